@@ -1,0 +1,139 @@
+#include "framework/core/ARCBase.h"
+
+#include "framework/core/BuffArc.h"
+#include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
+
+namespace QZ {
+
+void ARCBase::read(void *buffer, int length, int *count)
+{
+    readExact(buffer, length);
+    if (count)
+        *count = length;
+}
+
+bool ARCBase::isRandomAccess() { return false; }
+int ARCBase::tell() { return 0; }
+bool ARCBase::seek(int) { return false; }
+
+void ARCBase::skip(int n)
+{
+    unsigned char work[16384];
+    while (n > 0) {
+        const int piece = n < 16384 ? n : 16384;
+        readExact(work, piece);
+        n -= piece;
+    }
+}
+
+void ARCBase::readByte(uint8_t *out) { readExact(out, 1); }
+void ARCBase::readShort(int16_t *out) { readExact(out, 2); }
+void ARCBase::readLong(int32_t *out) { readExact(out, 4); }
+
+ARCBase &ARCBase::readLongInto(int32_t &v)
+{
+    readLong(&v);
+    return *this;
+}
+ARCBase &ARCBase::readShortInto(int16_t &v)
+{
+    readShort(&v);
+    return *this;
+}
+ARCBase &ARCBase::readByteInto(uint8_t &v)
+{
+    readByte(&v);
+    return *this;
+}
+
+int32_t ARCBase::readInt32()
+{
+    int32_t v;
+    readLong(&v);
+    return v;
+}
+int16_t ARCBase::readInt16()
+{
+    int16_t v;
+    readShort(&v);
+    return v;
+}
+uint8_t ARCBase::readUInt8()
+{
+    uint8_t v;
+    readByte(&v);
+    return v;
+}
+
+void ARCBase::writeEndMarker()
+{
+    if (version < 1) {
+        writeInt32(kEndPlain);
+    } else {
+        writeInt32(kEndExtended);
+        writeInt32(0);
+    }
+}
+
+void ARCBase::readEndMarker()
+{
+    const int32_t m = readInt32();
+    if (m == kEndPlain)
+        return;
+    if (m == kEndExtended) {
+        skipBlock();
+        return;
+    }
+    QZGlobal::throwError(ErrBadData);
+}
+
+void ARCBase::skipBlock()
+{
+    const int32_t n = readInt32();
+    if (n < 0)
+        QZGlobal::throwError(ErrBadData);
+    skip(n);
+}
+
+// ---- LengthPrefixedBlock -------------------------------------------------
+
+LengthPrefixedBlock::LengthPrefixedBlock(ARCBase &target)
+    : target_(target), buffer_(nullptr), lengthAt_(0), start_(0), finished_(false)
+{
+    if (target.isRandomAccess()) {
+        lengthAt_ = target.tell();
+        target.writeInt32(0);
+        start_ = target.tell();
+    } else {
+        buffer_ = new BuffArc(0, 65536);
+        buffer_->version = target.version;
+        buffer_->level = target.level;
+    }
+}
+
+LengthPrefixedBlock::~LengthPrefixedBlock() { delete buffer_; }
+
+ARCBase &LengthPrefixedBlock::archive() { return buffer_ ? static_cast<ARCBase &>(*buffer_) : target_; }
+
+int LengthPrefixedBlock::finish()
+{
+    if (finished_)
+        return 0;
+    finished_ = true;
+    if (buffer_) {
+        const int n = buffer_->size();
+        target_.writeInt32(n);
+        if (n)
+            target_.write(buffer_->data(), n);
+        return n;
+    }
+    const int end = target_.tell();
+    const int n = end - start_;
+    target_.seek(lengthAt_);
+    target_.writeInt32(n);
+    target_.seek(end);
+    return n;
+}
+
+} // namespace QZ

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace QZ {
+
+// Round a pointer up to the next multiple of 32 bytes.
+inline void *alignUp32(void *p)
+{
+    return reinterpret_cast<void *>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t(31));
+}
+
+// Heap block whose data starts on a 32-byte boundary (sample buffers, encoded
+// JPEG data). Allocation failure throws ErrNoMemory.
+class AlignedBuf {
+public:
+    AlignedBuf() : raw(nullptr), data(nullptr), count(0) {}
+    AlignedBuf(const AlignedBuf &) = delete;
+    AlignedBuf &operator=(const AlignedBuf &) = delete;
+    ~AlignedBuf();
+
+    // n items of itemSize bytes; any earlier block is freed.
+    void alloc(int n, size_t itemSize);
+    void allocBytes(int n) { alloc(n, 1); }
+    void allocShorts(int n) { alloc(n, 2); }
+    void allocLongs(int n) { alloc(n, 4); }
+    void free();
+
+    uint8_t *bytes() const { return static_cast<uint8_t *>(data); }
+    uint16_t *shorts() const { return static_cast<uint16_t *>(data); }
+
+    void *raw;
+    void *data;
+    int count;
+};
+
+// Stack work area: up to 4096 bytes inside the object, larger requests on the
+// heap; the data is 32-byte aligned either way.
+class ScratchBuffer {
+public:
+    ScratchBuffer();
+    explicit ScratchBuffer(int n) : ScratchBuffer() { init(n); }
+    ScratchBuffer(const ScratchBuffer &) = delete;
+    ScratchBuffer &operator=(const ScratchBuffer &) = delete;
+    ~ScratchBuffer();
+
+    void init(int n);
+    uint8_t *bytes() const { return static_cast<uint8_t *>(data); }
+
+    static constexpr int kInline = 4096;
+
+    unsigned char inlineArea[kInline + 32];
+    void *inlineData;
+    void *data;
+    void *heapRaw;
+    void *heapData;
+    int size;
+};
+
+} // namespace QZ

@@ -1,0 +1,193 @@
+#pragma once
+#include "framework/core/String.h"
+
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace QZ {
+
+// Growable array. Storage grows by count + n + step elements (not by
+// doubling); elements are relocated with plain memory copies, so element
+// types are plain records, pointers, or types that own their parts through a
+// pointer. The destructor frees the storage only: arrays of owning records
+// are emptied with their element-aware form (deleteAll, deleteItems) first.
+template <typename T>
+class Array {
+public:
+    Array() : items(nullptr), count(0), capacity(0), step(16) {}
+    // A negative step means 16.
+    explicit Array(int initialCapacity, int growStep = 16)
+        : items(nullptr), count(0), capacity(0), step(growStep < 0 ? 16 : growStep)
+    {
+        if (initialCapacity > 0)
+            relocate(initialCapacity);
+    }
+    Array(const Array &other) : Array() { copyFrom(other); }
+    Array &operator=(const Array &other)
+    {
+        if (this != &other)
+            copyFrom(other);
+        return *this;
+    }
+    ~Array()
+    {
+        count = 0;
+        ::operator delete(items);
+    }
+
+    // Count 0; the storage stays allocated.
+    void removeAll() { count = 0; }
+
+    T *at(int index) { return items + index; }
+    const T *at(int index) const { return items + index; }
+    T &operator[](int index) { return items[index]; }
+    const T &operator[](int index) const { return items[index]; }
+    int size() const { return count; }
+    T *begin() { return items; }
+    T *end() { return items + count; }
+    const T *begin() const { return items; }
+    const T *end() const { return items + count; }
+
+    void add(const T &e) { append(e); }
+    // Appends a copy and returns its index.
+    int append(const T &e)
+    {
+        if (count + 1 > capacity) {
+            if (&e >= items && &e < items + count) {
+                T copy(e);
+                relocate(count + step + 1);
+                new (items + count) T(copy);
+                return count++;
+            }
+            relocate(count + step + 1);
+        }
+        new (items + count) T(e);
+        return count++;
+    }
+
+    // Makes room for n more elements.
+    void reserve(int n)
+    {
+        if (count + n > capacity)
+            relocate(count + n + step);
+    }
+
+    // Removes n elements at index; a negative n or a range that reaches the
+    // end cuts the array at index.
+    void removeAt(int index, int n = 1)
+    {
+        if (n >= 0 && index + n < count) {
+            std::memmove(static_cast<void *>(items + index), items + index + n,
+                         sizeof(T) * static_cast<size_t>(count - index - n));
+            count -= n;
+        } else {
+            count = index;
+        }
+    }
+
+    // Inserts a copy before index (index < 0 or past the end appends).
+    int insertAt(int index, const T &e)
+    {
+        if (index < 0 || index >= count)
+            return append(e);
+        T copy(e);
+        if (count + 1 > capacity)
+            relocate(count + step + 1);
+        std::memmove(static_cast<void *>(items + index + 1), items + index,
+                     sizeof(T) * static_cast<size_t>(count - index));
+        new (items + index) T(copy);
+        ++count;
+        return index;
+    }
+
+    // Index of the first element equal to e, -1 when absent.
+    int find(const T &e) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (items[i] == e)
+                return i;
+        return -1;
+    }
+
+    // Pointer arrays: deletes every element through its (virtual) destructor,
+    // then count 0; the storage is kept.
+    void deleteAll()
+    {
+        static_assert(std::is_pointer<T>::value, "deleteAll is for pointer arrays");
+        for (int i = 0; i < count; ++i)
+            delete items[i];
+        count = 0;
+    }
+
+    T *items;
+    int count;
+    int capacity;
+    int step;
+
+private:
+    void relocate(int newCapacity)
+    {
+        T *p = static_cast<T *>(::operator new(sizeof(T) * static_cast<size_t>(newCapacity)));
+        if (count)
+            std::memcpy(static_cast<void *>(p), static_cast<const void *>(items), sizeof(T) * static_cast<size_t>(count));
+        ::operator delete(items);
+        items = p;
+        capacity = newCapacity;
+    }
+
+    // A source without elements leaves our elements; the step always follows
+    // the source.
+    void copyFrom(const Array &other)
+    {
+        if (other.count > 0) {
+            T *p = static_cast<T *>(::operator new(sizeof(T) * static_cast<size_t>(other.count)));
+            for (int i = 0; i < other.count; ++i)
+                new (p + i) T(other.items[i]);
+            ::operator delete(items);
+            items = p;
+            capacity = count = other.count;
+        }
+        step = other.step;
+    }
+};
+
+// The string array frees each text before its storage.
+template <>
+inline Array<String>::~Array()
+{
+    for (int i = 0; i < count; ++i)
+        items[i].~String();
+    count = 0;
+    ::operator delete(items);
+}
+
+// Walks an array forwards or backwards.
+template <typename T>
+class ArrayIter {
+public:
+    // start < 0 begins at the first element (or the last when reverse).
+    ArrayIter(const Array<T> *a, int start = -1, bool reverse = false)
+        : array(a), index(start), step(reverse ? -1 : 1)
+    {
+        if (start < 0)
+            index = reverse ? a->count - 1 : 0;
+    }
+    bool isValid() const { return step <= 0 ? index >= 0 : index < array->count; }
+    // The element at the current index; then moves on.
+    T *next()
+    {
+        T *e = const_cast<T *>(array->items) + index;
+        index += step;
+        return e;
+    }
+
+    const Array<T> *array;
+    int index;
+    int step;
+};
+
+// Compare function for sorting 32-bit integers ascending with qsort.
+int compareInts(const void *a, const void *b);
+
+} // namespace QZ

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstddef>
+
+namespace QZ {
+
+// Allocation families. Blocks of every family are interchangeable: any of
+// them is freed by memFree or operator delete.
+
+// Behind the program's operator new: never returns null. On failure it asks
+// the environment's releaseMemory hook, then gives back the reserve blocks one
+// by one (largest first, silently), warning by level for an empty reserve
+// slot; when nothing is left it shows the final warning and throws
+// ErrNoMemory.
+void *allocWithReserve(size_t size);
+
+// Allocation that never touches the reserves (aligned and growing buffers,
+// large work areas). Never returns null: after a refused releaseMemory it
+// shows the work-memory warning and throws ErrNoMemory.
+void *memAlloc(size_t size);
+void *memAllocBlock(size_t size);
+void *memRealloc(void *p, size_t size);
+
+// Frees a block of any family; null is ignored.
+void memFree(void *p);
+
+// The C library underneath the allocators. Tests replace it to make
+// allocations fail on purpose; the reserve blocks go through it too.
+struct SystemAllocator {
+    void *(*alloc)(size_t);
+    void *(*realloc)(void *, size_t);
+    void (*free)(void *);
+};
+// Installs a system allocator and returns the one it replaces.
+SystemAllocator setSystemAllocator(const SystemAllocator &a);
+const SystemAllocator &systemAllocator();
+
+} // namespace QZ

@@ -1,0 +1,90 @@
+#include "framework/core/String.h"
+
+#include <cstring>
+
+namespace QZ {
+
+namespace {
+
+char *copyText(const char *text, int &length)
+{
+    if (!text) {
+        length = 0;
+        return nullptr;
+    }
+    length = static_cast<int>(std::strlen(text)) + 1;
+    char *p = new char[length];
+    std::memcpy(p, text, length);
+    return p;
+}
+
+unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
+} // namespace
+
+String::String() : flag(1), text(nullptr), length(0), capacity(0) {}
+
+String::String(const char *t) : flag(1)
+{
+    text = copyText(t, length);
+    capacity = length;
+}
+
+String::String(const String &other) : String(other.text) {}
+
+String &String::operator=(const String &other)
+{
+    if (this != &other)
+        set(other.text, 1);
+    return *this;
+}
+
+String::~String() { delete[] text; }
+
+void String::set(const char *t, uint8_t f)
+{
+    int len = 0;
+    char *copy = copyText(t, len); // before freeing: t may point into our text
+    delete[] text;
+    text = copy;
+    length = capacity = len;
+    flag = f;
+}
+
+bool String::equalsNoCase(const String &other) const
+{
+    if (!text || !other.text)
+        return !text && !other.text;
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(other.text);
+    for (;;) {
+        if (isSjisLeadByte(*a)) {
+            // A double-byte character: both bytes exactly, no folding of the
+            // trail byte (which may lie in A-Z or a-z).
+            if (a[0] != b[0] || a[1] != b[1])
+                return false;
+            if (!a[1])
+                return true;
+            a += 2;
+            b += 2;
+            continue;
+        }
+        if (foldAscii(*a) != foldAscii(*b))
+            return false;
+        if (!*a)
+            return true;
+        ++a;
+        ++b;
+    }
+}
+
+int String::hash() const
+{
+    int h = 0;
+    if (text)
+        for (const char *p = text; *p; ++p)
+            h += static_cast<signed char>(*p);
+    return h;
+}
+
+} // namespace QZ

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+
+namespace QZ {
+
+class ARCBase;
+
+// The framework's owned C string: a heap copy of the text (null for the
+// empty string) with its length and capacity, both counting the terminator.
+// Copies are deep. Text is Shift-JIS.
+class String {
+public:
+    String();
+    String(const char *text);
+    String(const String &other);
+    String &operator=(const String &other);
+    ~String();
+
+    // Replaces the text with a copy of `text` (null empties the string) and
+    // stores `flag`.
+    void set(const char *text, uint8_t flag = 1);
+
+    // Case-blind equality: A-Z equal a-z; the trail byte of a double-byte
+    // character compares exactly. An empty string equals only an empty one.
+    bool equalsNoCase(const String &other) const;
+
+    // Sum of the characters taken as signed 8-bit values (0 when empty).
+    int hash() const;
+
+    const char *c_str() const { return text ? text : ""; }
+    bool isEmpty() const { return !text; }
+    int size() const { return length > 0 ? length - 1 : 0; }
+
+    uint8_t flag;
+    char *text;
+    int length;   // including the terminator; 0 when empty
+    int capacity; // size of the heap copy; equal to length
+};
+
+// True for the lead byte of a Shift-JIS (code page 932) double-byte character.
+inline bool isSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+} // namespace QZ

@@ -1,0 +1,346 @@
+// Growth, cut and rectangle rules of the value containers.
+#include "framework/core/AlignedBuf.h"
+#include "framework/core/Array.h"
+#include "framework/core/OwnPtr.h"
+#include "framework/core/PlaneValues.h"
+#include "framework/core/Polygon.h"
+#include "framework/core/Rect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace QZ;
+
+namespace {
+
+std::vector<int> contents(const Array<int> &a) { return std::vector<int>(a.begin(), a.end()); }
+
+Array<int> range(int n, int step = 16)
+{
+    Array<int> a(n, step);
+    for (int i = 0; i < n; ++i)
+        a.add(i);
+    return a;
+}
+
+TEST(Array, Growth)
+{
+    struct Case {
+        int initialCapacity, step, appends, reserveN;
+        int expectCapacity;
+    } cases[] = {
+        {0, -5, 1, -1, 17},  // a negative step means 16: count + 16 + 1
+        {0, 16, 1, -1, 17},
+        {0, 4, 6, -1, 10},   // 0 + 4 + 1 = 5, full at 5: 5 + 4 + 1
+        {10, 16, 10, 3, 29}, // reserve(3) on count 10 / capacity 10: 10 + 3 + 16
+        {10, 16, 10, 0, 10}, // reserve(0) on a full array changes nothing
+        {10, 16, 5, 3, 10},  // room enough
+    };
+    for (const Case &c : cases) {
+        Array<int> a(c.initialCapacity, c.step);
+        for (int i = 0; i < c.appends; ++i)
+            EXPECT_EQ(a.append(i), i);
+        if (c.reserveN >= 0)
+            a.reserve(c.reserveN);
+        EXPECT_EQ(a.capacity, c.expectCapacity) << c.initialCapacity << "/" << c.step << "/" << c.appends;
+        EXPECT_EQ(a.count, c.appends);
+        for (int i = 0; i < c.appends; ++i)
+            EXPECT_EQ(a[i], i);
+    }
+}
+
+TEST(Array, RemoveAtCutsOrCloses)
+{
+    struct Case {
+        int index, n;
+        std::vector<int> expect;
+    } cases[] = {
+        {2, 2, {0, 1, 4, 5}},
+        {2, 4, {0, 1}},     // reaches the end: cut at index
+        {2, -1, {0, 1}},    // negative: cut at index
+        {0, 0, {0, 1, 2, 3, 4, 5}},
+        {5, 0, {0, 1, 2, 3, 4, 5}},
+        {5, 1, {0, 1, 2, 3, 4}}, // index + n == count cuts
+        {0, 1, {1, 2, 3, 4, 5}},
+    };
+    for (const Case &c : cases) {
+        Array<int> a = range(6);
+        a.removeAt(c.index, c.n);
+        EXPECT_EQ(contents(a), c.expect) << c.index << "," << c.n;
+    }
+}
+
+TEST(Array, FindRemoveAllInsertAndCopy)
+{
+    Array<void *> empty;
+    EXPECT_EQ(empty.find(nullptr), -1);
+
+    int x = 0, y = 0;
+    Array<void *> p;
+    p.add(&x);
+    p.add(&y);
+    p.add(&x);
+    EXPECT_EQ(p.find(&x), 0);
+    EXPECT_EQ(p.find(&y), 1);
+    EXPECT_EQ(p.find(nullptr), -1);
+
+    Array<int> a = range(3);
+    const int cap = a.capacity;
+    a.removeAll();
+    EXPECT_EQ(a.count, 0);
+    EXPECT_EQ(a.capacity, cap);
+
+    Array<int> b = range(3);
+    b.insertAt(1, 9);
+    b.insertAt(-1, 8);
+    EXPECT_EQ(contents(b), (std::vector<int>{0, 9, 1, 2, 8}));
+
+    // Copy: exact capacity and the source's step; an empty source keeps the
+    // target's elements but still gives its step.
+    Array<int> src = range(5, 7);
+    Array<int> dst = range(2);
+    dst = src;
+    EXPECT_EQ(contents(dst), contents(src));
+    EXPECT_EQ(dst.capacity, 5);
+    EXPECT_EQ(dst.step, 7);
+    Array<int> none(0, 3);
+    dst = none;
+    EXPECT_EQ(contents(dst), contents(src));
+    EXPECT_EQ(dst.step, 3);
+
+    // Appending an element of the array itself while it grows.
+    Array<int> self(1, 0);
+    self.add(42);
+    self.add(self[0]);
+    EXPECT_EQ(contents(self), (std::vector<int>{42, 42}));
+}
+
+struct Counted {
+    static int alive;
+    Counted() { ++alive; }
+    virtual ~Counted() { --alive; }
+};
+int Counted::alive = 0;
+
+TEST(Array, DeleteAllDeletesThroughTheVirtualDestructorAndKeepsStorage)
+{
+    Array<Counted *> a;
+    a.add(new Counted);
+    a.add(nullptr);
+    a.add(new Counted);
+    EXPECT_EQ(Counted::alive, 2);
+    a.deleteAll();
+    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(a.count, 0);
+    EXPECT_GT(a.capacity, 0);
+
+    {
+        OwnPtr<Counted> own(new Counted);
+        EXPECT_EQ(Counted::alive, 1);
+    }
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Array, StringArrayFreesItsTexts)
+{
+    Array<String> a;
+    a.add(String("one"));
+    a.add(String("two"));
+    for (int i = 0; i < 40; ++i)
+        a.add(String("grow"));
+    EXPECT_STREQ(a[1].text, "two");
+    EXPECT_STREQ(a[41].text, "grow");
+}
+
+TEST(ArrayIter, ForwardAndReverse)
+{
+    Array<int> a = range(3);
+    std::vector<int> seen;
+    for (ArrayIter<int> it(&a, -1, true); it.isValid();)
+        seen.push_back(*it.next());
+    EXPECT_EQ(seen, (std::vector<int>{2, 1, 0}));
+
+    seen.clear();
+    for (ArrayIter<int> it(&a, 1, false); it.isValid();)
+        seen.push_back(*it.next());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+
+    Array<int> empty;
+    EXPECT_FALSE(ArrayIter<int>(&empty, -1, true).isValid());
+    EXPECT_FALSE(ArrayIter<int>(&empty, -1, false).isValid());
+}
+
+TEST(Buffers, AlignmentAndTheInlineLimit)
+{
+    AlignedBuf b;
+    b.allocShorts(100);
+    EXPECT_EQ(b.count, 100);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b.data) % 32, 0u);
+    EXPECT_GE(b.bytes(), static_cast<uint8_t *>(b.raw));
+    EXPECT_LT(b.bytes() - static_cast<uint8_t *>(b.raw), 32);
+
+    ScratchBuffer s;
+    s.init(4096);
+    EXPECT_EQ(s.heapRaw, nullptr);
+    EXPECT_EQ(s.data, s.inlineData);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(s.data) % 32, 0u);
+    s.init(4097);
+    EXPECT_NE(s.heapRaw, nullptr);
+    EXPECT_EQ(s.data, s.heapData);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(s.data) % 32, 0u);
+    s.bytes()[4096] = 1; // the whole request is usable
+
+    PlaneValues v(3);
+    EXPECT_EQ(v.add(10), 0);
+    EXPECT_EQ(v.add(20), 1);
+    EXPECT_EQ(v.count, 2);
+}
+
+TEST(Sorting, CompareIntsIsSigned)
+{
+    int v[] = {3, -1, 2, -7, 0};
+    std::qsort(v, 5, sizeof(int), compareInts);
+    EXPECT_EQ(std::vector<int>(v, v + 5), (std::vector<int>{-7, -1, 0, 2, 3}));
+}
+
+TEST(IntRect, Rules)
+{
+    struct Case {
+        IntRect a, b;
+        bool intersects;
+    } cases[] = {
+        {{0, 0, 10, 10}, {10, 10, 20, 20}, true}, // touching corners
+        {{0, 0, 10, 10}, {11, 0, 20, 10}, false},
+        {{10, 10, 0, 0}, {5, 5, 6, 6}, true},     // unordered
+        {{0, 0, 10, 10}, IntRect(), false},        // invalid
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.a.intersects(c.b), c.intersects);
+        EXPECT_EQ(c.b.intersects(c.a), c.intersects);
+    }
+
+    struct Div {
+        IntRect in, out;
+    } divs[] = {
+        {{-65, 0, 127, 63}, {-2, 0, 1, 0}},
+        {{0, 0, 63, 63}, {0, 0, 0, 0}},
+        {{-1, -64, 63, -1}, {-1, -1, 0, -1}},
+        {{64, 128, 64, 128}, {1, 2, 1, 2}},
+    };
+    for (const Div &d : divs) {
+        IntRect r = d.in;
+        r.divFloor(64, 64);
+        EXPECT_EQ(r, d.out);
+    }
+
+    IntRect invalid;
+    invalid.flags = 0xF0; // owner bits, valid bit clear
+    invalid += TmpPoint<int>(3, 4);
+    EXPECT_EQ(invalid.flags, 1);
+    EXPECT_EQ(invalid, IntRect(3, 4, 3, 4));
+
+    IntRect moved(0, 0, 1, 1);
+    moved += TmpPoint<int>(5, 6);
+    EXPECT_EQ(moved, IntRect(5, 6, 6, 7));
+    moved -= TmpPoint<int>(5, 6);
+    EXPECT_EQ(moved, IntRect(0, 0, 1, 1));
+
+    IntRect u;
+    u.unite(IntRect());
+    EXPECT_FALSE(u.isValid());
+    u.unite(IntRect(5, 5, 14, 14));
+    u.unite(IntRect(20, 0, 0, 3));
+    EXPECT_EQ(u, IntRect(0, 0, 20, 14));
+
+    IntRect n;
+    n.assign(IntRect(9, 8, 1, 2), true);
+    EXPECT_EQ(n, IntRect(1, 2, 9, 8));
+    n.assign(IntRect(9, 8, 1, 2), false);
+    EXPECT_EQ(n, IntRect(9, 8, 1, 2));
+
+    IntRect i(0, 0, 100, 69);
+    i.intersect(IntRect(-10, 60, 30, 200));
+    EXPECT_EQ(i, IntRect(0, 60, 30, 69));
+    i.intersect(IntRect(200, 200, 300, 300));
+    EXPECT_FALSE(i.isValid());
+}
+
+TEST(FloatRect, Unite)
+{
+    FloatRect r;
+    r.unite(FloatRect(5, 5, 1, 1));
+    EXPECT_EQ(r.left, 5); // copied unordered
+    EXPECT_EQ(r.right, 1);
+    EXPECT_TRUE(r.isValid());
+
+    FloatRect g(0, 0, 2, 2);
+    g.unite(FloatRect(5, 5, 1, 1));
+    EXPECT_EQ(g.left, 0);
+    EXPECT_EQ(g.top, 0);
+    EXPECT_EQ(g.right, 5);
+    EXPECT_EQ(g.bottom, 5);
+
+    FloatRect same(0, 0, 2, 2);
+    same.unite(FloatRect());
+    EXPECT_EQ(same.right, 2);
+}
+
+TEST(Polygon, BoundsOffsetAndDeepCopies)
+{
+    TmpPolygon<float> one(true, 0, -1);
+    EXPECT_EQ(one.step, 16);
+    one.add(TmpPoint<float>(3, 4));
+    FloatRect b;
+    b.flags = 0x80;
+    one.getBounds(b);
+    EXPECT_EQ(b.flags, 0x81);
+    EXPECT_EQ(b.left, 3);
+    EXPECT_EQ(b.bottom, 4);
+
+    TmpPolygon<float> none;
+    FloatRect e(1, 1, 1, 1);
+    none.getBounds(e);
+    EXPECT_FALSE(e.isValid());
+    EXPECT_EQ(e.left, 0);
+    EXPECT_EQ(e.right, 0);
+
+    TmpPolygon<float> tri(false, 3);
+    tri.add(TmpPoint<float>(0, 0));
+    tri.add(TmpPoint<float>(4, -2));
+    tri.add(TmpPoint<float>(-1, 5));
+    tri.offset(TmpPoint<float>(1, 1));
+    tri.getBounds(b);
+    EXPECT_EQ(b.left, 0);
+    EXPECT_EQ(b.top, -1);
+    EXPECT_EQ(b.right, 5);
+    EXPECT_EQ(b.bottom, 6);
+
+    TmpPolyPolygon<float> list;
+    TmpPolygon<float> empty(false, 0, 5);
+    list.add(empty);
+    EXPECT_EQ(list[0].items, nullptr);
+    EXPECT_EQ(list[0].step, 5);
+    EXPECT_EQ(list[0].closed, 0);
+    list.add(tri);
+    EXPECT_EQ(list[1].count, 3);
+    EXPECT_EQ(list[1].capacity, 3);
+    EXPECT_NE(list[1].items, tri.items);
+
+    TmpPolyPolygon<float> copy(list);
+    EXPECT_EQ(copy.count, 2);
+    EXPECT_EQ(copy.capacity, 2);
+    EXPECT_NE(copy[1].items, list[1].items);
+    EXPECT_EQ(copy[1][2], list[1][2]);
+
+    const int cap = list.capacity;
+    list.removeAll();
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.capacity, cap);
+
+    EXPECT_FLOAT_EQ(TmpPoint<float>(3, 4).length(), 5.0f);
+    EXPECT_EQ(TmpPoint<float>(1, 2).negated(), TmpPoint<float>(-1, -2));
+}
+
+} // namespace

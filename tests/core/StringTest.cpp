@@ -1,0 +1,85 @@
+#include "framework/core/String.h"
+
+#include <gtest/gtest.h>
+
+using namespace QZ;
+
+namespace {
+
+TEST(String, ConstructionCopiesTextAndCountsTheTerminator)
+{
+    String empty;
+    EXPECT_EQ(empty.text, nullptr);
+    EXPECT_EQ(empty.length, 0);
+    EXPECT_EQ(empty.flag, 1);
+
+    String s("abc");
+    EXPECT_STREQ(s.text, "abc");
+    EXPECT_EQ(s.length, 4);
+    EXPECT_EQ(s.capacity, 4);
+
+    String copy(s);
+    EXPECT_NE(copy.text, s.text);
+    EXPECT_STREQ(copy.text, "abc");
+
+    String null(static_cast<const char *>(nullptr));
+    EXPECT_EQ(null.text, nullptr);
+
+    s = s;
+    EXPECT_STREQ(s.text, "abc");
+    copy = empty;
+    EXPECT_EQ(copy.text, nullptr);
+    EXPECT_EQ(copy.length, 0);
+}
+
+TEST(String, SetReplacesOrEmpties)
+{
+    String s("hello");
+    s.set(nullptr, 1);
+    EXPECT_EQ(s.text, nullptr);
+    EXPECT_EQ(s.length, 0);
+    EXPECT_EQ(s.capacity, 0);
+
+    s.set("xy", 7);
+    EXPECT_STREQ(s.text, "xy");
+    EXPECT_EQ(s.flag, 7);
+    s.set(s.text + 1, 1); // from its own text
+    EXPECT_STREQ(s.text, "y");
+}
+
+TEST(String, EqualsNoCase)
+{
+    struct Case {
+        const char *a, *b;
+        bool equal;
+    } cases[] = {
+        {nullptr, nullptr, true},
+        {"abc", "ABC", true},
+        {"abc", nullptr, false},
+        {nullptr, "abc", false},
+        {"abc", "abd", false},
+        {"abc", "abcd", false},
+        {"[", "{", false},               // only A-Z fold
+        // Double-byte characters: the trail byte is never folded, so
+        // "\x83\x41" and "\x83\x61" (two different katakana) differ.
+        {"\x83\x41", "\x83\x61", false},
+        {"\x83\x41", "\x83\x41", true},
+        {"A\x83\x41z", "a\x83\x41Z", true},
+        {"\x83", "\x83", true},          // a lone lead byte at the end
+        {"\x83", "\x83" "A", false},
+    };
+    for (const Case &c : cases) {
+        String a(c.a), b(c.b);
+        EXPECT_EQ(a.equalsNoCase(b), c.equal) << (c.a ? c.a : "(null)") << " / " << (c.b ? c.b : "(null)");
+        EXPECT_EQ(b.equalsNoCase(a), c.equal);
+    }
+}
+
+TEST(String, HashSumsSignedBytes)
+{
+    EXPECT_EQ(String().hash(), 0);
+    EXPECT_EQ(String("ab").hash(), 'a' + 'b');
+    EXPECT_EQ(String("\x83\x41").hash(), static_cast<signed char>(0x83) + 0x41);
+}
+
+} // namespace
