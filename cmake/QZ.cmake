@@ -4,7 +4,7 @@
 # third-party code such as GoogleTest): warnings, and on the Windows tree the
 # Shift-JIS execution character set and SSE maths.
 function(qz_own_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   if(QZ_WIN32)
     target_compile_options(${target} PRIVATE -fexec-charset=CP932 -msse2 -mfpmath=sse)
   endif()

@@ -54,11 +54,10 @@ public:
     // Reads an int32 length and skips that many bytes.
     void skipBlock();
 
+    virtual ~ARCBase() = default;
+
     int version;
     int level;
-
-protected:
-    ~ARCBase() = default;
 };
 
 // Writes a block preceded by its int32 byte length. On a random-access
