@@ -45,7 +45,7 @@ void FBitmapCache::init(int w, int h)
     w = std::max(w, 0);
     h = std::max(h, 0);
     const int p = pitchFor(w);
-    uint8_t *b = p * h ? new uint8_t[static_cast<size_t>(p) * h] : nullptr;
+    uint8_t *b = (p * h) != 0 ? new uint8_t[static_cast<size_t>(p) * h] : nullptr;
     delete[] bits;
     bits = b;
     tilesWide = w;
@@ -67,9 +67,11 @@ void FBitmapCache::resize(int w, int h)
     if (n)
         std::memset(b, 0xFF, static_cast<size_t>(n));
     // The last common row and the last common byte of each row are left set:
-    // they may hold tiles whose pixels changed with the size.
+    // they may hold tiles whose pixels changed with the size. Only bytes that
+    // hold old tiles are copied (not the row padding), so every tile of a new
+    // column is set too.
     const int rows = std::min(tilesHigh, h) - 1;
-    const int bytes = std::min(pitch, p) - 1;
+    const int bytes = std::min((tilesWide + 7) / 8, (w + 7) / 8) - 1;
     for (int y = 0; y < rows; ++y)
         if (bytes > 0)
             std::memcpy(b + y * p, bits + y * pitch, static_cast<size_t>(bytes));
@@ -230,7 +232,7 @@ bool FBitmapCache::findNextSet(Tile &pos, Tile stop, const IntRect &rect)
     bool last = pos.y == stop.y && pos.x < stop.x;
     int row = pos.y;
     int col = pos.x;
-    int limit = last ? stop.x - 1 : rect.right;
+    int limit = rect.right; // even when pos is just before stop in its row
     // A grid row is visited at most once per lap, plus the stop row twice.
     for (int guard = 0; guard <= rect.bottom - rect.top + 2; ++guard) {
         const uint8_t *line = bits + row * pitch;
