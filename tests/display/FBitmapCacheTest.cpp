@@ -162,11 +162,16 @@ TEST(FBitmapCache, FindNextSetWalksACircle)
     ASSERT_TRUE(g.findNextSet(pos, {0, 0}, all));
     EXPECT_EQ(pos, Tile(7, 0));
 
-    // A sub-range of the grid.
+    // A sub-range of the grid: (0, 0) wraps to its last tile (4, 2).
     g.setAll(true);
     pos = {0, 0};
     ASSERT_TRUE(g.findNextSet(pos, {0, 0}, IntRect(2, 1, 4, 2)));
-    EXPECT_EQ(pos, Tile(2, 1));
+    EXPECT_EQ(pos, Tile(4, 2));
+    pos = {3, 1};
+    g.setTile({3, 1}, false);
+    g.setTile({4, 1}, false);
+    ASSERT_TRUE(g.findNextSet(pos, {3, 1}, IntRect(2, 1, 4, 2)));
+    EXPECT_EQ(pos, Tile(2, 2));
 }
 
 TEST(FBitmapCache, SecondAndThirdChannelsEndInTheSameBits)
