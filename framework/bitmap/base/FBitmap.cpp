@@ -1,0 +1,1283 @@
+#include "framework/bitmap/base/FBitmap.h"
+
+#include "framework/bitmap/base/Caches.h"
+#include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/base/FColorsViewTmp.h"
+#include "framework/core/PlaneValues.h"
+#include "framework/core/colour/Palette.h"
+#include "framework/stroke/GStroke.h"
+#include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileSet.h"
+
+#include <algorithm>
+
+namespace QZ {
+
+namespace {
+
+// The root a bitmap belongs to (a root belongs to itself).
+FBitmapRoot *rootOf(const FBitmap *b) { return b ? b->root : nullptr; }
+
+template <typename F>
+void forSubtree(FBitmap *b, F f)
+{
+    if (!b)
+        return;
+    f(b);
+    for (int i = 0; i < b->layers.count; ++i)
+        forSubtree(b->layers.items[i], f);
+    const int n = b->childCount();
+    for (int i = 0; i < n; ++i)
+        forSubtree(b->childAt(i), f);
+    forSubtree(b->alphaMask, f);
+    forSubtree(b->clipMask, f);
+    forSubtree(b->strokeMask, f);
+}
+
+void markColorsStaleUp(FBitmap *b)
+{
+    for (; b; b = b->parent)
+        b->colorsStale = 1;
+}
+
+void addOnce(Array<FBitmap *> &list, FBitmap *b)
+{
+    if (list.find(b) < 0)
+        list.add(b);
+}
+
+void removeFrom(Array<FBitmap *> &list, FBitmap *b)
+{
+    const int i = list.find(b);
+    if (i >= 0)
+        list.removeAt(i, 1);
+}
+
+// Sides divided by 64 with the corners ordered, as tile indices.
+IntRect tileRange(const IntRect &pixels)
+{
+    IntRect r;
+    r.assign(pixels, true);
+    r.left /= 64;
+    r.top /= 64;
+    r.right /= 64;
+    r.bottom /= 64;
+    return r;
+}
+
+} // namespace
+
+// ---- Linking ---------------------------------------------------------------
+
+void attachBitmap(FBitmap *parent, FBitmap *bitmap)
+{
+    if (!bitmap)
+        return;
+    bitmap->parent = parent;
+    if (FBitmapRoot *r = rootOf(parent)) {
+        forSubtree(bitmap, [r](FBitmap *b) {
+            if (b->kind() != FBitmap::KindRoot)
+                b->root = r;
+            if (b->strokeMask)
+                addOnce(r->strokeMasks, b->strokeMask);
+            if (b->active)
+                addOnce(r->activeLayers, b);
+        });
+    }
+    bitmap->setResolution(static_cast<int>(parent->resolution));
+    markColorsStaleUp(parent);
+    const int n = bitmap->childCount();
+    for (int i = 0; i < n; ++i)
+        if (FBitmap *c = bitmap->childAt(i))
+            attachBitmap(bitmap, c);
+}
+
+void detachBitmap(FBitmap *parent, FBitmap *bitmap)
+{
+    if (!bitmap)
+        return;
+    if (FBitmapRoot *r = rootOf(parent)) {
+        forSubtree(bitmap, [r](FBitmap *b) {
+            if (b->kind() != FBitmap::KindRoot)
+                b->root = nullptr;
+            if (b->strokeMask)
+                removeFrom(r->strokeMasks, b->strokeMask);
+            // The active flag stays, so that the layer rejoins when attached again.
+            if (b->active)
+                removeFrom(r->activeLayers, b);
+        });
+    }
+    markColorsStaleUp(parent);
+    bitmap->parent = nullptr;
+    const int n = bitmap->childCount();
+    for (int i = 0; i < n; ++i)
+        if (FBitmap *c = bitmap->childAt(i))
+            detachBitmap(bitmap, c);
+}
+
+// ---- Construction ----------------------------------------------------------
+
+FBitmap::FBitmap() : colorModel(ColorModel::KindGray, nullptr)
+{
+    initFields();
+    unbounded = 1;
+}
+
+FBitmap::FBitmap(int w, int h, uint8_t flags) : colorModel(ColorModel::KindGray, nullptr)
+{
+    initFields();
+    width = w;
+    height = h;
+    createFlags = flags;
+}
+
+void FBitmap::initFields()
+{
+    undoRecord = nullptr;
+    parent = nullptr;
+    root = nullptr;
+    clipMask = alphaMask = selectionCache = strokeMask = spareBitmap = nullptr;
+    selectionView = nullptr;
+    blendMode = 1;
+    resolution = 0.0f;
+    opacity = 0xFFFF;
+    propertyA = 1;
+    offset = Point(0, 0);
+    shown = visible = editable = 1;
+    createFlags = 0;
+    width = height = 0;
+    unbounded = childPlane = containerAlpha = 0;
+    propertyB = 1;
+    propertyC = 1;
+    displayWords[0] = displayWords[1] = displayWords[2] = 0;
+    displayWords[3] = -1;
+    colorsStale = 1;
+    colorsView = nullptr;
+    layerBoundsStale = 0;
+    active = 0;
+    moduleKey = 0;
+    spareBlock = nullptr;
+    depotCache = layerDepotCache = nullptr;
+    propertyD = 0;
+    colorsView = new FColorsViewTmp(this, &colorModel);
+}
+
+FBitmap::~FBitmap()
+{
+    sendEvent(EvDestroy, nullptr, 0);
+    {
+        Array<FBStat *> snapshot(observers);
+        for (FBStat *o : snapshot)
+            o->released(this);
+    }
+    for (int i = 0; i < layers.count; ++i)
+        delete layers.items[i];
+    layers.removeAll();
+    delete clipMask;
+    delete selectionCache;
+    delete strokeMask;
+    delete spareBitmap;
+    if (!containerAlpha)
+        delete alphaMask;
+    delete depotCache;
+    delete layerDepotCache;
+    renderCache.reset();
+    delete selectionView;
+    pathDocument.reset();
+    pathView.reset();
+    ::operator delete(spareBlock);
+    strokeRaster.reset();
+    delete colorsView;
+    serializer.reset();
+    for (int i = 0; i < outlineLists.count; ++i) {
+        if (ShapeList *l = outlineLists.items[i]) {
+            for (GStroke *s : *l)
+                delete s;
+            delete l;
+        }
+    }
+}
+
+// ---- Virtual defaults ------------------------------------------------------
+
+ColorModel &FBitmap::colors()
+{
+    if (colorsStale) {
+        rebuildColors();
+        colorsStale = 0;
+    }
+    return colorModel;
+}
+
+IntRect &FBitmap::bounds(IntRect &out)
+{
+    if (!unbounded) {
+        out = IntRect(0, 0, width - 1, height - 1);
+        return out;
+    }
+    if (layerBoundsStale) {
+        IntRect u;
+        for (int i = 0; i < layers.count; ++i) {
+            FBitmap *l = layers.items[i];
+            if (!l || !l->visible)
+                continue;
+            IntRect b;
+            l->bounds(b);
+            if (!b.isValid())
+                continue;
+            b += l->offset;
+            u.unite(b);
+        }
+        layerBounds = u;
+        layerBoundsStale = 0;
+    }
+    out = layerBounds;
+    return out;
+}
+
+void FBitmap::swapContent(FBitmap *, bool) {}
+void FBitmap::save(ARCBase &, Progress *, Array<FBitmap *> *, PaletteWriteTable *) {}
+void FBitmap::fill(const PlaneValues &, int) {}
+void FBitmap::invert(bool) {}
+bool FBitmap::isSameKind(const FBitmap *) const { return false; }
+void FBitmap::adoptPalette(FBitmap *) {}
+void FBitmap::rebuildSelectionCaches() {}
+bool FBitmap::uniformValues(PlaneValues &) { return false; }
+
+bool FBitmap::uniformAlpha(uint16_t *out)
+{
+    if (!alphaMask) {
+        *out = defaultAlpha();
+        return true;
+    }
+    PlaneValues v;
+    if (!alphaMask->uniformValues(v) || v.count < 1)
+        return false;
+    for (int i = 1; i < v.count; ++i)
+        if (v.values[i] != v.values[0])
+            return false;
+    *out = v.values[0];
+    return true;
+}
+
+bool FBitmap::isNBit() const { return false; }
+bool FBitmap::isIndex() const { return false; }
+bool FBitmap::isMLT() const { return false; }
+bool FBitmap::isGroup() const { return false; }
+bool FBitmap::isFilterLayer() const { return false; }
+bool FBitmap::isSpareKind() const { return false; }
+bool FBitmap::hasPlanes() const { return false; }
+void FBitmap::setResolutionImpl(int) {}
+void FBitmap::assignTiles(FBitmap *) {}
+int FBitmap::contentClass() const { return 0; }
+int FBitmap::childCount() const { return 0; }
+
+void FBitmap::read2x2Impl(Point, uint8_t *out) { std::fill(out, out + 4, 0); }
+void FBitmap::read2x2WideImpl(Point, uint16_t *out) { std::fill(out, out + 4, 0); }
+void FBitmap::read4x4WideImpl(Point, uint16_t *out) { std::fill(out, out + 16, 0); }
+
+bool FBitmap::hasGeneratedTile(Point) { return false; }
+uint16_t FBitmap::generatedUniformity(Point) { return 0; }
+bool FBitmap::generateTile(Tile16 &, Point) { return false; }
+uint16_t FBitmap::defaultAlpha() const { return 0xFFFF; }
+int FBitmap::appendChild() { return 0; }
+int FBitmap::insertChild(int) { return 0; }
+void FBitmap::removeChild(int) {}
+FBitmap *FBitmap::childAt(int) const { return nullptr; }
+void FBitmap::setChild(int, FBitmap *) {}
+void FBitmap::optimizeTiles() {}
+void FBitmap::compressIdleTiles() {}
+void FBitmap::saveBody(ARCBase &, Progress *, PaletteWriteTable *) {}
+void FBitmap::rebuildColors() {}
+FBitmap *FBitmap::copyRectAs(const IntRect &, int, int) { return newSameKind(width, height, createFlags); }
+
+uint16_t FBitmap::getSampleImpl(Point p)
+{
+    PlaneValues v;
+    getSamplesImpl(p, v);
+    return v.count > 0 ? v.values[0] : 0;
+}
+
+void FBitmap::getSamplesImpl(Point p, PlaneValues &out)
+{
+    TileSet16 tiles;
+    const Point origin(floorDiv(p.x, 64) * 64, floorDiv(p.y, 64) * 64);
+    getPlaneTilesImpl(tiles, origin);
+    const int at = (p.y - origin.y) * 64 + (p.x - origin.x);
+    for (int i = 0; i < tiles.count && i < 4; ++i) {
+        const Tile16 &t = tiles.tiles[i];
+        out.add(t.block ? t.data()[at] : t.value);
+    }
+}
+
+void FBitmap::setSampleImpl(Point, int, int) {}
+void FBitmap::setSamplesImpl(Point, const PlaneValues &, int) {}
+// The composed luminance belongs to the compositor; without it a container
+// reads as empty.
+void FBitmap::getTileImpl(Tile16 &out, Point) { out.setUniform(0); }
+void FBitmap::getTile8Impl(Tile8 &out, Point) { out.setUniform(0); }
+void FBitmap::getPlaneTilesImpl(TileSet16 &, Point) {}
+void FBitmap::readRect16Impl(Point, Point, int, int, Plane16 &) {}
+void FBitmap::readRect16PlanesImpl(Point, Point, int, int, Plane16Set &) {}
+void FBitmap::readRect8Impl(Point, Point, int, int, Plane8 &) {}
+void FBitmap::readRect8PlanesImpl(Point, Point, int, int, Plane8Set &) {}
+void FBitmap::copyTileFromImpl(int, int, int, int, FBitmap *) {}
+void FBitmap::swapTileWithImpl(int, int, FBitmap *) {}
+void FBitmap::putTileImpl(const Tile16 &, Point, int) {}
+void FBitmap::putPlaneTilesImpl(const TileSet16 &, Point, int) {}
+void FBitmap::writeRect16Impl(Point, Point, int, int, const Plane16 &, int) {}
+void FBitmap::writeRect16PlanesImpl(Point, Point, int, int, const Plane16Set &, int) {}
+void FBitmap::writeRect8Impl(Point, Point, int, int, const Plane8 &, int) {}
+void FBitmap::writeRect8PlanesImpl(Point, Point, int, int, const Plane8Set &, int) {}
+void FBitmap::writeSpanImpl(Point, int, const uint16_t *const *, int) {}
+void FBitmap::fillSpanImpl(Point, int, uint16_t, int) {}
+void FBitmap::readSpanImpl(Point, int, uint16_t *const *) {}
+uint16_t FBitmap::tileUniformityImpl(Point) { return kMixed; }
+uint16_t FBitmap::edgeTileUniformityImpl(Point, int) { return kMixed; }
+int FBitmap::memoryUse() { return 0; }
+
+// ---- Tree operations -------------------------------------------------------
+
+int FBitmap::addLayer(FBitmap *layer, bool notify)
+{
+    attachBitmap(this, layer);
+    const bool filterBelow = hasVisibleFilterLayer(nullptr);
+    const int index = layers.append(layer);
+    if (filterBelow)
+        layer->invalidateAll(true);
+    else
+        layer->invalidateLayerArea(Point(0, 0), true);
+    markBoundsStale();
+    if (notify) {
+        sendEvent(EvLayerAppended, layer, index);
+        layer->sendEvent(EvAppended, nullptr, 0);
+    }
+    return index;
+}
+
+int FBitmap::insertLayer(int index, FBitmap *layer, bool notify)
+{
+    attachBitmap(this, layer);
+    const bool filterBelow = hasVisibleFilterLayer(nullptr);
+    const int at = index < 0 ? layers.append(layer) : layers.insertAt(index, layer);
+    if (filterBelow)
+        layer->invalidateAll(true);
+    else
+        layer->invalidateLayerArea(Point(0, 0), true);
+    markBoundsStale();
+    if (notify) {
+        sendEvent(EvLayerInserted, layer, index);
+        layer->sendEvent(EvInserted, nullptr, 0);
+    }
+    return at;
+}
+
+void FBitmap::removeLayer(int index, bool notify)
+{
+    FBitmap *layer = layers.items[index];
+    if (layer) {
+        layer->invalidateLayerArea(Point(0, 0), true);
+        delete layer->layerDepotCache;
+        layer->layerDepotCache = nullptr;
+    }
+    if (notify) {
+        sendEvent(EvLayerRemoving, layer, index);
+        if (layer)
+            layer->sendEvent(EvRemoving, nullptr, 0);
+    }
+    detachBitmap(this, layer);
+    layers.removeAt(index, 1);
+    markBoundsStale();
+    if (hasVisibleFilterLayer(nullptr))
+        invalidateAll(true);
+    if (notify)
+        sendEvent(EvLayerRemoved, layer, index);
+}
+
+void FBitmap::setChildAt(int index, FBitmap *child, bool notify)
+{
+    if (FBitmap *old = childAt(index)) {
+        detachBitmap(this, old);
+        old->childPlane = 0;
+    }
+    setChild(index, child);
+    if (child) {
+        attachBitmap(this, child);
+        child->childPlane = 1;
+    }
+    if (notify)
+        sendEvent(EvChildSet, child, index);
+}
+
+void FBitmap::setClipMask(FBitmap *mask, bool notify)
+{
+    invalidateLayerArea(Point(0, 0), true);
+    detachBitmap(this, clipMask);
+    attachBitmap(this, mask);
+    clipMask = mask;
+    invalidateLayerArea(Point(0, 0), true);
+    if (notify)
+        sendEvent(EvClipMask, mask, 0);
+}
+
+void FBitmap::setAlphaMask(FBitmap *mask, bool notify)
+{
+    invalidateLayerArea(Point(0, 0), true);
+    detachBitmap(this, alphaMask);
+    attachBitmap(this, mask);
+    alphaMask = mask;
+    invalidateLayerArea(Point(0, 0), true);
+    if (notify)
+        sendEvent(EvAlphaMask, mask, 0);
+}
+
+void FBitmap::setStrokeMask(FBitmap *mask)
+{
+    if (FBitmap *old = strokeMask) {
+        IntRect b;
+        old->opaqueBounds(b, 0);
+        if (b.isValid())
+            old->invalidateRect(b, true);
+        detachBitmap(this, old);
+        if (root)
+            removeFrom(root->strokeMasks, old);
+    }
+    strokeMask = mask;
+    if (mask) {
+        attachBitmap(this, mask);
+        IntRect b;
+        mask->opaqueBounds(b, 0);
+        if (b.isValid())
+            mask->invalidateRect(b, true);
+        if (root)
+            addOnce(root->strokeMasks, mask);
+    }
+}
+
+void FBitmap::dropStrokeMask()
+{
+    FBitmap *old = strokeMask;
+    setStrokeMask(nullptr);
+    delete old;
+}
+
+void FBitmap::changeVisible(bool v, bool notify)
+{
+    const uint8_t nv = v ? 1 : 0;
+    if (visible == nv)
+        return;
+    if (notify)
+        markColorsStaleUp(this);
+    if (parent && parent->hasVisibleFilterLayer(this)) {
+        if (!nv)
+            invalidateAll(true);
+        visible = nv;
+        if (nv)
+            invalidateAll(true);
+        markBoundsStale();
+        sendEvent(EvVisible, nullptr, 0);
+        return;
+    }
+    if (!nv && notify)
+        invalidateLayerArea(Point(0, 0), true);
+    visible = nv;
+    if (notify) {
+        markBoundsStale();
+        if (nv)
+            invalidateLayerArea(Point(0, 0), true);
+        sendEvent(EvVisible, nullptr, 0);
+    }
+}
+
+void FBitmap::setEditable(bool e)
+{
+    const uint8_t ne = e ? 1 : 0;
+    if (editable == ne)
+        return;
+    editable = ne;
+    sendEvent(EvEditable, nullptr, 0);
+}
+
+void FBitmap::setOpacity(uint16_t o, bool notify)
+{
+    if (opacity == o)
+        return;
+    if (!notify) {
+        opacity = o;
+        return;
+    }
+    if (opacity != 0)
+        invalidateLayerArea(Point(0, 0), true);
+    opacity = o;
+    if (opacity != 0)
+        invalidateLayerArea(Point(0, 0), true);
+    sendEvent(EvOpacity, nullptr, 0);
+}
+
+void FBitmap::setName(const char *text)
+{
+    String candidate(text);
+    if (candidate.equalsNoCase(name))
+        return;
+    name.set(text, 1);
+    sendEvent(EvName, nullptr, 0);
+}
+
+void FBitmap::setBlendMode(int mode, const char *module)
+{
+    if (mode == blendMode && (mode != 4096 || module == moduleName.text))
+        return;
+    invalidateLayerArea(Point(0, 0), true);
+    blendMode = mode;
+    moduleName.set(module, 1);
+    unsigned sum = 0;
+    if (module)
+        for (const char *p = module; *p; ++p)
+            sum += static_cast<unsigned char>(*p);
+    moduleKey = static_cast<uint8_t>(sum & 0xFF);
+    invalidateLayerArea(Point(0, 0), true);
+    sendEvent(EvBlendMode, nullptr, 0);
+}
+
+void FBitmap::setSize(int w, int h)
+{
+    if (w == width && h == height)
+        return;
+    width = w;
+    height = h;
+    markBoundsStale();
+    for (int i = 0; i < caches.count; ++i)
+        caches.items[i]->fitToBitmap();
+    renderCache.reset();
+    delete depotCache;
+    depotCache = nullptr;
+    delete layerDepotCache;
+    layerDepotCache = nullptr;
+    sendEvent(EvSize, nullptr, 0);
+    rebuildSelectionCaches();
+}
+
+bool FBitmap::isSelectionChannelOfRoot() const
+{
+    if (!parent || parent->kind() != KindRoot || !childPlane)
+        return false;
+    const int n = parent->childCount();
+    for (int i = 0; i < n; ++i)
+        if (parent->childAt(i) == this)
+            return true;
+    return false;
+}
+
+void FBitmap::invalidatePlace()
+{
+    if (isSelectionChannelOfRoot()) {
+        IntRect b;
+        opaqueBounds(b, 0);
+        if (b.isValid()) {
+            b += offset;
+            parent->markSelectionRect(b, true);
+        }
+        return;
+    }
+    invalidateLayerArea(Point(0, 0), true);
+}
+
+void FBitmap::setOffset(Point p, bool invalidate)
+{
+    if (p == offset)
+        return;
+    if (!invalidate) {
+        offset = p;
+        return;
+    }
+    invalidatePlace();
+    offset = p;
+    markBoundsStale();
+    invalidatePlace();
+}
+
+void FBitmap::setResolution(int r)
+{
+    resolution = static_cast<float>(r);
+    for (int i = 0; i < layers.count; ++i)
+        if (FBitmap *l = layers.items[i])
+            l->setResolution(r);
+    const int n = childCount();
+    for (int i = 0; i < n; ++i)
+        if (FBitmap *c = childAt(i))
+            c->setResolution(r);
+    if (clipMask)
+        clipMask->setResolution(r);
+    if (alphaMask)
+        alphaMask->setResolution(r);
+    setResolutionImpl(r);
+}
+
+FBitmap::Point &FBitmap::absoluteOffset(Point &out, bool skipOwn, const FBitmap *stopAt) const
+{
+    out = Point(0, 0);
+    for (const FBitmap *b = this; b && b != stopAt; b = b->parent) {
+        if (b != this || !skipOwn)
+            out += b->offset;
+    }
+    return out;
+}
+
+bool FBitmap::childIndexInParent(int *index) const
+{
+    if (!parent)
+        return false;
+    const int n = parent->childCount();
+    for (int i = 0; i < n; ++i) {
+        if (parent->childAt(i) == this) {
+            if (index)
+                *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FBitmap::isActiveLayer() const
+{
+    return root && root->kind() == KindRoot && root->activeLayers.find(const_cast<FBitmap *>(this)) >= 0;
+}
+
+bool FBitmap::isStrokeMaskOfParent() const { return parent && parent->strokeMask == this; }
+
+bool FBitmap::hasVisibleFilterLayer(const FBitmap *except) const
+{
+    for (int i = 0; i < layers.count; ++i) {
+        const FBitmap *l = layers.items[i];
+        if (l && l != except && l->visible && l->isFilterLayer())
+            return true;
+    }
+    return false;
+}
+
+Palette *FBitmap::findPalette()
+{
+    for (FBitmap *b = this; b; b = b->parent) {
+        if (b->isIndex() && b->colorModel.palette)
+            return b->colorModel.palette;
+        if (b->isGroup() && b->colorModel.kind == ColorModel::KindIndex && b->colorModel.palette)
+            return b->colorModel.palette;
+        if (b->kind() == KindRoot)
+            break;
+    }
+    return nullptr;
+}
+
+int FBitmap::memorySize(bool withLayers)
+{
+    auto arrayCost = [](int capacity) { return capacity > 0 ? capacity + 16 : 16; };
+    int n = 448 + arrayCost(outlineLists.capacity) + arrayCost(caches.capacity) + arrayCost(name.capacity) + 40;
+    if (colorModel.palette)
+        n += Palette::kImageSize;
+    if (alphaMask)
+        n += alphaMask->memorySize(true);
+    if (clipMask)
+        n += clipMask->memorySize(true);
+    if (selectionCache)
+        n += selectionCache->memorySize(true);
+    const int c = childCount();
+    for (int i = 0; i < c; ++i)
+        if (FBitmap *ch = childAt(i))
+            n += ch->memorySize(true);
+    if (withLayers)
+        for (int i = 0; i < layers.count; ++i)
+            if (FBitmap *l = layers.items[i])
+                n += l->memorySize(true);
+    return n + memoryUse();
+}
+
+void FBitmap::swapContentWith(FBitmap *other, bool flag)
+{
+    swapContent(other, flag);
+    // The attached path document learns of the change with the vector model.
+}
+
+int FBitmap::addObserver(FBStat *o)
+{
+    if (observers.find(o) >= 0)
+        return -1;
+    return observers.append(o);
+}
+
+int FBitmap::findObserver(FBStat *o) const { return observers.find(o); }
+
+void FBitmap::removeObserver(FBStat *o)
+{
+    const int i = observers.find(o);
+    if (i >= 0)
+        observers.removeAt(i, 1);
+}
+
+void FBitmap::sendEvent(int code, void *other, int index)
+{
+    for (FBitmap *b = this; b; b = b->parent) {
+        // A snapshot: an observer may leave the list while it hears the event.
+        Array<FBStat *> snapshot(b->observers);
+        for (FBStat *o : snapshot)
+            if (b->observers.find(o) >= 0)
+                o->event(code, this, other, index, 0, 0);
+    }
+}
+
+void FBitmap::optimizeTree()
+{
+    optimizeTiles();
+    if (clipMask)
+        clipMask->optimizeTree();
+    if (alphaMask)
+        alphaMask->optimizeTree();
+    const int n = childCount();
+    for (int i = 0; i < n; ++i)
+        if (FBitmap *c = childAt(i))
+            c->optimizeTree();
+    for (int i = 0; i < layers.count; ++i)
+        if (FBitmap *l = layers.items[i])
+            l->optimizeTree();
+}
+
+void FBitmap::compressTree()
+{
+    compressIdleTiles();
+    if (clipMask)
+        clipMask->compressTree();
+    if (alphaMask)
+        alphaMask->compressTree();
+    const int n = childCount();
+    for (int i = 0; i < n; ++i)
+        if (FBitmap *c = childAt(i))
+            c->compressTree();
+    for (int i = 0; i < layers.count; ++i)
+        if (FBitmap *l = layers.items[i])
+            l->compressTree();
+}
+
+// ---- Caches and change propagation -----------------------------------------
+
+int FBitmap::addCache(Cache *cache, bool notify)
+{
+    if (caches.find(cache) >= 0)
+        return -1;
+    const int i = caches.append(cache);
+    if (notify)
+        sendEvent(EvCacheAdded, cache, 0);
+    return i;
+}
+
+bool FBitmap::removeCache(Cache *cache, bool deleteIt, bool notify)
+{
+    const int i = caches.find(cache);
+    if (i < 0)
+        return false;
+    caches.removeAt(i, 1);
+    if (notify)
+        sendEvent(EvCacheRemoved, cache, 0);
+    if (deleteIt)
+        delete cache;
+    return true;
+}
+
+void FBitmap::addDependant(FBitmap *b)
+{
+    if (b && b != this && dependants.find(b) < 0)
+        dependants.add(b);
+}
+
+void FBitmap::removeDependant(FBitmap *b)
+{
+    const int i = dependants.find(b);
+    if (i >= 0)
+        dependants.removeAt(i, 1);
+}
+
+void FBitmap::invalidateAll(bool flag)
+{
+    // The stroke raster cache is emptied with the vector renderer.
+    for (int i = 0; i < caches.count; ++i)
+        caches.items[i]->setAll(flag);
+    if (parent) {
+        if (isSelectionChannelOfRoot()) {
+            FBitmap *r = parent;
+            r->markCachesAll(flag);
+            for (int i = 0; i < r->dependants.count; ++i)
+                r->dependants.items[i]->markCachesAll(flag);
+        } else {
+            parent->invalidateAll(flag);
+        }
+    }
+    if (depotCache && !isGroup())
+        depotCache->setAll(0.0f, true);
+    if (layerDepotCache)
+        layerDepotCache->setAll(0.0f, true);
+    for (int i = 0; i < dependants.count; ++i)
+        dependants.items[i]->invalidateAll(flag);
+}
+
+void FBitmap::routeRectToParent(const IntRect &rect, bool flag)
+{
+    IntRect moved = rect;
+    moved += offset; // an invalid rectangle becomes the point at the offset
+    if (isSelectionChannelOfRoot()) {
+        FBitmap *r = parent;
+        r->markCachesRect(moved, flag);
+        for (int i = 0; i < r->dependants.count; ++i)
+            r->dependants.items[i]->markCachesRect(moved, flag);
+    } else {
+        parent->invalidateRect(moved, flag);
+    }
+}
+
+void FBitmap::invalidateRect(const IntRect &rect, bool flag)
+{
+    for (int i = 0; i < caches.count; ++i)
+        caches.items[i]->setRect(rect, flag);
+    if (parent)
+        routeRectToParent(rect, flag);
+    if (depotCache && !isGroup())
+        depotCache->markRect(0.0f, rect, true);
+    if (layerDepotCache) {
+        IntRect moved = rect;
+        moved += offset;
+        layerDepotCache->markRect(0.0f, moved, true);
+    }
+    for (int i = 0; i < dependants.count; ++i)
+        dependants.items[i]->invalidateRect(rect, flag);
+}
+
+void FBitmap::invalidatePoint(Point p, bool flag)
+{
+    for (int i = 0; i < caches.count; ++i)
+        caches.items[i]->setPoint(p, flag);
+    if (parent) {
+        const Point moved = p + offset;
+        if (isSelectionChannelOfRoot()) {
+            FBitmap *r = parent;
+            r->markCachesPoint(moved, flag);
+            for (int i = 0; i < r->dependants.count; ++i)
+                r->dependants.items[i]->markCachesPoint(moved, flag);
+        } else {
+            parent->invalidatePoint(moved, flag);
+        }
+    }
+    if (depotCache && !isGroup())
+        depotCache->markPoint(0.0f, p, true);
+    if (layerDepotCache)
+        layerDepotCache->markPoint(0.0f, p + offset, true);
+    for (int i = 0; i < dependants.count; ++i)
+        dependants.items[i]->invalidatePoint(p, flag);
+}
+
+void FBitmap::invalidateTree(bool flag)
+{
+    for (int i = 0; i < caches.count; ++i)
+        caches.items[i]->setAll(flag);
+    if (depotCache && !isGroup())
+        depotCache->setAll(0.0f, true);
+    if (layerDepotCache)
+        layerDepotCache->setAll(0.0f, true);
+    for (int i = 0; i < layers.count; ++i)
+        if (FBitmap *l = layers.items[i])
+            l->invalidateTree(flag);
+    const int n = childCount();
+    for (int i = 0; i < n; ++i)
+        if (FBitmap *c = childAt(i))
+            c->invalidateTree(flag);
+    if (clipMask)
+        clipMask->invalidateTree(flag);
+    if (alphaMask)
+        alphaMask->invalidateTree(flag);
+    for (int i = 0; i < dependants.count; ++i)
+        dependants.items[i]->invalidateTree(flag);
+}
+
+void FBitmap::invalidateLayerArea(Point d, bool flag)
+{
+    IntRect b;
+    bounds(b);
+    // While draft rendering is on, a layer with a path document is redrawn
+    // whole; so is a layer without valid bounds.
+    if (!b.isValid() || pathDocument) {
+        invalidateAll(flag);
+        return;
+    }
+    if (alphaMask) {
+        IntRect narrowed;
+        IntRect ab;
+        alphaMask->opaqueBounds(ab, 0);
+        narrowed.unite(ab);
+        for (int i = 0; i < layers.count; ++i) {
+            FBitmap *l = layers.items[i];
+            if (!l || !l->visible)
+                continue;
+            IntRect lb;
+            l->bounds(lb);
+            if (lb.isValid()) {
+                lb += l->offset;
+                narrowed.unite(lb);
+            }
+        }
+        b.intersect(narrowed);
+        if (!b.isValid())
+            return;
+    }
+    int flags = CoverAll;
+    if (clipMask) {
+        IntRect cb;
+        clipMask->bounds(cb);
+        IntRect own;
+        bounds(own);
+        if (!(cb == own))
+            flags &= ~CoverClipMask;
+    }
+    const int top = floorDiv(b.top, 64), bottom = floorDiv(b.bottom, 64);
+    const int left = floorDiv(b.left, 64), right = floorDiv(b.right, 64);
+    for (int ty = top; ty <= bottom; ++ty) {
+        int runStart = -1;
+        for (int tx = left; tx <= right + 1; ++tx) {
+            const bool covered = tx <= right && coverageUniformity(Point(tx * 64, ty * 64), flags) != kEmpty;
+            if (covered && runStart < 0)
+                runStart = tx;
+            if (!covered && runStart >= 0) {
+                IntRect run(runStart * 64, ty * 64, tx * 64 - 1, ty * 64 + 63);
+                if (tx - 1 == right)
+                    run.intersect(b);
+                run += d;
+                invalidateRect(run, flag);
+                runStart = -1;
+            }
+        }
+    }
+}
+
+void FBitmap::linkCaches(int stripMode)
+{
+    for (int i = 0; i < caches.count; ++i)
+        caches.items[i]->setStripMode(stripMode);
+    if (parent)
+        parent->linkCaches(stripMode);
+    for (int i = 0; i < dependants.count; ++i)
+        dependants.items[i]->linkCaches(stripMode);
+}
+
+void FBitmap::markBoundsStale()
+{
+    for (FBitmap *b = this; b; b = b->parent)
+        b->layerBoundsStale = 1;
+}
+
+void FBitmap::markCachesRect(const IntRect &rect, bool flag)
+{
+    for (int i = 0; i < caches.count; ++i)
+        caches.items[i]->markRect(rect, flag);
+}
+
+void FBitmap::markCachesPoint(Point p, bool flag)
+{
+    for (int i = 0; i < caches.count; ++i)
+        caches.items[i]->markPoint(p, flag);
+}
+
+void FBitmap::markCachesAll(bool flag)
+{
+    for (int i = 0; i < caches.count; ++i)
+        caches.items[i]->markAll(flag);
+}
+
+namespace {
+
+// The bitmap's own caches, then each layer (at its offset) and each layer's
+// masks (at their own offsets), recursively.
+template <typename F>
+void broadcast(FBitmap *b, FBitmap::Point shift, F f)
+{
+    for (int i = 0; i < b->caches.count; ++i)
+        f(b->caches.items[i], shift);
+    for (int i = 0; i < b->layers.count; ++i) {
+        FBitmap *l = b->layers.items[i];
+        if (!l)
+            continue;
+        const FBitmap::Point ls(shift.x - l->offset.x, shift.y - l->offset.y);
+        broadcast(l, ls, f);
+        if (l->clipMask)
+            broadcast(l->clipMask, FBitmap::Point(ls.x - l->clipMask->offset.x, ls.y - l->clipMask->offset.y), f);
+        if (l->alphaMask)
+            broadcast(l->alphaMask, FBitmap::Point(ls.x - l->alphaMask->offset.x, ls.y - l->alphaMask->offset.y), f);
+    }
+}
+
+} // namespace
+
+void FBitmap::markCachesTree(bool flag)
+{
+    broadcast(this, Point(0, 0), [flag](Cache *c, Point) { c->markSelectionAll(flag); });
+}
+
+void FBitmap::markCachesAt(Point p, bool flag)
+{
+    broadcast(this, Point(0, 0), [p, flag](Cache *c, Point s) {
+        const Point q = p + s;
+        c->markSelectionRect(IntRect(q.x, q.y, q.x, q.y), flag);
+    });
+}
+
+void FBitmap::markSelectionRect(const IntRect &rect, bool flag)
+{
+    broadcast(this, Point(0, 0), [&rect, flag](Cache *c, Point s) {
+        IntRect r = rect;
+        if (r.isValid())
+            r += s;
+        c->markSelectionRect(r, flag);
+    });
+}
+
+void FBitmap::markSelectionPoint(Point p, bool flag) { markCachesAt(p, flag); }
+
+void FBitmap::refreshSelectionOutline()
+{
+    broadcast(this, Point(0, 0), [](Cache *c, Point) { c->refreshOverlaysB(); });
+}
+
+void FBitmap::refreshActiveLayers()
+{
+    broadcast(this, Point(0, 0), [](Cache *c, Point) {
+        c->refreshOverlays();
+        c->refreshOverlaysA();
+    });
+}
+
+void FBitmap::addPathViewToTree(FStroke::Basis *doc)
+{
+    broadcast(this, Point(0, 0), [doc](Cache *c, Point) { c->addPathView(doc); });
+}
+
+void FBitmap::setOutlineShapes(ShapeList &shapes, int n, bool notify)
+{
+    if (n < 0)
+        return;
+    while (outlineLists.count <= n)
+        outlineLists.add(new ShapeList);
+    if (notify)
+        for (int i = 0; i < caches.count; ++i)
+            caches.items[i]->addOutlineShapes(&shapes);
+    ShapeList *list = outlineLists.items[n];
+    for (GStroke *s : shapes)
+        list->add(s);
+    shapes.removeAll();
+}
+
+int FBitmap::clearOutlineShapes(int n, bool notify)
+{
+    ShapeList *list = outlineList(n);
+    if (!list)
+        return 0;
+    if (notify)
+        for (GStroke *s : *list)
+            for (int i = 0; i < caches.count; ++i)
+                caches.items[i]->addOutlineShape(s);
+    const int removed = list->count;
+    for (GStroke *s : *list)
+        delete s;
+    list->removeAll();
+    return removed;
+}
+
+FBitmap::ShapeList *FBitmap::outlineList(int n) const
+{
+    return n >= 0 && n < outlineLists.count ? outlineLists.items[n] : nullptr;
+}
+
+void FBitmap::noteUndoTile(Point p)
+{
+    if (undoRecord)
+        undoRecord->noteTile(p.x / 64, p.y / 64);
+}
+
+void FBitmap::noteUndoRect(const IntRect &rect)
+{
+    if (!undoRecord || !rect.isValid())
+        return;
+    const IntRect t = tileRange(rect);
+    for (int row = t.top; row <= t.bottom; ++row)
+        for (int col = t.left; col <= t.right; ++col)
+            undoRecord->noteTile(col, row);
+}
+
+IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
+{
+    if (!isNBit())
+        return bounds(out);
+    out = IntRect();
+    const int cols = (width + 63) / 64, rows = (height + 63) / 64;
+    if (cols <= 0 || rows <= 0)
+        return out;
+    // Per tile: the extent of its differing samples, computed on first use.
+    Array<IntRect> extents(cols * rows, 0);
+    Array<uint8_t> known(cols * rows, 0);
+    for (int i = 0; i < cols * rows; ++i) {
+        extents.add(IntRect());
+        known.add(0);
+    }
+    auto extent = [&](int tx, int ty) -> const IntRect & {
+        const int k = ty * cols + tx;
+        if (known[k])
+            return extents[k];
+        known[k] = 1;
+        const Point at(tx * 64, ty * 64);
+        const int w = std::min(64, width - at.x), h = std::min(64, height - at.y);
+        const uint16_t state = tileUniformity(at);
+        IntRect e;
+        if ((background == 0 && state == kEmpty) || (background == 0xFFFF && state == kFull)) {
+            // wholly background
+        } else if ((background == 0 && state == kFull) || (background == 0xFFFF && state == kEmpty)) {
+            e = IntRect(at.x, at.y, at.x + w - 1, at.y + h - 1);
+        } else {
+            Tile16 t;
+            getTileImpl(t, at);
+            uint16_t buffer[Tile16::kSamples];
+            const uint16_t *s = t.samples(buffer);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (s[y * 64 + x] != background)
+                        e.unite(IntRect(at.x + x, at.y + y, at.x + x, at.y + y));
+        }
+        extents[k] = e;
+        return extents[k];
+    };
+    int top = -1, bottom = -1;
+    IntRect result;
+    for (int ty = 0; ty < rows && top < 0; ++ty)
+        for (int tx = 0; tx < cols; ++tx)
+            if (extent(tx, ty).isValid()) {
+                top = ty;
+                result.unite(extent(tx, ty));
+            }
+    if (top < 0)
+        return out;
+    for (int ty = rows - 1; ty >= top && bottom < 0; --ty)
+        for (int tx = 0; tx < cols; ++tx)
+            if (extent(tx, ty).isValid()) {
+                bottom = ty;
+                result.unite(extent(tx, ty));
+            }
+    bool found = false;
+    for (int tx = 0; tx < cols && !found; ++tx)
+        for (int ty = top; ty <= bottom; ++ty)
+            if (extent(tx, ty).isValid()) {
+                found = true;
+                result.unite(extent(tx, ty));
+            }
+    found = false;
+    for (int tx = cols - 1; tx >= 0 && !found; --tx)
+        for (int ty = top; ty <= bottom; ++ty)
+            if (extent(tx, ty).isValid()) {
+                found = true;
+                result.unite(extent(tx, ty));
+            }
+    result.intersect(IntRect(0, 0, width - 1, height - 1));
+    out = result;
+    return out;
+}
+
+uint16_t FBitmap::tileUniformity(Point tile)
+{
+    if (!tileOverlaps(tile))
+        return kEmpty;
+    return tileUniformityImpl(tile);
+}
+
+uint16_t FBitmap::coverageUniformity(Point p, int flags)
+{
+    if (!visible)
+        return kEmpty;
+    IntRect b;
+    bounds(b);
+    if ((flags & CoverBounds) && b.isValid() &&
+        (p.x + 63 < b.left || p.x > b.right || p.y + 63 < b.top || p.y > b.bottom))
+        return kEmpty;
+    uint16_t c = kFull;
+    if (flags & CoverOpacity) {
+        if (opacity == 0)
+            return kEmpty;
+        if (opacity != 0xFFFF)
+            c = kMixed;
+    }
+    if (blendMode != 1)
+        c = kMixed;
+    if ((flags & CoverClipMask) && clipMask && clipMask->visible) {
+        c &= clipMask->coverageUniformity(p - clipMask->offset, CoverAll);
+        if (c == kEmpty)
+            return kEmpty;
+    }
+    if (b.isValid() && !(p.x >= b.left && p.x + 64 <= b.right && p.y >= b.top && p.y + 64 <= b.bottom))
+        c &= kMixed;
+    if ((flags & CoverOpacity) && opacity == 0xFFFF)
+        c &= kMixed;
+
+    uint16_t h;
+    const uint16_t d = defaultAlpha();
+    if (d == 0xFFFF && blendMode == 1)
+        h = isFilterLayer() ? kMixed : kFull;
+    else
+        h = d ? kMixed : kEmpty;
+    if (flags & CoverOwnAlpha) {
+        if (isFilterLayer())
+            h = kMixed;
+        else if (hasGeneratedTile(p))
+            h = generatedUniformity(p);
+        else if (alphaMask && alphaMask->visible)
+            h = alphaMask->tileUniformity(p);
+    }
+    if (c == kFull && h == kFull)
+        return kFull;
+    if (flags & CoverLayers) {
+        for (int i = 0; i < layers.count && h != kFull; ++i) {
+            FBitmap *l = layers.items[i];
+            if (l && l->visible)
+                h |= l->coverageUniformity(p - l->offset, CoverAll);
+        }
+    }
+    return c & h;
+}
+
+// ---- Observers -------------------------------------------------------------
+
+FBStat::~FBStat() = default;
+void FBStat::hook1(int) {}
+void FBStat::hook2(int) {}
+void FBStat::hook3(int) {}
+void FBStat::hook4(int) {}
+bool FBStat::query() { return true; }
+void FBStat::released(FBitmap *) {}
+
+RefBitmap::RefBitmap(FBitmap *b) : bitmap_(nullptr) { set(b); }
+
+RefBitmap::~RefBitmap()
+{
+    if (bitmap_)
+        bitmap_->removeObserver(this);
+}
+
+void RefBitmap::set(FBitmap *b)
+{
+    if (b == bitmap_)
+        return;
+    if (bitmap_)
+        bitmap_->removeObserver(this);
+    bitmap_ = b;
+    if (b)
+        b->addObserver(this);
+}
+
+void RefBitmap::event(int code, FBitmap *b, void *, int, int, int)
+{
+    if ((code == FBitmap::EvDestroy || code == FBitmap::EvRemoving) && b == bitmap_ && bitmap_) {
+        bitmap_->removeObserver(this);
+        bitmap_ = nullptr;
+    }
+}
+
+} // namespace QZ

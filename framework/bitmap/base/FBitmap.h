@@ -1,0 +1,441 @@
+#pragma once
+#include "framework/core/AlignedBuf.h"
+#include "framework/core/Array.h"
+#include "framework/core/OwnPtr.h"
+#include "framework/core/Point.h"
+#include "framework/core/Rect.h"
+#include "framework/core/String.h"
+#include "framework/core/colour/ColorModel.h"
+#include "framework/core/colour/FColor.h"
+#include "framework/display/base/FBitmapCache.h"
+
+#include <cstdint>
+
+namespace QZ {
+
+class ARCBase;
+class FBitmap;
+class FBitmapRoot;
+class FBStat;
+class GStroke;
+class Palette;
+class PaletteWriteTable;
+class PaletteReadTable;
+class PlaneValues;
+class Plane8;
+class Plane8Set;
+class Plane16;
+class Plane16Set;
+class Progress;
+class SerializerJpeg;
+class TileSet16;
+template <int W, int H> class PixBlk8;
+template <int W, int H> class PixBlk16;
+namespace FStroke { class Basis; }
+
+// The raster object: a picture (size, colour model, pixels in 64x64 tiles)
+// and an ordered list of child layers, so that one type serves as page,
+// photo, stamp, layer, group, mask, colour plane and selection channel.
+//
+// Kinds fill in the virtual interface; the pixel hooks (names ending in Impl)
+// are called only through the public operations, which clip and check first.
+// Every change is announced upward: to the registered caches, each ancestor
+// (moved by the layer offsets), the per-zoom change grids and the
+// dependants; events go to the observers of the bitmap and of each ancestor.
+//
+// Ownership: a layer list owns its layers, a bitmap owns its masks, its
+// selection cache, its stroke mask and its depot grids. Caches, dependants and
+// observers are registered, never owned. A bitmap does not unlink itself from
+// its parent on destruction: the owner removes it first.
+//
+// One calling thread; nothing here takes a lock.
+class FBitmap {
+public:
+    using Tile16 = PixBlk16<64, 64>;
+    using Tile8 = PixBlk8<64, 64>;
+    using Point = TmpPoint<int>;
+    using ShapeList = Array<GStroke *>;
+
+    using Cache = FBitmapCache;
+    class CacheFBitmap;
+    class CacheSelection2;
+    class CacheFBitmapForDepot;
+    class FColorsViewTmp;
+    class UndoBase;
+    class RenderCache;
+    class StrokeViewTmp;
+    class StrokeRaster;
+
+    // Kind codes (the value of kind(); also the record tag).
+    enum Kind {
+        KindRoot = 1,
+        KindGroup = 2,
+        KindTexture = 3,
+        KindSimpleColor = 4,
+        Kind1Bit = 5,
+        Kind8Bit = 6,
+        Kind16Bit = 7,
+        KindRGB = 8,
+        KindMLT = 9,
+        KindGrad = 11,
+        KindFilter = 12,
+        KindCMYK = 13,
+        KindIndex = 14,
+    };
+
+    // Event codes sent to observers.
+    enum Event {
+        EvDestroy = 1,
+        EvVisible = 2,
+        EvEditable = 3,
+        EvBlendMode = 5,
+        EvOpacity = 6,
+        EvName = 9,
+        EvCacheAdded = 10,
+        EvCacheRemoved = 11,
+        EvSize = 12,
+        EvLayerInserted = 14,
+        EvLayerAppended = 17,
+        EvLayerRemoving = 18,
+        EvLayerRemoved = 19,
+        EvChildSet = 20,
+        EvChildSlotAppended = 21,
+        EvClipMask = 23,
+        EvAlphaMask = 24,
+        EvInserted = 4098,
+        EvAppended = 4101,
+        EvRemoving = 4102,
+    };
+
+    // Uniform states of a tile or area.
+    static constexpr uint16_t kEmpty = 0;
+    static constexpr uint16_t kMixed = 0xFFFE;
+    static constexpr uint16_t kFull = 0xFFFF;
+
+    // Coverage flags of coverageUniformity and coverageTile.
+    enum CoverageFlags {
+        CoverOpacity = 1,
+        CoverOwnAlpha = 2,
+        CoverClipMask = 4,
+        CoverBounds = 8,
+        CoverLayers = 0x10,
+        CoverAll = -1,
+    };
+
+    // An unbounded bitmap: no pixel grid of its own, bounds are those of its
+    // visible layers.
+    FBitmap();
+    FBitmap(int width, int height, uint8_t createFlags);
+    FBitmap(const FBitmap &) = delete;
+    FBitmap &operator=(const FBitmap &) = delete;
+
+    // ---- The virtual interface, in slot order -------------------------------
+
+    // The colour model, rebuilt first when stale.
+    virtual ColorModel &colors();
+    // Bounded: (0, 0, width - 1, height - 1); unbounded: the union of the
+    // visible layers' bounds (invalid when there are none).
+    virtual IntRect &bounds(IntRect &out);
+    virtual void swapContent(FBitmap *other, bool notify);
+    // Event 1 and the observers' released hook, then everything owned.
+    virtual ~FBitmap();
+    // Writes the bitmap record.
+    virtual void save(ARCBase &archive, Progress *progress, Array<FBitmap *> *keepColors, PaletteWriteTable *table);
+    virtual int kind() const = 0;
+    virtual void fill(const PlaneValues &values, int flag);
+    virtual void invert(bool notify);
+    virtual bool isSameKind(const FBitmap *other) const;
+    virtual void adoptPalette(FBitmap *from);
+    virtual void rebuildSelectionCaches();
+    virtual bool uniformValues(PlaneValues &out);
+    // Without alpha mask: the default alpha. Otherwise true only when the
+    // mask is uniform, with its value.
+    virtual bool uniformAlpha(uint16_t *out);
+    virtual bool isNBit() const;
+    virtual bool isIndex() const;
+    virtual bool isMLT() const;
+    virtual bool isGroup() const;
+    virtual bool isFilterLayer() const;
+    virtual bool isSpareKind() const;
+    virtual bool hasPlanes() const;
+    virtual void setResolutionImpl(int resolution);
+    virtual void assignTiles(FBitmap *source);
+    virtual int contentClass() const;
+    virtual int childCount() const;
+    virtual void read2x2Impl(Point p, uint8_t *out);
+    virtual void read2x2WideImpl(Point p, uint16_t *out);
+    virtual void read4x4WideImpl(Point p, uint16_t *out);
+    virtual bool hasGeneratedTile(Point tile);
+    virtual uint16_t generatedUniformity(Point tile);
+    virtual bool generateTile(Tile16 &out, Point tile);
+    virtual uint16_t defaultAlpha() const;
+    virtual int appendChild();
+    virtual int insertChild(int index);
+    virtual void removeChild(int index);
+    virtual FBitmap *childAt(int index) const;
+    virtual void setChild(int index, FBitmap *child);
+    virtual void optimizeTiles();
+    virtual void compressIdleTiles();
+    virtual void saveBody(ARCBase &archive, Progress *progress, PaletteWriteTable *table);
+    virtual void rebuildColors();
+    virtual FBitmap *newSameKind(int width, int height, uint8_t createFlags) = 0;
+    // An empty bitmap of the same kind and size.
+    virtual FBitmap *copyRectAs(const IntRect &area, int colorType, int depth);
+    virtual uint16_t getSampleImpl(Point p);
+    virtual void getSamplesImpl(Point p, PlaneValues &out);
+    virtual void setSampleImpl(Point p, int value, int flag);
+    virtual void setSamplesImpl(Point p, const PlaneValues &values, int flag);
+    virtual void getTileImpl(Tile16 &out, Point tile);
+    virtual void getTile8Impl(Tile8 &out, Point tile);
+    virtual void getPlaneTilesImpl(TileSet16 &out, Point tile);
+    virtual void readRect16Impl(Point at, Point from, int w, int h, Plane16 &buffer);
+    virtual void readRect16PlanesImpl(Point at, Point from, int w, int h, Plane16Set &buffers);
+    virtual void readRect8Impl(Point at, Point from, int w, int h, Plane8 &buffer);
+    virtual void readRect8PlanesImpl(Point at, Point from, int w, int h, Plane8Set &buffers);
+    virtual void copyTileFromImpl(int col, int row, int srcCol, int srcRow, FBitmap *source);
+    virtual void swapTileWithImpl(int col, int row, FBitmap *other);
+    virtual void putTileImpl(const Tile16 &tile, Point at, int flag);
+    virtual void putPlaneTilesImpl(const TileSet16 &tiles, Point at, int flag);
+    virtual void writeRect16Impl(Point at, Point from, int w, int h, const Plane16 &buffer, int flag);
+    virtual void writeRect16PlanesImpl(Point at, Point from, int w, int h, const Plane16Set &buffers, int flag);
+    virtual void writeRect8Impl(Point at, Point from, int w, int h, const Plane8 &buffer, int flag);
+    virtual void writeRect8PlanesImpl(Point at, Point from, int w, int h, const Plane8Set &buffers, int flag);
+    virtual void writeSpanImpl(Point at, int count, const uint16_t *const *buffers, int flag);
+    virtual void fillSpanImpl(Point at, int count, uint16_t value, int flag);
+    virtual void readSpanImpl(Point at, int count, uint16_t *const *buffers);
+    virtual uint16_t tileUniformityImpl(Point tile);
+    virtual uint16_t edgeTileUniformityImpl(Point tile, int flag);
+    virtual int memoryUse();
+
+    // ---- Tree and properties ------------------------------------------------
+
+    // Appends a layer (taking ownership); returns its index.
+    int addLayer(FBitmap *layer, bool notify);
+    // Inserts before `index` (callers keep it within 0..count); a negative
+    // index appends. Returns where the layer went.
+    int insertLayer(int index, FBitmap *layer, bool notify);
+    // Unlinks layer `index` (which must exist) without deleting it; the
+    // caller takes ownership.
+    void removeLayer(int index, bool notify);
+    int layerCount() const { return layers.count; }
+    FBitmap *layerAt(int index) const { return layers.items[index]; }
+    // Replaces child `index` through setChild; the old child is unlinked,
+    // not deleted.
+    void setChildAt(int index, FBitmap *child, bool notify);
+    // Attach a mask (or none); the old mask is unlinked, not deleted.
+    void setClipMask(FBitmap *mask, bool notify);
+    void setAlphaMask(FBitmap *mask, bool notify);
+    FBitmap *getClipMask() const { return clipMask; }
+    // Replaces the stroke mask (the old one is unlinked, not deleted).
+    void setStrokeMask(FBitmap *mask);
+    // Deletes the stroke mask.
+    void dropStrokeMask();
+
+    void setVisible(bool v) { changeVisible(v, true); }
+    void changeVisible(bool visible, bool notify);
+    void setEditable(bool editable);
+    void setOpacity(uint16_t opacity, bool notify);
+    // Names equal apart from case change nothing.
+    void setName(const char *text);
+    // moduleName matters for mode 4096 (the external blend module).
+    void setBlendMode(int mode, const char *moduleName);
+    void setWidth(int w) { setSize(w, height); }
+    void setHeight(int h) { setSize(width, h); }
+    void setSize(int w, int h);
+    void setOffset(Point p, bool invalidate);
+    void setResolution(int resolution);
+
+    // Sum of the offsets up the parent chain (without its own with
+    // skipOwn), stopping before `stopAt` (none: up to the root).
+    Point &absoluteOffset(Point &out, bool skipOwn, const FBitmap *stopAt) const;
+    bool childIndexInParent(int *index) const;
+    bool isActiveLayer() const;
+    bool isStrokeMaskOfParent() const;
+    bool hasVisibleFilterLayer(const FBitmap *except) const;
+    // The first palette up the parent chain (stopping after the root).
+    Palette *findPalette();
+    // The estimate that undo records use for their budget.
+    int memorySize(bool withLayers);
+    // swapContent, then marks the attached path document changed.
+    void swapContentWith(FBitmap *other, bool flag);
+
+    // -1 when already registered.
+    int addObserver(FBStat *observer);
+    int findObserver(FBStat *observer) const;
+    void removeObserver(FBStat *observer);
+    // Sends an event to the observers of this bitmap, then of each ancestor.
+    void sendEvent(int code, void *other, int index);
+
+    // optimizeTiles / compressIdleTiles over the tree and its masks.
+    void optimizeTree();
+    void compressTree();
+
+    // ---- Caches and change propagation --------------------------------------
+
+    // -1 when already registered; with notify, event 10.
+    int addCache(Cache *cache, bool notify);
+    // False when not registered; event 11 with notify; deleted when asked.
+    bool removeCache(Cache *cache, bool deleteIt, bool notify);
+    void addDependant(FBitmap *bitmap);
+    void removeDependant(FBitmap *bitmap);
+
+    void invalidateAll(bool flag);
+    void invalidateRect(const IntRect &rect, bool flag);
+    void invalidatePoint(Point p, bool flag);
+    // The area the layer's content covers, moved by `offset`, changed.
+    void invalidateLayerArea(Point offset, bool flag);
+    void invalidateTree(bool flag);
+    // Hands a band order to every cache of the bitmap, its ancestors and
+    // dependants.
+    void linkCaches(int stripMode);
+    // The layer bounds of this bitmap (and its unbounded ancestors) must be
+    // recomputed.
+    void markBoundsStale();
+
+    // Second and third channels of the caches, over this bitmap only.
+    void markCachesRect(const IntRect &rect, bool flag);
+    void markCachesPoint(Point p, bool flag);
+    void markCachesAll(bool flag);
+    // Broadcasts over the tree (own caches, then each layer with its masks).
+    void markCachesTree(bool flag);
+    void markCachesAt(Point p, bool flag);
+    void markSelectionRect(const IntRect &rect, bool flag);
+    void markSelectionPoint(Point p, bool flag);
+    void refreshSelectionOutline();
+    void refreshActiveLayers();
+    void addPathViewToTree(FStroke::Basis *doc);
+
+    // Appends the shapes of `shapes` to list n (which the bitmap then owns),
+    // leaving `shapes` empty.
+    void setOutlineShapes(ShapeList &shapes, int n, bool notify);
+    // Deletes the shapes of list n; returns how many.
+    int clearOutlineShapes(int n, bool notify);
+    ShapeList *outlineList(int n) const;
+    int outlineListCount() const { return outlineLists.count; }
+
+    // Tells the undo record of the tiles about to change.
+    void noteUndoTile(Point p);
+    void noteUndoRect(const IntRect &rect);
+
+    // The prediction of a tile's coverage without composing: 0 nothing
+    // there, 0xFFFF wholly covered, 0xFFFE mixed.
+    uint16_t coverageUniformity(Point tile, int flags);
+    // The smallest rectangle holding every sample that differs from
+    // `background`; invalid when there is none. Only single-plane bitmaps
+    // are scanned; any other answers bounds.
+    IntRect &opaqueBounds(IntRect &out, uint16_t background);
+    // The public tile-state query: 0 for a tile that misses a bounded bitmap.
+    uint16_t tileUniformity(Point tile);
+    bool isBounded() const { return !unbounded; }
+    bool tileOverlaps(Point tile) const
+    {
+        return unbounded || (tile.x + 63 >= 0 && tile.x < width && tile.y + 63 >= 0 && tile.y < height);
+    }
+
+    // ---- Fields -------------------------------------------------------------
+
+    Array<FBitmap *> layers;          // owned; index 0 at the bottom; entries may be empty
+    Array<ShapeList *> outlineLists;  // numbered outline lists (owned)
+    Array<Cache *> caches;            // registered, not owned
+    Array<FBitmap *> dependants;      // not owned
+    Array<FBStat *> observers;        // not owned
+    UndoBase *undoRecord;             // not owned
+    FBitmap *parent;
+    FBitmapRoot *root;
+    FBitmap *clipMask;                // owned
+    FBitmap *alphaMask;               // owned unless containerAlpha
+    FBitmap *selectionCache;          // owned
+    CacheSelection2 *selectionView;   // owned
+    FBitmap *strokeMask;              // owned
+    FBitmap *spareBitmap;             // owned; nothing sets it
+    int32_t blendMode;
+    float resolution;
+    uint16_t opacity;
+    int32_t propertyA;
+    String name;
+    Point offset;
+    uint8_t shown;
+    uint8_t visible;
+    uint8_t editable;
+    uint8_t createFlags;
+    int32_t width;
+    int32_t height;
+    uint8_t unbounded;
+    uint8_t childPlane;
+    uint8_t containerAlpha;
+    uint8_t propertyB;
+    FColor displayBlock;
+    int32_t propertyC;
+    int16_t displayWords[4];
+    ColorModel colorModel;
+    uint8_t colorsStale;
+    FColorsViewTmp *colorsView;       // owned
+    IntRect layerBounds;
+    uint8_t layerBoundsStale;
+    uint8_t active;
+    String moduleName;
+    AlignedBuf moduleParams;
+    uint8_t moduleKey;
+    // Objects of the libraries above this one, each owned with the deleter
+    // its creator gives.
+    ErasedOwnPtr<FStroke::Basis> pathDocument;
+    ErasedOwnPtr<StrokeViewTmp> pathView;
+    void *spareBlock;                 // owned; nothing sets it
+    ErasedOwnPtr<StrokeRaster> strokeRaster;
+    ErasedOwnPtr<RenderCache> renderCache;
+    CacheFBitmapForDepot *depotCache; // owned
+    CacheFBitmapForDepot *layerDepotCache; // owned
+    ErasedOwnPtr<SerializerJpeg> serializer;
+    int32_t propertyD;
+
+protected:
+    // The whole-area invalidation of a bitmap's place in its parent.
+    void invalidatePlace();
+
+private:
+    void initFields();
+    void routeRectToParent(const IntRect &rect, bool flag);
+    bool isSelectionChannelOfRoot() const;
+};
+
+// Linking a bitmap under a parent (as layer, child or mask) and unlinking it:
+// parent and root links, the root's stroke-mask and active-layer lists, the
+// resolution and the stale colour flags. Nothing happens for none.
+void attachBitmap(FBitmap *parent, FBitmap *bitmap);
+void detachBitmap(FBitmap *parent, FBitmap *bitmap);
+
+// Observer of a bitmap: it receives the events of the bitmap and of all its
+// descendants.
+class FBStat {
+public:
+    virtual ~FBStat();
+    virtual void hook1(int arg);
+    virtual void hook2(int arg);
+    virtual void hook3(int arg);
+    virtual void hook4(int arg);
+    virtual bool query();
+    // Called on every observer while the bitmap is destroyed, after event 1.
+    virtual void released(FBitmap *bitmap);
+    virtual void event(int code, FBitmap *bitmap, void *other, int index, int reserved1, int reserved2) = 0;
+};
+
+// An observer that holds one bitmap reference and lets go of it when the
+// bitmap is destroyed or removed from its parent.
+class RefBitmap : public FBStat {
+public:
+    explicit RefBitmap(FBitmap *bitmap = nullptr);
+    ~RefBitmap() override;
+    RefBitmap(const RefBitmap &) = delete;
+    RefBitmap &operator=(const RefBitmap &) = delete;
+
+    // Holds another bitmap (or none).
+    void set(FBitmap *bitmap);
+    FBitmap *get() const { return bitmap_; }
+
+    void event(int code, FBitmap *bitmap, void *other, int index, int reserved1, int reserved2) override;
+
+private:
+    FBitmap *bitmap_;
+};
+
+} // namespace QZ

@@ -1,0 +1,85 @@
+#include "framework/bitmap/base/FBitmapRoot.h"
+
+#include "framework/bitmap/base/Caches.h"
+
+namespace QZ {
+
+FBitmapRoot::FBitmapRoot() : composeMode(0), currentChannel(0), channelDisplay(16) { root = this; }
+
+FBitmapRoot::FBitmapRoot(int w, int h, uint8_t flags)
+    : FBitmapGroup(w, h, flags), composeMode(0), currentChannel(0), channelDisplay(16)
+{
+    root = this;
+}
+
+FBitmapRoot::~FBitmapRoot()
+{
+    for (int i = 0; i < channels.count; ++i)
+        delete channels.items[i];
+    channels.removeAll();
+}
+
+int FBitmapRoot::appendChild() { return channels.append(nullptr); }
+
+int FBitmapRoot::insertChild(int index)
+{
+    if (index < 0)
+        return appendChild();
+    return channels.insertAt(index, nullptr);
+}
+
+void FBitmapRoot::removeChild(int index)
+{
+    if (index < 0 || index >= channels.count)
+        return;
+    setChannel(index, nullptr);
+    channels.removeAt(index, 1);
+}
+
+void FBitmapRoot::setChannel(int slot, FBitmap *channel)
+{
+    if (slot < 0 || slot >= channels.count || channels.items[slot] == channel)
+        return;
+    if (FBitmap *old = channels.items[slot]) {
+        IntRect b;
+        old->opaqueBounds(b, 0);
+        if (b.isValid()) {
+            b += old->offset;
+            markSelectionRect(b, true);
+        }
+        detachBitmap(this, old);
+        old->childPlane = 0;
+        if (old->selectionView) {
+            old->removeCache(old->selectionView, false, false);
+            delete old->selectionView;
+            old->selectionView = nullptr;
+        }
+    }
+    channels.items[slot] = channel;
+    if (channel) {
+        attachBitmap(this, channel);
+        channel->childPlane = 1;
+        if (channelDisplay != 16) {
+            IntRect b;
+            channel->bounds(b);
+            if (b.isValid()) {
+                b += channel->offset;
+                markSelectionRect(b, true);
+            }
+        }
+        if (channel->selectionView) {
+            channel->removeCache(channel->selectionView, false, false);
+            delete channel->selectionView;
+        }
+        channel->selectionView = new CacheSelection2(channel);
+        channel->addCache(channel->selectionView, false);
+        IntRect b;
+        channel->opaqueBounds(b, 0);
+        if (b.isValid()) {
+            b += channel->offset;
+            markSelectionRect(b, true);
+        }
+    }
+}
+
+} // namespace QZ

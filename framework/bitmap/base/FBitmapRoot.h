@@ -1,0 +1,45 @@
+#pragma once
+#include "framework/bitmap/base/FBitmapGroup.h"
+
+namespace QZ {
+
+// The top of a layered picture: besides its layers it keeps the active
+// layers, the selection channels (its children) and the stroke masks of the
+// paint strokes in progress anywhere in the tree. Its root link points at
+// itself.
+class FBitmapRoot : public FBitmapGroup {
+public:
+    FBitmapRoot();
+    FBitmapRoot(int width, int height, uint8_t createFlags);
+    ~FBitmapRoot() override;
+
+    int kind() const override { return KindRoot; }
+    bool isSameKind(const FBitmap *other) const override { return other && other->kind() == KindRoot; }
+    int childCount() const override { return channels.count; }
+    FBitmap *childAt(int index) const override
+    {
+        return index >= 0 && index < channels.count ? channels.items[index] : nullptr;
+    }
+    // Appends an empty channel slot; returns its index.
+    int appendChild() override;
+    // A negative index appends; else an empty slot goes in at index.
+    int insertChild(int index) override;
+    // Detaches the channel of the slot, then removes the slot.
+    void removeChild(int index) override;
+    void setChild(int index, FBitmap *child) override { setChannel(index, child); }
+    int memoryUse() override { return 1080; }
+
+    // Replaces the selection channel of a slot: the old one is detached with
+    // its selection view, the new one attached with a fresh one; the
+    // selection outline is redrawn where either had coverage.
+    void setChannel(int slot, FBitmap *channel);
+
+    Array<FBitmap *> activeLayers; // not owned; each has its active flag set
+    Array<FBitmap *> channels;     // owned; entries may be empty
+    Array<FBitmap *> strokeMasks;  // not owned
+    int32_t composeMode;
+    int32_t currentChannel;
+    int32_t channelDisplay;
+};
+
+} // namespace QZ
