@@ -49,7 +49,7 @@ endfunction()
 # qz_fuzzer(<name> SOURCES ... DEPS ...): a libFuzzer target (host tree only).
 function(qz_fuzzer name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  if(NOT QZ_FUZZ)
+  if(NOT QZ_FUZZ OR NOT QZ_HOST)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
@@ -69,4 +69,17 @@ function(qz_benchmark name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
   qz_own_target(${name})
+endfunction()
+
+# qz_colour_tables(<target>): places the generated colour-table file beside
+# the target's executable (built in the current binary folder), where the
+# colour engine looks for it.
+function(qz_colour_tables target)
+  set(dest ${CMAKE_CURRENT_BINARY_DIR}/defaultCMM.qcm)
+  add_custom_command(OUTPUT ${dest}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QZ_CMM_FILE} ${dest}
+    DEPENDS ${QZ_CMM_FILE} qz_cmm_file
+    VERBATIM)
+  add_custom_target(${target}_colour_tables ALL DEPENDS ${dest})
+  add_dependencies(${target} ${target}_colour_tables)
 endfunction()

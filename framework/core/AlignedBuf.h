@@ -24,6 +24,7 @@ public:
     void allocBytes(int n) { alloc(n, 1); }
     void allocShorts(int n) { alloc(n, 2); }
     void allocLongs(int n) { alloc(n, 4); }
+    void allocInts(int n) { alloc(n, 4); }
     void free();
 
     uint8_t *bytes() const { return static_cast<uint8_t *>(data); }

@@ -87,7 +87,9 @@ public:
         virtual void getTextExtent(int *width, int *height, const char *text, int unused);
         virtual bool getTextMetrics(TextMetrics *out);
         virtual bool openFileDialog(char *path, int a, int b, int c, int d);
-        // Fills the set from the file named by the global's colorTableFile.
+        // Fills the set from the file named by the global's colorTableFile,
+        // looked up beside the program; a failed read leaves the set's
+        // `loaded` flag clear.
         virtual void loadColorTables(QZGlobal *global, ColorTableSet *set);
     };
 
@@ -145,7 +147,10 @@ public:
     static void expandBits8(unsigned b, uint8_t out[8]);
     static void expandBits16(unsigned b, uint16_t out[8]);
 
-    // Builds the colour conversion from the colour-table file.
+    // Builds the colour conversion from the colour-table file. When the file
+    // is missing or bad the tables come from the formulas the file is made
+    // from, and the failure is shown once through showError. Throws
+    // ErrNoMemory when the tables cannot be allocated.
     static void initColorTables();
 
     // Forwarders to the environment.
