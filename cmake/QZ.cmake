@@ -49,7 +49,7 @@ endfunction()
 # qz_fuzzer(<name> SOURCES ... DEPS ...): a libFuzzer target (host tree only).
 function(qz_fuzzer name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  if(NOT QZ_FUZZ)
+  if(NOT QZ_HOST OR NOT QZ_FUZZ)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
