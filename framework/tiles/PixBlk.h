@@ -95,37 +95,41 @@ public:
     }
     ~PixBlk8() { release(); }
 
-    // Block life. Pool exhaustion throws ErrNoMemory from allocBlock,
-    // makeUnique, prepare and every operation that needs a fresh block; the
-    // tile is then left as it was.
+    // Block life. When the pool needs memory it cannot get, ErrNoMemory
+    // comes out of every operation that takes a fresh block (allocBlock,
+    // makeUnique, prepare, writableData and the stores below).
 
     // A fresh block (refCount 1, samples undefined) for this tile; a block it
-    // held before is released first.
+    // held before is released first. On failure the tile has no block.
     void allocBlock();
-    // Drops this tile's share of its block; value and modified stay.
+    // Drops this tile's share of its block; value and modified stay. No
+    // failure.
     void release();
     // A shared block is replaced by a private copy; modified becomes 1 in
-    // every case; a uniform tile stays without a block. Throws
-    // ErrNoTileMemory if the pool gives no block.
+    // every case; a uniform tile stays without a block. On failure the tile
+    // still shares its block as before.
     void makeUnique();
     // A uniform tile gets a block (filled with its sample value when fill is
-    // set) and modified 1; a tile with a block is left untouched.
+    // set) and modified 1; a tile with a block is left untouched. On failure
+    // the tile stays uniform.
     void prepare(bool fill);
     // A modified tile whose samples are all equal becomes uniform (true);
-    // modified becomes 0 in every case.
+    // modified becomes 0 in every case. No failure.
     bool checkUniform();
     // The same test on the top-left width x height samples (1..64 each); on
-    // success the whole tile becomes uniform.
+    // success the whole tile becomes uniform. No failure.
     bool checkUniformRect(int width, int height);
     // The tile at origin (x, y) becomes the coverage mask (0xFF inside) of an
     // inclusive rectangle; uniform when it lies wholly inside or outside, or
     // when the rectangle is invalid (uniform 0).
     void setRectMask(int x, int y, const IntRect &rect);
     // One more reference to the block; the new count, -1 for a uniform tile.
+    // No failure.
     int32_t addRef();
-    // Takes other's value and modified flag and shares its block (bits stay).
+    // Takes other's value and modified flag and shares its block (bits
+    // stay). No failure.
     void assign(const PixBlk8 &other);
-    // Shares other's block; value and modified stay.
+    // Shares other's block; value and modified stay. No failure.
     void shareBlock(const PixBlk8 &other);
 
     // Samples of a block header; null for a header without a page.
@@ -133,23 +137,25 @@ public:
     // Shared all-0 and all-0xFF blocks, filled on first request; read only.
     static const uint8_t *zeroBlock();
     static const uint8_t *fullBlock();
+    // The process-wide pool and spare stack of this depth (at most 32
+    // headers waiting for reuse, the last pushed on top).
     static TilePool &pool();
-    // At most 32 headers waiting for reuse, the last pushed on top.
     static Array<TileBlock *> &spares();
 
     // Sample access.
 
-    // The tile's 4096 samples; null for a uniform tile.
+    // The tile's 4096 samples; null for a uniform tile. No failure.
     uint8_t *data() const { return block ? blockData(block) : nullptr; }
     // Read-only view: the block's samples, the shared block for uniform 0 or
-    // 0xFFFF, else buffer (4096 bytes) filled with value >> 8.
+    // 0xFFFF, else buffer (4096 bytes) filled with value >> 8. No failure.
     const uint8_t *samples(uint8_t *buffer) const;
     // makeUnique, then prepare(fill): the caller may write all 4096 samples.
+    // Null only if the pool gave no block.
     uint8_t *writableData(bool fill);
-    // Uniform ((v >> 8) * 257), modified 0, block released.
+    // Uniform ((v >> 8) * 257), modified 0, block released. No failure.
     void setUniform(unsigned v);
 
-    // Masked stores.
+    // Masked stores; they fail only as makeUnique and prepare do.
 
     // Puts buffer (4096 samples) or, without one, the value (16-bit form)
     // into the tile through mask: uniform-0 mask leaves the tile; uniform
@@ -253,7 +259,7 @@ public:
     }
     ~PixBlk16() { release(); }
 
-    // As the 8-bit members.
+    // As the 8-bit members, with their failures.
     void allocBlock();
     void release();
     void makeUnique();
@@ -279,13 +285,14 @@ public:
     // makeUnique, then prepare(fill).
     uint16_t *writableData(bool fill);
     // makeUnique, then the samples; null for a uniform tile (which gets no
-    // block).
+    // block). Fails as makeUnique.
     uint16_t *uniqueData();
-    // Uniform v, modified 0, block released.
+    // Uniform v, modified 0, block released. No failure.
     void setUniform(unsigned v);
 
     // Mask arithmetic (0 none, 0xFFFF full; t + (t >> 15) with
-    // t = floor(a * b / 65536) is the product).
+    // t = floor(a * b / 65536) is the product). They fail only as
+    // makeUnique and prepare do.
 
     // Every sample times v / 65535: 0 makes the tile uniform 0, 0xFFFF
     // changes nothing.
