@@ -79,8 +79,9 @@ TEST(RecordEnd, ReadersAcceptBothFormsAndSkipExtensions)
                 err = e;
             }
             EXPECT_EQ(err, c.error);
-            if (!c.error)
+            if (!c.error) {
                 EXPECT_EQ(a.readInt32(), c.nextValue);
+            }
         }
     }
 }

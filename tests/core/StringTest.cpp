@@ -25,7 +25,8 @@ TEST(String, ConstructionCopiesTextAndCountsTheTerminator)
     String null(static_cast<const char *>(nullptr));
     EXPECT_EQ(null.text, nullptr);
 
-    s = s;
+    String &self = s; // assignment to itself, through a second name
+    s = self;
     EXPECT_STREQ(s.text, "abc");
     copy = empty;
     EXPECT_EQ(copy.text, nullptr);

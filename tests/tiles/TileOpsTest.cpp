@@ -139,14 +139,14 @@ TEST(TileOps, OneBitAssignCopiesTheBits)
 
 // What a tile is before and after an operation: uniform with a value, or
 // samples (a seed for random ones, or one repeated value).
-struct Spec {
+struct TileDesc {
     bool uniform;
     unsigned value; // the uniform value, or the seed of the samples
-    static Spec of(unsigned v) { return {true, v}; }
-    static Spec samples(unsigned seed) { return {false, seed}; }
+    static TileDesc of(unsigned v) { return {true, v}; }
+    static TileDesc samples(unsigned seed) { return {false, seed}; }
 };
 
-Tile16 make16(const Spec &s)
+Tile16 make16(const TileDesc &s)
 {
     Tile16 t(s.value);
     if (!s.uniform)
@@ -159,19 +159,19 @@ TEST(TileOps, MultiplyByTable)
     enum Result { Formula, Unchanged, Uniform, SharesOther };
     struct Case {
         const char *name;
-        Spec self, other;
+        TileDesc self, other;
         Result result;
         unsigned value; // for Uniform
     } cases[] = {
-        {"by uniform 0", Spec::samples(3), Spec::of(0), Uniform, 0},
-        {"by uniform full", Spec::samples(3), Spec::of(0xFFFF), Unchanged, 0},
-        {"by uniform v", Spec::samples(3), Spec::of(0x8000), Formula, 0},
-        {"uniform by uniform", Spec::of(0x8000), Spec::of(0x8000), Uniform, 0x4000},
-        {"full by uniform v", Spec::of(0xFFFF), Spec::of(0x8000), Uniform, 0x8000},
-        {"uniform 0 by samples", Spec::of(0), Spec::samples(4), Uniform, 0},
-        {"uniform full by samples", Spec::of(0xFFFF), Spec::samples(4), SharesOther, 0},
-        {"uniform v by samples", Spec::of(0x9000), Spec::samples(4), Formula, 0},
-        {"samples by samples", Spec::samples(5), Spec::samples(6), Formula, 0},
+        {"by uniform 0", TileDesc::samples(3), TileDesc::of(0), Uniform, 0},
+        {"by uniform full", TileDesc::samples(3), TileDesc::of(0xFFFF), Unchanged, 0},
+        {"by uniform v", TileDesc::samples(3), TileDesc::of(0x8000), Formula, 0},
+        {"uniform by uniform", TileDesc::of(0x8000), TileDesc::of(0x8000), Uniform, 0x4000},
+        {"full by uniform v", TileDesc::of(0xFFFF), TileDesc::of(0x8000), Uniform, 0x8000},
+        {"uniform 0 by samples", TileDesc::of(0), TileDesc::samples(4), Uniform, 0},
+        {"uniform full by samples", TileDesc::of(0xFFFF), TileDesc::samples(4), SharesOther, 0},
+        {"uniform v by samples", TileDesc::of(0x9000), TileDesc::samples(4), Formula, 0},
+        {"samples by samples", TileDesc::samples(5), TileDesc::samples(6), Formula, 0},
     };
     for (const Case &c : cases) {
         Tile16 self = make16(c.self);
