@@ -9,7 +9,7 @@ AlignedBuf::~AlignedBuf() { memFree(raw); }
 
 void AlignedBuf::alloc(int n, size_t itemSize)
 {
-    free();
+    release();
     if (n < 0)
         throw ErrNoMemory;
     raw = memAllocBlock(static_cast<size_t>(n) * itemSize + 32);
@@ -17,7 +17,7 @@ void AlignedBuf::alloc(int n, size_t itemSize)
     count = n;
 }
 
-void AlignedBuf::free()
+void AlignedBuf::release()
 {
     memFree(raw);
     raw = data = nullptr;

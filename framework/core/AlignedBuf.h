@@ -19,13 +19,17 @@ public:
     AlignedBuf &operator=(const AlignedBuf &) = delete;
     ~AlignedBuf();
 
-    // n items of itemSize bytes; any earlier block is freed.
+    // n items of itemSize bytes, not initialised; any earlier block is freed
+    // first. A negative n or an exhausted allocator throws ErrNoMemory.
     void alloc(int n, size_t itemSize);
     void allocBytes(int n) { alloc(n, 1); }
     void allocShorts(int n) { alloc(n, 2); }
     void allocLongs(int n) { alloc(n, 4); }
     void allocInts(int n) { alloc(n, 4); }
-    void free();
+    void allocEntries8(int n) { alloc(n, 8); }
+    // Frees the block and leaves the buffer empty (as constructed); an empty
+    // buffer stays empty, so it may be repeated. Never fails.
+    void release();
 
     uint8_t *bytes() const { return static_cast<uint8_t *>(data); }
     uint16_t *shorts() const { return static_cast<uint16_t *>(data); }

@@ -66,6 +66,33 @@ public:
         return count++;
     }
 
+    // Takes other's elements: none when other holds none; storage too small
+    // for them is replaced by exactly other's count. raw copies the bytes in
+    // one block, otherwise item by item (the same result for plain records).
+    void assign(const Array &other, bool raw)
+    {
+        if (this == &other)
+            return;
+        if (other.count <= 0) {
+            count = 0;
+            return;
+        }
+        if (capacity < other.count) {
+            T *p = static_cast<T *>(::operator new(sizeof(T) * static_cast<size_t>(other.count)));
+            ::operator delete(items);
+            items = p;
+            capacity = other.count;
+        }
+        if (raw) {
+            std::memcpy(static_cast<void *>(items), static_cast<const void *>(other.items),
+                        sizeof(T) * static_cast<size_t>(other.count));
+        } else {
+            for (int i = 0; i < other.count; ++i)
+                items[i] = other.items[i];
+        }
+        count = other.count;
+    }
+
     // Makes room for n more elements.
     void reserve(int n)
     {

@@ -100,4 +100,15 @@ private:
     }
 };
 
+// A list of polygon lists destroys every list (and so every polygon's
+// vertices) before its own storage.
+template <>
+inline Array<TmpPolyPolygon<float>>::~Array()
+{
+    for (int i = 0; i < count; ++i)
+        items[i].~TmpPolyPolygon<float>();
+    count = 0;
+    ::operator delete(items);
+}
+
 } // namespace QZ

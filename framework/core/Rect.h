@@ -37,6 +37,17 @@ struct IntRect {
     // Sides divided rounding toward minus infinity: a pixel rectangle to the
     // inclusive range of tiles it touches.
     void divFloor(int sx, int sy);
+    // Adds the deltas to the four sides of a valid rectangle; an invalid one
+    // is left as it is.
+    void offsetEdges(int dl, int dt, int dr, int db)
+    {
+        if (!isValid())
+            return;
+        left += dl;
+        top += dt;
+        right += dr;
+        bottom += db;
+    }
 
     bool operator==(const IntRect &o) const
     {
@@ -55,6 +66,16 @@ struct FloatRect {
     bool isValid() const { return flags & 1; }
     void normalize();
     void unite(const FloatRect &o);
+    // As IntRect::offsetEdges.
+    void offsetEdges(float dl, float dt, float dr, float db)
+    {
+        if (!isValid())
+            return;
+        left += dl;
+        top += dt;
+        right += dr;
+        bottom += db;
+    }
 };
 
 // Division of a by b rounding toward minus infinity (b > 0).

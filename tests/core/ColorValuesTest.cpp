@@ -452,7 +452,7 @@ TEST(ColorSpecCompare, FlagsSelectTheMembers)
         {"param4", 0x04, [](ColorSpec &c) { c.param4 = 0; }, false},
         {"param4 not compared", 0x31, [](ColorSpec &c) { c.param4 = 0; }, true},
         {"data bytes", 0x08, [](ColorSpec &c) { c.data.bytes()[1] = 'X'; }, false},
-        {"data length", 0x08, [](ColorSpec &c) { c.data.free(); }, false},
+        {"data length", 0x08, [](ColorSpec &c) { c.data.release(); }, false},
         {"no flags", 0x00, [](ColorSpec &c) {
              c.type = 1;
              c.angle = 2.0f;

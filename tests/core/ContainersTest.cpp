@@ -1,6 +1,7 @@
 // Growth, cut and rectangle rules of the value containers.
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/Array.h"
+#include "framework/core/Memory.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/Polygon.h"
@@ -198,6 +199,63 @@ TEST(Buffers, AlignmentAndTheInlineLimit)
     EXPECT_EQ(v.count, 2);
 }
 
+// Counts the blocks handed to and freed by the allocator underneath.
+struct CountingSystem {
+    static int allocs, frees;
+    static size_t lastSize;
+    static void *alloc(size_t n)
+    {
+        ++allocs;
+        lastSize = n;
+        return std::malloc(n);
+    }
+    static void *realloc(void *p, size_t n) { return std::realloc(p, n); }
+    static void free(void *p)
+    {
+        if (p)
+            ++frees;
+        std::free(p);
+    }
+};
+int CountingSystem::allocs = 0;
+int CountingSystem::frees = 0;
+size_t CountingSystem::lastSize = 0;
+
+TEST(Buffers, ReleaseFreesOnceAndEmpties)
+{
+    const SystemAllocator old = setSystemAllocator({&CountingSystem::alloc, &CountingSystem::realloc, &CountingSystem::free});
+    CountingSystem::allocs = CountingSystem::frees = 0;
+    {
+        AlignedBuf b;
+        b.allocEntries8(10);
+        EXPECT_EQ(CountingSystem::allocs, 1);
+        EXPECT_EQ(CountingSystem::lastSize, 8u * 10 + 32);
+        EXPECT_EQ(b.count, 10);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(b.data) % 32, 0u);
+
+        b.release();
+        EXPECT_EQ(CountingSystem::frees, 1);
+        EXPECT_EQ(b.raw, nullptr);
+        EXPECT_EQ(b.data, nullptr);
+        EXPECT_EQ(b.count, 0);
+        b.release(); // an empty buffer frees nothing
+        EXPECT_EQ(CountingSystem::frees, 1);
+
+        // Allocating again frees the block held before.
+        b.allocBytes(4);
+        b.allocBytes(8);
+        EXPECT_EQ(CountingSystem::frees, 2);
+    }
+    EXPECT_EQ(CountingSystem::frees, 3); // the destructor after the last allocation
+    {
+        AlignedBuf b;
+        b.allocBytes(1);
+        b.release();
+    }
+    EXPECT_EQ(CountingSystem::frees, 4); // the destructor after a release frees nothing more
+    setSystemAllocator(old);
+}
+
 TEST(Sorting, CompareIntsIsSigned)
 {
     int v[] = {3, -1, 2, -7, 0};
@@ -265,6 +323,75 @@ TEST(IntRect, Rules)
     EXPECT_EQ(i, IntRect(0, 60, 30, 69));
     i.intersect(IntRect(200, 200, 300, 300));
     EXPECT_FALSE(i.isValid());
+}
+
+TEST(IntRect, OffsetEdgesMovesValidSidesOnly)
+{
+    IntRect r(0, 10, 20, 30);
+    r.offsetEdges(-1, -2, 3, 4);
+    EXPECT_EQ(r, IntRect(-1, 8, 23, 34));
+    IntRect invalid;
+    invalid.left = 5;
+    invalid.offsetEdges(1, 1, 1, 1);
+    EXPECT_EQ(invalid.left, 5);
+    EXPECT_EQ(invalid.bottom, 0);
+    EXPECT_FALSE(invalid.isValid());
+
+    FloatRect f(0, 0, 1, 1);
+    f.offsetEdges(0.5f, -0.5f, 2, 0);
+    EXPECT_EQ(f.left, 0.5f);
+    EXPECT_EQ(f.top, -0.5f);
+    EXPECT_EQ(f.right, 3.0f);
+    EXPECT_EQ(f.bottom, 1.0f);
+    FloatRect g;
+    g.offsetEdges(1, 1, 1, 1);
+    EXPECT_EQ(g.left, 0.0f);
+}
+
+TEST(Array, AssignTakesExactlyTheOthersItems)
+{
+    for (bool raw : {true, false}) {
+        Array<TmpPoint<float>> src;
+        for (int i = 0; i < 5; ++i)
+            src.add(TmpPoint<float>(static_cast<float>(i), static_cast<float>(-i)));
+        Array<TmpPoint<float>> dst(1);
+        dst.add(TmpPoint<float>(9, 9));
+        dst.assign(src, raw);
+        EXPECT_EQ(dst.count, 5);
+        EXPECT_EQ(dst.capacity, 5); // replaced by exactly the other's count
+        EXPECT_EQ(dst[4], TmpPoint<float>(4, -4));
+
+        Array<TmpPoint<float>> small;
+        small.add(TmpPoint<float>(1, 1));
+        dst.assign(small, raw);
+        EXPECT_EQ(dst.count, 1);
+        EXPECT_EQ(dst.capacity, 5); // room enough: kept
+        EXPECT_EQ(dst[0], TmpPoint<float>(1, 1));
+
+        Array<TmpPoint<float>> none;
+        dst.assign(none, raw);
+        EXPECT_EQ(dst.count, 0);
+        EXPECT_EQ(dst.capacity, 5);
+    }
+}
+
+// Destroying a list of polygon lists frees every polygon's vertices (the
+// leak checker of the host tree sees any that stay).
+TEST(Array, PolygonListsAreDestroyedWithTheirArray)
+{
+    Array<TmpPolyPolygon<float>> lists;
+    TmpPolyPolygon<float> one;
+    TmpPolygon<float> tri;
+    tri.add(TmpPoint<float>(0, 0));
+    tri.add(TmpPoint<float>(1, 0));
+    tri.add(TmpPoint<float>(0, 1));
+    one.add(tri);
+    one.add(tri);
+    lists.add(one);
+    lists.add(one);
+    EXPECT_EQ(lists.count, 2);
+    EXPECT_EQ(lists[1].count, 2);
+    EXPECT_NE(lists[1][0].items, one[0].items);
 }
 
 TEST(FloatRect, Unite)

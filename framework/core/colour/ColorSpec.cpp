@@ -66,7 +66,7 @@ ColorSpec::ColorSpec(ARCBase &a, const ColorSpec *reference)
             if (n > 0)
                 data.allocBytes(n);
             else
-                data.free();
+                data.release();
         }
         if (n > 0)
             a.readExact(data.data, n);

@@ -1,0 +1,341 @@
+#pragma once
+#include "framework/core/Array.h"
+#include "framework/core/Rect.h"
+
+#include <cstdint>
+
+namespace QZ {
+
+struct TileBlockChunk;
+struct TilePage;
+class TilePool;
+
+// Header of one pooled sample block. While it waits on a spare stack its
+// refCount is 0 and it keeps its page slot.
+struct TileBlock {
+    TileBlockChunk *chunk;
+    int16_t chunkSlot; // 0..4095
+    int16_t pageSlot;  // 0..127
+    TilePage *page;    // null once the header is back in its chunk
+    int32_t refCount;  // tile records sharing the block
+};
+
+// 64x64 tile records. A tile is uniform (no block, every sample the value)
+// or refers to a pooled block of 4096 samples, row by row, shared copy on
+// write by reference count. The one way to writable samples is makeUnique
+// (or writableData, which passes through it); readers never copy. Records
+// are process-wide state without locks: one calling thread.
+template <int W, int H> class PixBlk1;
+template <int W, int H> class PixBlk8;
+template <int W, int H> class PixBlk16;
+
+namespace detail {
+// Every file that sees a tile record builds the tile pools and spare stacks
+// before its own static objects and destroys them after those: static tiles
+// of any file can be used and released safely at start and at exit.
+struct TilePoolsInit {
+    TilePoolsInit();
+    ~TilePoolsInit();
+};
+static TilePoolsInit tilePoolsInit;
+} // namespace detail
+
+// 1-bit tile: 64x64 bits, uniform 0 / 0xFFFF or a 512-byte bit block the
+// record owns alone (row r in bytes 8r..8r+7, column c in bit 7 - c % 8).
+// A copy of the record copies the block.
+template <>
+class PixBlk1<64, 64> {
+public:
+    static constexpr int kBlockBytes = 512;
+
+    PixBlk1() : block(nullptr), value(0), modified(0), bits(1) {}
+    // Uniform 0xFFFF when bit 15 of v is set, else 0.
+    explicit PixBlk1(unsigned v) : block(nullptr), value((v & 0x8000) ? 0xFFFF : 0), modified(0), bits(1) {}
+    // Throws ErrNoMemory when the copy's block cannot be had.
+    PixBlk1(const PixBlk1 &other);
+    PixBlk1 &operator=(const PixBlk1 &other)
+    {
+        assign(other);
+        return *this;
+    }
+    ~PixBlk1();
+
+    // Takes other's value and modified flag and a private copy of its bits
+    // (none when other is uniform). Throws ErrNoMemory, leaving this tile as
+    // it was, when the copy cannot be had.
+    void assign(const PixBlk1 &other);
+    // Frees the bits; value v, modified 0. No failure.
+    void setUniform(unsigned v);
+
+    uint8_t *block;
+    uint16_t value;
+    uint8_t modified;
+    uint8_t bits;
+};
+
+// 8-bit tile. A uniform 8-bit value v is held as v * 257; the sample value of
+// a uniform tile is value >> 8.
+template <>
+class PixBlk8<64, 64> {
+public:
+    using Sample = uint8_t;
+    static constexpr int kSamples = 4096;
+    static constexpr int kBlockBytes = 4096;
+
+    // Uniform 0, modified 0.
+    PixBlk8() : block(nullptr), value(0), modified(0), bits(8) {}
+    // Uniform ((v >> 8) * 257).
+    explicit PixBlk8(unsigned v) : block(nullptr), value(static_cast<uint16_t>((v >> 8 & 0xFF) * 257)), modified(0), bits(8) {}
+    // Shares other's block (one more reference) and takes its value and flag.
+    PixBlk8(const PixBlk8 &other);
+    PixBlk8 &operator=(const PixBlk8 &other)
+    {
+        assign(other);
+        return *this;
+    }
+    ~PixBlk8() { release(); }
+
+    // Block life. When the pool needs memory it cannot get, ErrNoMemory
+    // comes out of every operation that takes a fresh block (allocBlock,
+    // makeUnique, prepare, writableData and the stores below).
+
+    // A fresh block (refCount 1, samples undefined) for this tile; a block it
+    // held before is released first. On failure the tile has no block.
+    void allocBlock();
+    // Drops this tile's share of its block; value and modified stay. No
+    // failure.
+    void release();
+    // A shared block is replaced by a private copy; modified becomes 1 in
+    // every case; a uniform tile stays without a block. On failure the tile
+    // still shares its block as before.
+    void makeUnique();
+    // A uniform tile gets a block (filled with its sample value when fill is
+    // set) and modified 1; a tile with a block is left untouched. On failure
+    // the tile stays uniform.
+    void prepare(bool fill);
+    // A modified tile whose samples are all equal becomes uniform (true);
+    // modified becomes 0 in every case. No failure.
+    bool checkUniform();
+    // The same test on the top-left width x height samples (1..64 each); on
+    // success the whole tile becomes uniform. No failure.
+    bool checkUniformRect(int width, int height);
+    // The tile at origin (x, y) becomes the coverage mask (0xFF inside) of an
+    // inclusive rectangle; uniform when it lies wholly inside or outside, or
+    // when the rectangle is invalid (uniform 0).
+    void setRectMask(int x, int y, const IntRect &rect);
+    // One more reference to the block; the new count, -1 for a uniform tile.
+    // No failure.
+    int32_t addRef();
+    // Takes other's value and modified flag and shares its block (bits
+    // stay). No failure.
+    void assign(const PixBlk8 &other);
+    // Shares other's block; value and modified stay. No failure.
+    void shareBlock(const PixBlk8 &other);
+
+    // Samples of a block header; null for a header without a page.
+    static uint8_t *blockData(const TileBlock *header);
+    // Shared all-0 and all-0xFF blocks, filled on first request; read only.
+    static const uint8_t *zeroBlock();
+    static const uint8_t *fullBlock();
+    // The process-wide pool and spare stack of this depth (at most 32
+    // headers waiting for reuse, the last pushed on top).
+    static TilePool &pool();
+    static Array<TileBlock *> &spares();
+
+    // Sample access.
+
+    // The tile's 4096 samples; null for a uniform tile. No failure.
+    uint8_t *data() const { return block ? blockData(block) : nullptr; }
+    // Read-only view: the block's samples, the shared block for uniform 0 or
+    // 0xFFFF, else buffer (4096 bytes) filled with value >> 8. No failure.
+    const uint8_t *samples(uint8_t *buffer) const;
+    // makeUnique, then prepare(fill): the caller may write all 4096 samples.
+    // Null only if the pool gave no block.
+    uint8_t *writableData(bool fill);
+    // Uniform ((v >> 8) * 257), modified 0, block released. No failure.
+    void setUniform(unsigned v);
+
+    // Masked stores; they fail only as makeUnique and prepare do.
+
+    // Puts buffer (4096 samples) or, without one, the value (16-bit form)
+    // into the tile through mask: uniform-0 mask leaves the tile; uniform
+    // 0xFFFF mask makes it the value, with a private copy of buffer when one
+    // is given; any other mask mixes each sample toward the source by its
+    // mask sample.
+    void putMasked(const uint8_t *buffer, unsigned value, const PixBlk8 &mask);
+    // Mixes the source samples (or, without them, the source value in 16-bit
+    // form) into the tile through mask, by way of a temporary source tile.
+    void blendSamples(const uint8_t *sourceSamples, unsigned sourceValue, const PixBlk8 &mask);
+    // d -> d + floor((t - d) * w' / 256) with t the source sample and w the
+    // mask sample (w' = w + (w >> 7)); uniform shortcuts, modified 1.
+    void blendMasked(const PixBlk8 &source, const PixBlk8 &mask);
+
+    // Change-mask coding of n samples (n >= 1): a mask of one bit per sample,
+    // most significant first, set where a sample takes the next value, then
+    // the values. The output must hold (n + 7) / 8 + n bytes.
+
+    // Writes the data; returns its length, maskLength (when given) receives
+    // (n + 7) / 8. No failure.
+    static int encodeChangeMask(int n, const uint8_t *samples, uint8_t *out, int *maskLength);
+    // The length encodeChangeMask would write. No failure.
+    static int changeMaskSize(int n, const uint8_t *samples);
+    // Writes the plain form or, when not longer, the two-level form (the mask
+    // bytes change-mask coded again); twoLevel receives 1 for the latter.
+    // Returns the length. Throws ErrNoMemory only for huge n.
+    static int encodeTwoLevel(int n, const uint8_t *samples, uint8_t *out, int *twoLevel);
+    // Expands n samples from the mask ((n + 7) / 8 bytes) and the values;
+    // returns the position after the last value taken. Throws ErrBadData,
+    // before writing anything, when the mask asks for more than valueBytes.
+    static const uint8_t *expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask,
+                                           uint8_t *out);
+    // Decode length bytes of plain / two-level data into n samples. Data that
+    // runs short throws ErrBadData; no byte outside data[0, length) is read.
+    static void decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out);
+    static void decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out);
+
+    // One routine per mask byte m: for k = 0..7, bit 7 - k of m set takes the
+    // next value into previous; out[k] = previous. Returns the new value
+    // position. The routines trust the value list.
+    using MaskStep = const uint8_t *(*)(uint8_t *out, const uint8_t *values, uint8_t &previous);
+    static const MaskStep maskStepTable[256];
+
+    // Packed differences of a w x h block (1..64 each, n = w * h samples).
+    // Codes of `width` bits are packed least significant bit first.
+
+    // Fills the n - 1 differences in delta order (a row's first sample
+    // against the first of the row above, every other against its left
+    // neighbour) and returns the smallest width 1..7 whose range
+    // -(2^(w-1)) + 1 .. 2^(w-1) holds them all, 0 when none does.
+    static int deltaWidth(int w, int h, const uint8_t *samples, int32_t *differences);
+    // Writes the n - 1 codes (difference + 2^(width-1) - 1) in
+    // ((n - 1) * width + 7) / 8 bytes. The differences must fit the width.
+    static void packDeltas(int w, int h, const int32_t *differences, uint8_t *out, int width);
+    // Rebuilds the block from the first sample and packedLength bytes of
+    // codes. A width outside 1..7, a size outside 1..64 or codes that run
+    // short throw ErrBadData.
+    static void decodeDeltas(int w, int h, unsigned first, const uint8_t *packed, int packedLength, uint8_t *out,
+                             int width);
+    // Unpacks count codes of width 1..7 (ErrBadData for any other width);
+    // reads (count * width + 7) / 8 bytes.
+    static void unpackCodes(int width, uint16_t *codes, const uint8_t *packed, int count);
+    // Fills the n - 1 residuals in predictor order (first row against the
+    // left neighbour, first column against the sample above, the rest
+    // against left + above - above-left), chooses the width k (2..7; ties keep
+    // the larger) and sets estimate to the data length it will take. No
+    // failure.
+    static int planPredictor(int w, int h, const uint8_t *samples, int32_t *residuals, int *estimate);
+    // Writes the predictor data (k, first sample, codes, escaped samples) and
+    // returns its length, at most 2 + ((n - 1) * k + 7) / 8 + n - 1 bytes.
+    static int encodePredictor(int w, int h, const uint8_t *samples, const int32_t *residuals, uint8_t *out, int k);
+    // Rebuilds the block from length bytes of predictor data. A width outside
+    // 1..7, a size outside 1..64, or codes or escapes that run short throw
+    // ErrBadData; no byte outside data[0, length) is read.
+    static void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length);
+
+    TileBlock *block;
+    uint16_t value;
+    uint8_t modified;
+    uint8_t bits;
+};
+
+// 16-bit tile: as the 8-bit tile with 4096 16-bit samples (8192-byte blocks
+// from their own pool); the value is the sample value itself.
+template <>
+class PixBlk16<64, 64> {
+public:
+    using Sample = uint16_t;
+    static constexpr int kSamples = 4096;
+    static constexpr int kBlockBytes = 8192;
+
+    PixBlk16() : block(nullptr), value(0), modified(0), bits(16) {}
+    explicit PixBlk16(unsigned v) : block(nullptr), value(static_cast<uint16_t>(v)), modified(0), bits(16) {}
+    // Shares the source's block (one more reference, no samples copied) and
+    // takes its value and modified flag. No failure.
+    PixBlk16(const PixBlk16 &other);
+    PixBlk16 &operator=(const PixBlk16 &other)
+    {
+        assign(other);
+        return *this;
+    }
+    ~PixBlk16() { release(); }
+
+    // As the 8-bit members, with their failures.
+    void allocBlock();
+    void release();
+    void makeUnique();
+    void prepare(bool fill);
+    bool checkUniform();
+    bool checkUniformRect(int width, int height);
+    // 0xFFFF inside the rectangle.
+    void setRectMask(int x, int y, const IntRect &rect);
+    int32_t addRef();
+    void assign(const PixBlk16 &other);
+    void shareBlock(const PixBlk16 &other);
+
+    static uint16_t *blockData(const TileBlock *header);
+    static const uint16_t *zeroBlock();
+    static const uint16_t *fullBlock();
+    static TilePool &pool();
+    static Array<TileBlock *> &spares();
+
+    uint16_t *data() const { return block ? blockData(block) : nullptr; }
+    // The block's samples, the shared block for uniform 0 or 0xFFFF, else
+    // buffer (4096 samples) filled with the value.
+    const uint16_t *samples(uint16_t *buffer) const;
+    // makeUnique, then prepare(fill).
+    uint16_t *writableData(bool fill);
+    // makeUnique, then the samples; null for a uniform tile (which gets no
+    // block). Fails as makeUnique.
+    uint16_t *uniqueData();
+    // Uniform v, modified 0, block released. No failure.
+    void setUniform(unsigned v);
+
+    // Mask arithmetic (0 none, 0xFFFF full; t + (t >> 15) with
+    // t = floor(a * b / 65536) is the product). They fail only as
+    // makeUnique and prepare do.
+
+    // Every sample times v / 65535: 0 makes the tile uniform 0, 0xFFFF
+    // changes nothing.
+    void multiplyValue(unsigned v);
+    // Sample by sample product with other; uniform operands on their values.
+    void multiply(const PixBlk16 &other);
+    // This x other as a mask product (uniform 0 absorbs, 0xFFFF is neutral,
+    // a uniform 0xFFFF tile shares other's block).
+    void multiplyBy(const PixBlk16 &other) { multiply(other); }
+
+    // Change-mask coding of 16-bit samples; byteLength is 2n. Values are two
+    // bytes, little-endian; the output must hold (n + 7) / 8 + 2n bytes.
+    // Failures as for the 8-bit forms.
+    static int encodeChangeMask(int byteLength, const uint16_t *samples, uint8_t *out, int *maskLength);
+    static int changeMaskSize(int byteLength, const uint16_t *samples);
+    // The inner data codes the mask bytes with the 8-bit coder.
+    static int encodeTwoLevel(int byteLength, const uint16_t *samples, uint8_t *out, int *twoLevel);
+    static const uint8_t *expandChangeMask(int byteLength, const uint8_t *values, int valueBytes,
+                                           const uint8_t *mask, uint16_t *out);
+    static void decodeChangeMask(int byteLength, const uint8_t *data, int length, uint16_t *out);
+    static void decodeTwoLevel(int byteLength, const uint8_t *data, int length, uint16_t *out);
+
+    using MaskStep = const uint8_t *(*)(uint16_t *out, const uint8_t *values, uint16_t &previous);
+    static const MaskStep maskStepTable[256];
+
+    // Packed differences of 16-bit samples: widths 1..15, first samples and
+    // escapes two bytes little-endian, codes in whole 16-bit words
+    // (((c * width + 15) / 16) * 2 bytes). Failures as for the 8-bit forms.
+    static int deltaWidth(int w, int h, const uint16_t *samples, int32_t *differences);
+    static void packDeltas(int w, int h, const int32_t *differences, uint8_t *out, int width);
+    static void decodeDeltas(int w, int h, unsigned first, const uint8_t *packed, int packedLength, uint16_t *out,
+                             int width);
+    static void unpackCodes(int width, uint16_t *codes, const uint8_t *packed, int count);
+    // Widths 2..15; the estimate is the data length.
+    static int planPredictor(int w, int h, const uint16_t *samples, int32_t *residuals, int *estimate);
+    // At most 3 + ((n - 1) * k + 15) / 16 * 2 + 2 * (n - 1) bytes.
+    static int encodePredictor(int w, int h, const uint16_t *samples, const int32_t *residuals, uint8_t *out, int k);
+    static void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length);
+
+    TileBlock *block;
+    uint16_t value;
+    uint8_t modified;
+    uint8_t bits;
+};
+
+} // namespace QZ

@@ -1,0 +1,67 @@
+#pragma once
+#include "framework/core/Array.h"
+
+#include <cstdint>
+
+namespace QZ {
+
+struct TileBlock;
+class TilePool;
+
+// 128 sample blocks in one 32-byte aligned data block. Slot s is bit
+// 31 - s % 32 of occupancy word s / 32.
+struct TilePage {
+    int32_t used;
+    uint32_t occupancy[4];
+    void *raw;
+    uint8_t *data;
+    TilePool *owner;
+    TileBlock **slots; // the header holding each slot
+};
+
+// Room for 4096 block headers; same bit order as a page.
+struct TileBlockChunk {
+    int32_t used;
+    uint32_t occupancy[128];
+    void *raw;
+    TileBlock *headers;
+};
+
+// The blocks of one sample depth. Pages are freed as soon as they empty
+// (their list entry becomes null and is reused by the next new page); chunks
+// live until the pool ends. No locks: one calling thread.
+class TilePool {
+public:
+    static constexpr int kPageBlocks = 128;
+    static constexpr int kChunkHeaders = 4096;
+    static constexpr int kMaxSpares = 32;
+    static constexpr int kRefill = 32;
+
+    explicit TilePool(int blockBytes);
+    TilePool(const TilePool &) = delete;
+    TilePool &operator=(const TilePool &) = delete;
+    // Frees every page and chunk; tile records still alive are not released.
+    ~TilePool();
+
+    // Pushes n fresh headers with blocks (refCount 0) onto the stack, taking
+    // the lowest free header slots and the lowest free page slots, and a new
+    // page when those run out. Throws ErrNoMemory when memory runs out; the
+    // slots not yet pushed are given back.
+    void refill(Array<TileBlock *> &stack, int n);
+    // Returns a block whose count reached 0 to its page and its header to its
+    // chunk; an emptied page is freed.
+    void giveBack(TileBlock *header);
+    // Destroys an empty page and nulls its list entry; a page not in the
+    // list is left alone.
+    void freePage(TilePage *page);
+
+    Array<TilePage *> pages;
+    Array<TileBlockChunk *> chunks;
+    int blockBytes;
+
+private:
+    TilePage *newPage();
+    TileBlockChunk *newChunk();
+};
+
+} // namespace QZ

@@ -1,0 +1,304 @@
+// Change-mask coding: one bit per sample (set where the run changes) and the
+// values at the changes; the two-level form codes the mask bytes again.
+#include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
+#include "framework/tiles/PixBlk.h"
+#include "framework/tiles/ScratchBuf.h"
+
+#include <cstring>
+#include <utility>
+
+namespace QZ {
+
+using Tile8 = PixBlk8<64, 64>;
+using Tile16 = PixBlk16<64, 64>;
+
+namespace {
+
+inline void putValue(uint8_t *&v, uint8_t s) { *v++ = s; }
+inline void putValue(uint8_t *&v, uint16_t s)
+{
+    v[0] = static_cast<uint8_t>(s);
+    v[1] = static_cast<uint8_t>(s >> 8);
+    v += 2;
+}
+inline void takeValue(const uint8_t *&v, uint8_t &prev) { prev = *v++; }
+inline void takeValue(const uint8_t *&v, uint16_t &prev)
+{
+    prev = static_cast<uint16_t>(v[0] | v[1] << 8);
+    v += 2;
+}
+
+template <typename S>
+int encode(int n, const S *s, uint8_t *out, int *maskLength)
+{
+    const int m = (n + 7) / 8;
+    std::memset(out, 0, static_cast<size_t>(m));
+    uint8_t *v = out + m;
+    out[0] = 0x80;
+    putValue(v, s[0]);
+    for (int i = 1; i < n; ++i) {
+        if (s[i] != s[i - 1]) {
+            out[i >> 3] = static_cast<uint8_t>(out[i >> 3] | 0x80 >> (i & 7));
+            putValue(v, s[i]);
+        }
+    }
+    if (maskLength)
+        *maskLength = m;
+    return static_cast<int>(v - out);
+}
+
+// Number of positions i >= 1 whose sample differs from the one before.
+template <typename S>
+int changes(int n, const S *s)
+{
+    int c = 0;
+    int i = 1;
+    for (; i + 4 <= n; i += 4)
+        c += (s[i] != s[i - 1]) + (s[i + 1] != s[i]) + (s[i + 2] != s[i + 1]) + (s[i + 3] != s[i + 2]);
+    for (; i < n; ++i)
+        c += s[i] != s[i - 1];
+    return c;
+}
+
+// Set bits among the first n mask bits: the values the mask asks for.
+int maskedCount(int n, const uint8_t *mask)
+{
+    int c = 0;
+    const int whole = n >> 3;
+    for (int i = 0; i < whole; ++i)
+        c += __builtin_popcount(mask[i]);
+    if (n & 7)
+        c += __builtin_popcount(mask[whole] & (0xFF00u >> (n & 7)));
+    return c;
+}
+
+// One mask-step routine, unrolled: bit 7 - K of M takes the next value.
+template <unsigned M, int K, typename S>
+inline void stepOne(S *out, const uint8_t *&v, S &prev)
+{
+    if constexpr ((M & (0x80u >> K)) != 0)
+        takeValue(v, prev);
+    out[K] = prev;
+}
+
+template <unsigned M, typename S, size_t... K>
+inline const uint8_t *stepAll(S *out, const uint8_t *v, S &previous, std::index_sequence<K...>)
+{
+    S prev = previous;
+    (stepOne<M, static_cast<int>(K)>(out, v, prev), ...);
+    previous = prev;
+    return v;
+}
+
+template <unsigned M, typename S>
+const uint8_t *maskStep(S *out, const uint8_t *values, S &previous)
+{
+    return stepAll<M>(out, values, previous, std::make_index_sequence<8>());
+}
+
+template <typename S, size_t... M>
+constexpr auto makeStepTable(std::index_sequence<M...>)
+{
+    using Step = const uint8_t *(*)(S *, const uint8_t *, S &);
+    struct Table {
+        Step steps[256];
+    };
+    return Table{{&maskStep<static_cast<unsigned>(M), S>...}};
+}
+
+constexpr auto kSteps8 = makeStepTable<uint8_t>(std::make_index_sequence<256>());
+constexpr auto kSteps16 = makeStepTable<uint16_t>(std::make_index_sequence<256>());
+
+template <typename S>
+const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, S *out,
+                      const typename Tile8::MaskStep *steps8, const typename Tile16::MaskStep *steps16)
+{
+    if (n <= 0)
+        return values;
+    // The table routines trust the value list: count what the mask asks for
+    // against what was given before expanding anything.
+    if (static_cast<int64_t>(maskedCount(n, mask)) * static_cast<int64_t>(sizeof(S)) > valueBytes)
+        QZGlobal::throwError(ErrBadData);
+    S prev = 0;
+    const int whole = n >> 3;
+    for (int i = 0; i < whole; ++i, out += 8) {
+        if constexpr (sizeof(S) == 1)
+            values = steps8[mask[i]](out, values, prev);
+        else
+            values = steps16[mask[i]](out, values, prev);
+    }
+    const unsigned last = (n & 7) ? mask[whole] : 0;
+    for (int k = 0; k < (n & 7); ++k) {
+        if (last & (0x80u >> k))
+            takeValue(values, prev);
+        out[k] = prev;
+    }
+    return values;
+}
+
+} // namespace
+
+const Tile8::MaskStep Tile8::maskStepTable[256] = {
+#define QZ_STEP(i) kSteps8.steps[i]
+#define QZ_STEP4(i) QZ_STEP(i), QZ_STEP(i + 1), QZ_STEP(i + 2), QZ_STEP(i + 3)
+#define QZ_STEP16(i) QZ_STEP4(i), QZ_STEP4(i + 4), QZ_STEP4(i + 8), QZ_STEP4(i + 12)
+#define QZ_STEP64(i) QZ_STEP16(i), QZ_STEP16(i + 16), QZ_STEP16(i + 32), QZ_STEP16(i + 48)
+    QZ_STEP64(0), QZ_STEP64(64), QZ_STEP64(128), QZ_STEP64(192)
+#undef QZ_STEP
+#define QZ_STEP(i) kSteps16.steps[i]
+};
+
+const Tile16::MaskStep Tile16::maskStepTable[256] = {
+    QZ_STEP64(0), QZ_STEP64(64), QZ_STEP64(128), QZ_STEP64(192)
+#undef QZ_STEP
+#undef QZ_STEP4
+#undef QZ_STEP16
+#undef QZ_STEP64
+};
+
+// 8-bit
+
+int Tile8::encodeChangeMask(int n, const uint8_t *samples, uint8_t *out, int *maskLength)
+{
+    return encode(n, samples, out, maskLength);
+}
+
+int Tile8::changeMaskSize(int n, const uint8_t *samples) { return (n + 7) / 8 + 1 + changes(n, samples); }
+
+int Tile8::encodeTwoLevel(int n, const uint8_t *samples, uint8_t *out, int *twoLevel)
+{
+    const int m = (n + 7) / 8;
+    ScratchBuf<uint8_t, 10000> plain(m + n);
+    ScratchBuf<uint8_t, 1024> inner((m + 7) / 8 + m);
+    int maskLength = 0;
+    const int l1 = encode(n, samples, plain.data, &maskLength);
+    const int l2 = encode(m, plain.data, inner.data, nullptr);
+    const int t = l2 + 2 + (l1 - m);
+    if (l1 < t) {
+        std::memcpy(out, plain.data, static_cast<size_t>(l1));
+        *twoLevel = 0;
+        return l1;
+    }
+    out[0] = static_cast<uint8_t>(l2);
+    out[1] = static_cast<uint8_t>(l2 >> 8);
+    std::memcpy(out + 2, inner.data, static_cast<size_t>(l2));
+    std::memcpy(out + 2 + l2, plain.data + m, static_cast<size_t>(l1 - m));
+    *twoLevel = 1;
+    return t;
+}
+
+const uint8_t *Tile8::expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask,
+                                       uint8_t *out)
+{
+    return expand(n, values, valueBytes, mask, out, maskStepTable, Tile16::maskStepTable);
+}
+
+void Tile8::decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out)
+{
+    const int m = (n + 7) / 8;
+    if (n <= 0)
+        return;
+    if (length < m)
+        QZGlobal::throwError(ErrBadData);
+    expandChangeMask(n, data + m, length - m, data, out);
+}
+
+namespace {
+
+// The mask bytes of two-level data, expanded into mask; returns where the
+// values of the samples start.
+const uint8_t *expandOuterMask(int n, const uint8_t *data, int length, ScratchBuf<uint8_t, 512> &mask,
+                               int *valueBytes)
+{
+    const int m = (n + 7) / 8;
+    const int m2 = (m + 7) / 8;
+    if (length < 2)
+        QZGlobal::throwError(ErrBadData);
+    const int l2 = data[0] | data[1] << 8;
+    if (l2 < m2 || l2 > length - 2)
+        QZGlobal::throwError(ErrBadData);
+    mask.reserve(m);
+    // The inner values end where the inner data ends.
+    Tile8::expandChangeMask(m, data + 2 + m2, l2 - m2, data + 2, mask.data);
+    *valueBytes = length - 2 - l2;
+    return data + 2 + l2;
+}
+
+} // namespace
+
+void Tile8::decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out)
+{
+    if (n <= 0)
+        return;
+    ScratchBuf<uint8_t, 512> mask;
+    int valueBytes = 0;
+    const uint8_t *values = expandOuterMask(n, data, length, mask, &valueBytes);
+    expandChangeMask(n, values, valueBytes, mask.data, out);
+}
+
+// 16-bit
+
+int Tile16::encodeChangeMask(int byteLength, const uint16_t *samples, uint8_t *out, int *maskLength)
+{
+    return encode(byteLength / 2, samples, out, maskLength);
+}
+
+int Tile16::changeMaskSize(int byteLength, const uint16_t *samples)
+{
+    const int n = byteLength / 2;
+    return (n + 7) / 8 + 2 * (1 + changes(n, samples));
+}
+
+int Tile16::encodeTwoLevel(int byteLength, const uint16_t *samples, uint8_t *out, int *twoLevel)
+{
+    const int n = byteLength / 2;
+    const int m = (n + 7) / 8;
+    ScratchBuf<uint8_t, 10000> plain(m + 2 * n);
+    ScratchBuf<uint8_t, 1024> inner((m + 7) / 8 + m);
+    int maskLength = 0;
+    const int l1 = encode(n, samples, plain.data, &maskLength);
+    const int l2 = encode(m, plain.data, inner.data, nullptr);
+    const int t = l2 + 2 + (l1 - m);
+    if (l1 < t) {
+        std::memcpy(out, plain.data, static_cast<size_t>(l1));
+        *twoLevel = 0;
+        return l1;
+    }
+    out[0] = static_cast<uint8_t>(l2);
+    out[1] = static_cast<uint8_t>(l2 >> 8);
+    std::memcpy(out + 2, inner.data, static_cast<size_t>(l2));
+    std::memcpy(out + 2 + l2, plain.data + m, static_cast<size_t>(l1 - m));
+    *twoLevel = 1;
+    return t;
+}
+
+const uint8_t *Tile16::expandChangeMask(int byteLength, const uint8_t *values, int valueBytes, const uint8_t *mask,
+                                        uint16_t *out)
+{
+    return expand(byteLength / 2, values, valueBytes, mask, out, Tile8::maskStepTable, maskStepTable);
+}
+
+void Tile16::decodeChangeMask(int byteLength, const uint8_t *data, int length, uint16_t *out)
+{
+    const int n = byteLength / 2;
+    const int m = (n + 7) / 8;
+    if (n <= 0)
+        return;
+    if (length < m)
+        QZGlobal::throwError(ErrBadData);
+    expandChangeMask(byteLength, data + m, length - m, data, out);
+}
+
+void Tile16::decodeTwoLevel(int byteLength, const uint8_t *data, int length, uint16_t *out)
+{
+    const int n = byteLength / 2;
+    if (n <= 0)
+        return;
+    ScratchBuf<uint8_t, 512> mask;
+    int valueBytes = 0;
+    const uint8_t *values = expandOuterMask(n, data, length, mask, &valueBytes);
+    expandChangeMask(byteLength, values, valueBytes, mask.data, out);
+}
+
+} // namespace QZ

@@ -1,0 +1,452 @@
+// Copy on write and the block pools, observed through reference counts,
+// shared storage, the spare stack and the page list.
+#include "framework/core/Err.h"
+#include "framework/core/Memory.h"
+#include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TilePool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+using namespace QZ;
+
+namespace {
+
+using Tile8 = PixBlk8<64, 64>;
+using Tile16 = PixBlk16<64, 64>;
+
+// Tiles that hold pooled blocks for the length of a test.
+template <class Tile>
+struct Holder {
+    std::vector<std::unique_ptr<Tile>> tiles;
+
+    Tile *take()
+    {
+        tiles.push_back(std::make_unique<Tile>());
+        tiles.back()->allocBlock();
+        return tiles.back().get();
+    }
+    // Pops the spare stack until it is empty.
+    void drainSpares()
+    {
+        while (Tile::spares().count > 0)
+            take();
+    }
+};
+
+std::set<TilePage *> livePages(TilePool &pool)
+{
+    std::set<TilePage *> s;
+    for (TilePage *p : pool.pages)
+        if (p)
+            s.insert(p);
+    return s;
+}
+
+int chunkHeadersUsed(TilePool &pool)
+{
+    int used = 0;
+    for (TileBlockChunk *c : pool.chunks)
+        used += c ? c->used : 0;
+    return used;
+}
+
+int freePageSlots(TilePool &pool)
+{
+    int n = 0;
+    for (TilePage *p : pool.pages)
+        if (p)
+            n += TilePool::kPageBlocks - p->used;
+    return n;
+}
+
+// Empties the spare stack and takes blocks until fewer than 32 free page
+// slots remain (each refill takes 32 of them while there are that many).
+template <class Tile>
+void useFreeSlots(Holder<Tile> &hold)
+{
+    hold.drainSpares();
+    while (freePageSlots(Tile::pool()) >= TilePool::kRefill) {
+        hold.take();
+        hold.drainSpares();
+    }
+}
+
+template <class Tile>
+void fillPattern(Tile &t, unsigned seed)
+{
+    auto *d = t.data();
+    for (int i = 0; i < Tile::kSamples; ++i)
+        d[i] = static_cast<typename Tile::Sample>(seed + i * 7);
+}
+
+template <class T>
+class TileDepth : public ::testing::Test {};
+using Depths = ::testing::Types<Tile8, Tile16>;
+TYPED_TEST_SUITE(TileDepth, Depths);
+
+TYPED_TEST(TileDepth, MakeUniqueOfASharedTileCopiesOnce)
+{
+    using Tile = TypeParam;
+    Tile a;
+    a.allocBlock();
+    fillPattern(a, 3);
+    a.modified = 0;
+    Tile b(a);
+    EXPECT_EQ(b.block, a.block);
+    EXPECT_EQ(a.block->refCount, 2);
+
+    TileBlock *old = a.block;
+    b.makeUnique();
+    EXPECT_EQ(a.block, old); // the other tile keeps the old block
+    EXPECT_NE(b.block, old);
+    EXPECT_EQ(a.block->refCount, 1);
+    EXPECT_EQ(b.block->refCount, 1);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), Tile::kBlockBytes), 0);
+    EXPECT_EQ(b.modified, 1);
+    EXPECT_EQ(a.modified, 0);
+
+    // An exclusive block is not copied again.
+    TileBlock *own = b.block;
+    b.makeUnique();
+    EXPECT_EQ(b.block, own);
+
+    // Writes through the copy leave the source.
+    b.data()[0] = static_cast<typename Tile::Sample>(a.data()[0] + 1);
+    EXPECT_NE(a.data()[0], b.data()[0]);
+}
+
+TYPED_TEST(TileDepth, MakeUniqueOfAUniformTileOnlyMarksIt)
+{
+    TypeParam t(0x4000);
+    t.makeUnique();
+    EXPECT_EQ(t.block, nullptr);
+    EXPECT_EQ(t.modified, 1);
+}
+
+TYPED_TEST(TileDepth, AssignSharesAndSelfAssignKeepsTheCount)
+{
+    using Tile = TypeParam;
+    Tile a;
+    a.allocBlock();
+    a.value = 0x1111;
+    a.modified = 1;
+    EXPECT_EQ(a.addRef(), 2);
+    --a.block->refCount; // the reference taken above goes back
+
+    a.assign(a);
+    EXPECT_EQ(a.block->refCount, 1);
+
+    Tile b(0x2200);
+    b.assign(a);
+    EXPECT_EQ(b.block, a.block);
+    EXPECT_EQ(b.value, 0x1111);
+    EXPECT_EQ(b.modified, 1);
+    EXPECT_EQ(a.block->refCount, 2);
+
+    // Two records of one block assigned to each other keep the count.
+    b.assign(a);
+    EXPECT_EQ(a.block->refCount, 2);
+
+    Tile c(0x3300);
+    c.shareBlock(a);
+    EXPECT_EQ(c.block, a.block);
+    EXPECT_EQ(c.value, Tile(0x3300).value); // value and flag untouched
+    EXPECT_EQ(a.block->refCount, 3);
+
+    // Assigning a uniform tile gives the share back.
+    c.assign(Tile(0));
+    EXPECT_EQ(c.block, nullptr);
+    EXPECT_EQ(a.block->refCount, 2);
+
+    Tile u;
+    EXPECT_EQ(u.addRef(), -1);
+    EXPECT_EQ(u.block, nullptr);
+}
+
+TEST(TileRecord, PrepareFillsWithTheSampleValue)
+{
+    Tile8 t8(0x8080);
+    t8.prepare(true);
+    ASSERT_NE(t8.data(), nullptr);
+    EXPECT_EQ(t8.modified, 1);
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(t8.data()[i], 0x80);
+
+    Tile16 t16(0x1234);
+    t16.prepare(true);
+    ASSERT_NE(t16.data(), nullptr);
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(t16.data()[i], 0x1234);
+
+    // A tile with a block is left alone, modified included.
+    t16.modified = 0;
+    TileBlock *b = t16.block;
+    t16.prepare(true);
+    EXPECT_EQ(t16.block, b);
+    EXPECT_EQ(t16.modified, 0);
+}
+
+TEST(TileRecord, CheckUniformCollapsesOnlyModifiedEqualBlocks)
+{
+    struct Case {
+        int differingAt; // -1: all equal
+        uint8_t modified;
+        bool collapses;
+    } cases[] = {
+        {-1, 1, true}, {0, 1, false}, {1, 1, false}, {2047, 1, false}, {4095, 1, false}, {-1, 0, false},
+    };
+    for (const Case &c : cases) {
+        Tile8 t;
+        t.allocBlock();
+        std::memset(t.data(), 7, 4096);
+        if (c.differingAt >= 0)
+            t.data()[c.differingAt] = 8;
+        t.modified = c.modified;
+        EXPECT_EQ(t.checkUniform(), c.collapses) << c.differingAt;
+        EXPECT_EQ(t.modified, 0);
+        if (c.collapses) {
+            EXPECT_EQ(t.block, nullptr);
+            EXPECT_EQ(t.value, 7 * 257);
+        } else {
+            EXPECT_NE(t.block, nullptr);
+        }
+    }
+
+    Tile16 w;
+    w.allocBlock();
+    for (int i = 0; i < 4096; ++i)
+        w.data()[i] = 0x1234;
+    w.modified = 1;
+    EXPECT_TRUE(w.checkUniform());
+    EXPECT_EQ(w.value, 0x1234);
+
+    // A uniform tile is not touched apart from its flag.
+    Tile16 u(0x55);
+    u.modified = 1;
+    EXPECT_FALSE(u.checkUniform());
+    EXPECT_EQ(u.value, 0x55);
+    EXPECT_EQ(u.modified, 0);
+}
+
+TEST(TileRecord, CheckUniformRectLooksOnlyInsideTheRectangle)
+{
+    Tile8 t;
+    t.allocBlock();
+    std::memset(t.data(), 9, 4096);
+    t.data()[5 * 64 + 40] = 1; // outside 32 x 32
+    t.modified = 1;
+    EXPECT_TRUE(t.checkUniformRect(32, 32));
+    EXPECT_EQ(t.block, nullptr);
+    EXPECT_EQ(t.value, 9 * 257);
+
+    Tile16 w;
+    w.allocBlock();
+    for (int i = 0; i < 4096; ++i)
+        w.data()[i] = 3;
+    w.data()[31 * 64 + 31] = 4; // inside
+    w.modified = 1;
+    EXPECT_FALSE(w.checkUniformRect(32, 32));
+    EXPECT_NE(w.block, nullptr);
+    EXPECT_EQ(w.modified, 0);
+}
+
+TEST(TileRecord, SetRectMask)
+{
+    struct Case {
+        IntRect rect;
+        int x, y;
+        int uniform; // -1: samples
+    } cases[] = {
+        {IntRect(10, 20, 30, 40), 0, 0, -1},
+        {IntRect(10, 20, 30, 40), 64, 0, 0},
+        {IntRect(-5, -5, 100, 100), 0, 0, 0xFFFF},
+        {IntRect(0, 0, 63, 63), 0, 0, 0xFFFF},
+        {IntRect(), 0, 0, 0},           // invalid
+        {IntRect(64, 0, 70, 63), 0, 0, 0}, // touches the right neighbour only
+        {IntRect(63, 63, 63, 63), 0, 0, -1},
+    };
+    for (const Case &c : cases) {
+        Tile8 t8;
+        t8.allocBlock(); // any earlier content is dropped
+        t8.setRectMask(c.x, c.y, c.rect);
+        Tile16 t16(0x7777);
+        t16.setRectMask(c.x, c.y, c.rect);
+        if (c.uniform >= 0) {
+            EXPECT_EQ(t8.block, nullptr);
+            EXPECT_EQ(t8.value, c.uniform);
+            EXPECT_EQ(t8.modified, 0);
+            EXPECT_EQ(t16.block, nullptr);
+            EXPECT_EQ(t16.value, c.uniform);
+            continue;
+        }
+        ASSERT_NE(t8.data(), nullptr);
+        ASSERT_NE(t16.data(), nullptr);
+        EXPECT_EQ(t8.modified, 1);
+        for (int r = 0; r < 64; ++r) {
+            for (int col = 0; col < 64; ++col) {
+                const bool in = c.rect.contains(c.x + col, c.y + r);
+                ASSERT_EQ(t8.data()[r * 64 + col], in ? 0xFF : 0) << r << "," << col;
+                ASSERT_EQ(t16.data()[r * 64 + col], in ? 0xFFFF : 0);
+            }
+        }
+    }
+}
+
+TEST(TilePools, ReleasingThirtyThreeBlocksKeepsThirtyTwoSpare)
+{
+    Holder<Tile8> hold;
+    hold.drainSpares();
+    std::vector<Tile8> tiles(33);
+    for (Tile8 &t : tiles)
+        t.allocBlock();
+    hold.drainSpares();
+
+    std::vector<TileBlock *> headers;
+    for (Tile8 &t : tiles)
+        headers.push_back(t.block);
+    for (Tile8 &t : tiles)
+        t.release();
+
+    Array<TileBlock *> &spares = Tile8::spares();
+    ASSERT_EQ(spares.count, 32);
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(spares[i], headers[i]);
+        EXPECT_EQ(headers[i]->refCount, 0);
+        EXPECT_NE(headers[i]->page, nullptr); // a spare keeps its page slot
+    }
+    EXPECT_EQ(headers[32]->page, nullptr); // the 33rd went back to page and chunk
+
+    // The next block comes from the top of the stack.
+    Tile8 again;
+    again.allocBlock();
+    EXPECT_EQ(again.block, headers[31]);
+    EXPECT_EQ(again.block->refCount, 1);
+}
+
+TEST(TilePools, AnEmptyStackIsRefilledThirtyTwoAtATime)
+{
+    Holder<Tile16> hold;
+    hold.drainSpares();
+    Tile16 first;
+    first.allocBlock();
+    EXPECT_EQ(Tile16::spares().count, 31);
+    for (int i = 0; i < 31; ++i)
+        hold.take();
+    EXPECT_EQ(Tile16::spares().count, 0);
+    hold.take(); // the 33rd
+    EXPECT_EQ(Tile16::spares().count, 31);
+}
+
+TEST(TilePools, AnEmptiedPageIsFreedAndItsEntryReused)
+{
+    TilePool &pool = Tile8::pool();
+    Holder<Tile8> hold;
+    const std::set<TilePage *> before = livePages(pool);
+
+    // Hold every block of a page made during this test.
+    TilePage *page = nullptr;
+    std::vector<Tile8 *> onPage;
+    while (onPage.size() < TilePool::kPageBlocks) {
+        Tile8 *t = hold.take();
+        if (!page && !before.count(t->block->page))
+            page = t->block->page;
+        if (page && t->block->page == page)
+            onPage.push_back(t);
+    }
+    int entry = -1;
+    for (int i = 0; i < pool.pages.count; ++i)
+        if (pool.pages[i] == page)
+            entry = i;
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(page->used, TilePool::kPageBlocks);
+
+    // A full spare stack of other blocks, so that the page's blocks go home.
+    hold.drainSpares();
+    std::vector<Tile8> others(TilePool::kMaxSpares);
+    for (Tile8 &t : others)
+        t.allocBlock();
+    for (Tile8 &t : others) {
+        ASSERT_NE(t.block->page, page);
+        t.release();
+    }
+    ASSERT_EQ(Tile8::spares().count, TilePool::kMaxSpares);
+
+    for (Tile8 *t : onPage)
+        t->release();
+    EXPECT_EQ(pool.pages[entry], nullptr);
+    EXPECT_EQ(Tile8::spares().count, TilePool::kMaxSpares);
+
+    // Use up the free slots 32 at a time; the next refill then needs a new
+    // page, which goes into the highest null entry (the freed page's own when
+    // no other page was freed before).
+    useFreeSlots(hold);
+    int highestNull = -1;
+    for (int i = pool.pages.count - 1; i >= 0 && highestNull < 0; --i)
+        if (!pool.pages[i])
+            highestNull = i;
+    ASSERT_GE(highestNull, 0);
+    const int entries = pool.pages.count;
+    Tile8 *fresh = hold.take();
+    EXPECT_EQ(pool.pages[highestNull], fresh->block->page);
+    EXPECT_EQ(pool.pages.count, entries);
+}
+
+// Memory runs out in the middle of a refill.
+struct FailingBlocks {
+    static bool failing;
+    static void *alloc(size_t n) { return failing ? nullptr : std::malloc(n); }
+    static void *realloc(void *p, size_t n) { return failing ? nullptr : std::realloc(p, n); }
+    static void free(void *p) { std::free(p); }
+};
+bool FailingBlocks::failing = false;
+
+TEST(TilePools, AFailedRefillLeavesSharingAndHeaderSlotsIntact)
+{
+    TilePool &pool = Tile8::pool();
+    Holder<Tile8> hold;
+    Tile8 &a = *hold.take();
+    Tile8 b(a);
+    ASSERT_EQ(a.block->refCount, 2);
+    // Fewer than 32 free page slots and an empty stack: the refill takes
+    // those and then fails to get a page.
+    useFreeSlots(hold);
+    const int free = freePageSlots(pool);
+    const int headersUsed = chunkHeadersUsed(pool);
+    const int pageEntries = pool.pages.count;
+
+    const SystemAllocator old = setSystemAllocator({&FailingBlocks::alloc, &FailingBlocks::realloc, &FailingBlocks::free});
+    FailingBlocks::failing = true;
+    bool threw = false;
+    try {
+        b.makeUnique();
+    } catch (Err e) {
+        threw = true;
+        EXPECT_EQ(e, ErrNoMemory);
+    }
+    FailingBlocks::failing = false;
+    setSystemAllocator(old);
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(b.block, a.block);
+    EXPECT_EQ(a.block->refCount, 2);
+    // The blocks that were found wait as spares; the other header slots went
+    // back to their chunk.
+    EXPECT_EQ(Tile8::spares().count, free);
+    EXPECT_EQ(chunkHeadersUsed(pool), headersUsed + free);
+    EXPECT_EQ(freePageSlots(pool), 0);
+    EXPECT_EQ(pool.pages.count, pageEntries);
+
+    // With memory back the same call succeeds.
+    b.makeUnique();
+    EXPECT_NE(b.block, a.block);
+    EXPECT_EQ(a.block->refCount, 1);
+    EXPECT_EQ(b.block->refCount, 1);
+}
+
+} // namespace
