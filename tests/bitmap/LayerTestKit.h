@@ -66,7 +66,7 @@ public:
 // Records every cache call that carries an area.
 class CacheLog : public FBitmap::Cache {
 public:
-    CacheLog() : Cache(4, 4) {}
+    CacheLog() : QZ::FBitmapCache(4, 4) {}
     static std::string rect(const IntRect &r)
     {
         return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +

@@ -45,8 +45,8 @@ TEST(LayerDefaults, Fields)
 
 TEST(LayerEvents, RemovalSendsDetachEventsWhileStillLinked)
 {
+    EventLog log; // outlives the root it watches
     FBitmapRoot root;
-    EventLog log;
     ASSERT_EQ(root.addObserver(&log), 0);
     EXPECT_EQ(root.addObserver(&log), -1); // refused the second time
 
@@ -73,9 +73,9 @@ TEST(LayerEvents, RemovalSendsDetachEventsWhileStillLinked)
 
 TEST(LayerEvents, InsertAtMinusOneAppendsButReportsTheIndexAsPassed)
 {
+    EventLog log;
     FBitmapRoot root;
     root.addLayer(new TestLayer(4, 4), false);
-    EventLog log;
     root.addObserver(&log);
     auto *layer = new TestLayer(4, 4);
     EXPECT_EQ(root.insertLayer(-1, layer, true), 1);
@@ -91,10 +91,10 @@ TEST(LayerEvents, InsertAtMinusOneAppendsButReportsTheIndexAsPassed)
 
 TEST(LayerEvents, PropertySetters)
 {
+    EventLog log;
     FBitmapRoot root;
     auto *layer = new TestLayer(10, 10);
     root.addLayer(layer, false);
-    EventLog log;
     root.addObserver(&log);
 
     layer->setName("Layer");
@@ -185,8 +185,8 @@ TEST(LayerTree, ActiveLayersAndStrokeMasksFollowAttachment)
 
 TEST(LayerTree, ChildrenOfTheRootAreSelectionChannels)
 {
-    FBitmapRoot root;
     EventLog log;
+    FBitmapRoot root;
     root.addObserver(&log);
     EXPECT_EQ(root.appendChild(), 0);
     EXPECT_EQ(root.insertChild(0), 0);

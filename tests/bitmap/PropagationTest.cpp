@@ -49,13 +49,17 @@ TEST(Propagation, ASelectionChannelReachesTheRootThroughTheSecondChannel)
     follower.addCache(&followerCache, false);
     root.addDependant(&follower);
 
+    // The channel's own selection view first asks the root to redraw the
+    // selection outline over the tiles it marks; then the change itself
+    // reaches the root's caches through the second channel, not setRect.
     channel->invalidateRect(IntRect(10, 10, 20, 20), true);
-    EXPECT_EQ(rootCache.calls, (std::vector<std::string>{"markRect 10,10,20,20"}));
+    EXPECT_EQ(rootCache.calls, (std::vector<std::string>{"markSelectionRect 0,0,63,63", "markRect 10,10,20,20"}));
     EXPECT_EQ(followerCache.calls, (std::vector<std::string>{"markRect 10,10,20,20"}));
     rootCache.calls.clear();
     channel->invalidatePoint({5, 6}, true);
     channel->invalidateAll(true);
-    EXPECT_EQ(rootCache.calls, (std::vector<std::string>{"markPoint 5,6", "markAll"}));
+    EXPECT_EQ(rootCache.calls, (std::vector<std::string>{"markSelectionRect 0,0,0,0", "markPoint 5,6",
+                                                         "markSelectionAll", "markAll"}));
     root.removeCache(&rootCache, false, false);
     follower.removeCache(&followerCache, false, false);
 }
@@ -85,8 +89,8 @@ TEST(Propagation, LayerAreaInvalidatesRunsOfCoveredTiles)
 
 TEST(Propagation, RegistryAndOutlines)
 {
-    TestLayer b(64, 64);
     EventLog log;
+    TestLayer b(64, 64);
     b.addObserver(&log);
     CacheLog cache;
     EXPECT_EQ(b.addCache(&cache, true), 0);

@@ -149,6 +149,11 @@ void FBitmap::initFields()
     unbounded = childPlane = containerAlpha = 0;
     propertyB = 1;
     propertyC = 1;
+    // The layer's colour: white, kind 1, grey 0xFFFF, no ink.
+    displayBlock.red = displayBlock.green = displayBlock.blue = displayBlock.extra = 0xFFFF;
+    displayBlock.kind = 1;
+    displayBlock.gray = 0xFFFF;
+    displayBlock.cmyk = WCMYKColor();
     displayWords[0] = displayWords[1] = displayWords[2] = 0;
     displayWords[3] = -1;
     colorsStale = 1;
