@@ -270,6 +270,60 @@ public:
     void optimizeTree();
     void compressTree();
 
+    // ---- Pixel access ---------------------------------------------------------
+    //
+    // Requests outside a bounded bitmap are not errors: readers answer zeros
+    // (empty tiles, state 0) and writers do nothing. Writes also do nothing
+    // on a hidden or locked bitmap; they tell the undo record first and
+    // invalidate what changed when their flag is set. Unbounded bitmaps skip
+    // the clip tests.
+
+    // The number of colour channels (planes) of the colour model.
+    int channelCount();
+
+    uint16_t getSample(Point p);
+    void getSamples(Point p, PlaneValues &out);
+    // Four 8-bit values per channel: (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1).
+    void read2x2(Point p, uint8_t *out);
+    // The alpha at a point: the alpha mask's sample, 0xFFFF without one.
+    uint16_t alphaAt(Point p);
+    void setSample(Point p, int value, bool flag);
+    void fillSpan(Point p, int count, uint16_t value, bool flag);
+    // One row of samples per plane.
+    void writeSpan(Point p, int count, const uint16_t *const *buffers, bool flag);
+    void readSpan(Point p, int count, uint16_t *const *buffers);
+    // The default alpha, overwritten by a visible alpha mask's samples.
+    void readAlphaSpan(Point p, int count, uint16_t *buffer);
+    void writeAlphaSpan(Point p, int count, const uint16_t *buffer, bool flag);
+    // Rectangles: bitmap position `at`, buffer position `from`, w x h, the
+    // buffer's own size clipping as well.
+    void readRect16(Point at, Point from, int w, int h, Plane16 &buffer);
+    void writeRect16(Point at, Point from, int w, int h, const Plane16 &buffer, bool flag);
+    void getTile(Tile16 &out, Point tile);
+    void getTile8(Tile8 &out, Point tile);
+    // Outside the bitmap: one empty tile per channel.
+    void getPlaneTiles(TileSet16 &out, Point tile);
+    void putTile(const Tile16 &tile, Point at, bool flag);
+    void putPlaneTiles(const TileSet16 &tiles, Point at, bool flag);
+    uint16_t edgeTileUniformity(Point tile, int flag);
+    // Whole tiles by column and row between bitmaps of one kind, both inside;
+    // they note no undo (the callers' undo records hold the tiles).
+    void copyTileFrom(int col, int row, int srcCol, int srcRow, FBitmap *source, bool flag);
+    void swapTileWith(int col, int row, FBitmap *other, bool flag);
+
+    // An empty bitmap of this kind, with an alpha mask like this one's when
+    // asked; its colours are rebuilt and it is invalidated whole.
+    FBitmap *createSameKind(int w, int h, uint8_t flags, bool withAlpha);
+    // A bitmap sharing this bitmap's tiles (and its alpha mask's, when asked).
+    FBitmap *duplicate(bool withAlpha);
+    // Whether a selection edge can lie in the tile: mixed, or full beside a
+    // neighbour that is not.
+    bool tileHasEdge(Point tile, bool alternate);
+    // Tile equality by content: both uniform with one value, or both with
+    // blocks holding the same samples. False outside the bitmap's tiles.
+    bool tileEquals(const Tile16 &tile, int col, int row);
+    bool planeTilesEqual(const TileSet16 &tiles, int col, int row);
+
     // ---- Caches and change propagation --------------------------------------
 
     // -1 when already registered; with notify, event 10.
@@ -393,6 +447,13 @@ protected:
     void invalidatePlace();
 
 private:
+    // The rectangle clip shared by the rectangle operations; false when
+    // nothing is left.
+    bool clipRect(Point &at, Point &from, int &w, int &h, int bufferWidth, int bufferHeight) const;
+    // The span clip; false when nothing is left.
+    bool clipSpan(Point &p, int &count, int &skipped) const;
+    bool pointInside(Point p) const { return unbounded || (p.x >= 0 && p.x < width && p.y >= 0 && p.y < height); }
+    bool writable() const { return visible && editable; }
     void initFields();
     void routeRectToParent(const IntRect &rect, bool flag);
     bool isSelectionChannelOfRoot() const;
