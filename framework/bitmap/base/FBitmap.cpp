@@ -729,36 +729,36 @@ void FBitmap::sendEvent(int code, void *other, int index)
     }
 }
 
+namespace {
+
+// The bitmap, then its clip mask, alpha mask, children and layers, recursively.
+template <typename F>
+void forMasksChildrenLayers(FBitmap *b, F f)
+{
+    f(b);
+    if (b->clipMask)
+        forMasksChildrenLayers(b->clipMask, f);
+    if (b->alphaMask)
+        forMasksChildrenLayers(b->alphaMask, f);
+    const int n = b->childCount();
+    for (int i = 0; i < n; ++i)
+        if (FBitmap *c = b->childAt(i))
+            forMasksChildrenLayers(c, f);
+    for (int i = 0; i < b->layers.count; ++i)
+        if (FBitmap *l = b->layers.items[i])
+            forMasksChildrenLayers(l, f);
+}
+
+} // namespace
+
 void FBitmap::optimizeTree()
 {
-    optimizeTiles();
-    if (clipMask)
-        clipMask->optimizeTree();
-    if (alphaMask)
-        alphaMask->optimizeTree();
-    const int n = childCount();
-    for (int i = 0; i < n; ++i)
-        if (FBitmap *c = childAt(i))
-            c->optimizeTree();
-    for (int i = 0; i < layers.count; ++i)
-        if (FBitmap *l = layers.items[i])
-            l->optimizeTree();
+    forMasksChildrenLayers(this, [](FBitmap *b) { b->optimizeTiles(); });
 }
 
 void FBitmap::compressTree()
 {
-    compressIdleTiles();
-    if (clipMask)
-        clipMask->compressTree();
-    if (alphaMask)
-        alphaMask->compressTree();
-    const int n = childCount();
-    for (int i = 0; i < n; ++i)
-        if (FBitmap *c = childAt(i))
-            c->compressTree();
-    for (int i = 0; i < layers.count; ++i)
-        if (FBitmap *l = layers.items[i])
-            l->compressTree();
+    forMasksChildrenLayers(this, [](FBitmap *b) { b->compressIdleTiles(); });
 }
 
 // ---- Caches and change propagation -----------------------------------------
