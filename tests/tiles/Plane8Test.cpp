@@ -282,7 +282,8 @@ TEST(Plane8, SharedBlockIsNeverWritten)
         {"blend uniform mask", [&](Plane8 &t, const Plane8 &) {
              t.blendThroughMask(P(0, 0), P(0, 0), P(0, 0), 8, 8, mask, Plane8(8, 8, 90), false);
          }},
-        {"coverThroughMask", [&](Plane8 &t, const Plane8 &) { t.coverThroughMask(P(0, 0), P(0, 0), 8, 8, mask, false); }},
+        {"coverThroughMask",
+         [&](Plane8 &t, const Plane8 &) { t.coverThroughMask(P(0, 0), P(0, 0), 8, 8, mask, false); }},
         {"addCoverage", [&](Plane8 &t, const Plane8 &) {
              Plane8 share(8, 8, 0);
              t.addCoverage(P(0, 0), P(0, 0), P(0, 0), 8, 8, mask, share, true);

@@ -5,6 +5,7 @@
 #include "framework/tiles/PixBlk.h"
 #include "tests/tiles/FuzzUtil.h"
 
+#include <cstring>
 #include <new>
 
 using namespace QZ;
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     out.seek(0);
     PixBlk1<64, 64> again(0xFFFF);
     again.read(out);
-    if (again.value != tile.value || again.modified != tile.modified || (again.block == nullptr) != (tile.block == nullptr))
+    if (again.value != tile.value || again.modified != tile.modified ||
+        (again.block == nullptr) != (tile.block == nullptr))
         QZFuzz::mismatch("record fields");
     if (tile.block && std::memcmp(again.block, tile.block, PixBlk1<64, 64>::kBlockBytes) != 0)
         QZFuzz::mismatch("bits");
