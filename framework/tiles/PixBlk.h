@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/core/Array.h"
+#include "framework/core/Point.h"
 #include "framework/core/Rect.h"
 
 #include <cstdint>
@@ -10,6 +11,9 @@ class ARCBase;
 struct TileBlockChunk;
 struct TilePage;
 class TilePool;
+class ARCBase;
+class Plane8;
+class Plane16;
 
 // Header of one pooled sample block. While it waits on a spare stack its
 // refCount is 0 and it keeps its page slot.
@@ -29,6 +33,8 @@ struct TileBlock {
 template <int W, int H> class PixBlk1;
 template <int W, int H> class PixBlk8;
 template <int W, int H> class PixBlk16;
+template <> class PixBlk8<64, 64>;
+template <> class PixBlk16<64, 64>;
 
 namespace detail {
 // Every file that sees a tile record builds the tile pools and spare stacks
@@ -68,6 +74,75 @@ public:
     // Frees the bits; value v, modified 0. No failure.
     void setUniform(unsigned v);
 
+    // Every operation that gives the tile a block throws ErrNoMemory when
+    // the 512 bytes cannot be had; the tile is then as before the call
+    // unless stated.
+
+    // A uniform tile gets a block (all ones for a non-zero value, else all
+    // zeros) and modified 1; a tile with a block is left untouched.
+    void prepare();
+    // A modified tile whose bytes are all 0x00 or all 0xFF becomes uniform
+    // (true); modified becomes 0 in every case. No failure.
+    bool checkUniform();
+    // The same with the bits of the top-left width x height area (sides
+    // above 64 count as 64) compared with the first bit; on success the
+    // whole tile becomes uniform. No failure.
+    bool checkUniformRect(int width, int height);
+    // Every bit complemented; modified untouched. No failure.
+    void invert();
+    // Bitwise OR of other into this tile.
+    void orWith(const PixBlk1 &other);
+    // bit = (sample >= t) of a 16-bit source; an 8-bit source compares its
+    // samples with t >> 8. Collapses to a uniform tile where it can.
+    void thresholdFrom16(const PixBlk16<64, 64> &source, unsigned t);
+    void thresholdFrom8(const PixBlk8<64, 64> &source, unsigned t);
+    // Output bit (x, y) for x < width, y < height (held to 64) from the n x n
+    // cell at (n x, n y) of the n x n tiles (row-major; a null entry counts as
+    // uniform 0) seen as one image: mode 0 ORs the cell, mode 1 ANDs it, any
+    // other mode gives 0. Other bits keep their value; then checkUniform.
+    // n below 1 does nothing.
+    void reduceFrom(int n, const PixBlk1 *const *tiles, int width, int height, int mode);
+    // A new block from four 32 x 32 quadrants k = 2i + j (i the half from
+    // the top, j from the left), each 32 rows of 4 bytes, or, where the
+    // source is null, all ones when bit 15 of values[k] is set. Value 0,
+    // modified 1, no uniformity check.
+    void assembleQuadrants(const uint8_t *const sources[4], const uint16_t values[4]);
+    // Destination sample (c, r) = this tile's (c + dx, r + dy) where that
+    // lies in the tile, as 0 / full; the rest of the destination stays.
+    // Fails as the destination's block operations do.
+    void copyShiftedTo8(PixBlk8<64, 64> &destination, TmpPoint<int> offset) const;
+    void copyShiftedTo16(PixBlk16<64, 64> &destination, TmpPoint<int> offset) const;
+    // This tile's bit (c, r) = source sample (c - dx, r - dy) >= 0x8000 where
+    // that lies in the source; other bits stay.
+    void pasteShifted16(const PixBlk16<64, 64> &source, TmpPoint<int> offset);
+    // Rectangle transfers with a plane (tile point, plane point, width,
+    // rows). Bits go out as 0 / full and come back as sample >= half. Parts
+    // outside the tile or the plane are left out.
+    void copyRectToPlane8(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                          Plane8 &plane) const;
+    void copyRectToPlane16(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                           Plane16 &plane) const;
+    void copyRectFromPlane8(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                            const Plane8 &plane);
+    void copyRectFromPlane16(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                             const Plane16 &plane);
+
+    // The tile record: value (2 bytes), modified, bits, encoding (int32: 0
+    // no block, 1 the 512 bytes follow, 2 a run-length form follows). The
+    // writer emits 0 or 1; it fails only as the archive does.
+    void write(ARCBase &archive) const;
+    // Reads a record written at any encoding. Short data, an unknown
+    // encoding, a run-length form that is malformed or longer than 16384
+    // bytes, or runs past the last bit throw ErrBadData; the tile is then
+    // left without a block. Bits the runs do not reach read as 0.
+    void read(ARCBase &archive);
+    // Reads one quadrant record: value (2 bytes, into value), two bytes
+    // ignored, a present flag (int32), then 128 bytes (32 rows of 4) when
+    // the flag is set. Returns them in a new block (free with operator
+    // delete), or null for a flag of 0. Throws ErrNoTileMemory when no block
+    // can be had and the archive's error on short data.
+    static uint8_t *readQuadrant(ARCBase &archive, uint16_t *value);
+
     uint8_t *block;
     uint16_t value;
     uint8_t modified;
@@ -89,6 +164,8 @@ public:
     explicit PixBlk8(unsigned v) : block(nullptr), value(static_cast<uint16_t>((v >> 8 & 0xFF) * 257)), modified(0), bits(8) {}
     // Shares other's block (one more reference) and takes its value and flag.
     PixBlk8(const PixBlk8 &other);
+    // The high bytes of a 16-bit tile (assignFrom16).
+    explicit PixBlk8(const PixBlk16<64, 64> &source);
     PixBlk8 &operator=(const PixBlk8 &other)
     {
         assign(other);
@@ -170,6 +247,43 @@ public:
     // d -> d + floor((t - d) * w' / 256) with t the source sample and w the
     // mask sample (w' = w + (w >> 7)); uniform shortcuts, modified 1.
     void blendMasked(const PixBlk8 &source, const PixBlk8 &mask);
+
+    // Depth conversions and transfers (this tile is the destination unless
+    // the name says To). They fail only as the block operations above do;
+    // a conversion that cannot get its block leaves the tile uniform.
+
+    // value = (source value >> 8) * 257, modified = the source's; bits
+    // become 0x00 / 0xFF samples in a fresh block (modified 1).
+    void assignFrom1Bit(const PixBlk1<64, 64> &source);
+    // Samples x >> 8 in a fresh block, or uniform (value >> 8) * 257;
+    // modified 1 in every case.
+    void assignFrom16(const PixBlk16<64, 64> &source);
+    // A fresh block from four 32 x 32 quadrants k = 2i + j (i the half from
+    // the top, j from the left), each 32 rows of 32 samples, or, where the
+    // source is null, values[k] >> 8. Value 0, modified 1, no uniformity
+    // check.
+    void assembleQuadrants(const uint8_t *const sources[4], const uint16_t values[4]);
+    // Shifted copies: destination sample (c, r) = source sample (c + dx,
+    // r + dy) wherever both lie in 0..63; the rest of the destination stays.
+    // Offset (0, 0) shares or converts the whole tile. Otherwise the
+    // destination ends modified and collapses when uniform.
+    void copyShiftedTo(PixBlk8 &destination, TmpPoint<int> offset) const;
+    void copyShiftedTo16(PixBlk16<64, 64> &destination, TmpPoint<int> offset) const;
+    // This tile made exclusive (modified 1) and then written from source.
+    void copyShiftedFrom16(const PixBlk16<64, 64> &source, TmpPoint<int> offset);
+    // Rectangle transfers with a plane: (tile point, plane point, width,
+    // rows) into a plane, (plane point, tile point, width, rows) out of it;
+    // 8-bit s <-> 16-bit s * 257, 16-bit x -> 8-bit x >> 8. A plane taking
+    // samples is made exclusive first. Parts outside the tile or the plane
+    // are left out.
+    void copyRectToPlane8(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                          Plane8 &plane) const;
+    void copyRectFromPlane8(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                            const Plane8 &plane);
+    void copyRectToPlane16(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                           Plane16 &plane) const;
+    void copyRectFromPlane16(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                             const Plane16 &plane);
 
     // Change-mask coding of n samples (n >= 1): a mask of one bit per sample,
     // most significant first, set where a sample takes the next value, then
@@ -345,6 +459,37 @@ public:
     // This x other as a mask product (uniform 0 absorbs, 0xFFFF is neutral,
     // a uniform 0xFFFF tile shares other's block).
     void multiplyBy(const PixBlk16 &other) { multiply(other); }
+
+    // Depth conversions and transfers as the 8-bit ones; failures likewise.
+
+    // value = source value, modified = the source's; bits become 0 / 0xFFFF
+    // samples in a fresh block (modified 1).
+    void assignFrom1Bit(const PixBlk1<64, 64> &source);
+    // value and modified of the source; samples s * 257 in a fresh block
+    // (modified 1).
+    void assignFrom8(const PixBlk8<64, 64> &source);
+    // Quadrants of 32 rows of 32 samples, or values[k] where null.
+    void assembleQuadrants(const uint16_t *const sources[4], const uint16_t values[4]);
+    void copyShiftedTo8(PixBlk8<64, 64> &destination, TmpPoint<int> offset) const;
+    void copyShiftedTo(PixBlk16 &destination, TmpPoint<int> offset) const;
+    void copyRectToPlane8(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                          Plane8 &plane) const;
+    void copyRectFromPlane8(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                            const Plane8 &plane);
+    void copyRectToPlane16(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                           Plane16 &plane) const;
+    void copyRectFromPlane16(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                             const Plane16 &plane);
+
+    // In place; a uniform tile stays as it is, a block is made exclusive
+    // first (failing as makeUnique does).
+    // Sample (c, r) <-> (63 - c, r).
+    void mirrorX();
+    // Rows r <-> 63 - r.
+    void flipY();
+    // n & 3 quarter turns: 1 moves (x, y) to (63 - y, x), 2 is flipY then
+    // mirrorX, 3 moves (x, y) to (y, 63 - x).
+    void rotateQuarter(int n);
 
     // Change-mask coding of 16-bit samples; byteLength is 2n. Values are two
     // bytes, little-endian; the output must hold (n + 7) / 8 + 2n bytes.
