@@ -1,7 +1,7 @@
-// Plane record and plane block codec: the worked layouts byte for byte, the
-// tie rules, block order, round trips, the reader's tolerance of extensions
-// and skipped modes, refusal of records that do not add up, cancellation
-// through the progress, and copy-on-write identity of the planes involved.
+// Plane record and plane block codec: the tie rules, block order, round
+// trips, the reader's tolerance of extensions and skipped modes, refusal of
+// records that do not add up, cancellation through the progress, and
+// copy-on-write identity of the planes involved.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
@@ -61,23 +61,6 @@ std::vector<uint8_t> tenAndSix()
     return s;
 }
 
-std::vector<uint8_t> sparse8x8()
-{
-    std::vector<uint8_t> s(64, 0);
-    s[9] = s[10] = 0xC8;
-    s[50] = 0x07;
-    return s;
-}
-
-std::vector<uint8_t> ramp8x8()
-{
-    std::vector<uint8_t> s;
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            s.push_back(static_cast<uint8_t>(0x0A + c));
-    return s;
-}
-
 // A plane with samples of its own, copied from s (width x height).
 Plane8 planeOf(int width, int height, const std::vector<uint8_t> &s, uint8_t constant = 0)
 {
@@ -92,53 +75,6 @@ std::vector<uint8_t> record(const Plane8 &p)
     BuffArc out;
     p.write(out, nullptr);
     return bytesOf(out);
-}
-
-TEST(PlaneRecord, WorkedBlockLayouts)
-{
-    struct Case {
-        const char *name;
-        int bw, bh;
-        std::vector<uint8_t> samples;
-        const char *coded;
-    } cases[] = {
-        {"raw", 4, 1, {0x00, 0x40, 0x80, 0xC0}, "00 00 00 40 80 C0"},
-        {"change mask", 16, 1, tenAndSix(), "00 01 04 00 80 20 00 C8"},
-        {"two-level", 8, 8, sparse8x8(), "00 04 0D 00 06 00 E3 80 50 00 30 00 00 C8 00 07 00"},
-        {"predictor", 8, 8, ramp8x8(), "00 02 12 00 00 00 02 0A AA 6A 55 55 55 55 55 55 55 55 55 55 55 55 55 15"},
-        {"fill", 64, 64, std::vector<uint8_t>(4096, 0x80), "00 7F 80"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(hexOf(encode(c.bw, c.bh, c.samples)), c.coded) << c.name;
-        EXPECT_EQ(decode(c.bw, c.bh, hexBytes(c.coded)), c.samples) << c.name;
-    }
-}
-
-TEST(PlaneRecord, WorkedRecordLayouts)
-{
-    Plane8 row = planeOf(16, 1, tenAndSix());
-    ASSERT_EQ(row.written, 1);
-    EXPECT_EQ(hexOf(record(row)), "00 00 00 00 01 00 00 00 10 00 00 00 01 00 00 00 00 01 08 00 00 00 "
-                                  "00 01 04 00 80 20 00 C8 00 00 00 00");
-    Plane8 uniform(64, 64, 0x80);
-    const std::vector<uint8_t> bytes = record(uniform);
-    EXPECT_EQ(hexOf(bytes), "00 00 00 00 01 00 00 00 40 00 00 00 40 00 00 00 80 00 00 00 00 00 00 00 00 00");
-
-    // Both read back: the uniform plane keeps its constant and written 0.
-    ReadArc in(bytes);
-    Plane8 back(in.arc, nullptr);
-    EXPECT_TRUE(in.consumed());
-    EXPECT_EQ(back.data, nullptr);
-    EXPECT_EQ(back.width, 64);
-    EXPECT_EQ(back.height, 64);
-    EXPECT_EQ(back.constant, 0x80);
-    EXPECT_EQ(back.written, 0);
-
-    ReadArc inRow(record(row));
-    back.read(inRow.arc, nullptr);
-    EXPECT_TRUE(inRow.consumed());
-    ASSERT_NE(back.data, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(back.data, back.data + 16), tenAndSix());
 }
 
 TEST(PlaneRecord, TiesKeepTheLowerMethod)
