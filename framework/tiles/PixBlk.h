@@ -346,6 +346,48 @@ public:
     // ErrBadData; no byte outside data[0, length) is read.
     static void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length);
 
+    // Tile codec: tile and quarter records and the coded blocks inside them
+    // (a file format; the same samples always code to the same bytes).
+    // Blocks are 1..64 samples a side, n = w * h.
+
+    // A block of n samples never codes longer than n + 2 bytes.
+    static constexpr int kMaxCodedBytes = 4096 + 2;
+
+    // Writes the tile record: uniform when the samples have all become
+    // equal, else one coded block with the quadtree level + 1 below archive
+    // version 3 and 0 from 3 on. The tile is checked for uniformity first and
+    // left with modified 0. Fails only as the archive's write does.
+    void write(ARCBase &arc, int32_t level);
+    // Replaces the tile by the record read. ErrNoTileMemory when no block
+    // can be had, ErrBadData for a bad or short record; the tile is then left
+    // without a block.
+    void read(ARCBase &arc);
+    // Codes a block into out (room for n + 2 bytes) and returns the bytes
+    // written. depth is 0 for the block a record holds; a block is split into
+    // quadrants only while level > depth and both sides are even. No failure.
+    static int encodeBlock(int w, int h, const uint8_t *samples, int depth, int level, int version, uint8_t *out);
+    // Reads one coded block of w x h samples from the archive into out.
+    // ErrBadData for a bad size, a split of an odd side, an unknown method,
+    // a length or width no writer produces, or short data; out may then hold
+    // part of the block.
+    static void decodeBlock(int w, int h, uint8_t *out, ARCBase &arc);
+    // Writes a quarter record of quadrant (qx, qy) of the 64 x 64 samples
+    // (none: a record without samples), with level passed on unchanged.
+    // Fails only as the archive's write does.
+    static void writeQuarter(ARCBase &arc, const uint8_t *samples, uint16_t value, int qx, int qy, int level);
+    // Reads a quarter record: its 1024 samples in a block of the no-reserve
+    // allocator, which the caller frees with memFree (in the programs the
+    // same as operator delete), or null for a record without samples; value
+    // receives the stored value. ErrNoMemory when the block cannot be had,
+    // ErrBadData as decodeBlock (no block is left over).
+    static uint8_t *readQuarter(ARCBase &arc, uint16_t &value);
+    // Quadrant (qx, qy) of a w x h block (both sides even) to and from a
+    // packed (w / 2) x (h / 2) array. No failure.
+    static void extractQuadrant(int w, int h, int qx, int qy, const uint8_t *samples, uint8_t *out);
+    static void insertQuadrant(int w, int h, int qx, int qy, uint8_t *samples, const uint8_t *quadrant);
+    // True when all n samples (n >= 1) equal the first. No failure.
+    static bool allEqual(int n, const uint8_t *samples);
+
     TileBlock *block;
     uint16_t value;
     uint8_t modified;
@@ -476,6 +518,31 @@ public:
     // At most 3 + ((n - 1) * k + 15) / 16 * 2 + 2 * (n - 1) bytes.
     static int encodePredictor(int w, int h, const uint16_t *samples, const int32_t *residuals, uint8_t *out, int k);
     static void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length);
+
+    // Tile codec of 16-bit samples: the 8-bit record and block grammar with
+    // two-byte samples (little-endian); a tile whose every sample repeats its
+    // high byte is stored as an embedded 8-bit record of the high bytes.
+
+    // A block of n samples never codes longer than 2n + 3 bytes (2n + 2 but
+    // for a delta block of a few samples); a 64 x 64 block fits 8194.
+    static constexpr int kMaxCodedBytes = 8192 + 2;
+
+    // As the 8-bit members, with their failures.
+    void write(ARCBase &arc, int32_t level);
+    void read(ARCBase &arc);
+    // out must have room for 2n + 3 bytes.
+    static int encodeBlock(int w, int h, const uint16_t *samples, int depth, int level, int version, uint8_t *out);
+    static void decodeBlock(int w, int h, uint16_t *out, ARCBase &arc);
+    // A quarter record's 1024 samples (2048 bytes, freed with memFree) or
+    // null.
+    static uint16_t *readQuarter(ARCBase &arc, uint16_t &value);
+    static void extractQuadrant(int w, int h, int qx, int qy, const uint16_t *samples, uint16_t *out);
+    static void insertQuadrant(int w, int h, int qx, int qy, uint16_t *samples, const uint16_t *quadrant);
+    // byteLength is 2n (n >= 1). No failure.
+    static bool allEqual(int byteLength, const uint16_t *samples);
+    // True when every one of the n samples has equal high and low bytes.
+    // No failure.
+    static bool isByteDoubled(const uint16_t *samples, int n);
 
     TileBlock *block;
     uint16_t value;
