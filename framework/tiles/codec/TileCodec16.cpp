@@ -8,16 +8,6 @@ namespace QZ {
 
 using namespace tilecodec;
 
-namespace {
-
-void skipThree(ARCBase &arc)
-{
-    uint8_t pad[3];
-    arc.readExact(pad, 3);
-}
-
-} // namespace
-
 void Tile16::write(ARCBase &arc, int32_t level)
 {
     modified = 1;
@@ -44,43 +34,14 @@ void Tile16::write(ARCBase &arc, int32_t level)
 
 void Tile16::read(ARCBase &arc)
 {
-    release();
-    int16_t v;
-    uint8_t flag, depth, encoding;
-    arc.readShort(&v);
-    arc.readByte(&flag);
-    arc.readByte(&depth); // the record's depth byte; the tile keeps its own
-    arc.readByte(&encoding);
-    value = static_cast<uint16_t>(v);
-    modified = flag;
-    if (encoding == kUniform) {
-        skipThree(arc);
-        return;
-    }
-    allocBlock();
-    if (!block)
-        throw ErrNoTileMemory;
-    modified = 1;
-    try {
-        if (encoding == kRaw) {
-            skipThree(arc);
-            makeUnique();
-            arc.readExact(data(), kBlockBytes);
-        } else if (encoding == kCoded) {
-            makeUnique();
-            decodeBlock(64, 64, data(), arc);
-        } else if (encoding == kWidened8) {
-            Tile8 narrow;
-            narrow.read(arc);
-            assignFrom8(narrow);
-        } else {
-            QZGlobal::throwError(ErrBadData);
-        }
-    } catch (...) {
-        release();
-        throw;
-    }
-    checkUniform();
+    readTileRecord(*this, arc, [this, &arc](uint8_t encoding) {
+        if (encoding != kWidened8)
+            return false;
+        Tile8 narrow;
+        narrow.read(arc);
+        assignFrom8(narrow);
+        return true;
+    });
 }
 
 int Tile16::encodeBlock(int w, int h, const uint16_t *samples, int depth, int level, int version, uint8_t *out)

@@ -24,11 +24,6 @@ int codeRecord8(uint8_t *out, uint16_t value, const uint8_t *samples, int level,
     return 5 + encoder.encode(64, 64, samples, 0, out + 5);
 }
 
-void skipThree(ARCBase &arc)
-{
-    uint8_t pad[3];
-    arc.readExact(pad, 3);
-}
 
 } // namespace
 
@@ -62,40 +57,7 @@ void Tile8::write(ARCBase &arc, int32_t level)
 
 void Tile8::read(ARCBase &arc)
 {
-    release();
-    int16_t v;
-    uint8_t flag, depth, encoding;
-    arc.readShort(&v);
-    arc.readByte(&flag);
-    arc.readByte(&depth); // the record's depth byte; the tile keeps its own
-    arc.readByte(&encoding);
-    value = static_cast<uint16_t>(v);
-    modified = flag;
-    if (encoding == kUniform) {
-        skipThree(arc);
-        return;
-    }
-    allocBlock();
-    if (!block)
-        throw ErrNoTileMemory;
-    modified = 1;
-    try {
-        if (encoding == kRaw) {
-            skipThree(arc);
-            makeUnique();
-            arc.readExact(data(), kBlockBytes);
-        } else if (encoding == kCoded) {
-            makeUnique();
-            decodeBlock(64, 64, data(), arc);
-        } else {
-            QZGlobal::throwError(ErrBadData);
-        }
-    } catch (...) {
-        // Not the stale samples of a pooled block: the tile is dropped.
-        release();
-        throw;
-    }
-    checkUniform();
+    readTileRecord(*this, arc, [](uint8_t) { return false; });
 }
 
 int Tile8::encodeBlock(int w, int h, const uint8_t *samples, int depth, int level, int version, uint8_t *out)

@@ -392,5 +392,54 @@ void decodeBlock(int w, int h, S *out, ARCBase &arc)
     }
 }
 
+inline void skipThree(ARCBase &arc)
+{
+    uint8_t pad[3];
+    arc.readExact(pad, 3);
+}
+
+// Reads a tile record into t (8- or 16-bit): value, modified flag, the
+// record's depth byte (the tile keeps its own), encoding, then the encoding's
+// data. `other` reads an encoding this function does not know and answers
+// false when it does not know it either. On any failure the tile is left
+// without a block (never with the stale samples of a pooled block).
+template <typename Tile, typename Other>
+void readTileRecord(Tile &t, ARCBase &arc, Other other)
+{
+    t.release();
+    int16_t v;
+    uint8_t flag, depth, encoding;
+    arc.readShort(&v);
+    arc.readByte(&flag);
+    arc.readByte(&depth);
+    arc.readByte(&encoding);
+    t.value = static_cast<uint16_t>(v);
+    t.modified = flag;
+    if (encoding == kUniform) {
+        skipThree(arc);
+        return;
+    }
+    t.allocBlock();
+    if (!t.block)
+        throw ErrNoTileMemory;
+    t.modified = 1;
+    try {
+        if (encoding == kRaw) {
+            skipThree(arc);
+            t.makeUnique();
+            arc.readExact(t.data(), Tile::kBlockBytes);
+        } else if (encoding == kCoded) {
+            t.makeUnique();
+            decodeBlock(64, 64, t.data(), arc);
+        } else if (!other(encoding)) {
+            QZGlobal::throwError(ErrBadData);
+        }
+    } catch (...) {
+        t.release();
+        throw;
+    }
+    t.checkUniform();
+}
+
 } // namespace tilecodec
 } // namespace QZ
