@@ -34,6 +34,24 @@ void forSubtree(FBitmap *b, F f)
     forSubtree(b->strokeMask, f);
 }
 
+// Each layer, child, clip mask and alpha mask of b, in that order (not
+// recursive).
+template <typename F>
+void forEachPart(FBitmap *b, F f)
+{
+    for (int i = 0; i < b->layers.count; ++i)
+        if (FBitmap *l = b->layers.items[i])
+            f(l);
+    const int n = b->childCount();
+    for (int i = 0; i < n; ++i)
+        if (FBitmap *c = b->childAt(i))
+            f(c);
+    if (b->clipMask)
+        f(b->clipMask);
+    if (b->alphaMask)
+        f(b->alphaMask);
+}
+
 void markColorsStaleUp(FBitmap *b)
 {
     for (; b; b = b->parent)
@@ -604,17 +622,7 @@ void FBitmap::setOffset(Point p, bool invalidate)
 void FBitmap::setResolution(int r)
 {
     resolution = static_cast<float>(r);
-    for (int i = 0; i < layers.count; ++i)
-        if (FBitmap *l = layers.items[i])
-            l->setResolution(r);
-    const int n = childCount();
-    for (int i = 0; i < n; ++i)
-        if (FBitmap *c = childAt(i))
-            c->setResolution(r);
-    if (clipMask)
-        clipMask->setResolution(r);
-    if (alphaMask)
-        alphaMask->setResolution(r);
+    forEachPart(this, [r](FBitmap *b) { b->setResolution(r); });
     setResolutionImpl(r);
 }
 
@@ -731,22 +739,12 @@ void FBitmap::sendEvent(int code, void *other, int index)
 
 namespace {
 
-// The bitmap, then its clip mask, alpha mask, children and layers, recursively.
+// The bitmap, then its layers, children and masks, recursively.
 template <typename F>
 void forMasksChildrenLayers(FBitmap *b, F f)
 {
     f(b);
-    if (b->clipMask)
-        forMasksChildrenLayers(b->clipMask, f);
-    if (b->alphaMask)
-        forMasksChildrenLayers(b->alphaMask, f);
-    const int n = b->childCount();
-    for (int i = 0; i < n; ++i)
-        if (FBitmap *c = b->childAt(i))
-            forMasksChildrenLayers(c, f);
-    for (int i = 0; i < b->layers.count; ++i)
-        if (FBitmap *l = b->layers.items[i])
-            forMasksChildrenLayers(l, f);
+    forEachPart(b, [&f](FBitmap *p) { forMasksChildrenLayers(p, f); });
 }
 
 } // namespace
@@ -884,17 +882,7 @@ void FBitmap::invalidateTree(bool flag)
         depotCache->setAll(0.0f, true);
     if (layerDepotCache)
         layerDepotCache->setAll(0.0f, true);
-    for (int i = 0; i < layers.count; ++i)
-        if (FBitmap *l = layers.items[i])
-            l->invalidateTree(flag);
-    const int n = childCount();
-    for (int i = 0; i < n; ++i)
-        if (FBitmap *c = childAt(i))
-            c->invalidateTree(flag);
-    if (clipMask)
-        clipMask->invalidateTree(flag);
-    if (alphaMask)
-        alphaMask->invalidateTree(flag);
+    forEachPart(this, [flag](FBitmap *b) { b->invalidateTree(flag); });
     for (int i = 0; i < dependants.count; ++i)
         dependants.items[i]->invalidateTree(flag);
 }
