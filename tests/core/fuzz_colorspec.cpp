@@ -1,4 +1,4 @@
-// Gradient specification records (flag block, data block, shared pattern).
+// Gradient description records (flag block, data block, shared pattern).
 // Only ErrBadData may come out (ErrNoMemory on a real shortage).
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"

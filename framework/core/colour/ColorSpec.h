@@ -8,7 +8,7 @@ namespace QZ {
 class ARCBase;
 class SharedPattern;
 
-// Gradient specification: a shared sample pattern, angle, type, parameters
+// Gradient description: a shared sample pattern, angle, type, parameters
 // and an owned data block, with a mask of the members that take part in
 // comparisons.
 class ColorSpec {

@@ -7,7 +7,7 @@ namespace QZ {
 
 class ARCBase;
 
-// Sample pattern of a gradient specification, shared by reference count
+// Sample pattern of a gradient description, shared by reference count
 // between ColorSpec values (kind 2 with flag 0: red, green and blue planes of
 // `length` samples each). Every pattern alive is listed in `registry`.
 class SharedPattern {
