@@ -298,6 +298,8 @@ const uint8_t *Tile8::fullBlock()
 
 const uint8_t *Tile8::samples(uint8_t *buffer) const { return Pooled<Tile8>::samples(*this, buffer); }
 
+bool Tile8::allEqual(int n, const uint8_t *samples) { return n <= 0 || QZ::allEqual(samples, n, samples[0]); }
+
 uint8_t *Tile8::writableData(bool fill)
 {
     makeUnique();
@@ -350,6 +352,30 @@ const uint16_t *Tile16::fullBlock()
 }
 
 const uint16_t *Tile16::samples(uint16_t *buffer) const { return Pooled<Tile16>::samples(*this, buffer); }
+
+bool Tile16::allEqual(int byteLength, const uint16_t *samples)
+{
+    const int n = byteLength / 2;
+    return n <= 0 || QZ::allEqual(samples, n, samples[0]);
+}
+
+bool Tile16::isByteDoubled(const uint16_t *samples, int n)
+{
+    // Both bytes of a sample equal: the low byte of s ^ (s >> 8) is 0. Runs
+    // of 64 without a test inside keep the loop vectorisable.
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        unsigned diff = 0;
+        for (int k = 0; k < 64; ++k)
+            diff |= (samples[i + k] ^ (samples[i + k] >> 8)) & 0xFF;
+        if (diff)
+            return false;
+    }
+    for (; i < n; ++i)
+        if ((samples[i] ^ (samples[i] >> 8)) & 0xFF)
+            return false;
+    return true;
+}
 
 uint16_t *Tile16::writableData(bool fill)
 {

@@ -1,14 +1,19 @@
 #pragma once
 #include "framework/core/Array.h"
+#include "framework/core/Point.h"
 #include "framework/core/Rect.h"
 
 #include <cstdint>
 
 namespace QZ {
 
+class ARCBase;
 struct TileBlockChunk;
 struct TilePage;
 class TilePool;
+class ARCBase;
+class Plane8;
+class Plane16;
 
 // Header of one pooled sample block. While it waits on a spare stack its
 // refCount is 0 and it keeps its page slot.
@@ -28,6 +33,8 @@ struct TileBlock {
 template <int W, int H> class PixBlk1;
 template <int W, int H> class PixBlk8;
 template <int W, int H> class PixBlk16;
+template <> class PixBlk8<64, 64>;
+template <> class PixBlk16<64, 64>;
 
 namespace detail {
 // Every file that sees a tile record builds the tile pools and spare stacks
@@ -67,6 +74,75 @@ public:
     // Frees the bits; value v, modified 0. No failure.
     void setUniform(unsigned v);
 
+    // Every operation that gives the tile a block throws ErrNoMemory when
+    // the 512 bytes cannot be had; the tile is then as before the call
+    // unless stated.
+
+    // A uniform tile gets a block (all ones for a non-zero value, else all
+    // zeros) and modified 1; a tile with a block is left untouched.
+    void prepare();
+    // A modified tile whose bytes are all 0x00 or all 0xFF becomes uniform
+    // (true); modified becomes 0 in every case. No failure.
+    bool checkUniform();
+    // The same with the bits of the top-left width x height area (sides
+    // above 64 count as 64) compared with the first bit; on success the
+    // whole tile becomes uniform. No failure.
+    bool checkUniformRect(int width, int height);
+    // Every bit complemented; modified untouched. No failure.
+    void invert();
+    // Bitwise OR of other into this tile.
+    void orWith(const PixBlk1 &other);
+    // bit = (sample >= t) of a 16-bit source; an 8-bit source compares its
+    // samples with t >> 8. Collapses to a uniform tile where it can.
+    void thresholdFrom16(const PixBlk16<64, 64> &source, unsigned t);
+    void thresholdFrom8(const PixBlk8<64, 64> &source, unsigned t);
+    // Output bit (x, y) for x < width, y < height (held to 64) from the n x n
+    // cell at (n x, n y) of the n x n tiles (row-major; a null entry counts as
+    // uniform 0) seen as one image: mode 0 ORs the cell, mode 1 ANDs it, any
+    // other mode gives 0. Other bits keep their value; then checkUniform.
+    // n below 1 does nothing.
+    void reduceFrom(int n, const PixBlk1 *const *tiles, int width, int height, int mode);
+    // A new block from four 32 x 32 quadrants k = 2i + j (i the half from
+    // the top, j from the left), each 32 rows of 4 bytes, or, where the
+    // source is null, all ones when bit 15 of values[k] is set. Value 0,
+    // modified 1, no uniformity check.
+    void assembleQuadrants(const uint8_t *const sources[4], const uint16_t values[4]);
+    // Destination sample (c, r) = this tile's (c + dx, r + dy) where that
+    // lies in the tile, as 0 / full; the rest of the destination stays.
+    // Fails as the destination's block operations do.
+    void copyShiftedTo8(PixBlk8<64, 64> &destination, TmpPoint<int> offset) const;
+    void copyShiftedTo16(PixBlk16<64, 64> &destination, TmpPoint<int> offset) const;
+    // This tile's bit (c, r) = source sample (c - dx, r - dy) >= 0x8000 where
+    // that lies in the source; other bits stay.
+    void pasteShifted16(const PixBlk16<64, 64> &source, TmpPoint<int> offset);
+    // Rectangle transfers with a plane (tile point, plane point, width,
+    // rows). Bits go out as 0 / full and come back as sample >= half. Parts
+    // outside the tile or the plane are left out.
+    void copyRectToPlane8(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                          Plane8 &plane) const;
+    void copyRectToPlane16(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                           Plane16 &plane) const;
+    void copyRectFromPlane8(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                            const Plane8 &plane);
+    void copyRectFromPlane16(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                             const Plane16 &plane);
+
+    // The tile record: value (2 bytes), modified, bits, encoding (int32: 0
+    // no block, 1 the 512 bytes follow, 2 a run-length form follows). The
+    // writer emits 0 or 1; it fails only as the archive does.
+    void write(ARCBase &archive) const;
+    // Reads a record written at any encoding. Short data, an unknown
+    // encoding, a run-length form that is malformed or longer than 16384
+    // bytes, or runs past the last bit throw ErrBadData; the tile is then
+    // left without a block. Bits the runs do not reach read as 0.
+    void read(ARCBase &archive);
+    // Reads one quadrant record: value (2 bytes, into value), two bytes
+    // ignored, a present flag (int32), then 128 bytes (32 rows of 4) when
+    // the flag is set. Returns them in a new block (free with operator
+    // delete), or null for a flag of 0. Throws ErrNoTileMemory when no block
+    // can be had and the archive's error on short data.
+    static uint8_t *readQuadrant(ARCBase &archive, uint16_t *value);
+
     uint8_t *block;
     uint16_t value;
     uint8_t modified;
@@ -88,6 +164,8 @@ public:
     explicit PixBlk8(unsigned v) : block(nullptr), value(static_cast<uint16_t>((v >> 8 & 0xFF) * 257)), modified(0), bits(8) {}
     // Shares other's block (one more reference) and takes its value and flag.
     PixBlk8(const PixBlk8 &other);
+    // The high bytes of a 16-bit tile (assignFrom16).
+    explicit PixBlk8(const PixBlk16<64, 64> &source);
     PixBlk8 &operator=(const PixBlk8 &other)
     {
         assign(other);
@@ -170,6 +248,43 @@ public:
     // mask sample (w' = w + (w >> 7)); uniform shortcuts, modified 1.
     void blendMasked(const PixBlk8 &source, const PixBlk8 &mask);
 
+    // Depth conversions and transfers (this tile is the destination unless
+    // the name says To). They fail only as the block operations above do;
+    // a conversion that cannot get its block leaves the tile uniform.
+
+    // value = (source value >> 8) * 257, modified = the source's; bits
+    // become 0x00 / 0xFF samples in a fresh block (modified 1).
+    void assignFrom1Bit(const PixBlk1<64, 64> &source);
+    // Samples x >> 8 in a fresh block, or uniform (value >> 8) * 257;
+    // modified 1 in every case.
+    void assignFrom16(const PixBlk16<64, 64> &source);
+    // A fresh block from four 32 x 32 quadrants k = 2i + j (i the half from
+    // the top, j from the left), each 32 rows of 32 samples, or, where the
+    // source is null, values[k] >> 8. Value 0, modified 1, no uniformity
+    // check.
+    void assembleQuadrants(const uint8_t *const sources[4], const uint16_t values[4]);
+    // Shifted copies: destination sample (c, r) = source sample (c + dx,
+    // r + dy) wherever both lie in 0..63; the rest of the destination stays.
+    // Offset (0, 0) shares or converts the whole tile. Otherwise the
+    // destination ends modified and collapses when uniform.
+    void copyShiftedTo(PixBlk8 &destination, TmpPoint<int> offset) const;
+    void copyShiftedTo16(PixBlk16<64, 64> &destination, TmpPoint<int> offset) const;
+    // This tile made exclusive (modified 1) and then written from source.
+    void copyShiftedFrom16(const PixBlk16<64, 64> &source, TmpPoint<int> offset);
+    // Rectangle transfers with a plane: (tile point, plane point, width,
+    // rows) into a plane, (plane point, tile point, width, rows) out of it;
+    // 8-bit s <-> 16-bit s * 257, 16-bit x -> 8-bit x >> 8. A plane taking
+    // samples is made exclusive first. Parts outside the tile or the plane
+    // are left out.
+    void copyRectToPlane8(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                          Plane8 &plane) const;
+    void copyRectFromPlane8(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                            const Plane8 &plane);
+    void copyRectToPlane16(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                           Plane16 &plane) const;
+    void copyRectFromPlane16(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                             const Plane16 &plane);
+
     // Change-mask coding of n samples (n >= 1): a mask of one bit per sample,
     // most significant first, set where a sample takes the next value, then
     // the values. The output must hold (n + 7) / 8 + n bytes.
@@ -231,6 +346,48 @@ public:
     // 1..7, a size outside 1..64, or codes or escapes that run short throw
     // ErrBadData; no byte outside data[0, length) is read.
     static void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length);
+
+    // Tile codec: tile and quarter records and the coded blocks inside them
+    // (a file format; the same samples always code to the same bytes).
+    // Blocks are 1..64 samples a side, n = w * h.
+
+    // A block of n samples never codes longer than n + 2 bytes.
+    static constexpr int kMaxCodedBytes = 4096 + 2;
+
+    // Writes the tile record: uniform when the samples have all become
+    // equal, else one coded block with the quadtree level + 1 below archive
+    // version 3 and 0 from 3 on. The tile is checked for uniformity first and
+    // left with modified 0. Fails only as the archive's write does.
+    void write(ARCBase &arc, int32_t level);
+    // Replaces the tile by the record read. ErrNoTileMemory when no block
+    // can be had, ErrBadData for a bad or short record; the tile is then left
+    // without a block.
+    void read(ARCBase &arc);
+    // Codes a block into out (room for n + 2 bytes) and returns the bytes
+    // written. depth is 0 for the block a record holds; a block is split into
+    // quadrants only while level > depth and both sides are even. No failure.
+    static int encodeBlock(int w, int h, const uint8_t *samples, int depth, int level, int version, uint8_t *out);
+    // Reads one coded block of w x h samples from the archive into out.
+    // ErrBadData for a bad size, a split of an odd side, an unknown method,
+    // a length or width no writer produces, or short data; out may then hold
+    // part of the block.
+    static void decodeBlock(int w, int h, uint8_t *out, ARCBase &arc);
+    // Writes a quarter record of quadrant (qx, qy) of the 64 x 64 samples
+    // (none: a record without samples), with level passed on unchanged.
+    // Fails only as the archive's write does.
+    static void writeQuarter(ARCBase &arc, const uint8_t *samples, uint16_t value, int qx, int qy, int level);
+    // Reads a quarter record: its 1024 samples in a block of the no-reserve
+    // allocator, which the caller frees with memFree (in the programs the
+    // same as operator delete), or null for a record without samples; value
+    // receives the stored value. ErrNoMemory when the block cannot be had,
+    // ErrBadData as decodeBlock (no block is left over).
+    static uint8_t *readQuarter(ARCBase &arc, uint16_t &value);
+    // Quadrant (qx, qy) of a w x h block (both sides even) to and from a
+    // packed (w / 2) x (h / 2) array. No failure.
+    static void extractQuadrant(int w, int h, int qx, int qy, const uint8_t *samples, uint8_t *out);
+    static void insertQuadrant(int w, int h, int qx, int qy, uint8_t *samples, const uint8_t *quadrant);
+    // True when all n samples (n >= 1) equal the first. No failure.
+    static bool allEqual(int n, const uint8_t *samples);
 
     TileBlock *block;
     uint16_t value;
@@ -303,6 +460,37 @@ public:
     // a uniform 0xFFFF tile shares other's block).
     void multiplyBy(const PixBlk16 &other) { multiply(other); }
 
+    // Depth conversions and transfers as the 8-bit ones; failures likewise.
+
+    // value = source value, modified = the source's; bits become 0 / 0xFFFF
+    // samples in a fresh block (modified 1).
+    void assignFrom1Bit(const PixBlk1<64, 64> &source);
+    // value and modified of the source; samples s * 257 in a fresh block
+    // (modified 1).
+    void assignFrom8(const PixBlk8<64, 64> &source);
+    // Quadrants of 32 rows of 32 samples, or values[k] where null.
+    void assembleQuadrants(const uint16_t *const sources[4], const uint16_t values[4]);
+    void copyShiftedTo8(PixBlk8<64, 64> &destination, TmpPoint<int> offset) const;
+    void copyShiftedTo(PixBlk16 &destination, TmpPoint<int> offset) const;
+    void copyRectToPlane8(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                          Plane8 &plane) const;
+    void copyRectFromPlane8(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                            const Plane8 &plane);
+    void copyRectToPlane16(TmpPoint<int> tilePoint, TmpPoint<int> planePoint, int width, int rows,
+                           Plane16 &plane) const;
+    void copyRectFromPlane16(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
+                             const Plane16 &plane);
+
+    // In place; a uniform tile stays as it is, a block is made exclusive
+    // first (failing as makeUnique does).
+    // Sample (c, r) <-> (63 - c, r).
+    void mirrorX();
+    // Rows r <-> 63 - r.
+    void flipY();
+    // n & 3 quarter turns: 1 moves (x, y) to (63 - y, x), 2 is flipY then
+    // mirrorX, 3 moves (x, y) to (y, 63 - x).
+    void rotateQuarter(int n);
+
     // Change-mask coding of 16-bit samples; byteLength is 2n. Values are two
     // bytes, little-endian; the output must hold (n + 7) / 8 + 2n bytes.
     // Failures as for the 8-bit forms.
@@ -331,6 +519,31 @@ public:
     // At most 3 + ((n - 1) * k + 15) / 16 * 2 + 2 * (n - 1) bytes.
     static int encodePredictor(int w, int h, const uint16_t *samples, const int32_t *residuals, uint8_t *out, int k);
     static void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length);
+
+    // Tile codec of 16-bit samples: the 8-bit record and block grammar with
+    // two-byte samples (little-endian); a tile whose every sample repeats its
+    // high byte is stored as an embedded 8-bit record of the high bytes.
+
+    // A block of n samples never codes longer than 2n + 3 bytes (2n + 2 but
+    // for a delta block of a few samples); a 64 x 64 block fits 8194.
+    static constexpr int kMaxCodedBytes = 8192 + 2;
+
+    // As the 8-bit members, with their failures.
+    void write(ARCBase &arc, int32_t level);
+    void read(ARCBase &arc);
+    // out must have room for 2n + 3 bytes.
+    static int encodeBlock(int w, int h, const uint16_t *samples, int depth, int level, int version, uint8_t *out);
+    static void decodeBlock(int w, int h, uint16_t *out, ARCBase &arc);
+    // A quarter record's 1024 samples (2048 bytes, freed with memFree) or
+    // null.
+    static uint16_t *readQuarter(ARCBase &arc, uint16_t &value);
+    static void extractQuadrant(int w, int h, int qx, int qy, const uint16_t *samples, uint16_t *out);
+    static void insertQuadrant(int w, int h, int qx, int qy, uint16_t *samples, const uint16_t *quadrant);
+    // byteLength is 2n (n >= 1). No failure.
+    static bool allEqual(int byteLength, const uint16_t *samples);
+    // True when every one of the n samples has equal high and low bytes.
+    // No failure.
+    static bool isByteDoubled(const uint16_t *samples, int n);
 
     TileBlock *block;
     uint16_t value;

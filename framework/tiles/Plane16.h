@@ -26,6 +26,14 @@ public:
     // Drops this plane's reference to its samples (freeing them at 0); the
     // plane becomes uniform. No failure.
     void releaseData();
+    // n > 0: a fresh block of n samples (count 1, undefined) becomes data.
+    // The previous block is not released: callers drop it first. Throws
+    // ErrNoMemory when the block cannot be had.
+    void newData(int n);
+    // Samples counted twice or more are replaced by a private copy of
+    // stride x height samples. Throws ErrNoMemory, leaving the sharing as it
+    // was, when the copy cannot be had.
+    void makeUnique();
 
     uint16_t *data;
     uint16_t constant;

@@ -27,6 +27,23 @@ bool decodeOrRefuse(F f)
     }
 }
 
+// As decodeOrRefuse for the record readers, which may also find the tile
+// pools exhausted.
+template <typename F>
+bool readOrRefuse(F f)
+{
+    try {
+        f();
+        return true;
+    } catch (QZ::Err e) {
+        if (e != QZ::ErrBadData && e != QZ::ErrNoTileMemory) {
+            std::fprintf(stderr, "reader raised %d\n", static_cast<int>(e));
+            std::abort();
+        }
+        return false;
+    }
+}
+
 [[noreturn]] inline void mismatch(const char *what)
 {
     std::fprintf(stderr, "round trip differs: %s\n", what);

@@ -1,0 +1,190 @@
+#pragma once
+#include "framework/core/Point.h"
+#include "framework/core/Rect.h"
+
+#include <cstdint>
+
+namespace QZ {
+
+class ARCBase;
+template <int W, int H> class PixBlk8;
+
+// A flat 8-bit raster: width x height samples in one block (row stride =
+// width), or none while every sample reads as the constant. The block is
+// shared copy on write: a signed 32-bit reference count sits in the four
+// bytes in front of the first sample, and a block counted twice or more is
+// never written (every writer passes through makeUnique). Counts are plain
+// integers: one calling thread.
+//
+// The mix rule of every weighted operation below moves d toward s by an
+// 8-bit weight m: d + floor((s - d) * m' / 256), m' = m + (m >> 7).
+//
+// Memory for samples comes from operator new (ErrNoMemory when it runs
+// out); apart from that no operation fails. Positions outside a plane are
+// ignored and rectangle operations clip to every plane involved.
+class Plane8 {
+public:
+    using Point = TmpPoint<int>;
+    // Called after each block of the record form; true stops the operation.
+    using CancelCheck = bool (*)();
+
+    // No samples, written 0; negative sides count as 0.
+    explicit Plane8(int width = 0, int height = 0, uint8_t constant = 0);
+    // Shares other's samples (one more reference); copies its fields.
+    Plane8(const Plane8 &other);
+    Plane8 &operator=(const Plane8 &other);
+    ~Plane8() { freeData(); }
+
+    // Storage.
+
+    // A changed side drops the samples and sets the constant to 0.
+    void setWidth(int w);
+    void setHeight(int h);
+    // n > 0: a fresh block of n samples (count 1, undefined) becomes data.
+    // The previous block is not released: callers drop it first.
+    void newData(int n);
+    // A plane without samples gets width x height of its own (none when that
+    // is 0), filled with the constant when fill is set, and written 1. A
+    // plane with samples is left untouched.
+    void allocate(bool fill);
+    // Samples counted twice or more are replaced by a private copy.
+    void makeUnique();
+    // Drops this plane's reference (the block is freed at 0); the plane
+    // becomes uniform with its constant.
+    void freeData();
+    // References to the samples; 0 for a uniform plane.
+    int32_t refCount() const;
+
+    // Samples.
+
+    // 0 outside the plane, the constant for a uniform plane.
+    uint8_t getValue(Point p) const;
+    // Nothing outside the plane, or when a uniform plane already has v.
+    void setValue(Point p, uint8_t v);
+
+    // Whole-plane arithmetic. A uniform plane changes only its constant.
+
+    // s >= t -> 255, else 0.
+    void threshold(uint8_t t);
+    // min(s + v, 255) / max(s - v, 0).
+    void addValue(uint8_t v);
+    void subtractValue(uint8_t v);
+    // s -> s * v / 255 through the multiply table. 0 leaves a uniform 0 plane
+    // with written 0; 255 changes nothing.
+    void scaleBy(uint8_t v);
+    // Saturating sum / difference with other, sample by sample. Planes of
+    // different sizes combine over their common top-left area only.
+    void addPlane(const Plane8 &other);
+    void subtractPlane(const Plane8 &other);
+    // The destination takes this plane's size and its samples, each row
+    // reversed when mirror is set, the rows in reverse order when flip is
+    // set. The destination may be this plane.
+    void copyTransformed(Plane8 &destination, bool mirror, bool flip) const;
+
+    // Clipping. Positions and sizes are updated in place; the result is
+    // true when a non-empty area is left.
+
+    // The area (p, w, h) against this plane.
+    bool clipRect(Point *p, int *w, int *h) const;
+    // Destination (in this plane) and source area moved together.
+    bool clipCopy(Point *d, Point *s, const Plane8 &source, int *w, int *h) const;
+    // As clipCopy, and then against a mask plane at m.
+    bool clipBlit(Point *d, Point *s, const Plane8 &source, Point *m, const Plane8 &mask, int *w, int *h) const;
+
+    // Rectangle operations; this plane is the destination.
+
+    // The inclusive rectangle (any corner order) set to value, or mixed
+    // toward it by alpha below 255. An invalid rectangle does nothing.
+    void fillRect(const IntRect &rect, uint8_t value, uint8_t alpha);
+    // w x h samples from source at s to d. The source may be this plane; an
+    // overlapping copy gives what a copy from a snapshot gives.
+    void copyRect(Point s, Point d, int w, int h, const Plane8 &source);
+    // The 64 x 64 samples of an 8-bit tile placed at d.
+    void pasteTile(Point d, const PixBlk8<64, 64> &tile);
+    // Saturating sum / difference of the source area at s into the area at
+    // d (destination point first). The source may be this plane.
+    void addRect(Point d, Point s, int w, int h, const Plane8 &source);
+    void subtractRect(Point d, Point s, int w, int h, const Plane8 &source);
+    // Source samples mixed into the area at d by the mask samples at m:
+    // mask 0 keeps, 255 takes the source, between mixes. With hard set and
+    // a uniform source, only mask 255 writes.
+    void blendThroughMask(Point s, Point d, Point m, int w, int h, const Plane8 &source, const Plane8 &mask,
+                          bool hard);
+    // blendThroughMask with the mask at the source position.
+    void blendThroughAlignedMask(Point s, Point d, int w, int h, const Plane8 &source, const Plane8 &mask,
+                                 bool hard);
+    // The area at d moved toward 255 by the mask at s.
+    void coverThroughMask(Point s, Point d, int w, int h, const Plane8 &mask, bool hard);
+    // Coverage union: this plane holds an accumulated coverage t, the source
+    // at s a new coverage c. Per sample, c = 0 writes share 0; otherwise
+    // u = 255 - M(255 - t, 255 - c), t becomes u when update is set, and the
+    // share sample at o becomes D(c, u) (the multiply and divide tables). A
+    // given share origin replaces the clipped o; the share area is clipped to
+    // the share plane either way.
+    void addCoverage(Point s, Point d, Point o, int w, int h, const Plane8 &source, Plane8 &share, bool update,
+                     const Point *shareOrigin = nullptr);
+
+    // Sinks of the anti-aliased scan converter; context is a CoverContext.
+    // Coverage v (v <= 0: nothing) is added into the sample, saturating at
+    // 255; with hard set, v below 127 is dropped and the rest paints 255. A
+    // uniform plane takes samples first unless its constant is 255.
+    struct CoverContext {
+        Plane8 *plane;
+        uint8_t hard;
+    };
+    static void coverPixel(void *context, int x, int y, int v);
+    // Samples x0 <= x < x1 of row y (the ends in either order).
+    static void coverSpan(void *context, int x0, int x1, int y, int v);
+
+    // Record form: the plane record and its block codec (defined with the
+    // record).
+    Plane8(ARCBase &archive, CancelCheck cancel);
+    void read(ARCBase &archive, CancelCheck cancel);
+    void write(ARCBase &archive, CancelCheck cancel) const;
+    static int encodeBlock(int bw, int bh, const uint8_t *samples, uint8_t *out);
+    static void decodeBlock(int bw, int bh, uint8_t *out, ARCBase &archive);
+
+    uint8_t *data;
+    uint8_t constant;
+    int32_t width;
+    int32_t height;
+    uint8_t written;
+
+private:
+    // allocate(fill), makeUnique and written 1: the samples, null only for a
+    // plane of no samples.
+    uint8_t *writable();
+    bool coversWhole(Point p, int w, int h) const { return p.x == 0 && p.y == 0 && w == width && h == height; }
+    void combineRect(Point d, Point s, int w, int h, const Plane8 &source, bool subtract);
+    void setArea(Point p, int w, int h, uint8_t v);
+};
+
+// The planes of one area (up to four, 0 .. count - 1 in use) and the size of
+// the area they cover, which the creator sets after construction.
+class Plane8Set {
+public:
+    // Count 0, four uniform 0 planes of 64 x 64.
+    Plane8Set();
+    Plane8Set(const Plane8Set &) = delete;
+    Plane8Set &operator=(const Plane8Set &) = delete;
+
+    // Plane i (0..3; not checked).
+    Plane8 *plane(int i) { return &planes[i]; }
+    // Stores a shared copy of plane at index count and returns that index.
+    // The caller keeps count at most 4. No failure.
+    int add(const Plane8 &plane);
+
+    int32_t count;
+    Plane8 planes[4];
+    int32_t width;
+    int32_t height;
+};
+
+// A road image record of the stroke renderer: four planes and two values.
+// The planes are released last to first.
+struct RoadImage {
+    Plane8 planes[4];
+    int32_t values[2] = {0, 0};
+};
+
+} // namespace QZ

@@ -1,0 +1,396 @@
+#pragma once
+// The coded-block grammar shared by the 8- and 16-bit tile codecs: the
+// encoder with its fixed costs, tie rules and quadtree, and a decoder that
+// trusts no length, width or split it reads.
+//
+// Block: a split byte (1: four quadrants follow, top-left, top-right,
+// bottom-left, bottom-right; 0: a method byte and its data).
+#include "framework/core/ARCBase.h"
+#include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
+#include "framework/tiles/PixBlk.h"
+#include "framework/tiles/ScratchBuf.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace QZ {
+namespace tilecodec {
+
+using Tile8 = PixBlk8<64, 64>;
+using Tile16 = PixBlk16<64, 64>;
+
+// Stored numbers: record encodings and block methods.
+enum : uint8_t { kUniform = 0, kRaw = 1, kCoded = 2, kWidened8 = 18 };
+enum : int {
+    kMethodRaw = 0,
+    kMethodDelta = 1,
+    kMethodChangeMask = 2,
+    kMethodPredictor = 3,
+    kMethodTwoLevel = 4,
+    kMethodFill = 127,
+};
+
+// Cost of a method the archive's version does not offer. Any value above
+// every real cost gives the same choices; this is the one they were made with.
+constexpr int32_t kNotOffered = 134217727;
+
+inline void put16(uint8_t *p, unsigned v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void put32(uint8_t *p, uint32_t v)
+{
+    put16(p, v & 0xFFFF);
+    put16(p + 2, v >> 16);
+}
+
+// The quadtree level a tile record codes with: one more than the caller's
+// below version 3 (held far above any useful depth so that it cannot
+// overflow), none from version 3 on.
+inline int recordLevel(int version, int32_t level)
+{
+    if (version >= 3)
+        return 0;
+    return level >= 64 ? 64 : level + 1;
+}
+
+// What differs between the depths. The lengths of the change-mask coders are
+// passed in bytes for 16-bit samples, hence the adapters.
+template <typename S>
+struct Depth;
+
+template <>
+struct Depth<uint8_t> {
+    using Tile = Tile8;
+    static constexpr int kMaxDeltaWidth = 7;
+    static int deltaBytes(int n, int w) { return ((n - 1) * w + 7) / 8; }
+    static bool allEqual(int n, const uint8_t *s) { return Tile8::allEqual(n, s); }
+    static int changeMaskSize(int n, const uint8_t *s) { return Tile8::changeMaskSize(n, s); }
+    static int encodeChangeMask(int n, const uint8_t *s, uint8_t *out)
+    {
+        return Tile8::encodeChangeMask(n, s, out, nullptr);
+    }
+    static int encodeTwoLevel(int n, const uint8_t *s, uint8_t *out, int *twoLevel)
+    {
+        return Tile8::encodeTwoLevel(n, s, out, twoLevel);
+    }
+    static void decodeChangeMask(int n, const uint8_t *d, int length, uint8_t *out)
+    {
+        Tile8::decodeChangeMask(n, d, length, out);
+    }
+    static void decodeTwoLevel(int n, const uint8_t *d, int length, uint8_t *out)
+    {
+        Tile8::decodeTwoLevel(n, d, length, out);
+    }
+    // The longest data each method can hold for n samples (width 7 and every
+    // sample escaped for the predictor). A longer stored length is bad data,
+    // and the reader takes no memory for it.
+    static constexpr int maxChangeMask(int n) { return (n + 7) / 8 + n; }
+    static constexpr int maxTwoLevel(int n) { return 2 + ((n + 7) / 8 + 7) / 8 + (n + 7) / 8 + n; }
+    static constexpr int maxPredictor(int n) { return 2 + ((n - 1) * 7 + 7) / 8 + (n - 1); }
+};
+
+template <>
+struct Depth<uint16_t> {
+    using Tile = Tile16;
+    static constexpr int kMaxDeltaWidth = 15;
+    static int deltaBytes(int n, int w) { return ((n - 1) * w + 15) / 16 * 2; }
+    static bool allEqual(int n, const uint16_t *s) { return Tile16::allEqual(2 * n, s); }
+    static int changeMaskSize(int n, const uint16_t *s) { return Tile16::changeMaskSize(2 * n, s); }
+    static int encodeChangeMask(int n, const uint16_t *s, uint8_t *out)
+    {
+        return Tile16::encodeChangeMask(2 * n, s, out, nullptr);
+    }
+    static int encodeTwoLevel(int n, const uint16_t *s, uint8_t *out, int *twoLevel)
+    {
+        return Tile16::encodeTwoLevel(2 * n, s, out, twoLevel);
+    }
+    static void decodeChangeMask(int n, const uint8_t *d, int length, uint16_t *out)
+    {
+        Tile16::decodeChangeMask(2 * n, d, length, out);
+    }
+    static void decodeTwoLevel(int n, const uint8_t *d, int length, uint16_t *out)
+    {
+        Tile16::decodeTwoLevel(2 * n, d, length, out);
+    }
+    static constexpr int maxChangeMask(int n) { return (n + 7) / 8 + 2 * n; }
+    static constexpr int maxTwoLevel(int n) { return 2 + ((n + 7) / 8 + 7) / 8 + (n + 7) / 8 + 2 * n; }
+    static constexpr int maxPredictor(int n) { return 3 + ((n - 1) * 15 + 15) / 16 * 2 + 2 * (n - 1); }
+};
+
+// Samples are stored little-endian, as the host holds them.
+template <typename S>
+inline void putSample(uint8_t *p, S v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    if (sizeof(S) == 2)
+        p[1] = static_cast<uint8_t>(v >> 8);
+}
+template <typename S>
+inline S getSample(const uint8_t *p)
+{
+    return sizeof(S) == 1 ? static_cast<S>(p[0]) : static_cast<S>(p[0] | p[1] << 8);
+}
+
+template <typename S>
+void extractQuadrant(int w, int h, int qx, int qy, const S *s, S *out)
+{
+    const int hw = w / 2, hh = h / 2;
+    const S *from = s + static_cast<ptrdiff_t>(qy) * hh * w + qx * hw;
+    for (int r = 0; r < hh; ++r)
+        std::memcpy(out + r * hw, from + r * w, static_cast<size_t>(hw) * sizeof(S));
+}
+
+template <typename S>
+void insertQuadrant(int w, int h, int qx, int qy, S *s, const S *quadrant)
+{
+    const int hw = w / 2, hh = h / 2;
+    S *to = s + static_cast<ptrdiff_t>(qy) * hh * w + qx * hw;
+    for (int r = 0; r < hh; ++r)
+        std::memcpy(to + r * w, quadrant + r * hw, static_cast<size_t>(hw) * sizeof(S));
+}
+
+// Encoder of one block and its quadtree. The buffers are sized for a block
+// of at most 64 x 64 samples: a split needs both sides even, so the quadtree
+// is at most six splits deep, and each split level has its own quadrant and
+// output area (a quadrant codes to at most B * n / 4 + 3 bytes).
+template <typename S>
+class BlockEncoder {
+public:
+    using D = Depth<S>;
+    using Tile = typename D::Tile;
+    static constexpr int B = sizeof(S);
+    static constexpr int kSplitLevels = 6;
+
+    BlockEncoder(int level, int version) : level_(level), version_(version) {}
+
+    // Codes w x h samples (1..64 each) into out; returns the length.
+    int encode(int w, int h, const S *s, int depth, uint8_t *out) { return encodeAt(w, h, s, depth, 0, out); }
+
+private:
+    static constexpr int quadrantOffset(int slot)
+    {
+        int at = 0;
+        for (int i = 0; i < slot; ++i)
+            at += 1024 >> (2 * i);
+        return at;
+    }
+    static constexpr int splitOffset(int slot)
+    {
+        int at = 0;
+        for (int i = 0; i < slot; ++i)
+            at += B * (4096 >> (2 * i)) + 12;
+        return at;
+    }
+
+    int encodeAt(int w, int h, const S *s, int depth, int slot, uint8_t *out)
+    {
+        const int n = w * h;
+        if (D::allEqual(n, s)) {
+            out[0] = 0;
+            out[1] = kMethodFill;
+            putSample(out + 2, s[0]);
+            return 2 + B;
+        }
+
+        // Costs: raw, delta bit-pack (below version 3), change mask, and the
+        // gradient predictor (from version 3). Ties keep the lower method.
+        int method = kMethodRaw;
+        int32_t best = B * n;
+        int deltaWidth = 0, k = 0;
+        int32_t cost1 = kNotOffered, cost3 = kNotOffered;
+        if (version_ < 3) {
+            deltaWidth = Tile::deltaWidth(w, h, s, work_);
+            if (deltaWidth)
+                cost1 = D::deltaBytes(n, deltaWidth) + 1;
+        }
+        const int32_t cost2 = D::changeMaskSize(n, s) + 2;
+        if (version_ >= 3) {
+            int estimate = 0;
+            k = Tile::planPredictor(w, h, s, work_, &estimate);
+            cost3 = estimate + 4;
+        }
+        if (cost1 < best) {
+            best = cost1;
+            method = kMethodDelta;
+        }
+        if (cost2 < best) {
+            best = cost2;
+            method = kMethodChangeMask;
+        }
+        if (cost3 < best) {
+            best = cost3;
+            method = kMethodPredictor;
+        }
+
+        // The quadtree: the four quadrants together against the best cost; a
+        // tie goes to the split.
+        int32_t split = INT32_MAX;
+        uint8_t *coded = nullptr;
+        if (level_ > depth && w % 2 == 0 && h % 2 == 0 && slot < kSplitLevels) {
+            S *quadrant = quadrants_ + quadrantOffset(slot);
+            coded = splits_ + splitOffset(slot);
+            split = 0;
+            for (int q = 0; q < 4; ++q) {
+                extractQuadrant(w, h, q & 1, q >> 1, s, quadrant);
+                split += encodeAt(w / 2, h / 2, quadrant, depth + 1, slot + 1, coded + split);
+            }
+        }
+        if (best >= split) {
+            out[0] = 1;
+            std::memcpy(out + 1, coded, static_cast<size_t>(split));
+            return split + 1;
+        }
+
+        // The quadrants reused the work array: plan again what the split
+        // overwrote.
+        const bool replan = coded != nullptr;
+        out[0] = 0;
+        out[1] = static_cast<uint8_t>(method);
+        switch (method) {
+        case kMethodRaw:
+            if (B == 1)
+                std::memcpy(out + 2, s, static_cast<size_t>(n));
+            else
+                for (int i = 0; i < n; ++i)
+                    putSample(out + 2 + B * i, s[i]);
+            return B * n + 2;
+        case kMethodDelta:
+            if (replan)
+                Tile::deltaWidth(w, h, s, work_);
+            out[2] = static_cast<uint8_t>(deltaWidth);
+            putSample(out + 3, s[0]);
+            Tile::packDeltas(w, h, work_, out + 3 + B, deltaWidth);
+            return 3 + B + D::deltaBytes(n, deltaWidth);
+        case kMethodChangeMask: {
+            int length;
+            if (version_ < 3) {
+                length = D::encodeChangeMask(n, s, out + 4);
+            } else {
+                int twoLevel = 0;
+                length = D::encodeTwoLevel(n, s, out + 4, &twoLevel);
+                if (twoLevel)
+                    out[1] = kMethodTwoLevel;
+            }
+            put16(out + 2, static_cast<unsigned>(length));
+            return length + 4;
+        }
+        default: {
+            if (replan)
+                Tile::planPredictor(w, h, s, work_, nullptr);
+            const int length = Tile::encodePredictor(w, h, s, work_, out + 6, k);
+            put32(out + 2, static_cast<uint32_t>(length));
+            return length + 6;
+        }
+        }
+    }
+
+    int level_;
+    int version_;
+    int32_t work_[64 * 64 - 1]; // differences or residuals of the block being costed
+    S quadrants_[quadrantOffset(kSplitLevels)];
+    uint8_t splits_[splitOffset(kSplitLevels)];
+};
+
+// Method data of one leaf block, from the method byte on. The data is read
+// into a buffer of its length, which is first held to what the method can
+// need for n samples (the predictor's bound is the largest). Kept out of
+// line so that the quadtree's frames do not carry the buffer.
+template <typename S>
+__attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
+{
+    using D = Depth<S>;
+    using Tile = typename D::Tile;
+    constexpr int B = sizeof(S);
+    const int n = w * h;
+    uint8_t m;
+    arc.readByte(&m);
+    ScratchBuf<uint8_t, D::maxPredictor(64 * 64)> data;
+    switch (static_cast<int8_t>(m)) {
+    case kMethodRaw:
+        arc.readExact(out, B * n);
+        return;
+    case kMethodDelta: {
+        uint8_t head[3];
+        arc.readExact(head, 1 + B);
+        const int width = head[0];
+        if (width < 1 || width > D::kMaxDeltaWidth)
+            QZGlobal::throwError(ErrBadData);
+        const int length = D::deltaBytes(n, width);
+        data.reserve(length);
+        arc.readExact(data.data, length);
+        Tile::decodeDeltas(w, h, getSample<S>(head + 1), data.data, length, out, width);
+        return;
+    }
+    case kMethodChangeMask:
+    case kMethodTwoLevel: {
+        const bool twoLevel = m == kMethodTwoLevel;
+        int16_t stored;
+        arc.readShort(&stored);
+        const int length = static_cast<uint16_t>(stored);
+        if (length > (twoLevel ? D::maxTwoLevel(n) : D::maxChangeMask(n)))
+            QZGlobal::throwError(ErrBadData);
+        data.reserve(length);
+        arc.readExact(data.data, length);
+        if (twoLevel)
+            D::decodeTwoLevel(n, data.data, length, out);
+        else
+            D::decodeChangeMask(n, data.data, length, out);
+        return;
+    }
+    case kMethodPredictor: {
+        int32_t length;
+        arc.readLong(&length);
+        if (length < 0 || length > D::maxPredictor(n))
+            QZGlobal::throwError(ErrBadData);
+        data.reserve(length);
+        arc.readExact(data.data, length);
+        Tile::decodePredictor(w, h, out, data.data, length);
+        return;
+    }
+    case kMethodFill: {
+        uint8_t v[2];
+        arc.readExact(v, B);
+        const S value = getSample<S>(v);
+        for (int i = 0; i < n; ++i)
+            out[i] = value;
+        return;
+    }
+    default:
+        QZGlobal::throwError(ErrBadData);
+    }
+}
+
+// The 8-bit record embedded in a 16-bit record of encoding 18: the high bytes
+// of the 4096 samples, with the value narrowed to (value16 >> 8) * 257.
+// out has room for 5 + Tile8::kMaxCodedBytes; returns the length.
+int codeWidenedBody(uint8_t *out, uint16_t value16, const uint16_t *samples, int level, int version);
+
+// A split is accepted only where a writer makes one, on a block with both
+// sides even; halving a side of at most 64 ends at 1, so the recursion is at
+// most six deep.
+template <typename S>
+void decodeBlock(int w, int h, S *out, ARCBase &arc)
+{
+    if (w < 1 || h < 1 || w > 64 || h > 64)
+        QZGlobal::throwError(ErrBadData);
+    uint8_t split;
+    arc.readByte(&split);
+    if (!split) {
+        decodeLeaf(w, h, out, arc);
+        return;
+    }
+    if ((w | h) & 1)
+        QZGlobal::throwError(ErrBadData);
+    ScratchBuf<S, 1024> quadrant(w / 2 * (h / 2));
+    for (int q = 0; q < 4; ++q) {
+        decodeBlock(w / 2, h / 2, quadrant.data, arc);
+        insertQuadrant(w, h, q & 1, q >> 1, out, quadrant.data);
+    }
+}
+
+} // namespace tilecodec
+} // namespace QZ
