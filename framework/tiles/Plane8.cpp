@@ -193,10 +193,11 @@ Plane8::Plane8(const Plane8 &o)
 Plane8 &Plane8::operator=(const Plane8 &o)
 {
     // Counted first: a plane assigned to itself (or to a sharer) keeps its block.
-    if (o.data)
-        ++*countOf(o.data);
+    uint8_t *const shared = o.data;
+    if (shared)
+        ++*countOf(shared);
     freeData();
-    data = o.data;
+    data = shared;
     constant = o.constant;
     width = o.width;
     height = o.height;
