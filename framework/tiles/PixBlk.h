@@ -7,7 +7,6 @@
 
 namespace QZ {
 
-class ARCBase;
 struct TileBlockChunk;
 struct TilePage;
 class TilePool;

@@ -7,6 +7,7 @@
 namespace QZ {
 
 class ARCBase;
+class Progress;
 template <int W, int H> class PixBlk8;
 
 // A flat 8-bit raster: width x height samples in one block (row stride =
@@ -25,8 +26,6 @@ template <int W, int H> class PixBlk8;
 class Plane8 {
 public:
     using Point = TmpPoint<int>;
-    // Called after each block of the record form; true stops the operation.
-    using CancelCheck = bool (*)();
 
     // No samples, written 0; negative sides count as 0.
     explicit Plane8(int width = 0, int height = 0, uint8_t constant = 0);
@@ -136,12 +135,34 @@ public:
     // Samples x0 <= x < x1 of row y (the ends in either order).
     static void coverSpan(void *context, int x0, int x1, int y, int v);
 
-    // Record form: the plane record and its block codec (defined with the
-    // record).
-    Plane8(ARCBase &archive, CancelCheck cancel);
-    void read(ARCBase &archive, CancelCheck cancel);
-    void write(ARCBase &archive, CancelCheck cancel) const;
+    // Record form (codec/PlaneRecord.cpp): lead extension, mode, width,
+    // height, constant, written, data size, the data and a trail extension.
+    // The data is the plane cut into blocks of 64 x 64 (fewer at the right
+    // and bottom edges), row of blocks by row of blocks, each coded whole by
+    // the plane block codec. Progress, when given, gets one stage with a
+    // step per block; a cancel there (ErrCancelled) stops the operation.
+
+    // An empty plane read from one record, with read's failures.
+    Plane8(ARCBase &archive, Progress *progress);
+    // Replaces the plane by the record read. ErrBadData for a bad or short
+    // record (a negative side or extension length, mode 0 data that is not
+    // width x height samples, mode 1 blocks that do not fill the data size
+    // exactly, a bad block), ErrCancelled from the progress, ErrNoMemory
+    // when the samples cannot be had; the plane is then left without
+    // samples.
+    void read(ARCBase &archive, Progress *progress);
+    // Writes the plane as one record (mode 1); the plane is not changed.
+    // Fails as the archive does, or with ErrCancelled from the progress,
+    // which leaves the record unfinished.
+    void write(ARCBase &archive, Progress *progress) const;
+    // A block of bw x bh samples (1..64 each, row order) never codes longer
+    // than bw * bh + 2 bytes.
+    static constexpr int kMaxCodedBytes = 4096 + 2;
+    // Codes one block into out (room for bw * bh + 2 bytes); returns the
+    // bytes written. No failure.
     static int encodeBlock(int bw, int bh, const uint8_t *samples, uint8_t *out);
+    // Reads one coded block into out. ErrBadData for a bad size, an unknown
+    // method, method data above 8192 bytes or short data.
     static void decodeBlock(int bw, int bh, uint8_t *out, ARCBase &archive);
 
     uint8_t *data;

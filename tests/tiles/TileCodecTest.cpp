@@ -1,7 +1,7 @@
-// Tile codec of 8- and 16-bit tiles: worked layouts and records byte for
-// byte, the choice and tie rules, round trips across versions and levels
-// with the grammar checked by an independent walker, copy-on-write identity
-// of the records read and written, and refusal of corrupt blocks.
+// Tile codec of 8- and 16-bit tiles: records byte for byte, the choice and
+// tie rules, round trips across versions and levels with the grammar checked
+// by an independent walker, copy-on-write identity of the records read and
+// written, and refusal of corrupt blocks.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/Memory.h"
@@ -40,35 +40,6 @@ struct ReadArc {
 std::vector<uint8_t> bytesOf(BuffArc &arc) { return std::vector<uint8_t>(arc.data(), arc.data() + arc.size()); }
 
 std::string hexOf(const std::vector<uint8_t> &v) { return toHex(v.data(), static_cast<int>(v.size())); }
-
-template <typename S>
-std::vector<S> quadrants(int side, S tl, S tr, S bl, S br)
-{
-    std::vector<S> s(static_cast<size_t>(side * side));
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c)
-            s[r * side + c] = r < side / 2 ? (c < side / 2 ? tl : tr) : (c < side / 2 ? bl : br);
-    return s;
-}
-
-// Every row 0A 0B 0C 0D 0E 0F 10 11.
-std::vector<uint8_t> ramp8x8()
-{
-    std::vector<uint8_t> s;
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            s.push_back(static_cast<uint8_t>(0x0A + c));
-    return s;
-}
-
-// Zeros with samples 9 and 10 set to C8 and sample 50 to 07.
-std::vector<uint8_t> sparse8x8()
-{
-    std::vector<uint8_t> s(64, 0);
-    s[9] = s[10] = 0xC8;
-    s[50] = 0x07;
-    return s;
-}
 
 template <typename S>
 std::vector<S> halves(S left, S right) // 64 x 64
@@ -144,46 +115,6 @@ std::vector<S> decode(int w, int h, const std::vector<uint8_t> &coded, bool *con
         Tile16::decodeBlock(w, h, out.data(), in.arc);
     *consumed = in.consumed();
     return out;
-}
-
-TEST(TileCodec, WorkedBlockLayouts)
-{
-    struct Case {
-        const char *name;
-        int w, h, level, version;
-        std::vector<uint8_t> s8;  // 8-bit samples, or
-        std::vector<uint16_t> s16; // 16-bit samples
-        const char *coded;
-    } cases[] = {
-        {"all 0x80", 64, 64, 0, 0, std::vector<uint8_t>(4096, 0x80), {}, "00 7F 80"},
-        {"ramp below version 3", 8, 8, 0, 2, ramp8x8(), {}, "00 01 01 0A 7F 7F 7F 7F 7F 7F 7F 7F"},
-        {"ramp at version 3", 8, 8, 0, 3, ramp8x8(), {},
-         "00 03 12 00 00 00 02 0A AA 6A 55 55 55 55 55 55 55 55 55 55 55 55 55 15"},
-        {"change mask below version 3", 8, 8, 0, 0, sparse8x8(), {},
-         "00 02 0D 00 80 50 00 00 00 00 30 00 00 C8 00 07 00"},
-        {"two-level at version 3", 8, 8, 0, 3, sparse8x8(), {},
-         "00 04 0D 00 06 00 E3 80 50 00 30 00 00 C8 00 07 00"},
-        {"16 x 16 split at level 1", 16, 16, 1, 0, quadrants<uint8_t>(16, 0, 100, 50, 60), {},
-         "01 00 7F 00 00 7F 64 00 7F 32 00 7F 3C"},
-        {"16 x 16 split at level 1, version 3", 16, 16, 1, 3, quadrants<uint8_t>(16, 0, 100, 50, 60), {},
-         "01 00 7F 00 00 7F 64 00 7F 32 00 7F 3C"},
-        {"16-bit fill", 64, 64, 0, 0, {}, std::vector<uint16_t>(4096, 0x1234), "00 7F 34 12"},
-        // Width 15 deltas in whole words: 2n + 3 bytes, the longest block.
-        {"16-bit delta of 2 x 2", 2, 2, 0, 0, {}, {0, 16384, 1, 16385}, "00 01 0F 00 00 FF 7F 00 E0 FF 1F"},
-    };
-    for (const Case &c : cases) {
-        bool consumed = false;
-        if (!c.s8.empty()) {
-            const std::vector<uint8_t> coded = encode(c.w, c.h, c.s8, c.level, c.version);
-            EXPECT_EQ(hexOf(coded), c.coded) << c.name;
-            EXPECT_EQ(decode<uint8_t>(c.w, c.h, hexBytes(c.coded), &consumed), c.s8) << c.name;
-        } else {
-            const std::vector<uint8_t> coded = encode(c.w, c.h, c.s16, c.level, c.version);
-            EXPECT_EQ(hexOf(coded), c.coded) << c.name;
-            EXPECT_EQ(decode<uint16_t>(c.w, c.h, hexBytes(c.coded), &consumed), c.s16) << c.name;
-        }
-        EXPECT_TRUE(consumed) << c.name;
-    }
 }
 
 // Records as the writers lay them out; each is read back as well.

@@ -72,18 +72,7 @@ void Tile16::read(ARCBase &arc)
         } else if (encoding == kWidened8) {
             Tile8 narrow;
             narrow.read(arc);
-            value = narrow.value;
-            modified = narrow.modified;
-            if (!narrow.block) {
-                release();
-            } else {
-                makeUnique();
-                const uint8_t *from = narrow.data();
-                uint16_t *to = data();
-                for (int i = 0; i < kSamples; ++i)
-                    to[i] = static_cast<uint16_t>(from[i] * 257);
-                modified = 1;
-            }
+            assignFrom8(narrow);
         } else {
             QZGlobal::throwError(ErrBadData);
         }

@@ -1,0 +1,308 @@
+// The tile codec writing and reading tile records of three sets of tiles
+// (photo-like 8-bit samples, 16-bit samples, sparse masks), beside memcpy
+// of the same bytes and zlib level 1 on each tile, all in the same run. A
+// summary at the end gives MB/s, the ratio to memcpy and the coded size as a
+// share of the raw bytes next to zlib's.
+#include "framework/core/BuffArc.h"
+#include "framework/tiles/PixBlk.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace QZ;
+
+namespace {
+
+using Tile8 = PixBlk8<64, 64>;
+using Tile16 = PixBlk16<64, 64>;
+
+constexpr int kSide = 512; // each set is one 512 x 512 picture cut into 64 tiles
+constexpr int kTiles = (kSide / 64) * (kSide / 64);
+
+// A smooth picture in 0..1: gradients and a few soft waves, as photos are
+// mostly smooth with fine noise on top.
+double smooth(int x, int y)
+{
+    const double u = x / double(kSide), v = y / double(kSide);
+    const double f = 0.45 + 0.25 * u - 0.15 * v + 0.08 * std::sin(9.0 * u + 4.0 * v) + 0.05 * std::cos(17.0 * v - 6.0 * u) +
+                     0.04 * std::sin(31.0 * u * v);
+    return f < 0 ? 0 : f > 1 ? 1 : f;
+}
+
+struct Set {
+    const char *name;
+    int sampleBytes;
+    std::vector<uint8_t> raw; // the tiles one after another, 4096 samples each
+};
+
+Set photo8()
+{
+    std::mt19937 rng(1);
+    std::normal_distribution<double> noise(0.0, 1.5);
+    Set s{"photo8", 1, std::vector<uint8_t>(size_t(kTiles) * 4096)};
+    for (int t = 0; t < kTiles; ++t)
+        for (int i = 0; i < 4096; ++i) {
+            const int x = (t % 8) * 64 + i % 64, y = (t / 8) * 64 + i / 64;
+            const double v = smooth(x, y) * 255.0 + noise(rng);
+            s.raw[size_t(t) * 4096 + i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : std::lround(v));
+        }
+    return s;
+}
+
+Set photo16()
+{
+    std::mt19937 rng(2);
+    std::normal_distribution<double> noise(0.0, 300.0);
+    Set s{"photo16", 2, std::vector<uint8_t>(size_t(kTiles) * 8192)};
+    for (int t = 0; t < kTiles; ++t)
+        for (int i = 0; i < 4096; ++i) {
+            const int x = (t % 8) * 64 + i % 64, y = (t / 8) * 64 + i / 64;
+            const double v = smooth(x, y) * 65535.0 + noise(rng);
+            const uint16_t w = static_cast<uint16_t>(v < 0 ? 0 : v > 65535 ? 65535 : std::lround(v));
+            std::memcpy(&s.raw[(size_t(t) * 4096 + i) * 2], &w, 2);
+        }
+    return s;
+}
+
+// Mostly empty, a few shapes with soft edges: selection and clip masks.
+Set masks()
+{
+    Set s{"mask8", 1, std::vector<uint8_t>(size_t(kTiles) * 4096)};
+    const double shapes[][3] = {{120, 140, 70}, {330, 260, 110}, {420, 80, 35}, {90, 420, 50}};
+    for (int t = 0; t < kTiles; ++t)
+        for (int i = 0; i < 4096; ++i) {
+            const int x = (t % 8) * 64 + i % 64, y = (t / 8) * 64 + i / 64;
+            double cover = 0;
+            for (const auto &c : shapes) {
+                const double d = c[2] - std::hypot(x - c[0], y - c[1]);
+                cover = std::fmax(cover, d >= 1 ? 1 : d <= 0 ? 0 : d);
+            }
+            s.raw[size_t(t) * 4096 + i] = static_cast<uint8_t>(std::lround(cover * 255));
+        }
+    return s;
+}
+
+const std::vector<Set> &sets()
+{
+    static const std::vector<Set> all = {photo8(), photo16(), masks()};
+    return all;
+}
+
+template <class Tile>
+std::vector<Tile> tilesOf(const Set &s)
+{
+    std::vector<Tile> tiles(kTiles);
+    const size_t bytes = size_t(Tile::kBlockBytes);
+    for (int t = 0; t < kTiles; ++t)
+        std::memcpy(tiles[t].writableData(false), s.raw.data() + t * bytes, bytes);
+    return tiles;
+}
+
+template <class Tile>
+void writeAll(std::vector<Tile> &tiles, BuffArc &out, int level)
+{
+    out.seek(0);
+    for (Tile &t : tiles)
+        t.write(out, level);
+}
+
+template <class Tile>
+void encodeTiles(benchmark::State &state, const Set &s, int version)
+{
+    std::vector<Tile> tiles = tilesOf<Tile>(s);
+    BuffArc out(1 << 20);
+    out.version = version;
+    for (auto _ : state) {
+        writeAll(tiles, out, 0);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s.raw.size()));
+    state.counters["share"] = double(out.tell()) / double(s.raw.size());
+}
+
+template <class Tile>
+void decodeTiles(benchmark::State &state, const Set &s, int version)
+{
+    std::vector<Tile> tiles = tilesOf<Tile>(s);
+    BuffArc in(1 << 20);
+    in.version = version;
+    writeAll(tiles, in, 0);
+    for (auto _ : state) {
+        in.seek(0);
+        for (Tile &t : tiles)
+            t.read(in);
+        benchmark::DoNotOptimize(tiles.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s.raw.size()));
+}
+
+void encodeSet(benchmark::State &state, const Set *s, int version)
+{
+    if (s->sampleBytes == 1)
+        encodeTiles<Tile8>(state, *s, version);
+    else
+        encodeTiles<Tile16>(state, *s, version);
+}
+
+void decodeSet(benchmark::State &state, const Set *s, int version)
+{
+    if (s->sampleBytes == 1)
+        decodeTiles<Tile8>(state, *s, version);
+    else
+        decodeTiles<Tile16>(state, *s, version);
+}
+
+void copySet(benchmark::State &state, const Set *s)
+{
+    std::vector<uint8_t> to(s->raw.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), s->raw.data(), s->raw.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s->raw.size()));
+}
+
+// zlib level 1 on each tile's bytes, as the codec sees them, through one
+// stream reset per tile (so that zlib does not pay for its set-up per tile).
+void zlibCompressSet(benchmark::State &state, const Set *s)
+{
+    const uInt tileBytes = uInt(4096 * s->sampleBytes);
+    std::vector<uint8_t> out(compressBound(tileBytes));
+    z_stream z{};
+    deflateInit(&z, 1);
+    size_t total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (int t = 0; t < kTiles; ++t) {
+            deflateReset(&z);
+            z.next_in = const_cast<Bytef *>(s->raw.data() + size_t(t) * tileBytes);
+            z.avail_in = tileBytes;
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, Z_FINISH);
+            total += out.size() - z.avail_out;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    deflateEnd(&z);
+    state.SetBytesProcessed(state.iterations() * int64_t(s->raw.size()));
+    state.counters["share"] = double(total) / double(s->raw.size());
+}
+
+void zlibUncompressSet(benchmark::State &state, const Set *s)
+{
+    const uInt tileBytes = uInt(4096 * s->sampleBytes);
+    std::vector<std::vector<uint8_t>> packed(kTiles);
+    for (int t = 0; t < kTiles; ++t) {
+        uLongf len = compressBound(tileBytes);
+        packed[t].resize(len);
+        compress2(packed[t].data(), &len, s->raw.data() + size_t(t) * tileBytes, tileBytes, 1);
+        packed[t].resize(len);
+    }
+    std::vector<uint8_t> back(tileBytes);
+    z_stream z{};
+    inflateInit(&z);
+    for (auto _ : state) {
+        for (int t = 0; t < kTiles; ++t) {
+            inflateReset(&z);
+            z.next_in = packed[t].data();
+            z.avail_in = uInt(packed[t].size());
+            z.next_out = back.data();
+            z.avail_out = tileBytes;
+            inflate(&z, Z_FINISH);
+        }
+        benchmark::DoNotOptimize(back.data());
+    }
+    inflateEnd(&z);
+    state.SetBytesProcessed(state.iterations() * int64_t(s->raw.size()));
+}
+
+// Console output as usual, and the rates and shares kept for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            if (r.error_occurred)
+                continue;
+            const auto rate = r.counters.find("bytes_per_second");
+            if (rate != r.counters.end())
+                rates[r.benchmark_name()] = rate->second.value / 1e6;
+            const auto share = r.counters.find("share");
+            if (share != r.counters.end())
+                shares[r.benchmark_name()] = share->second.value;
+        }
+    }
+    std::map<std::string, double> rates;
+    std::map<std::string, double> shares;
+};
+
+void printSummary(const SummaryReporter &reporter)
+{
+    auto rate = [&](const std::string &name) {
+        const auto it = reporter.rates.find(name);
+        return it == reporter.rates.end() ? 0.0 : it->second;
+    };
+    auto share = [&](const std::string &name) {
+        const auto it = reporter.shares.find(name);
+        return it == reporter.shares.end() ? 0.0 : it->second * 100.0;
+    };
+    std::printf("\nMB/s of raw sample bytes (x memcpy of the same bytes); coded size as %% of raw\n");
+    std::printf("%-8s %-20s %10s %9s %8s\n", "set", "coder", "MB/s", "x memcpy", "size %");
+    for (const Set &s : sets()) {
+        const std::string n = s.name;
+        const double copy = rate("Memcpy/" + n);
+        std::printf("%-8s %-20s %10.0f %9s %8s\n", s.name, "memcpy", copy, "1", "100");
+        const char *rows[][3] = {
+            {"codec v3 encode", "Encode/", "/v3"}, {"codec v3 decode", "Decode/", "/v3"},
+            {"codec v0 encode", "Encode/", "/v0"}, {"codec v0 decode", "Decode/", "/v0"},
+            {"zlib-1 compress", "Zlib1Compress/", ""}, {"zlib-1 uncompress", "Zlib1Uncompress/", ""},
+        };
+        for (const auto &row : rows) {
+            const std::string name = std::string(row[1]) + n + row[2];
+            const double r = rate(name);
+            const std::string sizeName =
+                std::string(row[1]) == "Decode/" ? "Encode/" + n + row[2]
+                : std::string(row[1]) == "Zlib1Uncompress/" ? "Zlib1Compress/" + n
+                                                             : name;
+            char ratio[32];
+            std::snprintf(ratio, sizeof ratio, "%.3f", copy > 0 ? r / copy : 0.0);
+            std::printf("%-8s %-20s %10.0f %9s %7.1f%%\n", s.name, row[0], r, ratio, share(sizeName));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (const Set &s : sets()) {
+        const std::string n = s.name;
+        benchmark::RegisterBenchmark(("Memcpy/" + n).c_str(), copySet, &s);
+        for (int version : {3, 0}) {
+            const std::string v = "/v" + std::to_string(version);
+            benchmark::RegisterBenchmark(("Encode/" + n + v).c_str(), encodeSet, &s, version);
+            benchmark::RegisterBenchmark(("Decode/" + n + v).c_str(), decodeSet, &s, version);
+        }
+        benchmark::RegisterBenchmark(("Zlib1Compress/" + n).c_str(), zlibCompressSet, &s);
+        benchmark::RegisterBenchmark(("Zlib1Uncompress/" + n).c_str(), zlibUncompressSet, &s);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

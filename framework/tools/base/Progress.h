@@ -1,0 +1,22 @@
+#pragma once
+
+namespace QZ {
+
+// Progress of a long operation in nested stages. A stage spreads one step of
+// the stage around it over its own total; callers pair beginStage with
+// endStage and advance only inside a stage. The tool host implements it and
+// decides when progress is shown; the framework only reports steps.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // Moves on by steps of the innermost stage. Throws ErrCancelled when
+    // the user cancels; the operation then stops where it was.
+    virtual void advance(int steps) = 0;
+    // Opens a stage of total steps (title may be null) and returns the new
+    // depth. No failure.
+    virtual int beginStage(int total, const char *title) = 0;
+    // Closes the innermost stage; at depth 0 nothing happens. No failure.
+    virtual void endStage() = 0;
+};
+
+} // namespace QZ
