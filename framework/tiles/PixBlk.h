@@ -4,6 +4,7 @@
 #include "framework/core/Rect.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace QZ {
 
@@ -72,6 +73,13 @@ public:
     void assign(const PixBlk1 &other);
     // Frees the bits; value v, modified 0. No failure.
     void setUniform(unsigned v);
+    // Exchanges value, modified flag and bits with other. No failure.
+    void swap(PixBlk1 &other)
+    {
+        std::swap(block, other.block);
+        std::swap(value, other.value);
+        std::swap(modified, other.modified);
+    }
 
     // Every operation that gives the tile a block throws ErrNoMemory when
     // the 512 bytes cannot be had; the tile is then as before the call
@@ -208,6 +216,13 @@ public:
     void assign(const PixBlk8 &other);
     // Shares other's block; value and modified stay. No failure.
     void shareBlock(const PixBlk8 &other);
+    // Exchanges value, modified flag and block with other. No failure.
+    void swap(PixBlk8 &other)
+    {
+        std::swap(block, other.block);
+        std::swap(value, other.value);
+        std::swap(modified, other.modified);
+    }
 
     // Samples of a block header; null for a header without a page.
     static uint8_t *blockData(const TileBlock *header);
@@ -427,6 +442,12 @@ public:
     int32_t addRef();
     void assign(const PixBlk16 &other);
     void shareBlock(const PixBlk16 &other);
+    void swap(PixBlk16 &other)
+    {
+        std::swap(block, other.block);
+        std::swap(value, other.value);
+        std::swap(modified, other.modified);
+    }
 
     static uint16_t *blockData(const TileBlock *header);
     static const uint16_t *zeroBlock();

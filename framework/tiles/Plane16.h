@@ -42,4 +42,21 @@ public:
     uint8_t modified;
 };
 
+// The planes of one area (up to four, 0 .. count - 1 in use) and the size of
+// the area they cover, which the creator sets after construction.
+class Plane16Set {
+public:
+    Plane16Set() : count(0), width(0), height(0) {}
+    Plane16Set(const Plane16Set &) = delete;
+    Plane16Set &operator=(const Plane16Set &) = delete;
+
+    // Plane i (0..3; not checked).
+    Plane16 *plane(int i) { return &planes[i]; }
+
+    int32_t count;
+    Plane16 planes[4];
+    int32_t width;
+    int32_t height;
+};
+
 } // namespace QZ

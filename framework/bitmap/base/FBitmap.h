@@ -311,6 +311,20 @@ public:
     void copyTileFrom(int col, int row, int srcCol, int srcRow, FBitmap *source, bool flag);
     void swapTileWith(int col, int row, FBitmap *other, bool flag);
 
+    // A new empty tiled plane of 1, 8 or 16 bits (bits 0 with a template:
+    // 1 for a 1-bit template, 16 for a 16-bit one, else 8); none for any
+    // other bit count. Throws ErrNoMemory when the plane cannot be had.
+    // Defined with the tiled planes.
+    static FBitmap *newPlane(int w, int h, uint8_t flags, int bits, const FBitmap *templ);
+    // The mask is detached (with event 24 or 23) and deleted, then a new
+    // plane of this bitmap's size, createFlags and bits, uniformly value, is
+    // attached with the event. Another bit count leaves no mask. Failures
+    // as newPlane, after the old mask is gone.
+    void createAlphaMask(uint16_t value, int bits);
+    void createClipMask(uint16_t value, int bits);
+    // The same for the stroke mask (no event).
+    void createStrokeMask(uint16_t value, int bits);
+
     // An empty bitmap of this kind, with an alpha mask like this one's when
     // asked; its colours are rebuilt and it is invalidated whole.
     FBitmap *createSameKind(int w, int h, uint8_t flags, bool withAlpha);
