@@ -108,6 +108,13 @@ TEST(NBitTiles, PackedBytesMoveUndecoded)
     EXPECT_EQ(plain.getSample({0, 0}), ((64 + 128) / 3) * 257);
     EXPECT_EQ(plain.getSample({64, 0}), 0x4040);
 
+    // A tile copied onto itself keeps its packed record.
+    a->copyTileFrom(1, 1, 1, 1, a.get(), false);
+    EXPECT_EQ(a->superBlocks[0].packed[5].bytes, bytesA);
+    EXPECT_EQ(a->getSample({64, 64}), ((64 + 128) / 3) * 257);
+    a->compressIdleTiles();
+    bytesA = a->superBlocks[0].packed[5].bytes;
+
     // Exchanged when both are packed: the entries swap their blocks.
     a->swapTileWith(2, 1, b.get(), false);
     EXPECT_EQ(a->superBlocks[0].packed[6].bytes, bytesB);
