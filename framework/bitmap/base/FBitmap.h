@@ -299,6 +299,13 @@ public:
     // buffer's own size clipping as well.
     void readRect16(Point at, Point from, int w, int h, Plane16 &buffer);
     void writeRect16(Point at, Point from, int w, int h, const Plane16 &buffer, bool flag);
+    void readRect8(Point at, Point from, int w, int h, Plane8 &buffer);
+    void writeRect8(Point at, Point from, int w, int h, const Plane8 &buffer, bool flag);
+    // Plane sets clip against the set's width and height.
+    void readRect16Planes(Point at, Point from, int w, int h, Plane16Set &buffers);
+    void writeRect16Planes(Point at, Point from, int w, int h, const Plane16Set &buffers, bool flag);
+    void readRect8Planes(Point at, Point from, int w, int h, Plane8Set &buffers);
+    void writeRect8Planes(Point at, Point from, int w, int h, const Plane8Set &buffers, bool flag);
     void getTile(Tile16 &out, Point tile);
     void getTile8(Tile8 &out, Point tile);
     // Outside the bitmap: one empty tile per channel.

@@ -5,6 +5,7 @@
 #include "framework/core/PlaneValues.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
+#include "framework/tiles/Plane8.h"
 #include "framework/tiles/TileSet.h"
 
 #include <cstring>
@@ -211,6 +212,60 @@ void FBitmap::writeRect16(Point at, Point from, int w, int h, const Plane16 &buf
         invalidateRect(r, true);
 }
 
+void FBitmap::readRect8(Point at, Point from, int w, int h, Plane8 &buffer)
+{
+    if (!clipRect(at, from, w, h, buffer.width, buffer.height))
+        return;
+    readRect8Impl(at, from, w, h, buffer);
+}
+
+void FBitmap::writeRect8(Point at, Point from, int w, int h, const Plane8 &buffer, bool flag)
+{
+    if (!writable() || !clipRect(at, from, w, h, buffer.width, buffer.height))
+        return;
+    const IntRect r(at.x, at.y, at.x + w - 1, at.y + h - 1);
+    noteUndoRect(r);
+    writeRect8Impl(at, from, w, h, buffer, 0);
+    if (flag)
+        invalidateRect(r, true);
+}
+
+void FBitmap::readRect16Planes(Point at, Point from, int w, int h, Plane16Set &buffers)
+{
+    if (!clipRect(at, from, w, h, buffers.width, buffers.height))
+        return;
+    readRect16PlanesImpl(at, from, w, h, buffers);
+}
+
+void FBitmap::writeRect16Planes(Point at, Point from, int w, int h, const Plane16Set &buffers, bool flag)
+{
+    if (!writable() || !clipRect(at, from, w, h, buffers.width, buffers.height))
+        return;
+    const IntRect r(at.x, at.y, at.x + w - 1, at.y + h - 1);
+    noteUndoRect(r);
+    writeRect16PlanesImpl(at, from, w, h, buffers, 0);
+    if (flag)
+        invalidateRect(r, true);
+}
+
+void FBitmap::readRect8Planes(Point at, Point from, int w, int h, Plane8Set &buffers)
+{
+    if (!clipRect(at, from, w, h, buffers.width, buffers.height))
+        return;
+    readRect8PlanesImpl(at, from, w, h, buffers);
+}
+
+void FBitmap::writeRect8Planes(Point at, Point from, int w, int h, const Plane8Set &buffers, bool flag)
+{
+    if (!writable() || !clipRect(at, from, w, h, buffers.width, buffers.height))
+        return;
+    const IntRect r(at.x, at.y, at.x + w - 1, at.y + h - 1);
+    noteUndoRect(r);
+    writeRect8PlanesImpl(at, from, w, h, buffers, 0);
+    if (flag)
+        invalidateRect(r, true);
+}
+
 void FBitmap::getTile(Tile16 &out, Point tile)
 {
     if (!tileOverlaps(tile))
@@ -278,7 +333,8 @@ bool tileInside(const FBitmap *b, int col, int row)
 
 void FBitmap::copyTileFrom(int col, int row, int srcCol, int srcRow, FBitmap *source, bool flag)
 {
-    if (!source || !isSameKind(source) || !tileInside(this, col, row) || !tileInside(source, srcCol, srcRow))
+    // The kind only: an undo copy carries an alpha mask that its target may lack.
+    if (!source || source->kind() != kind() || !tileInside(this, col, row) || !tileInside(source, srcCol, srcRow))
         return;
     copyTileFromImpl(col, row, srcCol, srcRow, source);
     if (flag)
@@ -287,7 +343,7 @@ void FBitmap::copyTileFrom(int col, int row, int srcCol, int srcRow, FBitmap *so
 
 void FBitmap::swapTileWith(int col, int row, FBitmap *other, bool flag)
 {
-    if (!other || !isSameKind(other) || !tileInside(this, col, row) || !tileInside(other, col, row))
+    if (!other || other->kind() != kind() || !tileInside(this, col, row) || !tileInside(other, col, row))
         return;
     swapTileWithImpl(col, row, other);
     if (flag) {

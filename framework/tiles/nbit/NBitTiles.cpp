@@ -237,6 +237,8 @@ template <class Tile, int Bits>
 void FBitmapNBit<Tile, Bits>::copyTileFromImpl(int dc, int dr, int sc, int sr, FBitmap *source)
 {
     auto *src = dynamic_cast<FBitmapNBit *>(source);
+    // A tile onto itself: emptying the target's packed entry would drop the
+    // very record it is to receive.
     if (!src || (src == this && dc == sc && dr == sr))
         return;
     SuperBlk &d = superBlock(dc / 4, dr / 4);
