@@ -361,24 +361,11 @@ int FBitmap::memoryUse() { return 0; }
 
 // ---- Tree operations -------------------------------------------------------
 
-int FBitmap::addLayer(FBitmap *layer, bool notify)
-{
-    attachBitmap(this, layer);
-    const bool filterBelow = hasVisibleFilterLayer(nullptr);
-    const int index = layers.append(layer);
-    if (filterBelow)
-        layer->invalidateAll(true);
-    else
-        layer->invalidateLayerArea(Point(0, 0), true);
-    markBoundsStale();
-    if (notify) {
-        sendEvent(EvLayerAppended, layer, index);
-        layer->sendEvent(EvAppended, nullptr, 0);
-    }
-    return index;
-}
+int FBitmap::addLayer(FBitmap *layer, bool notify) { return placeLayer(-1, layer, notify, true); }
 
-int FBitmap::insertLayer(int index, FBitmap *layer, bool notify)
+int FBitmap::insertLayer(int index, FBitmap *layer, bool notify) { return placeLayer(index, layer, notify, false); }
+
+int FBitmap::placeLayer(int index, FBitmap *layer, bool notify, bool appending)
 {
     attachBitmap(this, layer);
     const bool filterBelow = hasVisibleFilterLayer(nullptr);
@@ -389,8 +376,9 @@ int FBitmap::insertLayer(int index, FBitmap *layer, bool notify)
         layer->invalidateLayerArea(Point(0, 0), true);
     markBoundsStale();
     if (notify) {
-        sendEvent(EvLayerInserted, layer, index);
-        layer->sendEvent(EvInserted, nullptr, 0);
+        // An insert reports the index as the caller passed it.
+        sendEvent(appending ? EvLayerAppended : EvLayerInserted, layer, appending ? at : index);
+        layer->sendEvent(appending ? EvAppended : EvInserted, nullptr, 0);
     }
     return at;
 }

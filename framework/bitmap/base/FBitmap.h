@@ -468,6 +468,14 @@ protected:
     void invalidatePlace();
 
 private:
+    // addLayer and insertLayer: link, place, invalidate, tell.
+    int placeLayer(int index, FBitmap *layer, bool notify, bool appending);
+    // The write road of the rectangle operations: guard, clip against the
+    // buffer's size, undo notice, the hook, invalidation.
+    template <typename Hook>
+    void writeRectThrough(Point at, Point from, int w, int h, int bufferWidth, int bufferHeight, bool flag, Hook hook);
+    template <typename Hook>
+    void readRectThrough(Point at, Point from, int w, int h, int bufferWidth, int bufferHeight, Hook hook);
     // The rectangle clip shared by the rectangle operations; false when
     // nothing is left.
     bool clipRect(Point &at, Point &from, int &w, int &h, int bufferWidth, int bufferHeight) const;

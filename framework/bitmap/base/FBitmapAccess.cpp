@@ -194,76 +194,71 @@ bool FBitmap::clipRect(Point &at, Point &from, int &w, int &h, int bw, int bh) c
     return w > 0 && h > 0;
 }
 
+template <typename Hook>
+void FBitmap::readRectThrough(Point at, Point from, int w, int h, int bw, int bh, Hook hook)
+{
+    if (clipRect(at, from, w, h, bw, bh))
+        hook(at, from, w, h);
+}
+
+template <typename Hook>
+void FBitmap::writeRectThrough(Point at, Point from, int w, int h, int bw, int bh, bool flag, Hook hook)
+{
+    if (!writable() || !clipRect(at, from, w, h, bw, bh))
+        return;
+    const IntRect r(at.x, at.y, at.x + w - 1, at.y + h - 1);
+    noteUndoRect(r);
+    hook(at, from, w, h);
+    if (flag)
+        invalidateRect(r, true);
+}
+
 void FBitmap::readRect16(Point at, Point from, int w, int h, Plane16 &buffer)
 {
-    if (!clipRect(at, from, w, h, buffer.stride, buffer.height))
-        return;
-    readRect16Impl(at, from, w, h, buffer);
+    readRectThrough(at, from, w, h, buffer.stride, buffer.height,
+                    [&](Point a, Point f, int cw, int ch) { readRect16Impl(a, f, cw, ch, buffer); });
 }
 
 void FBitmap::writeRect16(Point at, Point from, int w, int h, const Plane16 &buffer, bool flag)
 {
-    if (!writable() || !clipRect(at, from, w, h, buffer.stride, buffer.height))
-        return;
-    const IntRect r(at.x, at.y, at.x + w - 1, at.y + h - 1);
-    noteUndoRect(r);
-    writeRect16Impl(at, from, w, h, buffer, 0);
-    if (flag)
-        invalidateRect(r, true);
+    writeRectThrough(at, from, w, h, buffer.stride, buffer.height, flag,
+                     [&](Point a, Point f, int cw, int ch) { writeRect16Impl(a, f, cw, ch, buffer, 0); });
 }
 
 void FBitmap::readRect8(Point at, Point from, int w, int h, Plane8 &buffer)
 {
-    if (!clipRect(at, from, w, h, buffer.width, buffer.height))
-        return;
-    readRect8Impl(at, from, w, h, buffer);
+    readRectThrough(at, from, w, h, buffer.width, buffer.height,
+                    [&](Point a, Point f, int cw, int ch) { readRect8Impl(a, f, cw, ch, buffer); });
 }
 
 void FBitmap::writeRect8(Point at, Point from, int w, int h, const Plane8 &buffer, bool flag)
 {
-    if (!writable() || !clipRect(at, from, w, h, buffer.width, buffer.height))
-        return;
-    const IntRect r(at.x, at.y, at.x + w - 1, at.y + h - 1);
-    noteUndoRect(r);
-    writeRect8Impl(at, from, w, h, buffer, 0);
-    if (flag)
-        invalidateRect(r, true);
+    writeRectThrough(at, from, w, h, buffer.width, buffer.height, flag,
+                     [&](Point a, Point f, int cw, int ch) { writeRect8Impl(a, f, cw, ch, buffer, 0); });
 }
 
 void FBitmap::readRect16Planes(Point at, Point from, int w, int h, Plane16Set &buffers)
 {
-    if (!clipRect(at, from, w, h, buffers.width, buffers.height))
-        return;
-    readRect16PlanesImpl(at, from, w, h, buffers);
+    readRectThrough(at, from, w, h, buffers.width, buffers.height,
+                    [&](Point a, Point f, int cw, int ch) { readRect16PlanesImpl(a, f, cw, ch, buffers); });
 }
 
 void FBitmap::writeRect16Planes(Point at, Point from, int w, int h, const Plane16Set &buffers, bool flag)
 {
-    if (!writable() || !clipRect(at, from, w, h, buffers.width, buffers.height))
-        return;
-    const IntRect r(at.x, at.y, at.x + w - 1, at.y + h - 1);
-    noteUndoRect(r);
-    writeRect16PlanesImpl(at, from, w, h, buffers, 0);
-    if (flag)
-        invalidateRect(r, true);
+    writeRectThrough(at, from, w, h, buffers.width, buffers.height, flag,
+                     [&](Point a, Point f, int cw, int ch) { writeRect16PlanesImpl(a, f, cw, ch, buffers, 0); });
 }
 
 void FBitmap::readRect8Planes(Point at, Point from, int w, int h, Plane8Set &buffers)
 {
-    if (!clipRect(at, from, w, h, buffers.width, buffers.height))
-        return;
-    readRect8PlanesImpl(at, from, w, h, buffers);
+    readRectThrough(at, from, w, h, buffers.width, buffers.height,
+                    [&](Point a, Point f, int cw, int ch) { readRect8PlanesImpl(a, f, cw, ch, buffers); });
 }
 
 void FBitmap::writeRect8Planes(Point at, Point from, int w, int h, const Plane8Set &buffers, bool flag)
 {
-    if (!writable() || !clipRect(at, from, w, h, buffers.width, buffers.height))
-        return;
-    const IntRect r(at.x, at.y, at.x + w - 1, at.y + h - 1);
-    noteUndoRect(r);
-    writeRect8PlanesImpl(at, from, w, h, buffers, 0);
-    if (flag)
-        invalidateRect(r, true);
+    writeRectThrough(at, from, w, h, buffers.width, buffers.height, flag,
+                     [&](Point a, Point f, int cw, int ch) { writeRect8PlanesImpl(a, f, cw, ch, buffers, 0); });
 }
 
 void FBitmap::getTile(Tile16 &out, Point tile)

@@ -52,35 +52,7 @@ int Tile16::encodeBlock(int w, int h, const uint16_t *samples, int depth, int le
 
 void Tile16::decodeBlock(int w, int h, uint16_t *out, ARCBase &arc) { tilecodec::decodeBlock(w, h, out, arc); }
 
-uint16_t *Tile16::readQuarter(ARCBase &arc, uint16_t &value)
-{
-    int16_t v;
-    uint8_t present, depth, encoding;
-    arc.readShort(&v);
-    arc.readByte(&present);
-    arc.readByte(&depth);
-    arc.readByte(&encoding);
-    value = static_cast<uint16_t>(v);
-    if (encoding == kUniform) {
-        skipThree(arc);
-        return nullptr;
-    }
-    uint16_t *samples = static_cast<uint16_t *>(memAllocBlock(32 * 32 * 2));
-    try {
-        if (encoding == kRaw) {
-            skipThree(arc);
-            arc.readExact(samples, 32 * 32 * 2);
-        } else if (encoding == kCoded) {
-            decodeBlock(32, 32, samples, arc);
-        } else {
-            QZGlobal::throwError(ErrBadData);
-        }
-    } catch (...) {
-        memFree(samples);
-        throw;
-    }
-    return samples;
-}
+uint16_t *Tile16::readQuarter(ARCBase &arc, uint16_t &value) { return readQuarterRecord<uint16_t>(arc, value); }
 
 void Tile16::extractQuadrant(int w, int h, int qx, int qy, const uint16_t *samples, uint16_t *out)
 {

@@ -87,35 +87,7 @@ void Tile8::writeQuarter(ARCBase &arc, const uint8_t *samples, uint16_t value, i
     arc.write(out, 5 + encoder.encode(32, 32, quadrant, 0, out + 5));
 }
 
-uint8_t *Tile8::readQuarter(ARCBase &arc, uint16_t &value)
-{
-    int16_t v;
-    uint8_t present, depth, encoding;
-    arc.readShort(&v);
-    arc.readByte(&present);
-    arc.readByte(&depth);
-    arc.readByte(&encoding);
-    value = static_cast<uint16_t>(v);
-    if (encoding == kUniform) {
-        skipThree(arc);
-        return nullptr;
-    }
-    uint8_t *samples = static_cast<uint8_t *>(memAllocBlock(32 * 32));
-    try {
-        if (encoding == kRaw) {
-            skipThree(arc);
-            arc.readExact(samples, 32 * 32);
-        } else if (encoding == kCoded) {
-            decodeBlock(32, 32, samples, arc);
-        } else {
-            QZGlobal::throwError(ErrBadData);
-        }
-    } catch (...) {
-        memFree(samples);
-        throw;
-    }
-    return samples;
-}
+uint8_t *Tile8::readQuarter(ARCBase &arc, uint16_t &value) { return readQuarterRecord<uint8_t>(arc, value); }
 
 void Tile8::extractQuadrant(int w, int h, int qx, int qy, const uint8_t *samples, uint8_t *out)
 {

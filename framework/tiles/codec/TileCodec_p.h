@@ -7,6 +7,7 @@
 // bottom-left, bottom-right; 0: a method byte and its data).
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
+#include "framework/core/Memory.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/ScratchBuf.h"
@@ -439,6 +440,40 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
         throw;
     }
     t.checkUniform();
+}
+
+// Reads a quarter record: value, presence, depth and encoding bytes, then a
+// 32 x 32 block of S samples (raw or coded) in a new block the caller frees
+// with memFree; null for a uniform quarter.
+template <typename S>
+S *readQuarterRecord(ARCBase &arc, uint16_t &value)
+{
+    int16_t v;
+    uint8_t present, depth, encoding;
+    arc.readShort(&v);
+    arc.readByte(&present);
+    arc.readByte(&depth);
+    arc.readByte(&encoding);
+    value = static_cast<uint16_t>(v);
+    if (encoding == kUniform) {
+        skipThree(arc);
+        return nullptr;
+    }
+    S *samples = static_cast<S *>(memAllocBlock(32 * 32 * sizeof(S)));
+    try {
+        if (encoding == kRaw) {
+            skipThree(arc);
+            arc.readExact(samples, static_cast<int>(32 * 32 * sizeof(S)));
+        } else if (encoding == kCoded) {
+            decodeBlock(32, 32, samples, arc);
+        } else {
+            QZGlobal::throwError(ErrBadData);
+        }
+    } catch (...) {
+        memFree(samples);
+        throw;
+    }
+    return samples;
 }
 
 } // namespace tilecodec
