@@ -137,6 +137,31 @@ const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_
     return values;
 }
 
+// The plain form, or the two-level form when it is no longer (a tie picks
+// the two-level form): the plain mask bytes coded again as 8-bit samples.
+template <typename S>
+int encodeTwoLevelOf(int n, const S *samples, uint8_t *out, int *twoLevel)
+{
+    const int m = (n + 7) / 8;
+    ScratchBuf<uint8_t, 10000> plain(m + static_cast<int>(sizeof(S)) * n);
+    ScratchBuf<uint8_t, 1024> inner((m + 7) / 8 + m);
+    int maskLength = 0;
+    const int l1 = encode(n, samples, plain.data, &maskLength);
+    const int l2 = encode(m, plain.data, inner.data, nullptr);
+    const int t = l2 + 2 + (l1 - m);
+    if (l1 < t) {
+        std::memcpy(out, plain.data, static_cast<size_t>(l1));
+        *twoLevel = 0;
+        return l1;
+    }
+    out[0] = static_cast<uint8_t>(l2);
+    out[1] = static_cast<uint8_t>(l2 >> 8);
+    std::memcpy(out + 2, inner.data, static_cast<size_t>(l2));
+    std::memcpy(out + 2 + l2, plain.data + m, static_cast<size_t>(l1 - m));
+    *twoLevel = 1;
+    return t;
+}
+
 } // namespace
 
 const Tile8::MaskStep Tile8::maskStepTable[256] = {
@@ -168,24 +193,7 @@ int Tile8::changeMaskSize(int n, const uint8_t *samples) { return (n + 7) / 8 + 
 
 int Tile8::encodeTwoLevel(int n, const uint8_t *samples, uint8_t *out, int *twoLevel)
 {
-    const int m = (n + 7) / 8;
-    ScratchBuf<uint8_t, 10000> plain(m + n);
-    ScratchBuf<uint8_t, 1024> inner((m + 7) / 8 + m);
-    int maskLength = 0;
-    const int l1 = encode(n, samples, plain.data, &maskLength);
-    const int l2 = encode(m, plain.data, inner.data, nullptr);
-    const int t = l2 + 2 + (l1 - m);
-    if (l1 < t) {
-        std::memcpy(out, plain.data, static_cast<size_t>(l1));
-        *twoLevel = 0;
-        return l1;
-    }
-    out[0] = static_cast<uint8_t>(l2);
-    out[1] = static_cast<uint8_t>(l2 >> 8);
-    std::memcpy(out + 2, inner.data, static_cast<size_t>(l2));
-    std::memcpy(out + 2 + l2, plain.data + m, static_cast<size_t>(l1 - m));
-    *twoLevel = 1;
-    return t;
+    return encodeTwoLevelOf(n, samples, out, twoLevel);
 }
 
 const uint8_t *Tile8::expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask,
@@ -252,25 +260,7 @@ int Tile16::changeMaskSize(int byteLength, const uint16_t *samples)
 
 int Tile16::encodeTwoLevel(int byteLength, const uint16_t *samples, uint8_t *out, int *twoLevel)
 {
-    const int n = byteLength / 2;
-    const int m = (n + 7) / 8;
-    ScratchBuf<uint8_t, 10000> plain(m + 2 * n);
-    ScratchBuf<uint8_t, 1024> inner((m + 7) / 8 + m);
-    int maskLength = 0;
-    const int l1 = encode(n, samples, plain.data, &maskLength);
-    const int l2 = encode(m, plain.data, inner.data, nullptr);
-    const int t = l2 + 2 + (l1 - m);
-    if (l1 < t) {
-        std::memcpy(out, plain.data, static_cast<size_t>(l1));
-        *twoLevel = 0;
-        return l1;
-    }
-    out[0] = static_cast<uint8_t>(l2);
-    out[1] = static_cast<uint8_t>(l2 >> 8);
-    std::memcpy(out + 2, inner.data, static_cast<size_t>(l2));
-    std::memcpy(out + 2 + l2, plain.data + m, static_cast<size_t>(l1 - m));
-    *twoLevel = 1;
-    return t;
+    return encodeTwoLevelOf(byteLength / 2, samples, out, twoLevel);
 }
 
 const uint8_t *Tile16::expandChangeMask(int byteLength, const uint8_t *values, int valueBytes, const uint8_t *mask,
