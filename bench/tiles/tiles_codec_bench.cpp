@@ -5,6 +5,7 @@
 // share of the raw bytes next to zlib's.
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -20,9 +21,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 constexpr int kSide = 512; // each set is one 512 x 512 picture cut into 64 tiles
 constexpr int kTiles = (kSide / 64) * (kSide / 64);
