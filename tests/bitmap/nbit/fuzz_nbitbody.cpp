@@ -3,7 +3,7 @@
 // written at the same version and read again to the same samples on the
 // depth's own scale.
 #include "framework/core/BuffArc.h"
-#include "framework/tiles/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "tests/tiles/FuzzUtil.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "framework/tiles/Plane8.h"
 #include "framework/tiles/TileSet.h"
 #include "tests/bitmap/LayerTestKit.h"
-#include "tests/tiles/nbit/NBitTestKit.h"
+#include "tests/bitmap/nbit/NBitTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/StackArc.h"
 #include "framework/tiles/TileBuf8.h"
-#include "framework/tiles/nbit/FBitmapNBit.h"
-#include "framework/tiles/nbit/NBitDepth_p.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 #include "framework/tools/base/Progress.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/StackArc.h"
-#include "framework/tiles/nbit/FBitmapNBit.h"
-#include "framework/tiles/nbit/NBitDepth_p.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 
 #include <cstring>
 #include <utility>

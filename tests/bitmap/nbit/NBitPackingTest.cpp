@@ -3,7 +3,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/StackArc.h"
-#include "tests/tiles/nbit/NBitTestKit.h"
+#include "tests/bitmap/nbit/NBitTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "framework/core/PlaneValues.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/TileSet.h"
-#include "framework/tiles/nbit/FBitmapNBit.h"
-#include "framework/tiles/nbit/NBitDepth_p.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 
 namespace QZ {
 

@@ -3,7 +3,7 @@
 // snapshots and body round trips.
 #include "framework/bitmap/base/Caches.h"
 #include "framework/core/BuffArc.h"
-#include "framework/tiles/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 
 #include <gtest/gtest.h>
 

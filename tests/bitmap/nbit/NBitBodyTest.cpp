@@ -2,7 +2,7 @@
 // depth, what the reader keeps packed, and what it refuses.
 #include "framework/core/Err.h"
 #include "framework/tools/base/Progress.h"
-#include "tests/tiles/nbit/NBitTestKit.h"
+#include "tests/bitmap/nbit/NBitTestKit.h"
 
 #include <gtest/gtest.h>
 

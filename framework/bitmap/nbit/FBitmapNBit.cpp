@@ -1,11 +1,11 @@
 // The storage of the tiled bitmaps: the super-block grid, its whole-bitmap
 // operations (exchange, invert, uniformity, tile assignment, collapse,
 // duplication) and the memory estimate.
-#include "framework/tiles/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/tiles/nbit/NBitDepth_p.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 
 #include <algorithm>
 #include <typeinfo>

@@ -7,7 +7,7 @@
 // shares of the raw bytes.
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/Plane8.h"
-#include "framework/tiles/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -1,27 +1,14 @@
-// The layer object's members that make tiled planes. They live with the
-// planes so that the layer object's library needs nothing above it.
+// Making planes and masks. The plane kinds live a library higher; they reach
+// this one through the maker they install.
+#include "framework/bitmap/base/FBitmap.h"
 #include "framework/core/PlaneValues.h"
-#include "framework/tiles/nbit/FBitmapNBit.h"
 
 namespace QZ {
 
-FBitmap *FBitmap::newPlane(int w, int h, uint8_t flags, int bits, const FBitmap *templ)
-{
-    if (bits == 0 && templ)
-        bits = templ->kind() == Kind1Bit ? 1 : templ->kind() == Kind16Bit ? 16 : 8;
-    switch (bits) {
-    case 1:
-        return new FBitmap1Bit(w, h, flags);
-    case 8:
-        return new FBitmap8Bit(w, h, flags);
-    case 16:
-        return new FBitmap16Bit(w, h, flags);
-    default:
-        return nullptr;
-    }
-}
-
 namespace {
+
+// Constant-initialised, so it is set before any maker's registration runs.
+FBitmap::PlaneMaker planeMaker = nullptr;
 
 FBitmap *uniformPlane(const FBitmap &b, uint16_t value, int bits)
 {
@@ -35,6 +22,17 @@ FBitmap *uniformPlane(const FBitmap &b, uint16_t value, int bits)
 }
 
 } // namespace
+
+void FBitmap::setPlaneMaker(PlaneMaker maker) { planeMaker = maker; }
+
+FBitmap *FBitmap::newPlane(int w, int h, uint8_t flags, int bits, const FBitmap *templ)
+{
+    if (bits == 0 && templ)
+        bits = templ->kind() == Kind1Bit ? 1 : templ->kind() == Kind16Bit ? 16 : 8;
+    if ((bits != 1 && bits != 8 && bits != 16) || !planeMaker)
+        return nullptr;
+    return planeMaker(w, h, flags, bits);
+}
 
 void FBitmap::createAlphaMask(uint16_t value, int bits)
 {

@@ -1,7 +1,7 @@
 // The super-block grid of the tiled bitmaps and its whole-bitmap operations.
 #include "framework/core/PlaneValues.h"
 #include "tests/bitmap/LayerTestKit.h"
-#include "tests/tiles/nbit/NBitTestKit.h"
+#include "tests/bitmap/nbit/NBitTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/Plane8.h"
 #include "framework/tiles/TileSet.h"
-#include "tests/tiles/nbit/NBitTestKit.h"
+#include "tests/bitmap/nbit/NBitTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
-#include "framework/tiles/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "framework/core/PlaneValues.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/Plane8.h"
-#include "framework/tiles/nbit/FBitmapNBit.h"
-#include "framework/tiles/nbit/NBitDepth_p.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 
 #include <algorithm>
 #include <cstddef>
