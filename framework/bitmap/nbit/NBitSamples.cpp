@@ -1,11 +1,11 @@
 // Sample access of the tiled bitmaps: single samples, the small
 // neighbourhoods of reduced drawing, and rectangles moved to and from flat
 // 16- and 8-bit planes, walked by super-block bands and then by tiles.
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/Plane8.h"
-#include "framework/bitmap/nbit/FBitmapNBit.h"
-#include "framework/bitmap/nbit/NBitDepth_p.h"
 
 #include <algorithm>
 #include <cstddef>

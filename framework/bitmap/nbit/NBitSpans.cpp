@@ -1,8 +1,8 @@
 // Runs and fills of the tiled bitmaps: a horizontal run is cut at
 // super-block boundaries and then at tile boundaries.
-#include "framework/core/PlaneValues.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/nbit/NBitDepth_p.h"
+#include "framework/core/PlaneValues.h"
 
 #include <algorithm>
 #include <cstring>

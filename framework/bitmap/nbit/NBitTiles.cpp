@@ -3,11 +3,11 @@
 // exchanged between bitmaps (packed bytes moved as they are), and the
 // uniformity of an area. Divisions truncate toward zero: an area starting
 // 1..63 pixels left of a super-block lies in its tile column 0.
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/TileSet.h"
-#include "framework/bitmap/nbit/FBitmapNBit.h"
-#include "framework/bitmap/nbit/NBitDepth_p.h"
 
 namespace QZ {
 
