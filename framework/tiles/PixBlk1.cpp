@@ -3,8 +3,8 @@
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
-#include "framework/tiles/ScratchBuf.h"
 
 #include <cstring>
 #include <new>

@@ -3,10 +3,10 @@
 // in-place geometry of 16-bit tiles.
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/Plane8.h"
-#include "framework/tiles/ScratchBuf.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -85,3 +85,5 @@ void AfxThrowFileException(int cause, LONG osError, const char *fileName)
 }
 
 void AfxThrowArchiveException(int cause) { throw new CArchiveException(cause); }
+
+void AfxThrowNotSupportedException() { throw new CNotSupportedException; }

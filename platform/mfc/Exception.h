@@ -59,5 +59,12 @@ public:
     int m_cause;
 };
 
+// An operation the object does not offer.
+class CNotSupportedException : public CException {
+public:
+    CNotSupportedException() = default;
+};
+
 [[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, const char *fileName = nullptr);
 [[noreturn]] void AfxThrowArchiveException(int cause);
+[[noreturn]] void AfxThrowNotSupportedException();

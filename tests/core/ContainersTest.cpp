@@ -6,6 +6,7 @@
 #include "framework/core/PlaneValues.h"
 #include "framework/core/Polygon.h"
 #include "framework/core/Rect.h"
+#include "framework/core/ScratchBuf.h"
 
 #include <gtest/gtest.h>
 
@@ -184,12 +185,13 @@ TEST(Buffers, AlignmentAndTheInlineLimit)
 
     ScratchBuffer s;
     s.init(4096);
-    EXPECT_EQ(s.heapRaw, nullptr);
-    EXPECT_EQ(s.data, s.inlineData);
+    EXPECT_EQ(s.heap, nullptr);
+    EXPECT_GE(s.bytes(), s.inlineArea);
+    EXPECT_LE(s.bytes() + 4096, s.inlineArea + sizeof s.inlineArea);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(s.data) % 32, 0u);
     s.init(4097);
-    EXPECT_NE(s.heapRaw, nullptr);
-    EXPECT_EQ(s.data, s.heapData);
+    EXPECT_NE(s.heap, nullptr);
+    EXPECT_GE(s.bytes(), static_cast<uint8_t *>(s.heap));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(s.data) % 32, 0u);
     s.bytes()[4096] = 1; // the whole request is usable
 

@@ -2,10 +2,10 @@
 // containers around tiles.
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/Memory.h"
+#include "framework/core/ScratchBuf.h"
 #include "framework/tiles/Fill32.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
-#include "framework/tiles/ScratchBuf.h"
 #include "framework/tiles/SmallArray.h"
 #include "framework/tiles/TileBuf8.h"
 #include "framework/tiles/TileSet.h"

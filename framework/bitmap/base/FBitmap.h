@@ -320,9 +320,13 @@ public:
 
     // A new empty tiled plane of 1, 8 or 16 bits (bits 0 with a template:
     // 1 for a 1-bit template, 16 for a 16-bit one, else 8); none for any
-    // other bit count. Throws ErrNoMemory when the plane cannot be had.
-    // Defined with the tiled planes.
+    // other bit count, and none when no plane maker is installed. Throws
+    // ErrNoMemory when the plane cannot be had.
     static FBitmap *newPlane(int w, int h, uint8_t flags, int bits, const FBitmap *templ);
+    // The tiled planes are a kind above this library: linking their library
+    // installs the maker (bits is 1, 8 or 16), before main runs.
+    using PlaneMaker = FBitmap *(*)(int w, int h, uint8_t flags, int bits);
+    static void setPlaneMaker(PlaneMaker maker);
     // The mask is detached (with event 24 or 23) and deleted, then a new
     // plane of this bitmap's size, createFlags and bits, uniformly value, is
     // attached with the event. Another bit count leaves no mask. Failures

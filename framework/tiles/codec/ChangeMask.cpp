@@ -1,9 +1,10 @@
 // Change-mask coding: one bit per sample (set where the run changes) and the
 // values at the changes; the two-level form codes the mask bytes again.
 #include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
-#include "framework/tiles/ScratchBuf.h"
 
 #include <cstring>
 #include <utility>
@@ -18,14 +19,13 @@ namespace {
 inline void putValue(uint8_t *&v, uint8_t s) { *v++ = s; }
 inline void putValue(uint8_t *&v, uint16_t s)
 {
-    v[0] = static_cast<uint8_t>(s);
-    v[1] = static_cast<uint8_t>(s >> 8);
+    LE::put16(v, s);
     v += 2;
 }
 inline void takeValue(const uint8_t *&v, uint8_t &prev) { prev = *v++; }
 inline void takeValue(const uint8_t *&v, uint16_t &prev)
 {
-    prev = static_cast<uint16_t>(v[0] | v[1] << 8);
+    prev = LE::get16(v);
     v += 2;
 }
 

@@ -3,6 +3,7 @@
 // bits j*w .. j*w+w-1, stream bit b in bit b % 8 of byte b / 8); the 16-bit
 // forms round the packed part up to whole 16-bit words.
 #include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
 
@@ -20,8 +21,6 @@ constexpr int kMaxCodes = 64 * 64 - 1;
 // Bytes of c packed codes of w bits.
 inline int64_t packedBytes8(int64_t c, int w) { return (c * w + 7) / 8; }
 inline int64_t packedBytes16(int64_t c, int w) { return (c * w + 15) / 16 * 2; }
-
-inline uint16_t readLE16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // Writes the codes; bits after the last code are 0 up to `bytes`.
 void packCodes(const int32_t *values, int count, int bias, int width, uint8_t *out, int64_t bytes)
@@ -243,14 +242,14 @@ void decodePredictor(int w, int h, S *out, const uint8_t *data, int length, int 
     const uint8_t *const end = data + length;
     const int32_t bias = (1 << (k - 1)) - 1;
     const unsigned escape = (1u << k) - 1;
-    out[0] = sizeof(S) == 1 ? static_cast<S>(data[1]) : static_cast<S>(readLE16(data + 1));
+    out[0] = sizeof(S) == 1 ? static_cast<S>(data[1]) : static_cast<S>(LE::get16(data + 1));
     int j = 0;
     predictorOrder(w, h, out, [&](int p, int32_t prediction) {
         const unsigned c = codes[j++];
         if (c == escape) {
             if (end - esc < static_cast<ptrdiff_t>(sizeof(S)))
                 QZGlobal::throwError(ErrBadData);
-            out[p] = sizeof(S) == 1 ? static_cast<S>(esc[0]) : static_cast<S>(readLE16(esc));
+            out[p] = sizeof(S) == 1 ? static_cast<S>(esc[0]) : static_cast<S>(LE::get16(esc));
             esc += sizeof(S);
         } else {
             out[p] = static_cast<S>(prediction + static_cast<int32_t>(c) - bias);

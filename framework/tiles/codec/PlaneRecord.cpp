@@ -8,10 +8,11 @@
 // extension. The writer writes mode 1 and empty extensions.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane8.h"
-#include "framework/tiles/ScratchBuf.h"
 #include "framework/tools/base/Progress.h"
 
 #include <climits>
@@ -38,14 +39,7 @@ constexpr int kBlockBuffer = 8192;
 // Every coded block takes at least three bytes (a fill).
 constexpr int kMinBlockBytes = 3;
 
-void put32(uint8_t *p, int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<uint8_t>(u);
-    p[1] = static_cast<uint8_t>(u >> 8);
-    p[2] = static_cast<uint8_t>(u >> 16);
-    p[3] = static_cast<uint8_t>(u >> 24);
-}
+void put32(uint8_t *p, int32_t v) { LE::put32(p, static_cast<uint32_t>(v)); }
 
 int64_t blocksOf(int32_t width, int32_t height)
 {

@@ -7,10 +7,11 @@
 // bottom-left, bottom-right; 0: a method byte and its data).
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/Memory.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
-#include "framework/tiles/ScratchBuf.h"
 
 #include <climits>
 #include <cstdint>
@@ -37,16 +38,8 @@ enum : int {
 // every real cost gives the same choices; this is the one they were made with.
 constexpr int32_t kNotOffered = 134217727;
 
-inline void put16(uint8_t *p, unsigned v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void put32(uint8_t *p, uint32_t v)
-{
-    put16(p, v & 0xFFFF);
-    put16(p + 2, v >> 16);
-}
+using LE::put16;
+using LE::put32;
 
 // The quadtree level a tile record codes with: one more than the caller's
 // below version 3 (held far above any useful depth so that it cannot
@@ -122,18 +115,19 @@ struct Depth<uint16_t> {
     static constexpr int maxPredictor(int n) { return 3 + ((n - 1) * 15 + 15) / 16 * 2 + 2 * (n - 1); }
 };
 
-// Samples are stored little-endian, as the host holds them.
+// Samples are stored little-endian.
 template <typename S>
 inline void putSample(uint8_t *p, S v)
 {
-    p[0] = static_cast<uint8_t>(v);
     if (sizeof(S) == 2)
-        p[1] = static_cast<uint8_t>(v >> 8);
+        LE::put16(p, v);
+    else
+        p[0] = static_cast<uint8_t>(v);
 }
 template <typename S>
 inline S getSample(const uint8_t *p)
 {
-    return sizeof(S) == 1 ? static_cast<S>(p[0]) : static_cast<S>(p[0] | p[1] << 8);
+    return sizeof(S) == 1 ? static_cast<S>(p[0]) : static_cast<S>(LE::get16(p));
 }
 
 template <typename S>
