@@ -2,6 +2,7 @@
 
 #include "mail/addressdb/ACDBFold.h"
 #include "mail/addressdb/ACStorageException.h"
+#include "platform/mfc/Win.h"
 
 #include <cstring>
 

@@ -46,11 +46,7 @@ public:
 
     // FALSE without a description; otherwise the description cut to
     // maxLength - 1 bytes, and a help context of 0.
-    BOOL GetErrorMessage(LPSTR buffer, UINT maxLength, UINT *helpContext) const;
-    BOOL GetErrorMessage(LPSTR buffer, UINT maxLength) const override
-    {
-        return GetErrorMessage(buffer, maxLength, nullptr);
-    }
+    BOOL GetErrorMessage(LPSTR buffer, UINT maxLength, UINT *helpContext = nullptr) const override;
 
     // The code the exception was raised with (0 without error information).
     DWORD GetCode() const { return m_pErrorInfo ? m_pErrorInfo->m_code : 0; }
