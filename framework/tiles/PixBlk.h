@@ -94,6 +94,8 @@ public:
     // samples with t >> 8. Collapses to a uniform tile where it can.
     void thresholdFrom16(const PixBlk16<64, 64> &source, unsigned t);
     void thresholdFrom8(const PixBlk8<64, 64> &source, unsigned t);
+    // A new tile whose bits are (sample >= t) of the 16-bit tile.
+    static PixBlk1 fromTile16(const PixBlk16<64, 64> &source, unsigned t);
     // Output bit (x, y) for x < width, y < height (held to 64) from the n x n
     // cell at (n x, n y) of the n x n tiles (row-major; a null entry counts as
     // uniform 0) seen as one image: mode 0 ORs the cell, mode 1 ANDs it, any
@@ -252,6 +254,41 @@ public:
     // d -> d + floor((t - d) * w' / 256) with t the source sample and w the
     // mask sample (w' = w + (w >> 7)); uniform shortcuts, modified 1.
     void blendMasked(const PixBlk8 &source, const PixBlk8 &mask);
+    // Mask 0 keeps the tile, mask 0xFFFF makes it a private copy of the
+    // source (value (source value >> 8) * 257, a fresh block when the source
+    // has one), any other mask blendSamples.
+    void blendFrom(const PixBlk8 &source, const PixBlk8 &mask);
+    // Block released, value (v >> 8) * 257; with samples a fresh block of
+    // their copy and modified 1, without them uniform and modified 0.
+    void assignSamples(const uint8_t *source, unsigned v);
+
+    // Tile arithmetic on bytes (0 none, 255 full): M[a][b] = a * b / 255 and
+    // D[a][b] = a * 255 / b of the global tables; groups of four samples that
+    // are all 0 or all 255 take their shortcut. Failures as makeUnique and
+    // prepare.
+
+    // x -> 255 - x; a uniform value becomes 0xFFFF - (value >> 8) * 257.
+    void invert();
+    // v is a 16-bit weight: 0 makes the tile uniform 0, 0xFFFF changes
+    // nothing; samples x -> M[v >> 8][x], a uniform value its 16-bit product.
+    void multiplyValue(unsigned v);
+    void scaleBy(unsigned v);
+    // Both tiles widened to 16 bits, multiplied there, narrowed back;
+    // modified 1.
+    void multiply(const PixBlk8 &other);
+    // This coverage becomes the union u = 255 - M[255 - d][255 - s] with
+    // other's; out (distinct from both) becomes other's share D[s][u] of it.
+    void addMaskShare(const PixBlk8 &other, PixBlk8 &out);
+    // Where m1 = m2 the result is c; else a or b moved toward c by the ratio
+    // of the smaller mask to the larger (b when m1 is smaller). The inputs may
+    // include this tile.
+    void mixByMaskRatio(const PixBlk8 &a, const PixBlk8 &b, const PixBlk8 &c, const PixBlk8 &m1,
+                        const PixBlk8 &m2);
+    // The n x n group of tiles (row-major, n >= 1) reduced to this one:
+    // top-left samples of each n x n cell with sampleOnly, else the truncated
+    // mean of the cell, counting only samples whose mask is non-zero when
+    // masks (same shape) are given. Collapses to uniform where it can.
+    void reduceFrom(int n, const PixBlk8 *const *sources, const PixBlk8 *const *masks, bool sampleOnly);
 
     // Depth conversions and transfers (this tile is the destination unless
     // the name says To). They fail only as the block operations above do;
@@ -462,6 +499,48 @@ public:
     // This x other as a mask product (uniform 0 absorbs, 0xFFFF is neutral,
     // a uniform 0xFFFF tile shares other's block).
     void multiplyBy(const PixBlk16 &other) { multiply(other); }
+    // x -> x XOR 0xFFFF; modified untouched for a uniform tile.
+    void invert();
+    // multiplyValue with the shortcuts of an opacity.
+    void scaleBy(unsigned v);
+    // x -> 0xFFFF when x >= v, else divScale16(x, v); v 0 makes the tile
+    // uniform 0xFFFF.
+    void divideByValue(unsigned v);
+    // x -> 0xFFFF - product16(0xFFFF - x, 0xFFFF - v).
+    void screenValue(unsigned v);
+    // x + v, modulo 65536 with wrap, else held at 0xFFFF.
+    void addValue(unsigned v, bool wrap);
+    // x -> (x >= t ? 0xFFFF : 0), then checkUniform.
+    void threshold(unsigned t);
+    // counts[x >> 8] += 1 for every sample counted: all without a mask or
+    // under a uniform non-zero one, none under uniform 0, else those whose
+    // mask sample is non-zero. Returns the number counted. No failure.
+    int histogram(int32_t counts[256], const PixBlk16 *mask) const;
+    // Sample by sample with other: d / s (divideBy), the screen of the two,
+    // d + s (add); uniform operands on their values.
+    void divideBy(const PixBlk16 &other);
+    void screen(const PixBlk16 &other);
+    void add(const PixBlk16 &other, bool wrap);
+
+    // Coverage shares and mask blends, as the 8-bit members with 16-bit
+    // arithmetic: u = 0xFFFF - product16(0xFFFF - d, 0xFFFF - s), share
+    // divScale16(s, u), weights w + (w >> 15) out of 65536.
+    void addMaskShare(const PixBlk16 &other, PixBlk16 &out);
+    void mixByMaskRatio(const PixBlk16 &a, const PixBlk16 &b, const PixBlk16 &c, const PixBlk16 &m1,
+                        const PixBlk16 &m2);
+    // d -> d + floor((t - d) * w'' / 65536), t the source sample or, without
+    // samples, the source value, w the mask sample.
+    void blendData(const uint16_t *sourceSamples, unsigned sourceValue, const PixBlk16 &mask);
+    void blendMasked(const PixBlk16 &source, const PixBlk16 &mask);
+    // Mask 0 keeps the tile, mask 0xFFFF makes it a private copy of the
+    // source, any other mask blendData.
+    void blendFrom(const PixBlk16 &source, const PixBlk16 &mask);
+    // The same with raw samples (or none and the value).
+    void putMasked(const uint16_t *sourceSamples, unsigned sourceValue, const PixBlk16 &mask);
+    // Block released, value v; with samples a fresh block of their copy and
+    // modified 1, without them uniform and modified 0.
+    void assignSamples(const uint16_t *source, unsigned v);
+    void reduceFrom(int n, const PixBlk16 *const *sources, const PixBlk16 *const *masks, bool sampleOnly);
 
     // Depth conversions and transfers as the 8-bit ones; failures likewise.
 
