@@ -47,27 +47,4 @@ public:
     int count;
 };
 
-// Stack work area: up to 4096 bytes inside the object, larger requests on the
-// heap; the data is 32-byte aligned either way.
-class ScratchBuffer {
-public:
-    ScratchBuffer();
-    explicit ScratchBuffer(int n) : ScratchBuffer() { init(n); }
-    ScratchBuffer(const ScratchBuffer &) = delete;
-    ScratchBuffer &operator=(const ScratchBuffer &) = delete;
-    ~ScratchBuffer();
-
-    void init(int n);
-    uint8_t *bytes() const { return static_cast<uint8_t *>(data); }
-
-    static constexpr int kInline = 4096;
-
-    unsigned char inlineArea[kInline + 32];
-    void *inlineData;
-    void *data;
-    void *heapRaw;
-    void *heapData;
-    int size;
-};
-
 } // namespace QZ
