@@ -10,11 +10,15 @@ function(qz_own_target target)
   endif()
 endfunction()
 
-# qz_library(<name> SOURCES ... [WIN32_SOURCES ...] [HOST_SOURCES ...] [DEPS ...])
+# qz_library(<name> SOURCES ... [WIN32_SOURCES ...] [HOST_SOURCES ...] [DEPS ...]
+#            [UPWARD_INTERFACES ...])
 # One static library per subsystem. WIN32_SOURCES talk to Win32 and are left
-# out of the host tree; HOST_SOURCES replace them there.
+# out of the host tree; HOST_SOURCES replace them there. UPWARD_INTERFACES
+# names the headers of higher subsystems the library may include: interfaces
+# those subsystems implement or whose objects the library holds, written from
+# the source root (tools/check-includes allows these and nothing else above).
 function(qz_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;HOST_SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;HOST_SOURCES;DEPS;UPWARD_INTERFACES" ${ARGN})
   set(srcs ${A_SOURCES})
   if(QZ_WIN32)
     list(APPEND srcs ${A_WIN32_SOURCES})
@@ -24,6 +28,7 @@ function(qz_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  set_property(TARGET ${name} PROPERTY QZ_UPWARD_INTERFACES ${A_UPWARD_INTERFACES})
   qz_own_target(${name})
 endfunction()
 
@@ -82,4 +87,43 @@ function(qz_colour_tables target)
     VERBATIM)
   add_custom_target(${target}_colour_tables ALL DEPENDS ${dest})
   add_dependencies(${target} ${target}_colour_tables)
+endfunction()
+
+# qz_write_layering(<file>): for tools/check-includes, one line per target
+# defined in the project's own folders (whatever function made it): name,
+# type, source folder, the libraries it links, its sources and its upward
+# interfaces, tab-separated, lists separated by ';'. Link libraries and
+# sources are evaluated for this tree when the build files are generated.
+function(qz_write_layering out)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(text "")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    if(rel MATCHES "^\\.\\.")
+      continue() # third-party code added from outside the tree
+    endif()
+    get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
+        continue()
+      endif()
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        set(links "$<TARGET_GENEX_EVAL:${t},$<TARGET_PROPERTY:${t},INTERFACE_LINK_LIBRARIES>>")
+        set(srcs "")
+      else()
+        set(links "$<TARGET_GENEX_EVAL:${t},$<TARGET_PROPERTY:${t},LINK_LIBRARIES>>")
+        set(srcs "$<TARGET_PROPERTY:${t},SOURCES>")
+      endif()
+      get_target_property(up ${t} QZ_UPWARD_INTERFACES)
+      if(NOT up)
+        set(up "")
+      endif()
+      string(APPEND text "${t}\t${type}\t${rel}\t${links}\t${srcs}\t${up}\n")
+    endforeach()
+  endwhile()
+  file(GENERATE OUTPUT ${out} CONTENT "${text}")
 endfunction()

@@ -1,0 +1,210 @@
+// Saving and loading the body of a 6000 x 4000 8-bit tiled plane of
+// photo-like samples (version 3), beside memcpy and zlib level 1 of the same
+// 24,000,000 raw bytes in the same run. The first save codes every tile and
+// leaves the packable ones packed; a second save of the unchanged plane
+// writes the packed records as they are. The summary gives MB/s of raw
+// samples, the ratio to memcpy, the body size and the packed memory use as
+// shares of the raw bytes.
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/core/BuffArc.h"
+#include "framework/tiles/Plane8.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace QZ;
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+constexpr double kRaw = double(kWidth) * kHeight;
+
+// Smooth gradients and soft waves with fine noise on top.
+const std::vector<uint8_t> &photo()
+{
+    static std::vector<uint8_t> s = [] {
+        std::vector<uint8_t> v(size_t(kWidth) * kHeight);
+        std::mt19937 rng(1);
+        std::normal_distribution<double> noise(0.0, 1.5);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double u = x / double(kWidth), w = y / double(kHeight);
+                double f = 0.45 + 0.25 * u - 0.15 * w + 0.08 * std::sin(40.0 * u + 17.0 * w) +
+                           0.05 * std::cos(70.0 * w - 23.0 * u) + 0.04 * std::sin(120.0 * u * w);
+                f = f * 255.0 + noise(rng);
+                v[size_t(y) * kWidth + x] = static_cast<uint8_t>(f < 0 ? 0 : f > 255 ? 255 : f);
+            }
+        return v;
+    }();
+    return s;
+}
+
+std::unique_ptr<FBitmap8Bit> plane()
+{
+    auto b = std::make_unique<FBitmap8Bit>(kWidth, kHeight, 0);
+    Plane8 p(kWidth, kHeight, 0);
+    p.allocate(false);
+    std::memcpy(p.data, photo().data(), photo().size());
+    b->writeRect8Impl({0, 0}, {0, 0}, kWidth, kHeight, p, 0);
+    return b;
+}
+
+std::map<std::string, double> rates; // MB/s of raw samples
+std::map<std::string, double> shares;
+
+void note(benchmark::State &state) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kRaw)); }
+
+void BM_Memcpy(benchmark::State &state)
+{
+    const std::vector<uint8_t> &src = photo();
+    std::vector<uint8_t> dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    note(state);
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+void BM_Zlib1(benchmark::State &state)
+{
+    const std::vector<uint8_t> &src = photo();
+    std::vector<uint8_t> dst(compressBound(uLong(src.size())));
+    uLongf n = 0;
+    for (auto _ : state) {
+        n = uLongf(dst.size());
+        compress2(dst.data(), &n, src.data(), uLong(src.size()), 1);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    note(state);
+    shares["zlib level 1 size"] = double(n) / kRaw;
+}
+BENCHMARK(BM_Zlib1)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFirst(benchmark::State &state)
+{
+    auto original = plane();
+    int64_t size = 0;
+    double packed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A copy sharing the original's blocks: packing it leaves the
+        // original's tiles open for the next round.
+        std::unique_ptr<FBitmapNBit8> copy(original->duplicate());
+        BuffArc arc(30000000, 1 << 20);
+        arc.version = 3;
+        state.ResumeTiming();
+        copy->saveBody(arc, nullptr, nullptr);
+        state.PauseTiming();
+        size = arc.size();
+        packed = copy->memoryUse() / kRaw;
+        copy.reset();
+        state.ResumeTiming();
+    }
+    note(state);
+    shares["body size"] = double(size) / kRaw;
+    shares["packed memory use"] = packed;
+}
+BENCHMARK(BM_SaveFirst)->Unit(benchmark::kMillisecond);
+
+void BM_SaveAgain(benchmark::State &state)
+{
+    auto b = plane();
+    BuffArc first(30000000, 1 << 20);
+    first.version = 3;
+    b->saveBody(first, nullptr, nullptr);
+    for (auto _ : state) {
+        BuffArc arc(30000000, 1 << 20);
+        arc.version = 3;
+        b->saveBody(arc, nullptr, nullptr);
+        benchmark::DoNotOptimize(arc.data());
+    }
+    note(state);
+}
+BENCHMARK(BM_SaveAgain)->Unit(benchmark::kMillisecond);
+
+const BuffArc &savedBody()
+{
+    static BuffArc arc(30000000, 1 << 20);
+    if (arc.size() == 0) {
+        arc.version = 3;
+        plane()->saveBody(arc, nullptr, nullptr);
+    }
+    return arc;
+}
+
+void BM_Load(benchmark::State &state)
+{
+    const BuffArc &body = savedBody();
+    for (auto _ : state) {
+        BuffArc in(body.size(), 1 << 20);
+        in.write(body.data(), body.size());
+        in.seek(0);
+        in.version = 3;
+        FBitmap8Bit b(kWidth, kHeight, 0);
+        b.readBody(in, nullptr);
+        benchmark::DoNotOptimize(b.superBlocks);
+    }
+    note(state);
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndRead(benchmark::State &state)
+{
+    // Loading leaves packable tiles packed; reading every sample decodes them.
+    const BuffArc &body = savedBody();
+    Plane8 out(kWidth, kHeight, 0);
+    for (auto _ : state) {
+        BuffArc in(body.size(), 1 << 20);
+        in.write(body.data(), body.size());
+        in.seek(0);
+        in.version = 3;
+        FBitmap8Bit b(kWidth, kHeight, 0);
+        b.readBody(in, nullptr);
+        b.readRect8Impl({0, 0}, {0, 0}, kWidth, kHeight, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+    note(state);
+}
+BENCHMARK(BM_LoadAndRead)->Unit(benchmark::kMillisecond);
+
+// Collects MB/s per benchmark for the summary.
+class Summary : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            auto it = r.counters.find("bytes_per_second");
+            if (it != r.counters.end())
+                rates[r.benchmark_name()] = it->second.value / 1e6;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Summary reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double mem = rates.count("BM_Memcpy") ? rates["BM_Memcpy"] : 0;
+    std::printf("\n6000 x 4000 8-bit plane, photo-like samples (%.0f raw bytes)\n", kRaw);
+    for (const auto &r : rates)
+        std::printf("  %-22s %9.1f MB/s  %6.3f x memcpy\n", r.first.c_str(), r.second, mem > 0 ? r.second / mem : 0.0);
+    for (const auto &s : shares)
+        std::printf("  %-22s %6.1f %% of raw\n", s.first.c_str(), 100.0 * s.second);
+    benchmark::Shutdown();
+    return 0;
+}
