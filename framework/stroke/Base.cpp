@@ -244,10 +244,18 @@ void Base::relinkCommon(const RelinkTable &table)
     if (stored) {
         pathPrev = table.at(stored->pathPrev);
         pathNext = table.at(stored->pathNext);
+        ObjectList *deps = relinkList(stored->dependents, table);
+        ObjectList *refs;
+        try {
+            refs = relinkList(stored->referrers, table);
+        } catch (...) {
+            delete deps;
+            throw;
+        }
         delete dependents;
-        dependents = relinkList(stored->dependents, table);
+        dependents = deps;
         delete referrers;
-        referrers = relinkList(stored->referrers, table);
+        referrers = refs;
         delete stored;
         stored = nullptr;
     }
@@ -291,6 +299,9 @@ void readRefList(ARCBase &archive, Array<int32_t> &ids)
 
 ObjectList *relinkList(const Array<int32_t> &ids, const RelinkTable &table)
 {
+    // Every id is checked before anything is built.
+    for (int i = 0; i < ids.count; ++i)
+        table.check(ids[i]);
     ObjectList *list = nullptr;
     for (int i = 0; i < ids.count; ++i) {
         Base *o = table.at(ids[i]);

@@ -148,6 +148,13 @@ void Unit::setAttr(Attr *a, int slot)
         markChanged();
 }
 
+int32_t Unit::getCurves(CurveRecord &record, bool useWork)
+{
+    record.attr = curves(record.curves, useWork, true, true);
+    record.kind = kind();
+    return record.kind;
+}
+
 void Unit::centroid(TmpPoint<float> &out, bool useWork, bool useStored, float x, float y)
 {
     if (referencePoint(out, useWork, !useStored, x, y))

@@ -1,11 +1,11 @@
 #pragma once
 #include "framework/core/Point.h"
+#include "framework/core/Polygon.h"
 #include "framework/stroke/Base.h"
 
 namespace QZ {
 
 class GStroke;
-template <typename T> class TmpPolyPolygon;
 
 namespace FStroke {
 
@@ -15,7 +15,11 @@ class Undo;
 
 // Curves of a unit for drawing: the polygon list, the painting attribute
 // and the kind.
-struct CurveRecord;
+struct CurveRecord {
+    TmpPolyPolygon<float> curves;
+    Attr *attr = nullptr;
+    int32_t kind = 0;
+};
 
 // Common base of the drawable objects: points through the kind's own
 // slots, up to three attributes, the lock flag and the bounds cache.
@@ -65,6 +69,9 @@ public:
     // alone without points.
     void centroid(TmpPoint<float> &out, bool useWork, bool useStored, float x, float y);
     bool isLocked() const { return flags & kLocked; }
+    // Fills the record from curves (from the path head, marking segments);
+    // returns the kind.
+    int32_t getCurves(CurveRecord &record, bool useWork);
 
     // Ids read from a record, for the reader's drop passes (-1 once relinked
     // or for a unit made in memory).

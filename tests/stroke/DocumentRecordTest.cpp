@@ -225,7 +225,12 @@ std::string smallDoc(const std::map<std::string, int32_t> &o = {})
     plainCommon(doc).i32(0).i32(0).i32(get("marker", 99999999)).i32(get("count", 6));
 
     Bytes attr;
-    attr.i32(0).i32(0).i32(-1).i32(-1).i32(get("depCount", 1)).i32(get("dep", 5)).i32(0).i32(99999998).i32(0);
+    attr.i32(0).i32(0).i32(-1).i32(-1);
+    if (o.count("dep2"))
+        attr.i32(2).i32(5).i32(get("dep2", 0));
+    else
+        attr.i32(get("depCount", 1)).i32(get("dep", 5));
+    attr.i32(0).i32(99999998).i32(0);
     attr.i32(99999998).i32(get("blockLen", 11)).i32(get("userSize", 3)).u8(1).u8(2).u8(3).i32(0);
     attr.f32(1).f32(1).u8(0).u8(0).f32(1).i32(0).i32(0).i32(0).i32(get("marks", 28));
     attr.f32(40).f32(40).f32(5).f32(5).i32(0).i32(0).i32(0);
@@ -290,6 +295,7 @@ TEST(StrokeRecord, DamagedRecordsAreBadData)
         {"point id past the last record", {{"point0", 60}}},
         {"anchor id past the last record", {{"anchor", 6}}},
         {"dependent id out of range", {{"dep", 1000}}},
+        {"second dependent id out of range", {{"dep2", 1000}}},
         {"dependent that is no unit", {{"dep", 2}}},
         {"selection id out of range", {{"sel", 6}}},
         {"selection id below -1", {{"sel", -2}}},
