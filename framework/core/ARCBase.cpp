@@ -2,7 +2,10 @@
 
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
+
+#include <cstring>
 
 namespace QZ {
 
@@ -28,8 +31,41 @@ void ARCBase::skip(int n)
 }
 
 void ARCBase::readByte(uint8_t *out) { readExact(out, 1); }
-void ARCBase::readShort(int16_t *out) { readExact(out, 2); }
-void ARCBase::readLong(int32_t *out) { readExact(out, 4); }
+void ARCBase::readShort(int16_t *out)
+{
+    uint8_t b[2];
+    readExact(b, 2);
+    *out = static_cast<int16_t>(LE::get16(b));
+}
+
+void ARCBase::readLong(int32_t *out)
+{
+    uint8_t b[4];
+    readExact(b, 4);
+    *out = static_cast<int32_t>(LE::get32(b));
+}
+
+void ARCBase::writeInt32(int32_t v)
+{
+    uint8_t b[4];
+    LE::put32(b, static_cast<uint32_t>(v));
+    write(b, 4);
+}
+
+void ARCBase::writeInt16(int16_t v)
+{
+    uint8_t b[2];
+    LE::put16(b, static_cast<uint16_t>(v));
+    write(b, 2);
+}
+
+void ARCBase::writeFloat(float v)
+{
+    uint32_t bits;
+    static_assert(sizeof bits == sizeof v, "IEEE single");
+    std::memcpy(&bits, &v, 4);
+    writeInt32(static_cast<int32_t>(bits));
+}
 
 ARCBase &ARCBase::readLongInto(int32_t &v)
 {

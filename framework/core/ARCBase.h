@@ -4,7 +4,7 @@
 namespace QZ {
 
 // Byte stream through which every framework object is saved and loaded.
-// Values pass as raw little-endian bytes of the host. Every archive carries
+// Numbers are stored little-endian (LittleEndian.h). Every archive carries
 // two format words: version (0 by default) selects record forms, level (-1 by
 // default) is set by container writers for nested records. Archives are
 // created and destroyed by their concrete type.
@@ -40,10 +40,11 @@ public:
     int16_t readInt16();
     uint8_t readUInt8();
 
-    void writeInt32(int32_t v) { write(&v, 4); }
-    void writeInt16(int16_t v) { write(&v, 2); }
+    void writeInt32(int32_t v);
+    void writeInt16(int16_t v);
     void writeUInt8(uint8_t v) { write(&v, 1); }
-    void writeFloat(float v) { write(&v, 4); }
+    // The IEEE single's bits, as a 32-bit number.
+    void writeFloat(float v);
 
     // Ends a record: 99999999 below version 1, else 99999998 and an empty
     // extension block.

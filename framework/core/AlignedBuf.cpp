@@ -24,26 +24,4 @@ void AlignedBuf::release()
     count = 0;
 }
 
-ScratchBuffer::ScratchBuffer()
-    : inlineData(alignUp32(inlineArea)), data(inlineData), heapRaw(nullptr), heapData(nullptr), size(0)
-{
-}
-
-ScratchBuffer::~ScratchBuffer() { memFree(heapRaw); }
-
-void ScratchBuffer::init(int n)
-{
-    memFree(heapRaw);
-    heapRaw = heapData = nullptr;
-    size = n;
-    inlineData = alignUp32(inlineArea);
-    if (n > kInline) {
-        heapRaw = memAllocBlock(static_cast<size_t>(n) + 32);
-        heapData = alignUp32(heapRaw);
-        data = heapData;
-    } else {
-        data = inlineData;
-    }
-}
-
 } // namespace QZ

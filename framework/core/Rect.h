@@ -15,6 +15,15 @@ struct IntRect {
     IntRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b), flags(1) {}
 
     bool isValid() const { return flags & 1; }
+    // Stores the four sides as given (unordered) and sets the valid bit.
+    void set(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+        setValid(true);
+    }
     void setValid(bool v) { flags = static_cast<uint8_t>(v ? (flags | 1) : (flags & ~1)); }
     int width() const { return right - left + 1; }
     int height() const { return bottom - top + 1; }

@@ -1,6 +1,7 @@
 #include "framework/tiles/MemArc.h"
 
 #include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
 
 #include <cstring>
@@ -52,14 +53,14 @@ void MemArc::readByte(uint8_t *out)
 void MemArc::readShort(int16_t *out)
 {
     need(2);
-    std::memcpy(out, data + position, 2);
+    *out = static_cast<int16_t>(LE::get16(data + position));
     position += 2;
 }
 
 void MemArc::readLong(int32_t *out)
 {
     need(4);
-    std::memcpy(out, data + position, 4);
+    *out = static_cast<int32_t>(LE::get32(data + position));
     position += 4;
 }
 

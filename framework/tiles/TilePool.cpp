@@ -2,8 +2,8 @@
 
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/Memory.h"
+#include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
-#include "framework/tiles/ScratchBuf.h"
 
 #include <cstring>
 

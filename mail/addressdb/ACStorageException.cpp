@@ -11,8 +11,10 @@ ACStorageException::ACStorageException(int code, const char *message) : m_nCode(
     }
 }
 
-BOOL ACStorageException::GetErrorMessage(char *text, UINT size) const
+BOOL ACStorageException::GetErrorMessage(char *text, UINT size, UINT *helpContext) const
 {
+    if (helpContext)
+        *helpContext = 0;
     if (text && size)
         text[0] = '\0';
     return FALSE;

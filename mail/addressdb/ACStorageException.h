@@ -18,7 +18,7 @@ public:
 
     // The layer has no texts of its own: always FALSE with an empty text;
     // callers show their own.
-    BOOL GetErrorMessage(char *text, UINT size) const override;
+    BOOL GetErrorMessage(char *text, UINT size, UINT *helpContext = nullptr) const override;
 
     int m_nCode;
     char m_strMessage[MAX_PATH]; // empty when none was given

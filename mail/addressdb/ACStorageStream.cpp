@@ -38,8 +38,7 @@ BOOL ACStorageStream::Open(const char *fileName, UINT, CFileException *error)
 {
     if (error) {
         error->m_cause = CFileException::genericException;
-        std::strncpy(error->m_strFileName, fileName ? fileName : "", MAX_PATH - 1);
-        error->m_strFileName[MAX_PATH - 1] = '\0';
+        error->m_strFileName = fileName;
     }
     return FALSE;
 }
@@ -71,8 +70,7 @@ void ACStorageStream::OpenAt(ACStorageDevice *device, ACStorageInode *base, cons
     m_nOpenFlags = openFlags;
     m_pDevice = device;
     m_nInode = number;
-    std::strncpy(m_strFileName, device->GetPath(), MAX_PATH - 1);
-    m_strFileName[MAX_PATH - 1] = '\0';
+    m_strFileName = device->GetPath();
 }
 
 bool ACStorageStream::IsReadOnly() const { return !IsOpen() || (m_nOpenFlags & 7u) == 0; }
@@ -137,7 +135,7 @@ void ACStorageStream::Close()
     ACStorageDevice *device = m_pDevice;
     m_pDevice = nullptr;
     m_nInode = 0;
-    m_strFileName[0] = '\0';
+    m_strFileName.Empty();
     if (ACStorageInode *pinned = m_pPinned) {
         m_pPinned = nullptr;
         pinned->Release();
@@ -164,6 +162,6 @@ ACStorageStream *ACStorageStream::Duplicate() const
         m_pPinned->Retain();
     s->m_nOpenFlags = m_nOpenFlags;
     s->m_nPosition = m_nPosition;
-    std::memcpy(s->m_strFileName, m_strFileName, sizeof m_strFileName);
+    s->m_strFileName = m_strFileName;
     return s;
 }

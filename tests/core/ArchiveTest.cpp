@@ -233,4 +233,22 @@ TEST(ArchiveBase, ChainedReads)
     EXPECT_EQ(b, 3);
 }
 
+// Stored numbers are little-endian whatever the host: the byte forms of
+// negative and high-bit values, and a float's IEEE bits.
+TEST(ArchiveBase, NumbersAreStoredLittleEndian)
+{
+    BuffArc a;
+    a.writeInt32(-2);
+    a.writeInt32(0x12345678);
+    a.writeInt16(-300);
+    a.writeFloat(1.5f);
+    EXPECT_EQ(bytes(a), (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12, 0xD4, 0xFE, 0x00, 0x00,
+                                              0xC0, 0x3F}));
+    a.seek(0);
+    EXPECT_EQ(a.readInt32(), -2);
+    EXPECT_EQ(a.readInt32(), 0x12345678);
+    EXPECT_EQ(a.readInt16(), -300);
+    EXPECT_EQ(a.readInt32(), 0x3FC00000);
+}
+
 } // namespace

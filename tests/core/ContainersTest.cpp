@@ -6,6 +6,7 @@
 #include "framework/core/PlaneValues.h"
 #include "framework/core/Polygon.h"
 #include "framework/core/Rect.h"
+#include "framework/core/ScratchBuf.h"
 
 #include <gtest/gtest.h>
 
@@ -184,12 +185,13 @@ TEST(Buffers, AlignmentAndTheInlineLimit)
 
     ScratchBuffer s;
     s.init(4096);
-    EXPECT_EQ(s.heapRaw, nullptr);
-    EXPECT_EQ(s.data, s.inlineData);
+    EXPECT_EQ(s.heap, nullptr);
+    EXPECT_GE(s.bytes(), s.inlineArea);
+    EXPECT_LE(s.bytes() + 4096, s.inlineArea + sizeof s.inlineArea);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(s.data) % 32, 0u);
     s.init(4097);
-    EXPECT_NE(s.heapRaw, nullptr);
-    EXPECT_EQ(s.data, s.heapData);
+    EXPECT_NE(s.heap, nullptr);
+    EXPECT_GE(s.bytes(), static_cast<uint8_t *>(s.heap));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(s.data) % 32, 0u);
     s.bytes()[4096] = 1; // the whole request is usable
 
@@ -325,6 +327,18 @@ TEST(IntRect, Rules)
     EXPECT_FALSE(i.isValid());
 }
 
+TEST(IntRect, SetStoresTheSidesAsGivenAndMakesItValid)
+{
+    IntRect r;
+    r.flags = 0x40; // the owner's bits stay
+    r.set(9, 8, -1, 2);
+    EXPECT_EQ(r.left, 9);
+    EXPECT_EQ(r.top, 8);
+    EXPECT_EQ(r.right, -1);
+    EXPECT_EQ(r.bottom, 2);
+    EXPECT_EQ(r.flags, 0x41);
+}
+
 TEST(IntRect, OffsetEdgesMovesValidSidesOnly)
 {
     IntRect r(0, 10, 20, 30);
@@ -445,6 +459,7 @@ TEST(Polygon, BoundsOffsetAndDeepCopies)
     EXPECT_EQ(b.bottom, 6);
 
     TmpPolyPolygon<float> list;
+    EXPECT_EQ(list.pointCount(), 0);
     TmpPolygon<float> empty(false, 0, 5);
     list.add(empty);
     EXPECT_EQ(list[0].items, nullptr);
@@ -454,6 +469,7 @@ TEST(Polygon, BoundsOffsetAndDeepCopies)
     EXPECT_EQ(list[1].count, 3);
     EXPECT_EQ(list[1].capacity, 3);
     EXPECT_NE(list[1].items, tri.items);
+    EXPECT_EQ(list.pointCount(), 3); // 0 + 3
 
     TmpPolyPolygon<float> copy(list);
     EXPECT_EQ(copy.count, 2);

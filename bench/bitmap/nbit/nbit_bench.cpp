@@ -5,9 +5,9 @@
 // writes the packed records as they are. The summary gives MB/s of raw
 // samples, the ratio to memcpy, the body size and the packed memory use as
 // shares of the raw bytes.
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/Plane8.h"
-#include "framework/bitmap/nbit/FBitmapNBit.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

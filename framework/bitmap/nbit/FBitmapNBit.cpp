@@ -3,9 +3,9 @@
 // duplication) and the memory estimate.
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/bitmap/nbit/NBitDepth_p.h"
 
 #include <algorithm>
 #include <typeinfo>

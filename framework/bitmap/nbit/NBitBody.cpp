@@ -1,14 +1,15 @@
 // The body of a tiled bitmap in files: super-block columns and rows, one
 // record per super-block (uniform, 16 tile entries, or 64 quarter records
 // below version 1) and the end marker.
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 #include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/Memory.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/StackArc.h"
 #include "framework/tiles/TileBuf8.h"
-#include "framework/bitmap/nbit/FBitmapNBit.h"
-#include "framework/bitmap/nbit/NBitDepth_p.h"
 #include "framework/tools/base/Progress.h"
 
 #include <algorithm>
@@ -74,12 +75,10 @@ struct QuarterSet {
 void writeQuarter1(ARCBase &a, const uint8_t *bits, uint16_t value, int qx, int qy)
 {
     uint8_t out[8 + 128];
-    const uint16_t v = bits ? 0 : value;
-    std::memcpy(out, &v, 2);
+    LE::put16(out, bits ? 0 : value);
     out[2] = bits ? 1 : 0;
     out[3] = 1;
-    const int32_t present = bits ? 1 : 0;
-    std::memcpy(out + 4, &present, 4);
+    LE::put32(out + 4, bits ? 1 : 0);
     if (!bits) {
         a.write(out, 8);
         return;
@@ -141,12 +140,10 @@ void FBitmapNBit<Tile, Bits>::SuperBlk::writeRecord(ARCBase &a, int level, bool 
     flags = static_cast<uint8_t>(flags & ~Changed);
 
     uint8_t head[8];
-    const uint16_t f = fillValue();
-    std::memcpy(head, &f, 2);
+    LE::put16(head, fillValue());
     head[2] = static_cast<uint8_t>((quadrantForm ? 0 : 2) + (a.version >= 3 ? 4 : 0));
     head[3] = static_cast<uint8_t>(depthField());
-    const int32_t present = isUniform() ? 0 : 1;
-    std::memcpy(head + 4, &present, 4);
+    LE::put32(head + 4, isUniform() ? 0 : 1);
     a.write(head, 8);
     if (isUniform())
         return;

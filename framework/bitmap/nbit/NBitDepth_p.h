@@ -2,10 +2,10 @@
 // What differs between the three depths of the tiled bitmaps: the tile
 // record's conversions, its coder and its samples. Private to the tiled
 // bitmaps' sources.
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
-#include "framework/bitmap/nbit/FBitmapNBit.h"
 
 #include <cstdint>
 

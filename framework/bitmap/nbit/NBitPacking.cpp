@@ -1,10 +1,10 @@
 // Tiles held packed in memory: a tile whose version-3 record is below the
 // packing threshold of its block size keeps only the record.
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/StackArc.h"
-#include "framework/bitmap/nbit/FBitmapNBit.h"
-#include "framework/bitmap/nbit/NBitDepth_p.h"
 
 #include <cstring>
 #include <utility>

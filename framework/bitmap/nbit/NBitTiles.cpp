@@ -3,11 +3,11 @@
 // exchanged between bitmaps (packed bytes moved as they are), and the
 // uniformity of an area. Divisions truncate toward zero: an area starting
 // 1..63 pixels left of a super-block lies in its tile column 0.
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/nbit/NBitDepth_p.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/TileSet.h"
-#include "framework/bitmap/nbit/FBitmapNBit.h"
-#include "framework/bitmap/nbit/NBitDepth_p.h"
 
 namespace QZ {
 
@@ -227,10 +227,10 @@ void FBitmapNBit<Tile, Bits>::putTileImpl(const Tile16 &source, Point at, int)
 }
 
 template <class Tile, int Bits>
-void FBitmapNBit<Tile, Bits>::putPlaneTilesImpl(const TileSet16 &set, Point at, int flag)
+void FBitmapNBit<Tile, Bits>::putPlaneTilesImpl(const TileSet16 &set, Point at, int invalidate)
 {
     if (set.count > 0)
-        putTileImpl(set.tiles[0], at, flag);
+        putTileImpl(set.tiles[0], at, invalidate);
 }
 
 template <class Tile, int Bits>

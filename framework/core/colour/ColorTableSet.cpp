@@ -1,5 +1,6 @@
 #include "framework/core/colour/ColorTableSet.h"
 
+#include "framework/core/LittleEndian.h"
 #include "framework/core/ProgramFolder.h"
 #include "framework/core/colour/DefaultColorGrids.h"
 
@@ -36,12 +37,6 @@ struct MemorySource {
         return true;
     }
 };
-
-int32_t le32(const uint8_t *p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 } // namespace
 
@@ -93,7 +88,7 @@ bool ColorTableSet::readFrom(Source &source)
         uint8_t sectionHead[CTF::kSectionHeadSize];
         // A section must fill its grid exactly: the grids take no more, and a
         // shorter one would leave part of a table from another source.
-        ok = source.read(sectionHead, sizeof sectionHead) && le32(sectionHead + 4) == CTF::kGridSize[g] &&
+        ok = source.read(sectionHead, sizeof sectionHead) && static_cast<int32_t>(LE::get32(sectionHead + 4)) == CTF::kGridSize[g] &&
              source.read(grid(g).data, static_cast<size_t>(CTF::kGridSize[g]));
     }
     if (!ok)

@@ -1,9 +1,9 @@
 #include "framework/core/colour/FColor.h"
 
 #include "framework/core/ARCBase.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/colour/ColorTables.h"
-#include "framework/core/colour/LittleEndian_p.h"
 
 namespace QZ {
 

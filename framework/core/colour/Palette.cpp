@@ -2,12 +2,12 @@
 
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/ColorModel.h"
 #include "framework/core/colour/FColorsView.h"
 #include "framework/core/colour/InverseMap.h"
-#include "framework/core/colour/LittleEndian_p.h"
 
 #include <cstring>
 

@@ -7,10 +7,14 @@
 // bottom-left, bottom-right; 0: a method byte and its data).
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
 #include "framework/core/Memory.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
-#include "framework/tiles/ScratchBuf.h"
+#include "framework/tiles/codec/BlockCodec.h"
+#include "framework/tiles/codec/ChangeMask.h"
+#include "framework/tiles/codec/PackedDiff.h"
 
 #include <climits>
 #include <cstdint>
@@ -18,9 +22,6 @@
 
 namespace QZ {
 namespace tilecodec {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Stored numbers: record encodings and block methods.
 enum : uint8_t { kUniform = 0, kRaw = 1, kCoded = 2, kWidened8 = 18 };
@@ -37,16 +38,8 @@ enum : int {
 // every real cost gives the same choices; this is the one they were made with.
 constexpr int32_t kNotOffered = 134217727;
 
-inline void put16(uint8_t *p, unsigned v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void put32(uint8_t *p, uint32_t v)
-{
-    put16(p, v & 0xFFFF);
-    put16(p + 2, v >> 16);
-}
+using LE::put16;
+using LE::put32;
 
 // The quadtree level a tile record codes with: one more than the caller's
 // below version 3 (held far above any useful depth so that it cannot
@@ -58,34 +51,14 @@ inline int recordLevel(int version, int32_t level)
     return level >= 64 ? 64 : level + 1;
 }
 
-// What differs between the depths. The lengths of the change-mask coders are
-// passed in bytes for 16-bit samples, hence the adapters.
+// What differs between the depths.
 template <typename S>
 struct Depth;
 
 template <>
 struct Depth<uint8_t> {
-    using Tile = Tile8;
     static constexpr int kMaxDeltaWidth = 7;
     static int deltaBytes(int n, int w) { return ((n - 1) * w + 7) / 8; }
-    static bool allEqual(int n, const uint8_t *s) { return Tile8::allEqual(n, s); }
-    static int changeMaskSize(int n, const uint8_t *s) { return Tile8::changeMaskSize(n, s); }
-    static int encodeChangeMask(int n, const uint8_t *s, uint8_t *out)
-    {
-        return Tile8::encodeChangeMask(n, s, out, nullptr);
-    }
-    static int encodeTwoLevel(int n, const uint8_t *s, uint8_t *out, int *twoLevel)
-    {
-        return Tile8::encodeTwoLevel(n, s, out, twoLevel);
-    }
-    static void decodeChangeMask(int n, const uint8_t *d, int length, uint8_t *out)
-    {
-        Tile8::decodeChangeMask(n, d, length, out);
-    }
-    static void decodeTwoLevel(int n, const uint8_t *d, int length, uint8_t *out)
-    {
-        Tile8::decodeTwoLevel(n, d, length, out);
-    }
     // The longest data each method can hold for n samples (width 7 and every
     // sample escaped for the predictor). A longer stored length is bad data,
     // and the reader takes no memory for it.
@@ -96,48 +69,30 @@ struct Depth<uint8_t> {
 
 template <>
 struct Depth<uint16_t> {
-    using Tile = Tile16;
     static constexpr int kMaxDeltaWidth = 15;
     static int deltaBytes(int n, int w) { return ((n - 1) * w + 15) / 16 * 2; }
-    static bool allEqual(int n, const uint16_t *s) { return Tile16::allEqual(2 * n, s); }
-    static int changeMaskSize(int n, const uint16_t *s) { return Tile16::changeMaskSize(2 * n, s); }
-    static int encodeChangeMask(int n, const uint16_t *s, uint8_t *out)
-    {
-        return Tile16::encodeChangeMask(2 * n, s, out, nullptr);
-    }
-    static int encodeTwoLevel(int n, const uint16_t *s, uint8_t *out, int *twoLevel)
-    {
-        return Tile16::encodeTwoLevel(2 * n, s, out, twoLevel);
-    }
-    static void decodeChangeMask(int n, const uint8_t *d, int length, uint16_t *out)
-    {
-        Tile16::decodeChangeMask(2 * n, d, length, out);
-    }
-    static void decodeTwoLevel(int n, const uint8_t *d, int length, uint16_t *out)
-    {
-        Tile16::decodeTwoLevel(2 * n, d, length, out);
-    }
     static constexpr int maxChangeMask(int n) { return (n + 7) / 8 + 2 * n; }
     static constexpr int maxTwoLevel(int n) { return 2 + ((n + 7) / 8 + 7) / 8 + (n + 7) / 8 + 2 * n; }
     static constexpr int maxPredictor(int n) { return 3 + ((n - 1) * 15 + 15) / 16 * 2 + 2 * (n - 1); }
 };
 
-// Samples are stored little-endian, as the host holds them.
+// Samples are stored little-endian.
 template <typename S>
 inline void putSample(uint8_t *p, S v)
 {
-    p[0] = static_cast<uint8_t>(v);
     if (sizeof(S) == 2)
-        p[1] = static_cast<uint8_t>(v >> 8);
+        LE::put16(p, v);
+    else
+        p[0] = static_cast<uint8_t>(v);
 }
 template <typename S>
 inline S getSample(const uint8_t *p)
 {
-    return sizeof(S) == 1 ? static_cast<S>(p[0]) : static_cast<S>(p[0] | p[1] << 8);
+    return sizeof(S) == 1 ? static_cast<S>(p[0]) : static_cast<S>(LE::get16(p));
 }
 
 template <typename S>
-void extractQuadrant(int w, int h, int qx, int qy, const S *s, S *out)
+void copyQuadrantOut(int w, int h, int qx, int qy, const S *s, S *out)
 {
     const int hw = w / 2, hh = h / 2;
     const S *from = s + static_cast<ptrdiff_t>(qy) * hh * w + qx * hw;
@@ -146,7 +101,7 @@ void extractQuadrant(int w, int h, int qx, int qy, const S *s, S *out)
 }
 
 template <typename S>
-void insertQuadrant(int w, int h, int qx, int qy, S *s, const S *quadrant)
+void copyQuadrantIn(int w, int h, int qx, int qy, S *s, const S *quadrant)
 {
     const int hw = w / 2, hh = h / 2;
     S *to = s + static_cast<ptrdiff_t>(qy) * hh * w + qx * hw;
@@ -162,7 +117,6 @@ template <typename S>
 class BlockEncoder {
 public:
     using D = Depth<S>;
-    using Tile = typename D::Tile;
     static constexpr int B = sizeof(S);
     static constexpr int kSplitLevels = 6;
 
@@ -190,7 +144,7 @@ private:
     int encodeAt(int w, int h, const S *s, int depth, int slot, uint8_t *out)
     {
         const int n = w * h;
-        if (D::allEqual(n, s)) {
+        if (allEqual(n, s)) {
             out[0] = 0;
             out[1] = kMethodFill;
             putSample(out + 2, s[0]);
@@ -204,14 +158,14 @@ private:
         int deltaWidth = 0, k = 0;
         int32_t cost1 = kNotOffered, cost3 = kNotOffered;
         if (version_ < 3) {
-            deltaWidth = Tile::deltaWidth(w, h, s, work_);
+            deltaWidth = tilecodec::deltaWidth(w, h, s, work_);
             if (deltaWidth)
                 cost1 = D::deltaBytes(n, deltaWidth) + 1;
         }
-        const int32_t cost2 = D::changeMaskSize(n, s) + 2;
+        const int32_t cost2 = changeMaskSize(n, s) + 2;
         if (version_ >= 3) {
             int estimate = 0;
-            k = Tile::planPredictor(w, h, s, work_, &estimate);
+            k = planPredictor(w, h, s, work_, &estimate);
             cost3 = estimate + 4;
         }
         if (cost1 < best) {
@@ -236,7 +190,7 @@ private:
             coded = splits_ + splitOffset(slot);
             split = 0;
             for (int q = 0; q < 4; ++q) {
-                extractQuadrant(w, h, q & 1, q >> 1, s, quadrant);
+                copyQuadrantOut(w, h, q & 1, q >> 1, s, quadrant);
                 split += encodeAt(w / 2, h / 2, quadrant, depth + 1, slot + 1, coded + split);
             }
         }
@@ -261,18 +215,18 @@ private:
             return B * n + 2;
         case kMethodDelta:
             if (replan)
-                Tile::deltaWidth(w, h, s, work_);
+                tilecodec::deltaWidth(w, h, s, work_);
             out[2] = static_cast<uint8_t>(deltaWidth);
             putSample(out + 3, s[0]);
-            Tile::packDeltas(w, h, work_, out + 3 + B, deltaWidth);
+            packDeltas<S>(w, h, work_, out + 3 + B, deltaWidth);
             return 3 + B + D::deltaBytes(n, deltaWidth);
         case kMethodChangeMask: {
             int length;
             if (version_ < 3) {
-                length = D::encodeChangeMask(n, s, out + 4);
+                length = encodeChangeMask(n, s, out + 4, nullptr);
             } else {
                 int twoLevel = 0;
-                length = D::encodeTwoLevel(n, s, out + 4, &twoLevel);
+                length = encodeTwoLevel(n, s, out + 4, &twoLevel);
                 if (twoLevel)
                     out[1] = kMethodTwoLevel;
             }
@@ -281,8 +235,8 @@ private:
         }
         default: {
             if (replan)
-                Tile::planPredictor(w, h, s, work_, nullptr);
-            const int length = Tile::encodePredictor(w, h, s, work_, out + 6, k);
+                planPredictor(w, h, s, work_, nullptr);
+            const int length = encodePredictor(w, h, s, work_, out + 6, k);
             put32(out + 2, static_cast<uint32_t>(length));
             return length + 6;
         }
@@ -304,7 +258,6 @@ template <typename S>
 __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
 {
     using D = Depth<S>;
-    using Tile = typename D::Tile;
     constexpr int B = sizeof(S);
     const int n = w * h;
     uint8_t m;
@@ -323,7 +276,7 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
         const int length = D::deltaBytes(n, width);
         data.reserve(length);
         arc.readExact(data.data, length);
-        Tile::decodeDeltas(w, h, getSample<S>(head + 1), data.data, length, out, width);
+        decodeDeltas(w, h, getSample<S>(head + 1), data.data, length, out, width);
         return;
     }
     case kMethodChangeMask:
@@ -337,9 +290,9 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
         data.reserve(length);
         arc.readExact(data.data, length);
         if (twoLevel)
-            D::decodeTwoLevel(n, data.data, length, out);
+            decodeTwoLevel(n, data.data, length, out);
         else
-            D::decodeChangeMask(n, data.data, length, out);
+            decodeChangeMask(n, data.data, length, out);
         return;
     }
     case kMethodPredictor: {
@@ -349,7 +302,7 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
             QZGlobal::throwError(ErrBadData);
         data.reserve(length);
         arc.readExact(data.data, length);
-        Tile::decodePredictor(w, h, out, data.data, length);
+        decodePredictor(w, h, out, data.data, length);
         return;
     }
     case kMethodFill: {
@@ -367,14 +320,14 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
 
 // The 8-bit record embedded in a 16-bit record of encoding 18: the high bytes
 // of the 4096 samples, with the value narrowed to (value16 >> 8) * 257.
-// out has room for 5 + Tile8::kMaxCodedBytes; returns the length.
+// out has room for 5 + kMaxCodedBytes8; returns the length.
 int codeWidenedBody(uint8_t *out, uint16_t value16, const uint16_t *samples, int level, int version);
 
 // A split is accepted only where a writer makes one, on a block with both
 // sides even; halving a side of at most 64 ends at 1, so the recursion is at
 // most six deep.
 template <typename S>
-void decodeBlock(int w, int h, S *out, ARCBase &arc)
+void decodeBlockOf(int w, int h, S *out, ARCBase &arc)
 {
     if (w < 1 || h < 1 || w > 64 || h > 64)
         QZGlobal::throwError(ErrBadData);
@@ -388,8 +341,8 @@ void decodeBlock(int w, int h, S *out, ARCBase &arc)
         QZGlobal::throwError(ErrBadData);
     ScratchBuf<S, 1024> quadrant(w / 2 * (h / 2));
     for (int q = 0; q < 4; ++q) {
-        decodeBlock(w / 2, h / 2, quadrant.data, arc);
-        insertQuadrant(w, h, q & 1, q >> 1, out, quadrant.data);
+        decodeBlockOf(w / 2, h / 2, quadrant.data, arc);
+        copyQuadrantIn(w, h, q & 1, q >> 1, out, quadrant.data);
     }
 }
 
@@ -431,7 +384,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
             arc.readExact(t.data(), Tile::kBlockBytes);
         } else if (encoding == kCoded) {
             t.makeUnique();
-            decodeBlock(64, 64, t.data(), arc);
+            decodeBlockOf(64, 64, t.data(), arc);
         } else if (!other(encoding)) {
             QZGlobal::throwError(ErrBadData);
         }
@@ -465,7 +418,7 @@ S *readQuarterRecord(ARCBase &arc, uint16_t &value)
             skipThree(arc);
             arc.readExact(samples, static_cast<int>(32 * 32 * sizeof(S)));
         } else if (encoding == kCoded) {
-            decodeBlock(32, 32, samples, arc);
+            decodeBlockOf(32, 32, samples, arc);
         } else {
             QZGlobal::throwError(ErrBadData);
         }

@@ -2,8 +2,8 @@
 // Helpers of the tiled-bitmap tests: content patterns, whole-bitmap sample
 // snapshots and body round trips.
 #include "framework/bitmap/base/Caches.h"
-#include "framework/core/BuffArc.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/core/BuffArc.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // takes is read whole (packed records decoded on first use may still refuse),
 // written at the same version and read again to the same samples on the
 // depth's own scale.
-#include "framework/core/BuffArc.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/core/BuffArc.h"
 #include "tests/tiles/FuzzUtil.h"
 
 #include <memory>

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// Little-endian fields of the stored colour records.
+// Little-endian fields of stored records (files, archives, coded tiles): the
+// one way every stored multi-byte number is written and read, whatever order
+// the host keeps it in.
 namespace QZ {
 namespace LE {
 

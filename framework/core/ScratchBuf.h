@@ -8,11 +8,12 @@ namespace QZ {
 
 // Stack work area for items of one type: room for N items inside the object
 // and a heap block beyond that, the data 32-byte aligned either way (the
-// sample kernels rely on it). Not copyable.
+// sample kernels rely on it). The data points at the inline area until a
+// reserve asks for more. Not copyable.
 template <typename T, int N>
 class ScratchBuf {
 public:
-    ScratchBuf() : data(nullptr), heap(nullptr), count(0) {}
+    ScratchBuf() : data(static_cast<T *>(alignUp32(inlineArea))), heap(nullptr), count(0) {}
     explicit ScratchBuf(int n) : ScratchBuf() { reserve(n); }
     ScratchBuf(const ScratchBuf &) = delete;
     ScratchBuf &operator=(const ScratchBuf &) = delete;
@@ -40,6 +41,20 @@ public:
     T *data;
     void *heap;
     int count;
+};
+
+// The byte work area of the drawing code: up to 4096 bytes inside the
+// object, larger requests on the heap.
+class ScratchBuffer : public ScratchBuf<uint8_t, 4096> {
+public:
+    static constexpr int kInline = 4096;
+
+    ScratchBuffer() = default;
+    explicit ScratchBuffer(int n) { init(n); }
+    // Room for n bytes, as reserve. Throws ErrNoMemory when the heap block
+    // cannot be had.
+    void init(int n) { reserve(n); }
+    uint8_t *bytes() const { return data; }
 };
 
 } // namespace QZ
