@@ -9,6 +9,8 @@
 
 using namespace ACStorageLayout;
 
+IMPLEMENT_DYNAMIC(ACStorageBuffer, ACStorageObject)
+
 namespace {
 
 constexpr uint32_t kChains = 64;

@@ -9,6 +9,7 @@ class ACStorageDevice;
 // lookup goes through 64 hash chains on the block number, and the victim of
 // a miss is the front of the list of unreferenced buffers.
 class ACStorageBuffer : public ACStorageObject {
+    DECLARE_DYNAMIC(ACStorageBuffer)
 public:
     enum ReleaseFlags { reuseFirst = 1, writeThrough = 2 };
 

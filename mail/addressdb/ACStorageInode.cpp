@@ -12,6 +12,8 @@
 
 using namespace ACStorageLayout;
 
+IMPLEMENT_DYNAMIC(ACStorageInode, ACStorageObject)
+
 namespace {
 
 ACStorageInode *g_table = nullptr;

@@ -20,6 +20,7 @@ struct ACStorageInodeRecord {
 
 // One slot of the fixed inode table: a cached inode of a device.
 class ACStorageInode : public ACStorageObject {
+    DECLARE_DYNAMIC(ACStorageInode)
 public:
     enum { changeContent = 4 };
 

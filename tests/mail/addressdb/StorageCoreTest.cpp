@@ -102,11 +102,18 @@ TEST_F(StorageCore, OpensOfOnePathShareOneDevice)
     EXPECT_STREQ(buf, "hello, storage");
     s.Close();
 
-    // The exclusive host file is still open, and closes with the last close.
+    // The exclusive host file is still open, and closes with the last close
+    // (only Win32 files refuse a second exclusive open).
+    CFile &host = b.GetDevice()->m_file;
+    EXPECT_TRUE(host.IsOpen());
+#ifdef _WIN32
     CFile probe;
     EXPECT_FALSE(probe.Open(path.c_str(), CFile::modeRead | CFile::shareExclusive));
+#endif
     b.Close();
+#ifdef _WIN32
     EXPECT_TRUE(probe.Open(path.c_str(), CFile::modeRead | CFile::shareExclusive));
+#endif
 }
 
 TEST_F(StorageCore, BlockMapBoundaries)
@@ -268,15 +275,21 @@ TEST_F(StorageCore, WriteErrorsAreReported)
     ACStorageStream s;
     s.Open(st, ":F:big", CFile::modeReadWrite);
     s.Write("ABCD", 4); // a dirty data block, not yet written
-    // The host file turns read-only underneath: every write now fails.
+    // The host file turns read-only underneath: every write now fails (a
+    // Win32 handle answers access denied, a descriptor a bad handle).
+#ifdef _WIN32
+    const int refused = CFileException::accessDenied;
+#else
+    const int refused = CFileException::invalidFile;
+#endif
     CFile &host = st.GetDevice()->m_file;
     host.Close();
     ASSERT_TRUE(host.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone));
-    fileCause([&] { s.Flush(); }, CFileException::accessDenied);
-    fileCause([&] { StorageFlush(nullptr); }, CFileException::accessDenied);
+    fileCause([&] { s.Flush(); }, refused);
+    fileCause([&] { StorageFlush(nullptr); }, refused);
     // Closing tells it too, and still lets the device go.
-    fileCause([&] { s.Close(); }, CFileException::accessDenied);
-    fileCause([&] { st.Close(); }, CFileException::accessDenied);
+    fileCause([&] { s.Close(); }, refused);
+    fileCause([&] { st.Close(); }, refused);
     EXPECT_EQ(st.GetDevice(), nullptr);
     ACStorage again;
     again.Open(path.c_str(), kReadOnly);

@@ -12,6 +12,10 @@ using namespace StorageTest;
 
 namespace {
 
+// "住所録" and "宛名" in code page 932, as bytes so that both trees agree.
+const char kBookName[] = "\x8F\x5A\x8F\x8A\x98\x5E";
+const char kBookText[] = "\x88\xB6\x96\xBC";
+
 constexpr UINT kReadWrite = CFile::modeReadWrite | CFile::shareExclusive;
 constexpr UINT kReadOnly = CFile::modeRead | CFile::shareDenyNone;
 constexpr UINT kCreate = CFile::modeCreate | CFile::modeReadWrite;
@@ -46,8 +50,13 @@ protected:
         std::vector<Entry> out;
         ACStorageIterator it(f);
         while (it.Next())
-            out.push_back({it.GetName(), it.GetInodeNumber(), it.GetEntryPosition()});
+            out.push_back({std::string(it.GetName()), it.GetInodeNumber(), it.GetEntryPosition()});
         return out;
+    }
+    void TearDown() override
+    {
+        st.Close();
+        StorageFixture::TearDown();
     }
 
     ACStorage st;
@@ -61,7 +70,7 @@ TEST_F(StorageFolders, FormatterFilesReadBack)
     EXPECT_EQ(readAll(":F:G:deep"), pattern(9, 3000));
     EXPECT_EQ(readAll(":abcdefghijklmn"), pattern(1, 14));
     EXPECT_EQ(readAll(":abcdefghijklmno"), pattern(2, 15));
-    EXPECT_EQ(readAll(":住所録"), "宛名");
+    EXPECT_EQ(readAll((std::string(":") + kBookName).c_str()), kBookText);
 
     ACStorageStream s;
     s.Open(st, ":sparse", CFile::modeRead);
@@ -79,7 +88,7 @@ TEST_F(StorageFolders, FormatterFilesReadBack)
     std::vector<std::string> names;
     for (const Entry &e : root)
         names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"F", "abcdefghijklmn", "abcdefghijklmno", "sparse", "住所録"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"F", "abcdefghijklmn", "abcdefghijklmno", "sparse", kBookName}));
     EXPECT_EQ(root[2].position, 32u); // after one slot each for "F" and the 14-byte name
     EXPECT_EQ(root[3].position, 64u);
 }
@@ -182,7 +191,7 @@ TEST_F(StorageFolders, InvalidNamesAreRefused)
     EXPECT_TRUE(IsValidStorageName(std::string(127, 'n').c_str()));
     // The trail byte of a double-byte character is not checked.
     EXPECT_TRUE(IsValidStorageName("\x81\x7f"));
-    EXPECT_TRUE(IsValidStorageName("宛名"));
+    EXPECT_TRUE(IsValidStorageName(kBookText));
     EXPECT_TRUE(entriesOf(":").empty());
 }
 

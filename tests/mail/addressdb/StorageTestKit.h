@@ -69,12 +69,12 @@ std::string storageCode(F f, int code)
         f();
     } catch (ACStorageException *e) {
         EXPECT_EQ(e->m_nCode, code);
-        std::string m = e->m_strMessage;
+        std::string m(e->m_strMessage);
         e->Delete();
         return m;
     } catch (CException *e) {
+        ADD_FAILURE() << "a " << e->GetRuntimeClass()->m_lpszClassName << " instead of storage code " << code;
         e->Delete();
-        ADD_FAILURE() << "another exception than storage code " << code;
         return {};
     }
     ADD_FAILURE() << "no exception, wanted storage code " << code;
@@ -89,12 +89,12 @@ std::string fileCause(F f, int cause)
         f();
     } catch (CFileException *e) {
         EXPECT_EQ(e->m_cause, cause);
-        std::string m = e->m_strFileName;
+        std::string m(e->m_strFileName);
         e->Delete();
         return m;
     } catch (CException *e) {
+        ADD_FAILURE() << "a " << e->GetRuntimeClass()->m_lpszClassName << " instead of file cause " << cause;
         e->Delete();
-        ADD_FAILURE() << "another exception than file cause " << cause;
         return {};
     }
     ADD_FAILURE() << "no exception, wanted file cause " << cause;

@@ -60,7 +60,7 @@ void list(ACStorage &storage, uint16_t folderNumber, const std::string &path, st
         ACStorageIterator it(folder.Get());
         while (it.Next())
             if (it.GetInodeNumber() != 0)
-                entries.emplace_back(it.GetName(), it.GetInodeNumber());
+                entries.emplace_back(std::string(it.GetName()), it.GetInodeNumber());
         it.End();
         folder.Release();
     }
