@@ -35,6 +35,8 @@ public:
     // Frees every buffer of the device, written or not.
     static void ForgetDevice(ACStorageDevice *device);
     static int PoolSize();
+    // Buffers someone holds a reference to (0 when every user has let go).
+    static int ReferencedCount();
 
     uint8_t m_data[2048];
     ACStorageBuffer *m_pNext = nullptr;     // reuse list

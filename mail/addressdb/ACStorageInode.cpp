@@ -332,6 +332,14 @@ void ACStorageInode::WriteDirty(ACStorageDevice *device)
     errors.ThrowIfFailed();
 }
 
+int ACStorageInode::ReferencedCount()
+{
+    int n = 0;
+    for (int i = 0; i < g_tableSize; ++i)
+        n += g_table[i].m_nRefCount > 0;
+    return n;
+}
+
 void ACStorageInode::ForgetDevice(ACStorageDevice *device)
 {
     for (int i = 0; i < g_tableSize; ++i) {

@@ -59,6 +59,8 @@ public:
     // tries them all and throws the first failure.
     static void WriteDirty(ACStorageDevice *device);
     static void ForgetDevice(ACStorageDevice *device);
+    // Slots someone holds a reference to (an open device holds its root).
+    static int ReferencedCount();
 
     ACStorageInodeRecord m_inode{};
     ACStorageDevice *m_pDevice = nullptr;
