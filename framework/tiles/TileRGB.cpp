@@ -1,6 +1,6 @@
 #include "framework/tiles/TileRGB.h"
 
-#include "framework/tiles/ScratchBuf.h"
+#include "framework/core/ScratchBuf.h"
 
 namespace QZ {
 

@@ -2,7 +2,7 @@
 // means over the samples a mask lets through.
 #include "framework/tiles/TileReduce.h"
 
-#include "framework/tiles/ScratchBuf.h"
+#include "framework/core/ScratchBuf.h"
 
 #include <cstring>
 
