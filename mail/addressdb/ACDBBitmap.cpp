@@ -84,19 +84,18 @@ void ACDBBitmap::GrowSize(int size)
 {
     if (size <= m_nSize)
         return;
-    if (m_bComplement) {
-        // Stored zeros read as members under the complement: the bits taken
-        // in must read as clear.
-        for (int i = m_nSize; i < size;) {
-            const int w = i / 32;
-            const uint32_t v = ReadWord(w);
-            uint32_t keep = kBit[i % 32] - 1u;
-            const int end = std::min(size, 32 * w + 32);
-            if (end < 32 * w + 32)
-                keep |= ~(kBit[end % 32] - 1u);
+    // Bits at or beyond the size may hold anything (under the complement a
+    // stored zero reads as one): the bits taken in must read as clear.
+    for (int i = m_nSize; i < size;) {
+        const int w = i / 32;
+        const int end = std::min(size, 32 * w + 32);
+        uint32_t keep = kBit[i % 32] - 1u;
+        if (end < 32 * w + 32)
+            keep |= ~(kBit[end % 32] - 1u);
+        const uint32_t v = ReadWord(w);
+        if (v & ~keep)
             StoreWord(w, v & keep);
-            i = end;
-        }
+        i = end;
     }
     m_nSize = size;
 }
