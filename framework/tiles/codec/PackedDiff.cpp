@@ -7,6 +7,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/tiles/codec/Predictor_p.h"
 
 #include <cstring>
 
@@ -389,13 +390,29 @@ int encodePredictor(int w, int h, const uint16_t *samples, const int32_t *residu
     return encodePredictorOf(w, h, samples, residuals, out, k);
 }
 
-void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length)
+void decodePredictorPlain(int w, int h, uint8_t *out, const uint8_t *data, int length)
 {
     decodePredictorOf(w, h, out, data, length, 7);
 }
-void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length)
+void decodePredictorPlain(int w, int h, uint16_t *out, const uint8_t *data, int length)
 {
     decodePredictorOf(w, h, out, data, length, 15);
+}
+
+// Rows of 64 samples (every tile) take the row-parallel form.
+void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length)
+{
+    if (w == 64)
+        sse2::decodePredictor64(h, out, data, length);
+    else
+        decodePredictorPlain(w, h, out, data, length);
+}
+void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length)
+{
+    if (w == 64)
+        sse2::decodePredictor64(h, out, data, length);
+    else
+        decodePredictorPlain(w, h, out, data, length);
 }
 
 } // namespace tilecodec
