@@ -199,9 +199,10 @@ int encodePredictorOf(int w, int h, const S *s, const int32_t *residuals, uint8_
     int32_t codes[kMaxCodes];
     const int head = sizeof(S) == 1 ? 2 : 3;
     out[0] = static_cast<uint8_t>(k);
-    out[1] = static_cast<uint8_t>(s[0]);
     if (sizeof(S) == 2)
-        out[2] = static_cast<uint8_t>(s[0] >> 8);
+        LE::put16(out + 1, s[0]);
+    else
+        out[1] = static_cast<uint8_t>(s[0]);
     const int64_t codeBytes = sizeof(S) == 1 ? packedBytes8(count, k) : packedBytes16(count, k);
     uint8_t *esc = out + head + codeBytes;
     int j = 0;
@@ -211,9 +212,11 @@ int encodePredictorOf(int w, int h, const S *s, const int32_t *residuals, uint8_
             codes[j] = r + limit;
         } else {
             codes[j] = escape;
-            *esc++ = static_cast<uint8_t>(s[p]);
             if (sizeof(S) == 2)
-                *esc++ = static_cast<uint8_t>(s[p] >> 8);
+                LE::put16(esc, s[p]);
+            else
+                esc[0] = static_cast<uint8_t>(s[p]);
+            esc += sizeof(S);
         }
         ++j;
     });
