@@ -1,4 +1,6 @@
 #pragma once
+#include "framework/core/Sjis.h"
+
 #include <cstdint>
 
 namespace QZ {
@@ -36,8 +38,5 @@ public:
     int length;   // including the terminator; 0 when empty
     int capacity; // size of the heap copy; equal to length
 };
-
-// True for the lead byte of a Shift-JIS (code page 932) double-byte character.
-inline bool isSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 } // namespace QZ
