@@ -4,9 +4,7 @@
 #include "mail/addressdb/ACDBRecordMap.h"
 #include "mail/addressdb/ACDBVarRecord.h"
 #include "mail/addressdb/ACStorageFolder.h"
-#ifdef _WIN32
 #include "mail/addressdb/ACDBException.h"
-#endif
 #include "tests/mail/addressdb/StorageTestKit.h"
 
 #include <algorithm>
@@ -311,7 +309,6 @@ TEST_F(TableStreams, CraftedVariableFiles)
     storageCode([&] { d.Open(folder, "BlobData"); }, ACStorageException::badFormat);
 }
 
-#ifdef _WIN32
 TEST_F(TableStreams, NumberedValues)
 {
     ACDBVarRecordFile v;
@@ -343,6 +340,5 @@ TEST_F(TableStreams, NumberedValues)
     EXPECT_EQ(text, "new");
     v.Close();
 }
-#endif
 
 } // namespace
