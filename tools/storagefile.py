@@ -381,7 +381,8 @@ def read_vardata(data):
         version, flags, capacity, count = struct.unpack_from(">HHHH", data, list_at + 16)
         entries = [struct.unpack_from(">II", data, list_at + 24 + 8 * i) for i in range(count)]
         free_list = {"version": version, "flags": flags, "capacity": capacity, "entries": entries}
-    tail = data[end:end + 32] if end + 32 <= len(data) else None
+    # The tail's padding need not be in the file.
+    tail = data[end:end + 29] if end + 29 <= len(data) else None
     return {"list_at": list_at, "end": end, "tail": tail}, chunks, free_list
 
 
