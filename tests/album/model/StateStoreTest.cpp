@@ -134,7 +134,9 @@ TEST(StateStore, ForeignShortAndDamagedFilesAreRefused)
          }(),
          0},
         {"second record cut short",
-         Writer().header("lmdd").i32(2).i32(7).i32(0).i32(0).i32(1).raw("z", 1).i32(8).i32(0).b, 1},
+         Writer().header("lmdd").i32(2).i32(7).i32(0).i32(0).i32(1).raw("z", 1).i32(8).i32(0).i32(0).i32(10).raw(
+             "12345", 5).b,
+         1},
     };
     for (const Case &c : cases) {
         StateStore store;
