@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
 
 // 表 is 0x95 0x5C: its trail byte is a backslash.
@@ -108,15 +110,37 @@ TEST(PathHelpers, FoldersOnDisk)
     EXPECT_TRUE(isFilePath(file));
     EXPECT_TRUE(isInsideFolder(root, file));
     EXPECT_TRUE(pathsEqual(file, file + "\\"));
-    // The comparable form of an existing long name works on either form.
-    char shortForm[MAX_PATH];
-    if (GetShortPathNameA(file, shortForm, MAX_PATH)) {
-        EXPECT_TRUE(pathsEqual(file, shortForm));
-    }
     DeleteFileA(file);
     RemoveDirectoryA(deep);
     RemoveDirectoryA(root + "\\X\\Y");
     RemoveDirectoryA(root + "\\X");
+}
+
+TEST(PathHelpers, ShortFormsCompareEqualWhenOnlyTheLastComponentDiffers)
+{
+    // Ancestors with short names of their own (the temporary folder), then a
+    // long last component: its short form names the same file.
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    const CString folder = CString(temp) + "qzp" + CString(std::to_string(GetCurrentProcessId() % 100000).c_str());
+    ASSERT_TRUE(createFolderTree(folder));
+    const CString file = folder + "\\A Long File Name.jpeg";
+    QZTest::writeFileBytes(std::string(file), "x");
+    char shortForm[MAX_PATH];
+    if (GetShortPathNameA(file, shortForm, MAX_PATH) && CString(shortForm) != file) {
+        EXPECT_STREQ(getComparablePath(file), shortForm);
+        EXPECT_TRUE(pathsEqual(file, shortForm));
+        EXPECT_TRUE(isInsideFolder(folder, shortForm));
+    }
+    // Below a long ancestor the path comes back unchanged.
+    const CString deeper = folder + "\\Another Long Folder\\Long Name Again.txt";
+    ASSERT_TRUE(createFolderTree(getParentFolderPath(deeper)));
+    QZTest::writeFileBytes(std::string(deeper), "y");
+    EXPECT_STREQ(getComparablePath(deeper), deeper);
+    DeleteFileA(deeper);
+    RemoveDirectoryA(getParentFolderPath(deeper));
+    DeleteFileA(file);
+    RemoveDirectoryA(folder);
 }
 
 } // namespace
