@@ -74,6 +74,15 @@ public:
     // source's step and closed flag.
     void add(const TmpPolygon<T> &p) { Base::append(p); }
 
+    // The vertices of all polygons together (0 for an empty list).
+    int pointCount() const
+    {
+        int n = 0;
+        for (int i = 0; i < this->count; ++i)
+            n += this->items[i].count;
+        return n;
+    }
+
     // Frees every polygon's vertices; count 0, the list storage stays.
     void removeAll()
     {

@@ -5,6 +5,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <cstring>
 #include <new>
@@ -13,9 +14,6 @@ namespace QZ {
 
 namespace {
 
-using Tile1 = PixBlk1<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 using Point = TmpPoint<int>;
 
 constexpr int kBytes = Tile1::kBlockBytes;

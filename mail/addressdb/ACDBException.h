@@ -3,8 +3,7 @@
 // lower layers' exceptions into it. Thrown by pointer; the catcher shows it
 // with ReportError and frees it with Delete.
 #include "platform/mfc/Exception.h"
-
-#include <string>
+#include "platform/mfc/String.h"
 
 // Codes raised by the engine besides the parser's stage codes.
 enum : DWORD {
@@ -31,13 +30,14 @@ enum : DWORD {
 
 struct ACDBErrorInfo {
     DWORD m_code = 0;
-    std::string m_text1;       // always empty
-    std::string m_description; // the formed message
-    std::string m_text3;       // always empty
+    CString m_text1;       // always empty
+    CString m_description; // the formed message
+    CString m_text3;       // always empty
     DWORD m_value = 0;     // always 0
 };
 
 class ACDBException : public CException {
+    DECLARE_DYNAMIC(ACDBException)
 public:
     // Forms the message from the string table (the default text when there
     // is none) with `argument` (may be null) as the only argument.
@@ -46,11 +46,7 @@ public:
 
     // FALSE without a description; otherwise the description cut to
     // maxLength - 1 bytes, and a help context of 0.
-    BOOL GetErrorMessage(LPSTR buffer, UINT maxLength, UINT *helpContext) const;
-    BOOL GetErrorMessage(LPSTR buffer, UINT maxLength) const override
-    {
-        return GetErrorMessage(buffer, maxLength, nullptr);
-    }
+    BOOL GetErrorMessage(LPSTR buffer, UINT maxLength, UINT *helpContext = nullptr) const override;
 
     // The code the exception was raised with (0 without error information).
     DWORD GetCode() const { return m_pErrorInfo ? m_pErrorInfo->m_code : 0; }
@@ -64,7 +60,7 @@ extern DWORD ACDBErrorStringBase;
 
 // Loads the string resource `id` into `text`; FALSE when there is none. The
 // default loads from the program's resources.
-typedef BOOL (*ACDBErrorStringLoader)(UINT id, std::string &text);
+typedef BOOL (*ACDBErrorStringLoader)(UINT id, CString &text);
 extern ACDBErrorStringLoader ACDBLoadErrorString;
 
 // The text shown for a code without a string of its own.

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/mfc/File.h"
 
+class CDocument;
+
 // Buffered, one-direction archive over a CFile: a loading archive reads ahead
 // into its buffer, a storing one collects writes and passes them on when the
 // buffer fills, on Flush and on Close.
@@ -27,15 +29,35 @@ public:
     BOOL IsStoring() const { return (m_nMode & load) == 0; }
 
     CArchive &operator<<(BYTE v) { Write(&v, 1); return *this; }
+    CArchive &operator<<(char v) { Write(&v, 1); return *this; }
     CArchive &operator<<(WORD v) { Write(&v, 2); return *this; }
+    CArchive &operator<<(short v) { Write(&v, 2); return *this; }
+    CArchive &operator<<(int v) { Write(&v, 4); return *this; }
+    CArchive &operator<<(unsigned v) { Write(&v, 4); return *this; }
+    CArchive &operator<<(LONGLONG v) { Write(&v, 8); return *this; }
+    CArchive &operator<<(ULONGLONG v) { Write(&v, 8); return *this; }
+    CArchive &operator<<(float v) { Write(&v, 4); return *this; }
+    CArchive &operator<<(double v) { Write(&v, 8); return *this; }
+    CArchive &operator>>(BYTE &v) { ReadExact(&v, 1); return *this; }
+    CArchive &operator>>(char &v) { ReadExact(&v, 1); return *this; }
+    CArchive &operator>>(WORD &v) { ReadExact(&v, 2); return *this; }
+    CArchive &operator>>(short &v) { ReadExact(&v, 2); return *this; }
+    CArchive &operator>>(int &v) { ReadExact(&v, 4); return *this; }
+    CArchive &operator>>(unsigned &v) { ReadExact(&v, 4); return *this; }
+    CArchive &operator>>(LONGLONG &v) { ReadExact(&v, 8); return *this; }
+    CArchive &operator>>(ULONGLONG &v) { ReadExact(&v, 8); return *this; }
+    CArchive &operator>>(float &v) { ReadExact(&v, 4); return *this; }
+    CArchive &operator>>(double &v) { ReadExact(&v, 8); return *this; }
+#ifdef _WIN32
+    // LONG and DWORD are long types there; on the host they are int types.
     CArchive &operator<<(LONG v) { Write(&v, 4); return *this; }
     CArchive &operator<<(DWORD v) { Write(&v, 4); return *this; }
-    CArchive &operator<<(int v) { Write(&v, 4); return *this; }
-    CArchive &operator>>(BYTE &v) { ReadExact(&v, 1); return *this; }
-    CArchive &operator>>(WORD &v) { ReadExact(&v, 2); return *this; }
     CArchive &operator>>(LONG &v) { ReadExact(&v, 4); return *this; }
     CArchive &operator>>(DWORD &v) { ReadExact(&v, 4); return *this; }
-    CArchive &operator>>(int &v) { ReadExact(&v, 4); return *this; }
+#endif
+
+    // The document being read or written, for Serialize functions.
+    CDocument *m_pDocument = nullptr;
 
 private:
     // A short read throws CArchiveException* (endOfFile).

@@ -10,3 +10,11 @@
 #define STRICT
 #endif
 #include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+
+// Win32 names that are macros but also members of the class library
+// (CString::LoadString, CTime::GetCurrentTime, CFile::GetFileTitle): the
+// macros go, so that a member means the same in every translation unit.
+#include "platform/mfc/WinNames.h"
+#include "platform/mfc/Types.h"

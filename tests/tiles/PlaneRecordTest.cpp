@@ -6,6 +6,7 @@
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane8.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tools/base/Progress.h"
 #include "tests/tiles/CodecTestUtil.h"
 
@@ -20,8 +21,6 @@ using namespace QZ;
 using namespace QZTest;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
 
 struct ReadArc {
     explicit ReadArc(const std::vector<uint8_t> &bytes)

@@ -6,6 +6,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/Memory.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "tests/tiles/CodecTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,6 @@ using namespace QZ;
 using namespace QZTest;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // An archive positioned at the start of the given bytes.
 struct ReadArc {

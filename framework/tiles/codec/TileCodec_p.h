@@ -12,6 +12,9 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/codec/BlockCodec.h"
+#include "framework/tiles/codec/ChangeMask.h"
+#include "framework/tiles/codec/PackedDiff.h"
 
 #include <climits>
 #include <cstdint>
@@ -19,9 +22,6 @@
 
 namespace QZ {
 namespace tilecodec {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Stored numbers: record encodings and block methods.
 enum : uint8_t { kUniform = 0, kRaw = 1, kCoded = 2, kWidened8 = 18 };
@@ -51,34 +51,14 @@ inline int recordLevel(int version, int32_t level)
     return level >= 64 ? 64 : level + 1;
 }
 
-// What differs between the depths. The lengths of the change-mask coders are
-// passed in bytes for 16-bit samples, hence the adapters.
+// What differs between the depths.
 template <typename S>
 struct Depth;
 
 template <>
 struct Depth<uint8_t> {
-    using Tile = Tile8;
     static constexpr int kMaxDeltaWidth = 7;
     static int deltaBytes(int n, int w) { return ((n - 1) * w + 7) / 8; }
-    static bool allEqual(int n, const uint8_t *s) { return Tile8::allEqual(n, s); }
-    static int changeMaskSize(int n, const uint8_t *s) { return Tile8::changeMaskSize(n, s); }
-    static int encodeChangeMask(int n, const uint8_t *s, uint8_t *out)
-    {
-        return Tile8::encodeChangeMask(n, s, out, nullptr);
-    }
-    static int encodeTwoLevel(int n, const uint8_t *s, uint8_t *out, int *twoLevel)
-    {
-        return Tile8::encodeTwoLevel(n, s, out, twoLevel);
-    }
-    static void decodeChangeMask(int n, const uint8_t *d, int length, uint8_t *out)
-    {
-        Tile8::decodeChangeMask(n, d, length, out);
-    }
-    static void decodeTwoLevel(int n, const uint8_t *d, int length, uint8_t *out)
-    {
-        Tile8::decodeTwoLevel(n, d, length, out);
-    }
     // The longest data each method can hold for n samples (width 7 and every
     // sample escaped for the predictor). A longer stored length is bad data,
     // and the reader takes no memory for it.
@@ -89,27 +69,8 @@ struct Depth<uint8_t> {
 
 template <>
 struct Depth<uint16_t> {
-    using Tile = Tile16;
     static constexpr int kMaxDeltaWidth = 15;
     static int deltaBytes(int n, int w) { return ((n - 1) * w + 15) / 16 * 2; }
-    static bool allEqual(int n, const uint16_t *s) { return Tile16::allEqual(2 * n, s); }
-    static int changeMaskSize(int n, const uint16_t *s) { return Tile16::changeMaskSize(2 * n, s); }
-    static int encodeChangeMask(int n, const uint16_t *s, uint8_t *out)
-    {
-        return Tile16::encodeChangeMask(2 * n, s, out, nullptr);
-    }
-    static int encodeTwoLevel(int n, const uint16_t *s, uint8_t *out, int *twoLevel)
-    {
-        return Tile16::encodeTwoLevel(2 * n, s, out, twoLevel);
-    }
-    static void decodeChangeMask(int n, const uint8_t *d, int length, uint16_t *out)
-    {
-        Tile16::decodeChangeMask(2 * n, d, length, out);
-    }
-    static void decodeTwoLevel(int n, const uint8_t *d, int length, uint16_t *out)
-    {
-        Tile16::decodeTwoLevel(2 * n, d, length, out);
-    }
     static constexpr int maxChangeMask(int n) { return (n + 7) / 8 + 2 * n; }
     static constexpr int maxTwoLevel(int n) { return 2 + ((n + 7) / 8 + 7) / 8 + (n + 7) / 8 + 2 * n; }
     static constexpr int maxPredictor(int n) { return 3 + ((n - 1) * 15 + 15) / 16 * 2 + 2 * (n - 1); }
@@ -131,7 +92,7 @@ inline S getSample(const uint8_t *p)
 }
 
 template <typename S>
-void extractQuadrant(int w, int h, int qx, int qy, const S *s, S *out)
+void copyQuadrantOut(int w, int h, int qx, int qy, const S *s, S *out)
 {
     const int hw = w / 2, hh = h / 2;
     const S *from = s + static_cast<ptrdiff_t>(qy) * hh * w + qx * hw;
@@ -140,7 +101,7 @@ void extractQuadrant(int w, int h, int qx, int qy, const S *s, S *out)
 }
 
 template <typename S>
-void insertQuadrant(int w, int h, int qx, int qy, S *s, const S *quadrant)
+void copyQuadrantIn(int w, int h, int qx, int qy, S *s, const S *quadrant)
 {
     const int hw = w / 2, hh = h / 2;
     S *to = s + static_cast<ptrdiff_t>(qy) * hh * w + qx * hw;
@@ -156,7 +117,6 @@ template <typename S>
 class BlockEncoder {
 public:
     using D = Depth<S>;
-    using Tile = typename D::Tile;
     static constexpr int B = sizeof(S);
     static constexpr int kSplitLevels = 6;
 
@@ -184,7 +144,7 @@ private:
     int encodeAt(int w, int h, const S *s, int depth, int slot, uint8_t *out)
     {
         const int n = w * h;
-        if (D::allEqual(n, s)) {
+        if (allEqual(n, s)) {
             out[0] = 0;
             out[1] = kMethodFill;
             putSample(out + 2, s[0]);
@@ -198,14 +158,14 @@ private:
         int deltaWidth = 0, k = 0;
         int32_t cost1 = kNotOffered, cost3 = kNotOffered;
         if (version_ < 3) {
-            deltaWidth = Tile::deltaWidth(w, h, s, work_);
+            deltaWidth = tilecodec::deltaWidth(w, h, s, work_);
             if (deltaWidth)
                 cost1 = D::deltaBytes(n, deltaWidth) + 1;
         }
-        const int32_t cost2 = D::changeMaskSize(n, s) + 2;
+        const int32_t cost2 = changeMaskSize(n, s) + 2;
         if (version_ >= 3) {
             int estimate = 0;
-            k = Tile::planPredictor(w, h, s, work_, &estimate);
+            k = planPredictor(w, h, s, work_, &estimate);
             cost3 = estimate + 4;
         }
         if (cost1 < best) {
@@ -230,7 +190,7 @@ private:
             coded = splits_ + splitOffset(slot);
             split = 0;
             for (int q = 0; q < 4; ++q) {
-                extractQuadrant(w, h, q & 1, q >> 1, s, quadrant);
+                copyQuadrantOut(w, h, q & 1, q >> 1, s, quadrant);
                 split += encodeAt(w / 2, h / 2, quadrant, depth + 1, slot + 1, coded + split);
             }
         }
@@ -255,18 +215,18 @@ private:
             return B * n + 2;
         case kMethodDelta:
             if (replan)
-                Tile::deltaWidth(w, h, s, work_);
+                tilecodec::deltaWidth(w, h, s, work_);
             out[2] = static_cast<uint8_t>(deltaWidth);
             putSample(out + 3, s[0]);
-            Tile::packDeltas(w, h, work_, out + 3 + B, deltaWidth);
+            packDeltas<S>(w, h, work_, out + 3 + B, deltaWidth);
             return 3 + B + D::deltaBytes(n, deltaWidth);
         case kMethodChangeMask: {
             int length;
             if (version_ < 3) {
-                length = D::encodeChangeMask(n, s, out + 4);
+                length = encodeChangeMask(n, s, out + 4, nullptr);
             } else {
                 int twoLevel = 0;
-                length = D::encodeTwoLevel(n, s, out + 4, &twoLevel);
+                length = encodeTwoLevel(n, s, out + 4, &twoLevel);
                 if (twoLevel)
                     out[1] = kMethodTwoLevel;
             }
@@ -275,8 +235,8 @@ private:
         }
         default: {
             if (replan)
-                Tile::planPredictor(w, h, s, work_, nullptr);
-            const int length = Tile::encodePredictor(w, h, s, work_, out + 6, k);
+                planPredictor(w, h, s, work_, nullptr);
+            const int length = encodePredictor(w, h, s, work_, out + 6, k);
             put32(out + 2, static_cast<uint32_t>(length));
             return length + 6;
         }
@@ -298,7 +258,6 @@ template <typename S>
 __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
 {
     using D = Depth<S>;
-    using Tile = typename D::Tile;
     constexpr int B = sizeof(S);
     const int n = w * h;
     uint8_t m;
@@ -317,7 +276,7 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
         const int length = D::deltaBytes(n, width);
         data.reserve(length);
         arc.readExact(data.data, length);
-        Tile::decodeDeltas(w, h, getSample<S>(head + 1), data.data, length, out, width);
+        decodeDeltas(w, h, getSample<S>(head + 1), data.data, length, out, width);
         return;
     }
     case kMethodChangeMask:
@@ -331,9 +290,9 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
         data.reserve(length);
         arc.readExact(data.data, length);
         if (twoLevel)
-            D::decodeTwoLevel(n, data.data, length, out);
+            decodeTwoLevel(n, data.data, length, out);
         else
-            D::decodeChangeMask(n, data.data, length, out);
+            decodeChangeMask(n, data.data, length, out);
         return;
     }
     case kMethodPredictor: {
@@ -343,7 +302,7 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
             QZGlobal::throwError(ErrBadData);
         data.reserve(length);
         arc.readExact(data.data, length);
-        Tile::decodePredictor(w, h, out, data.data, length);
+        decodePredictor(w, h, out, data.data, length);
         return;
     }
     case kMethodFill: {
@@ -361,14 +320,14 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
 
 // The 8-bit record embedded in a 16-bit record of encoding 18: the high bytes
 // of the 4096 samples, with the value narrowed to (value16 >> 8) * 257.
-// out has room for 5 + Tile8::kMaxCodedBytes; returns the length.
+// out has room for 5 + kMaxCodedBytes8; returns the length.
 int codeWidenedBody(uint8_t *out, uint16_t value16, const uint16_t *samples, int level, int version);
 
 // A split is accepted only where a writer makes one, on a block with both
 // sides even; halving a side of at most 64 ends at 1, so the recursion is at
 // most six deep.
 template <typename S>
-void decodeBlock(int w, int h, S *out, ARCBase &arc)
+void decodeBlockOf(int w, int h, S *out, ARCBase &arc)
 {
     if (w < 1 || h < 1 || w > 64 || h > 64)
         QZGlobal::throwError(ErrBadData);
@@ -382,8 +341,8 @@ void decodeBlock(int w, int h, S *out, ARCBase &arc)
         QZGlobal::throwError(ErrBadData);
     ScratchBuf<S, 1024> quadrant(w / 2 * (h / 2));
     for (int q = 0; q < 4; ++q) {
-        decodeBlock(w / 2, h / 2, quadrant.data, arc);
-        insertQuadrant(w, h, q & 1, q >> 1, out, quadrant.data);
+        decodeBlockOf(w / 2, h / 2, quadrant.data, arc);
+        copyQuadrantIn(w, h, q & 1, q >> 1, out, quadrant.data);
     }
 }
 
@@ -425,7 +384,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
             arc.readExact(t.data(), Tile::kBlockBytes);
         } else if (encoding == kCoded) {
             t.makeUnique();
-            decodeBlock(64, 64, t.data(), arc);
+            decodeBlockOf(64, 64, t.data(), arc);
         } else if (!other(encoding)) {
             QZGlobal::throwError(ErrBadData);
         }
@@ -459,7 +418,7 @@ S *readQuarterRecord(ARCBase &arc, uint16_t &value)
             skipThree(arc);
             arc.readExact(samples, static_cast<int>(32 * 32 * sizeof(S)));
         } else if (encoding == kCoded) {
-            decodeBlock(32, 32, samples, arc);
+            decodeBlockOf(32, 32, samples, arc);
         } else {
             QZGlobal::throwError(ErrBadData);
         }

@@ -1,0 +1,19 @@
+#include "platform/mfc/Object.h"
+
+const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
+
+CRuntimeClass *CObject::GetRuntimeClass() const { return RUNTIME_CLASS(CObject); }
+
+void CObject::Serialize(CArchive &) {}
+
+BOOL CObject::IsKindOf(const CRuntimeClass *cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
+
+CObject *CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+
+BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass *base) const
+{
+    for (const CRuntimeClass *c = this; c; c = c->m_pBaseClass)
+        if (c == base)
+            return TRUE;
+    return FALSE;
+}
