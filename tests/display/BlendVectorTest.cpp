@@ -5,6 +5,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/Hypot.h"
 #include "framework/display/base/MixKernels.h"
+#include "framework/display/base/Widen.h"
 #include "framework/display/blend/BlendCodes.h"
 #include "framework/display/blend/BlendColor.h"
 #include "framework/display/blend/BlendColorCMYK.h"
@@ -671,6 +672,39 @@ TEST(BlendVector, TrivialOperands)
     blend8(d8, full8, s8, BlendTypeSubtract, false);
     EXPECT_EQ(at(d8, 1), 178u);
     EXPECT_EQ(s8.data()[1], 77);
+}
+
+TEST(VectorKernels, WidenWritesExactlyTheRun)
+{
+    std::mt19937 rng(8);
+    std::vector<uint8_t> src(4096 + 64);
+    for (uint8_t &b : src)
+        b = static_cast<uint8_t>(rng());
+    for (int count : {0, 1, 5, 31, 32, 37, 64, 100, 4096}) {
+        std::vector<uint16_t> dst(4096 + 64, 0xBEEF);
+        widen8To16Sse(dst.data(), src.data(), count);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(dst[i], src[i] * 257) << count << " " << i;
+        for (size_t i = static_cast<size_t>(count); i < dst.size(); ++i)
+            ASSERT_EQ(dst[i], 0xBEEF) << count << " " << i;
+    }
+}
+
+// The hard-mask row run has one rule on both roads: only a full mask
+// sample takes the value.
+TEST(VectorKernels, SelectRowsHasOneRule)
+{
+    for (int mmx : {0, 1}) {
+        const Switches s(mmx, 0);
+        uint8_t dst[24], mask[24];
+        for (int i = 0; i < 24; ++i) {
+            dst[i] = 0x5A;
+            mask[i] = i % 3 == 0 ? 255 : i % 3 == 1 ? 128 : 0;
+        }
+        selectValueRows8(dst, 0xC3, mask, 24, 1, 1, 24, 24);
+        for (int i = 0; i < 24; ++i)
+            EXPECT_EQ(dst[i], i % 3 == 0 ? 0xC3 : 0x5A) << mmx << " " << i;
+    }
 }
 
 // Switches off: the plain results, whatever the vector kernels would give.
