@@ -152,8 +152,7 @@ int encodeTwoLevelOf(int n, const S *samples, uint8_t *out, int *twoLevel)
         *twoLevel = 0;
         return l1;
     }
-    out[0] = static_cast<uint8_t>(l2);
-    out[1] = static_cast<uint8_t>(l2 >> 8);
+    LE::put16(out, static_cast<uint16_t>(l2));
     std::memcpy(out + 2, inner.data, static_cast<size_t>(l2));
     std::memcpy(out + 2 + l2, plain.data + m, static_cast<size_t>(l1 - m));
     *twoLevel = 1;
@@ -236,7 +235,7 @@ void decodeTwoLevelOf(int n, const uint8_t *data, int length, S *out)
     const int m2 = (m + 7) / 8;
     if (length < 2)
         QZGlobal::throwError(ErrBadData);
-    const int l2 = data[0] | data[1] << 8;
+    const int l2 = LE::get16(data);
     if (l2 < m2 || l2 > length - 2)
         QZGlobal::throwError(ErrBadData);
     ScratchBuf<uint8_t, 512> mask(m);

@@ -7,6 +7,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/tiles/codec/Predictor_p.h"
 
 #include <cstring>
 
@@ -198,9 +199,10 @@ int encodePredictorOf(int w, int h, const S *s, const int32_t *residuals, uint8_
     int32_t codes[kMaxCodes];
     const int head = sizeof(S) == 1 ? 2 : 3;
     out[0] = static_cast<uint8_t>(k);
-    out[1] = static_cast<uint8_t>(s[0]);
     if (sizeof(S) == 2)
-        out[2] = static_cast<uint8_t>(s[0] >> 8);
+        LE::put16(out + 1, s[0]);
+    else
+        out[1] = static_cast<uint8_t>(s[0]);
     const int64_t codeBytes = sizeof(S) == 1 ? packedBytes8(count, k) : packedBytes16(count, k);
     uint8_t *esc = out + head + codeBytes;
     int j = 0;
@@ -210,9 +212,11 @@ int encodePredictorOf(int w, int h, const S *s, const int32_t *residuals, uint8_
             codes[j] = r + limit;
         } else {
             codes[j] = escape;
-            *esc++ = static_cast<uint8_t>(s[p]);
             if (sizeof(S) == 2)
-                *esc++ = static_cast<uint8_t>(s[p] >> 8);
+                LE::put16(esc, s[p]);
+            else
+                esc[0] = static_cast<uint8_t>(s[p]);
+            esc += sizeof(S);
         }
         ++j;
     });
@@ -386,13 +390,29 @@ int encodePredictor(int w, int h, const uint16_t *samples, const int32_t *residu
     return encodePredictorOf(w, h, samples, residuals, out, k);
 }
 
-void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length)
+void decodePredictorPlain(int w, int h, uint8_t *out, const uint8_t *data, int length)
 {
     decodePredictorOf(w, h, out, data, length, 7);
 }
-void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length)
+void decodePredictorPlain(int w, int h, uint16_t *out, const uint8_t *data, int length)
 {
     decodePredictorOf(w, h, out, data, length, 15);
+}
+
+// Rows of 64 samples (every tile) take the row-parallel form.
+void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length)
+{
+    if (w == 64)
+        sse2::decodePredictor64(h, out, data, length);
+    else
+        decodePredictorPlain(w, h, out, data, length);
+}
+void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length)
+{
+    if (w == 64)
+        sse2::decodePredictor64(h, out, data, length);
+    else
+        decodePredictorPlain(w, h, out, data, length);
 }
 
 } // namespace tilecodec

@@ -253,8 +253,7 @@ int Plane8::encodeBlock(int bw, int bh, const uint8_t *samples, uint8_t *out)
         const int length = tilecodec::encodeTwoLevel(n, samples, out + 4, &twoLevel);
         if (twoLevel)
             out[1] = kMethodTwoLevel;
-        out[2] = static_cast<uint8_t>(length);
-        out[3] = static_cast<uint8_t>(length >> 8);
+        LE::put16(out + 2, static_cast<uint16_t>(length));
         return length + 4;
     }
     const int length = tilecodec::encodePredictor(bw, bh, samples, residuals, out + 6, k);
