@@ -226,3 +226,86 @@ TEST(SampleCopiers, EveryFactorPointSamples)
 }
 
 } // namespace
+
+// The SSE2 forms against the plain forms, bit for bit, over runs with whole
+// groups of 0 and full, lone 0 and full samples and every edge weight.
+#include "framework/core/QZGlobal.h"
+#include "framework/display/base/MixKernels_p.h"
+
+namespace {
+
+template <typename S, typename Kernel>
+void differential(Kernel plain, Kernel sse, const char *name, int kind)
+{
+    std::mt19937 rng(kind * 7 + sizeof(S));
+    const unsigned full = sizeof(S) == 1 ? 0xFF : 0xFFFF;
+    const unsigned weights[] = {0, 1, full / 2, full / 2 + 1, full - 1, full, 0x12345, 0xABCDEF};
+    for (int n : {1, 3, 512}) {
+        for (int trial = 0; trial < 12; ++trial) {
+            const int count = n * 8;
+            std::vector<S> dst = maskRun<S>(rng, count, 2), src = randomRun<S>(rng, count),
+                           mask = maskRun<S>(rng, count, sizeof(S) == 1 ? 4 : 2);
+            std::vector<S> a = dst, b = dst;
+            const unsigned w = trial < 8 ? weights[trial] : rng();
+            plain(a.data(), src.data(), mask.data(), w, n);
+            sse(b.data(), src.data(), mask.data(), w, n);
+            ASSERT_EQ(a, b) << name << " n " << n << " weight " << w;
+        }
+    }
+}
+
+template <typename S>
+using Uniform = std::function<void(S *, const S *, const S *, unsigned, int)>;
+
+TEST(MixKernels, SSE2FormsEqualThePlainForms)
+{
+    using U16 = Uniform<uint16_t>;
+    using U8 = Uniform<uint8_t>;
+    differential<uint16_t>(
+        U16([](uint16_t *d, const uint16_t *, const uint16_t *, unsigned w, int n) { MixPlain::mixValueByWeight16(d, w >> 3, w, n); }),
+        U16([](uint16_t *d, const uint16_t *, const uint16_t *, unsigned w, int n) { MixSSE2::mixValueByWeight16(d, w >> 3, w, n); }),
+        "mixValueByWeight16", 1);
+    differential<uint16_t>(
+        U16([](uint16_t *d, const uint16_t *s, const uint16_t *, unsigned w, int n) { MixPlain::mixSamplesByWeight16(d, s, w, n); }),
+        U16([](uint16_t *d, const uint16_t *s, const uint16_t *, unsigned w, int n) { MixSSE2::mixSamplesByWeight16(d, s, w, n); }),
+        "mixSamplesByWeight16", 2);
+    differential<uint16_t>(
+        U16([](uint16_t *d, const uint16_t *, const uint16_t *m, unsigned w, int n) { MixPlain::mixValueByMask16(d, w, m, n); }),
+        U16([](uint16_t *d, const uint16_t *, const uint16_t *m, unsigned w, int n) { MixSSE2::mixValueByMask16(d, w, m, n); }),
+        "mixValueByMask16", 3);
+    differential<uint16_t>(
+        U16([](uint16_t *d, const uint16_t *s, const uint16_t *m, unsigned, int n) { MixPlain::mixSamplesByMask16(d, s, m, n); }),
+        U16([](uint16_t *d, const uint16_t *s, const uint16_t *m, unsigned, int n) { MixSSE2::mixSamplesByMask16(d, s, m, n); }),
+        "mixSamplesByMask16", 4);
+    differential<uint8_t>(
+        U8([](uint8_t *d, const uint8_t *, const uint8_t *, unsigned w, int n) { MixPlain::mixValueByWeight8(d, w >> 1, w, n); }),
+        U8([](uint8_t *d, const uint8_t *, const uint8_t *, unsigned w, int n) { MixSSE2::mixValueByWeight8(d, w >> 1, w, n); }),
+        "mixValueByWeight8", 5);
+    differential<uint8_t>(
+        U8([](uint8_t *d, const uint8_t *s, const uint8_t *, unsigned w, int n) { MixPlain::mixSamplesByWeight8(d, s, w, n); }),
+        U8([](uint8_t *d, const uint8_t *s, const uint8_t *, unsigned w, int n) { MixSSE2::mixSamplesByWeight8(d, s, w, n); }),
+        "mixSamplesByWeight8", 6);
+    differential<uint8_t>(
+        U8([](uint8_t *d, const uint8_t *, const uint8_t *m, unsigned w, int n) { MixPlain::mixValueByMask8(d, w, m, n); }),
+        U8([](uint8_t *d, const uint8_t *, const uint8_t *m, unsigned w, int n) { MixSSE2::mixValueByMask8(d, w, m, n); }),
+        "mixValueByMask8", 7);
+    differential<uint8_t>(
+        U8([](uint8_t *d, const uint8_t *s, const uint8_t *m, unsigned, int n) { MixPlain::mixSamplesByMask8(d, s, m, n); }),
+        U8([](uint8_t *d, const uint8_t *s, const uint8_t *m, unsigned, int n) { MixSSE2::mixSamplesByMask8(d, s, m, n); }),
+        "mixSamplesByMask8", 8);
+
+    // The public kernels follow the switch and give the same results.
+    const int sse = theGlobal.useSSE;
+    std::mt19937 rng(99);
+    std::vector<uint16_t> d = randomRun<uint16_t>(rng, 64), s = randomRun<uint16_t>(rng, 64),
+                          m = randomRun<uint16_t>(rng, 64);
+    std::vector<uint16_t> on = d, off = d;
+    theGlobal.useSSE = 1;
+    mixSamplesByMask16(on.data(), s.data(), m.data(), 8);
+    theGlobal.useSSE = 0;
+    mixSamplesByMask16(off.data(), s.data(), m.data(), 8);
+    theGlobal.useSSE = sse;
+    EXPECT_EQ(on, off);
+}
+
+} // namespace

@@ -1,11 +1,15 @@
 #include "framework/display/base/MixKernels.h"
 
+#include "framework/core/QZGlobal.h"
+#include "framework/display/base/MixKernels_p.h"
+
 #include <cstddef>
 #include <cstring>
 
-// Only the plain forms exist so far; they are the reference results any
-// vector form is measured against. The group shortcuts below give exactly the
-// formula's result for their groups.
+// The plain forms are the reference results; the SSE2 forms of the eight
+// mix kernels (MixKernels_sse2.cpp) give the same results and run when the
+// SSE switch is on. The group shortcuts below give exactly the formula's
+// result for their groups.
 
 namespace QZ {
 
@@ -31,7 +35,7 @@ inline uint8_t mix8(unsigned x, unsigned s, unsigned m)
 } // namespace
 
 // x -> mix16(x, value, weight)
-void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
+void MixPlain::mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
 {
     value &= 0xFFFF;
     weight &= 0xFFFF;
@@ -40,7 +44,7 @@ void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
 }
 
 // x -> mix16(x, s, weight)
-void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
+void MixPlain::mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
 {
     weight &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; ++i)
@@ -49,7 +53,7 @@ void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, i
 
 // x -> mix16(x, value, m); pairs whose masks are both 0 are kept, both 65535
 // take the value.
-void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
+void MixPlain::mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
 {
     value &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; i += 2) {
@@ -67,7 +71,7 @@ void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n
 
 // x -> mix16(x, s, m); pairs whose masks are both 0 are kept, both 65535 copy
 // the source.
-void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
+void MixPlain::mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
 {
     for (int i = 0, count = n * 8; i < count; i += 2) {
         const unsigned m0 = mask[i], m1 = mask[i + 1];
@@ -84,7 +88,7 @@ void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask
 }
 
 // x -> mix8(x, value, weight)
-void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
+void MixPlain::mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
 {
     value &= 0xFF;
     weight &= 0xFF;
@@ -93,7 +97,7 @@ void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
 }
 
 // x -> mix8(x, s, weight)
-void mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
+void MixPlain::mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
 {
     weight &= 0xFF;
     for (int i = 0, count = n * 8; i < count; ++i)
@@ -102,7 +106,7 @@ void mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int 
 
 // x -> mix8(x, value, m); fours whose masks are all 0 are kept, all 255 take
 // the value.
-void mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
+void MixPlain::mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
 {
     value &= 0xFF;
     for (int i = 0, count = n * 8; i < count; i += 4) {
@@ -121,7 +125,7 @@ void mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
 
 // x -> mix8(x, s, m); fours whose masks are all 0 are kept, all 255 copy the
 // source.
-void mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n)
+void MixPlain::mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n)
 {
     for (int i = 0, count = n * 8; i < count; i += 4) {
         uint32_t group;
@@ -135,6 +139,40 @@ void mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, in
         for (int k = i; k < i + 4; ++k)
             dst[k] = mix8(dst[k], src[k], mask[k]);
     }
+}
+
+// The kernels: the SSE2 forms while the switch is on.
+void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
+{
+    (theGlobal.useSSE ? MixSSE2::mixValueByWeight16 : MixPlain::mixValueByWeight16)(dst, value, weight, n);
+}
+void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
+{
+    (theGlobal.useSSE ? MixSSE2::mixSamplesByWeight16 : MixPlain::mixSamplesByWeight16)(dst, src, weight, n);
+}
+void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
+{
+    (theGlobal.useSSE ? MixSSE2::mixValueByMask16 : MixPlain::mixValueByMask16)(dst, value, mask, n);
+}
+void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
+{
+    (theGlobal.useSSE ? MixSSE2::mixSamplesByMask16 : MixPlain::mixSamplesByMask16)(dst, src, mask, n);
+}
+void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
+{
+    (theGlobal.useSSE ? MixSSE2::mixValueByWeight8 : MixPlain::mixValueByWeight8)(dst, value, weight, n);
+}
+void mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
+{
+    (theGlobal.useSSE ? MixSSE2::mixSamplesByWeight8 : MixPlain::mixSamplesByWeight8)(dst, src, weight, n);
+}
+void mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
+{
+    (theGlobal.useSSE ? MixSSE2::mixValueByMask8 : MixPlain::mixValueByMask8)(dst, value, mask, n);
+}
+void mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n)
+{
+    (theGlobal.useSSE ? MixSSE2::mixSamplesByMask8 : MixPlain::mixSamplesByMask8)(dst, src, mask, n);
 }
 
 // x -> (m == 255 ? value : x), one sample at a time
