@@ -2,6 +2,7 @@
 // beside memcpy of the same bytes and zlib level 1 measured in the same run.
 #include "framework/display/base/MixKernels.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -13,9 +14,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // A photo-like tile: a smooth gradient with a little noise.
 std::vector<uint8_t> smoothTile()

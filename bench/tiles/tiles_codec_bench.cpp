@@ -1,12 +1,15 @@
 // The tile codec writing and reading tile records of three sets of tiles
 // (photo-like 8-bit samples, 16-bit samples, sparse masks), beside memcpy
-// of the same bytes and zlib level 1 on each tile, all in the same run. A
-// summary at the end gives MB/s, the ratio to memcpy and the coded size as a
-// share of the raw bytes next to zlib's.
+// of the same bytes, zlib level 1 and LZ4 on each tile, all in the same run.
+// A summary at the end gives MB/s, the ratio to memcpy and the coded size as
+// a share of the raw bytes next to the references', then the codec's rates
+// as multiples of the references'.
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <benchmark/benchmark.h>
+#include <lz4.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -20,9 +23,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 constexpr int kSide = 512; // each set is one 512 x 512 picture cut into 64 tiles
 constexpr int kTiles = (kSide / 64) * (kSide / 64);
@@ -226,6 +226,42 @@ void zlibUncompressSet(benchmark::State &state, const Set *s)
     state.SetBytesProcessed(state.iterations() * int64_t(s->raw.size()));
 }
 
+// LZ4 (its default, fastest mode) on each tile's bytes.
+void lz4CompressSet(benchmark::State &state, const Set *s)
+{
+    const int tileBytes = 4096 * s->sampleBytes;
+    std::vector<char> out(size_t(LZ4_compressBound(tileBytes)));
+    size_t total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (int t = 0; t < kTiles; ++t)
+            total += size_t(LZ4_compress_default(reinterpret_cast<const char *>(s->raw.data()) + size_t(t) * tileBytes,
+                                                 out.data(), tileBytes, int(out.size())));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s->raw.size()));
+    state.counters["share"] = double(total) / double(s->raw.size());
+}
+
+void lz4DecompressSet(benchmark::State &state, const Set *s)
+{
+    const int tileBytes = 4096 * s->sampleBytes;
+    std::vector<std::vector<char>> packed(kTiles);
+    for (int t = 0; t < kTiles; ++t) {
+        packed[t].resize(size_t(LZ4_compressBound(tileBytes)));
+        const int len = LZ4_compress_default(reinterpret_cast<const char *>(s->raw.data()) + size_t(t) * tileBytes,
+                                             packed[t].data(), tileBytes, int(packed[t].size()));
+        packed[t].resize(size_t(len));
+    }
+    std::vector<char> back(static_cast<size_t>(tileBytes));
+    for (auto _ : state) {
+        for (int t = 0; t < kTiles; ++t)
+            LZ4_decompress_safe(packed[t].data(), back.data(), int(packed[t].size()), tileBytes);
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s->raw.size()));
+}
+
 // Console output as usual, and the rates and shares kept for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -267,6 +303,7 @@ void printSummary(const SummaryReporter &reporter)
             {"codec v3 encode", "Encode/", "/v3"}, {"codec v3 decode", "Decode/", "/v3"},
             {"codec v0 encode", "Encode/", "/v0"}, {"codec v0 decode", "Decode/", "/v0"},
             {"zlib-1 compress", "Zlib1Compress/", ""}, {"zlib-1 uncompress", "Zlib1Uncompress/", ""},
+            {"lz4 compress", "Lz4Compress/", ""},      {"lz4 decompress", "Lz4Decompress/", ""},
         };
         for (const auto &row : rows) {
             const std::string name = std::string(row[1]) + n + row[2];
@@ -274,11 +311,25 @@ void printSummary(const SummaryReporter &reporter)
             const std::string sizeName =
                 std::string(row[1]) == "Decode/" ? "Encode/" + n + row[2]
                 : std::string(row[1]) == "Zlib1Uncompress/" ? "Zlib1Compress/" + n
+                : std::string(row[1]) == "Lz4Decompress/"   ? "Lz4Compress/" + n
                                                              : name;
             char ratio[32];
             std::snprintf(ratio, sizeof ratio, "%.3f", copy > 0 ? r / copy : 0.0);
             std::printf("%-8s %-20s %10.0f %9s %7.1f%%\n", s.name, row[0], r, ratio, share(sizeName));
         }
+    }
+    // The codec's rates as multiples of the references' on the same tiles.
+    auto times = [&](const std::string &a, const std::string &b) {
+        const double rb = rate(b);
+        return rb > 0 ? rate(a) / rb : 0.0;
+    };
+    std::printf("\nratios in this run\n");
+    for (const Set &s : sets()) {
+        const std::string n = s.name;
+        std::printf("%-8s v3 decode / zlib-1 uncompress %6.2f   v3 encode / zlib-1 compress %6.2f\n", s.name,
+                    times("Decode/" + n + "/v3", "Zlib1Uncompress/" + n), times("Encode/" + n + "/v3", "Zlib1Compress/" + n));
+        std::printf("%-8s v3 decode / lz4 decompress    %6.2f   v3 encode / v0 encode       %6.2f\n", s.name,
+                    times("Decode/" + n + "/v3", "Lz4Decompress/" + n), times("Encode/" + n + "/v3", "Encode/" + n + "/v0"));
     }
 }
 
@@ -296,6 +347,8 @@ int main(int argc, char **argv)
         }
         benchmark::RegisterBenchmark(("Zlib1Compress/" + n).c_str(), zlibCompressSet, &s);
         benchmark::RegisterBenchmark(("Zlib1Uncompress/" + n).c_str(), zlibUncompressSet, &s);
+        benchmark::RegisterBenchmark(("Lz4Compress/" + n).c_str(), lz4CompressSet, &s);
+        benchmark::RegisterBenchmark(("Lz4Decompress/" + n).c_str(), lz4DecompressSet, &s);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

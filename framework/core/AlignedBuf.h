@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace QZ {
 
@@ -27,6 +28,13 @@ public:
     void allocLongs(int n) { alloc(n, 4); }
     void allocInts(int n) { alloc(n, 4); }
     void allocEntries8(int n) { alloc(n, 8); }
+    // n entries of 16 bytes, the first 32-bit word of each set to 0.
+    void allocEntries16(int n)
+    {
+        alloc(n, 16);
+        for (int i = 0; i < n; ++i)
+            std::memset(bytes() + 16 * static_cast<size_t>(i), 0, 4);
+    }
     // Frees the block and leaves the buffer empty (as constructed); an empty
     // buffer stays empty, so it may be repeated. Never fails.
     void release();

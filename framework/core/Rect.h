@@ -15,6 +15,15 @@ struct IntRect {
     IntRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b), flags(1) {}
 
     bool isValid() const { return flags & 1; }
+    // Stores the four sides as given (unordered) and sets the valid bit.
+    void set(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+        setValid(true);
+    }
     void setValid(bool v) { flags = static_cast<uint8_t>(v ? (flags | 1) : (flags & ~1)); }
     int width() const { return right - left + 1; }
     int height() const { return bottom - top + 1; }
@@ -64,6 +73,23 @@ struct FloatRect {
     FloatRect(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b), flags(1) {}
 
     bool isValid() const { return flags & 1; }
+    // A valid rectangle from its left-top and right-bottom corners.
+    static FloatRect fromCorners(const TmpPoint<float> &lt, const TmpPoint<float> &rb)
+    {
+        return FloatRect(lt.x, lt.y, rb.x, rb.y);
+    }
+    // Copies sides and validity; with normalize, a valid result gets ordered
+    // sides.
+    void assign(const FloatRect &o, bool normalizeIt)
+    {
+        left = o.left;
+        top = o.top;
+        right = o.right;
+        bottom = o.bottom;
+        flags = static_cast<uint8_t>((flags & ~1) | (o.flags & 1));
+        if (normalizeIt)
+            normalize();
+    }
     void normalize();
     void unite(const FloatRect &o);
     // As IntRect::offsetEdges.

@@ -2,15 +2,14 @@
 #include "framework/tiles/PixBlk.h"
 
 #include "framework/core/Err.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TilePool.h"
+#include "framework/tiles/codec/BlockCodec.h"
 
 #include <cstring>
 #include <new>
 
 namespace QZ {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 namespace {
 
@@ -38,28 +37,6 @@ void fillSamples(uint16_t *d, uint16_t value)
         std::memcpy(d + i, &pattern, 8);
 }
 
-// True when samples[0, count) all equal s; the ends are compared first.
-template <typename S>
-bool allEqual(const S *d, int count, S s)
-{
-    if (d[count - 1] != s)
-        return false;
-    uint64_t pattern = 0;
-    for (unsigned i = 0; i < 8 / sizeof(S); ++i)
-        pattern = pattern << (8 * sizeof(S)) | s;
-    const int perWord = static_cast<int>(8 / sizeof(S));
-    int i = 0;
-    for (; i + perWord <= count; i += perWord) {
-        uint64_t w;
-        std::memcpy(&w, d + i, 8);
-        if (w != pattern)
-            return false;
-    }
-    for (; i < count; ++i)
-        if (d[i] != s)
-            return false;
-    return true;
-}
 
 // The block life shared by both depths.
 template <class Tile>
@@ -138,7 +115,7 @@ struct Pooled {
         }
         t.modified = 0;
         const S *d = t.data();
-        if (!allEqual(d, Tile::kSamples, d[0]))
+        if (!tilecodec::allEqual(Tile::kSamples, d))
             return false;
         t.value = widen(d[0]);
         release(t);
@@ -298,8 +275,6 @@ const uint8_t *Tile8::fullBlock()
 
 const uint8_t *Tile8::samples(uint8_t *buffer) const { return Pooled<Tile8>::samples(*this, buffer); }
 
-bool Tile8::allEqual(int n, const uint8_t *samples) { return n <= 0 || QZ::allEqual(samples, n, samples[0]); }
-
 uint8_t *Tile8::writableData(bool fill)
 {
     makeUnique();
@@ -352,30 +327,6 @@ const uint16_t *Tile16::fullBlock()
 }
 
 const uint16_t *Tile16::samples(uint16_t *buffer) const { return Pooled<Tile16>::samples(*this, buffer); }
-
-bool Tile16::allEqual(int byteLength, const uint16_t *samples)
-{
-    const int n = byteLength / 2;
-    return n <= 0 || QZ::allEqual(samples, n, samples[0]);
-}
-
-bool Tile16::isByteDoubled(const uint16_t *samples, int n)
-{
-    // Both bytes of a sample equal: the low byte of s ^ (s >> 8) is 0. Runs
-    // of 64 without a test inside keep the loop vectorisable.
-    int i = 0;
-    for (; i + 64 <= n; i += 64) {
-        unsigned diff = 0;
-        for (int k = 0; k < 64; ++k)
-            diff |= (samples[i + k] ^ (samples[i + k] >> 8)) & 0xFF;
-        if (diff)
-            return false;
-    }
-    for (; i < n; ++i)
-        if ((samples[i] ^ (samples[i] >> 8)) & 0xFF)
-            return false;
-    return true;
-}
 
 uint16_t *Tile16::writableData(bool fill)
 {

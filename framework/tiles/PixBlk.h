@@ -2,28 +2,19 @@
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
 #include "framework/core/Rect.h"
+#include "framework/tiles/TilePool.h"
+#include "framework/tiles/codec/BlockCodec.h"
+#include "framework/tiles/codec/ChangeMask.h"
+#include "framework/tiles/codec/PackedDiff.h"
 
 #include <cstdint>
 #include <utility>
 
 namespace QZ {
 
-struct TileBlockChunk;
-struct TilePage;
-class TilePool;
 class ARCBase;
 class Plane8;
 class Plane16;
-
-// Header of one pooled sample block. While it waits on a spare stack its
-// refCount is 0 and it keeps its page slot.
-struct TileBlock {
-    TileBlockChunk *chunk;
-    int16_t chunkSlot; // 0..4095
-    int16_t pageSlot;  // 0..127
-    TilePage *page;    // null once the header is back in its chunk
-    int32_t refCount;  // tile records sharing the block
-};
 
 // 64x64 tile records. A tile is uniform (no block, every sample the value)
 // or refers to a pooled block of 4096 samples, row by row, shared copy on
@@ -103,6 +94,8 @@ public:
     // samples with t >> 8. Collapses to a uniform tile where it can.
     void thresholdFrom16(const PixBlk16<64, 64> &source, unsigned t);
     void thresholdFrom8(const PixBlk8<64, 64> &source, unsigned t);
+    // A new tile whose bits are (sample >= t) of the 16-bit tile.
+    static PixBlk1 fromTile16(const PixBlk16<64, 64> &source, unsigned t);
     // Output bit (x, y) for x < width, y < height (held to 64) from the n x n
     // cell at (n x, n y) of the n x n tiles (row-major; a null entry counts as
     // uniform 0) seen as one image: mode 0 ORs the cell, mode 1 ANDs it, any
@@ -140,8 +133,9 @@ public:
     void write(ARCBase &archive) const;
     // Reads a record written at any encoding. Short data, an unknown
     // encoding, a run-length form that is malformed or longer than 16384
-    // bytes, or runs past the last bit throw ErrBadData; the tile is then
-    // left without a block. Bits the runs do not reach read as 0.
+    // bytes, or runs past the last bit throw ErrBadData, ErrNoMemory when the
+    // bits cannot be had; the tile is then left as it was. Bits the runs do
+    // not reach read as 0.
     void read(ARCBase &archive);
     // Reads one quadrant record: value (2 bytes, into value), two bytes
     // ignored, a present flag (int32), then 128 bytes (32 rows of 4) when
@@ -261,6 +255,41 @@ public:
     // d -> d + floor((t - d) * w' / 256) with t the source sample and w the
     // mask sample (w' = w + (w >> 7)); uniform shortcuts, modified 1.
     void blendMasked(const PixBlk8 &source, const PixBlk8 &mask);
+    // Mask 0 keeps the tile, mask 0xFFFF makes it a private copy of the
+    // source (value (source value >> 8) * 257, a fresh block when the source
+    // has one), any other mask blendSamples.
+    void blendFrom(const PixBlk8 &source, const PixBlk8 &mask);
+    // Block released, value (v >> 8) * 257; with samples a fresh block of
+    // their copy and modified 1, without them uniform and modified 0.
+    void assignSamples(const uint8_t *source, unsigned v);
+
+    // Tile arithmetic on bytes (0 none, 255 full): M[a][b] = a * b / 255 and
+    // D[a][b] = a * 255 / b of the global tables; groups of four samples that
+    // are all 0 or all 255 take their shortcut. Failures as makeUnique and
+    // prepare.
+
+    // x -> 255 - x; a uniform value becomes 0xFFFF - (value >> 8) * 257.
+    void invert();
+    // v is a 16-bit weight: 0 makes the tile uniform 0, 0xFFFF changes
+    // nothing; samples x -> M[v >> 8][x], a uniform value its 16-bit product.
+    void multiplyValue(unsigned v);
+    void scaleBy(unsigned v);
+    // Both tiles widened to 16 bits, multiplied there, narrowed back;
+    // modified 1.
+    void multiply(const PixBlk8 &other);
+    // This coverage becomes the union u = 255 - M[255 - d][255 - s] with
+    // other's; out (distinct from both) becomes other's share D[s][u] of it.
+    void addMaskShare(const PixBlk8 &other, PixBlk8 &out);
+    // Where m1 = m2 the result is c; else a or b moved toward c by the ratio
+    // of the smaller mask to the larger (b when m1 is smaller). The inputs may
+    // include this tile.
+    void mixByMaskRatio(const PixBlk8 &a, const PixBlk8 &b, const PixBlk8 &c, const PixBlk8 &m1,
+                        const PixBlk8 &m2);
+    // The n x n group of tiles (row-major, n >= 1) reduced to this one:
+    // top-left samples of each n x n cell with sampleOnly, else the truncated
+    // mean of the cell, counting only samples whose mask is non-zero when
+    // masks (same shape) are given. Collapses to uniform where it can.
+    void reduceFrom(int n, const PixBlk8 *const *sources, const PixBlk8 *const *masks, bool sampleOnly);
 
     // Depth conversions and transfers (this tile is the destination unless
     // the name says To). They fail only as the block operations above do;
@@ -299,93 +328,77 @@ public:
     void copyRectFromPlane16(TmpPoint<int> planePoint, TmpPoint<int> tilePoint, int width, int rows,
                              const Plane16 &plane);
 
-    // Change-mask coding of n samples (n >= 1): a mask of one bit per sample,
-    // most significant first, set where a sample takes the next value, then
-    // the values. The output must hold (n + 7) / 8 + n bytes.
-
-    // Writes the data; returns its length, maskLength (when given) receives
-    // (n + 7) / 8. No failure.
-    static int encodeChangeMask(int n, const uint8_t *samples, uint8_t *out, int *maskLength);
-    // The length encodeChangeMask would write. No failure.
-    static int changeMaskSize(int n, const uint8_t *samples);
-    // Writes the plain form or, when not longer, the two-level form (the mask
-    // bytes change-mask coded again); twoLevel receives 1 for the latter.
-    // Returns the length. Throws ErrNoMemory only for huge n.
-    static int encodeTwoLevel(int n, const uint8_t *samples, uint8_t *out, int *twoLevel);
-    // Expands n samples from the mask ((n + 7) / 8 bytes) and the values;
-    // returns the position after the last value taken. Throws ErrBadData,
-    // before writing anything, when the mask asks for more than valueBytes.
+    // The coding primitives under the tile's names; codec/ holds them and
+    // documents each (lengths there count samples).
+    static int encodeChangeMask(int n, const uint8_t *samples, uint8_t *out, int *maskLength)
+    {
+        return tilecodec::encodeChangeMask(n, samples, out, maskLength);
+    }
+    static int changeMaskSize(int n, const uint8_t *samples) { return tilecodec::changeMaskSize(n, samples); }
+    static int encodeTwoLevel(int n, const uint8_t *samples, uint8_t *out, int *twoLevel)
+    {
+        return tilecodec::encodeTwoLevel(n, samples, out, twoLevel);
+    }
     static const uint8_t *expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask,
-                                           uint8_t *out);
-    // Decode length bytes of plain / two-level data into n samples. Data that
-    // runs short throws ErrBadData; no byte outside data[0, length) is read.
-    static void decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out);
-    static void decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out);
+                                           uint8_t *out)
+    {
+        return tilecodec::expandChangeMask(n, values, valueBytes, mask, out);
+    }
+    static void decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out)
+    {
+        tilecodec::decodeChangeMask(n, data, length, out);
+    }
+    static void decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out)
+    {
+        tilecodec::decodeTwoLevel(n, data, length, out);
+    }
+    using MaskStep = tilecodec::MaskStep8;
+    static constexpr const MaskStep *maskStepTable = tilecodec::maskSteps8;
 
-    // One routine per mask byte m: for k = 0..7, bit 7 - k of m set takes the
-    // next value into previous; out[k] = previous. Returns the new value
-    // position. The routines trust the value list.
-    using MaskStep = const uint8_t *(*)(uint8_t *out, const uint8_t *values, uint8_t &previous);
-    static const MaskStep maskStepTable[256];
-
-    // Packed differences of a w x h block (1..64 each, n = w * h samples).
-    // Codes of `width` bits are packed least significant bit first.
-
-    // Fills the n - 1 differences in delta order (a row's first sample
-    // against the first of the row above, every other against its left
-    // neighbour) and returns the smallest width 1..7 whose range
-    // -(2^(w-1)) + 1 .. 2^(w-1) holds them all, 0 when none does.
-    static int deltaWidth(int w, int h, const uint8_t *samples, int32_t *differences);
-    // Writes the n - 1 codes (difference + 2^(width-1) - 1) in
-    // ((n - 1) * width + 7) / 8 bytes. The differences must fit the width.
-    static void packDeltas(int w, int h, const int32_t *differences, uint8_t *out, int width);
-    // Rebuilds the block from the first sample and packedLength bytes of
-    // codes. A width outside 1..7, a size outside 1..64 or codes that run
-    // short throw ErrBadData.
+    static int deltaWidth(int w, int h, const uint8_t *samples, int32_t *differences)
+    {
+        return tilecodec::deltaWidth(w, h, samples, differences);
+    }
+    static void packDeltas(int w, int h, const int32_t *differences, uint8_t *out, int width)
+    {
+        tilecodec::packDeltas<uint8_t>(w, h, differences, out, width);
+    }
     static void decodeDeltas(int w, int h, unsigned first, const uint8_t *packed, int packedLength, uint8_t *out,
-                             int width);
-    // Unpacks count codes of width 1..7 (ErrBadData for any other width);
-    // reads (count * width + 7) / 8 bytes.
-    static void unpackCodes(int width, uint16_t *codes, const uint8_t *packed, int count);
-    // Fills the n - 1 residuals in predictor order (first row against the
-    // left neighbour, first column against the sample above, the rest
-    // against left + above - above-left), chooses the width k (2..7; ties keep
-    // the larger) and sets estimate to the data length it will take. No
-    // failure.
-    static int planPredictor(int w, int h, const uint8_t *samples, int32_t *residuals, int *estimate);
-    // Writes the predictor data (k, first sample, codes, escaped samples) and
-    // returns its length, at most 2 + ((n - 1) * k + 7) / 8 + n - 1 bytes.
-    static int encodePredictor(int w, int h, const uint8_t *samples, const int32_t *residuals, uint8_t *out, int k);
-    // Rebuilds the block from length bytes of predictor data. A width outside
-    // 1..7, a size outside 1..64, or codes or escapes that run short throw
-    // ErrBadData; no byte outside data[0, length) is read.
-    static void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length);
+                             int width)
+    {
+        tilecodec::decodeDeltas(w, h, first, packed, packedLength, out, width);
+    }
+    static void unpackCodes(int width, uint16_t *codes, const uint8_t *packed, int count)
+    {
+        tilecodec::unpackCodes<uint8_t>(width, codes, packed, count);
+    }
+    static int planPredictor(int w, int h, const uint8_t *samples, int32_t *residuals, int *estimate)
+    {
+        return tilecodec::planPredictor(w, h, samples, residuals, estimate);
+    }
+    static int encodePredictor(int w, int h, const uint8_t *samples, const int32_t *residuals, uint8_t *out, int k)
+    {
+        return tilecodec::encodePredictor(w, h, samples, residuals, out, k);
+    }
+    static void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length)
+    {
+        tilecodec::decodePredictor(w, h, out, data, length);
+    }
 
-    // Tile codec: tile and quarter records and the coded blocks inside them
-    // (a file format; the same samples always code to the same bytes).
-    // Blocks are 1..64 samples a side, n = w * h.
+    // Tile codec: tile and quarter records around coded blocks (a file
+    // format; the same samples always code to the same bytes).
 
-    // A block of n samples never codes longer than n + 2 bytes.
-    static constexpr int kMaxCodedBytes = 4096 + 2;
+    static constexpr int kMaxCodedBytes = tilecodec::kMaxCodedBytes8;
 
     // Writes the tile record: uniform when the samples have all become
     // equal, else one coded block with the quadtree level + 1 below archive
     // version 3 and 0 from 3 on. The tile is checked for uniformity first and
     // left with modified 0. Fails only as the archive's write does.
     void write(ARCBase &arc, int32_t level);
-    // Replaces the tile by the record read. ErrNoTileMemory when no block
-    // can be had, ErrBadData for a bad or short record; the tile is then left
-    // without a block.
+    // Replaces the tile by the record read. ErrNoTileMemory or ErrNoMemory
+    // when no block can be had, ErrBadData for a bad or short record; the
+    // tile is then left as it was.
     void read(ARCBase &arc);
-    // Codes a block into out (room for n + 2 bytes) and returns the bytes
-    // written. depth is 0 for the block a record holds; a block is split into
-    // quadrants only while level > depth and both sides are even. No failure.
-    static int encodeBlock(int w, int h, const uint8_t *samples, int depth, int level, int version, uint8_t *out);
-    // Reads one coded block of w x h samples from the archive into out.
-    // ErrBadData for a bad size, a split of an odd side, an unknown method,
-    // a length or width no writer produces, or short data; out may then hold
-    // part of the block.
-    static void decodeBlock(int w, int h, uint8_t *out, ARCBase &arc);
     // Writes a quarter record of quadrant (qx, qy) of the 64 x 64 samples
     // (none: a record without samples), with level passed on unchanged.
     // Fails only as the archive's write does.
@@ -396,12 +409,20 @@ public:
     // receives the stored value. ErrNoMemory when the block cannot be had,
     // ErrBadData as decodeBlock (no block is left over).
     static uint8_t *readQuarter(ARCBase &arc, uint16_t &value);
-    // Quadrant (qx, qy) of a w x h block (both sides even) to and from a
-    // packed (w / 2) x (h / 2) array. No failure.
-    static void extractQuadrant(int w, int h, int qx, int qy, const uint8_t *samples, uint8_t *out);
-    static void insertQuadrant(int w, int h, int qx, int qy, uint8_t *samples, const uint8_t *quadrant);
-    // True when all n samples (n >= 1) equal the first. No failure.
-    static bool allEqual(int n, const uint8_t *samples);
+    static int encodeBlock(int w, int h, const uint8_t *samples, int depth, int level, int version, uint8_t *out)
+    {
+        return tilecodec::encodeBlock(w, h, samples, depth, level, version, out);
+    }
+    static void decodeBlock(int w, int h, uint8_t *out, ARCBase &arc) { tilecodec::decodeBlock(w, h, out, arc); }
+    static void extractQuadrant(int w, int h, int qx, int qy, const uint8_t *samples, uint8_t *out)
+    {
+        tilecodec::extractQuadrant(w, h, qx, qy, samples, out);
+    }
+    static void insertQuadrant(int w, int h, int qx, int qy, uint8_t *samples, const uint8_t *quadrant)
+    {
+        tilecodec::insertQuadrant(w, h, qx, qy, samples, quadrant);
+    }
+    static bool allEqual(int n, const uint8_t *samples) { return tilecodec::allEqual(n, samples); }
 
     TileBlock *block;
     uint16_t value;
@@ -479,6 +500,48 @@ public:
     // This x other as a mask product (uniform 0 absorbs, 0xFFFF is neutral,
     // a uniform 0xFFFF tile shares other's block).
     void multiplyBy(const PixBlk16 &other) { multiply(other); }
+    // x -> x XOR 0xFFFF; modified untouched for a uniform tile.
+    void invert();
+    // multiplyValue with the shortcuts of an opacity.
+    void scaleBy(unsigned v);
+    // x -> 0xFFFF when x >= v, else divScale16(x, v); v 0 makes the tile
+    // uniform 0xFFFF.
+    void divideByValue(unsigned v);
+    // x -> 0xFFFF - product16(0xFFFF - x, 0xFFFF - v).
+    void screenValue(unsigned v);
+    // x + v, modulo 65536 with wrap, else held at 0xFFFF.
+    void addValue(unsigned v, bool wrap);
+    // x -> (x >= t ? 0xFFFF : 0), then checkUniform.
+    void threshold(unsigned t);
+    // counts[x >> 8] += 1 for every sample counted: all without a mask or
+    // under a uniform non-zero one, none under uniform 0, else those whose
+    // mask sample is non-zero. Returns the number counted. No failure.
+    int histogram(int32_t counts[256], const PixBlk16 *mask) const;
+    // Sample by sample with other: d / s (divideBy), the screen of the two,
+    // d + s (add); uniform operands on their values.
+    void divideBy(const PixBlk16 &other);
+    void screen(const PixBlk16 &other);
+    void add(const PixBlk16 &other, bool wrap);
+
+    // Coverage shares and mask blends, as the 8-bit members with 16-bit
+    // arithmetic: u = 0xFFFF - product16(0xFFFF - d, 0xFFFF - s), share
+    // divScale16(s, u), weights w + (w >> 15) out of 65536.
+    void addMaskShare(const PixBlk16 &other, PixBlk16 &out);
+    void mixByMaskRatio(const PixBlk16 &a, const PixBlk16 &b, const PixBlk16 &c, const PixBlk16 &m1,
+                        const PixBlk16 &m2);
+    // d -> d + floor((t - d) * w'' / 65536), t the source sample or, without
+    // samples, the source value, w the mask sample.
+    void blendData(const uint16_t *sourceSamples, unsigned sourceValue, const PixBlk16 &mask);
+    void blendMasked(const PixBlk16 &source, const PixBlk16 &mask);
+    // Mask 0 keeps the tile, mask 0xFFFF makes it a private copy of the
+    // source, any other mask blendData.
+    void blendFrom(const PixBlk16 &source, const PixBlk16 &mask);
+    // The same with raw samples (or none and the value).
+    void putMasked(const uint16_t *sourceSamples, unsigned sourceValue, const PixBlk16 &mask);
+    // Block released, value v; with samples a fresh block of their copy and
+    // modified 1, without them uniform and modified 0.
+    void assignSamples(const uint16_t *source, unsigned v);
+    void reduceFrom(int n, const PixBlk16 *const *sources, const PixBlk16 *const *masks, bool sampleOnly);
 
     // Depth conversions and transfers as the 8-bit ones; failures likewise.
 
@@ -511,59 +574,98 @@ public:
     // mirrorX, 3 moves (x, y) to (y, 63 - x).
     void rotateQuarter(int n);
 
-    // Change-mask coding of 16-bit samples; byteLength is 2n. Values are two
-    // bytes, little-endian; the output must hold (n + 7) / 8 + 2n bytes.
-    // Failures as for the 8-bit forms.
-    static int encodeChangeMask(int byteLength, const uint16_t *samples, uint8_t *out, int *maskLength);
-    static int changeMaskSize(int byteLength, const uint16_t *samples);
-    // The inner data codes the mask bytes with the 8-bit coder.
-    static int encodeTwoLevel(int byteLength, const uint16_t *samples, uint8_t *out, int *twoLevel);
+    // The coding primitives under the tile's names, as the 8-bit ones; the
+    // change-mask lengths here are in bytes (2n), values two bytes
+    // little-endian.
+    static int encodeChangeMask(int byteLength, const uint16_t *samples, uint8_t *out, int *maskLength)
+    {
+        return tilecodec::encodeChangeMask(byteLength / 2, samples, out, maskLength);
+    }
+    static int changeMaskSize(int byteLength, const uint16_t *samples)
+    {
+        return tilecodec::changeMaskSize(byteLength / 2, samples);
+    }
+    static int encodeTwoLevel(int byteLength, const uint16_t *samples, uint8_t *out, int *twoLevel)
+    {
+        return tilecodec::encodeTwoLevel(byteLength / 2, samples, out, twoLevel);
+    }
     static const uint8_t *expandChangeMask(int byteLength, const uint8_t *values, int valueBytes,
-                                           const uint8_t *mask, uint16_t *out);
-    static void decodeChangeMask(int byteLength, const uint8_t *data, int length, uint16_t *out);
-    static void decodeTwoLevel(int byteLength, const uint8_t *data, int length, uint16_t *out);
+                                           const uint8_t *mask, uint16_t *out)
+    {
+        return tilecodec::expandChangeMask(byteLength / 2, values, valueBytes, mask, out);
+    }
+    static void decodeChangeMask(int byteLength, const uint8_t *data, int length, uint16_t *out)
+    {
+        tilecodec::decodeChangeMask(byteLength / 2, data, length, out);
+    }
+    static void decodeTwoLevel(int byteLength, const uint8_t *data, int length, uint16_t *out)
+    {
+        tilecodec::decodeTwoLevel(byteLength / 2, data, length, out);
+    }
+    using MaskStep = tilecodec::MaskStep16;
+    static constexpr const MaskStep *maskStepTable = tilecodec::maskSteps16;
 
-    using MaskStep = const uint8_t *(*)(uint16_t *out, const uint8_t *values, uint16_t &previous);
-    static const MaskStep maskStepTable[256];
-
-    // Packed differences of 16-bit samples: widths 1..15, first samples and
-    // escapes two bytes little-endian, codes in whole 16-bit words
-    // (((c * width + 15) / 16) * 2 bytes). Failures as for the 8-bit forms.
-    static int deltaWidth(int w, int h, const uint16_t *samples, int32_t *differences);
-    static void packDeltas(int w, int h, const int32_t *differences, uint8_t *out, int width);
+    static int deltaWidth(int w, int h, const uint16_t *samples, int32_t *differences)
+    {
+        return tilecodec::deltaWidth(w, h, samples, differences);
+    }
+    static void packDeltas(int w, int h, const int32_t *differences, uint8_t *out, int width)
+    {
+        tilecodec::packDeltas<uint16_t>(w, h, differences, out, width);
+    }
     static void decodeDeltas(int w, int h, unsigned first, const uint8_t *packed, int packedLength, uint16_t *out,
-                             int width);
-    static void unpackCodes(int width, uint16_t *codes, const uint8_t *packed, int count);
-    // Widths 2..15; the estimate is the data length.
-    static int planPredictor(int w, int h, const uint16_t *samples, int32_t *residuals, int *estimate);
-    // At most 3 + ((n - 1) * k + 15) / 16 * 2 + 2 * (n - 1) bytes.
-    static int encodePredictor(int w, int h, const uint16_t *samples, const int32_t *residuals, uint8_t *out, int k);
-    static void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length);
+                             int width)
+    {
+        tilecodec::decodeDeltas(w, h, first, packed, packedLength, out, width);
+    }
+    static void unpackCodes(int width, uint16_t *codes, const uint8_t *packed, int count)
+    {
+        tilecodec::unpackCodes<uint16_t>(width, codes, packed, count);
+    }
+    static int planPredictor(int w, int h, const uint16_t *samples, int32_t *residuals, int *estimate)
+    {
+        return tilecodec::planPredictor(w, h, samples, residuals, estimate);
+    }
+    static int encodePredictor(int w, int h, const uint16_t *samples, const int32_t *residuals, uint8_t *out, int k)
+    {
+        return tilecodec::encodePredictor(w, h, samples, residuals, out, k);
+    }
+    static void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length)
+    {
+        tilecodec::decodePredictor(w, h, out, data, length);
+    }
 
     // Tile codec of 16-bit samples: the 8-bit record and block grammar with
     // two-byte samples (little-endian); a tile whose every sample repeats its
     // high byte is stored as an embedded 8-bit record of the high bytes.
 
-    // A block of n samples never codes longer than 2n + 3 bytes (2n + 2 but
-    // for a delta block of a few samples); a 64 x 64 block fits 8194.
-    static constexpr int kMaxCodedBytes = 8192 + 2;
+    static constexpr int kMaxCodedBytes = tilecodec::kMaxCodedBytes16;
 
     // As the 8-bit members, with their failures.
     void write(ARCBase &arc, int32_t level);
     void read(ARCBase &arc);
-    // out must have room for 2n + 3 bytes.
-    static int encodeBlock(int w, int h, const uint16_t *samples, int depth, int level, int version, uint8_t *out);
-    static void decodeBlock(int w, int h, uint16_t *out, ARCBase &arc);
     // A quarter record's 1024 samples (2048 bytes, freed with memFree) or
     // null.
     static uint16_t *readQuarter(ARCBase &arc, uint16_t &value);
-    static void extractQuadrant(int w, int h, int qx, int qy, const uint16_t *samples, uint16_t *out);
-    static void insertQuadrant(int w, int h, int qx, int qy, uint16_t *samples, const uint16_t *quadrant);
+    static int encodeBlock(int w, int h, const uint16_t *samples, int depth, int level, int version, uint8_t *out)
+    {
+        return tilecodec::encodeBlock(w, h, samples, depth, level, version, out);
+    }
+    static void decodeBlock(int w, int h, uint16_t *out, ARCBase &arc) { tilecodec::decodeBlock(w, h, out, arc); }
+    static void extractQuadrant(int w, int h, int qx, int qy, const uint16_t *samples, uint16_t *out)
+    {
+        tilecodec::extractQuadrant(w, h, qx, qy, samples, out);
+    }
+    static void insertQuadrant(int w, int h, int qx, int qy, uint16_t *samples, const uint16_t *quadrant)
+    {
+        tilecodec::insertQuadrant(w, h, qx, qy, samples, quadrant);
+    }
     // byteLength is 2n (n >= 1). No failure.
-    static bool allEqual(int byteLength, const uint16_t *samples);
-    // True when every one of the n samples has equal high and low bytes.
-    // No failure.
-    static bool isByteDoubled(const uint16_t *samples, int n);
+    static bool allEqual(int byteLength, const uint16_t *samples)
+    {
+        return tilecodec::allEqual(byteLength / 2, samples);
+    }
+    static bool isByteDoubled(const uint16_t *samples, int n) { return tilecodec::isByteDoubled(samples, n); }
 
     TileBlock *block;
     uint16_t value;

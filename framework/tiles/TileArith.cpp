@@ -1,49 +1,129 @@
-// Mask products and masked stores on whole tiles.
-#include "framework/tiles/PixBlk.h"
+// Tile arithmetic: inversion, products, quotients, screens, sums,
+// thresholds and histograms of whole 8- and 16-bit tiles, with the
+// shortcuts that keep uniform tiles uniform and skip groups of samples that
+// are all 0 or all full.
+#include "framework/tiles/TileArith.h"
 
-#include "framework/core/Err.h"
-#include "framework/display/base/MixKernels.h"
+#include "framework/core/QZGlobal.h"
 
 #include <cstring>
 
 namespace QZ {
 
+using Tile1 = PixBlk1<64, 64>;
 using Tile8 = PixBlk8<64, 64>;
 using Tile16 = PixBlk16<64, 64>;
 
 namespace {
 
-// The 16-bit mask product: t + (t >> 15), t = floor(a * b / 65536), so
-// that full x full is full.
-inline uint16_t product16(unsigned a, unsigned b)
+inline unsigned screen16(unsigned a, unsigned b) { return product16(a ^ 0xFFFF, b ^ 0xFFFF) ^ 0xFFFF; }
+
+inline uint32_t word4(const uint8_t *p)
 {
-    const unsigned t = (a * b) >> 16;
-    return static_cast<uint16_t>(t + (t >> 15));
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
 }
 
-// 16-bit weight w'' = w + (w >> 15) out of 65536: c moved toward b.
-inline unsigned mixValue16(unsigned c, unsigned b, unsigned w)
+// Uniform 0 or full with modified 0, block released.
+template <class Tile>
+void becomeUniform(Tile &t, uint16_t v)
 {
-    const int64_t d = (static_cast<int64_t>(b) - static_cast<int64_t>(c)) * static_cast<int64_t>(w + (w >> 15));
-    return static_cast<unsigned>(static_cast<int64_t>(c) + (d >> 16));
+    t.release();
+    t.value = v;
+    t.modified = 0;
 }
 
 } // namespace
+
+// ---- 8-bit -----------------------------------------------------------------
+
+// x -> 255 - x
+void Tile8::invert()
+{
+    if (!block) {
+        value = static_cast<uint16_t>(0xFFFF - (value >> 8) * 257);
+        return;
+    }
+    makeUnique();
+    uint8_t *d = data();
+    for (int i = 0; i < kSamples; ++i)
+        d[i] = static_cast<uint8_t>(255 - d[i]);
+}
+
+// x -> M[v >> 8][x]; fours of 0 stay, fours of 255 become v >> 8.
+void Tile8::multiplyValue(unsigned v)
+{
+    v &= 0xFFFF;
+    if (v == 0) {
+        becomeUniform(*this, 0);
+        return;
+    }
+    if (v == 0xFFFF)
+        return;
+    if (!block) {
+        value = static_cast<uint16_t>(value == 0xFFFF ? v : product16(value, v));
+        return;
+    }
+    makeUnique();
+    const unsigned c = v >> 8;
+    const uint8_t *row = theGlobal.mulTable[c];
+    uint8_t *d = data();
+    for (int i = 0; i < kSamples; i += 4) {
+        const uint32_t w = word4(d + i);
+        if (w == 0)
+            continue;
+        if (w == 0xFFFFFFFFu) {
+            std::memset(d + i, static_cast<int>(c), 4);
+            continue;
+        }
+        for (int k = i; k < i + 4; ++k)
+            d[k] = row[d[k]];
+    }
+    modified = 1;
+}
+
+void Tile8::scaleBy(unsigned v) { multiplyValue(v); }
+
+// The 16-bit rules on widened copies; the narrowed result replaces this.
+void Tile8::multiply(const PixBlk8 &other)
+{
+    Tile16 self, by;
+    self.assignFrom8(*this);
+    by.assignFrom8(other);
+    self.multiply(by);
+    Tile8 narrowed;
+    narrowed.assignFrom16(self);
+    assign(narrowed);
+}
+
+// ---- 16-bit ----------------------------------------------------------------
+
+// x -> x XOR 0xFFFF
+void Tile16::invert()
+{
+    if (!block) {
+        value ^= 0xFFFF;
+        return;
+    }
+    makeUnique();
+    uint16_t *d = data();
+    for (int i = 0; i < kSamples; ++i)
+        d[i] ^= 0xFFFF;
+}
 
 // x -> product16(x, v); pairs of 0 stay, pairs of 0xFFFF become v.
 void Tile16::multiplyValue(unsigned v)
 {
     v &= 0xFFFF;
     if (v == 0) {
-        release();
-        value = 0;
-        modified = 0;
+        becomeUniform(*this, 0);
         return;
     }
     if (v == 0xFFFF)
         return;
     if (!block) {
-        value = value == 0xFFFF ? static_cast<uint16_t>(v) : product16(value, v);
+        value = static_cast<uint16_t>(value == 0xFFFF ? v : product16(value, v));
         return;
     }
     makeUnique();
@@ -56,10 +136,131 @@ void Tile16::multiplyValue(unsigned v)
             d[i] = d[i + 1] = static_cast<uint16_t>(v);
             continue;
         }
-        d[i] = product16(a, v);
-        d[i + 1] = product16(b, v);
+        d[i] = static_cast<uint16_t>(product16(a, v));
+        d[i + 1] = static_cast<uint16_t>(product16(b, v));
     }
     modified = 1;
+}
+
+void Tile16::scaleBy(unsigned v) { multiplyValue(v); }
+
+// x -> (x >= v ? 0xFFFF : divScale16(x, v))
+void Tile16::divideByValue(unsigned v)
+{
+    v &= 0xFFFF;
+    if (v == 0) {
+        becomeUniform(*this, 0xFFFF);
+        return;
+    }
+    if (v == 0xFFFF)
+        return;
+    if (!block) {
+        value = static_cast<uint16_t>(divScale16(value, v));
+        return;
+    }
+    makeUnique();
+    uint16_t *d = data();
+    for (int i = 0; i < kSamples; ++i)
+        d[i] = static_cast<uint16_t>(divScale16(d[i], v));
+    modified = 1;
+}
+
+// x -> screen16(x, v); pairs of 0 become v, pairs of 0xFFFF stay.
+void Tile16::screenValue(unsigned v)
+{
+    v &= 0xFFFF;
+    if (v == 0)
+        return;
+    if (v == 0xFFFF) {
+        becomeUniform(*this, 0xFFFF);
+        return;
+    }
+    if (!block) {
+        value = static_cast<uint16_t>(screen16(value, v));
+        return;
+    }
+    makeUnique();
+    uint16_t *d = data();
+    for (int i = 0; i < kSamples; i += 2) {
+        const unsigned a = d[i], b = d[i + 1];
+        if ((a | b) == 0) {
+            d[i] = d[i + 1] = static_cast<uint16_t>(v);
+            continue;
+        }
+        if ((a & b) == 0xFFFF)
+            continue;
+        d[i] = static_cast<uint16_t>(screen16(a, v));
+        d[i + 1] = static_cast<uint16_t>(screen16(b, v));
+    }
+    modified = 1;
+}
+
+namespace {
+inline uint16_t addSample(unsigned a, unsigned b, bool wrap)
+{
+    const unsigned s = a + b;
+    return static_cast<uint16_t>(wrap ? s : (s > 0xFFFF ? 0xFFFF : s));
+}
+} // namespace
+
+void Tile16::addValue(unsigned v, bool wrap)
+{
+    v &= 0xFFFF;
+    if (!block) {
+        value = addSample(value, v, wrap);
+        return;
+    }
+    makeUnique();
+    uint16_t *d = data();
+    for (int i = 0; i < kSamples; ++i)
+        d[i] = addSample(d[i], v, wrap);
+    modified = 1;
+}
+
+void Tile16::threshold(unsigned t)
+{
+    t &= 0xFFFF;
+    if (!block) {
+        value = value >= t ? 0xFFFF : 0;
+        return;
+    }
+    makeUnique();
+    uint16_t *d = data();
+    for (int i = 0; i < kSamples; ++i)
+        d[i] = d[i] >= t ? 0xFFFF : 0;
+    checkUniform();
+}
+
+int Tile16::histogram(int32_t counts[256], const PixBlk16 *mask) const
+{
+    if (mask && !mask->block && mask->value == 0)
+        return 0;
+    if (!mask || !mask->block) {
+        if (!block) {
+            counts[value >> 8] += kSamples;
+        } else {
+            const uint16_t *d = data();
+            for (int i = 0; i < kSamples; ++i)
+                ++counts[d[i] >> 8];
+        }
+        return kSamples;
+    }
+    const uint16_t *m = mask->data();
+    int n = 0;
+    if (!block) {
+        for (int i = 0; i < kSamples; ++i)
+            n += m[i] != 0;
+        counts[value >> 8] += n;
+        return n;
+    }
+    const uint16_t *d = data();
+    for (int i = 0; i < kSamples; ++i) {
+        if (m[i]) {
+            ++counts[d[i] >> 8];
+            ++n;
+        }
+    }
+    return n;
 }
 
 // d -> product16(d, s), group by group: an other pair of 0 clears, of
@@ -67,13 +268,7 @@ void Tile16::multiplyValue(unsigned v)
 void Tile16::multiply(const PixBlk16 &other)
 {
     if (!other.block) {
-        if (other.value == 0) {
-            release();
-            value = 0;
-            modified = 0;
-        } else if (other.value != 0xFFFF) {
-            multiplyValue(other.value);
-        }
+        multiplyValue(other.value);
         return;
     }
     if (!block) {
@@ -104,80 +299,113 @@ void Tile16::multiply(const PixBlk16 &other)
             d[i + 1] = static_cast<uint16_t>(s1);
             continue;
         }
-        d[i] = product16(d0, s0);
-        d[i + 1] = product16(d1, s1);
+        d[i] = static_cast<uint16_t>(product16(d0, s0));
+        d[i + 1] = static_cast<uint16_t>(product16(d1, s1));
     }
     modified = 1;
 }
 
-// d -> d + floor((t - d) * w' / 256), t the source sample (or value >> 8),
-// w the mask sample (or the uniform mask's high byte).
-void Tile8::blendMasked(const PixBlk8 &source, const PixBlk8 &mask)
+// d -> (d >= s ? 0xFFFF : divScale16(d, s))
+void Tile16::divideBy(const PixBlk16 &other)
 {
-    if (mask.block) {
-        prepare(true);
-        makeUnique();
-        if (source.block)
-            mixSamplesByMask8(data(), source.data(), mask.data(), 512);
-        else
-            mixValueByMask8(data(), source.value >> 8, mask.data(), 512);
-        modified = 1;
+    if (!other.block) {
+        divideByValue(other.value);
         return;
     }
-    const unsigned w = mask.value;
-    if (w == 0)
-        return;
-    if (w == 0xFFFF) {
-        assign(source);
-        return;
-    }
-    if (source.block) {
-        prepare(true);
-        makeUnique();
-        mixSamplesByWeight8(data(), source.data(), w >> 8, 512);
-    } else if (!block) {
-        // Both uniform: mixed on the stored 16-bit values.
-        value = static_cast<uint16_t>((mixValue16(value, source.value, w) >> 8) * 257);
-    } else {
-        makeUnique();
-        mixValueByWeight8(data(), source.value >> 8, w >> 8, 512);
-    }
-    modified = 1;
-}
-
-void Tile8::blendSamples(const uint8_t *sourceSamples, unsigned sourceValue, const PixBlk8 &mask)
-{
-    PixBlk8 source(sourceValue);
-    if (sourceSamples) {
-        source.allocBlock();
-        if (!source.block)
-            throw ErrNoTileMemory;
-        std::memcpy(source.data(), sourceSamples, kBlockBytes);
-    }
-    source.modified = 1;
-    blendMasked(source, mask);
-}
-
-void Tile8::putMasked(const uint8_t *buffer, unsigned value16, const PixBlk8 &mask)
-{
-    if (!mask.block) {
-        if (mask.value == 0)
+    if (!block) {
+        if (value == 0)
             return;
-        if (mask.value == 0xFFFF) {
-            // The copy is made before the tile changes.
-            PixBlk8 source(value16);
-            if (buffer) {
-                source.allocBlock();
-                if (!source.block)
-                    throw ErrNoTileMemory;
-                std::memcpy(source.data(), buffer, kBlockBytes);
-                source.modified = 1;
-            }
-            assign(source);
+        prepare(true);
+    }
+    makeUnique();
+    uint16_t *d = data();
+    const uint16_t *s = other.data();
+    for (int i = 0; i < kSamples; ++i)
+        d[i] = static_cast<uint16_t>(divScale16(d[i], s[i]));
+    modified = 1;
+}
+
+// d -> screen16(d, s): an other pair of 0 keeps, of 0xFFFF fills; a this
+// pair of 0 takes the other pair, of 0xFFFF stays.
+void Tile16::screen(const PixBlk16 &other)
+{
+    if (!other.block) {
+        if (other.value == 0)
+            return;
+        if (other.value == 0xFFFF) {
+            becomeUniform(*this, 0xFFFF);
             return;
         }
+        screenValue(other.value);
+        return;
     }
-    blendSamples(buffer, value16, mask);
+    if (!block) {
+        if (value == 0) {
+            assign(other);
+            return;
+        }
+        if (value == 0xFFFF)
+            return;
+        prepare(true);
+    }
+    makeUnique();
+    uint16_t *d = data();
+    const uint16_t *s = other.data();
+    for (int i = 0; i < kSamples; i += 2) {
+        const unsigned s0 = s[i], s1 = s[i + 1];
+        if ((s0 | s1) == 0)
+            continue;
+        if ((s0 & s1) == 0xFFFF) {
+            d[i] = d[i + 1] = 0xFFFF;
+            continue;
+        }
+        const unsigned d0 = d[i], d1 = d[i + 1];
+        if ((d0 | d1) == 0) {
+            d[i] = static_cast<uint16_t>(s0);
+            d[i + 1] = static_cast<uint16_t>(s1);
+            continue;
+        }
+        if ((d0 & d1) == 0xFFFF)
+            continue;
+        d[i] = static_cast<uint16_t>(screen16(d0, s0));
+        d[i + 1] = static_cast<uint16_t>(screen16(d1, s1));
+    }
+    modified = 1;
+}
+
+// d -> d + s; pairs of the other that are 0 are skipped.
+void Tile16::add(const PixBlk16 &other, bool wrap)
+{
+    if (!other.block) {
+        addValue(other.value, wrap);
+        return;
+    }
+    prepare(true);
+    makeUnique();
+    uint16_t *d = data();
+    const uint16_t *s = other.data();
+    for (int i = 0; i < kSamples; i += 2) {
+        if ((s[i] | s[i + 1]) == 0)
+            continue;
+        d[i] = addSample(d[i], s[i], wrap);
+        d[i + 1] = addSample(d[i + 1], s[i + 1], wrap);
+    }
+    modified = 1;
+}
+
+// ---- helpers of the layer code ---------------------------------------------
+
+Tile1 Tile1::fromTile16(const Tile16 &source, unsigned t)
+{
+    Tile1 bits;
+    bits.thresholdFrom16(source, t);
+    return bits;
+}
+
+void thresholdTileToBits(Tile1 &bits, const Tile16 &tile)
+{
+    bits.setUniform(0);
+    bits.thresholdFrom16(tile, 0x8000);
 }
 
 } // namespace QZ

@@ -5,8 +5,19 @@
 
 namespace QZ {
 
-struct TileBlock;
+struct TileBlockChunk;
+struct TilePage;
 class TilePool;
+
+// Header of one pooled sample block. While it waits on a spare stack its
+// refCount is 0 and it keeps its page slot.
+struct TileBlock {
+    TileBlockChunk *chunk;
+    int16_t chunkSlot; // 0..4095
+    int16_t pageSlot;  // 0..127
+    TilePage *page;    // null once the header is back in its chunk
+    int32_t refCount;  // tile records sharing the block
+};
 
 // 128 sample blocks in one 32-byte aligned data block. Slot s is bit
 // 31 - s % 32 of occupancy word s / 32.

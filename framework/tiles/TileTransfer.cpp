@@ -7,6 +7,7 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/Plane8.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,9 +18,6 @@ namespace QZ {
 
 namespace {
 
-using Tile1 = PixBlk1<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 using Point = TmpPoint<int>;
 
 // The depth mapping: 8-bit s is 16-bit s * 257, 16-bit x is 8-bit x >> 8.

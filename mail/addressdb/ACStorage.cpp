@@ -9,6 +9,8 @@
 
 #include <utility>
 
+IMPLEMENT_DYNAMIC(ACStorage, CObject)
+
 namespace {
 bool g_started = false;
 } // namespace
@@ -24,6 +26,8 @@ void StorageShutdown()
 {
     ACStorageFirstError errors;
     errors.Run([] { StorageFlush(nullptr); });
+    // A device left open past this point must not reach into the freed table.
+    ACStorageDevice::ForgetRoots();
     ACStorageInode::FreeTable();
     ACStorageBuffer::FreePool();
     g_started = false;
@@ -88,10 +92,8 @@ void ACStorage::Close()
     ACStorageDevice *d = std::exchange(m_pDevice, nullptr);
     ACStorageFirstError errors;
     errors.Run([&] { StorageFlush(d); });
-    if (d->m_nRefCount <= 1) {
-        if (CException *e = d->Shutdown())
-            errors.Keep(e);
-    }
+    if (d->m_nRefCount <= 1)
+        d->Shutdown(errors);
     d->Release();
     errors.ThrowIfFailed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/mfc/File.h"
+#include "platform/mfc/Object.h"
 
 class ACStorageDevice;
 
@@ -19,10 +20,11 @@ void StorageFlush(ACStorageDevice *device = nullptr);
 bool IsValidStorageName(const char *name);
 
 // An open storage file.
-class ACStorage {
+class ACStorage : public CObject {
+    DECLARE_DYNAMIC(ACStorage)
 public:
     ACStorage() = default;
-    ~ACStorage(); // closes, dropping errors
+    ~ACStorage() override; // closes, dropping errors
     ACStorage(const ACStorage &) = delete;
     ACStorage &operator=(const ACStorage &) = delete;
 

@@ -9,6 +9,8 @@
 
 using namespace ACStorageLayout;
 
+IMPLEMENT_DYNAMIC(ACStorageBuffer, ACStorageObject)
+
 namespace {
 
 constexpr uint32_t kChains = 64;
@@ -97,6 +99,14 @@ void ACStorageBuffer::FreePool()
 }
 
 int ACStorageBuffer::PoolSize() { return g_poolSize; }
+
+int ACStorageBuffer::ReferencedCount()
+{
+    int n = 0;
+    for (int i = 0; i < g_poolSize; ++i)
+        n += g_pool[i].m_nRefCount > 0;
+    return n;
+}
 
 ACStorageBuffer *ACStorageBuffer::GetBlock(ACStorageDevice *device, uint32_t block, bool fresh)
 {

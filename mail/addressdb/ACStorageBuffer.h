@@ -9,6 +9,7 @@ class ACStorageDevice;
 // lookup goes through 64 hash chains on the block number, and the victim of
 // a miss is the front of the list of unreferenced buffers.
 class ACStorageBuffer : public ACStorageObject {
+    DECLARE_DYNAMIC(ACStorageBuffer)
 public:
     enum ReleaseFlags { reuseFirst = 1, writeThrough = 2 };
 
@@ -34,6 +35,8 @@ public:
     // Frees every buffer of the device, written or not.
     static void ForgetDevice(ACStorageDevice *device);
     static int PoolSize();
+    // Buffers someone holds a reference to (0 when every user has let go).
+    static int ReferencedCount();
 
     uint8_t m_data[2048];
     ACStorageBuffer *m_pNext = nullptr;     // reuse list

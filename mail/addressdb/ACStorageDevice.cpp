@@ -6,20 +6,28 @@
 #include "mail/addressdb/StorageErrors_p.h"
 #include "mail/addressdb/StorageLayout_p.h"
 
-#include <map>
+#include "platform/mfc/Map.h"
 
 using namespace ACStorageLayout;
+
+IMPLEMENT_DYNAMIC(ACStorageDevice, ACStorageObject)
 
 namespace {
 
 // The open devices by full path.
-std::map<std::string, ACStorageDevice *> &deviceMap()
+CMapStringToOb &deviceMap()
 {
-    static std::map<std::string, ACStorageDevice *> m;
+    static CMapStringToOb m(10);
     return m;
 }
 
-std::string fullPathOf(const char *path) { return path ? path : ""; }
+CString fullPathOf(LPCSTR path)
+{
+    // On failure AfxFullPath leaves the name as given, which is then the key.
+    char full[MAX_PATH];
+    AfxFullPath(full, path ? path : "");
+    return full;
+}
 
 int lowestClearBit(uint16_t word, bool skipBitZero)
 {
@@ -42,22 +50,22 @@ ACStorageDevice *ACStorageDevice::Open(const char *path, UINT openFlags)
 {
     // The host file is never created here.
     openFlags &= ~static_cast<UINT>(CFile::modeCreate);
-    const std::string full = fullPathOf(path);
+    const CString full = fullPathOf(path);
     ACStorageDevice *d = nullptr;
-    auto it = deviceMap().find(full);
-    if (it != deviceMap().end()) {
-        d = it->second;
+    CObject *known = nullptr;
+    if (deviceMap().Lookup(full, known)) {
+        d = static_cast<ACStorageDevice *>(known);
         d->Retain();
     } else {
         d = new ACStorageDevice;
         CFileException fe;
-        if (!d->m_file.Open(full.c_str(), openFlags, &fe)) {
+        if (!d->m_file.Open(full, openFlags, &fe)) {
             delete d;
             throw new CFileException(fe.m_cause, fe.m_lOsError, fe.m_strFileName);
         }
         d->m_strPath = full;
         d->m_nOpenFlags = openFlags;
-        deviceMap()[full] = d;
+        deviceMap().SetAt(full, d);
         d->Retain();
     }
     try {
@@ -110,20 +118,19 @@ ACStorageDevice::~ACStorageDevice() = default;
 
 bool ACStorageDevice::OnLastRelease()
 {
-    if (CException *e = Shutdown())
-        e->Delete();
+    ACStorageFirstError dropped;
+    Shutdown(dropped);
     return true;
 }
 
-CException *ACStorageDevice::Shutdown()
+void ACStorageDevice::Shutdown(ACStorageFirstError &errors)
 {
     if (m_bShutDown)
-        return nullptr;
+        return;
     m_bShutDown = true;
-    ACStorageFirstError errors;
-    auto it = deviceMap().find(m_strPath);
-    if (it != deviceMap().end() && it->second == this)
-        deviceMap().erase(it);
+    CObject *known = nullptr;
+    if (deviceMap().Lookup(m_strPath, known) && known == this)
+        deviceMap().RemoveKey(m_strPath);
     if (ACStorageInode *root = m_pRoot) {
         m_pRoot = nullptr;
         errors.Run([&] { root->Release(); });
@@ -135,7 +142,17 @@ CException *ACStorageDevice::Shutdown()
     m_file.Abort();
     ACStorageInode::ForgetDevice(this);
     ACStorageBuffer::ForgetDevice(this);
-    return errors.Take();
+}
+
+void ACStorageDevice::ForgetRoots()
+{
+    CMapStringToOb &map = deviceMap();
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+        CString key;
+        CObject *device = nullptr;
+        map.GetNextAssoc(pos, key, device);
+        static_cast<ACStorageDevice *>(device)->m_pRoot = nullptr;
+    }
 }
 
 long ACStorageDevice::AllocBit(bool zoneMap, uint32_t hint)

@@ -1,10 +1,11 @@
 #pragma once
 #include "mail/addressdb/ACStorageObject.h"
 #include "platform/mfc/File.h"
+#include "platform/mfc/String.h"
 
 #include <cstdint>
-#include <string>
 
+class ACStorageFirstError;
 class ACStorageInode;
 
 // The superblock (block 0, bytes 0 to 27), in host byte order.
@@ -26,6 +27,7 @@ struct ACStorageSuperBlock {
 // One open host file holding a storage file, shared by every open of the
 // same full path and closed at its last release.
 class ACStorageDevice : public ACStorageObject {
+    DECLARE_DYNAMIC(ACStorageDevice)
 public:
     // The device for `path`, retained, with its superblock checked and its
     // root folder held. Throws the host file's CFileException when it cannot
@@ -37,9 +39,12 @@ public:
     bool OnLastRelease() override;
     // The teardown of the last close: leaves the map, releases the root,
     // flushes and closes the host file, and forgets its buffers and inode
-    // slots. Every step is tried; the first failure is returned (not
-    // thrown), nullptr when all went well.
-    CException *Shutdown();
+    // slots. Every step is tried; failures go to `errors`.
+    void Shutdown(ACStorageFirstError &errors);
+
+    // Every open device lets go of its root inode slot without releasing it
+    // (the inode table is about to be freed).
+    static void ForgetRoots();
 
     // A zone number from allocation: the first data zone (35) is the only
     // `nearZone` any caller passes. ACStorageException diskFull when the zone
@@ -54,7 +59,7 @@ public:
     // Refuses a zone number read from the file that is no data zone.
     void CheckZone(uint32_t zone) const;
     [[noreturn]] void ThrowBadFormat() const;
-    const char *GetPath() const { return m_strPath.c_str(); }
+    LPCSTR GetPath() const { return m_strPath; }
 
     ACStorageSuperBlock m_super{};
     uint16_t m_nInodesPerBlock = 32;
@@ -65,7 +70,7 @@ public:
     int m_bReadOnly = 0;
     uint16_t m_nInodeHint = 0;
     uint32_t m_nZoneHint = 0;
-    std::string m_strPath;
+    CString m_strPath; // the full path, the key of the open-device map
     UINT m_nOpenFlags = 0;
     CFile m_file;
 

@@ -1,15 +1,8 @@
 #include "mail/addressdb/ACStorageException.h"
 
-#include <cstring>
+IMPLEMENT_DYNAMIC(ACStorageException, CException)
 
-ACStorageException::ACStorageException(int code, const char *message) : m_nCode(code)
-{
-    m_strMessage[0] = '\0';
-    if (message) {
-        std::strncpy(m_strMessage, message, sizeof m_strMessage - 1);
-        m_strMessage[sizeof m_strMessage - 1] = '\0';
-    }
-}
+ACStorageException::ACStorageException(int code, const char *message) : m_nCode(code), m_strMessage(message) {}
 
 BOOL ACStorageException::GetErrorMessage(char *text, UINT size, UINT *helpContext) const
 {

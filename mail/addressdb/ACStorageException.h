@@ -5,6 +5,7 @@
 // exception and freed by the catcher with Delete(). The codes are those the
 // database errors translate (see ConvertDBError).
 class ACStorageException : public CException {
+    DECLARE_DYNAMIC(ACStorageException)
 public:
     enum Code {
         notStarted = 2, // ACStorage::Open before StorageStartup
@@ -21,7 +22,7 @@ public:
     BOOL GetErrorMessage(char *text, UINT size, UINT *helpContext = nullptr) const override;
 
     int m_nCode;
-    char m_strMessage[MAX_PATH]; // empty when none was given
+    CString m_strMessage; // empty when none was given
 };
 
 [[noreturn]] void ACThrowStorageException(int code, const char *message = nullptr);

@@ -9,6 +9,9 @@
 
 using namespace ACStorageLayout;
 
+IMPLEMENT_DYNAMIC(ACStorageFolder, CObject)
+IMPLEMENT_DYNAMIC(ACStorageIterator, CObject)
+
 namespace {
 
 [[noreturn]] void fileError(int cause, const char *name) { AfxThrowFileException(cause, -1, name); }
@@ -45,11 +48,11 @@ void ACStorageFolder::Open(ACStorage &storage, const char *path)
     ACStorageDevice *device = storage.GetDevice();
     if (!device)
         fileError(CFileException::badPath, path);
-    std::string last;
+    CString last;
     ACStorageInodeRef parent(ResolveParent(device, nullptr, path, last));
     uint16_t number = parent->m_nNumber;
-    if (!last.empty()) {
-        if (!IsValidStorageName(last.c_str()))
+    if (!last.IsEmpty()) {
+        if (!IsValidStorageName(last))
             fileError(CFileException::badPath, path);
         ACStorageInodeRef found(Lookup(parent.Get(), last));
         if (!found)
@@ -65,7 +68,7 @@ void ACStorageFolder::Open(ACStorage &storage, const char *path)
 }
 
 ACStorageInode *ACStorageFolder::ResolveParent(ACStorageDevice *device, ACStorageInode *base, const char *path,
-                                               std::string &lastName)
+                                               CString &lastName)
 {
     if (!path || !*path)
         fileError(CFileException::badPath, path);
@@ -85,7 +88,7 @@ ACStorageInode *ACStorageFolder::ResolveParent(ACStorageDevice *device, ACStorag
             ++p;
         if (static_cast<size_t>(p - s) >= kComponentLimit)
             fileError(CFileException::badPath, s);
-        std::string component(s, p);
+        const CString component(s, static_cast<int>(p - s));
         while (*p == ':')
             ++p;
         if (!*p) {
@@ -102,14 +105,14 @@ ACStorageInode *ACStorageFolder::ResolveParent(ACStorageDevice *device, ACStorag
     }
 }
 
-ACStorageInode *ACStorageFolder::Lookup(ACStorageInode *folder, const std::string &name)
+ACStorageInode *ACStorageFolder::Lookup(ACStorageInode *folder, LPCSTR name)
 {
-    if (name.empty()) {
+    if (!name || !*name) {
         folder->Retain();
         return folder;
     }
     if (folder->Kind() != kKindFolder)
-        fileError(CFileException::accessDenied, name.c_str());
+        fileError(CFileException::accessDenied, name);
     uint16_t found = 0;
     {
         ACStorageIterator it(folder);
@@ -124,12 +127,13 @@ ACStorageInode *ACStorageFolder::Lookup(ACStorageInode *folder, const std::strin
     return found ? ACStorageInode::GetInode(folder->m_pDevice, found) : nullptr;
 }
 
-void ACStorageFolder::AddEntry(ACStorageInode *folder, const std::string &name, uint16_t number)
+void ACStorageFolder::AddEntry(ACStorageInode *folder, LPCSTR name, uint16_t number)
 {
     if (folder->Kind() != kKindFolder)
-        fileError(CFileException::accessDenied, name.c_str());
+        fileError(CFileException::accessDenied, name);
+    const size_t length = std::strlen(name);
     ACStorageDevice *device = folder->m_pDevice;
-    const uint32_t slots = static_cast<uint32_t>((name.size() + kSlotNameBytes - 1) / kSlotNameBytes);
+    const uint32_t slots = static_cast<uint32_t>((length + kSlotNameBytes - 1) / kSlotNameBytes);
     uint32_t position = folder->m_inode.size;
     {
         ACStorageIterator it(folder);
@@ -165,7 +169,7 @@ void ACStorageFolder::AddEntry(ACStorageInode *folder, const std::string &name, 
         putU16(slot, k + 1 == slots ? number : kContinuation);
         std::memset(slot + 2, 0, kSlotNameBytes);
         const size_t from = k * kSlotNameBytes;
-        name.copy(reinterpret_cast<char *>(slot + 2), std::min<size_t>(kSlotNameBytes, name.size() - from), from);
+        std::memcpy(slot + 2, name + from, std::min<size_t>(kSlotNameBytes, length - from));
         b->MarkDirty();
         b.Release(ACStorageBuffer::writeThrough);
     }
@@ -232,7 +236,7 @@ bool ACStorageIterator::Next()
     if (m_nPosition >= size)
         return false;
     m_nEntryPosition = m_nPosition;
-    m_strName.clear();
+    m_strName.Empty();
     for (;;) {
         const uint16_t number = ReadSlot();
         if (number != kContinuation) {
@@ -243,7 +247,7 @@ bool ACStorageIterator::Next()
         }
         // A name runs on past the folder's end, or longer than any path
         // component can be.
-        if (m_nPosition >= size || m_strName.size() >= kComponentLimit)
+        if (m_nPosition >= size || static_cast<uint32_t>(m_strName.GetLength()) >= kComponentLimit)
             m_pFolder->m_pDevice->ThrowBadFormat();
     }
 }
@@ -261,7 +265,7 @@ uint16_t ACStorageIterator::ReadSlot()
     const uint8_t *slot = m_block.Data() + m_nSlot * kSlotBytes;
     const uint16_t number = getU16(slot);
     const char *piece = reinterpret_cast<const char *>(slot + 2);
-    m_strName.append(piece, std::find(piece, piece + kSlotNameBytes, '\0'));
+    m_strName += CString(piece, static_cast<int>(std::find(piece, piece + kSlotNameBytes, '\0') - piece));
     m_nPosition += kSlotBytes;
     if (++m_nSlot == kSlotsPerBlock) {
         m_nSlot = 0;

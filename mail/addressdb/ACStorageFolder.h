@@ -2,8 +2,10 @@
 #include "mail/addressdb/ACStorageBuffer.h"
 #include "mail/addressdb/ACStorageInode.h"
 
+#include "platform/mfc/Object.h"
+#include "platform/mfc/String.h"
+
 #include <cstdint>
-#include <string>
 
 class ACStorage;
 class ACStorageDevice;
@@ -44,7 +46,8 @@ private:
 };
 
 // An open folder of a storage file.
-class ACStorageFolder : public ACStorageHandle {
+class ACStorageFolder : public CObject, public ACStorageHandle {
+    DECLARE_DYNAMIC(ACStorageFolder)
 public:
     ACStorageFolder() = default;
     ~ACStorageFolder() override;
@@ -62,24 +65,25 @@ public:
     // (empty for a path ending at a folder). A path with a leading ':'
     // starts at the root, otherwise at `base`; runs of ':' are one separator.
     static ACStorageInode *ResolveParent(ACStorageDevice *device, ACStorageInode *base, const char *path,
-                                         std::string &lastName);
+                                         CString &lastName);
     // The entry `name` of `folder`, referenced, or nullptr; an empty name is
     // the folder itself. CFileException accessDenied when `folder` is no
     // folder.
-    static ACStorageInode *Lookup(ACStorageInode *folder, const std::string &name);
+    static ACStorageInode *Lookup(ACStorageInode *folder, LPCSTR name);
     // Enters `name` for inode `number` in the first run of free entries
     // long enough for it, else at the end of the folder.
-    static void AddEntry(ACStorageInode *folder, const std::string &name, uint16_t number);
+    static void AddEntry(ACStorageInode *folder, LPCSTR name, uint16_t number);
 };
 
 // Reads a folder's logical entries (names joined from their slots) in order.
-class ACStorageIterator {
+class ACStorageIterator : public CObject {
+    DECLARE_DYNAMIC(ACStorageIterator)
 public:
     // Holds a reference to the folder inode until the end.
     explicit ACStorageIterator(ACStorageInode *folder);
     // Over an open folder.
     explicit ACStorageIterator(const ACStorageFolder &folder);
-    ~ACStorageIterator();
+    ~ACStorageIterator() override;
     ACStorageIterator(const ACStorageIterator &) = delete;
     ACStorageIterator &operator=(const ACStorageIterator &) = delete;
 
@@ -95,7 +99,7 @@ public:
     uint32_t GetEntryPosition() const { return m_nEntryPosition; }
     uint32_t GetPosition() const { return m_nPosition; }
     uint16_t GetInodeNumber() const { return m_nNumber; }
-    const std::string &GetName() const { return m_strName; }
+    const CString &GetName() const { return m_strName; }
 
 private:
     void Begin(ACStorageInode *folder);
@@ -107,5 +111,5 @@ private:
     ACStorageBlockRef m_block;
     uint32_t m_nEntryPosition = 0;
     uint16_t m_nNumber = 0;
-    std::string m_strName;
+    CString m_strName;
 };

@@ -12,6 +12,8 @@
 
 using namespace ACStorageLayout;
 
+IMPLEMENT_DYNAMIC(ACStorageInode, ACStorageObject)
+
 namespace {
 
 ACStorageInode *g_table = nullptr;
@@ -328,6 +330,14 @@ void ACStorageInode::WriteDirty(ACStorageDevice *device)
             errors.Run([&] { s.WriteRecord(); });
     }
     errors.ThrowIfFailed();
+}
+
+int ACStorageInode::ReferencedCount()
+{
+    int n = 0;
+    for (int i = 0; i < g_tableSize; ++i)
+        n += g_table[i].m_nRefCount > 0;
+    return n;
 }
 
 void ACStorageInode::ForgetDevice(ACStorageDevice *device)

@@ -20,6 +20,7 @@ struct ACStorageInodeRecord {
 
 // One slot of the fixed inode table: a cached inode of a device.
 class ACStorageInode : public ACStorageObject {
+    DECLARE_DYNAMIC(ACStorageInode)
 public:
     enum { changeContent = 4 };
 
@@ -58,6 +59,8 @@ public:
     // tries them all and throws the first failure.
     static void WriteDirty(ACStorageDevice *device);
     static void ForgetDevice(ACStorageDevice *device);
+    // Slots someone holds a reference to (an open device holds its root).
+    static int ReferencedCount();
 
     ACStorageInodeRecord m_inode{};
     ACStorageDevice *m_pDevice = nullptr;

@@ -1,5 +1,7 @@
 #include "mail/addressdb/ACStorageObject.h"
 
+IMPLEMENT_DYNAMIC(ACStorageObject, CObject)
+
 void ACStorageObject::Release()
 {
     if (--m_nRefCount <= 0 && OnLastRelease())

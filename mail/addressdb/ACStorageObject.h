@@ -1,12 +1,14 @@
 #pragma once
+#include "platform/mfc/Object.h"
 
 // Reference-counted base of the storage device, inode slots and block
 // buffers. Inode slots and buffers belong to fixed pools and are never
 // deleted by Release; a device closes and deletes itself at its last release.
-class ACStorageObject {
+class ACStorageObject : public CObject {
+    DECLARE_DYNAMIC(ACStorageObject)
 public:
     ACStorageObject() = default;
-    virtual ~ACStorageObject() = default;
+    ~ACStorageObject() override = default;
     ACStorageObject(const ACStorageObject &) = delete;
     ACStorageObject &operator=(const ACStorageObject &) = delete;
 

@@ -8,6 +8,8 @@
 
 using namespace ACStorageLayout;
 
+IMPLEMENT_DYNAMIC(ACStorageStream, CFile)
+
 namespace {
 
 [[noreturn]] void fileError(int cause, const char *name) { AfxThrowFileException(cause, -1, name); }
@@ -45,9 +47,9 @@ BOOL ACStorageStream::Open(const char *fileName, UINT, CFileException *error)
 
 void ACStorageStream::OpenAt(ACStorageDevice *device, ACStorageInode *base, const char *path, UINT openFlags)
 {
-    std::string last;
+    CString last;
     ACStorageInodeRef parent(ACStorageFolder::ResolveParent(device, base, path, last));
-    if (!IsValidStorageName(last.c_str()))
+    if (!IsValidStorageName(last))
         fileError(CFileException::badPath, path);
     ACStorageInodeRef node(ACStorageFolder::Lookup(parent.Get(), last));
     if (node) {
@@ -70,8 +72,11 @@ void ACStorageStream::OpenAt(ACStorageDevice *device, ACStorageInode *base, cons
     m_nOpenFlags = openFlags;
     m_pDevice = device;
     m_nInode = number;
-    m_strFileName = device->GetPath();
 }
+
+CString ACStorageStream::GetFileName() const { return IsOpen() ? m_pDevice->m_file.GetFileName() : CString(); }
+CString ACStorageStream::GetFileTitle() const { return IsOpen() ? m_pDevice->m_file.GetFileTitle() : CString(); }
+CString ACStorageStream::GetFilePath() const { return IsOpen() ? m_pDevice->m_file.GetFilePath() : CString(); }
 
 bool ACStorageStream::IsReadOnly() const { return !IsOpen() || (m_nOpenFlags & 7u) == 0; }
 
@@ -135,7 +140,6 @@ void ACStorageStream::Close()
     ACStorageDevice *device = m_pDevice;
     m_pDevice = nullptr;
     m_nInode = 0;
-    m_strFileName.Empty();
     if (ACStorageInode *pinned = m_pPinned) {
         m_pPinned = nullptr;
         pinned->Release();
@@ -162,6 +166,5 @@ ACStorageStream *ACStorageStream::Duplicate() const
         m_pPinned->Retain();
     s->m_nOpenFlags = m_nOpenFlags;
     s->m_nPosition = m_nPosition;
-    s->m_strFileName = m_strFileName;
     return s;
 }

@@ -7,6 +7,7 @@ class ACStorage;
 // A byte stream of a storage file, used like any CFile. It holds no inode
 // between operations; positions are 32-bit.
 class ACStorageStream : public CFile, public ACStorageHandle {
+    DECLARE_DYNAMIC(ACStorageStream)
 public:
     ACStorageStream() = default;
     ~ACStorageStream() override;
@@ -32,8 +33,8 @@ public:
     ULONGLONG GetLength() const override;
     // Streams cannot be truncated or locked: CNotSupportedException.
     void SetLength(ULONGLONG length) override;
-    void LockRange(ULONGLONG position, ULONGLONG count);
-    void UnlockRange(ULONGLONG position, ULONGLONG count);
+    void LockRange(ULONGLONG position, ULONGLONG count) override;
+    void UnlockRange(ULONGLONG position, ULONGLONG count) override;
     // Writes everything dirty of the device.
     void Flush() override;
     // Flushes (passing on write errors) and forgets the stream; the
@@ -42,6 +43,11 @@ public:
     // Close without throwing.
     void Abort() override;
     void CloseOwner() override { Close(); }
+    // Those of the host file; empty when not open. SetFilePath does nothing.
+    CString GetFileName() const override;
+    CString GetFileTitle() const override;
+    CString GetFilePath() const override;
+    void SetFilePath(LPCSTR) override {}
     // A second stream on the same inode, flags and position.
     ACStorageStream *Duplicate() const;
 

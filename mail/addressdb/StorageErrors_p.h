@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/mfc/Exception.h"
 
+#include <exception>
 #include <utility>
 
 // Runs several steps that must all be tried (writing every dirty block,
 // closing a file after a failed flush) and keeps the first class-library
-// exception for the caller to throw; later ones are freed.
+// exception for the caller to throw again with its own type (callers catch
+// CFileException* and ACStorageException* apart); later ones are freed.
 class ACStorageFirstError {
 public:
     ACStorageFirstError() = default;
@@ -23,25 +25,24 @@ public:
         try {
             std::forward<F>(step)();
         } catch (CException *e) {
-            Keep(e);
+            if (!m_pFirst) {
+                m_pFirst = e;
+                m_thrown = std::current_exception();
+            } else {
+                e->Delete();
+            }
         }
     }
-    void Keep(CException *e)
-    {
-        if (!m_pFirst)
-            m_pFirst = e;
-        else
-            e->Delete();
-    }
     bool Failed() const { return m_pFirst != nullptr; }
-    // Hands the kept exception over (none: nullptr).
-    CException *Take() { return std::exchange(m_pFirst, nullptr); }
     void ThrowIfFailed()
     {
-        if (m_pFirst)
-            throw Take();
+        if (!m_pFirst)
+            return;
+        m_pFirst = nullptr;
+        std::rethrow_exception(std::exchange(m_thrown, nullptr));
     }
 
 private:
     CException *m_pFirst = nullptr;
+    std::exception_ptr m_thrown;
 };

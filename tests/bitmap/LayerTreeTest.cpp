@@ -1,16 +1,31 @@
 // Tree operations, properties, events and bounds of the layer object.
 #include "framework/bitmap/base/FBitmapGroup.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/base/FColorsViewTmp.h"
+#include "framework/core/BuffArc.h"
+#include "framework/core/Err.h"
 #include "tests/bitmap/LayerTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace QZ;
 using namespace QZTest;
 
 namespace {
+
+template <typename F>
+int errorOf(F f)
+{
+    try {
+        f();
+    } catch (Err e) {
+        return e;
+    }
+    return 0;
+}
 
 TEST(LayerDefaults, Fields)
 {
@@ -209,6 +224,74 @@ TEST(LayerTree, ChildrenOfTheRootAreSelectionChannels)
     EXPECT_EQ(channel->selectionView, nullptr);
     EXPECT_EQ(channel->caches.count, 0);
     delete channel;
+}
+
+TEST(LayerTree, ANewComposeModeRedrawsTheWholeTreeOnce)
+{
+    FBitmapRoot root(128, 128, 0);
+    auto *layer = new TestLayer(64, 64);
+    root.addLayer(layer, false);
+    CacheLog rootCache, layerCache;
+    root.addCache(&rootCache, false);
+    layer->addCache(&layerCache, false);
+
+    root.setComposeMode(2);
+    EXPECT_EQ(root.composeMode, 2);
+    EXPECT_EQ(rootCache.calls, (std::vector<std::string>{"setAll"}));
+    EXPECT_EQ(layerCache.calls, (std::vector<std::string>{"setAll"}));
+
+    root.setComposeMode(2); // unchanged: nothing
+    EXPECT_EQ(rootCache.calls.size(), 1u);
+    EXPECT_EQ(layerCache.calls.size(), 1u);
+    layer->removeCache(&layerCache, false, false);
+    root.removeCache(&rootCache, false, false);
+}
+
+TEST(ColorsView, TakeChangedCopiesTheMaskWithoutClearingIt)
+{
+    TestLayer b(8, 8);
+    FBitmap::FColorsViewTmp &view = *b.colorsView;
+    uint8_t out[32];
+    std::memset(out, 0x11, sizeof out);
+    EXPECT_TRUE(view.takeChanged(out, 0, false)); // a new view: every bit set
+    for (uint8_t byte : out)
+        EXPECT_EQ(byte, 0xFF);
+    EXPECT_TRUE(view.takeChanged(out, 0, false)); // still set
+
+    view.clearAll();
+    std::memset(out, 0x11, sizeof out);
+    EXPECT_FALSE(view.takeChanged(out, 0, false));
+    EXPECT_EQ(out[0], 0x11); // nothing copied
+    EXPECT_FALSE(view.takeChanged(out, 0, true));
+    EXPECT_EQ(out[0], 0); // forced: the empty mask
+
+    view.markChanged(9);
+    EXPECT_TRUE(view.takeChanged(out, 0, false));
+    EXPECT_EQ(out[1], 0x40);
+}
+
+// Kinds whose record is not written yet refuse to save instead of writing
+// nothing and seeming to succeed.
+TEST(LayerRecords, AKindWithoutARecordFailsToSaveAndWritesNothing)
+{
+    FBitmapGroup group;
+    FBitmapRoot root(16, 16, 0);
+    for (FBitmap *b : {static_cast<FBitmap *>(&group), static_cast<FBitmap *>(&root)}) {
+        BuffArc a;
+        EXPECT_EQ(errorOf([&] { b->saveBody(a, nullptr, nullptr); }), ErrBadData);
+        EXPECT_EQ(errorOf([&] { b->save(a, nullptr, nullptr, nullptr); }), ErrBadData);
+        EXPECT_EQ(a.size(), 0);
+    }
+}
+
+// This program links no plane kinds: no maker is installed, so newPlane
+// makes none and the mask makers leave the bitmap without a mask.
+TEST(LayerPlanes, WithoutAPlaneMakerNoPlaneIsMade)
+{
+    EXPECT_EQ(FBitmap::newPlane(8, 8, 0, 8, nullptr), nullptr);
+    TestLayer b(8, 8);
+    b.createAlphaMask(0xFFFF, 8);
+    EXPECT_EQ(b.alphaMask, nullptr);
 }
 
 TEST(LayerBounds, UnboundedLayerUnitesItsVisibleLayers)

@@ -327,6 +327,18 @@ TEST(IntRect, Rules)
     EXPECT_FALSE(i.isValid());
 }
 
+TEST(IntRect, SetStoresTheSidesAsGivenAndMakesItValid)
+{
+    IntRect r;
+    r.flags = 0x40; // the owner's bits stay
+    r.set(9, 8, -1, 2);
+    EXPECT_EQ(r.left, 9);
+    EXPECT_EQ(r.top, 8);
+    EXPECT_EQ(r.right, -1);
+    EXPECT_EQ(r.bottom, 2);
+    EXPECT_EQ(r.flags, 0x41);
+}
+
 TEST(IntRect, OffsetEdgesMovesValidSidesOnly)
 {
     IntRect r(0, 10, 20, 30);
@@ -447,6 +459,7 @@ TEST(Polygon, BoundsOffsetAndDeepCopies)
     EXPECT_EQ(b.bottom, 6);
 
     TmpPolyPolygon<float> list;
+    EXPECT_EQ(list.pointCount(), 0);
     TmpPolygon<float> empty(false, 0, 5);
     list.add(empty);
     EXPECT_EQ(list[0].items, nullptr);
@@ -456,6 +469,7 @@ TEST(Polygon, BoundsOffsetAndDeepCopies)
     EXPECT_EQ(list[1].count, 3);
     EXPECT_EQ(list[1].capacity, 3);
     EXPECT_NE(list[1].items, tri.items);
+    EXPECT_EQ(list.pointCount(), 3); // 0 + 3
 
     TmpPolyPolygon<float> copy(list);
     EXPECT_EQ(copy.count, 2);

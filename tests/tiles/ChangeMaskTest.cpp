@@ -2,6 +2,7 @@
 // trips of every block size, the choice rule, and refusal of short data.
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "tests/tiles/CodecTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,6 @@ using namespace QZ;
 using namespace QZTest;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // 00 x9, C8, C8, 00 x39, 07, 00 x13: an 8 x 8 block of zeros with samples 9
 // and 10 set to C8 and sample 50 to 07.

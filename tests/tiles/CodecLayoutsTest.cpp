@@ -4,6 +4,7 @@
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane8.h"
+#include "framework/tiles/TileAliases.h"
 #include "tests/tiles/CodecTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@ using namespace QZ;
 using namespace QZTest;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Every row 0A 0B 0C 0D 0E 0F 10 11.
 std::vector<uint8_t> ramp8x8()

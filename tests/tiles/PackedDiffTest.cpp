@@ -2,6 +2,7 @@
 // round trips of every block size, and refusal of bad widths and short data.
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "tests/tiles/CodecTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,6 @@ using namespace QZ;
 using namespace QZTest;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Every row 0A 0B 0C 0D 0E 0F 10 11.
 template <typename S>

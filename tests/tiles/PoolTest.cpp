@@ -3,6 +3,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/Memory.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TilePool.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Tiles that hold pooled blocks for the length of a test.
 template <class Tile>

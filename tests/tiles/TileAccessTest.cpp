@@ -7,6 +7,7 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/SmallArray.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileBuf8.h"
 #include "framework/tiles/TileSet.h"
 
@@ -21,10 +22,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile1 = PixBlk1<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Records the sizes asked of the allocator underneath memAllocBlock.
 struct Recording {

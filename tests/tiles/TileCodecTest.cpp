@@ -6,6 +6,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/Memory.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "tests/tiles/CodecTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,6 @@ using namespace QZ;
 using namespace QZTest;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // An archive positioned at the start of the given bytes.
 struct ReadArc {
@@ -536,16 +534,16 @@ TEST(TileCodec, RecordsKeepCopyOnWriteIdentity)
     Tile8 c(a);
     ReadArc bad(hexBytes("00 00 00 08 02 00 05"));
     EXPECT_THROW(c.read(bad.arc), Err);
-    EXPECT_EQ(c.block, nullptr);
-    EXPECT_EQ(a.block->refCount, 1);
+    EXPECT_EQ(c.block, a.block); // a refused record leaves the tile as it was
+    EXPECT_EQ(a.block->refCount, 2);
 
     Tile16 w16;
     w16.writableData(true)[5] = 0x1234;
     Tile16 shared(w16);
     ReadArc bad16(hexBytes("00 00 00 10 12 00 00 00 08 02 00 05"));
     EXPECT_THROW(shared.read(bad16.arc), Err);
-    EXPECT_EQ(shared.block, nullptr);
-    EXPECT_EQ(w16.block->refCount, 1);
+    EXPECT_EQ(shared.block, w16.block);
+    EXPECT_EQ(w16.block->refCount, 2);
 }
 
 // Corrupt blocks and records are refused with the bad-data error; none

@@ -2,6 +2,7 @@
 // products and masked stores, each against its formula and its sharing.
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile1 = PixBlk1<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // The plain formulas.
 unsigned product16(unsigned a, unsigned b)

@@ -5,6 +5,7 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/Plane8.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,6 @@ using namespace QZ;
 
 namespace {
 
-using Tile1 = PixBlk1<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 using P = TmpPoint<int>;
 
 // Samples of any tile, uniform or not, in its own depth.

@@ -4,14 +4,12 @@
 // level.
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "tests/tiles/FuzzUtil.h"
 
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 template <class Tile>
 bool sameSamples(const Tile &a, const Tile &b)

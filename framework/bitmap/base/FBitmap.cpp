@@ -2,8 +2,11 @@
 
 #include "framework/bitmap/base/Caches.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/base/FBitmapParts_p.h"
 #include "framework/bitmap/base/FColorsViewTmp.h"
+#include "framework/core/Err.h"
 #include "framework/core/PlaneValues.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/core/colour/Palette.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/tiles/PixBlk.h"
@@ -34,24 +37,6 @@ void forSubtree(FBitmap *b, F f)
     forSubtree(b->strokeMask, f);
 }
 
-// Each layer, child, clip mask and alpha mask of b, in that order (not
-// recursive).
-template <typename F>
-void forEachPart(FBitmap *b, F f)
-{
-    for (int i = 0; i < b->layers.count; ++i)
-        if (FBitmap *l = b->layers.items[i])
-            f(l);
-    const int n = b->childCount();
-    for (int i = 0; i < n; ++i)
-        if (FBitmap *c = b->childAt(i))
-            f(c);
-    if (b->clipMask)
-        f(b->clipMask);
-    if (b->alphaMask)
-        f(b->alphaMask);
-}
-
 void markColorsStaleUp(FBitmap *b)
 {
     for (; b; b = b->parent)
@@ -69,18 +54,6 @@ void removeFrom(Array<FBitmap *> &list, FBitmap *b)
     const int i = list.find(b);
     if (i >= 0)
         list.removeAt(i, 1);
-}
-
-// Sides divided by 64 with the corners ordered, as tile indices.
-IntRect tileRange(const IntRect &pixels)
-{
-    IntRect r;
-    r.assign(pixels, true);
-    r.left /= 64;
-    r.top /= 64;
-    r.right /= 64;
-    r.bottom /= 64;
-    return r;
 }
 
 } // namespace
@@ -154,7 +127,7 @@ void FBitmap::initFields()
     undoRecord = nullptr;
     parent = nullptr;
     root = nullptr;
-    clipMask = alphaMask = selectionCache = strokeMask = spareBitmap = nullptr;
+    clipMask = alphaMask = selectionCache = strokeMask = nullptr;
     selectionView = nullptr;
     blendMode = 1;
     resolution = 0.0f;
@@ -179,7 +152,6 @@ void FBitmap::initFields()
     layerBoundsStale = 0;
     active = 0;
     moduleKey = 0;
-    spareBlock = nullptr;
     depotCache = layerDepotCache = nullptr;
     propertyD = 0;
     colorsView = new FColorsViewTmp(this, &colorModel);
@@ -199,7 +171,6 @@ FBitmap::~FBitmap()
     delete clipMask;
     delete selectionCache;
     delete strokeMask;
-    delete spareBitmap;
     if (!containerAlpha)
         delete alphaMask;
     delete depotCache;
@@ -208,7 +179,6 @@ FBitmap::~FBitmap()
     delete selectionView;
     pathDocument.reset();
     pathView.reset();
-    ::operator delete(spareBlock);
     strokeRaster.reset();
     delete colorsView;
     serializer.reset();
@@ -259,7 +229,9 @@ IntRect &FBitmap::bounds(IntRect &out)
 }
 
 void FBitmap::swapContent(FBitmap *, bool) {}
-void FBitmap::save(ARCBase &, Progress *, Array<FBitmap *> *, PaletteWriteTable *) {}
+// The common record and the kinds' bodies come with the bitmap record; until
+// a kind has one, saving it must not look like success.
+void FBitmap::save(ARCBase &, Progress *, Array<FBitmap *> *, PaletteWriteTable *) { QZGlobal::throwError(ErrBadData); }
 void FBitmap::fill(const PlaneValues &, int) {}
 void FBitmap::invert(bool) {}
 bool FBitmap::isSameKind(const FBitmap *) const { return false; }
@@ -288,7 +260,6 @@ bool FBitmap::isIndex() const { return false; }
 bool FBitmap::isMLT() const { return false; }
 bool FBitmap::isGroup() const { return false; }
 bool FBitmap::isFilterLayer() const { return false; }
-bool FBitmap::isSpareKind() const { return false; }
 bool FBitmap::hasPlanes() const { return false; }
 void FBitmap::setResolutionImpl(int) {}
 void FBitmap::assignTiles(FBitmap *) {}
@@ -310,7 +281,7 @@ FBitmap *FBitmap::childAt(int) const { return nullptr; }
 void FBitmap::setChild(int, FBitmap *) {}
 void FBitmap::optimizeTiles() {}
 void FBitmap::compressIdleTiles() {}
-void FBitmap::saveBody(ARCBase &, Progress *, PaletteWriteTable *) {}
+void FBitmap::saveBody(ARCBase &, Progress *, PaletteWriteTable *) { QZGlobal::throwError(ErrBadData); }
 void FBitmap::rebuildColors() {}
 FBitmap *FBitmap::copyRectAs(const IntRect &, int, int) { return newSameKind(width, height, createFlags); }
 
@@ -610,7 +581,7 @@ void FBitmap::setOffset(Point p, bool invalidate)
 void FBitmap::setResolution(int r)
 {
     resolution = static_cast<float>(r);
-    forEachPart(this, [r](FBitmap *b) { b->setResolution(r); });
+    fbitmap::forEachPart(this, [r](FBitmap *b) { b->setResolution(r); });
     setResolutionImpl(r);
 }
 
@@ -692,9 +663,9 @@ int FBitmap::memorySize(bool withLayers)
     return n + memoryUse();
 }
 
-void FBitmap::swapContentWith(FBitmap *other, bool flag)
+void FBitmap::swapContentWith(FBitmap *other, bool notify)
 {
-    swapContent(other, flag);
+    swapContent(other, notify);
     // The attached path document learns of the change with the vector model.
 }
 
@@ -732,7 +703,7 @@ template <typename F>
 void forMasksChildrenLayers(FBitmap *b, F f)
 {
     f(b);
-    forEachPart(b, [&f](FBitmap *p) { forMasksChildrenLayers(p, f); });
+    fbitmap::forEachPart(b, [&f](FBitmap *p) { forMasksChildrenLayers(p, f); });
 }
 
 } // namespace
@@ -745,346 +716,6 @@ void FBitmap::optimizeTree()
 void FBitmap::compressTree()
 {
     forMasksChildrenLayers(this, [](FBitmap *b) { b->compressIdleTiles(); });
-}
-
-// ---- Caches and change propagation -----------------------------------------
-
-int FBitmap::addCache(Cache *cache, bool notify)
-{
-    if (caches.find(cache) >= 0)
-        return -1;
-    const int i = caches.append(cache);
-    if (notify)
-        sendEvent(EvCacheAdded, cache, 0);
-    return i;
-}
-
-bool FBitmap::removeCache(Cache *cache, bool deleteIt, bool notify)
-{
-    const int i = caches.find(cache);
-    if (i < 0)
-        return false;
-    caches.removeAt(i, 1);
-    if (notify)
-        sendEvent(EvCacheRemoved, cache, 0);
-    if (deleteIt)
-        delete cache;
-    return true;
-}
-
-void FBitmap::addDependant(FBitmap *b)
-{
-    if (b && b != this && dependants.find(b) < 0)
-        dependants.add(b);
-}
-
-void FBitmap::removeDependant(FBitmap *b)
-{
-    const int i = dependants.find(b);
-    if (i >= 0)
-        dependants.removeAt(i, 1);
-}
-
-void FBitmap::invalidateAll(bool flag)
-{
-    // The stroke raster cache is emptied with the vector renderer.
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->setAll(flag);
-    if (parent) {
-        if (isSelectionChannelOfRoot()) {
-            FBitmap *r = parent;
-            r->markCachesAll(flag);
-            for (int i = 0; i < r->dependants.count; ++i)
-                r->dependants.items[i]->markCachesAll(flag);
-        } else {
-            parent->invalidateAll(flag);
-        }
-    }
-    if (depotCache && !isGroup())
-        depotCache->setAll(0.0f, true);
-    if (layerDepotCache)
-        layerDepotCache->setAll(0.0f, true);
-    for (int i = 0; i < dependants.count; ++i)
-        dependants.items[i]->invalidateAll(flag);
-}
-
-void FBitmap::routeRectToParent(const IntRect &rect, bool flag)
-{
-    IntRect moved = rect;
-    moved += offset; // an invalid rectangle becomes the point at the offset
-    if (isSelectionChannelOfRoot()) {
-        FBitmap *r = parent;
-        r->markCachesRect(moved, flag);
-        for (int i = 0; i < r->dependants.count; ++i)
-            r->dependants.items[i]->markCachesRect(moved, flag);
-    } else {
-        parent->invalidateRect(moved, flag);
-    }
-}
-
-void FBitmap::invalidateRect(const IntRect &rect, bool flag)
-{
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->setRect(rect, flag);
-    if (parent)
-        routeRectToParent(rect, flag);
-    if (depotCache && !isGroup())
-        depotCache->markRect(0.0f, rect, true);
-    if (layerDepotCache) {
-        IntRect moved = rect;
-        moved += offset;
-        layerDepotCache->markRect(0.0f, moved, true);
-    }
-    for (int i = 0; i < dependants.count; ++i)
-        dependants.items[i]->invalidateRect(rect, flag);
-}
-
-void FBitmap::invalidatePoint(Point p, bool flag)
-{
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->setPoint(p, flag);
-    if (parent) {
-        const Point moved = p + offset;
-        if (isSelectionChannelOfRoot()) {
-            FBitmap *r = parent;
-            r->markCachesPoint(moved, flag);
-            for (int i = 0; i < r->dependants.count; ++i)
-                r->dependants.items[i]->markCachesPoint(moved, flag);
-        } else {
-            parent->invalidatePoint(moved, flag);
-        }
-    }
-    if (depotCache && !isGroup())
-        depotCache->markPoint(0.0f, p, true);
-    if (layerDepotCache)
-        layerDepotCache->markPoint(0.0f, p + offset, true);
-    for (int i = 0; i < dependants.count; ++i)
-        dependants.items[i]->invalidatePoint(p, flag);
-}
-
-void FBitmap::invalidateTree(bool flag)
-{
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->setAll(flag);
-    if (depotCache && !isGroup())
-        depotCache->setAll(0.0f, true);
-    if (layerDepotCache)
-        layerDepotCache->setAll(0.0f, true);
-    forEachPart(this, [flag](FBitmap *b) { b->invalidateTree(flag); });
-    for (int i = 0; i < dependants.count; ++i)
-        dependants.items[i]->invalidateTree(flag);
-}
-
-void FBitmap::invalidateLayerArea(Point d, bool flag)
-{
-    IntRect b;
-    bounds(b);
-    // While draft rendering is on, a layer with a path document is redrawn
-    // whole; so is a layer without valid bounds.
-    if (!b.isValid() || pathDocument) {
-        invalidateAll(flag);
-        return;
-    }
-    if (alphaMask) {
-        IntRect narrowed;
-        IntRect ab;
-        alphaMask->opaqueBounds(ab, 0);
-        narrowed.unite(ab);
-        for (int i = 0; i < layers.count; ++i) {
-            FBitmap *l = layers.items[i];
-            if (!l || !l->visible)
-                continue;
-            IntRect lb;
-            l->bounds(lb);
-            if (lb.isValid()) {
-                lb += l->offset;
-                narrowed.unite(lb);
-            }
-        }
-        b.intersect(narrowed);
-        if (!b.isValid())
-            return;
-    }
-    int flags = CoverAll;
-    if (clipMask) {
-        IntRect cb;
-        clipMask->bounds(cb);
-        IntRect own;
-        bounds(own);
-        if (!(cb == own))
-            flags &= ~CoverClipMask;
-    }
-    const int top = floorDiv(b.top, 64), bottom = floorDiv(b.bottom, 64);
-    const int left = floorDiv(b.left, 64), right = floorDiv(b.right, 64);
-    for (int ty = top; ty <= bottom; ++ty) {
-        int runStart = -1;
-        for (int tx = left; tx <= right + 1; ++tx) {
-            const bool covered = tx <= right && coverageUniformity(Point(tx * 64, ty * 64), flags) != kEmpty;
-            if (covered && runStart < 0)
-                runStart = tx;
-            if (!covered && runStart >= 0) {
-                IntRect run(runStart * 64, ty * 64, tx * 64 - 1, ty * 64 + 63);
-                if (tx - 1 == right)
-                    run.intersect(b);
-                run += d;
-                invalidateRect(run, flag);
-                runStart = -1;
-            }
-        }
-    }
-}
-
-void FBitmap::linkCaches(int stripMode)
-{
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->setStripMode(stripMode);
-    if (parent)
-        parent->linkCaches(stripMode);
-    for (int i = 0; i < dependants.count; ++i)
-        dependants.items[i]->linkCaches(stripMode);
-}
-
-void FBitmap::markBoundsStale()
-{
-    for (FBitmap *b = this; b; b = b->parent)
-        b->layerBoundsStale = 1;
-}
-
-void FBitmap::markCachesRect(const IntRect &rect, bool flag)
-{
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->markRect(rect, flag);
-}
-
-void FBitmap::markCachesPoint(Point p, bool flag)
-{
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->markPoint(p, flag);
-}
-
-void FBitmap::markCachesAll(bool flag)
-{
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->markAll(flag);
-}
-
-namespace {
-
-// The bitmap's own caches, then each layer (at its offset) and each layer's
-// masks (at their own offsets), recursively.
-template <typename F>
-void broadcast(FBitmap *b, FBitmap::Point shift, F f)
-{
-    for (int i = 0; i < b->caches.count; ++i)
-        f(b->caches.items[i], shift);
-    for (int i = 0; i < b->layers.count; ++i) {
-        FBitmap *l = b->layers.items[i];
-        if (!l)
-            continue;
-        const FBitmap::Point ls(shift.x - l->offset.x, shift.y - l->offset.y);
-        broadcast(l, ls, f);
-        if (l->clipMask)
-            broadcast(l->clipMask, FBitmap::Point(ls.x - l->clipMask->offset.x, ls.y - l->clipMask->offset.y), f);
-        if (l->alphaMask)
-            broadcast(l->alphaMask, FBitmap::Point(ls.x - l->alphaMask->offset.x, ls.y - l->alphaMask->offset.y), f);
-    }
-}
-
-} // namespace
-
-void FBitmap::markCachesTree(bool flag)
-{
-    broadcast(this, Point(0, 0), [flag](Cache *c, Point) { c->markSelectionAll(flag); });
-}
-
-void FBitmap::markCachesAt(Point p, bool flag)
-{
-    broadcast(this, Point(0, 0), [p, flag](Cache *c, Point s) {
-        const Point q = p + s;
-        c->markSelectionRect(IntRect(q.x, q.y, q.x, q.y), flag);
-    });
-}
-
-void FBitmap::markSelectionRect(const IntRect &rect, bool flag)
-{
-    broadcast(this, Point(0, 0), [&rect, flag](Cache *c, Point s) {
-        IntRect r = rect;
-        if (r.isValid())
-            r += s;
-        c->markSelectionRect(r, flag);
-    });
-}
-
-void FBitmap::markSelectionPoint(Point p, bool flag) { markCachesAt(p, flag); }
-
-void FBitmap::refreshSelectionOutline()
-{
-    broadcast(this, Point(0, 0), [](Cache *c, Point) { c->refreshOverlaysB(); });
-}
-
-void FBitmap::refreshActiveLayers()
-{
-    broadcast(this, Point(0, 0), [](Cache *c, Point) {
-        c->refreshOverlays();
-        c->refreshOverlaysA();
-    });
-}
-
-void FBitmap::addPathViewToTree(FStroke::Basis *doc)
-{
-    broadcast(this, Point(0, 0), [doc](Cache *c, Point) { c->addPathView(doc); });
-}
-
-void FBitmap::setOutlineShapes(ShapeList &shapes, int n, bool notify)
-{
-    if (n < 0)
-        return;
-    while (outlineLists.count <= n)
-        outlineLists.add(new ShapeList);
-    if (notify)
-        for (int i = 0; i < caches.count; ++i)
-            caches.items[i]->addOutlineShapes(&shapes);
-    ShapeList *list = outlineLists.items[n];
-    for (GStroke *s : shapes)
-        list->add(s);
-    shapes.removeAll();
-}
-
-int FBitmap::clearOutlineShapes(int n, bool notify)
-{
-    ShapeList *list = outlineList(n);
-    if (!list)
-        return 0;
-    if (notify)
-        for (GStroke *s : *list)
-            for (int i = 0; i < caches.count; ++i)
-                caches.items[i]->addOutlineShape(s);
-    const int removed = list->count;
-    for (GStroke *s : *list)
-        delete s;
-    list->removeAll();
-    return removed;
-}
-
-FBitmap::ShapeList *FBitmap::outlineList(int n) const
-{
-    return n >= 0 && n < outlineLists.count ? outlineLists.items[n] : nullptr;
-}
-
-void FBitmap::noteUndoTile(Point p)
-{
-    if (undoRecord)
-        undoRecord->noteTile(p.x / 64, p.y / 64);
-}
-
-void FBitmap::noteUndoRect(const IntRect &rect)
-{
-    if (!undoRecord || !rect.isValid())
-        return;
-    const IntRect t = tileRange(rect);
-    for (int row = t.top; row <= t.bottom; ++row)
-        for (int col = t.left; col <= t.right; ++col)
-            undoRecord->noteTile(col, row);
 }
 
 IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
@@ -1227,11 +858,6 @@ uint16_t FBitmap::coverageUniformity(Point p, int flags)
 // ---- Observers -------------------------------------------------------------
 
 FBStat::~FBStat() = default;
-void FBStat::hook1(int) {}
-void FBStat::hook2(int) {}
-void FBStat::hook3(int) {}
-void FBStat::hook4(int) {}
-bool FBStat::query() { return true; }
 void FBStat::released(FBitmap *) {}
 
 RefBitmap::RefBitmap(FBitmap *b) : bitmap_(nullptr) { set(b); }

@@ -129,85 +129,64 @@ public:
     FBitmap(const FBitmap &) = delete;
     FBitmap &operator=(const FBitmap &) = delete;
 
-    // ---- The virtual interface, in slot order -------------------------------
+    // ---- Identity -----------------------------------------------------------
 
-    // The colour model, rebuilt first when stale.
-    virtual ColorModel &colors();
-    // Bounded: (0, 0, width - 1, height - 1); unbounded: the union of the
-    // visible layers' bounds (invalid when there are none).
-    virtual IntRect &bounds(IntRect &out);
-    virtual void swapContent(FBitmap *other, bool notify);
+    virtual int kind() const = 0;
     // Event 1 and the observers' released hook, then everything owned.
     virtual ~FBitmap();
-    // Writes the bitmap record.
-    virtual void save(ARCBase &archive, Progress *progress, Array<FBitmap *> *keepColors, PaletteWriteTable *table);
-    virtual int kind() const = 0;
-    virtual void fill(const PlaneValues &values, int flag);
-    virtual void invert(bool notify);
     virtual bool isSameKind(const FBitmap *other) const;
-    virtual void adoptPalette(FBitmap *from);
-    virtual void rebuildSelectionCaches();
-    virtual bool uniformValues(PlaneValues &out);
-    // Without alpha mask: the default alpha. Otherwise true only when the
-    // mask is uniform, with its value.
-    virtual bool uniformAlpha(uint16_t *out);
     virtual bool isNBit() const;
     virtual bool isIndex() const;
     virtual bool isMLT() const;
     virtual bool isGroup() const;
     virtual bool isFilterLayer() const;
-    virtual bool isSpareKind() const;
     virtual bool hasPlanes() const;
-    virtual void setResolutionImpl(int resolution);
-    virtual void assignTiles(FBitmap *source);
+    // 0 for most kinds; generated layers (texture, gradient, filter) 1,
+    // multi-plane containers -1.
     virtual int contentClass() const;
-    virtual int childCount() const;
-    virtual void read2x2Impl(Point p, uint8_t *out);
-    virtual void read2x2WideImpl(Point p, uint16_t *out);
-    virtual void read4x4WideImpl(Point p, uint16_t *out);
-    virtual bool hasGeneratedTile(Point tile);
-    virtual uint16_t generatedUniformity(Point tile);
-    virtual bool generateTile(Tile16 &out, Point tile);
-    virtual uint16_t defaultAlpha() const;
-    virtual int appendChild();
-    virtual int insertChild(int index);
-    virtual void removeChild(int index);
-    virtual FBitmap *childAt(int index) const;
-    virtual void setChild(int index, FBitmap *child);
-    virtual void optimizeTiles();
-    virtual void compressIdleTiles();
-    virtual void saveBody(ARCBase &archive, Progress *progress, PaletteWriteTable *table);
-    virtual void rebuildColors();
-    virtual FBitmap *newSameKind(int width, int height, uint8_t createFlags) = 0;
-    // An empty bitmap of the same kind and size.
-    virtual FBitmap *copyRectAs(const IntRect &area, int colorType, int depth);
-    virtual uint16_t getSampleImpl(Point p);
-    virtual void getSamplesImpl(Point p, PlaneValues &out);
-    virtual void setSampleImpl(Point p, int value, int flag);
-    virtual void setSamplesImpl(Point p, const PlaneValues &values, int flag);
-    virtual void getTileImpl(Tile16 &out, Point tile);
-    virtual void getTile8Impl(Tile8 &out, Point tile);
-    virtual void getPlaneTilesImpl(TileSet16 &out, Point tile);
-    virtual void readRect16Impl(Point at, Point from, int w, int h, Plane16 &buffer);
-    virtual void readRect16PlanesImpl(Point at, Point from, int w, int h, Plane16Set &buffers);
-    virtual void readRect8Impl(Point at, Point from, int w, int h, Plane8 &buffer);
-    virtual void readRect8PlanesImpl(Point at, Point from, int w, int h, Plane8Set &buffers);
-    virtual void copyTileFromImpl(int col, int row, int srcCol, int srcRow, FBitmap *source);
-    virtual void swapTileWithImpl(int col, int row, FBitmap *other);
-    virtual void putTileImpl(const Tile16 &tile, Point at, int flag);
-    virtual void putPlaneTilesImpl(const TileSet16 &tiles, Point at, int flag);
-    virtual void writeRect16Impl(Point at, Point from, int w, int h, const Plane16 &buffer, int flag);
-    virtual void writeRect16PlanesImpl(Point at, Point from, int w, int h, const Plane16Set &buffers, int flag);
-    virtual void writeRect8Impl(Point at, Point from, int w, int h, const Plane8 &buffer, int flag);
-    virtual void writeRect8PlanesImpl(Point at, Point from, int w, int h, const Plane8Set &buffers, int flag);
-    virtual void writeSpanImpl(Point at, int count, const uint16_t *const *buffers, int flag);
-    virtual void fillSpanImpl(Point at, int count, uint16_t value, int flag);
-    virtual void readSpanImpl(Point at, int count, uint16_t *const *buffers);
-    virtual uint16_t tileUniformityImpl(Point tile);
-    virtual uint16_t edgeTileUniformityImpl(Point tile, int flag);
-    virtual int memoryUse();
 
-    // ---- Tree and properties ------------------------------------------------
+    // ---- Making bitmaps -------------------------------------------------------
+
+    // An empty bitmap of the same kind.
+    virtual FBitmap *newSameKind(int width, int height, uint8_t createFlags) = 0;
+    // A copy of an area converted to a colour type and depth; by default an
+    // empty bitmap of the same kind and size.
+    virtual FBitmap *copyRectAs(const IntRect &area, int colorType, int depth);
+    // An empty bitmap of this kind, with an alpha mask like this one's when
+    // asked; its colours are rebuilt and it is invalidated whole.
+    FBitmap *createSameKind(int w, int h, uint8_t flags, bool withAlpha);
+    // A bitmap sharing this bitmap's tiles (and its alpha mask's, when asked).
+    FBitmap *duplicate(bool withAlpha);
+    // A new empty tiled plane of 1, 8 or 16 bits (bits 0 with a template:
+    // 1 for a 1-bit template, 16 for a 16-bit one, else 8); none for any
+    // other bit count, and none when no plane maker is installed. Throws
+    // ErrNoMemory when the plane cannot be had.
+    static FBitmap *newPlane(int w, int h, uint8_t flags, int bits, const FBitmap *templ);
+    // The tiled planes are a kind above this library: linking their library
+    // installs the maker (bits is 1, 8 or 16), before main runs.
+    using PlaneMaker = FBitmap *(*)(int w, int h, uint8_t flags, int bits);
+    static void setPlaneMaker(PlaneMaker maker);
+
+    // ---- Records --------------------------------------------------------------
+
+    // save writes the whole bitmap record, saveBody the kind's own part of
+    // it. A kind without a record form throws ErrBadData (as a reader
+    // refuses an unknown kind) and writes nothing.
+    virtual void save(ARCBase &archive, Progress *progress, Array<FBitmap *> *keepColors, PaletteWriteTable *table);
+    virtual void saveBody(ARCBase &archive, Progress *progress, PaletteWriteTable *table);
+
+    // ---- Colour -----------------------------------------------------------------
+
+    // The colour model, rebuilt first when stale.
+    virtual ColorModel &colors();
+    virtual void rebuildColors();
+    virtual void adoptPalette(FBitmap *from);
+    // The first palette up the parent chain (stopping after the root).
+    Palette *findPalette();
+    // The number of colour channels (planes) of the colour model.
+    int channelCount();
+
+    // ---- Layers, children and masks ----------------------------------------
 
     // Appends a layer (taking ownership); returns its index.
     int addLayer(FBitmap *layer, bool notify);
@@ -219,17 +198,43 @@ public:
     void removeLayer(int index, bool notify);
     int layerCount() const { return layers.count; }
     FBitmap *layerAt(int index) const { return layers.items[index]; }
+
+    // Children: the planes of a container, the selection channels of a root,
+    // the source of a texture. Kinds without children keep these defaults.
+    virtual int childCount() const;
+    virtual FBitmap *childAt(int index) const;
+    // Appends or inserts an empty slot; returns its index.
+    virtual int appendChild();
+    virtual int insertChild(int index);
+    virtual void removeChild(int index);
+    virtual void setChild(int index, FBitmap *child);
     // Replaces child `index` through setChild; the old child is unlinked,
     // not deleted.
     void setChildAt(int index, FBitmap *child, bool notify);
+    bool childIndexInParent(int *index) const;
+
     // Attach a mask (or none); the old mask is unlinked, not deleted.
     void setClipMask(FBitmap *mask, bool notify);
     void setAlphaMask(FBitmap *mask, bool notify);
     FBitmap *getClipMask() const { return clipMask; }
+    // The mask is detached (with event 24 or 23) and deleted, then a new
+    // plane of this bitmap's size, createFlags and bits, uniformly value, is
+    // attached with the event. Another bit count leaves no mask. Failures
+    // as newPlane, after the old mask is gone.
+    void createAlphaMask(uint16_t value, int bits);
+    void createClipMask(uint16_t value, int bits);
     // Replaces the stroke mask (the old one is unlinked, not deleted).
     void setStrokeMask(FBitmap *mask);
+    // The same as createAlphaMask for the stroke mask (no event).
+    void createStrokeMask(uint16_t value, int bits);
     // Deletes the stroke mask.
     void dropStrokeMask();
+    bool isStrokeMaskOfParent() const;
+
+    bool isActiveLayer() const;
+    bool hasVisibleFilterLayer(const FBitmap *except) const;
+
+    // ---- Properties ---------------------------------------------------------
 
     void setVisible(bool v) { changeVisible(v, true); }
     void changeVisible(bool visible, bool notify);
@@ -239,25 +244,28 @@ public:
     void setName(const char *text);
     // moduleName matters for mode 4096 (the external blend module).
     void setBlendMode(int mode, const char *moduleName);
+    void setResolution(int resolution);
+    // The kind's part of setResolution (the root passes it to its documents).
+    virtual void setResolutionImpl(int resolution);
+
+    // ---- Size and place -------------------------------------------------------
+
+    // Bounded: (0, 0, width - 1, height - 1); unbounded: the union of the
+    // visible layers' bounds (invalid when there are none).
+    virtual IntRect &bounds(IntRect &out);
+    bool isBounded() const { return !unbounded; }
     void setWidth(int w) { setSize(w, height); }
     void setHeight(int h) { setSize(width, h); }
     void setSize(int w, int h);
     void setOffset(Point p, bool invalidate);
-    void setResolution(int resolution);
-
     // Sum of the offsets up the parent chain (without its own with
     // skipOwn), stopping before `stopAt` (none: up to the root).
     Point &absoluteOffset(Point &out, bool skipOwn, const FBitmap *stopAt) const;
-    bool childIndexInParent(int *index) const;
-    bool isActiveLayer() const;
-    bool isStrokeMaskOfParent() const;
-    bool hasVisibleFilterLayer(const FBitmap *except) const;
-    // The first palette up the parent chain (stopping after the root).
-    Palette *findPalette();
-    // The estimate that undo records use for their budget.
-    int memorySize(bool withLayers);
-    // swapContent, then marks the attached path document changed.
-    void swapContentWith(FBitmap *other, bool flag);
+    // The layer bounds of this bitmap (and its unbounded ancestors) must be
+    // recomputed.
+    void markBoundsStale();
+
+    // ---- Observers ----------------------------------------------------------
 
     // -1 when already registered.
     int addObserver(FBStat *observer);
@@ -266,20 +274,13 @@ public:
     // Sends an event to the observers of this bitmap, then of each ancestor.
     void sendEvent(int code, void *other, int index);
 
-    // optimizeTiles / compressIdleTiles over the tree and its masks.
-    void optimizeTree();
-    void compressTree();
-
     // ---- Pixel access ---------------------------------------------------------
     //
     // Requests outside a bounded bitmap are not errors: readers answer zeros
     // (empty tiles, state 0) and writers do nothing. Writes also do nothing
-    // on a hidden or locked bitmap; they tell the undo record first and
-    // invalidate what changed when their flag is set. Unbounded bitmaps skip
-    // the clip tests.
-
-    // The number of colour channels (planes) of the colour model.
-    int channelCount();
+    // on a hidden or locked bitmap; they tell the undo record first and,
+    // with invalidate, invalidate what changed. Unbounded bitmaps skip the
+    // clip tests.
 
     uint16_t getSample(Point p);
     void getSamples(Point p, PlaneValues &out);
@@ -287,60 +288,101 @@ public:
     void read2x2(Point p, uint8_t *out);
     // The alpha at a point: the alpha mask's sample, 0xFFFF without one.
     uint16_t alphaAt(Point p);
-    void setSample(Point p, int value, bool flag);
-    void fillSpan(Point p, int count, uint16_t value, bool flag);
+    void setSample(Point p, int value, bool invalidate);
+    void fillSpan(Point p, int count, uint16_t value, bool invalidate);
     // One row of samples per plane.
-    void writeSpan(Point p, int count, const uint16_t *const *buffers, bool flag);
+    void writeSpan(Point p, int count, const uint16_t *const *buffers, bool invalidate);
     void readSpan(Point p, int count, uint16_t *const *buffers);
     // The default alpha, overwritten by a visible alpha mask's samples.
     void readAlphaSpan(Point p, int count, uint16_t *buffer);
-    void writeAlphaSpan(Point p, int count, const uint16_t *buffer, bool flag);
+    void writeAlphaSpan(Point p, int count, const uint16_t *buffer, bool invalidate);
     // Rectangles: bitmap position `at`, buffer position `from`, w x h, the
     // buffer's own size clipping as well.
     void readRect16(Point at, Point from, int w, int h, Plane16 &buffer);
-    void writeRect16(Point at, Point from, int w, int h, const Plane16 &buffer, bool flag);
+    void writeRect16(Point at, Point from, int w, int h, const Plane16 &buffer, bool invalidate);
     void readRect8(Point at, Point from, int w, int h, Plane8 &buffer);
-    void writeRect8(Point at, Point from, int w, int h, const Plane8 &buffer, bool flag);
+    void writeRect8(Point at, Point from, int w, int h, const Plane8 &buffer, bool invalidate);
     // Plane sets clip against the set's width and height.
     void readRect16Planes(Point at, Point from, int w, int h, Plane16Set &buffers);
-    void writeRect16Planes(Point at, Point from, int w, int h, const Plane16Set &buffers, bool flag);
+    void writeRect16Planes(Point at, Point from, int w, int h, const Plane16Set &buffers, bool invalidate);
     void readRect8Planes(Point at, Point from, int w, int h, Plane8Set &buffers);
-    void writeRect8Planes(Point at, Point from, int w, int h, const Plane8Set &buffers, bool flag);
+    void writeRect8Planes(Point at, Point from, int w, int h, const Plane8Set &buffers, bool invalidate);
     void getTile(Tile16 &out, Point tile);
     void getTile8(Tile8 &out, Point tile);
     // Outside the bitmap: one empty tile per channel.
     void getPlaneTiles(TileSet16 &out, Point tile);
-    void putTile(const Tile16 &tile, Point at, bool flag);
-    void putPlaneTiles(const TileSet16 &tiles, Point at, bool flag);
-    uint16_t edgeTileUniformity(Point tile, int flag);
+    void putTile(const Tile16 &tile, Point at, bool invalidate);
+    void putPlaneTiles(const TileSet16 &tiles, Point at, bool invalidate);
     // Whole tiles by column and row between bitmaps of one kind, both inside;
     // they note no undo (the callers' undo records hold the tiles).
-    void copyTileFrom(int col, int row, int srcCol, int srcRow, FBitmap *source, bool flag);
-    void swapTileWith(int col, int row, FBitmap *other, bool flag);
+    void copyTileFrom(int col, int row, int srcCol, int srcRow, FBitmap *source, bool invalidate);
+    void swapTileWith(int col, int row, FBitmap *other, bool invalidate);
 
-    // A new empty tiled plane of 1, 8 or 16 bits (bits 0 with a template:
-    // 1 for a 1-bit template, 16 for a 16-bit one, else 8); none for any
-    // other bit count, and none when no plane maker is installed. Throws
-    // ErrNoMemory when the plane cannot be had.
-    static FBitmap *newPlane(int w, int h, uint8_t flags, int bits, const FBitmap *templ);
-    // The tiled planes are a kind above this library: linking their library
-    // installs the maker (bits is 1, 8 or 16), before main runs.
-    using PlaneMaker = FBitmap *(*)(int w, int h, uint8_t flags, int bits);
-    static void setPlaneMaker(PlaneMaker maker);
-    // The mask is detached (with event 24 or 23) and deleted, then a new
-    // plane of this bitmap's size, createFlags and bits, uniformly value, is
-    // attached with the event. Another bit count leaves no mask. Failures
-    // as newPlane, after the old mask is gone.
-    void createAlphaMask(uint16_t value, int bits);
-    void createClipMask(uint16_t value, int bits);
-    // The same for the stroke mask (no event).
-    void createStrokeMask(uint16_t value, int bits);
+    // Whole-bitmap content. fill gives each plane its value (with
+    // invalidate, the tiles that change are noted for undo and invalidated);
+    // invert turns each sample v into 0xFFFF - v.
+    virtual void fill(const PlaneValues &values, int invalidate);
+    virtual void invert(bool notify);
+    virtual bool uniformValues(PlaneValues &out);
+    // Without alpha mask: the default alpha. Otherwise true only when the
+    // mask is uniform, with its value.
+    virtual bool uniformAlpha(uint16_t *out);
+    virtual uint16_t defaultAlpha() const;
 
-    // An empty bitmap of this kind, with an alpha mask like this one's when
-    // asked; its colours are rebuilt and it is invalidated whole.
-    FBitmap *createSameKind(int w, int h, uint8_t flags, bool withAlpha);
-    // A bitmap sharing this bitmap's tiles (and its alpha mask's, when asked).
-    FBitmap *duplicate(bool withAlpha);
+    // ---- Pixel hooks of the kinds --------------------------------------------
+    //
+    // Called only through the operations above, which clip, guard, note undo
+    // and invalidate; a hook's invalidate argument is 0 from them. Kinds
+    // without pixels keep the defaults (nothing written, zeros read).
+
+    virtual uint16_t getSampleImpl(Point p);
+    virtual void getSamplesImpl(Point p, PlaneValues &out);
+    virtual void setSampleImpl(Point p, int value, int invalidate);
+    virtual void setSamplesImpl(Point p, const PlaneValues &values, int invalidate);
+    virtual void read2x2Impl(Point p, uint8_t *out);
+    virtual void read2x2WideImpl(Point p, uint16_t *out);
+    virtual void read4x4WideImpl(Point p, uint16_t *out);
+    virtual void getTileImpl(Tile16 &out, Point tile);
+    virtual void getTile8Impl(Tile8 &out, Point tile);
+    virtual void getPlaneTilesImpl(TileSet16 &out, Point tile);
+    virtual void putTileImpl(const Tile16 &tile, Point at, int invalidate);
+    virtual void putPlaneTilesImpl(const TileSet16 &tiles, Point at, int invalidate);
+    virtual void readRect16Impl(Point at, Point from, int w, int h, Plane16 &buffer);
+    virtual void readRect16PlanesImpl(Point at, Point from, int w, int h, Plane16Set &buffers);
+    virtual void readRect8Impl(Point at, Point from, int w, int h, Plane8 &buffer);
+    virtual void readRect8PlanesImpl(Point at, Point from, int w, int h, Plane8Set &buffers);
+    virtual void writeRect16Impl(Point at, Point from, int w, int h, const Plane16 &buffer, int invalidate);
+    virtual void writeRect16PlanesImpl(Point at, Point from, int w, int h, const Plane16Set &buffers,
+                                       int invalidate);
+    virtual void writeRect8Impl(Point at, Point from, int w, int h, const Plane8 &buffer, int invalidate);
+    virtual void writeRect8PlanesImpl(Point at, Point from, int w, int h, const Plane8Set &buffers,
+                                      int invalidate);
+    virtual void writeSpanImpl(Point at, int count, const uint16_t *const *buffers, int invalidate);
+    virtual void fillSpanImpl(Point at, int count, uint16_t value, int invalidate);
+    virtual void readSpanImpl(Point at, int count, uint16_t *const *buffers);
+    virtual void copyTileFromImpl(int col, int row, int srcCol, int srcRow, FBitmap *source);
+    virtual void swapTileWithImpl(int col, int row, FBitmap *other);
+    virtual uint16_t tileUniformityImpl(Point tile);
+    virtual uint16_t edgeTileUniformityImpl(Point tile, int mode);
+
+    // ---- Generated content ----------------------------------------------------
+    //
+    // Kinds whose tiles are computed (texture, gradient) say so here.
+
+    virtual bool hasGeneratedTile(Point tile);
+    virtual uint16_t generatedUniformity(Point tile);
+    virtual bool generateTile(Tile16 &out, Point tile);
+
+    // ---- Tile states and coverage ---------------------------------------------
+
+    // The public tile-state query: 0 for a tile that misses a bounded bitmap.
+    uint16_t tileUniformity(Point tile);
+    // The state a selection edge reads; the mode is handed to the kind.
+    uint16_t edgeTileUniformity(Point tile, int mode);
+    bool tileOverlaps(Point tile) const
+    {
+        return unbounded || (tile.x + 63 >= 0 && tile.x < width && tile.y + 63 >= 0 && tile.y < height);
+    }
     // Whether a selection edge can lie in the tile: mixed, or full beside a
     // neighbour that is not.
     bool tileHasEdge(Point tile, bool alternate);
@@ -348,8 +390,35 @@ public:
     // blocks holding the same samples. False outside the bitmap's tiles.
     bool tileEquals(const Tile16 &tile, int col, int row);
     bool planeTilesEqual(const TileSet16 &tiles, int col, int row);
+    // The prediction of a tile's coverage without composing: 0 nothing
+    // there, 0xFFFF wholly covered, 0xFFFE mixed.
+    uint16_t coverageUniformity(Point tile, int flags);
+    // The smallest rectangle holding every sample that differs from
+    // `background`; invalid when there is none. Only single-plane bitmaps
+    // are scanned; any other answers bounds.
+    IntRect &opaqueBounds(IntRect &out, uint16_t background);
+
+    // ---- Tile storage -----------------------------------------------------------
+
+    // Takes the source's tiles, shared.
+    virtual void assignTiles(FBitmap *source);
+    virtual void swapContent(FBitmap *other, bool notify);
+    // swapContent, then marks the attached path document changed.
+    void swapContentWith(FBitmap *other, bool notify);
+    virtual void optimizeTiles();
+    virtual void compressIdleTiles();
+    // optimizeTiles / compressIdleTiles over the tree and its masks.
+    void optimizeTree();
+    void compressTree();
+    // The kind's own bytes; memorySize adds the common part.
+    virtual int memoryUse();
+    // The estimate that undo records use for their budget.
+    int memorySize(bool withLayers);
 
     // ---- Caches and change propagation --------------------------------------
+    //
+    // The `on` argument goes to the caches: set (the area must be looked at
+    // again) or, false, cleared.
 
     // -1 when already registered; with notify, event 10.
     int addCache(Cache *cache, bool notify);
@@ -358,31 +427,30 @@ public:
     void addDependant(FBitmap *bitmap);
     void removeDependant(FBitmap *bitmap);
 
-    void invalidateAll(bool flag);
-    void invalidateRect(const IntRect &rect, bool flag);
-    void invalidatePoint(Point p, bool flag);
+    void invalidateAll(bool on);
+    void invalidateRect(const IntRect &rect, bool on);
+    void invalidatePoint(Point p, bool on);
     // The area the layer's content covers, moved by `offset`, changed.
-    void invalidateLayerArea(Point offset, bool flag);
-    void invalidateTree(bool flag);
+    void invalidateLayerArea(Point offset, bool on);
+    void invalidateTree(bool on);
     // Hands a band order to every cache of the bitmap, its ancestors and
     // dependants.
     void linkCaches(int stripMode);
-    // The layer bounds of this bitmap (and its unbounded ancestors) must be
-    // recomputed.
-    void markBoundsStale();
 
     // Second and third channels of the caches, over this bitmap only.
-    void markCachesRect(const IntRect &rect, bool flag);
-    void markCachesPoint(Point p, bool flag);
-    void markCachesAll(bool flag);
+    void markCachesRect(const IntRect &rect, bool on);
+    void markCachesPoint(Point p, bool on);
+    void markCachesAll(bool on);
     // Broadcasts over the tree (own caches, then each layer with its masks).
-    void markCachesTree(bool flag);
-    void markCachesAt(Point p, bool flag);
-    void markSelectionRect(const IntRect &rect, bool flag);
-    void markSelectionPoint(Point p, bool flag);
+    void markCachesTree(bool on);
+    void markCachesAt(Point p, bool on);
+    void markSelectionRect(const IntRect &rect, bool on);
+    void markSelectionPoint(Point p, bool on);
     void refreshSelectionOutline();
     void refreshActiveLayers();
     void addPathViewToTree(FStroke::Basis *doc);
+    // The root's selection caches follow its channels.
+    virtual void rebuildSelectionCaches();
 
     // Appends the shapes of `shapes` to list n (which the bitmap then owns),
     // leaving `shapes` empty.
@@ -396,76 +464,72 @@ public:
     void noteUndoTile(Point p);
     void noteUndoRect(const IntRect &rect);
 
-    // The prediction of a tile's coverage without composing: 0 nothing
-    // there, 0xFFFF wholly covered, 0xFFFE mixed.
-    uint16_t coverageUniformity(Point tile, int flags);
-    // The smallest rectangle holding every sample that differs from
-    // `background`; invalid when there is none. Only single-plane bitmaps
-    // are scanned; any other answers bounds.
-    IntRect &opaqueBounds(IntRect &out, uint16_t background);
-    // The public tile-state query: 0 for a tile that misses a bounded bitmap.
-    uint16_t tileUniformity(Point tile);
-    bool isBounded() const { return !unbounded; }
-    bool tileOverlaps(Point tile) const
-    {
-        return unbounded || (tile.x + 63 >= 0 && tile.x < width && tile.y + 63 >= 0 && tile.y < height);
-    }
-
     // ---- Fields -------------------------------------------------------------
 
+    // The tree.
     Array<FBitmap *> layers;          // owned; index 0 at the bottom; entries may be empty
-    Array<ShapeList *> outlineLists;  // numbered outline lists (owned)
-    Array<Cache *> caches;            // registered, not owned
-    Array<FBitmap *> dependants;      // not owned
-    Array<FBStat *> observers;        // not owned
-    UndoBase *undoRecord;             // not owned
     FBitmap *parent;
     FBitmapRoot *root;
     FBitmap *clipMask;                // owned
     FBitmap *alphaMask;               // owned unless containerAlpha
-    FBitmap *selectionCache;          // owned
-    CacheSelection2 *selectionView;   // owned
     FBitmap *strokeMask;              // owned
-    FBitmap *spareBitmap;             // owned; nothing sets it
-    int32_t blendMode;
-    float resolution;
-    uint16_t opacity;
-    int32_t propertyA;
-    String name;
-    Point offset;
-    uint8_t shown;
-    uint8_t visible;
-    uint8_t editable;
-    uint8_t createFlags;
+    uint8_t childPlane;               // held as a child through setChildAt
+    uint8_t containerAlpha;           // a container's plane: the alpha mask is the container's
+    uint8_t active;                   // in (or, detached, was in) the root's active layers
+
+    // Size and place.
     int32_t width;
     int32_t height;
     uint8_t unbounded;
-    uint8_t childPlane;
-    uint8_t containerAlpha;
-    uint8_t propertyB;
-    FColor displayBlock;
-    int32_t propertyC;
-    int16_t displayWords[4];
+    uint8_t createFlags;              // passed on to every bitmap made in this one's likeness
+    Point offset;
+    float resolution;
+    IntRect layerBounds;              // of an unbounded bitmap
+    uint8_t layerBoundsStale;
+
+    // How the layer shows.
+    uint8_t visible;
+    uint8_t editable;
+    uint16_t opacity;
+    int32_t blendMode;
+    String name;
+    String moduleName;                // the external blend module (mode 4096)
+    AlignedBuf moduleParams;
+    uint8_t moduleKey;                // the module name's bytes summed modulo 256
+
+    // Colour.
     ColorModel colorModel;
     uint8_t colorsStale;
     FColorsViewTmp *colorsView;       // owned
-    IntRect layerBounds;
-    uint8_t layerBoundsStale;
-    uint8_t active;
-    String moduleName;
-    AlignedBuf moduleParams;
-    uint8_t moduleKey;
+    FColor displayBlock;              // the layer's colour; a container plane's tint
+    int16_t displayWords[4];          // transient, not saved
+
+    // Fields the bitmap record stores and restores as they are; nothing
+    // here interprets them.
+    uint8_t shown;
+    int32_t propertyA;
+    uint8_t propertyB;
+    int32_t propertyC;
+    int32_t propertyD;
+
+    // Registered and owned caches.
+    Array<Cache *> caches;            // registered, not owned
+    Array<FBitmap *> dependants;      // not owned
+    Array<FBStat *> observers;        // not owned
+    Array<ShapeList *> outlineLists;  // numbered outline lists (owned)
+    UndoBase *undoRecord;             // not owned
+    FBitmap *selectionCache;          // owned
+    CacheSelection2 *selectionView;   // owned
+    CacheFBitmapForDepot *depotCache; // owned
+    CacheFBitmapForDepot *layerDepotCache; // owned
+
     // Objects of the libraries above this one, each owned with the deleter
     // its creator gives.
     ErasedOwnPtr<FStroke::Basis> pathDocument;
     ErasedOwnPtr<StrokeViewTmp> pathView;
-    void *spareBlock;                 // owned; nothing sets it
     ErasedOwnPtr<StrokeRaster> strokeRaster;
     ErasedOwnPtr<RenderCache> renderCache;
-    CacheFBitmapForDepot *depotCache; // owned
-    CacheFBitmapForDepot *layerDepotCache; // owned
     ErasedOwnPtr<SerializerJpeg> serializer;
-    int32_t propertyD;
 
 protected:
     // The whole-area invalidation of a bitmap's place in its parent.
@@ -477,7 +541,8 @@ private:
     // The write road of the rectangle operations: guard, clip against the
     // buffer's size, undo notice, the hook, invalidation.
     template <typename Hook>
-    void writeRectThrough(Point at, Point from, int w, int h, int bufferWidth, int bufferHeight, bool flag, Hook hook);
+    void writeRectThrough(Point at, Point from, int w, int h, int bufferWidth, int bufferHeight, bool invalidate,
+                          Hook hook);
     template <typename Hook>
     void readRectThrough(Point at, Point from, int w, int h, int bufferWidth, int bufferHeight, Hook hook);
     // The rectangle clip shared by the rectangle operations; false when
@@ -488,7 +553,7 @@ private:
     bool pointInside(Point p) const { return unbounded || (p.x >= 0 && p.x < width && p.y >= 0 && p.y < height); }
     bool writable() const { return visible && editable; }
     void initFields();
-    void routeRectToParent(const IntRect &rect, bool flag);
+    void routeRectToParent(const IntRect &rect, bool on);
     bool isSelectionChannelOfRoot() const;
 };
 
@@ -503,11 +568,6 @@ void detachBitmap(FBitmap *parent, FBitmap *bitmap);
 class FBStat {
 public:
     virtual ~FBStat();
-    virtual void hook1(int arg);
-    virtual void hook2(int arg);
-    virtual void hook3(int arg);
-    virtual void hook4(int arg);
-    virtual bool query();
     // Called on every observer while the bitmap is destroyed, after event 1.
     virtual void released(FBitmap *bitmap);
     virtual void event(int code, FBitmap *bitmap, void *other, int index, int reserved1, int reserved2) = 0;

@@ -69,13 +69,13 @@ uint16_t FBitmap::alphaAt(Point p)
     return alphaMask ? alphaMask->getSample(p) : 0xFFFF;
 }
 
-void FBitmap::setSample(Point p, int value, bool flag)
+void FBitmap::setSample(Point p, int value, bool invalidate)
 {
     if (!writable() || !pointInside(p))
         return;
     noteUndoTile(p);
     setSampleImpl(p, value, 0);
-    if (flag)
+    if (invalidate)
         invalidatePoint(p, true);
 }
 
@@ -96,7 +96,7 @@ bool FBitmap::clipSpan(Point &p, int &count, int &skipped) const
     return count > 0;
 }
 
-void FBitmap::fillSpan(Point p, int count, uint16_t value, bool flag)
+void FBitmap::fillSpan(Point p, int count, uint16_t value, bool invalidate)
 {
     int skipped;
     if (!writable() || !clipSpan(p, count, skipped))
@@ -104,11 +104,11 @@ void FBitmap::fillSpan(Point p, int count, uint16_t value, bool flag)
     const IntRect r(p.x, p.y, p.x + count - 1, p.y);
     noteUndoRect(r);
     fillSpanImpl(p, count, value, 0);
-    if (flag)
+    if (invalidate)
         invalidateRect(r, true);
 }
 
-void FBitmap::writeSpan(Point p, int count, const uint16_t *const *buffers, bool flag)
+void FBitmap::writeSpan(Point p, int count, const uint16_t *const *buffers, bool invalidate)
 {
     int skipped;
     if (!writable() || !clipSpan(p, count, skipped))
@@ -120,7 +120,7 @@ void FBitmap::writeSpan(Point p, int count, const uint16_t *const *buffers, bool
     const IntRect r(p.x, p.y, p.x + count - 1, p.y);
     noteUndoRect(r);
     writeSpanImpl(p, count, moved.data(), 0);
-    if (flag)
+    if (invalidate)
         invalidateRect(r, true);
 }
 
@@ -147,12 +147,12 @@ void FBitmap::readAlphaSpan(Point p, int count, uint16_t *buffer)
     }
 }
 
-void FBitmap::writeAlphaSpan(Point p, int count, const uint16_t *buffer, bool flag)
+void FBitmap::writeAlphaSpan(Point p, int count, const uint16_t *buffer, bool invalidate)
 {
     if (!alphaMask)
         return;
     const uint16_t *const one[1] = {buffer};
-    alphaMask->writeSpan(p, count, one, flag);
+    alphaMask->writeSpan(p, count, one, invalidate);
 }
 
 bool FBitmap::clipRect(Point &at, Point &from, int &w, int &h, int bw, int bh) const
@@ -202,14 +202,14 @@ void FBitmap::readRectThrough(Point at, Point from, int w, int h, int bw, int bh
 }
 
 template <typename Hook>
-void FBitmap::writeRectThrough(Point at, Point from, int w, int h, int bw, int bh, bool flag, Hook hook)
+void FBitmap::writeRectThrough(Point at, Point from, int w, int h, int bw, int bh, bool invalidate, Hook hook)
 {
     if (!writable() || !clipRect(at, from, w, h, bw, bh))
         return;
     const IntRect r(at.x, at.y, at.x + w - 1, at.y + h - 1);
     noteUndoRect(r);
     hook(at, from, w, h);
-    if (flag)
+    if (invalidate)
         invalidateRect(r, true);
 }
 
@@ -219,9 +219,9 @@ void FBitmap::readRect16(Point at, Point from, int w, int h, Plane16 &buffer)
                     [&](Point a, Point f, int cw, int ch) { readRect16Impl(a, f, cw, ch, buffer); });
 }
 
-void FBitmap::writeRect16(Point at, Point from, int w, int h, const Plane16 &buffer, bool flag)
+void FBitmap::writeRect16(Point at, Point from, int w, int h, const Plane16 &buffer, bool invalidate)
 {
-    writeRectThrough(at, from, w, h, buffer.stride, buffer.height, flag,
+    writeRectThrough(at, from, w, h, buffer.stride, buffer.height, invalidate,
                      [&](Point a, Point f, int cw, int ch) { writeRect16Impl(a, f, cw, ch, buffer, 0); });
 }
 
@@ -231,9 +231,9 @@ void FBitmap::readRect8(Point at, Point from, int w, int h, Plane8 &buffer)
                     [&](Point a, Point f, int cw, int ch) { readRect8Impl(a, f, cw, ch, buffer); });
 }
 
-void FBitmap::writeRect8(Point at, Point from, int w, int h, const Plane8 &buffer, bool flag)
+void FBitmap::writeRect8(Point at, Point from, int w, int h, const Plane8 &buffer, bool invalidate)
 {
-    writeRectThrough(at, from, w, h, buffer.width, buffer.height, flag,
+    writeRectThrough(at, from, w, h, buffer.width, buffer.height, invalidate,
                      [&](Point a, Point f, int cw, int ch) { writeRect8Impl(a, f, cw, ch, buffer, 0); });
 }
 
@@ -243,9 +243,9 @@ void FBitmap::readRect16Planes(Point at, Point from, int w, int h, Plane16Set &b
                     [&](Point a, Point f, int cw, int ch) { readRect16PlanesImpl(a, f, cw, ch, buffers); });
 }
 
-void FBitmap::writeRect16Planes(Point at, Point from, int w, int h, const Plane16Set &buffers, bool flag)
+void FBitmap::writeRect16Planes(Point at, Point from, int w, int h, const Plane16Set &buffers, bool invalidate)
 {
-    writeRectThrough(at, from, w, h, buffers.width, buffers.height, flag,
+    writeRectThrough(at, from, w, h, buffers.width, buffers.height, invalidate,
                      [&](Point a, Point f, int cw, int ch) { writeRect16PlanesImpl(a, f, cw, ch, buffers, 0); });
 }
 
@@ -255,9 +255,9 @@ void FBitmap::readRect8Planes(Point at, Point from, int w, int h, Plane8Set &buf
                     [&](Point a, Point f, int cw, int ch) { readRect8PlanesImpl(a, f, cw, ch, buffers); });
 }
 
-void FBitmap::writeRect8Planes(Point at, Point from, int w, int h, const Plane8Set &buffers, bool flag)
+void FBitmap::writeRect8Planes(Point at, Point from, int w, int h, const Plane8Set &buffers, bool invalidate)
 {
-    writeRectThrough(at, from, w, h, buffers.width, buffers.height, flag,
+    writeRectThrough(at, from, w, h, buffers.width, buffers.height, invalidate,
                      [&](Point a, Point f, int cw, int ch) { writeRect8PlanesImpl(a, f, cw, ch, buffers, 0); });
 }
 
@@ -288,33 +288,33 @@ void FBitmap::getPlaneTiles(TileSet16 &out, Point tile)
     getPlaneTilesImpl(out, tile);
 }
 
-void FBitmap::putTile(const Tile16 &tile, Point at, bool flag)
+void FBitmap::putTile(const Tile16 &tile, Point at, bool invalidate)
 {
     if (!writable() || !tileOverlaps(at))
         return;
     const IntRect r(at.x, at.y, at.x + 63, at.y + 63);
     noteUndoRect(r);
     putTileImpl(tile, at, 0);
-    if (flag)
+    if (invalidate)
         invalidateRect(r, true);
 }
 
-void FBitmap::putPlaneTiles(const TileSet16 &tiles, Point at, bool flag)
+void FBitmap::putPlaneTiles(const TileSet16 &tiles, Point at, bool invalidate)
 {
     if (!writable() || !tileOverlaps(at))
         return;
     const IntRect r(at.x, at.y, at.x + 63, at.y + 63);
     noteUndoRect(r);
     putPlaneTilesImpl(tiles, at, 0);
-    if (flag)
+    if (invalidate)
         invalidateRect(r, true);
 }
 
-uint16_t FBitmap::edgeTileUniformity(Point tile, int flag)
+uint16_t FBitmap::edgeTileUniformity(Point tile, int mode)
 {
     if (!tileOverlaps(tile))
         return kEmpty;
-    return edgeTileUniformityImpl(tile, flag);
+    return edgeTileUniformityImpl(tile, mode);
 }
 
 namespace {
@@ -326,22 +326,22 @@ bool tileInside(const FBitmap *b, int col, int row)
 
 } // namespace
 
-void FBitmap::copyTileFrom(int col, int row, int srcCol, int srcRow, FBitmap *source, bool flag)
+void FBitmap::copyTileFrom(int col, int row, int srcCol, int srcRow, FBitmap *source, bool invalidate)
 {
     // The kind only: an undo copy carries an alpha mask that its target may lack.
     if (!source || source->kind() != kind() || !tileInside(this, col, row) || !tileInside(source, srcCol, srcRow))
         return;
     copyTileFromImpl(col, row, srcCol, srcRow, source);
-    if (flag)
+    if (invalidate)
         invalidateRect(IntRect(col * 64, row * 64, col * 64 + 63, row * 64 + 63), true);
 }
 
-void FBitmap::swapTileWith(int col, int row, FBitmap *other, bool flag)
+void FBitmap::swapTileWith(int col, int row, FBitmap *other, bool invalidate)
 {
     if (!other || other->kind() != kind() || !tileInside(this, col, row) || !tileInside(other, col, row))
         return;
     swapTileWithImpl(col, row, other);
-    if (flag) {
+    if (invalidate) {
         const IntRect r(col * 64, row * 64, col * 64 + 63, row * 64 + 63);
         other->invalidateRect(r, true);
         invalidateRect(r, true);

@@ -82,4 +82,12 @@ void FBitmapRoot::setChannel(int slot, FBitmap *channel)
     }
 }
 
+void FBitmapRoot::setComposeMode(int mode)
+{
+    if (mode == composeMode)
+        return;
+    composeMode = mode;
+    invalidateTree(true);
+}
+
 } // namespace QZ

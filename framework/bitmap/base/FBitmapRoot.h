@@ -33,6 +33,9 @@ public:
     // its selection view, the new one attached with a fresh one; the
     // selection outline is redrawn where either had coverage.
     void setChannel(int slot, FBitmap *channel);
+    // A new compose mode (2: the 8-bit compositing path) redraws the whole
+    // tree; the same mode changes nothing.
+    void setComposeMode(int mode);
 
     Array<FBitmap *> activeLayers; // not owned; each has its active flag set
     Array<FBitmap *> channels;     // owned; entries may be empty

@@ -1,5 +1,7 @@
 #include "framework/bitmap/base/FColorsViewTmp.h"
 
+#include <cstring>
+
 namespace QZ {
 
 FBitmap::FColorsViewTmp::FColorsViewTmp(FBitmap *b, ColorModel *model) : FColorsView(model), bitmap(b) {}
@@ -16,6 +18,16 @@ int FBitmap::FColorsViewTmp::markAllChanged()
     if (bitmap && bitmap->isIndex())
         queueIndexRedraw(bitmap);
     return FColorsView::markAllChanged();
+}
+
+bool FBitmap::FColorsViewTmp::takeChanged(uint8_t *out, int, bool force) const
+{
+    bool any = false;
+    for (uint8_t byte : changed)
+        any = any || byte != 0;
+    if (any || force)
+        std::memcpy(out, changed, sizeof changed);
+    return any;
 }
 
 Array<FBitmap *> &indexRedrawQueue()

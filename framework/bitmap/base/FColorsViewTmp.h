@@ -12,6 +12,10 @@ public:
     void markChanged(int index) override;
     int markAllChanged() override;
     FBitmap *listenedBitmap() const override { return bitmap; }
+    // Copies the 32-byte changed mask to out and answers true when any bit
+    // is set; with none set it copies only when forced and answers false.
+    // The mask stays as it is; the int plays no part.
+    bool takeChanged(uint8_t *out, int, bool force) const;
 
     FBitmap *bitmap;
 };

@@ -87,7 +87,7 @@ public:
         void setUniform(unsigned v);
         // Tile (i, j) (0..3 each) into out: a uniform area gives the fill as
         // a tile; a packed tile is unpacked in place first; out takes the
-        // tile's value and flag and shares its block (1 bit: a copy).
+        // tile's value and modified flag and shares its block (1 bit: a copy).
         void getTile(int i, int j, Tile &out);
         // Replaces tile (i, j) by tile (shared block; 1 bit: a copy), drops
         // its packed bytes, renews the access stamp and sets changed; nothing
@@ -163,9 +163,9 @@ public:
     void swapContent(FBitmap *other, bool notify) override;
     int kind() const override;
     // Every super-block uniform with the first value (0 for none) in the
-    // depth's stored form; with flag set, each 64 x 64 tile that changes is
+    // depth's stored form; with invalidate set, each 64 x 64 tile that changes is
     // first told to the undo record and invalidated.
-    void fill(const PlaneValues &values, int flag) override;
+    void fill(const PlaneValues &values, int invalidate) override;
     // Every sample becomes its complement; invalidateAll with notify.
     void invert(bool notify) override;
     // A tiled bitmap of the same depth (a subclass counts) whose alpha mask
@@ -195,8 +195,8 @@ public:
     FBitmap *newSameKind(int width, int height, uint8_t createFlags) override;
     uint16_t getSampleImpl(Point p) override;
     void getSamplesImpl(Point p, PlaneValues &out) override;
-    void setSampleImpl(Point p, int value, int flag) override;
-    void setSamplesImpl(Point p, const PlaneValues &values, int flag) override;
+    void setSampleImpl(Point p, int value, int invalidate) override;
+    void setSamplesImpl(Point p, const PlaneValues &values, int invalidate) override;
     void getTileImpl(Tile16 &out, Point at) override;
     void getTile8Impl(Tile8 &out, Point at) override;
     void getPlaneTilesImpl(TileSet16 &out, Point at) override;
@@ -206,14 +206,14 @@ public:
     void readRect8PlanesImpl(Point at, Point from, int w, int h, Plane8Set &buffers) override;
     void copyTileFromImpl(int col, int row, int srcCol, int srcRow, FBitmap *source) override;
     void swapTileWithImpl(int col, int row, FBitmap *other) override;
-    void putTileImpl(const Tile16 &tile, Point at, int flag) override;
-    void putPlaneTilesImpl(const TileSet16 &tiles, Point at, int flag) override;
-    void writeRect16Impl(Point at, Point from, int w, int h, const Plane16 &buffer, int flag) override;
-    void writeRect16PlanesImpl(Point at, Point from, int w, int h, const Plane16Set &buffers, int flag) override;
-    void writeRect8Impl(Point at, Point from, int w, int h, const Plane8 &buffer, int flag) override;
-    void writeRect8PlanesImpl(Point at, Point from, int w, int h, const Plane8Set &buffers, int flag) override;
-    void writeSpanImpl(Point at, int count, const uint16_t *const *buffers, int flag) override;
-    void fillSpanImpl(Point at, int count, uint16_t value, int flag) override;
+    void putTileImpl(const Tile16 &tile, Point at, int invalidate) override;
+    void putPlaneTilesImpl(const TileSet16 &tiles, Point at, int invalidate) override;
+    void writeRect16Impl(Point at, Point from, int w, int h, const Plane16 &buffer, int invalidate) override;
+    void writeRect16PlanesImpl(Point at, Point from, int w, int h, const Plane16Set &buffers, int invalidate) override;
+    void writeRect8Impl(Point at, Point from, int w, int h, const Plane8 &buffer, int invalidate) override;
+    void writeRect8PlanesImpl(Point at, Point from, int w, int h, const Plane8Set &buffers, int invalidate) override;
+    void writeSpanImpl(Point at, int count, const uint16_t *const *buffers, int invalidate) override;
+    void fillSpanImpl(Point at, int count, uint16_t value, int invalidate) override;
     void readSpanImpl(Point at, int count, uint16_t *const *buffers) override;
     uint16_t tileUniformityImpl(Point at) override;
     // Bytes held by the pixel storage (shared blocks counted in full).

@@ -145,10 +145,10 @@ void FBitmapNBit<Tile, Bits>::setSampleImpl(Point p, int value, int)
 }
 
 template <class Tile, int Bits>
-void FBitmapNBit<Tile, Bits>::setSamplesImpl(Point p, const PlaneValues &values, int flag)
+void FBitmapNBit<Tile, Bits>::setSamplesImpl(Point p, const PlaneValues &values, int invalidate)
 {
     if (values.count > 0)
-        setSampleImpl(p, values.values[0], flag);
+        setSampleImpl(p, values.values[0], invalidate);
 }
 
 namespace {
@@ -305,18 +305,18 @@ void FBitmapNBit<Tile, Bits>::writeRect8Impl(Point at, Point from, int w, int h,
 
 template <class Tile, int Bits>
 void FBitmapNBit<Tile, Bits>::writeRect16PlanesImpl(Point at, Point from, int w, int h, const Plane16Set &set,
-                                                     int flag)
+                                                     int invalidate)
 {
     if (set.count > 0)
-        writeRect16Impl(at, from, w, h, set.planes[0], flag);
+        writeRect16Impl(at, from, w, h, set.planes[0], invalidate);
 }
 
 template <class Tile, int Bits>
 void FBitmapNBit<Tile, Bits>::writeRect8PlanesImpl(Point at, Point from, int w, int h, const Plane8Set &set,
-                                                    int flag)
+                                                    int invalidate)
 {
     if (set.count > 0)
-        writeRect8Impl(at, from, w, h, set.planes[0], flag);
+        writeRect8Impl(at, from, w, h, set.planes[0], invalidate);
 }
 
 #define QZ_NBIT_SAMPLES(T, B) \

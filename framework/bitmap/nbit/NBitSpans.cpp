@@ -90,10 +90,10 @@ void clearBitRun(uint8_t *row, int first, int last)
 }
 
 template <class Tile, int Bits>
-void FBitmapNBit<Tile, Bits>::fill(const PlaneValues &values, int flag)
+void FBitmapNBit<Tile, Bits>::fill(const PlaneValues &values, int invalidate)
 {
     const uint16_t s = Depth<Tile>::stored(values.count > 0 ? values.values[0] : 0);
-    if (flag) {
+    if (invalidate) {
         const int tilesX = (width + 63) / 64, tilesY = (height + 63) / 64;
         for (int ty = 0; ty < tilesY; ++ty)
             for (int tx = 0; tx < tilesX; ++tx) {

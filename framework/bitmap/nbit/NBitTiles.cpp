@@ -227,10 +227,10 @@ void FBitmapNBit<Tile, Bits>::putTileImpl(const Tile16 &source, Point at, int)
 }
 
 template <class Tile, int Bits>
-void FBitmapNBit<Tile, Bits>::putPlaneTilesImpl(const TileSet16 &set, Point at, int flag)
+void FBitmapNBit<Tile, Bits>::putPlaneTilesImpl(const TileSet16 &set, Point at, int invalidate)
 {
     if (set.count > 0)
-        putTileImpl(set.tiles[0], at, flag);
+        putTileImpl(set.tiles[0], at, invalidate);
 }
 
 template <class Tile, int Bits>

@@ -1,18 +1,17 @@
 // Change-mask coding: one bit per sample (set where the run changes) and the
 // values at the changes; the two-level form codes the mask bytes again.
+#include "framework/tiles/codec/ChangeMask.h"
+
 #include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
-#include "framework/tiles/PixBlk.h"
 
 #include <cstring>
 #include <utility>
 
 namespace QZ {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
+namespace tilecodec {
 
 namespace {
 
@@ -111,8 +110,7 @@ constexpr auto kSteps8 = makeStepTable<uint8_t>(std::make_index_sequence<256>())
 constexpr auto kSteps16 = makeStepTable<uint16_t>(std::make_index_sequence<256>());
 
 template <typename S>
-const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, S *out,
-                      const typename Tile8::MaskStep *steps8, const typename Tile16::MaskStep *steps16)
+const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, S *out)
 {
     if (n <= 0)
         return values;
@@ -124,9 +122,9 @@ const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_
     const int whole = n >> 3;
     for (int i = 0; i < whole; ++i, out += 8) {
         if constexpr (sizeof(S) == 1)
-            values = steps8[mask[i]](out, values, prev);
+            values = maskSteps8[mask[i]](out, values, prev);
         else
-            values = steps16[mask[i]](out, values, prev);
+            values = maskSteps16[mask[i]](out, values, prev);
     }
     const unsigned last = (n & 7) ? mask[whole] : 0;
     for (int k = 0; k < (n & 7); ++k) {
@@ -154,8 +152,7 @@ int encodeTwoLevelOf(int n, const S *samples, uint8_t *out, int *twoLevel)
         *twoLevel = 0;
         return l1;
     }
-    out[0] = static_cast<uint8_t>(l2);
-    out[1] = static_cast<uint8_t>(l2 >> 8);
+    LE::put16(out, static_cast<uint16_t>(l2));
     std::memcpy(out + 2, inner.data, static_cast<size_t>(l2));
     std::memcpy(out + 2 + l2, plain.data + m, static_cast<size_t>(l1 - m));
     *twoLevel = 1;
@@ -164,7 +161,7 @@ int encodeTwoLevelOf(int n, const S *samples, uint8_t *out, int *twoLevel)
 
 } // namespace
 
-const Tile8::MaskStep Tile8::maskStepTable[256] = {
+const MaskStep8 maskSteps8[256] = {
 #define QZ_STEP(i) kSteps8.steps[i]
 #define QZ_STEP4(i) QZ_STEP(i), QZ_STEP(i + 1), QZ_STEP(i + 2), QZ_STEP(i + 3)
 #define QZ_STEP16(i) QZ_STEP4(i), QZ_STEP4(i + 4), QZ_STEP4(i + 8), QZ_STEP4(i + 12)
@@ -174,7 +171,7 @@ const Tile8::MaskStep Tile8::maskStepTable[256] = {
 #define QZ_STEP(i) kSteps16.steps[i]
 };
 
-const Tile16::MaskStep Tile16::maskStepTable[256] = {
+const MaskStep16 maskSteps16[256] = {
     QZ_STEP64(0), QZ_STEP64(64), QZ_STEP64(128), QZ_STEP64(192)
 #undef QZ_STEP
 #undef QZ_STEP4
@@ -182,113 +179,77 @@ const Tile16::MaskStep Tile16::maskStepTable[256] = {
 #undef QZ_STEP64
 };
 
-// 8-bit
+// Both depths
 
-int Tile8::encodeChangeMask(int n, const uint8_t *samples, uint8_t *out, int *maskLength)
+int encodeChangeMask(int n, const uint8_t *samples, uint8_t *out, int *maskLength)
+{
+    return encode(n, samples, out, maskLength);
+}
+int encodeChangeMask(int n, const uint16_t *samples, uint8_t *out, int *maskLength)
 {
     return encode(n, samples, out, maskLength);
 }
 
-int Tile8::changeMaskSize(int n, const uint8_t *samples) { return (n + 7) / 8 + 1 + changes(n, samples); }
+int changeMaskSize(int n, const uint8_t *samples) { return (n + 7) / 8 + 1 + changes(n, samples); }
+int changeMaskSize(int n, const uint16_t *samples) { return (n + 7) / 8 + 2 * (1 + changes(n, samples)); }
 
-int Tile8::encodeTwoLevel(int n, const uint8_t *samples, uint8_t *out, int *twoLevel)
+int encodeTwoLevel(int n, const uint8_t *samples, uint8_t *out, int *twoLevel)
+{
+    return encodeTwoLevelOf(n, samples, out, twoLevel);
+}
+int encodeTwoLevel(int n, const uint16_t *samples, uint8_t *out, int *twoLevel)
 {
     return encodeTwoLevelOf(n, samples, out, twoLevel);
 }
 
-const uint8_t *Tile8::expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask,
-                                       uint8_t *out)
+const uint8_t *expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, uint8_t *out)
 {
-    return expand(n, values, valueBytes, mask, out, maskStepTable, Tile16::maskStepTable);
+    return expand(n, values, valueBytes, mask, out);
 }
-
-void Tile8::decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out)
+const uint8_t *expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, uint16_t *out)
 {
-    const int m = (n + 7) / 8;
-    if (n <= 0)
-        return;
-    if (length < m)
-        QZGlobal::throwError(ErrBadData);
-    expandChangeMask(n, data + m, length - m, data, out);
+    return expand(n, values, valueBytes, mask, out);
 }
 
 namespace {
 
-// The mask bytes of two-level data, expanded into mask; returns where the
-// values of the samples start.
-const uint8_t *expandOuterMask(int n, const uint8_t *data, int length, ScratchBuf<uint8_t, 512> &mask,
-                               int *valueBytes)
+template <typename S>
+void decodePlain(int n, const uint8_t *data, int length, S *out)
 {
-    const int m = (n + 7) / 8;
-    const int m2 = (m + 7) / 8;
-    if (length < 2)
-        QZGlobal::throwError(ErrBadData);
-    const int l2 = data[0] | data[1] << 8;
-    if (l2 < m2 || l2 > length - 2)
-        QZGlobal::throwError(ErrBadData);
-    mask.reserve(m);
-    // The inner values end where the inner data ends.
-    Tile8::expandChangeMask(m, data + 2 + m2, l2 - m2, data + 2, mask.data);
-    *valueBytes = length - 2 - l2;
-    return data + 2 + l2;
-}
-
-} // namespace
-
-void Tile8::decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out)
-{
-    if (n <= 0)
-        return;
-    ScratchBuf<uint8_t, 512> mask;
-    int valueBytes = 0;
-    const uint8_t *values = expandOuterMask(n, data, length, mask, &valueBytes);
-    expandChangeMask(n, values, valueBytes, mask.data, out);
-}
-
-// 16-bit
-
-int Tile16::encodeChangeMask(int byteLength, const uint16_t *samples, uint8_t *out, int *maskLength)
-{
-    return encode(byteLength / 2, samples, out, maskLength);
-}
-
-int Tile16::changeMaskSize(int byteLength, const uint16_t *samples)
-{
-    const int n = byteLength / 2;
-    return (n + 7) / 8 + 2 * (1 + changes(n, samples));
-}
-
-int Tile16::encodeTwoLevel(int byteLength, const uint16_t *samples, uint8_t *out, int *twoLevel)
-{
-    return encodeTwoLevelOf(byteLength / 2, samples, out, twoLevel);
-}
-
-const uint8_t *Tile16::expandChangeMask(int byteLength, const uint8_t *values, int valueBytes, const uint8_t *mask,
-                                        uint16_t *out)
-{
-    return expand(byteLength / 2, values, valueBytes, mask, out, Tile8::maskStepTable, maskStepTable);
-}
-
-void Tile16::decodeChangeMask(int byteLength, const uint8_t *data, int length, uint16_t *out)
-{
-    const int n = byteLength / 2;
     const int m = (n + 7) / 8;
     if (n <= 0)
         return;
     if (length < m)
         QZGlobal::throwError(ErrBadData);
-    expandChangeMask(byteLength, data + m, length - m, data, out);
+    expand(n, data + m, length - m, data, out);
 }
 
-void Tile16::decodeTwoLevel(int byteLength, const uint8_t *data, int length, uint16_t *out)
+// The mask bytes of two-level data are expanded with the 8-bit routines
+// into a scratch mask, then the samples from that mask and the values.
+template <typename S>
+void decodeTwoLevelOf(int n, const uint8_t *data, int length, S *out)
 {
-    const int n = byteLength / 2;
     if (n <= 0)
         return;
-    ScratchBuf<uint8_t, 512> mask;
-    int valueBytes = 0;
-    const uint8_t *values = expandOuterMask(n, data, length, mask, &valueBytes);
-    expandChangeMask(byteLength, values, valueBytes, mask.data, out);
+    const int m = (n + 7) / 8;
+    const int m2 = (m + 7) / 8;
+    if (length < 2)
+        QZGlobal::throwError(ErrBadData);
+    const int l2 = LE::get16(data);
+    if (l2 < m2 || l2 > length - 2)
+        QZGlobal::throwError(ErrBadData);
+    ScratchBuf<uint8_t, 512> mask(m);
+    // The inner values end where the inner data ends.
+    expand(m, data + 2 + m2, l2 - m2, data + 2, mask.data);
+    expand(n, data + 2 + l2, length - 2 - l2, mask.data, out);
 }
 
+} // namespace
+
+void decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out) { decodePlain(n, data, length, out); }
+void decodeChangeMask(int n, const uint8_t *data, int length, uint16_t *out) { decodePlain(n, data, length, out); }
+void decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out) { decodeTwoLevelOf(n, data, length, out); }
+void decodeTwoLevel(int n, const uint8_t *data, int length, uint16_t *out) { decodeTwoLevelOf(n, data, length, out); }
+
+} // namespace tilecodec
 } // namespace QZ

@@ -2,17 +2,17 @@
 // Codes of w bits are packed least significant bit first (code j in stream
 // bits j*w .. j*w+w-1, stream bit b in bit b % 8 of byte b / 8); the 16-bit
 // forms round the packed part up to whole 16-bit words.
+#include "framework/tiles/codec/PackedDiff.h"
+
 #include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/tiles/PixBlk.h"
+#include "framework/tiles/codec/Predictor_p.h"
 
 #include <cstring>
 
 namespace QZ {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
+namespace tilecodec {
 
 namespace {
 
@@ -99,7 +99,7 @@ void checkSize(int w, int h)
 // refers to the first sample of the row above, any other to its left
 // neighbour.
 template <typename S>
-int deltaWidth(int w, int h, const S *s, int32_t *diff, int maxWidth)
+int deltaWidthOf(int w, int h, const S *s, int32_t *diff, int maxWidth)
 {
     int32_t lo = 0, hi = 0;
     int j = 0;
@@ -127,7 +127,7 @@ int deltaWidth(int w, int h, const S *s, int32_t *diff, int maxWidth)
 }
 
 template <typename S>
-void decodeDeltas(int w, int h, unsigned first, const uint16_t *codes, S *out, int width)
+void rebuildDeltas(int w, int h, unsigned first, const uint16_t *codes, S *out, int width)
 {
     const int bias = (1 << (width - 1)) - 1;
     out[0] = static_cast<S>(first);
@@ -190,7 +190,7 @@ inline int class16(uint32_t v)
 }
 
 template <typename S>
-int encodePredictor(int w, int h, const S *s, const int32_t *residuals, uint8_t *out, int k)
+int encodePredictorOf(int w, int h, const S *s, const int32_t *residuals, uint8_t *out, int k)
 {
     const int n = w * h;
     const int count = n - 1;
@@ -199,9 +199,10 @@ int encodePredictor(int w, int h, const S *s, const int32_t *residuals, uint8_t 
     int32_t codes[kMaxCodes];
     const int head = sizeof(S) == 1 ? 2 : 3;
     out[0] = static_cast<uint8_t>(k);
-    out[1] = static_cast<uint8_t>(s[0]);
     if (sizeof(S) == 2)
-        out[2] = static_cast<uint8_t>(s[0] >> 8);
+        LE::put16(out + 1, s[0]);
+    else
+        out[1] = static_cast<uint8_t>(s[0]);
     const int64_t codeBytes = sizeof(S) == 1 ? packedBytes8(count, k) : packedBytes16(count, k);
     uint8_t *esc = out + head + codeBytes;
     int j = 0;
@@ -211,9 +212,11 @@ int encodePredictor(int w, int h, const S *s, const int32_t *residuals, uint8_t 
             codes[j] = r + limit;
         } else {
             codes[j] = escape;
-            *esc++ = static_cast<uint8_t>(s[p]);
             if (sizeof(S) == 2)
-                *esc++ = static_cast<uint8_t>(s[p] >> 8);
+                LE::put16(esc, s[p]);
+            else
+                esc[0] = static_cast<uint8_t>(s[p]);
+            esc += sizeof(S);
         }
         ++j;
     });
@@ -222,7 +225,7 @@ int encodePredictor(int w, int h, const S *s, const int32_t *residuals, uint8_t 
 }
 
 template <typename S>
-void decodePredictor(int w, int h, S *out, const uint8_t *data, int length, int maxWidth)
+void decodePredictorOf(int w, int h, S *out, const uint8_t *data, int length, int maxWidth)
 {
     checkSize(w, h);
     const int n = w * h;
@@ -257,45 +260,77 @@ void decodePredictor(int w, int h, S *out, const uint8_t *data, int length, int 
     });
 }
 
-} // namespace
+// What differs between the depths: the widest code and how codes are
+// rounded up (bytes, or whole 16-bit words).
+template <typename S>
+struct Packing;
+template <>
+struct Packing<uint8_t> {
+    static constexpr int kMaxWidth = 7;
+    static int64_t bytes(int64_t c, int w) { return packedBytes8(c, w); }
+};
+template <>
+struct Packing<uint16_t> {
+    static constexpr int kMaxWidth = 15;
+    static int64_t bytes(int64_t c, int w) { return packedBytes16(c, w); }
+};
 
-// 8-bit
-
-int Tile8::deltaWidth(int w, int h, const uint8_t *samples, int32_t *differences)
-{
-    return QZ::deltaWidth(w, h, samples, differences, 7);
-}
-
-void Tile8::packDeltas(int w, int h, const int32_t *differences, uint8_t *out, int width)
-{
-    const int count = w * h - 1;
-    packCodes(differences, count, (1 << (width - 1)) - 1, width, out, packedBytes8(count, width));
-}
-
-void Tile8::unpackCodes(int width, uint16_t *codes, const uint8_t *packed, int count)
-{
-    if (width < 1 || width > 7)
-        QZGlobal::throwError(ErrBadData);
-    kUnpackers[width](codes, packed, count);
-}
-
-void Tile8::decodeDeltas(int w, int h, unsigned first, const uint8_t *packed, int packedLength, uint8_t *out,
-                         int width)
+template <typename S>
+void decodeDeltasOf(int w, int h, unsigned first, const uint8_t *packed, int packedLength, S *out, int width)
 {
     checkSize(w, h);
-    if (width < 1 || width > 7)
+    if (width < 1 || width > Packing<S>::kMaxWidth)
         QZGlobal::throwError(ErrBadData);
     const int count = w * h - 1;
-    if (packedBytes8(count, width) > packedLength)
+    if (Packing<S>::bytes(count, width) > packedLength)
         QZGlobal::throwError(ErrBadData);
     uint16_t codes[kMaxCodes];
     kUnpackers[width](codes, packed, count);
-    QZ::decodeDeltas(w, h, first, codes, out, width);
+    rebuildDeltas(w, h, first, codes, out, width);
+}
+
+} // namespace
+
+int deltaWidth(int w, int h, const uint8_t *samples, int32_t *differences)
+{
+    return deltaWidthOf(w, h, samples, differences, 7);
+}
+int deltaWidth(int w, int h, const uint16_t *samples, int32_t *differences)
+{
+    return deltaWidthOf(w, h, samples, differences, 15);
+}
+
+template <typename S>
+void packDeltas(int w, int h, const int32_t *differences, uint8_t *out, int width)
+{
+    const int count = w * h - 1;
+    packCodes(differences, count, (1 << (width - 1)) - 1, width, out, Packing<S>::bytes(count, width));
+}
+template void packDeltas<uint8_t>(int, int, const int32_t *, uint8_t *, int);
+template void packDeltas<uint16_t>(int, int, const int32_t *, uint8_t *, int);
+
+template <typename S>
+void unpackCodes(int width, uint16_t *codes, const uint8_t *packed, int count)
+{
+    if (width < 1 || width > Packing<S>::kMaxWidth)
+        QZGlobal::throwError(ErrBadData);
+    kUnpackers[width](codes, packed, count);
+}
+template void unpackCodes<uint8_t>(int, uint16_t *, const uint8_t *, int);
+template void unpackCodes<uint16_t>(int, uint16_t *, const uint8_t *, int);
+
+void decodeDeltas(int w, int h, unsigned first, const uint8_t *packed, int packedLength, uint8_t *out, int width)
+{
+    decodeDeltasOf(w, h, first, packed, packedLength, out, width);
+}
+void decodeDeltas(int w, int h, unsigned first, const uint8_t *packed, int packedLength, uint16_t *out, int width)
+{
+    decodeDeltasOf(w, h, first, packed, packedLength, out, width);
 }
 
 // best starts at 2n with k = 5; widths are tried from 7 down and taken only
 // when strictly cheaper, so ties keep the larger width.
-int Tile8::planPredictor(int w, int h, const uint8_t *samples, int32_t *residuals, int *estimate)
+int planPredictor(int w, int h, const uint8_t *samples, int32_t *residuals, int *estimate)
 {
     const int n = w * h;
     int counts[8] = {};
@@ -320,52 +355,8 @@ int Tile8::planPredictor(int w, int h, const uint8_t *samples, int32_t *residual
     return k;
 }
 
-int Tile8::encodePredictor(int w, int h, const uint8_t *samples, const int32_t *residuals, uint8_t *out, int k)
-{
-    return QZ::encodePredictor(w, h, samples, residuals, out, k);
-}
-
-void Tile8::decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length)
-{
-    QZ::decodePredictor(w, h, out, data, length, 7);
-}
-
-// 16-bit
-
-int Tile16::deltaWidth(int w, int h, const uint16_t *samples, int32_t *differences)
-{
-    return QZ::deltaWidth(w, h, samples, differences, 15);
-}
-
-void Tile16::packDeltas(int w, int h, const int32_t *differences, uint8_t *out, int width)
-{
-    const int count = w * h - 1;
-    packCodes(differences, count, (1 << (width - 1)) - 1, width, out, packedBytes16(count, width));
-}
-
-void Tile16::unpackCodes(int width, uint16_t *codes, const uint8_t *packed, int count)
-{
-    if (width < 1 || width > 15)
-        QZGlobal::throwError(ErrBadData);
-    kUnpackers[width](codes, packed, count);
-}
-
-void Tile16::decodeDeltas(int w, int h, unsigned first, const uint8_t *packed, int packedLength, uint16_t *out,
-                          int width)
-{
-    checkSize(w, h);
-    if (width < 1 || width > 15)
-        QZGlobal::throwError(ErrBadData);
-    const int count = w * h - 1;
-    if (packedBytes16(count, width) > packedLength)
-        QZGlobal::throwError(ErrBadData);
-    uint16_t codes[kMaxCodes];
-    kUnpackers[width](codes, packed, count);
-    QZ::decodeDeltas(w, h, first, codes, out, width);
-}
-
 // best starts at 4n with k = 12; ties keep the larger width.
-int Tile16::planPredictor(int w, int h, const uint16_t *samples, int32_t *residuals, int *estimate)
+int planPredictor(int w, int h, const uint16_t *samples, int32_t *residuals, int *estimate)
 {
     const int n = w * h;
     int counts[16] = {};
@@ -390,14 +381,39 @@ int Tile16::planPredictor(int w, int h, const uint16_t *samples, int32_t *residu
     return k;
 }
 
-int Tile16::encodePredictor(int w, int h, const uint16_t *samples, const int32_t *residuals, uint8_t *out, int k)
+int encodePredictor(int w, int h, const uint8_t *samples, const int32_t *residuals, uint8_t *out, int k)
 {
-    return QZ::encodePredictor(w, h, samples, residuals, out, k);
+    return encodePredictorOf(w, h, samples, residuals, out, k);
+}
+int encodePredictor(int w, int h, const uint16_t *samples, const int32_t *residuals, uint8_t *out, int k)
+{
+    return encodePredictorOf(w, h, samples, residuals, out, k);
 }
 
-void Tile16::decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length)
+void decodePredictorPlain(int w, int h, uint8_t *out, const uint8_t *data, int length)
 {
-    QZ::decodePredictor(w, h, out, data, length, 15);
+    decodePredictorOf(w, h, out, data, length, 7);
+}
+void decodePredictorPlain(int w, int h, uint16_t *out, const uint8_t *data, int length)
+{
+    decodePredictorOf(w, h, out, data, length, 15);
 }
 
+// Rows of 64 samples (every tile) take the row-parallel form.
+void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length)
+{
+    if (w == 64)
+        sse2::decodePredictor64(h, out, data, length);
+    else
+        decodePredictorPlain(w, h, out, data, length);
+}
+void decodePredictor(int w, int h, uint16_t *out, const uint8_t *data, int length)
+{
+    if (w == 64)
+        sse2::decodePredictor64(h, out, data, length);
+    else
+        decodePredictorPlain(w, h, out, data, length);
+}
+
+} // namespace tilecodec
 } // namespace QZ

@@ -11,8 +11,10 @@
 #include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
-#include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane8.h"
+#include "framework/tiles/codec/BlockCodec.h"
+#include "framework/tiles/codec/ChangeMask.h"
+#include "framework/tiles/codec/PackedDiff.h"
 #include "framework/tools/base/Progress.h"
 
 #include <climits>
@@ -21,8 +23,6 @@
 namespace QZ {
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
 
 enum : int {
     kMethodRaw = 0,
@@ -166,14 +166,10 @@ Plane8::Plane8(ARCBase &archive, Progress *progress) : Plane8() { read(archive, 
 
 void Plane8::read(ARCBase &archive, Progress *progress)
 {
-    freeData();
-    try {
-        readRecord(*this, archive, progress);
-    } catch (...) {
-        // No half-read or stale samples: a plane that failed to read is empty.
-        freeData();
-        throw;
-    }
+    // Read into a plane of its own: a failure leaves this one as it was.
+    Plane8 fresh;
+    readRecord(fresh, archive, progress);
+    *this = fresh;
 }
 
 void Plane8::write(ARCBase &archive, Progress *progress) const
@@ -219,7 +215,7 @@ void Plane8::write(ARCBase &archive, Progress *progress) const
 int Plane8::encodeBlock(int bw, int bh, const uint8_t *samples, uint8_t *out)
 {
     const int n = bw * bh;
-    if (Tile8::allEqual(n, samples)) {
+    if (tilecodec::allEqual(n, samples)) {
         out[0] = 0;
         out[1] = kMethodFill;
         out[2] = samples[0];
@@ -230,8 +226,8 @@ int Plane8::encodeBlock(int bw, int bh, const uint8_t *samples, uint8_t *out)
     // when the two-level form is then written.
     int32_t residuals[64 * 64 - 1];
     int estimate = 0;
-    const int k = Tile8::planPredictor(bw, bh, samples, residuals, &estimate);
-    const int32_t cost1 = Tile8::changeMaskSize(n, samples) + 2;
+    const int k = tilecodec::planPredictor(bw, bh, samples, residuals, &estimate);
+    const int32_t cost1 = tilecodec::changeMaskSize(n, samples) + 2;
     const int32_t cost2 = estimate + 4;
     int method = kMethodRaw;
     int32_t best = n;
@@ -250,14 +246,13 @@ int Plane8::encodeBlock(int bw, int bh, const uint8_t *samples, uint8_t *out)
     }
     if (method == kMethodChangeMask) {
         int twoLevel = 0;
-        const int length = Tile8::encodeTwoLevel(n, samples, out + 4, &twoLevel);
+        const int length = tilecodec::encodeTwoLevel(n, samples, out + 4, &twoLevel);
         if (twoLevel)
             out[1] = kMethodTwoLevel;
-        out[2] = static_cast<uint8_t>(length);
-        out[3] = static_cast<uint8_t>(length >> 8);
+        LE::put16(out + 2, static_cast<uint16_t>(length));
         return length + 4;
     }
-    const int length = Tile8::encodePredictor(bw, bh, samples, residuals, out + 6, k);
+    const int length = tilecodec::encodePredictor(bw, bh, samples, residuals, out + 6, k);
     put32(out + 2, length);
     return length + 6;
 }
@@ -282,9 +277,9 @@ void Plane8::decodeBlock(int bw, int bh, uint8_t *out, ARCBase &archive)
         buffer.reserve(length);
         archive.readExact(buffer.data, length);
         if (method == kMethodTwoLevel)
-            Tile8::decodeTwoLevel(n, buffer.data, length, out);
+            tilecodec::decodeTwoLevel(n, buffer.data, length, out);
         else
-            Tile8::decodeChangeMask(n, buffer.data, length, out);
+            tilecodec::decodeChangeMask(n, buffer.data, length, out);
         return;
     }
     case kMethodPredictor: {
@@ -293,7 +288,7 @@ void Plane8::decodeBlock(int bw, int bh, uint8_t *out, ARCBase &archive)
             QZGlobal::throwError(ErrBadData);
         buffer.reserve(length);
         archive.readExact(buffer.data, length);
-        Tile8::decodePredictor(bw, bh, out, buffer.data, length);
+        tilecodec::decodePredictor(bw, bh, out, buffer.data, length);
         return;
     }
     case kMethodFill:

@@ -2,6 +2,7 @@
 // samples, and encoding 18, a complete 8-bit record of the high bytes for a
 // tile whose every sample is an 8-bit value widened (v * 257).
 #include "framework/core/Memory.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/codec/TileCodec_p.h"
 
 namespace QZ {
@@ -34,34 +35,16 @@ void Tile16::write(ARCBase &arc, int32_t level)
 
 void Tile16::read(ARCBase &arc)
 {
-    readTileRecord(*this, arc, [this, &arc](uint8_t encoding) {
+    readTileRecord(*this, arc, [&arc](uint8_t encoding, Tile16 &t) {
         if (encoding != kWidened8)
             return false;
         Tile8 narrow;
         narrow.read(arc);
-        assignFrom8(narrow);
+        t.assignFrom8(narrow);
         return true;
     });
 }
 
-int Tile16::encodeBlock(int w, int h, const uint16_t *samples, int depth, int level, int version, uint8_t *out)
-{
-    BlockEncoder<uint16_t> encoder(level, version);
-    return encoder.encode(w, h, samples, depth, out);
-}
-
-void Tile16::decodeBlock(int w, int h, uint16_t *out, ARCBase &arc) { tilecodec::decodeBlock(w, h, out, arc); }
-
 uint16_t *Tile16::readQuarter(ARCBase &arc, uint16_t &value) { return readQuarterRecord<uint16_t>(arc, value); }
-
-void Tile16::extractQuadrant(int w, int h, int qx, int qy, const uint16_t *samples, uint16_t *out)
-{
-    tilecodec::extractQuadrant(w, h, qx, qy, samples, out);
-}
-
-void Tile16::insertQuadrant(int w, int h, int qx, int qy, uint16_t *samples, const uint16_t *quadrant)
-{
-    tilecodec::insertQuadrant(w, h, qx, qy, samples, quadrant);
-}
 
 } // namespace QZ

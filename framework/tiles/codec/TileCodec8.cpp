@@ -4,6 +4,7 @@
 // 0 uniform, then three bytes 0; 1 raw (read only), three skipped bytes and
 // 4096 samples; 2 one coded block of 64 x 64 samples.
 #include "framework/core/Memory.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/codec/TileCodec_p.h"
 
 namespace QZ {
@@ -23,7 +24,6 @@ int codeRecord8(uint8_t *out, uint16_t value, const uint8_t *samples, int level,
     BlockEncoder<uint8_t> encoder(recordLevel(version, level), version);
     return 5 + encoder.encode(64, 64, samples, 0, out + 5);
 }
-
 
 } // namespace
 
@@ -57,16 +57,8 @@ void Tile8::write(ARCBase &arc, int32_t level)
 
 void Tile8::read(ARCBase &arc)
 {
-    readTileRecord(*this, arc, [](uint8_t) { return false; });
+    readTileRecord(*this, arc, [](uint8_t, Tile8 &) { return false; });
 }
-
-int Tile8::encodeBlock(int w, int h, const uint8_t *samples, int depth, int level, int version, uint8_t *out)
-{
-    BlockEncoder<uint8_t> encoder(level, version);
-    return encoder.encode(w, h, samples, depth, out);
-}
-
-void Tile8::decodeBlock(int w, int h, uint8_t *out, ARCBase &arc) { tilecodec::decodeBlock(w, h, out, arc); }
 
 void Tile8::writeQuarter(ARCBase &arc, const uint8_t *samples, uint16_t value, int qx, int qy, int level)
 {
@@ -81,22 +73,12 @@ void Tile8::writeQuarter(ARCBase &arc, const uint8_t *samples, uint16_t value, i
     }
     out[4] = kCoded;
     uint8_t quadrant[32 * 32];
-    extractQuadrant(64, 64, qx, qy, samples, quadrant);
+    copyQuadrantOut(64, 64, qx, qy, samples, quadrant);
     // The level goes on as given: a quarter record may split at any version.
     BlockEncoder<uint8_t> encoder(level, arc.version);
     arc.write(out, 5 + encoder.encode(32, 32, quadrant, 0, out + 5));
 }
 
 uint8_t *Tile8::readQuarter(ARCBase &arc, uint16_t &value) { return readQuarterRecord<uint8_t>(arc, value); }
-
-void Tile8::extractQuadrant(int w, int h, int qx, int qy, const uint8_t *samples, uint8_t *out)
-{
-    tilecodec::extractQuadrant(w, h, qx, qy, samples, out);
-}
-
-void Tile8::insertQuadrant(int w, int h, int qx, int qy, uint8_t *samples, const uint8_t *quadrant)
-{
-    tilecodec::insertQuadrant(w, h, qx, qy, samples, quadrant);
-}
 
 } // namespace QZ

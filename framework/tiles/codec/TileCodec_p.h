@@ -12,6 +12,10 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/codec/BlockCodec.h"
+#include "framework/tiles/codec/ChangeMask.h"
+#include "framework/tiles/codec/PackedDiff.h"
+#include "framework/tiles/codec/Predictor_p.h"
 
 #include <climits>
 #include <cstdint>
@@ -19,9 +23,6 @@
 
 namespace QZ {
 namespace tilecodec {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Stored numbers: record encodings and block methods.
 enum : uint8_t { kUniform = 0, kRaw = 1, kCoded = 2, kWidened8 = 18 };
@@ -51,68 +52,44 @@ inline int recordLevel(int version, int32_t level)
     return level >= 64 ? 64 : level + 1;
 }
 
-// What differs between the depths. The lengths of the change-mask coders are
-// passed in bytes for 16-bit samples, hence the adapters.
+// What differs between the depths.
 template <typename S>
 struct Depth;
 
 template <>
 struct Depth<uint8_t> {
-    using Tile = Tile8;
     static constexpr int kMaxDeltaWidth = 7;
     static int deltaBytes(int n, int w) { return ((n - 1) * w + 7) / 8; }
-    static bool allEqual(int n, const uint8_t *s) { return Tile8::allEqual(n, s); }
-    static int changeMaskSize(int n, const uint8_t *s) { return Tile8::changeMaskSize(n, s); }
-    static int encodeChangeMask(int n, const uint8_t *s, uint8_t *out)
-    {
-        return Tile8::encodeChangeMask(n, s, out, nullptr);
-    }
-    static int encodeTwoLevel(int n, const uint8_t *s, uint8_t *out, int *twoLevel)
-    {
-        return Tile8::encodeTwoLevel(n, s, out, twoLevel);
-    }
-    static void decodeChangeMask(int n, const uint8_t *d, int length, uint8_t *out)
-    {
-        Tile8::decodeChangeMask(n, d, length, out);
-    }
-    static void decodeTwoLevel(int n, const uint8_t *d, int length, uint8_t *out)
-    {
-        Tile8::decodeTwoLevel(n, d, length, out);
-    }
     // The longest data each method can hold for n samples (width 7 and every
     // sample escaped for the predictor). A longer stored length is bad data,
     // and the reader takes no memory for it.
     static constexpr int maxChangeMask(int n) { return (n + 7) / 8 + n; }
     static constexpr int maxTwoLevel(int n) { return 2 + ((n + 7) / 8 + 7) / 8 + (n + 7) / 8 + n; }
     static constexpr int maxPredictor(int n) { return 2 + ((n - 1) * 7 + 7) / 8 + (n - 1); }
+    // The least each method's data can take for n samples that are not all
+    // equal: one change at least; width 2 with no escape (or the plan's
+    // fallback of 2n when that is smaller).
+    static int changeMaskFloor(int n) { return (n + 7) / 8 + 2; }
+    static int predictorFloor(int n)
+    {
+        const int codes = ((n - 1) * 2 + 7) / 8;
+        return (codes < 2 * n ? codes : 2 * n) + 2;
+    }
 };
 
 template <>
 struct Depth<uint16_t> {
-    using Tile = Tile16;
     static constexpr int kMaxDeltaWidth = 15;
     static int deltaBytes(int n, int w) { return ((n - 1) * w + 15) / 16 * 2; }
-    static bool allEqual(int n, const uint16_t *s) { return Tile16::allEqual(2 * n, s); }
-    static int changeMaskSize(int n, const uint16_t *s) { return Tile16::changeMaskSize(2 * n, s); }
-    static int encodeChangeMask(int n, const uint16_t *s, uint8_t *out)
-    {
-        return Tile16::encodeChangeMask(2 * n, s, out, nullptr);
-    }
-    static int encodeTwoLevel(int n, const uint16_t *s, uint8_t *out, int *twoLevel)
-    {
-        return Tile16::encodeTwoLevel(2 * n, s, out, twoLevel);
-    }
-    static void decodeChangeMask(int n, const uint8_t *d, int length, uint16_t *out)
-    {
-        Tile16::decodeChangeMask(2 * n, d, length, out);
-    }
-    static void decodeTwoLevel(int n, const uint8_t *d, int length, uint16_t *out)
-    {
-        Tile16::decodeTwoLevel(2 * n, d, length, out);
-    }
     static constexpr int maxChangeMask(int n) { return (n + 7) / 8 + 2 * n; }
     static constexpr int maxTwoLevel(int n) { return 2 + ((n + 7) / 8 + 7) / 8 + (n + 7) / 8 + 2 * n; }
     static constexpr int maxPredictor(int n) { return 3 + ((n - 1) * 15 + 15) / 16 * 2 + 2 * (n - 1); }
+    static int changeMaskFloor(int n) { return (n + 7) / 8 + 4; }
+    static int predictorFloor(int n)
+    {
+        const int codes = ((n - 1) * 2 + 15) / 16 * 2;
+        return (codes < 4 * n ? codes : 4 * n) + 3;
+    }
 };
 
 // Samples are stored little-endian.
@@ -131,7 +108,7 @@ inline S getSample(const uint8_t *p)
 }
 
 template <typename S>
-void extractQuadrant(int w, int h, int qx, int qy, const S *s, S *out)
+void copyQuadrantOut(int w, int h, int qx, int qy, const S *s, S *out)
 {
     const int hw = w / 2, hh = h / 2;
     const S *from = s + static_cast<ptrdiff_t>(qy) * hh * w + qx * hw;
@@ -140,7 +117,7 @@ void extractQuadrant(int w, int h, int qx, int qy, const S *s, S *out)
 }
 
 template <typename S>
-void insertQuadrant(int w, int h, int qx, int qy, S *s, const S *quadrant)
+void copyQuadrantIn(int w, int h, int qx, int qy, S *s, const S *quadrant)
 {
     const int hw = w / 2, hh = h / 2;
     S *to = s + static_cast<ptrdiff_t>(qy) * hh * w + qx * hw;
@@ -156,11 +133,12 @@ template <typename S>
 class BlockEncoder {
 public:
     using D = Depth<S>;
-    using Tile = typename D::Tile;
     static constexpr int B = sizeof(S);
     static constexpr int kSplitLevels = 6;
 
-    BlockEncoder(int level, int version) : level_(level), version_(version) {}
+    // plain: every cost computed by the plain coders, as the definition;
+    // the fast forms must give the same bytes.
+    BlockEncoder(int level, int version, bool plain = false) : level_(level), version_(version), plain_(plain) {}
 
     // Codes w x h samples (1..64 each) into out; returns the length.
     int encode(int w, int h, const S *s, int depth, uint8_t *out) { return encodeAt(w, h, s, depth, 0, out); }
@@ -184,7 +162,7 @@ private:
     int encodeAt(int w, int h, const S *s, int depth, int slot, uint8_t *out)
     {
         const int n = w * h;
-        if (D::allEqual(n, s)) {
+        if (allEqual(n, s)) {
             out[0] = 0;
             out[1] = kMethodFill;
             putSample(out + 2, s[0]);
@@ -192,35 +170,59 @@ private:
         }
 
         // Costs: raw, delta bit-pack (below version 3), change mask, and the
-        // gradient predictor (from version 3). Ties keep the lower method.
+        // gradient predictor (from version 3); the cheapest wins, ties keep
+        // the lower method. A method is costed only where its floor is below
+        // the best cost so far: it could not win otherwise.
         int method = kMethodRaw;
         int32_t best = B * n;
         int deltaWidth = 0, k = 0;
-        int32_t cost1 = kNotOffered, cost3 = kNotOffered;
+        auto take = [&](int32_t cost, int m) {
+            if (cost < best) {
+                best = cost;
+                method = m;
+            }
+        };
         if (version_ < 3) {
-            deltaWidth = Tile::deltaWidth(w, h, s, work_);
+            deltaWidth = tilecodec::deltaWidth(w, h, s, work_);
             if (deltaWidth)
-                cost1 = D::deltaBytes(n, deltaWidth) + 1;
+                take(D::deltaBytes(n, deltaWidth) + 1, kMethodDelta);
         }
-        const int32_t cost2 = D::changeMaskSize(n, s) + 2;
-        if (version_ >= 3) {
+        if (plain_) {
+            take(changeMaskSize(n, s) + 2, kMethodChangeMask);
+            if (version_ >= 3) {
+                int estimate = 0;
+                k = planPredictor(w, h, s, work_, &estimate);
+                take(estimate + 4, kMethodPredictor);
+            }
+            return encodeChosen(w, h, s, depth, slot, out, method, best, deltaWidth, k);
+        }
+        if constexpr (B == 1) {
+            if (version_ >= 3 && w == 64) {
+                // Rows of 64: residuals, their magnitudes and the changes in
+                // one pass give both costs.
+                int estimate = 0, changes = 0;
+                k = sse2::planPredictor64(h, s, work16_, &estimate, &changes);
+                take((n + 7) / 8 + 1 + changes + 2, kMethodChangeMask);
+                take(estimate + 4, kMethodPredictor);
+                return encodeChosen(w, h, s, depth, slot, out, method, best, deltaWidth, k);
+            }
+        }
+        if (D::changeMaskFloor(n) + 2 < best)
+            take(changeMaskSize(n, s) + 2, kMethodChangeMask);
+        if (version_ >= 3 && D::predictorFloor(n) + 4 < best) {
             int estimate = 0;
-            k = Tile::planPredictor(w, h, s, work_, &estimate);
-            cost3 = estimate + 4;
+            k = planPredictor(w, h, s, work_, &estimate);
+            take(estimate + 4, kMethodPredictor);
         }
-        if (cost1 < best) {
-            best = cost1;
-            method = kMethodDelta;
-        }
-        if (cost2 < best) {
-            best = cost2;
-            method = kMethodChangeMask;
-        }
-        if (cost3 < best) {
-            best = cost3;
-            method = kMethodPredictor;
-        }
+        return encodeChosen(w, h, s, depth, slot, out, method, best, deltaWidth, k);
+    }
 
+    // Codes the block by the method chosen, or split when the quadrants
+    // together are no longer than its cost.
+    int encodeChosen(int w, int h, const S *s, int depth, int slot, uint8_t *out, int method, int32_t best,
+                     int deltaWidth, int k)
+    {
+        const int n = w * h;
         // The quadtree: the four quadrants together against the best cost; a
         // tie goes to the split.
         int32_t split = INT32_MAX;
@@ -230,7 +232,7 @@ private:
             coded = splits_ + splitOffset(slot);
             split = 0;
             for (int q = 0; q < 4; ++q) {
-                extractQuadrant(w, h, q & 1, q >> 1, s, quadrant);
+                copyQuadrantOut(w, h, q & 1, q >> 1, s, quadrant);
                 split += encodeAt(w / 2, h / 2, quadrant, depth + 1, slot + 1, coded + split);
             }
         }
@@ -255,18 +257,18 @@ private:
             return B * n + 2;
         case kMethodDelta:
             if (replan)
-                Tile::deltaWidth(w, h, s, work_);
+                tilecodec::deltaWidth(w, h, s, work_);
             out[2] = static_cast<uint8_t>(deltaWidth);
             putSample(out + 3, s[0]);
-            Tile::packDeltas(w, h, work_, out + 3 + B, deltaWidth);
+            packDeltas<S>(w, h, work_, out + 3 + B, deltaWidth);
             return 3 + B + D::deltaBytes(n, deltaWidth);
         case kMethodChangeMask: {
             int length;
             if (version_ < 3) {
-                length = D::encodeChangeMask(n, s, out + 4);
+                length = encodeChangeMask(n, s, out + 4, nullptr);
             } else {
                 int twoLevel = 0;
-                length = D::encodeTwoLevel(n, s, out + 4, &twoLevel);
+                length = encodeTwoLevel(n, s, out + 4, &twoLevel);
                 if (twoLevel)
                     out[1] = kMethodTwoLevel;
             }
@@ -274,9 +276,19 @@ private:
             return length + 4;
         }
         default: {
+            int length;
+            if constexpr (B == 1) {
+                if (w == 64 && !plain_) {
+                    if (replan)
+                        sse2::planPredictor64(h, s, work16_, nullptr, nullptr);
+                    length = sse2::encodePredictor64(h, s, work16_, out + 6, k);
+                    put32(out + 2, static_cast<uint32_t>(length));
+                    return length + 6;
+                }
+            }
             if (replan)
-                Tile::planPredictor(w, h, s, work_, nullptr);
-            const int length = Tile::encodePredictor(w, h, s, work_, out + 6, k);
+                planPredictor(w, h, s, work_, nullptr);
+            length = encodePredictor(w, h, s, work_, out + 6, k);
             put32(out + 2, static_cast<uint32_t>(length));
             return length + 6;
         }
@@ -285,7 +297,9 @@ private:
 
     int level_;
     int version_;
+    bool plain_;
     int32_t work_[64 * 64 - 1]; // differences or residuals of the block being costed
+    int16_t work16_[sse2::kResiduals64]; // residuals of a block of 8-bit rows of 64
     S quadrants_[quadrantOffset(kSplitLevels)];
     uint8_t splits_[splitOffset(kSplitLevels)];
 };
@@ -298,7 +312,6 @@ template <typename S>
 __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
 {
     using D = Depth<S>;
-    using Tile = typename D::Tile;
     constexpr int B = sizeof(S);
     const int n = w * h;
     uint8_t m;
@@ -317,7 +330,7 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
         const int length = D::deltaBytes(n, width);
         data.reserve(length);
         arc.readExact(data.data, length);
-        Tile::decodeDeltas(w, h, getSample<S>(head + 1), data.data, length, out, width);
+        decodeDeltas(w, h, getSample<S>(head + 1), data.data, length, out, width);
         return;
     }
     case kMethodChangeMask:
@@ -331,9 +344,9 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
         data.reserve(length);
         arc.readExact(data.data, length);
         if (twoLevel)
-            D::decodeTwoLevel(n, data.data, length, out);
+            decodeTwoLevel(n, data.data, length, out);
         else
-            D::decodeChangeMask(n, data.data, length, out);
+            decodeChangeMask(n, data.data, length, out);
         return;
     }
     case kMethodPredictor: {
@@ -343,7 +356,7 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
             QZGlobal::throwError(ErrBadData);
         data.reserve(length);
         arc.readExact(data.data, length);
-        Tile::decodePredictor(w, h, out, data.data, length);
+        decodePredictor(w, h, out, data.data, length);
         return;
     }
     case kMethodFill: {
@@ -361,14 +374,14 @@ __attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
 
 // The 8-bit record embedded in a 16-bit record of encoding 18: the high bytes
 // of the 4096 samples, with the value narrowed to (value16 >> 8) * 257.
-// out has room for 5 + Tile8::kMaxCodedBytes; returns the length.
+// out has room for 5 + kMaxCodedBytes8; returns the length.
 int codeWidenedBody(uint8_t *out, uint16_t value16, const uint16_t *samples, int level, int version);
 
 // A split is accepted only where a writer makes one, on a block with both
 // sides even; halving a side of at most 64 ends at 1, so the recursion is at
 // most six deep.
 template <typename S>
-void decodeBlock(int w, int h, S *out, ARCBase &arc)
+void decodeBlockOf(int w, int h, S *out, ARCBase &arc)
 {
     if (w < 1 || h < 1 || w > 64 || h > 64)
         QZGlobal::throwError(ErrBadData);
@@ -382,8 +395,8 @@ void decodeBlock(int w, int h, S *out, ARCBase &arc)
         QZGlobal::throwError(ErrBadData);
     ScratchBuf<S, 1024> quadrant(w / 2 * (h / 2));
     for (int q = 0; q < 4; ++q) {
-        decodeBlock(w / 2, h / 2, quadrant.data, arc);
-        insertQuadrant(w, h, q & 1, q >> 1, out, quadrant.data);
+        decodeBlockOf(w / 2, h / 2, quadrant.data, arc);
+        copyQuadrantIn(w, h, q & 1, q >> 1, out, quadrant.data);
     }
 }
 
@@ -393,15 +406,16 @@ inline void skipThree(ARCBase &arc)
     arc.readExact(pad, 3);
 }
 
-// Reads a tile record into t (8- or 16-bit): value, modified flag, the
+// Reads a tile record into target (8- or 16-bit): value, modified flag, the
 // record's depth byte (the tile keeps its own), encoding, then the encoding's
-// data. `other` reads an encoding this function does not know and answers
-// false when it does not know it either. On any failure the tile is left
-// without a block (never with the stale samples of a pooled block).
+// data. `other` (encoding, tile) reads an encoding this function does not
+// know into the tile and answers false when it does not know it either. The
+// record is read into a tile of its own, so that on any failure the target
+// is left as it was.
 template <typename Tile, typename Other>
-void readTileRecord(Tile &t, ARCBase &arc, Other other)
+void readTileRecord(Tile &target, ARCBase &arc, Other other)
 {
-    t.release();
+    Tile t;
     int16_t v;
     uint8_t flag, depth, encoding;
     arc.readShort(&v);
@@ -412,6 +426,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
     t.modified = flag;
     if (encoding == kUniform) {
         skipThree(arc);
+        target.swap(t);
         return;
     }
     t.allocBlock();
@@ -425,8 +440,8 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
             arc.readExact(t.data(), Tile::kBlockBytes);
         } else if (encoding == kCoded) {
             t.makeUnique();
-            decodeBlock(64, 64, t.data(), arc);
-        } else if (!other(encoding)) {
+            decodeBlockOf(64, 64, t.data(), arc);
+        } else if (!other(encoding, t)) {
             QZGlobal::throwError(ErrBadData);
         }
     } catch (...) {
@@ -434,6 +449,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
         throw;
     }
     t.checkUniform();
+    target.swap(t);
 }
 
 // Reads a quarter record: value, presence, depth and encoding bytes, then a
@@ -459,7 +475,7 @@ S *readQuarterRecord(ARCBase &arc, uint16_t &value)
             skipThree(arc);
             arc.readExact(samples, static_cast<int>(32 * 32 * sizeof(S)));
         } else if (encoding == kCoded) {
-            decodeBlock(32, 32, samples, arc);
+            decodeBlockOf(32, 32, samples, arc);
         } else {
             QZGlobal::throwError(ErrBadData);
         }

@@ -1,0 +1,411 @@
+#include "framework/stroke/Basis.h"
+
+#include "framework/core/BuffArc.h"
+#include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
+#include "framework/stroke/Attr.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Drafter.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/Undo.h"
+#include "framework/stroke/Unit.h"
+#include "framework/stroke/UnitBez.h"
+#include "framework/stroke/View.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+namespace QZ {
+namespace FStroke {
+
+namespace {
+
+constexpr int kBuffStep = 65536;
+
+// The object of one record, or none for a kind this reader does not know
+// (skipped by its length).
+Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
+{
+    switch (kind) {
+    case KindPt:
+        return new Pt(archive, owner);
+    case KindUnitBez:
+        return new UnitBez(archive, owner);
+    case KindAttrColor:
+        return new AttrColor(archive, owner);
+    default:
+        return nullptr;
+    }
+}
+
+// Both ends of every path link agree, and only units are segments. With
+// that, every walk along a path ends or comes back to where it began.
+void checkPathLinks(Base *o)
+{
+    if (!o->pathPrev && !o->pathNext)
+        return;
+    if (!o->isUnit())
+        QZGlobal::throwError(ErrBadData);
+    Base *prev = o->pathPrevObject(), *next = o->pathNextObject();
+    if ((prev && (!prev->isUnit() || prev->pathNext != o)) || (next && (!next->isUnit() || next->pathPrev != o)))
+        QZGlobal::throwError(ErrBadData);
+}
+
+// Only attributes have dependents, and they are units; so a change reaches
+// at most an attribute's units and never comes back.
+void checkDependents(Base *o)
+{
+    if (!o->dependents)
+        return;
+    if (!o->isAttr())
+        QZGlobal::throwError(ErrBadData);
+    for (int i = 0; i < o->dependents->count; ++i)
+        if (!(*o->dependents)[i]->isUnit())
+            QZGlobal::throwError(ErrBadData);
+}
+
+} // namespace
+
+void Basis::initFields(int32_t mode)
+{
+    ringNext = ringPrev = this;
+    roadEditAttr = roadEditUnit = roadEditPath = nullptr;
+    guidesDirty = 0;
+    changePending = 0;
+    viewFlag = 1;
+    editable = 1;
+    contentMode = mode;
+    centreValid = 0;
+    spareFlag = 0;
+    frameRect = FloatRect();
+    resolution = 0;
+    roadCounter = 0;
+    notifyViews = 1;
+    drafter = nullptr;
+}
+
+Basis::Basis(Basis *ownerDoc, int32_t mode)
+    : Base(ownerDoc, nullptr), views(0, 16), selection(0, 2000), guideUnits(0, 2000), guidePointUnits(0, 2000),
+      guidePoints(0, 2000), guideUnitNodes(0, 2000), guidePathUnits(0, 2000), guideFreeNodes(0, 2000),
+      guideHandles(0, 2000)
+{
+    initFields(mode);
+}
+
+Basis::Basis(ARCBase &archive, Basis *ownerDoc)
+    : Base(archive, ownerDoc), views(0, 16), selection(0, 2000), guideUnits(0, 2000), guidePointUnits(0, 2000),
+      guidePoints(0, 2000), guideUnitNodes(0, 2000), guidePathUnits(0, 2000), guideFreeNodes(0, 2000),
+      guideHandles(0, 2000)
+{
+    initFields(0);
+    // A document is never a path segment.
+    delete stored;
+    stored = nullptr;
+    pathPrev = pathNext = nullptr;
+    // Fields and lists are destroyed with the object if this throws; the
+    // objects read are deleted by readData itself.
+    readData(archive);
+}
+
+Basis::~Basis()
+{
+    if (drafter)
+        drafter->setBasis(nullptr);
+    deleteObjects();
+    for (int i = 0; i < views.count; ++i)
+        views[i]->document = nullptr;
+}
+
+void Basis::deleteObjects()
+{
+    Base *o = oldest();
+    while (o) {
+        Base *next = newerThan(o);
+        delete o;
+        o = next;
+    }
+    ringNext = ringPrev = this;
+    selection.removeAll();
+}
+
+int Basis::objectCount() const
+{
+    int n = 0;
+    for (const Base *o = oldest(); o; o = newerThan(o))
+        ++n;
+    return n;
+}
+
+void Basis::markChanged()
+{
+    for (Base *o = oldest(); o; o = newerThan(o))
+        if (o->isUnit())
+            o->markChanged();
+}
+
+// ---- ring ------------------------------------------------------------------
+
+void Basis::link(Base *object) { linkOlderThan(this, object); }
+
+void Basis::linkOlderThan(Base *reference, Base *object)
+{
+    Chain *ref = reference ? static_cast<Chain *>(reference) : static_cast<Chain *>(this);
+    object->ringNext = ref->ringNext;
+    object->ringPrev = ref;
+    ref->ringNext->ringPrev = object;
+    ref->ringNext = object;
+    object->owner = this;
+    object->present = 1;
+    object->propagateChange();
+    object->markChanged();
+}
+
+void Basis::unlink(Base *object)
+{
+    object->ringPrev->ringNext = object->ringNext;
+    object->ringNext->ringPrev = object->ringPrev;
+    object->ringNext = object->ringPrev = object;
+}
+
+Undo *Basis::insert(Base *object, bool wantUndo, bool ownsWhenOut)
+{
+    link(object);
+    return wantUndo ? new UndoBaseIns(this, object, ownsWhenOut) : nullptr;
+}
+
+// ---- views -----------------------------------------------------------------
+
+void Basis::notifyUnitChanged(Unit *unit)
+{
+    if (!notifyViews || !unit)
+        return;
+    for (int i = 0; i < views.count; ++i)
+        views[i]->unitChanged(unit);
+}
+
+void Basis::setViewsEditMode(bool flag)
+{
+    for (int i = 0; i < views.count; ++i)
+        views[i]->setEditMode(flag);
+}
+
+void Basis::showTrackShape(const GStroke &shape)
+{
+    for (int i = 0; i < views.count; ++i)
+        views[i]->addTrackShape(shape);
+}
+
+void Basis::clearTrackShapes()
+{
+    for (int i = 0; i < views.count; ++i)
+        views[i]->clearTrackShapes();
+}
+
+// ---- collections -------------------------------------------------------
+
+void Basis::collectPoints(ObjectList &list, bool withHandles)
+{
+    for (Base *o = ringNextObject(); o != this; o = o->ringNextObject())
+        if (o->isPt() && (withHandles || !o->isHandle()))
+            list.append(o);
+}
+
+void Basis::getUnits(ObjectList &list)
+{
+    for (Base *o = ringNextObject(); o != this; o = o->ringNextObject())
+        if (o->isUnit())
+            list.append(o);
+}
+
+void Basis::getAttrs(ObjectList &list)
+{
+    for (Base *o = ringNextObject(); o != this; o = o->ringNextObject())
+        if (o->isAttr())
+            list.append(o);
+}
+
+void Basis::collectGuideAttrs(ObjectList &list)
+{
+    for (const ObjectList *units : {&guideUnits, &guidePointUnits})
+        for (int i = 0; i < units->count; ++i) {
+            Unit *u = static_cast<Unit *>((*units)[i]);
+            for (Attr *a : u->attrs)
+                if (a && list.find(a) < 0)
+                    list.append(a);
+        }
+}
+
+Basis *Basis::duplicate()
+{
+    BuffArc arc(kBuffStep, kBuffStep);
+    arc.version = 10000;
+    save(arc);
+    arc.seek(0);
+    return new Basis(arc, nullptr);
+}
+
+// ---- record ----------------------------------------------------------------
+
+void Basis::saveData(ARCBase &archive)
+{
+    int32_t n = 0;
+    for (Base *o = oldest(); o; o = newerThan(o))
+        o->id = n++;
+    archive.writeInt32(0);
+
+    BuffArc header(kBuffStep, kBuffStep);
+    header.writeUInt8(centreValid);
+    header.writeUInt8(spareFlag);
+    header.writeFloat(centre.x);
+    header.writeFloat(centre.y);
+    header.writeFloat(frameRect.left);
+    header.writeFloat(frameRect.top);
+    header.writeFloat(frameRect.right);
+    header.writeFloat(frameRect.bottom);
+    const uint8_t rectFlags[4] = {static_cast<uint8_t>(frameRect.flags & 1), 0, 0, 0};
+    header.write(rectFlags, 4);
+    header.writeFloat(resolution);
+    header.writeInt32(0);
+    BuffArc extension(kBuffStep, kBuffStep);
+    extension.writeInt32(roadCounter);
+    extension.writeInt32(0);
+    header.writeInt32(extension.size());
+    header.write(extension.data(), extension.size());
+    archive.writeInt32(header.size());
+    archive.write(header.data(), header.size());
+    archive.writeInt32(ARCBase::kEndPlain);
+    archive.writeInt32(n);
+
+    for (Base *o = oldest(); o; o = newerThan(o)) {
+        archive.writeInt32(o->kind());
+        BuffArc record(kBuffStep, kBuffStep);
+        record.version = archive.version;
+        o->save(record);
+        archive.writeInt32(record.size());
+        archive.write(record.data(), record.size());
+    }
+
+    archive.writeInt32(selection.count);
+    for (int i = 0; i < selection.count; ++i)
+        writeRef(archive, selection[i]);
+    archive.writeInt32(0);
+    archive.writeInt32(ARCBase::kEndPlain);
+}
+
+void Basis::readHeader(ARCBase &archive)
+{
+    const int32_t length = archive.readInt32();
+    if (length <= 0)
+        return;
+    BuffArc h;
+    readFramed(archive, length, h);
+    centreValid = h.readUInt8() & 1;
+    spareFlag = h.readUInt8() & 1;
+    h.readExact(&centre.x, 4);
+    h.readExact(&centre.y, 4);
+    h.readExact(&frameRect.left, 4);
+    h.readExact(&frameRect.top, 4);
+    h.readExact(&frameRect.right, 4);
+    h.readExact(&frameRect.bottom, 4);
+    uint8_t rectFlags[4];
+    h.readExact(rectFlags, 4);
+    frameRect.flags = rectFlags[0] & 1;
+    h.readExact(&resolution, 4);
+    h.readInt32();
+    if (h.readInt32() > 0) {
+        roadCounter = h.readInt32();
+        h.skipBlock();
+    }
+}
+
+void Basis::readData(ARCBase &archive)
+{
+    archive.readInt32();
+    readHeader(archive);
+    archive.readEndMarker();
+    const int32_t n = archive.readInt32();
+    if (n < 0)
+        QZGlobal::throwError(ErrBadData);
+
+    RelinkTable table(n);
+    bool linked = false;
+    try {
+        BuffArc record;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t kind = archive.readInt32();
+            const int32_t length = archive.readInt32();
+            // Each object reads inside its own frame: reading past it is
+            // damaged data; bytes it leaves are skipped with the frame.
+            readFramed(archive, length, record);
+            table.append(readObject(kind, record, this));
+        }
+
+        // Attributes and points no unit uses are dropped.
+        std::vector<uint8_t> used(static_cast<size_t>(n));
+        auto mark = [&table, &used](int32_t id) {
+            table.check(id);
+            if (id >= 0)
+                used[static_cast<size_t>(id)] = 1;
+        };
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i); o && o->isUnit())
+                for (int slot = 0; slot < 3; ++slot)
+                    mark(static_cast<Unit *>(o)->storedAttrId(slot));
+        for (int i = 0; i < n; ++i) {
+            Base *&o = table.record(i);
+            if (o && o->isAttr() && !used[static_cast<size_t>(i)]) {
+                delete o;
+                o = nullptr;
+            }
+        }
+        std::fill(used.begin(), used.end(), 0);
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i); o && o->isUnit()) {
+                const Unit *u = static_cast<Unit *>(o);
+                for (int k = 0; k < u->storedPointCount(); ++k)
+                    mark(u->storedPointId(k));
+            }
+        for (int i = 0; i < n; ++i) {
+            Base *&o = table.record(i);
+            if (o && o->isPt() && !used[static_cast<size_t>(i)]) {
+                delete o;
+                o = nullptr;
+            }
+        }
+
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i))
+                o->relinkCommon(table);
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i)) {
+                checkPathLinks(o);
+                checkDependents(o);
+            }
+
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i))
+                link(o);
+        linked = true;
+
+        const int32_t s = archive.readInt32();
+        if (s < 0)
+            QZGlobal::throwError(ErrBadData);
+        for (int32_t i = 0; i < s; ++i)
+            if (Base *o = table.at(archive.readInt32()))
+                select(o, false, true);
+        archive.skipBlock();
+        archive.readEndMarker();
+    } catch (...) {
+        if (linked) {
+            deleteObjects();
+        } else {
+            for (int i = 0; i < table.filled(); ++i)
+                delete table.record(i);
+        }
+        throw;
+    }
+}
+
+} // namespace FStroke
+} // namespace QZ

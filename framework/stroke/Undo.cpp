@@ -1,0 +1,296 @@
+#include "framework/stroke/Undo.h"
+
+#include "framework/stroke/Attr.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Unit.h"
+
+#include <cstring>
+#include <functional>
+
+namespace QZ {
+namespace FStroke {
+
+namespace {
+
+char *copyName(const char *text)
+{
+    if (!text)
+        return nullptr;
+    const size_t n = std::strlen(text);
+    char *p = new char[n + 1];
+    std::memcpy(p, text, n + 1);
+    return p;
+}
+
+// Takes an object out of its document's ring as an undo record holds it.
+void takeOut(Basis *doc, Base *object)
+{
+    object->markChanged();
+    if (object->inRing())
+        doc->unlink(object);
+    object->owner = nullptr;
+    object->present = 0;
+    object->propagateChange();
+}
+
+} // namespace
+
+bool Undo::canMerge(Undo *) { return false; }
+void Undo::absorb(Undo *) {}
+
+// ---- UndoAry ---------------------------------------------------------------
+
+UndoAry::~UndoAry()
+{
+    for (int i = count - 1; i >= 0; --i)
+        delete items[i];
+    count = 0;
+}
+
+void UndoAry::Do()
+{
+    if (applied) {
+        for (int i = count - 1; i >= 0; --i)
+            items[i]->Do();
+        applied = 0;
+    } else {
+        for (int i = 0; i < count; ++i)
+            items[i]->Do();
+        applied = 1;
+    }
+}
+
+bool UndoAry::canMerge(Undo *next)
+{
+    if (!next)
+        return false;
+    if (count == 0)
+        return true;
+    if (!dynamic_cast<UndoMove *>(items[count - 1]))
+        return false;
+    if (dynamic_cast<UndoMove *>(next))
+        return true;
+    UndoAry *a = dynamic_cast<UndoAry *>(next);
+    return a && a->count == 1 && dynamic_cast<UndoMove *>(a->items[0]);
+}
+
+void UndoAry::absorb(Undo *next)
+{
+    if (!next)
+        return;
+    if (UndoAry *a = dynamic_cast<UndoAry *>(next)) {
+        reserve(a->count);
+        for (int i = 0; i < a->count; ++i)
+            append(a->items[i]);
+        a->count = 0;
+        delete a;
+        return;
+    }
+    append(next);
+}
+
+// ---- selection records -------------------------------------------------
+
+UndoActiveAll::UndoActiveAll(Basis *doc, const ObjectList &list) : objects(list), applied(1), document(doc) {}
+
+void UndoActiveAll::Do()
+{
+    if (applied) {
+        document->deselectAll(false);
+    } else {
+        for (int i = 0; i < objects.count; ++i)
+            document->select(objects[i], false, true);
+    }
+    applied = applied ? 0 : 1;
+}
+
+void UndoActive::Do()
+{
+    if (active)
+        delete document->deselect(object, false);
+    else
+        delete document->select(object, false, true);
+    active = !active;
+}
+
+void UndoMove::Do()
+{
+    vector = vector.negated();
+    document->moveActivePoints(vector);
+    document->invalidateViews(true);
+}
+
+void UndoGuideDirty::Do() { document->invalidateViews(true); }
+
+// ---- UndoBaseInsDel --------------------------------------------------------
+
+UndoBaseInsDel::UndoBaseInsDel(Basis *doc, Base *o, bool in, bool owns)
+    : pathBefore(o->pathPrevObject()), pathAfter(o->pathNextObject()), document(doc), object(o),
+      inDocument(in ? 1 : 0), ownsWhenOut(owns ? 1 : 0), ringNeighbour(o->inRing() ? o->ringPrevObject() : nullptr)
+{
+}
+
+UndoBaseInsDel::~UndoBaseInsDel()
+{
+    if (ownsWhenOut && !inDocument)
+        delete object;
+}
+
+void UndoBaseInsDel::Do()
+{
+    ObjectList points;
+    if (inDocument) {
+        takeOut(document, object);
+        if (pathBefore)
+            pathBefore->pathNext = nullptr;
+        if (pathAfter)
+            pathAfter->pathPrev = nullptr;
+        object->collectPoints(points);
+        for (int i = 0; i < points.count; ++i)
+            points[i]->removeReferrer(object);
+        if (object->dependents) {
+            const ObjectList users(*object->dependents);
+            for (int i = 0; i < users.count; ++i)
+                users[i]->onRefRemoved(object);
+        }
+        inDocument = 0;
+        return;
+    }
+    if (pathBefore)
+        pathBefore->pathNext = object;
+    if (pathAfter)
+        pathAfter->pathPrev = object;
+    if (ringNeighbour)
+        document->linkOlderThan(ringNeighbour, object);
+    else
+        document->link(object);
+    object->collectPoints(points);
+    for (int i = 0; i < points.count; ++i)
+        points[i]->addReferrer(object);
+    if (object->dependents) {
+        const ObjectList users(*object->dependents);
+        for (int i = 0; i < users.count; ++i)
+            users[i]->onRefRestored(object);
+    }
+    inDocument = 1;
+}
+
+// ---- UndoChgName -----------------------------------------------------------
+
+UndoChgName::UndoChgName(Base *o) : object(o), name(copyName(o->name)) {}
+
+UndoChgName::~UndoChgName() { delete[] name; }
+
+void UndoChgName::Do()
+{
+    char *current = copyName(object->name);
+    object->setName(name);
+    delete[] name;
+    name = current;
+}
+
+// ---- UndoSetAttr -----------------------------------------------------------
+
+UndoSetAttr::UndoSetAttr(Unit *u, int s, bool d)
+    : document(u->owner), unit(u), stored(u->attrs[s]), slot(s), detach(d ? 1 : 0)
+{
+    if (detach && stored && stored->dependentCount() <= 1 && stored->inRing())
+        takeOut(document, stored);
+}
+
+UndoSetAttr::~UndoSetAttr()
+{
+    if (!detach || !stored || stored->dependentCount() != 0)
+        return;
+    if (stored->inRing() && stored->owner)
+        stored->owner->unlink(stored);
+    delete stored;
+}
+
+void UndoSetAttr::Do()
+{
+    Attr *left = unit->attrs[slot];
+    unit->setAttr(stored, slot);
+    if (detach) {
+        // Only objects out of the ring are linked, and only linked ones taken
+        // out, so the ring stays whole whatever the counts say.
+        if (stored && stored->dependentCount() == 1 && !stored->inRing()) {
+            document->link(stored);
+        }
+        if (left && left->dependentCount() == 0 && left->inRing())
+            takeOut(document, left);
+    }
+    stored = left;
+}
+
+// ---- UndoPtModify ----------------------------------------------------------
+
+UndoPtModify::UndoPtModify(Pt *point) : usersKnown(0), users(0, 16), snapshots(0, 16), points(0, 16), reverse(1)
+{
+    addPoint(point);
+}
+
+UndoPtModify::UndoPtModify(const ObjectList &list)
+    : usersKnown(0), users(0, 16), snapshots(0, 16), points(0, 16), reverse(1)
+{
+    snapshots.reserve(list.count);
+    for (int i = 0; i < list.count; ++i)
+        addPoint(static_cast<Pt *>(list[i]));
+}
+
+void UndoPtModify::addPoint(Pt *point)
+{
+    PtSnapshot s;
+    s.take(point);
+    snapshots.append(s);
+    points.append(point);
+    usersKnown = 0;
+}
+
+void UndoPtModify::Do()
+{
+    if (!usersKnown) {
+        users.removeAll();
+        Base *lastSingle = nullptr;
+        for (int i = 0; i < points.count; ++i) {
+            const ObjectList *refs = points[i] ? points[i]->referrers : nullptr;
+            if (!refs)
+                continue;
+            // Points of one unit mostly share their single user.
+            if (refs->count == 1 && (*refs)[0] == lastSingle)
+                continue;
+            lastSingle = refs->count == 1 ? (*refs)[0] : nullptr;
+            for (int k = 0; k < refs->count; ++k) {
+                Base *u = (*refs)[k];
+                // Sorted by identity, each once.
+                int lo = 0, hi = users.count;
+                while (lo < hi) {
+                    const int mid = (lo + hi) / 2;
+                    if (std::less<Base *>()(users[mid], u))
+                        lo = mid + 1;
+                    else
+                        hi = mid;
+                }
+                if (lo < users.count && users[lo] == u)
+                    continue;
+                users.insertAt(lo, u);
+            }
+        }
+        usersKnown = 1;
+    }
+    for (int i = 0; i < users.count; ++i)
+        users[i]->markChanged();
+    if (reverse) {
+        for (int i = snapshots.count - 1; i >= 0; --i)
+            snapshots[i].swap();
+    } else {
+        for (int i = 0; i < snapshots.count; ++i)
+            snapshots[i].swap();
+    }
+    reverse = reverse ? 0 : 1;
+    for (int i = 0; i < users.count; ++i)
+        users[i]->markChanged();
+}
+
+} // namespace FStroke
+} // namespace QZ

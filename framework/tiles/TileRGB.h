@@ -1,0 +1,59 @@
+#pragma once
+#include "framework/tiles/PixBlk.h"
+
+#include <cstdint>
+
+namespace QZ {
+
+// The red, green and blue tiles of one 64 x 64 area. Copies share blocks;
+// destruction releases blue, green, red.
+class TileRGB8 {
+public:
+    // Three uniform tiles of ((v >> 8) * 257), modified 0.
+    explicit TileRGB8(unsigned v = 0) : red(v), green(v), blue(v) {}
+    TileRGB8(const TileRGB8 &) = default;
+    TileRGB8 &operator=(const TileRGB8 &) = default;
+
+    PixBlk8<64, 64> &plane(int i) { return i == 0 ? red : i == 1 ? green : blue; }
+    const PixBlk8<64, 64> &plane(int i) const { return i == 0 ? red : i == 1 ? green : blue; }
+
+    // Each plane reduced from that plane of the n x n source triples
+    // (row-major) with the same masks and flag (PixBlk8::reduceFrom).
+    // Throws ErrNoMemory when the work areas cannot be had.
+    void reduceFrom(int n, const TileRGB8 *const *sources, const PixBlk8<64, 64> *const *masks, bool sampleOnly);
+
+    PixBlk8<64, 64> red;
+    PixBlk8<64, 64> green;
+    PixBlk8<64, 64> blue;
+};
+
+class TileRGB16 {
+public:
+    explicit TileRGB16(unsigned v = 0) : red(v), green(v), blue(v) {}
+    TileRGB16(const TileRGB16 &) = default;
+    TileRGB16 &operator=(const TileRGB16 &) = default;
+
+    PixBlk16<64, 64> &plane(int i) { return i == 0 ? red : i == 1 ? green : blue; }
+    const PixBlk16<64, 64> &plane(int i) const { return i == 0 ? red : i == 1 ? green : blue; }
+
+    void reduceFrom(int n, const TileRGB16 *const *sources, const PixBlk16<64, 64> *const *masks,
+                    bool sampleOnly);
+
+    PixBlk16<64, 64> red;
+    PixBlk16<64, 64> green;
+    PixBlk16<64, 64> blue;
+};
+
+// Three uniform 16-bit tiles from a packed value and one more: packed & 0xFFFF,
+// packed >> 16 and third.
+class TileTriple {
+public:
+    TileTriple(uint32_t packed, unsigned third)
+        : tiles{PixBlk16<64, 64>(packed & 0xFFFF), PixBlk16<64, 64>(packed >> 16), PixBlk16<64, 64>(third)}
+    {
+    }
+
+    PixBlk16<64, 64> tiles[3];
+};
+
+} // namespace QZ

@@ -1,0 +1,41 @@
+#pragma once
+// The gradient predictor's fast forms and the plain forms they must match
+// byte for byte (the differential tests hold them together). The plain forms
+// are the definition: every sample in predictor order, one at a time.
+#include <cstdint>
+
+namespace QZ {
+namespace tilecodec {
+
+// The plain decoders, whatever the block's shape.
+void decodePredictorPlain(int w, int h, uint8_t *out, const uint8_t *data, int length);
+void decodePredictorPlain(int w, int h, uint16_t *out, const uint8_t *data, int length);
+
+namespace sse2 {
+
+// Whole rows of 64 samples: each row is a prefix sum of its residuals (the
+// first column's residual in front) added to the row above, and every escape
+// moves the rest of its row by its sample's difference from what the sum
+// gave. Same results and failures as the plain decoders (out may hold
+// different partial samples when the data is bad).
+void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int length);
+void decodePredictor64(int h, uint16_t *out, const uint8_t *data, int length);
+
+// Room for the 16-bit residuals of a block: 4095 and the vectors' overrun.
+constexpr int kResiduals64 = 64 * 64 + 16;
+
+// The 8-bit plan of a block 64 samples wide in one pass: the residuals in
+// predictor order (as 16-bit numbers; they lie in -510..510) and, from counts
+// of their magnitudes, the width and estimate planPredictor gives; changes
+// (when given) receives the number of samples that differ from the one
+// before, which the change mask's size counts. residuals has room for
+// kResiduals64; the room behind the residuals is zeroed.
+int planPredictor64(int h, const uint8_t *samples, int16_t *residuals, int *estimate, int *changes);
+// The predictor data encodePredictor writes for those residuals, in one pass
+// of codes and escapes and one of packing. out has room for the data the
+// plan estimated, as encodePredictor needs.
+int encodePredictor64(int h, const uint8_t *samples, const int16_t *residuals, uint8_t *out, int k);
+
+} // namespace sse2
+} // namespace tilecodec
+} // namespace QZ

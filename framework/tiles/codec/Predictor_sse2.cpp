@@ -1,0 +1,546 @@
+// The gradient predictor's decoder for rows of 64 samples, with SSE2.
+//
+// The prediction left + above - above-left is linear: with D[c] = s[c] -
+// above[c], the rule s[c] = s[c-1] + above[c] - above[c-1] + e[c] becomes
+// D[c] = D[c-1] + e[c]. A row is therefore the prefix sum of its residuals,
+// with D[0] (the first column's step) in front, added to the row above; all
+// modulo the sample range, as the plain decoder computes. An escape replaces
+// its sample: the sum runs with a residual of 0 there, and the difference
+// between the escaped sample and the sum's value is then added to the sample
+// and every one after it in the row, escapes taken left to right.
+//
+// Codes are read as little-endian words, as x86 holds them.
+#include "framework/tiles/codec/Predictor_p.h"
+
+#include "framework/core/Err.h"
+#include "framework/core/LittleEndian.h"
+#include "framework/core/QZGlobal.h"
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace QZ {
+namespace tilecodec {
+namespace sse2 {
+
+namespace {
+
+constexpr int kW = 64;
+// Codes of one block with room in front (a row's load starts one code
+// before its first) and behind (a whole last group).
+constexpr int kCodeRoom = 16 + 64 * 64 + 16;
+
+inline int64_t packedBytes8(int64_t c, int k) { return (c * k + 7) / 8; }
+inline int64_t packedBytes16(int64_t c, int k) { return (c * k + 15) / 16 * 2; }
+
+// 0 for the first 64 entries, all ones for the next 64: loaded at 64 - c, a
+// row's mask of the positions from c on.
+struct SuffixMasks {
+    alignas(16) uint8_t b[128];
+    alignas(16) uint16_t w[128];
+    constexpr SuffixMasks() : b(), w()
+    {
+        for (int i = 64; i < 128; ++i) {
+            b[i] = 0xFF;
+            w[i] = 0xFFFF;
+        }
+    }
+};
+constexpr SuffixMasks kSuffix{};
+
+// Eight codes of K bits (the low 8K bits of each 64-bit lane) spread to
+// eight bytes: halves of four codes to the two 32-bit halves, then pairs to
+// 16-bit lanes, then single codes to bytes. Bits a shift moves across a lane
+// boundary land above the mask of the lane they reach (K <= 8).
+template <int K>
+inline __m128i spreadCodes(__m128i u)
+{
+    const __m128i m4 = _mm_set1_epi64x((int64_t(1) << (4 * K)) - 1);
+    const __m128i m2 = _mm_set1_epi32((1 << (2 * K)) - 1);
+    const __m128i m1 = _mm_set1_epi16(static_cast<short>((1 << K) - 1));
+    __m128i z = _mm_or_si128(_mm_and_si128(u, m4), _mm_slli_epi64(_mm_srli_epi64(u, 4 * K), 32));
+    __m128i y = _mm_or_si128(_mm_and_si128(z, m2), _mm_slli_epi64(_mm_and_si128(_mm_srli_epi64(z, 2 * K), m2), 16));
+    return _mm_or_si128(_mm_and_si128(y, m1), _mm_slli_epi64(_mm_and_si128(_mm_srli_epi64(y, K), m1), 8));
+}
+
+// Unpacks count codes of K bits into bytes, reading (count * K + 7) / 8
+// bytes: eight codes take K bytes, loaded as one word while a whole word lies
+// inside the codes, two groups at a time.
+template <int K>
+void unpackBytes(uint8_t *codes, const uint8_t *p, int count)
+{
+    const int64_t bytes = packedBytes8(count, K);
+    const int groups = count / 8;
+    int g = 0;
+    for (; g + 2 <= groups && (g + 1) * K + 8 <= bytes; g += 2) {
+        const __m128i u = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + g * K)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + (g + 1) * K)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(codes + 8 * g), spreadCodes<K>(u));
+    }
+    // The last groups and codes, from a copy of the bytes that remain.
+    alignas(16) uint8_t tail[48] = {}; // at most 14 bytes remain, read up to 36
+    std::memcpy(tail, p + g * K, static_cast<size_t>(bytes - g * K));
+    const int rest = count - 8 * g;
+    alignas(16) uint8_t spread[96]; // at most 71 codes remain (width 1)
+    for (int t = 0; 8 * t < rest; t += 2) {
+        const __m128i u = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(tail + t * K)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(tail + (t + 1) * K)));
+        _mm_store_si128(reinterpret_cast<__m128i *>(spread + 8 * t), spreadCodes<K>(u));
+    }
+    std::memcpy(codes + 8 * g, spread, static_cast<size_t>(rest));
+}
+
+using ByteUnpacker = void (*)(uint8_t *, const uint8_t *, int);
+const ByteUnpacker kByteUnpackers[8] = {
+    nullptr, unpackBytes<1>, unpackBytes<2>, unpackBytes<3>, unpackBytes<4>, unpackBytes<5>, unpackBytes<6>, unpackBytes<7>,
+};
+
+// Sixteen-bit codes: sixteen codes take K 16-bit words; the same scheme with
+// two words of eight bytes.
+template <int K>
+void unpackWords(uint16_t *codes, const uint8_t *p, int count)
+{
+    constexpr uint64_t mask = (1u << K) - 1;
+    const int64_t bytes = packedBytes16(count, K);
+    int j = 0;
+    uint64_t acc = 0;
+    int held = 0;
+    int64_t at = 0;
+    // A running 64-bit window: refilled 32 bits at a time while whole
+    // 32-bit reads stay inside the codes.
+    for (; j < count; ++j) {
+        if (held < K) {
+            uint32_t v = 0;
+            const int64_t take = bytes - at >= 4 ? 4 : bytes - at;
+            std::memcpy(&v, p + at, static_cast<size_t>(take));
+            at += take;
+            acc |= static_cast<uint64_t>(v) << held;
+            held += static_cast<int>(8 * take);
+        }
+        codes[j] = static_cast<uint16_t>(acc & mask);
+        acc >>= K;
+        held -= K;
+    }
+}
+
+using WordUnpacker = void (*)(uint16_t *, const uint8_t *, int);
+const WordUnpacker kWordUnpackers[16] = {
+    nullptr,         unpackWords<1>,  unpackWords<2>,  unpackWords<3>,  unpackWords<4>,  unpackWords<5>,
+    unpackWords<6>,  unpackWords<7>,  unpackWords<8>,  unpackWords<9>,  unpackWords<10>, unpackWords<11>,
+    unpackWords<12>, unpackWords<13>, unpackWords<14>, unpackWords<15>,
+};
+
+// 8-bit rows: four registers of sixteen samples.
+
+inline __m128i lastByteEverywhere(__m128i x)
+{
+    const __m128i t = _mm_shufflehi_epi16(_mm_unpackhi_epi8(x, x), 0xFF);
+    return _mm_shuffle_epi32(t, 0xFF);
+}
+
+inline __m128i prefixBytes(__m128i x)
+{
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+    return _mm_add_epi8(x, _mm_slli_si128(x, 8));
+}
+
+// Builds one row from the 63 codes at codes[1..63] (codes[0] is not used)
+// with d0 in front, onto above (null for the first row); returns the
+// positions of its escapes, bit c for column c.
+inline uint64_t row8(uint8_t *out, const uint8_t *above, const uint8_t *codes, uint8_t d0, __m128i bias,
+                     __m128i escape)
+{
+    __m128i v[4];
+    uint64_t escapes = 0;
+    for (int l = 0; l < 4; ++l) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 16 * l));
+        const __m128i e = _mm_cmpeq_epi8(c, escape);
+        escapes |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(e))) << (16 * l);
+        v[l] = _mm_andnot_si128(e, _mm_sub_epi8(c, bias));
+    }
+    const __m128i notFirst = _mm_slli_si128(_mm_set1_epi8(-1), 1);
+    v[0] = _mm_or_si128(_mm_and_si128(v[0], notFirst), _mm_cvtsi32_si128(d0));
+    v[0] = prefixBytes(v[0]);
+    v[1] = _mm_add_epi8(prefixBytes(v[1]), lastByteEverywhere(v[0]));
+    v[2] = _mm_add_epi8(prefixBytes(v[2]), lastByteEverywhere(v[1]));
+    v[3] = _mm_add_epi8(prefixBytes(v[3]), lastByteEverywhere(v[2]));
+    for (int l = 0; l < 4; ++l) {
+        if (above)
+            v[l] = _mm_add_epi8(v[l], _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 16 * l)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * l), v[l]);
+    }
+    return escapes & ~uint64_t(1);
+}
+
+// Takes the row's escaped samples in column order; throws when the data
+// holds fewer than the row needs.
+inline void fixEscapes8(uint8_t *row, uint64_t escapes, const uint8_t *&esc, const uint8_t *end)
+{
+    if (!escapes)
+        return;
+    if (__builtin_popcountll(escapes) > end - esc)
+        QZGlobal::throwError(ErrBadData);
+    do {
+        const int c = __builtin_ctzll(escapes);
+        escapes &= escapes - 1;
+        const __m128i delta = _mm_set1_epi8(static_cast<char>(static_cast<uint8_t>(*esc++ - row[c])));
+        for (int l = c >> 4; l < 4; ++l) {
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kSuffix.b + 64 - c + 16 * l));
+            __m128i *at = reinterpret_cast<__m128i *>(row + 16 * l);
+            _mm_storeu_si128(at, _mm_add_epi8(_mm_loadu_si128(at), _mm_and_si128(m, delta)));
+        }
+    } while (escapes);
+}
+
+// 16-bit rows: eight registers of eight samples.
+
+inline __m128i lastWordEverywhere(__m128i x) { return _mm_shuffle_epi32(_mm_shufflehi_epi16(x, 0xFF), 0xFF); }
+
+inline __m128i prefixWords(__m128i x)
+{
+    x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
+    x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
+    return _mm_add_epi16(x, _mm_slli_si128(x, 8));
+}
+
+inline uint64_t row16(uint16_t *out, const uint16_t *above, const uint16_t *codes, uint16_t d0, __m128i bias,
+                      __m128i escape)
+{
+    __m128i v[8];
+    uint64_t escapes = 0;
+    for (int l = 0; l < 8; l += 2) {
+        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 8 * l));
+        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 8 * l + 8));
+        const __m128i e0 = _mm_cmpeq_epi16(c0, escape), e1 = _mm_cmpeq_epi16(c1, escape);
+        escapes |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(e0, e1)))) << (8 * l);
+        v[l] = _mm_andnot_si128(e0, _mm_sub_epi16(c0, bias));
+        v[l + 1] = _mm_andnot_si128(e1, _mm_sub_epi16(c1, bias));
+    }
+    const __m128i notFirst = _mm_slli_si128(_mm_set1_epi8(-1), 2);
+    v[0] = _mm_or_si128(_mm_and_si128(v[0], notFirst), _mm_cvtsi32_si128(d0));
+    v[0] = prefixWords(v[0]);
+    for (int l = 1; l < 8; ++l)
+        v[l] = _mm_add_epi16(prefixWords(v[l]), lastWordEverywhere(v[l - 1]));
+    for (int l = 0; l < 8; ++l) {
+        if (above)
+            v[l] = _mm_add_epi16(v[l], _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 8 * l)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8 * l), v[l]);
+    }
+    return escapes & ~uint64_t(1);
+}
+
+inline void fixEscapes16(uint16_t *row, uint64_t escapes, const uint8_t *&esc, const uint8_t *end)
+{
+    if (!escapes)
+        return;
+    if (2 * static_cast<int64_t>(__builtin_popcountll(escapes)) > end - esc)
+        QZGlobal::throwError(ErrBadData);
+    do {
+        const int c = __builtin_ctzll(escapes);
+        escapes &= escapes - 1;
+        const uint16_t x = LE::get16(esc);
+        esc += 2;
+        const __m128i delta = _mm_set1_epi16(static_cast<short>(static_cast<uint16_t>(x - row[c])));
+        for (int l = c >> 3; l < 8; ++l) {
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kSuffix.w + 64 - c + 8 * l));
+            __m128i *at = reinterpret_cast<__m128i *>(row + 8 * l);
+            _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), _mm_and_si128(m, delta)));
+        }
+    } while (escapes);
+}
+
+// The block's shape and head, checked as the plain decoder checks them;
+// returns k and sets the escapes' start.
+int checkHead(int h, const uint8_t *data, int length, int head, int maxWidth, bool words, const uint8_t **escapes)
+{
+    if (h < 1 || h > 64)
+        QZGlobal::throwError(ErrBadData);
+    if (length < head)
+        QZGlobal::throwError(ErrBadData);
+    const int k = data[0];
+    if (k < 1 || k > maxWidth)
+        QZGlobal::throwError(ErrBadData);
+    const int count = kW * h - 1;
+    const int64_t codeBytes = words ? packedBytes16(count, k) : packedBytes8(count, k);
+    if (codeBytes > length - head)
+        QZGlobal::throwError(ErrBadData);
+    *escapes = data + head + codeBytes;
+    return k;
+}
+
+} // namespace
+
+void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int length)
+{
+    const uint8_t *esc = nullptr;
+    const int k = checkHead(h, data, length, 2, 7, false, &esc);
+    const uint8_t *const end = data + length;
+    const int count = kW * h - 1;
+    alignas(16) uint8_t room[kCodeRoom];
+    uint8_t *codes = room + 16;
+    kByteUnpackers[k](codes, data + 2, count);
+    const uint8_t bias = static_cast<uint8_t>((1 << (k - 1)) - 1);
+    const uint8_t escape = static_cast<uint8_t>((1 << k) - 1);
+    const __m128i vbias = _mm_set1_epi8(static_cast<char>(bias));
+    const __m128i vescape = _mm_set1_epi8(static_cast<char>(escape));
+
+    // First row: a prefix sum from the first sample.
+    fixEscapes8(out, row8(out, nullptr, codes - 1, data[1], vbias, vescape), esc, end);
+    // First column, against the sample above.
+    uint8_t column[64];
+    column[0] = out[0];
+    for (int r = 1; r < h; ++r) {
+        const uint8_t c = codes[kW - 1 + r - 1];
+        if (c == escape) {
+            if (esc == end)
+                QZGlobal::throwError(ErrBadData);
+            column[r] = *esc++;
+        } else {
+            column[r] = static_cast<uint8_t>(column[r - 1] + c - bias);
+        }
+    }
+    // The rest, row by row.
+    const uint8_t *rowCodes = codes + (kW - 1) + (h - 1) - 1;
+    for (int r = 1; r < h; ++r, rowCodes += kW - 1) {
+        uint8_t *row = out + r * kW;
+        const uint8_t d0 = static_cast<uint8_t>(column[r] - column[r - 1]);
+        fixEscapes8(row, row8(row, row - kW, rowCodes, d0, vbias, vescape), esc, end);
+    }
+}
+
+void decodePredictor64(int h, uint16_t *out, const uint8_t *data, int length)
+{
+    const uint8_t *esc = nullptr;
+    const int k = checkHead(h, data, length, 3, 15, true, &esc);
+    const uint8_t *const end = data + length;
+    const int count = kW * h - 1;
+    alignas(16) uint16_t room[kCodeRoom];
+    uint16_t *codes = room + 16;
+    kWordUnpackers[k](codes, data + 3, count);
+    const uint16_t bias = static_cast<uint16_t>((1 << (k - 1)) - 1);
+    const uint16_t escape = static_cast<uint16_t>((1 << k) - 1);
+    const __m128i vbias = _mm_set1_epi16(static_cast<short>(bias));
+    const __m128i vescape = _mm_set1_epi16(static_cast<short>(escape));
+
+    fixEscapes16(out, row16(out, nullptr, codes - 1, LE::get16(data + 1), vbias, vescape), esc, end);
+    uint16_t column[64];
+    column[0] = out[0];
+    for (int r = 1; r < h; ++r) {
+        const uint16_t c = codes[kW - 1 + r - 1];
+        if (c == escape) {
+            if (end - esc < 2)
+                QZGlobal::throwError(ErrBadData);
+            column[r] = LE::get16(esc);
+            esc += 2;
+        } else {
+            column[r] = static_cast<uint16_t>(column[r - 1] + c - bias);
+        }
+    }
+    const uint16_t *rowCodes = codes + (kW - 1) + (h - 1) - 1;
+    for (int r = 1; r < h; ++r, rowCodes += kW - 1) {
+        uint16_t *row = out + r * kW;
+        const uint16_t d0 = static_cast<uint16_t>(column[r] - column[r - 1]);
+        fixEscapes16(row, row16(row, row - kW, rowCodes, d0, vbias, vescape), esc, end);
+    }
+}
+
+namespace {
+
+// Residuals of eight samples from column c of a row (above null for the
+// first row): sample - left - above + above-left, as 16-bit numbers; left
+// receives sample - left.
+inline __m128i residuals8(const uint8_t *row, const uint8_t *above, int c, __m128i &left)
+{
+    const __m128i zero = _mm_setzero_si128();
+    auto at = [&](const uint8_t *p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), zero);
+    };
+    left = _mm_sub_epi16(at(row + c), at(row + c - 1));
+    if (!above)
+        return left;
+    return _mm_sub_epi16(left, _mm_sub_epi16(at(above + c), at(above + c - 1)));
+}
+
+// Counts of residuals whose magnitude reaches 2, 4, ..., 64 (those that a
+// width of 2 .. 7 escapes), lane by lane.
+// The seventh count is of samples equal to their left neighbour.
+struct MagnitudeCounts {
+    __m128i at[7];
+    MagnitudeCounts()
+    {
+        for (__m128i &a : at)
+            a = _mm_setzero_si128();
+    }
+    void add(__m128i r, __m128i left, __m128i lanes)
+    {
+        const __m128i m = _mm_and_si128(_mm_max_epi16(r, _mm_sub_epi16(_mm_setzero_si128(), r)), lanes);
+        for (int t = 0; t < 6; ++t)
+            at[t] = _mm_sub_epi16(at[t], _mm_cmpgt_epi16(m, _mm_set1_epi16(static_cast<short>((2 << t) - 1))));
+        at[6] = _mm_sub_epi16(at[6], _mm_and_si128(_mm_cmpeq_epi16(left, _mm_setzero_si128()), lanes));
+    }
+    int total(int t) const
+    {
+        alignas(16) int16_t v[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(v), at[t]);
+        int sum = 0;
+        for (int16_t x : v)
+            sum += static_cast<uint16_t>(x);
+        return sum;
+    }
+};
+
+// One row's 63 residuals from column 1 on into out: seven vectors of eight
+// and one of the last eight, whose first lane (column 56) is counted once.
+inline void rowResiduals(const uint8_t *row, const uint8_t *above, int16_t *out, MagnitudeCounts &counts)
+{
+    const __m128i all = _mm_set1_epi16(-1);
+    __m128i left;
+    for (int c = 1; c < 56; c += 8) {
+        const __m128i r = residuals8(row, above, c, left);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + c - 1), r);
+        counts.add(r, left, all);
+    }
+    const __m128i r = residuals8(row, above, 56, left);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 55), r);
+    counts.add(r, left, _mm_slli_si128(all, 2));
+}
+
+// Where residual j of a 64-wide block of h rows lies, in predictor order.
+inline int positionOf(int j, int h)
+{
+    if (j < kW - 1)
+        return j + 1;
+    if (j < kW - 1 + h - 1)
+        return (j - (kW - 2)) * kW;
+    const int q = j - (kW - 1) - (h - 1);
+    return (q / (kW - 1) + 1) * kW + q % (kW - 1) + 1;
+}
+
+// Eight codes of K bits, one per byte of each 64-bit lane, packed into the
+// lane's low 8K bits: the reverse of spreadCodes.
+template <int K>
+inline __m128i gatherCodes(__m128i x)
+{
+    const __m128i m8 = _mm_set1_epi16(0xFF);
+    const __m128i m16 = _mm_set1_epi32(0xFFFF);
+    const __m128i m32 = _mm_set1_epi64x(0xFFFFFFFF);
+    const __m128i y = _mm_or_si128(_mm_and_si128(x, m8), _mm_slli_epi16(_mm_srli_epi16(x, 8), K));
+    const __m128i z = _mm_or_si128(_mm_and_si128(y, m16), _mm_slli_epi32(_mm_srli_epi32(y, 16), 2 * K));
+    return _mm_or_si128(_mm_and_si128(z, m32), _mm_slli_epi64(_mm_srli_epi64(z, 32), 4 * K));
+}
+
+// Packs count code bytes (zero after the last up to a whole 16) into
+// exactly (count * K + 7) / 8 bytes at out.
+template <int K>
+void packBytes(const uint8_t *codes, int count, uint8_t *out)
+{
+    const int64_t bytes = packedBytes8(count, K);
+    int g = 0;
+    // Two groups of eight per vector; each lane's eight bytes are stored
+    // whole, the next store overwriting the zeros above the K written.
+    for (; 8 * g < count && (g + 1) * K + 8 <= bytes; g += 2) {
+        const __m128i u = gatherCodes<K>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 8 * g)));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + g * K), u);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + (g + 1) * K), _mm_unpackhi_epi64(u, u));
+    }
+    alignas(16) uint8_t tail[64] = {};
+    for (int t = 0; 8 * (g + t) < count; t += 2) {
+        const __m128i u = gatherCodes<K>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 8 * (g + t))));
+        alignas(16) uint8_t lanes[16];
+        _mm_store_si128(reinterpret_cast<__m128i *>(lanes), u);
+        for (int b = 0; b < 8; ++b) {
+            tail[t * K + b] |= lanes[b];
+            tail[(t + 1) * K + b] |= lanes[8 + b];
+        }
+    }
+    if (bytes > g * K)
+        std::memcpy(out + g * K, tail, static_cast<size_t>(bytes - g * K));
+}
+
+using BytePacker = void (*)(const uint8_t *, int, uint8_t *);
+const BytePacker kBytePackers[8] = {
+    nullptr, packBytes<1>, packBytes<2>, packBytes<3>, packBytes<4>, packBytes<5>, packBytes<6>, packBytes<7>,
+};
+
+} // namespace
+
+int planPredictor64(int h, const uint8_t *s, int16_t *residuals, int *estimate, int *changes)
+{
+    const int n = kW * h;
+    MagnitudeCounts counts;
+    rowResiduals(s, nullptr, residuals, counts);
+    // The first column, against the sample above.
+    int16_t *column = residuals + kW - 1;
+    int colCounts[6] = {};
+    int rowStartChanges = 0;
+    for (int r = 1; r < h; ++r) {
+        rowStartChanges += s[r * kW] != s[r * kW - 1];
+        const int d = static_cast<int>(s[r * kW]) - static_cast<int>(s[(r - 1) * kW]);
+        column[r - 1] = static_cast<int16_t>(d);
+        const int m = d < 0 ? -d : d;
+        for (int t = 0; t < 6; ++t)
+            colCounts[t] += m >= (2 << t);
+    }
+    int16_t *rows = column + h - 1;
+    for (int r = 1; r < h; ++r, rows += kW - 1)
+        rowResiduals(s + r * kW, s + (r - 1) * kW, rows, counts);
+    // The room behind the residuals reads as zeros to the encoder's vectors.
+    std::memset(residuals + n - 1, 0, 16 * sizeof(int16_t));
+    // As planPredictor: from width 7 down, only a strictly cheaper cost.
+    int best = 2 * n, k = 5;
+    for (int width = 7; width >= 2; --width) {
+        const int escapes = counts.total(width - 2) + colCounts[width - 2];
+        const int cost = static_cast<int>(packedBytes8(n - 1, width)) + escapes;
+        if (cost < best) {
+            best = cost;
+            k = width;
+        }
+    }
+    if (estimate)
+        *estimate = best + 2;
+    if (changes)
+        *changes = h * (kW - 1) - counts.total(6) + rowStartChanges;
+    return k;
+}
+
+int encodePredictor64(int h, const uint8_t *s, const int16_t *residuals, uint8_t *out, int k)
+{
+    const int count = kW * h - 1;
+    const int64_t codeBytes = packedBytes8(count, k);
+    out[0] = static_cast<uint8_t>(k);
+    out[1] = s[0];
+    uint8_t *esc = out + 2 + codeBytes;
+    // Codes: residual + limit inside the range, the escape code outside it,
+    // with the escaped samples in code order.
+    alignas(16) uint8_t codes[64 * 64 + 32];
+    const __m128i limit = _mm_set1_epi16(static_cast<short>((1 << (k - 1)) - 1));
+    const __m128i escape = _mm_set1_epi16(static_cast<short>((1 << k) - 1));
+    for (int j = 0; j < count; j += 16) {
+        const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(residuals + j));
+        const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(residuals + j + 8));
+        const __m128i a0 = _mm_max_epi16(r0, _mm_sub_epi16(_mm_setzero_si128(), r0));
+        const __m128i a1 = _mm_max_epi16(r1, _mm_sub_epi16(_mm_setzero_si128(), r1));
+        const __m128i o0 = _mm_cmpgt_epi16(a0, limit), o1 = _mm_cmpgt_epi16(a1, limit);
+        const __m128i c0 = _mm_or_si128(_mm_andnot_si128(o0, _mm_add_epi16(r0, limit)), _mm_and_si128(o0, escape));
+        const __m128i c1 = _mm_or_si128(_mm_andnot_si128(o1, _mm_add_epi16(r1, limit)), _mm_and_si128(o1, escape));
+        _mm_store_si128(reinterpret_cast<__m128i *>(codes + j), _mm_packus_epi16(c0, c1));
+        unsigned outside = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(o0, o1)));
+        if (count - j < 16)
+            outside &= (1u << (count - j)) - 1;
+        while (outside) {
+            *esc++ = s[positionOf(j + __builtin_ctz(outside), h)];
+            outside &= outside - 1;
+        }
+    }
+    // Bits after the last code are 0.
+    std::memset(codes + count, 0, 16);
+    kBytePackers[k](codes, count, out + 2);
+    return static_cast<int>(esc - out);
+}
+
+} // namespace sse2
+} // namespace tilecodec
+} // namespace QZ

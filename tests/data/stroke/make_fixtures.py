@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Writes the vector document fixtures of tests/stroke from the record layout
+alone (no code shared with the C++ reader or writer).
+
+two_paths.fstroke: a shared colour attribute, an unused attribute, a path of
+two segments, an unused point, a record of unknown kind 999, a one-segment
+path, and a selection naming a segment, a point and the unknown record.
+two_paths_resaved.fstroke: what saving the loaded document must give: the
+unused attribute and point and the unknown record are gone, ids renumbered.
+
+Also writes the seeds of the document fuzz target.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def i32(v):
+    return struct.pack('<i', v)
+
+
+def f32(v):
+    return struct.pack('<f', v)
+
+
+def u8(v):
+    return struct.pack('<B', v)
+
+
+def name_bytes(name):
+    if name is None:
+        return i32(0)
+    b = name.encode('ascii') + b'\0'
+    return i32(len(b)) + b
+
+
+class Obj:
+    def __init__(self, key, kind, name=None, prev=None, next=None, deps=(), refs=(), data=None, raw=None):
+        self.key, self.kind, self.name = key, kind, name
+        self.prev, self.next, self.deps, self.refs = prev, next, list(deps), list(refs)
+        self.data = data  # function(ref) -> bytes of the kind's own data
+        self.raw = raw    # whole record bytes for unknown kinds
+
+
+def common(o, ref):
+    out = i32(0) + name_bytes(o.name) + i32(ref(o.prev)) + i32(ref(o.next))
+    for lst in (o.deps, o.refs):
+        out += i32(len(lst)) + b''.join(i32(ref(k)) for k in lst)
+    return out + i32(99999998) + i32(0)
+
+
+def point(key, x, y, refs):
+    return Obj(key, 2, refs=refs, data=lambda ref: f32(x) + f32(y) + i32(0))
+
+
+def unit_part(ref, attr0, flags):
+    return (i32(-1) + i32(ref(attr0)) + i32(16) + i32(3) + i32(-1) + i32(-1) +
+            i32(8) + i32(flags) + i32(0))
+
+
+def bez(key, pts, attr0, name=None, prev=None, next=None, flags=0):
+    def data(ref):
+        return (unit_part(ref, attr0, flags) + b''.join(i32(ref(p)) for p in pts) +
+                u8(1) + u8(0) + i32(10) + u8(0) + u8(2) + i32(0) + i32(0))
+    return Obj(key, 257, name=name, prev=prev, next=next, data=data)
+
+
+def fcolor_image(r, g, b):
+    # red, green, blue, fourth word; kind; grey; cyan..black, fifth word;
+    # two triples of 32-bit values.
+    grey = (76 * r + 151 * g + 29 * b) >> 8
+    return (struct.pack('<4H', r, g, b, 0xFFFF) + i32(2) + struct.pack('<H', grey) +
+            struct.pack('<5H', 0, 0, 0, 0, 0xFFFF) + b'\0' * 24)
+
+
+def colour_attr(key, name, deps, user, line_rgb):
+    def data(ref):
+        block = i32(len(user)) + user + i32(0)
+        out = i32(99999998) + i32(len(block)) + block
+        out += f32(1.5) + f32(2.5) + u8(3) + u8(4) + f32(0.75) + i32(0)
+        if line_rgb is None:
+            out += i32(0)
+        else:
+            body = fcolor_image(*line_rgb) + i32(0)
+            out += i32(1) + i32(1) + i32(0) + i32(len(body)) + body + i32(0)
+        out += i32(0)  # no fill paint
+        marks = f32(30.0) + f32(45.0) + f32(6.0) + f32(7.0) + i32(1) + i32(2) + i32(0)
+        return out + i32(len(marks)) + marks
+    return Obj(key, 513, name=name, deps=deps, data=data)
+
+
+def header():
+    h = u8(1) + u8(0) + f32(12.5) + f32(-3.0)
+    h += f32(0) + f32(0) + f32(100) + f32(50) + bytes([1, 0, 0, 0])
+    h += f32(300.0) + i32(0)
+    ext = i32(7) + i32(0)
+    return h + i32(len(ext)) + ext
+
+
+def document(objs, selection):
+    ids = {o.key: i for i, o in enumerate(objs)}
+
+    def ref(k):
+        return -1 if k is None else ids[k]
+
+    doc = Obj('doc', 1024, name='page')
+    out = common(doc, ref)
+    h = header()
+    out += i32(0) + i32(len(h)) + h + i32(99999999) + i32(len(objs))
+    for o in objs:
+        rec = o.raw if o.raw is not None else common(o, ref) + o.data(ref)
+        out += i32(o.kind) + i32(len(rec)) + rec
+    out += i32(len(selection)) + b''.join(i32(ref(k)) for k in selection)
+    return out + i32(0) + i32(99999999)
+
+
+def build(full):
+    u1, u2, u3 = 'u1', 'u2', 'u3'
+    objs = [colour_attr('A', 'red', [u1, u2, u3], b'\x01\x02\x03\x04\x05', (0xFFFF, 0, 0))]
+    if full:
+        objs.append(colour_attr('B', None, [], b'', None))
+    path1 = [(0, 0), (10, 0), (20, 10), (30, 10), (40, 10), (50, 0), (60, 0)]
+    for i, (x, y) in enumerate(path1):
+        users = [u1, u2] if i == 3 else ([u1] if i < 3 else [u2])
+        objs.append(point('p%d' % (i + 1), x, y, users))
+    if full:
+        objs.append(point('P', 99, 99, []))
+    objs.append(bez(u1, ['p1', 'p2', 'p3', 'p4'], 'A', next=u2))
+    objs.append(bez(u2, ['p4', 'p5', 'p6', 'p7'], 'A', prev=u1))
+    if full:
+        objs.append(Obj('X', 999, raw=b'\xAA' * 12))
+    for i, (x, y) in enumerate([(0, 100), (0, 120), (20, 120), (20, 100)]):
+        objs.append(point('q%d' % (i + 1), x, y, [u3]))
+    objs.append(bez(u3, ['q1', 'q2', 'q3', 'q4'], 'A', name='second', flags=5))
+    selection = [u3, 'p5'] + (['X'] if full else [])
+    return document(objs, selection)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def main():
+    write(os.path.join(HERE, 'two_paths.fstroke'), build(True))
+    write(os.path.join(HERE, 'two_paths_resaved.fstroke'), build(False))
+    seeds = os.path.join(HERE, '..', 'fuzz', 'fuzz_strokedoc')
+    write(os.path.join(seeds, 'two_paths'), build(True))
+    write(os.path.join(seeds, 'empty'), document([], []))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,165 @@
+// Opens, walks and writes storage files made from a formatter fixture with
+// patches from the input: every failure must be one of the storage layer's
+// own exceptions, and every buffer and inode slot must come back.
+//
+// Input: one byte choosing the fixture (bit 7: also cut the file short),
+// then patches of [block, offset high, offset low, length 1-16, bytes].
+// The table fixture's streams are then used as a table uses them.
+#include "mail/addressdb/ACDBException.h"
+#include "mail/addressdb/ACDBFixRecord.h"
+#include "mail/addressdb/ACDBVarRecord.h"
+#include "mail/addressdb/ACStorageBuffer.h"
+#include "mail/addressdb/ACStorageException.h"
+#include "mail/addressdb/ACStorageInode.h"
+#include "tests/mail/addressdb/StorageWalk.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string load(const char *name)
+{
+    std::string out;
+    const std::string path = std::string(QZ_ADDRESSDB_FIXTURES) + "/" + name + ".qsd";
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        std::fprintf(stderr, "no fixture %s\n", path.c_str());
+        std::abort();
+    }
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+void expectOwn(CException *e)
+{
+    // A number without a value is the one database error these layers raise.
+    const auto *db = dynamic_cast<ACDBException *>(e);
+    if (!e->IsKindOf(RUNTIME_CLASS(ACStorageException)) && !e->IsKindOf(RUNTIME_CLASS(CFileException)) &&
+        !e->IsKindOf(RUNTIME_CLASS(CNotSupportedException)) && !(db && db->GetCode() == ACDB_E_FALLBACK)) {
+        std::fprintf(stderr, "unexpected %s\n", e->GetRuntimeClass()->m_lpszClassName);
+        std::abort();
+    }
+    e->Delete();
+}
+
+void checkPools()
+{
+    if (ACStorageBuffer::ReferencedCount() != 0 || ACStorageInode::ReferencedCount() != 0) {
+        std::fprintf(stderr, "leaked %d buffers, %d inodes\n", ACStorageBuffer::ReferencedCount(),
+                     ACStorageInode::ReferencedCount());
+        std::abort();
+    }
+}
+
+// Every record, map entry and value of the table folder, then changes.
+void useTable(ACStorage &storage)
+{
+    ACStorageFolder folder;
+    folder.Open(storage, ":T");
+    ACDBFixRecordFile rows;
+    rows.Open(folder, "RecordData");
+    ACDBFixRecord r;
+    r.Attach(&rows);
+    const UINT count = rows.m_header.recordCount < 64 ? rows.m_header.recordCount : 64;
+    for (UINT n = 1; n <= count; ++n) {
+        r.Read(n);
+        UINT at = 0;
+        r.GetText(at, rows.GetRecordSize() - 1);
+    }
+    for (int k = 0; k < 3; ++k)
+        r.New();
+    r.Write(0);
+    if (count)
+        rows.FreeRecord(1);
+    rows.Close();
+
+    ACDBVarRecordFile blobs;
+    blobs.Open(folder, "BlobData", "BlobMap");
+    for (DWORD n = 0; n < 8; ++n) {
+        try {
+            CByteArray bytes;
+            blobs.Get(n, bytes);
+        } catch (CException *e) {
+            expectOwn(e);
+        }
+    }
+    blobs.Put(1, "replaced", 8);
+    blobs.Delete(2);
+    blobs.Put(0, "appended value", 14);
+    blobs.Close();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const std::string bases[] = {load("tree"), load("slots"), load("many"), load("empty"), load("table")};
+    static const std::string path = "/tmp/qz_fuzz_storage_" + std::to_string(getpid()) + ".qsd";
+    static FILE *sink = std::fopen("/dev/null", "w");
+    static bool started = (StorageStartup(40, 64), true);
+    (void)started;
+    if (size == 0)
+        return 0;
+
+    std::string file = bases[data[0] % 5];
+    const bool cut = data[0] & 0x80;
+    size_t at = 1;
+    while (at + 4 <= size) {
+        const size_t block = data[at] % (file.size() / 2048);
+        const size_t offset = (data[at + 1] << 8 | data[at + 2]) % 2048;
+        const size_t n = 1 + data[at + 3] % 16;
+        at += 4;
+        for (size_t k = 0; k < n && at < size && block * 2048 + offset + k < file.size(); ++k)
+            file[block * 2048 + offset + k] = static_cast<char>(data[at++]);
+    }
+    if (cut)
+        file.resize(file.size() - (data[size - 1] * 97u) % file.size());
+    if (FILE *f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+    }
+
+    try {
+        ACStorage storage;
+        storage.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone);
+        std::set<uint16_t> road{1};
+        int budget = 4000;
+        StorageWalk::list(storage, 1, "", road, sink, budget);
+        storage.Close();
+    } catch (CException *e) {
+        expectOwn(e);
+    }
+    checkPools();
+    try {
+        ACStorage storage;
+        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        ACStorageStream s;
+        s.Open(storage, ":F:fz", CFile::modeCreate | CFile::modeReadWrite);
+        const std::string bytes(3000, 'q');
+        s.Seek(2000, CFile::begin);
+        s.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        s.Close();
+        storage.Close();
+    } catch (CException *e) {
+        expectOwn(e);
+    }
+    checkPools();
+    try {
+        ACStorage storage;
+        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        useTable(storage);
+        storage.Close();
+    } catch (CException *e) {
+        expectOwn(e);
+    }
+    checkPools();
+    return 0;
+}

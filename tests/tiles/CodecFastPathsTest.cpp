@@ -1,0 +1,271 @@
+// The codec's fast paths against the plain coders they stand for. Decoding:
+// random code streams of every width (escapes common, rare, everywhere or at
+// the row ends), short escape lists and short code parts, and blocks coded
+// by the encoder; outputs and failures must be the same. Encoding: the
+// one-pass plan, the code packer and the pruned choice of method give the
+// plain coders' residuals, widths, estimates and bytes.
+#include "framework/core/Err.h"
+#include "framework/tiles/codec/ChangeMask.h"
+#include "framework/tiles/codec/PackedDiff.h"
+#include "framework/tiles/codec/Predictor_p.h"
+#include "framework/tiles/codec/TileCodec_p.h"
+#include "tests/tiles/CodecTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace QZ;
+using namespace QZTest;
+
+namespace {
+
+template <typename S>
+struct Form;
+template <>
+struct Form<uint8_t> {
+    static constexpr int kMaxWidth = 7;
+    static constexpr int kHead = 2;
+    static int64_t codeBytes(int64_t c, int k) { return (c * k + 7) / 8; }
+};
+template <>
+struct Form<uint16_t> {
+    static constexpr int kMaxWidth = 15;
+    static constexpr int kHead = 3;
+    static int64_t codeBytes(int64_t c, int k) { return (c * k + 15) / 16 * 2; }
+};
+
+// Where escapes go in a made-up stream.
+enum class Escapes { None, Rare, Half, All, RowEnds };
+
+// Predictor data written bit by bit (apart from the coders under test): k,
+// the first sample, the codes LSB first, then the escaped samples.
+template <typename S>
+std::vector<uint8_t> makeStream(std::mt19937 &rng, int h, int k, Escapes where)
+{
+    using F = Form<S>;
+    const int count = 64 * h - 1;
+    const unsigned escape = (1u << k) - 1;
+    std::vector<unsigned> codes(static_cast<size_t>(count));
+    int escapes = 0;
+    for (int j = 0; j < count; ++j) {
+        // Column of code j in predictor order (the first column counts as 0).
+        const int column = j < 63 ? j + 1 : j < 63 + h - 1 ? 0 : (j - 63 - (h - 1)) % 63 + 1;
+        bool esc = false;
+        switch (where) {
+        case Escapes::None:
+            break;
+        case Escapes::Rare:
+            esc = rng() % 64 == 0;
+            break;
+        case Escapes::Half:
+            esc = rng() % 2 == 0;
+            break;
+        case Escapes::All:
+            esc = true;
+            break;
+        case Escapes::RowEnds:
+            esc = column <= 1 || column == 63;
+            break;
+        }
+        codes[j] = esc ? escape : static_cast<unsigned>(rng() % escape);
+        escapes += esc;
+    }
+    std::vector<uint8_t> out(static_cast<size_t>(F::kHead + F::codeBytes(count, k)), 0);
+    out[0] = static_cast<uint8_t>(k);
+    const unsigned first = static_cast<unsigned>(rng());
+    out[1] = static_cast<uint8_t>(first);
+    if (sizeof(S) == 2)
+        out[2] = static_cast<uint8_t>(first >> 8);
+    for (int j = 0; j < count; ++j)
+        for (int b = 0; b < k; ++b)
+            if (codes[j] >> b & 1) {
+                const int64_t bit = int64_t(j) * k + b;
+                out[F::kHead + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+            }
+    for (int e = 0; e < escapes * int(sizeof(S)); ++e)
+        out.push_back(static_cast<uint8_t>(rng()));
+    return out;
+}
+
+// Decodes the first length bytes with both forms, from a copy of exactly
+// that length (the address sanitizer sees any read beyond it); both must fail
+// alike or give the same samples.
+template <typename S>
+void expectSame(int h, const std::vector<uint8_t> &bytes, int length, const std::string &what)
+{
+    const ExactBytes data(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length));
+    std::vector<S> plain(64 * 64, 0x5A), fast(64 * 64, 0x5A);
+    int plainError = 0, fastError = 0;
+    try {
+        tilecodec::decodePredictorPlain(64, h, plain.data(), data.data, length);
+    } catch (Err e) {
+        plainError = e;
+    }
+    try {
+        tilecodec::sse2::decodePredictor64(h, fast.data(), data.data, length);
+    } catch (Err e) {
+        fastError = e;
+    }
+    ASSERT_EQ(fastError, plainError) << what;
+    if (!plainError) {
+        ASSERT_TRUE(std::memcmp(plain.data(), fast.data(), sizeof(S) * 64 * size_t(h)) == 0) << what;
+    }
+}
+
+template <typename S>
+void randomStreams()
+{
+    std::mt19937 rng(sizeof(S) * 77);
+    const Escapes kinds[] = {Escapes::None, Escapes::Rare, Escapes::Half, Escapes::All, Escapes::RowEnds};
+    const int heights[] = {1, 2, 3, 17, 63, 64};
+    for (int k = 1; k <= Form<S>::kMaxWidth; ++k)
+        for (Escapes where : kinds)
+            for (int h : heights) {
+                const std::vector<uint8_t> data = makeStream<S>(rng, h, k, where);
+                const std::string what = "k " + std::to_string(k) + " h " + std::to_string(h) + " escapes " +
+                                         std::to_string(static_cast<int>(where));
+                const int full = static_cast<int>(data.size());
+                expectSame<S>(h, data, full, what);
+                // Short escape lists, short codes, a head alone and nothing.
+                for (int cut : {1, 2, 3, full / 2, full - Form<S>::kHead, full})
+                    if (cut >= 0 && cut <= full)
+                        expectSame<S>(h, data, full - cut, what + " less " + std::to_string(cut));
+            }
+}
+
+TEST(PredictorFast, RandomStreamsDecodeAsThePlainDecoder8) { randomStreams<uint8_t>(); }
+TEST(PredictorFast, RandomStreamsDecodeAsThePlainDecoder16) { randomStreams<uint16_t>(); }
+
+TEST(PredictorFast, WidthsNoWriterProducesFailAlike)
+{
+    for (int k : {0, 8, 15, 16, 255}) {
+        std::vector<uint8_t> data(5000, 0x33);
+        data[0] = static_cast<uint8_t>(k);
+        expectSame<uint8_t>(64, data, 5000, "8-bit k " + std::to_string(k));
+        expectSame<uint16_t>(64, data, 5000, "16-bit k " + std::to_string(k));
+    }
+}
+
+// Blocks the encoder codes: textures of every kind, and a ramp that wraps
+// around the sample range, so that predictions leave it.
+template <typename S>
+void codedBlocks()
+{
+    std::mt19937 rng(sizeof(S) * 5);
+    const Texture kinds[] = {Texture::Noise, Texture::Walk, Texture::Runs, Texture::Flat};
+    std::vector<uint8_t> out(3 + 64 * 64 * 2 * 2 + 16);
+    std::vector<int32_t> residuals(64 * 64);
+    for (Texture kind : kinds)
+        for (int step : {1, 3, 40, 200})
+            for (int h : {1, 5, 64}) {
+                std::vector<S> s = texture<S>(rng, 64 * h, kind, step);
+                int estimate = 0;
+                const int k = tilecodec::planPredictor(64, h, s.data(), residuals.data(), &estimate);
+                const int length = tilecodec::encodePredictor(64, h, s.data(), residuals.data(), out.data(), k);
+                std::vector<S> back(64 * 64);
+                tilecodec::sse2::decodePredictor64(h, back.data(), out.data(), length);
+                ASSERT_TRUE(std::memcmp(back.data(), s.data(), sizeof(S) * s.size()) == 0)
+                    << "texture " << static_cast<int>(kind) << " step " << step << " h " << h;
+                expectSame<S>(h, out, length, "coded");
+            }
+}
+
+TEST(PredictorFast, CodedBlocksRoundTrip8) { codedBlocks<uint8_t>(); }
+TEST(PredictorFast, CodedBlocksRoundTrip16) { codedBlocks<uint16_t>(); }
+
+// Blocks for the encoder: the test textures, a smooth ramp with noise (a
+// photo), soft-edged shapes (a mask), a ramp that wraps around 255, and runs
+// whose change mask and predictor cost nearly the same.
+template <typename S>
+std::vector<std::vector<S>> encoderBlocks(std::mt19937 &rng, int n)
+{
+    std::vector<std::vector<S>> blocks;
+    for (Texture kind : {Texture::Noise, Texture::Walk, Texture::Runs})
+        for (int step : {1, 2, 5, 30, 120})
+            blocks.push_back(texture<S>(rng, n, kind, step));
+    const unsigned top = sizeof(S) == 1 ? 0xFF : 0xFFFF;
+    std::vector<S> photo(n), mask(n), wrap(n), sparse(n, 0);
+    for (int i = 0; i < n; ++i) {
+        const int x = i % 64, y = i / 64;
+        photo[i] = static_cast<S>((top / 4 + x * (top / 256) + y * (top / 512) + rng() % (top / 64 + 1)) & top);
+        const int d = (x - 30) * (x - 30) + (y - 20) * (y - 20);
+        mask[i] = static_cast<S>(d < 300 ? top : d < 340 ? (top / 40) * (340 - d) : 0);
+        wrap[i] = static_cast<S>((i * 7 + y * 13) & top);
+        if (rng() % 50 == 0)
+            sparse[i] = static_cast<S>(rng() & top);
+    }
+    for (auto *b : {&photo, &mask, &wrap, &sparse})
+        blocks.push_back(*b);
+    return blocks;
+}
+
+TEST(EncoderFast, OnePassPlanMatchesThePlainPlanAndChangeCount)
+{
+    std::mt19937 rng(11);
+    std::vector<int32_t> plain(64 * 64);
+    std::vector<int16_t> fast(tilecodec::sse2::kResiduals64);
+    for (int h : {1, 2, 9, 64})
+        for (const std::vector<uint8_t> &s : encoderBlocks<uint8_t>(rng, 64 * h)) {
+            const int n = 64 * h;
+            int plainEstimate = 0, fastEstimate = 0, changes = 0;
+            const int plainK = tilecodec::planPredictor(64, h, s.data(), plain.data(), &plainEstimate);
+            const int fastK = tilecodec::sse2::planPredictor64(h, s.data(), fast.data(), &fastEstimate, &changes);
+            ASSERT_EQ(fastK, plainK) << h;
+            ASSERT_EQ(fastEstimate, plainEstimate) << h;
+            ASSERT_EQ((n + 7) / 8 + 1 + changes, tilecodec::changeMaskSize(n, s.data())) << h;
+            for (int j = 0; j < n - 1; ++j)
+                ASSERT_EQ(fast[j], plain[j]) << "residual " << j << " h " << h;
+        }
+}
+
+TEST(EncoderFast, PackedCodesAndEscapesMatchThePlainEncoderAtEveryWidth)
+{
+    std::mt19937 rng(12);
+    std::vector<int32_t> plain(64 * 64);
+    std::vector<int16_t> fast(tilecodec::sse2::kResiduals64);
+    for (int h : {1, 3, 64})
+        for (const std::vector<uint8_t> &s : encoderBlocks<uint8_t>(rng, 64 * h))
+            for (int k = 2; k <= 7; ++k) {
+                tilecodec::planPredictor(64, h, s.data(), plain.data(), nullptr);
+                tilecodec::sse2::planPredictor64(h, s.data(), fast.data(), nullptr, nullptr);
+                // Room for every sample escaped, and a guard behind it.
+                std::vector<uint8_t> a(2 * 64 * 64 + 64, 0xEE), b(2 * 64 * 64 + 64, 0xEE);
+                const int la = tilecodec::encodePredictor(64, h, s.data(), plain.data(), a.data(), k);
+                const int lb = tilecodec::sse2::encodePredictor64(h, s.data(), fast.data(), b.data(), k);
+                ASSERT_EQ(lb, la) << "k " << k << " h " << h;
+                ASSERT_EQ(toHex(b.data(), lb + 8), toHex(a.data(), la + 8)) << "k " << k << " h " << h;
+            }
+}
+
+// Every block codes to the plain encoder's bytes at every version and
+// quadtree level, whichever costs were pruned.
+template <typename S>
+void encoderChoices()
+{
+    std::mt19937 rng(13 + sizeof(S));
+    const int shapes[][2] = {{64, 64}, {64, 7}, {32, 32}, {16, 16}, {6, 10}, {5, 3}};
+    std::vector<uint8_t> a(4 * 64 * 64 + 64), b(4 * 64 * 64 + 64);
+    for (const auto &shape : shapes) {
+        const int w = shape[0], h = shape[1];
+        for (const std::vector<S> &block : encoderBlocks<S>(rng, 64 * 64)) {
+            std::vector<S> s(block.begin(), block.begin() + w * h);
+            for (int version : {0, 2, 3, 4})
+                for (int level : {0, 1, 3}) {
+                    tilecodec::BlockEncoder<S> plain(level, version, true), fast(level, version);
+                    const int la = plain.encode(w, h, s.data(), 0, a.data());
+                    const int lb = fast.encode(w, h, s.data(), 0, b.data());
+                    ASSERT_EQ(toHex(b.data(), lb), toHex(a.data(), la))
+                        << w << " x " << h << " version " << version << " level " << level;
+                }
+        }
+    }
+}
+
+TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder8) { encoderChoices<uint8_t>(); }
+TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder16) { encoderChoices<uint16_t>(); }
+
+} // namespace

@@ -1,0 +1,433 @@
+#!/usr/bin/env python3
+"""Writes and reads the address-book engine's storage files.
+
+A storage file is a small file system in 2048-byte blocks, big-endian:
+block 0 the superblock, block 1 the inode bitmap, blocks 2-33 the zone
+bitmap, block 34 the inode index, data zones from 35. Inodes are 64 bytes,
+32 to a zone; folders are streams of 16-byte name slots.
+
+This script is the test suite's independent view of that layout: it makes
+fixture files for the C++ engine and reads back files the engine wrote. It
+shares no code with the engine, so a misreading of the layout in one shows
+up as a difference against the other.
+
+  storagefile.py make SPEC.json OUT   write a storage file from a description
+  storagefile.py dump FILE            list every folder and stream
+
+A description is JSON: {"entries": [ENTRY, ...]} where ENTRY is one of
+  {"folder": NAME, "entries": [...]}
+  {"stream": NAME, "data": DATA}
+  {"stream": NAME, "size": N, "pieces": [[OFFSET, DATA], ...]}   (sparse)
+  {"free": SLOTS}                      unused slots in the folder
+and DATA is {"hex": "..."}, {"text": "..."} or {"pattern": [SEED, LENGTH]}.
+NAME is text (encoded as code page 932) or {"hex": "..."} for raw bytes.
+
+Table streams (the formats inside a table's folder):
+  {"stream": NAME, "fixrecords": {"size": N, "own": DATA, "records": [DATA, ...],
+                                  "free": [NUMBER, ...]}}
+      a fixed-record file; the records named in "free" form the free chain
+      in that order
+  {"stream": NAME, "recordmap": {"next": N, "values": {"K": V, ...}}}
+  {"varfile": [DATANAME, MAPNAME], "values": {"K": DATA, ...},
+   "free": [SIZE, ...], "list": true|false, "tail": true|false}
+      a variable-length data file and its record map: one "DATA" chunk per
+      value (in number order), then "FREE" chunks of the given sizes, then
+      (with "list") the free list naming them, then (with "tail") the tail
+"""
+
+import json
+import struct
+import sys
+
+BLOCK = 2048
+SUPERBLOCK = struct.pack(">HHIHHHHHHIHH", 2048, 0x3FFF, 0x7FFFF, 1, 32, 1, 35, 0, 0, 0x7FFF800, 0x4158, 0)
+INODE_MAP = 1
+ZONE_MAP = 2
+ZONE_MAP_BLOCKS = 32
+INDEX = 34
+FIRST_ZONE = 35
+FOLDER_MODE = 0x41FF
+STREAM_MODE = 0x81FF
+FIXED_MTIME = 946684800  # 2000-01-01, so that fixtures are byte-stable
+PER_INDIRECT = 512
+
+
+def pattern(seed, length):
+    """The test suite's pattern bytes (the C++ tests compute the same)."""
+    return bytes((seed * 7 + i * 13 + (i >> 8)) & 0xFF for i in range(length))
+
+
+def data_bytes(d):
+    if "hex" in d:
+        return bytes.fromhex(d["hex"])
+    if "text" in d:
+        return d["text"].encode("cp932")
+    if "pattern" in d:
+        return pattern(*d["pattern"])
+    raise ValueError("unknown data %r" % (d,))
+
+
+TAG_DATA, TAG_FREE, TAG_LIST, TAG_TAIL = b"DATA", b"FREE", b"FLST", b"TAIL"
+
+
+def chunk_size(n):
+    """Size of the chunk for n value bytes: header, data and padding to 32."""
+    return (n + 16 + 31) // 32 * 32
+
+
+def fixrecords(spec):
+    size = spec["size"]
+    own = data_bytes(spec["own"]) if "own" in spec else b""
+    records = [bytearray(data_bytes(d).ljust(size, b"\0")[:size]) for d in spec.get("records", [])]
+    chain = spec.get("free", [])
+    for k, n in enumerate(chain):
+        nxt = chain[k + 1] if k + 1 < len(chain) else 0
+        records[n - 1][0] = 1
+        records[n - 1][1:5] = struct.pack(">I", nxt)
+    head = struct.pack(">IHHIIIII", spec.get("word0", 0), size, spec.get("word6", 0), len(records), len(chain),
+                       chain[0] if chain else 0, 28, 28 + len(own))
+    return head + own + b"".join(bytes(r) for r in records)
+
+
+def recordmap(spec):
+    values = {int(k): v for k, v in spec.get("values", {}).items()}
+    out = bytearray(struct.pack(">HHI", 0, 0, spec.get("next", 1)) + bytes(20))
+    if values:
+        out += bytes(4 * (max(values) + 1))
+        for k, v in values.items():
+            struct.pack_into(">I", out, 28 + 4 * k, v)
+    return bytes(out)
+
+
+def chunk(tag, payload, size=None):
+    size = size or chunk_size(len(payload))
+    pad = size - len(payload) - 16
+    return struct.pack(">I4sII", size | (pad if pad < 32 else 0), tag, 0, 0) + payload.ljust(size - 16, b"\0")
+
+
+def vardata(spec):
+    """(data file bytes, {number: chunk offset})."""
+    body = bytearray()
+    offsets = {}
+    at = 32
+    for k in sorted(spec.get("values", {}), key=int):
+        c = chunk(TAG_DATA, data_bytes(spec["values"][k]))
+        offsets[int(k)] = at
+        body += c
+        at += len(c)
+    free = []
+    for size in spec.get("free", []):
+        free.append((at, size))
+        body += struct.pack(">I4sII", size, TAG_FREE, 0, 0) + bytes(size - 16)
+        at += size
+    list_at = 0
+    if spec.get("list"):
+        list_at = at
+        entries = b"".join(struct.pack(">II", o, z) for o, z in free).ljust(1000, b"\0")
+        body += chunk(TAG_LIST, struct.pack(">HHHH", 1, 0, 125, len(free)) + entries, 1024)
+        at += 1024
+    end = at
+    if spec.get("tail", True):
+        body += chunk(TAG_TAIL, b"End of Table\0")
+    head = chunk(b"HEAD", struct.pack(">HIHII", 0, 0, 0, list_at, end))
+    return head + bytes(body), offsets
+
+
+def name_bytes(n):
+    if isinstance(n, dict):
+        return bytes.fromhex(n["hex"])
+    return n.encode("cp932")
+
+
+def block_route(i):
+    """Content block i -> (level, [indices]) with level 0 for a direct zone."""
+    if i < 7:
+        return 0, [i]
+    j = i - 7
+    if j < PER_INDIRECT:
+        return 1, [j]
+    j -= PER_INDIRECT
+    if j < PER_INDIRECT ** 2:
+        return 2, [j // PER_INDIRECT, j % PER_INDIRECT]
+    j -= PER_INDIRECT ** 2
+    if j < PER_INDIRECT ** 3:
+        return 3, [j // PER_INDIRECT ** 2, (j // PER_INDIRECT) % PER_INDIRECT, j % PER_INDIRECT]
+    raise ValueError("position out of range")
+
+
+class Writer:
+    def __init__(self):
+        self.blocks = {}          # zone -> bytearray
+        self.next_zone = FIRST_ZONE
+        self.inodes = {}          # number -> dict
+        self.next_inode = 1
+
+    def zone(self):
+        z = self.next_zone
+        self.next_zone += 1
+        self.blocks[z] = bytearray(BLOCK)
+        return z
+
+    def new_inode(self, mode):
+        n = self.next_inode
+        self.next_inode += 1
+        self.inodes[n] = {"mode": mode, "links": 1, "size": 0, "zones": [0] * 10}
+        return n
+
+    def put_content(self, number, size, pieces):
+        """Stores content of `size` bytes; only blocks touched by a piece get zones."""
+        ino = self.inodes[number]
+        ino["size"] = size
+        for offset, data in pieces:
+            pos = offset
+            end = offset + len(data)
+            while pos < end:
+                i = pos // BLOCK
+                take = min(end, (i + 1) * BLOCK) - pos
+                z = self.zone_for(ino, i)
+                self.blocks[z][pos % BLOCK:pos % BLOCK + take] = data[pos - offset:pos - offset + take]
+                pos += take
+
+    def zone_for(self, ino, i):
+        level, idx = block_route(i)
+        zones = ino["zones"]
+        if level == 0:
+            if not zones[idx[0]]:
+                zones[idx[0]] = self.zone()
+            return zones[idx[0]]
+        slot = 6 + level
+        if not zones[slot]:
+            zones[slot] = self.zone()
+        table = zones[slot]
+        for k, e in enumerate(idx):
+            blk = self.blocks[table]
+            z = struct.unpack_from(">I", blk, 4 * e)[0]
+            if not z:
+                z = self.zone()
+                struct.pack_into(">I", blk, 4 * e, z)
+            table = z
+        return table
+
+    def folder(self, entries):
+        number = self.new_inode(FOLDER_MODE)
+        slots = bytearray()
+        expanded = []
+        for e in entries:
+            if "varfile" in e:
+                data, offsets = vardata(e)
+                expanded.append({"stream": e["varfile"][0], "data": {"hex": data.hex()}})
+                expanded.append({"stream": e["varfile"][1], "recordmap": {
+                    "next": max(offsets, default=0) + 1, "values": {str(k): v for k, v in offsets.items()}}})
+            else:
+                expanded.append(e)
+        for e in expanded:
+            if "free" in e and "stream" not in e:
+                slots += bytes(16) * e["free"]
+                continue
+            name = name_bytes(e.get("folder", e.get("stream")))
+            if "folder" in e:
+                child = self.folder(e.get("entries", []))
+            else:
+                child = self.stream(e)
+            pieces = [name[k:k + 14] for k in range(0, len(name), 14)] or [b""]
+            for k, piece in enumerate(pieces):
+                last = k == len(pieces) - 1
+                slots += struct.pack(">H", child if last else 0xFFFF) + piece.ljust(14, b"\0")
+        self.put_content(number, len(slots), [(0, bytes(slots))] if slots else [])
+        return number
+
+    def stream(self, e):
+        number = self.new_inode(STREAM_MODE)
+        if "pieces" in e:
+            pieces = [(off, data_bytes(d)) for off, d in e["pieces"]]
+            self.put_content(number, e["size"], pieces)
+        else:
+            if "fixrecords" in e:
+                data = fixrecords(e["fixrecords"])
+            elif "recordmap" in e:
+                data = recordmap(e["recordmap"])
+            else:
+                data = data_bytes(e.get("data", {"hex": ""}))
+            self.put_content(number, len(data), [(0, data)] if data else [])
+        return number
+
+    def image(self):
+        # Inode zones, 32 inodes to a zone, named by the index block.
+        index = bytearray(BLOCK)
+        for k in range((self.next_inode - 2) // 32 + 1):
+            z = self.zone()
+            struct.pack_into(">I", index, 4 * k, z)
+            for n in range(32 * k + 1, 32 * k + 33):
+                ino = self.inodes.get(n)
+                if ino:
+                    struct.pack_into(">HHHHIIII10I", self.blocks[z], (n - 1) % 32 * 64, ino["mode"], ino["links"],
+                                     0, 0, ino["size"], 0, FIXED_MTIME, 0, *ino["zones"])
+        meta = [bytearray(BLOCK) for _ in range(FIRST_ZONE)]
+        meta[0][:28] = SUPERBLOCK
+        meta[INDEX] = index
+        # Bit k: map block k // 16384, big-endian word (k % 16384) // 16, bit k % 16.
+        def setbit(first, k):
+            blk = meta[first + k // 16384]
+            w = (k % 16384) // 16
+            v = struct.unpack_from(">H", blk, 2 * w)[0] | (1 << (k % 16))
+            struct.pack_into(">H", blk, 2 * w, v)
+        for n in range(0, self.next_inode):
+            setbit(INODE_MAP, n)
+        setbit(ZONE_MAP, 0)
+        for z in range(FIRST_ZONE, self.next_zone):
+            setbit(ZONE_MAP, z - FIRST_ZONE + 1)
+        out = bytearray()
+        for b in meta:
+            out += b
+        for z in range(FIRST_ZONE, self.next_zone):
+            out += self.blocks[z]
+        return bytes(out)
+
+
+def make(spec):
+    w = Writer()
+    root = w.folder(spec.get("entries", []))
+    assert root == 1
+    return w.image()
+
+
+class Reader:
+    def __init__(self, data):
+        self.data = data
+        if data[:28] != SUPERBLOCK:
+            raise ValueError("not a storage file")
+
+    def block(self, z):
+        if z < FIRST_ZONE or (z + 1) * BLOCK > len(self.data):
+            raise ValueError("zone %d outside the file" % z)
+        return self.data[z * BLOCK:(z + 1) * BLOCK]
+
+    def inode(self, n):
+        z = struct.unpack_from(">I", self.data, INDEX * BLOCK + 4 * ((n - 1) // 32))[0]
+        f = struct.unpack_from(">HHHHIIII10I", self.block(z), (n - 1) % 32 * 64)
+        return {"number": n, "mode": f[0], "links": f[1], "size": f[4], "mtime": f[6], "zones": list(f[8:18])}
+
+    def zone_of(self, ino, i):
+        level, idx = block_route(i)
+        if level == 0:
+            return ino["zones"][idx[0]]
+        z = ino["zones"][6 + level]
+        for e in idx:
+            if not z:
+                return 0
+            z = struct.unpack_from(">I", self.block(z), 4 * e)[0]
+        return z
+
+    def content_blocks(self, ino):
+        """[(block index, bytes or None for a hole)] up to the size."""
+        out = []
+        size = ino["size"]
+        for i in range((size + BLOCK - 1) // BLOCK):
+            z = self.zone_of(ino, i)
+            n = min(BLOCK, size - i * BLOCK)
+            out.append((i, self.block(z)[:n] if z else None))
+        return out
+
+    def content(self, ino):
+        parts = []
+        for i, b in self.content_blocks(ino):
+            if b is None:
+                raise ValueError("hole in block %d" % i)
+            parts.append(b)
+        return b"".join(parts)
+
+    def entries(self, folder):
+        """Logical entries of a folder: [(name bytes, inode number, position)]."""
+        raw = self.content(folder)
+        out = []
+        name = b""
+        start = 0
+        for pos in range(0, len(raw) - len(raw) % 16, 16):
+            if not name:
+                start = pos
+            number = struct.unpack_from(">H", raw, pos)[0]
+            name += raw[pos + 2:pos + 16].split(b"\0", 1)[0]
+            if number != 0xFFFF:
+                out.append((name, number, start))
+                name = b""
+        return out
+
+    def walk(self, number=1, path=b""):
+        """(path, inode) of every folder and stream below a folder, in folder order."""
+        for name, n, _ in self.entries(self.inode(number)):
+            if n == 0:
+                continue
+            ino = self.inode(n)
+            p = path + b":" + name
+            yield p, ino
+            if ino["mode"] & 0xF000 == 0x4000:
+                yield from self.walk(n, p)
+
+
+def read_vardata(data):
+    """The chunks of a variable-length data file: (header, [(offset, tag, size, pad, data)], free list)."""
+    f0, f1, f2, list_at, end = struct.unpack_from(">HIHII", data, 16)
+    chunks = []
+    at = 32
+    while at < end:
+        word0, tag = struct.unpack_from(">I4s", data, at)
+        size, pad = word0 & ~31, word0 & 31
+        if size < 32 or at + size > end:
+            raise ValueError("chunk at %d: size %d" % (at, size))
+        chunks.append((at, tag, size, pad, data[at + 16:at + size - pad]))
+        at += size
+    free_list = None
+    if list_at:
+        version, flags, capacity, count = struct.unpack_from(">HHHH", data, list_at + 16)
+        entries = [struct.unpack_from(">II", data, list_at + 24 + 8 * i) for i in range(count)]
+        free_list = {"version": version, "flags": flags, "capacity": capacity, "entries": entries}
+    # The tail's padding need not be in the file.
+    tail = data[end:end + 29] if end + 29 <= len(data) else None
+    return {"list_at": list_at, "end": end, "tail": tail}, chunks, free_list
+
+
+def read_varfile(data, mapdata):
+    """{number: value bytes} of a data file and its record map."""
+    _, chunks, _ = read_vardata(data)
+    by_offset = {c[0]: c for c in chunks}
+    out = {}
+    for k in range((len(mapdata) - 28) // 4):
+        off = struct.unpack_from(">I", mapdata, 28 + 4 * k)[0]
+        if off:
+            c = by_offset[off]
+            if c[1] != TAG_DATA:
+                raise ValueError("number %d names a %r chunk" % (k, c[1]))
+            out[k] = c[4]
+    return out
+
+
+def dump_lines(data):
+    """The listing the C++ test driver prints for the same file."""
+    r = Reader(data)
+    lines = []
+    for path, ino in r.walk():
+        kind = "folder" if ino["mode"] & 0xF000 == 0x4000 else "stream"
+        lines.append("%s %s mode=%04x links=%d size=%d" % (kind, path.hex(), ino["mode"], ino["links"], ino["size"]))
+        if kind == "stream":
+            for i, b in r.content_blocks(ino):
+                lines.append("block %d %s" % (i, "hole" if b is None else b.hex()))
+    return lines
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] == "make":
+        with open(argv[2], encoding="utf-8") as f:
+            spec = json.load(f)
+        with open(argv[3], "wb") as f:
+            f.write(make(spec))
+        return 0
+    if len(argv) == 3 and argv[1] == "dump":
+        with open(argv[2], "rb") as f:
+            print("\n".join(dump_lines(f.read())))
+        return 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
