@@ -1,5 +1,7 @@
 #include "platform/mfc/win32/WinApp.h"
 
+#include "platform/mfc/win32/Doc.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -226,6 +228,7 @@ CWinApp::CWinApp(LPCSTR appName)
 
 CWinApp::~CWinApp()
 {
+    delete m_pDocManager; // and with it the templates
     if (g_app == this)
         g_app = nullptr;
     m_hThread = nullptr;
