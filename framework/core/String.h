@@ -33,6 +33,12 @@ public:
     bool isEmpty() const { return !text; }
     int size() const { return length > 0 ? length - 1 : 0; }
 
+    // Replaces the text with an int32 length and that many bytes from the
+    // archive (nothing when the length is below 1); length and capacity
+    // become the length read. A length above maxLength is bad data (100005),
+    // so a damaged record cannot drive a large allocation.
+    void readBlob(ARCBase &archive, int maxLength = 1 << 20);
+
     uint8_t flag;
     char *text;
     int length;   // including the terminator; 0 when empty
