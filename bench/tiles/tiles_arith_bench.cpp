@@ -62,13 +62,13 @@ void memcpyTiles(benchmark::State &state, int bytes)
     state.SetBytesProcessed(state.iterations() * int64_t(kTiles) * bytes);
 }
 
-// sse: the SSE switch while the operation runs (the mix kernels' SSE2
+// sse: the MMX switch while the operation runs (the mix kernels' vector
 // forms; the other arithmetic has one form).
 template <class Tile>
 void tileOp(benchmark::State &state, const std::vector<Tile> *dst, std::function<void(Tile &, int)> op, int sse)
 {
-    const int saved = theGlobal.useSSE;
-    theGlobal.useSSE = sse;
+    const int saved = theGlobal.useMMX;
+    theGlobal.useMMX = sse;
     for (auto _ : state) {
         for (int t = 0; t < kTiles; ++t) {
             Tile d((*dst)[t]);
@@ -76,7 +76,7 @@ void tileOp(benchmark::State &state, const std::vector<Tile> *dst, std::function
             benchmark::DoNotOptimize(d.block);
         }
     }
-    theGlobal.useSSE = saved;
+    theGlobal.useMMX = saved;
     state.SetBytesProcessed(state.iterations() * int64_t(kTiles) * Tile::kBlockBytes);
 }
 

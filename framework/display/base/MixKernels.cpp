@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
-// The plain forms are the reference results; the SSE2 forms of the eight
-// mix kernels (MixKernels_sse2.cpp) give the same results and run when the
-// SSE switch is on. The group shortcuts below give exactly the formula's
-// result for their groups.
+// The plain forms are the reference; with the MMX switch on the 16-bit
+// kernels and the 8-bit weight kernels take their vector forms
+// (MixKernels_sse2.cpp), which round their own way. The group shortcuts
+// below give exactly the formula's result for their groups.
 
 namespace QZ {
 
@@ -35,8 +35,10 @@ inline uint8_t mix8(unsigned x, unsigned s, unsigned m)
 } // namespace
 
 // x -> mix16(x, value, weight)
-void MixPlain::mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
+void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixValueByWeight16Vector(dst, value & 0xFFFF, weight & 0xFFFF, n);
     value &= 0xFFFF;
     weight &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; ++i)
@@ -44,8 +46,10 @@ void MixPlain::mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight
 }
 
 // x -> mix16(x, s, weight)
-void MixPlain::mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
+void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixSamplesByWeight16Vector(dst, src, weight & 0xFFFF, n);
     weight &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; ++i)
         dst[i] = mix16(dst[i], src[i], weight);
@@ -53,8 +57,10 @@ void MixPlain::mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned
 
 // x -> mix16(x, value, m); pairs whose masks are both 0 are kept, both 65535
 // take the value.
-void MixPlain::mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
+void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixValueByMask16Vector(dst, value & 0xFFFF, mask, n);
     value &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; i += 2) {
         const unsigned m0 = mask[i], m1 = mask[i + 1];
@@ -71,8 +77,10 @@ void MixPlain::mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *m
 
 // x -> mix16(x, s, m); pairs whose masks are both 0 are kept, both 65535 copy
 // the source.
-void MixPlain::mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
+void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixSamplesByMask16Vector(dst, src, mask, n);
     for (int i = 0, count = n * 8; i < count; i += 2) {
         const unsigned m0 = mask[i], m1 = mask[i + 1];
         if ((m0 | m1) == 0)
@@ -88,8 +96,10 @@ void MixPlain::mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint
 }
 
 // x -> mix8(x, value, weight)
-void MixPlain::mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
+void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixValueByWeight8Vector(dst, value & 0xFF, weight & 0xFF, n);
     value &= 0xFF;
     weight &= 0xFF;
     for (int i = 0, count = n * 8; i < count; ++i)
@@ -97,8 +107,10 @@ void MixPlain::mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, 
 }
 
 // x -> mix8(x, s, weight)
-void MixPlain::mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
+void mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixSamplesByWeight8Vector(dst, src, weight & 0xFF, n);
     weight &= 0xFF;
     for (int i = 0, count = n * 8; i < count; ++i)
         dst[i] = mix8(dst[i], src[i], weight);
@@ -106,7 +118,7 @@ void MixPlain::mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned we
 
 // x -> mix8(x, value, m); fours whose masks are all 0 are kept, all 255 take
 // the value.
-void MixPlain::mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
+void mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
 {
     value &= 0xFF;
     for (int i = 0, count = n * 8; i < count; i += 4) {
@@ -125,7 +137,7 @@ void MixPlain::mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask
 
 // x -> mix8(x, s, m); fours whose masks are all 0 are kept, all 255 copy the
 // source.
-void MixPlain::mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n)
+void mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n)
 {
     for (int i = 0, count = n * 8; i < count; i += 4) {
         uint32_t group;
@@ -139,40 +151,6 @@ void MixPlain::mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t
         for (int k = i; k < i + 4; ++k)
             dst[k] = mix8(dst[k], src[k], mask[k]);
     }
-}
-
-// The kernels: the SSE2 forms while the switch is on.
-void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
-{
-    (theGlobal.useSSE ? MixSSE2::mixValueByWeight16 : MixPlain::mixValueByWeight16)(dst, value, weight, n);
-}
-void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
-{
-    (theGlobal.useSSE ? MixSSE2::mixSamplesByWeight16 : MixPlain::mixSamplesByWeight16)(dst, src, weight, n);
-}
-void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
-{
-    (theGlobal.useSSE ? MixSSE2::mixValueByMask16 : MixPlain::mixValueByMask16)(dst, value, mask, n);
-}
-void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
-{
-    (theGlobal.useSSE ? MixSSE2::mixSamplesByMask16 : MixPlain::mixSamplesByMask16)(dst, src, mask, n);
-}
-void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
-{
-    (theGlobal.useSSE ? MixSSE2::mixValueByWeight8 : MixPlain::mixValueByWeight8)(dst, value, weight, n);
-}
-void mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
-{
-    (theGlobal.useSSE ? MixSSE2::mixSamplesByWeight8 : MixPlain::mixSamplesByWeight8)(dst, src, weight, n);
-}
-void mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
-{
-    (theGlobal.useSSE ? MixSSE2::mixValueByMask8 : MixPlain::mixValueByMask8)(dst, value, mask, n);
-}
-void mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n)
-{
-    (theGlobal.useSSE ? MixSSE2::mixSamplesByMask8 : MixPlain::mixSamplesByMask8)(dst, src, mask, n);
 }
 
 // x -> (m == 255 ? value : x), one sample at a time
