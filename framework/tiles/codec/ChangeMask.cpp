@@ -6,6 +6,7 @@
 #include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
+#include "framework/tiles/codec/ChangeMask_p.h"
 
 #include <cstring>
 #include <utility>
@@ -109,7 +110,18 @@ constexpr auto makeStepTable(std::index_sequence<M...>)
 constexpr auto kSteps8 = makeStepTable<uint8_t>(std::make_index_sequence<256>());
 constexpr auto kSteps16 = makeStepTable<uint16_t>(std::make_index_sequence<256>());
 
-template <typename S>
+// A run of samples equal to the one before.
+inline void fillRun(uint8_t *out, int count, uint8_t v) { std::memset(out, v, static_cast<size_t>(count)); }
+inline void fillRun(uint16_t *out, int count, uint16_t v)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = v;
+}
+
+// Runs: mask bytes of 0 (eight samples repeating the one before) are found
+// eight at a time and filled at once; the plain form calls the table for
+// every mask byte. Both give the same samples.
+template <bool Runs, typename S>
 const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, S *out)
 {
     if (n <= 0)
@@ -120,11 +132,24 @@ const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_
         QZGlobal::throwError(ErrBadData);
     S prev = 0;
     const int whole = n >> 3;
-    for (int i = 0; i < whole; ++i, out += 8) {
+    for (int i = 0; i < whole;) {
+        if (Runs && mask[i] == 0) {
+            int j = i + 1;
+            for (uint64_t eight; j + 8 <= whole && (std::memcpy(&eight, mask + j, 8), eight == 0);)
+                j += 8;
+            while (j < whole && mask[j] == 0)
+                ++j;
+            fillRun(out, 8 * (j - i), prev);
+            out += 8 * (j - i);
+            i = j;
+            continue;
+        }
         if constexpr (sizeof(S) == 1)
             values = maskSteps8[mask[i]](out, values, prev);
         else
             values = maskSteps16[mask[i]](out, values, prev);
+        ++i;
+        out += 8;
     }
     const unsigned last = (n & 7) ? mask[whole] : 0;
     for (int k = 0; k < (n & 7); ++k) {
@@ -204,16 +229,16 @@ int encodeTwoLevel(int n, const uint16_t *samples, uint8_t *out, int *twoLevel)
 
 const uint8_t *expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, uint8_t *out)
 {
-    return expand(n, values, valueBytes, mask, out);
+    return expand<true>(n, values, valueBytes, mask, out);
 }
 const uint8_t *expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, uint16_t *out)
 {
-    return expand(n, values, valueBytes, mask, out);
+    return expand<true>(n, values, valueBytes, mask, out);
 }
 
 namespace {
 
-template <typename S>
+template <bool Runs, typename S>
 void decodePlain(int n, const uint8_t *data, int length, S *out)
 {
     const int m = (n + 7) / 8;
@@ -221,12 +246,12 @@ void decodePlain(int n, const uint8_t *data, int length, S *out)
         return;
     if (length < m)
         QZGlobal::throwError(ErrBadData);
-    expand(n, data + m, length - m, data, out);
+    expand<Runs>(n, data + m, length - m, data, out);
 }
 
 // The mask bytes of two-level data are expanded with the 8-bit routines
 // into a scratch mask, then the samples from that mask and the values.
-template <typename S>
+template <bool Runs, typename S>
 void decodeTwoLevelOf(int n, const uint8_t *data, int length, S *out)
 {
     if (n <= 0)
@@ -235,21 +260,41 @@ void decodeTwoLevelOf(int n, const uint8_t *data, int length, S *out)
     const int m2 = (m + 7) / 8;
     if (length < 2)
         QZGlobal::throwError(ErrBadData);
-    const int l2 = LE::get16(data);
+    const int l2 = data[0] | data[1] << 8;
     if (l2 < m2 || l2 > length - 2)
         QZGlobal::throwError(ErrBadData);
     ScratchBuf<uint8_t, 512> mask(m);
     // The inner values end where the inner data ends.
-    expand(m, data + 2 + m2, l2 - m2, data + 2, mask.data);
-    expand(n, data + 2 + l2, length - 2 - l2, mask.data, out);
+    expand<Runs>(m, data + 2 + m2, l2 - m2, data + 2, mask.data);
+    expand<Runs>(n, data + 2 + l2, length - 2 - l2, mask.data, out);
 }
 
 } // namespace
 
-void decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out) { decodePlain(n, data, length, out); }
-void decodeChangeMask(int n, const uint8_t *data, int length, uint16_t *out) { decodePlain(n, data, length, out); }
-void decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out) { decodeTwoLevelOf(n, data, length, out); }
-void decodeTwoLevel(int n, const uint8_t *data, int length, uint16_t *out) { decodeTwoLevelOf(n, data, length, out); }
+void decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out) { decodePlain<true>(n, data, length, out); }
+void decodeChangeMask(int n, const uint8_t *data, int length, uint16_t *out) { decodePlain<true>(n, data, length, out); }
+void decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out) { decodeTwoLevelOf<true>(n, data, length, out); }
+void decodeTwoLevel(int n, const uint8_t *data, int length, uint16_t *out)
+{
+    decodeTwoLevelOf<true>(n, data, length, out);
+}
+
+void decodeChangeMaskPlain(int n, const uint8_t *data, int length, uint8_t *out)
+{
+    decodePlain<false>(n, data, length, out);
+}
+void decodeChangeMaskPlain(int n, const uint8_t *data, int length, uint16_t *out)
+{
+    decodePlain<false>(n, data, length, out);
+}
+void decodeTwoLevelPlain(int n, const uint8_t *data, int length, uint8_t *out)
+{
+    decodeTwoLevelOf<false>(n, data, length, out);
+}
+void decodeTwoLevelPlain(int n, const uint8_t *data, int length, uint16_t *out)
+{
+    decodeTwoLevelOf<false>(n, data, length, out);
+}
 
 } // namespace tilecodec
 } // namespace QZ
