@@ -2,9 +2,10 @@
 
 #include "mail/addressdb/ACDBFold.h"
 #include "mail/addressdb/ACStorageException.h"
-#include "platform/mfc/Win.h"
 
 #include <cstring>
+
+IMPLEMENT_DYNAMIC(ACDBException, CException)
 
 DWORD ACDBErrorStringBase = 2999;
 
@@ -15,15 +16,7 @@ const char ACDBNoMessageText[] = "\x83\x47\x83\x89\x81\x5B\x83\x81\x83\x62\x83\x
 
 namespace {
 
-BOOL loadFromResources(UINT id, std::string &text)
-{
-    char buffer[1024];
-    const int n = LoadStringA(GetModuleHandleA(nullptr), id, buffer, sizeof buffer);
-    if (n <= 0)
-        return FALSE;
-    text.assign(buffer, static_cast<size_t>(n));
-    return TRUE;
-}
+BOOL loadFromResources(UINT id, CString &text) { return text.LoadString(id); }
 
 // A '|' names an argument: '1'-'9' the arguments 0-8, 'A'-'Z' 9-34 (both
 // forms two bytes long); any other byte after it names argument 0 and only
@@ -60,16 +53,17 @@ void expand(const char *text, const char *const *args, int argCount, Sink &&sink
     }
 }
 
-std::string expandPlaceholders(const char *text, const char *const *args, int argCount)
+CString expandPlaceholders(const char *text, const char *const *args, int argCount)
 {
-    size_t length = 0;
-    expand(text, args, argCount, [&](const char *, int n) { length += static_cast<size_t>(n); });
-    std::string result(length, '\0');
-    char *out = &result[0];
+    int length = 0;
+    expand(text, args, argCount, [&](const char *, int n) { length += n; });
+    CString result;
+    char *out = result.GetBuffer(length);
     expand(text, args, argCount, [&](const char *s, int n) {
         std::memcpy(out, s, static_cast<size_t>(n));
         out += n;
     });
+    result.ReleaseBuffer(length);
     return result;
 }
 
@@ -82,11 +76,11 @@ ACDBException::ACDBException(DWORD code, LPCSTR argument) : m_pErrorInfo(new ACD
     m_pErrorInfo->m_code = code;
     if (ACDBErrorStringBase != 0) {
         const DWORD id = code == 0 ? 0 : code - 0x800A0BB7u + ACDBErrorStringBase;
-        std::string text;
+        CString text;
         if (ACDBLoadErrorString && ACDBLoadErrorString(id, text))
-            m_pErrorInfo->m_description = expandPlaceholders(text.c_str(), &argument, 1);
+            m_pErrorInfo->m_description = expandPlaceholders(text, &argument, 1);
     }
-    if (m_pErrorInfo->m_description.empty())
+    if (m_pErrorInfo->m_description.IsEmpty())
         m_pErrorInfo->m_description = ACDBNoMessageText;
 }
 
@@ -94,14 +88,14 @@ ACDBException::~ACDBException() { delete m_pErrorInfo; }
 
 BOOL ACDBException::GetErrorMessage(LPSTR buffer, UINT maxLength, UINT *helpContext) const
 {
-    if (!m_pErrorInfo || m_pErrorInfo->m_description.empty())
+    if (!m_pErrorInfo || m_pErrorInfo->m_description.IsEmpty())
         return FALSE;
     if (helpContext)
         *helpContext = 0;
     if (buffer && maxLength > 0) {
-        const UINT length = static_cast<UINT>(m_pErrorInfo->m_description.size());
+        const UINT length = static_cast<UINT>(m_pErrorInfo->m_description.GetLength());
         const UINT copied = length < maxLength - 1 ? length : maxLength - 1;
-        std::memcpy(buffer, m_pErrorInfo->m_description.data(), copied);
+        std::memcpy(buffer, static_cast<LPCSTR>(m_pErrorInfo->m_description), copied);
         buffer[copied] = '\0';
     }
     return TRUE;
@@ -167,7 +161,7 @@ void ConvertDBError(CException *e)
     if (ACDBException *db = dynamic_cast<ACDBException *>(e))
         throw db;
     DWORD code = ACDB_E_FALLBACK;
-    std::string argument;
+    CString argument;
     bool hasArgument = false;
     if (ACStorageException *storage = dynamic_cast<ACStorageException *>(e)) {
         code = storageCode(storage->m_nCode);
@@ -180,5 +174,5 @@ void ConvertDBError(CException *e)
     }
     if (e)
         e->Delete();
-    RaiseDBError(code, hasArgument ? argument.c_str() : nullptr);
+    RaiseDBError(code, hasArgument ? static_cast<LPCSTR>(argument) : nullptr);
 }

@@ -3,8 +3,7 @@
 // lower layers' exceptions into it. Thrown by pointer; the catcher shows it
 // with ReportError and frees it with Delete.
 #include "platform/mfc/Exception.h"
-
-#include <string>
+#include "platform/mfc/String.h"
 
 // Codes raised by the engine besides the parser's stage codes.
 enum : DWORD {
@@ -31,13 +30,14 @@ enum : DWORD {
 
 struct ACDBErrorInfo {
     DWORD m_code = 0;
-    std::string m_text1;       // always empty
-    std::string m_description; // the formed message
-    std::string m_text3;       // always empty
+    CString m_text1;       // always empty
+    CString m_description; // the formed message
+    CString m_text3;       // always empty
     DWORD m_value = 0;     // always 0
 };
 
 class ACDBException : public CException {
+    DECLARE_DYNAMIC(ACDBException)
 public:
     // Forms the message from the string table (the default text when there
     // is none) with `argument` (may be null) as the only argument.
@@ -60,7 +60,7 @@ extern DWORD ACDBErrorStringBase;
 
 // Loads the string resource `id` into `text`; FALSE when there is none. The
 // default loads from the program's resources.
-typedef BOOL (*ACDBErrorStringLoader)(UINT id, std::string &text);
+typedef BOOL (*ACDBErrorStringLoader)(UINT id, CString &text);
 extern ACDBErrorStringLoader ACDBLoadErrorString;
 
 // The text shown for a code without a string of its own.

@@ -414,15 +414,16 @@ inline void skipThree(ARCBase &arc)
     arc.readExact(pad, 3);
 }
 
-// Reads a tile record into t (8- or 16-bit): value, modified flag, the
+// Reads a tile record into target (8- or 16-bit): value, modified flag, the
 // record's depth byte (the tile keeps its own), encoding, then the encoding's
-// data. `other` reads an encoding this function does not know and answers
-// false when it does not know it either. On any failure the tile is left
-// without a block (never with the stale samples of a pooled block).
+// data. `other` (encoding, tile) reads an encoding this function does not
+// know into the tile and answers false when it does not know it either. The
+// record is read into a tile of its own, so that on any failure the target
+// is left as it was.
 template <typename Tile, typename Other>
-void readTileRecord(Tile &t, ARCBase &arc, Other other)
+void readTileRecord(Tile &target, ARCBase &arc, Other other)
 {
-    t.release();
+    Tile t;
     int16_t v;
     uint8_t flag, depth, encoding;
     arc.readShort(&v);
@@ -433,6 +434,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
     t.modified = flag;
     if (encoding == kUniform) {
         skipThree(arc);
+        target.swap(t);
         return;
     }
     t.allocBlock();
@@ -447,7 +449,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
         } else if (encoding == kCoded) {
             t.makeUnique();
             decodeBlockOf(64, 64, t.data(), arc);
-        } else if (!other(encoding)) {
+        } else if (!other(encoding, t)) {
             QZGlobal::throwError(ErrBadData);
         }
     } catch (...) {
@@ -455,6 +457,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
         throw;
     }
     t.checkUniform();
+    target.swap(t);
 }
 
 // Reads a quarter record: value, presence, depth and encoding bytes, then a

@@ -19,7 +19,7 @@ protected:
     static const char *text;
     static std::vector<UINT> ids;
 
-    static BOOL load(UINT id, std::string &out)
+    static BOOL load(UINT id, CString &out)
     {
         ids.push_back(id);
         if (!text)
@@ -95,6 +95,7 @@ TEST(ACDBException, DefaultMessage)
         e = caught;
     }
     ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CException)));
     EXPECT_EQ(e->GetCode(), 2002u);
     char buffer[256];
     UINT help = 77;
@@ -104,8 +105,8 @@ TEST(ACDBException, DefaultMessage)
     EXPECT_EQ(std::string(ACDBNoMessageText), buffer);
     ASSERT_NE(e->m_pErrorInfo, nullptr);
     EXPECT_EQ(e->m_pErrorInfo->m_code, 2002u);
-    EXPECT_TRUE(e->m_pErrorInfo->m_text1.empty());
-    EXPECT_TRUE(e->m_pErrorInfo->m_text3.empty());
+    EXPECT_TRUE(e->m_pErrorInfo->m_text1.IsEmpty());
+    EXPECT_TRUE(e->m_pErrorInfo->m_text3.IsEmpty());
     EXPECT_EQ(e->m_pErrorInfo->m_value, 0u);
 
     // Cut to the buffer, terminated.
@@ -278,7 +279,7 @@ TEST_F(ErrorStrings, OtherExceptions)
         EXPECT_EQ(take(e).message, "<name>");
     }
     // Anything else: the fallback, without an argument.
-    Shown s = converted(new CException);
+    Shown s = converted(new CNotSupportedException);
     EXPECT_EQ(s.code, ACDB_E_FALLBACK);
     EXPECT_EQ(s.message, "<>");
     s = converted(new CArchiveException(CArchiveException::badSchema));

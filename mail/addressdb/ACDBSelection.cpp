@@ -1,0 +1,11 @@
+#include "mail/addressdb/ACDBSelection.h"
+
+#include "mail/addressdb/ACDBSorter.h"
+
+IMPLEMENT_DYNAMIC(ACDBSelection, CObject)
+
+void ACDBSelection::ReportRecord(int index)
+{
+    if (m_pObserver)
+        m_pObserver->ReportRecord(index);
+}

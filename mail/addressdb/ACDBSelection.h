@@ -1,0 +1,18 @@
+#pragma once
+// A set of records of one table, known by index (record number - 1): the
+// common base of the bit-per-record and the listed forms.
+#include "platform/mfc/Object.h"
+
+class ACDBSorter;
+
+class ACDBSelection : public CObject {
+    DECLARE_DYNAMIC(ACDBSelection)
+public:
+    virtual void Add(int index) = 0;
+
+    // Hooks of index scans and of record arrays: forwarded to the observer
+    // when there is one.
+    void ReportRecord(int index);
+
+    ACDBSorter *m_pObserver = nullptr;
+};
