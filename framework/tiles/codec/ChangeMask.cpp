@@ -110,18 +110,30 @@ constexpr auto makeStepTable(std::index_sequence<M...>)
 constexpr auto kSteps8 = makeStepTable<uint8_t>(std::make_index_sequence<256>());
 constexpr auto kSteps16 = makeStepTable<uint16_t>(std::make_index_sequence<256>());
 
-// A run of samples equal to the one before.
-inline void fillRun(uint8_t *out, int count, uint8_t v) { std::memset(out, v, static_cast<size_t>(count)); }
-inline void fillRun(uint16_t *out, int count, uint16_t v)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = v;
-}
+// For mask byte m and sample k, how many of the byte's values sample k has
+// taken (0: it repeats the sample before the byte).
+struct TakenTable {
+    uint8_t at[256][8];
+    constexpr TakenTable() : at()
+    {
+        for (int m = 0; m < 256; ++m) {
+            int taken = 0;
+            for (int k = 0; k < 8; ++k) {
+                taken += (m >> (7 - k)) & 1;
+                at[m][k] = static_cast<uint8_t>(taken);
+            }
+        }
+    }
+};
+constexpr TakenTable kTaken{};
 
-// Runs: mask bytes of 0 (eight samples repeating the one before) are found
-// eight at a time and filled at once; the plain form calls the table for
-// every mask byte. Both give the same samples.
-template <bool Runs, typename S>
+// The fast form: runs of mask bytes of 0 (eight samples repeating the one
+// before) are filled eight samples to a store, and 8-bit mask bytes pick
+// their samples through kTaken from the previous sample and the next eight
+// values, while eight values lie inside the data; the table routines do the
+// rest. The plain form calls the table for every mask byte. Both give the
+// same samples.
+template <bool Fast, typename S>
 const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, S *out)
 {
     if (n <= 0)
@@ -130,24 +142,47 @@ const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_
     // against what was given before expanding anything.
     if (static_cast<int64_t>(maskedCount(n, mask)) * static_cast<int64_t>(sizeof(S)) > valueBytes)
         QZGlobal::throwError(ErrBadData);
+    const uint8_t *const valuesEnd = values + valueBytes;
     S prev = 0;
     const int whole = n >> 3;
     for (int i = 0; i < whole;) {
-        if (Runs && mask[i] == 0) {
-            int j = i + 1;
-            for (uint64_t eight; j + 8 <= whole && (std::memcpy(&eight, mask + j, 8), eight == 0);)
-                j += 8;
-            while (j < whole && mask[j] == 0)
-                ++j;
-            fillRun(out, 8 * (j - i), prev);
-            out += 8 * (j - i);
-            i = j;
-            continue;
+        const uint8_t m = mask[i];
+        if constexpr (Fast) {
+            if (m == 0) {
+                // The run's end: zero mask bytes eight at a time, then one
+                // by one.
+                int j = i + 1;
+                for (uint64_t eight; j + 8 <= whole && (std::memcpy(&eight, mask + j, 8), eight == 0);)
+                    j += 8;
+                while (j < whole && mask[j] == 0)
+                    ++j;
+                S fill[8];
+                for (S &f : fill)
+                    f = prev;
+                for (; i < j; ++i, out += 8)
+                    std::memcpy(out, fill, sizeof fill);
+                continue;
+            }
+            if constexpr (sizeof(S) == 1) {
+                if (valuesEnd - values >= 8) {
+                    uint8_t window[9];
+                    window[0] = prev;
+                    std::memcpy(window + 1, values, 8);
+                    const uint8_t *taken = kTaken.at[m];
+                    for (int k = 0; k < 8; ++k)
+                        out[k] = window[taken[k]];
+                    prev = window[taken[7]];
+                    values += taken[7];
+                    ++i;
+                    out += 8;
+                    continue;
+                }
+            }
         }
         if constexpr (sizeof(S) == 1)
-            values = maskSteps8[mask[i]](out, values, prev);
+            values = maskSteps8[m](out, values, prev);
         else
-            values = maskSteps16[mask[i]](out, values, prev);
+            values = maskSteps16[m](out, values, prev);
         ++i;
         out += 8;
     }
