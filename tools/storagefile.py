@@ -21,6 +21,18 @@ A description is JSON: {"entries": [ENTRY, ...]} where ENTRY is one of
   {"free": SLOTS}                      unused slots in the folder
 and DATA is {"hex": "..."}, {"text": "..."} or {"pattern": [SEED, LENGTH]}.
 NAME is text (encoded as code page 932) or {"hex": "..."} for raw bytes.
+
+Table streams (the formats inside a table's folder):
+  {"stream": NAME, "fixrecords": {"size": N, "own": DATA, "records": [DATA, ...],
+                                  "free": [NUMBER, ...]}}
+      a fixed-record file; the records named in "free" form the free chain
+      in that order
+  {"stream": NAME, "recordmap": {"next": N, "values": {"K": V, ...}}}
+  {"varfile": [DATANAME, MAPNAME], "values": {"K": DATA, ...},
+   "free": [SIZE, ...], "list": true|false, "tail": true|false}
+      a variable-length data file and its record map: one "DATA" chunk per
+      value (in number order), then "FREE" chunks of the given sizes, then
+      (with "list") the free list naming them, then (with "tail") the tail
 """
 
 import json
@@ -53,6 +65,72 @@ def data_bytes(d):
     if "pattern" in d:
         return pattern(*d["pattern"])
     raise ValueError("unknown data %r" % (d,))
+
+
+TAG_DATA, TAG_FREE, TAG_LIST, TAG_TAIL = b"DATA", b"FREE", b"FLST", b"TAIL"
+
+
+def chunk_size(n):
+    """Size of the chunk for n value bytes: header, data and padding to 32."""
+    return (n + 16 + 31) // 32 * 32
+
+
+def fixrecords(spec):
+    size = spec["size"]
+    own = data_bytes(spec["own"]) if "own" in spec else b""
+    records = [bytearray(data_bytes(d).ljust(size, b"\0")[:size]) for d in spec.get("records", [])]
+    chain = spec.get("free", [])
+    for k, n in enumerate(chain):
+        nxt = chain[k + 1] if k + 1 < len(chain) else 0
+        records[n - 1][0] = 1
+        records[n - 1][1:5] = struct.pack(">I", nxt)
+    head = struct.pack(">IHHIIIII", spec.get("word0", 0), size, spec.get("word6", 0), len(records), len(chain),
+                       chain[0] if chain else 0, 28, 28 + len(own))
+    return head + own + b"".join(bytes(r) for r in records)
+
+
+def recordmap(spec):
+    values = {int(k): v for k, v in spec.get("values", {}).items()}
+    out = bytearray(struct.pack(">HHI", 0, 0, spec.get("next", 1)) + bytes(20))
+    if values:
+        out += bytes(4 * (max(values) + 1))
+        for k, v in values.items():
+            struct.pack_into(">I", out, 28 + 4 * k, v)
+    return bytes(out)
+
+
+def chunk(tag, payload, size=None):
+    size = size or chunk_size(len(payload))
+    pad = size - len(payload) - 16
+    return struct.pack(">I4sII", size | (pad if pad < 32 else 0), tag, 0, 0) + payload.ljust(size - 16, b"\0")
+
+
+def vardata(spec):
+    """(data file bytes, {number: chunk offset})."""
+    body = bytearray()
+    offsets = {}
+    at = 32
+    for k in sorted(spec.get("values", {}), key=int):
+        c = chunk(TAG_DATA, data_bytes(spec["values"][k]))
+        offsets[int(k)] = at
+        body += c
+        at += len(c)
+    free = []
+    for size in spec.get("free", []):
+        free.append((at, size))
+        body += struct.pack(">I4sII", size, TAG_FREE, 0, 0) + bytes(size - 16)
+        at += size
+    list_at = 0
+    if spec.get("list"):
+        list_at = at
+        entries = b"".join(struct.pack(">II", o, z) for o, z in free).ljust(1000, b"\0")
+        body += chunk(TAG_LIST, struct.pack(">HHHH", 1, 0, 125, len(free)) + entries, 1024)
+        at += 1024
+    end = at
+    if spec.get("tail", True):
+        body += chunk(TAG_TAIL, b"End of Table\0")
+    head = chunk(b"HEAD", struct.pack(">HIHII", 0, 0, 0, list_at, end))
+    return head + bytes(body), offsets
 
 
 def name_bytes(n):
@@ -133,8 +211,17 @@ class Writer:
     def folder(self, entries):
         number = self.new_inode(FOLDER_MODE)
         slots = bytearray()
+        expanded = []
         for e in entries:
-            if "free" in e:
+            if "varfile" in e:
+                data, offsets = vardata(e)
+                expanded.append({"stream": e["varfile"][0], "data": {"hex": data.hex()}})
+                expanded.append({"stream": e["varfile"][1], "recordmap": {
+                    "next": max(offsets, default=0) + 1, "values": {str(k): v for k, v in offsets.items()}}})
+            else:
+                expanded.append(e)
+        for e in expanded:
+            if "free" in e and "stream" not in e:
                 slots += bytes(16) * e["free"]
                 continue
             name = name_bytes(e.get("folder", e.get("stream")))
@@ -155,7 +242,12 @@ class Writer:
             pieces = [(off, data_bytes(d)) for off, d in e["pieces"]]
             self.put_content(number, e["size"], pieces)
         else:
-            data = data_bytes(e.get("data", {"hex": ""}))
+            if "fixrecords" in e:
+                data = fixrecords(e["fixrecords"])
+            elif "recordmap" in e:
+                data = recordmap(e["recordmap"])
+            else:
+                data = data_bytes(e.get("data", {"hex": ""}))
             self.put_content(number, len(data), [(0, data)] if data else [])
         return number
 
@@ -270,6 +362,43 @@ class Reader:
             yield p, ino
             if ino["mode"] & 0xF000 == 0x4000:
                 yield from self.walk(n, p)
+
+
+def read_vardata(data):
+    """The chunks of a variable-length data file: (header, [(offset, tag, size, pad, data)], free list)."""
+    f0, f1, f2, list_at, end = struct.unpack_from(">HIHII", data, 16)
+    chunks = []
+    at = 32
+    while at < end:
+        word0, tag = struct.unpack_from(">I4s", data, at)
+        size, pad = word0 & ~31, word0 & 31
+        if size < 32 or at + size > end:
+            raise ValueError("chunk at %d: size %d" % (at, size))
+        chunks.append((at, tag, size, pad, data[at + 16:at + size - pad]))
+        at += size
+    free_list = None
+    if list_at:
+        version, flags, capacity, count = struct.unpack_from(">HHHH", data, list_at + 16)
+        entries = [struct.unpack_from(">II", data, list_at + 24 + 8 * i) for i in range(count)]
+        free_list = {"version": version, "flags": flags, "capacity": capacity, "entries": entries}
+    # The tail's padding need not be in the file.
+    tail = data[end:end + 29] if end + 29 <= len(data) else None
+    return {"list_at": list_at, "end": end, "tail": tail}, chunks, free_list
+
+
+def read_varfile(data, mapdata):
+    """{number: value bytes} of a data file and its record map."""
+    _, chunks, _ = read_vardata(data)
+    by_offset = {c[0]: c for c in chunks}
+    out = {}
+    for k in range((len(mapdata) - 28) // 4):
+        off = struct.unpack_from(">I", mapdata, 28 + 4 * k)[0]
+        if off:
+            c = by_offset[off]
+            if c[1] != TAG_DATA:
+                raise ValueError("number %d names a %r chunk" % (k, c[1]))
+            out[k] = c[4]
+    return out
 
 
 def dump_lines(data):

@@ -4,6 +4,10 @@
 //
 // Input: one byte choosing the fixture (bit 7: also cut the file short),
 // then patches of [block, offset high, offset low, length 1-16, bytes].
+// The table fixture's streams are then used as a table uses them.
+#include "mail/addressdb/ACDBException.h"
+#include "mail/addressdb/ACDBFixRecord.h"
+#include "mail/addressdb/ACDBVarRecord.h"
 #include "mail/addressdb/ACStorageBuffer.h"
 #include "mail/addressdb/ACStorageException.h"
 #include "mail/addressdb/ACStorageInode.h"
@@ -36,8 +40,10 @@ std::string load(const char *name)
 
 void expectOwn(CException *e)
 {
+    // A number without a value is the one database error these layers raise.
+    const auto *db = dynamic_cast<ACDBException *>(e);
     if (!e->IsKindOf(RUNTIME_CLASS(ACStorageException)) && !e->IsKindOf(RUNTIME_CLASS(CFileException)) &&
-        !e->IsKindOf(RUNTIME_CLASS(CNotSupportedException))) {
+        !e->IsKindOf(RUNTIME_CLASS(CNotSupportedException)) && !(db && db->GetCode() == ACDB_E_FALLBACK)) {
         std::fprintf(stderr, "unexpected %s\n", e->GetRuntimeClass()->m_lpszClassName);
         std::abort();
     }
@@ -53,11 +59,49 @@ void checkPools()
     }
 }
 
+// Every record, map entry and value of the table folder, then changes.
+void useTable(ACStorage &storage)
+{
+    ACStorageFolder folder;
+    folder.Open(storage, ":T");
+    ACDBFixRecordFile rows;
+    rows.Open(folder, "RecordData");
+    ACDBFixRecord r;
+    r.Attach(&rows);
+    const UINT count = rows.m_header.recordCount < 64 ? rows.m_header.recordCount : 64;
+    for (UINT n = 1; n <= count; ++n) {
+        r.Read(n);
+        UINT at = 0;
+        r.GetText(at, rows.GetRecordSize() - 1);
+    }
+    for (int k = 0; k < 3; ++k)
+        r.New();
+    r.Write(0);
+    if (count)
+        rows.FreeRecord(1);
+    rows.Close();
+
+    ACDBVarRecordFile blobs;
+    blobs.Open(folder, "BlobData", "BlobMap");
+    for (DWORD n = 0; n < 8; ++n) {
+        try {
+            CByteArray bytes;
+            blobs.Get(n, bytes);
+        } catch (CException *e) {
+            expectOwn(e);
+        }
+    }
+    blobs.Put(1, "replaced", 8);
+    blobs.Delete(2);
+    blobs.Put(0, "appended value", 14);
+    blobs.Close();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string bases[] = {load("tree"), load("slots"), load("many"), load("empty")};
+    static const std::string bases[] = {load("tree"), load("slots"), load("many"), load("empty"), load("table")};
     static const std::string path = "/tmp/qz_fuzz_storage_" + std::to_string(getpid()) + ".qsd";
     static FILE *sink = std::fopen("/dev/null", "w");
     static bool started = (StorageStartup(40, 64), true);
@@ -65,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
 
-    std::string file = bases[data[0] % 4];
+    std::string file = bases[data[0] % 5];
     const bool cut = data[0] & 0x80;
     size_t at = 1;
     while (at + 4 <= size) {
@@ -103,6 +147,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         s.Seek(2000, CFile::begin);
         s.Write(bytes.data(), static_cast<UINT>(bytes.size()));
         s.Close();
+        storage.Close();
+    } catch (CException *e) {
+        expectOwn(e);
+    }
+    checkPools();
+    try {
+        ACStorage storage;
+        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        useTable(storage);
         storage.Close();
     } catch (CException *e) {
         expectOwn(e);

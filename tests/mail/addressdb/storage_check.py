@@ -136,9 +136,53 @@ def roundtrip(args):
             raise SystemExit("519 blocks in: not the double-indirect zone")
         # The engine reads its own file back as the formatter reads it.
         same_listing(args, path, "written")
+        table_roundtrip(args, tmp)
         print("roundtrip: ok")
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
+
+
+def table_roundtrip(args, tmp):
+    """Table streams written by the engine, read by the formatter's reader."""
+    path = os.path.join(tmp, "table.qsd")
+    with open(os.path.join(args.fixtures, "table.json"), encoding="utf-8") as f:
+        spec = __import__("json").load(f)
+    with open(path, "wb") as f:
+        f.write(storagefile.make(spec))
+    same_listing(args, path, "table")
+    rc, out = run(args, args.driver, "table", winpath(path))
+    if rc != 0:
+        raise SystemExit("driver table failed (%d): %s" % (rc, out[-2000:]))
+    with open(path, "rb") as f:
+        r = storagefile.Reader(f.read())
+    streams = {p: r.content(ino) for p, ino in r.walk() if ino["mode"] & 0xF000 == 0x8000}
+    data, mapdata = streams[b":T:BlobData"], streams[b":T:BlobMap"]
+    values = storagefile.read_varfile(data, mapdata)
+    want = {1: storagefile.pattern(31, 40), 3: storagefile.pattern(33, 17), 4: storagefile.pattern(32, 3000)}
+    if values != want:
+        raise SystemExit("numbered values differ: %r" % sorted(values))
+    head, chunks, free_list = storagefile.read_vardata(data)
+    tags = {c[0]: c[1] for c in chunks}
+    if any(t not in (b"DATA", b"FREE", b"FLST") for t in tags.values()):
+        raise SystemExit("unexpected chunk tags %r" % set(tags.values()))
+    if head["tail"] is None or head["tail"][4:8] != b"TAIL" or head["tail"][16:29] != b"End of Table\0":
+        raise SystemExit("no tail at the end offset")
+    entries = free_list["entries"]
+    if entries != sorted(entries) or any(tags.get(o) != b"FREE" for o, _ in entries):
+        raise SystemExit("free list %r does not name free chunks in order" % entries)
+    for (o1, z1), (o2, _) in zip(entries, entries[1:]):
+        if o1 + z1 >= o2:
+            raise SystemExit("free list entries touch: %r" % entries)
+    # Every byte between the header and the end belongs to exactly one chunk.
+    if sum(c[2] for c in chunks) != head["end"] - 32:
+        raise SystemExit("chunks do not tile the data")
+    rows = streams[b":T:RecordData"]
+    size, count, free, first = struct.unpack_from(">HxxIII", rows, 4)
+    if (size, count, free, first) != (12, 5, 1, 1):
+        raise SystemExit("record header %r" % ((size, count, free, first),))
+    rec = lambda n: rows[60 + (n - 1) * 12:60 + n * 12]
+    if rec(1)[:5] != b"\x01\0\0\0\0" or rec(5)[:5] != b"five\0" or rec(3)[:5] != b"three":
+        raise SystemExit("records %r" % [rec(n) for n in range(1, 6)])
 
 
 INTERESTING = [0, 1, 2, 33, 34, 35, 36, 0x7F, 0xFF, 0x3FFF, 0x4000, 0x8000, 0xFFFF, 0x7FFFE, 0x7FFFF, 0x80000,

@@ -5,6 +5,9 @@
 //   storage_driver dump FILE
 //   storage_driver write FILE PATH|SEED|OFFSET|LENGTH ...
 //   storage_driver walk FILE ...
+//   storage_driver table FILE     (the fixed changes the round trip expects)
+#include "mail/addressdb/ACDBFixRecord.h"
+#include "mail/addressdb/ACDBVarRecord.h"
 #include "mail/addressdb/ACStorage.h"
 #include "mail/addressdb/ACStorageDevice.h"
 #include "mail/addressdb/ACStorageException.h"
@@ -78,6 +81,41 @@ int write(const char *file, int argc, char **argv)
     return 0;
 }
 
+// Changes to the table folder ":T" that storage_check.py checks with its
+// own reader.
+int table(const char *file)
+{
+    ACStorage storage;
+    storage.Open(file, CFile::modeReadWrite | CFile::shareExclusive);
+    {
+        ACStorageFolder folder;
+        folder.Open(storage, ":T");
+        ACDBVarRecordFile blobs;
+        blobs.Open(folder, "BlobData", "BlobMap");
+        const std::string a = pattern(31, 40), b = pattern(32, 3000), c = pattern(33, 17);
+        blobs.Put(1, a.data(), static_cast<UINT>(a.size()));
+        blobs.Put(0, b.data(), static_cast<UINT>(b.size()));
+        blobs.Delete(2);
+        blobs.Put(3, c.data(), static_cast<UINT>(c.size()));
+        blobs.Close();
+
+        ACDBFixRecordFile rows;
+        rows.Open(folder, "RecordData");
+        ACDBFixRecord r;
+        r.Attach(&rows);
+        r.New();
+        r.New();
+        r.New();
+        UINT at = 0;
+        r.PutText(at, 12, "five");
+        r.Write(0);
+        rows.FreeRecord(1);
+        rows.Close();
+    }
+    storage.Close();
+    return 0;
+}
+
 // Reads a mutated file, then writes to it: every failure must be one of the
 // layer's own exceptions.
 void walkOne(const char *file)
@@ -125,6 +163,8 @@ int main(int argc, char **argv)
             rc = dump(argv[2], stdout, 1 << 30);
         else if (mode == "write")
             rc = write(argv[2], argc - 3, argv + 3);
+        else if (mode == "table")
+            rc = table(argv[2]);
         else if (mode == "walk")
             for (int k = 2; k < argc; ++k)
                 walkOne(argv[k]);
