@@ -3,6 +3,7 @@
 // copy of a shared tile, so the copy on write is part of every figure, as it
 // is when a layer's tile is changed. Masks and samples are random (no
 // group shortcuts): the slow end of every operation.
+#include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
 
 #include <benchmark/benchmark.h>
@@ -61,9 +62,13 @@ void memcpyTiles(benchmark::State &state, int bytes)
     state.SetBytesProcessed(state.iterations() * int64_t(kTiles) * bytes);
 }
 
+// sse: the MMX switch while the operation runs (the mix kernels' vector
+// forms; the other arithmetic has one form).
 template <class Tile>
-void tileOp(benchmark::State &state, const std::vector<Tile> *dst, std::function<void(Tile &, int)> op)
+void tileOp(benchmark::State &state, const std::vector<Tile> *dst, std::function<void(Tile &, int)> op, int sse)
 {
+    const int saved = theGlobal.useMMX;
+    theGlobal.useMMX = sse;
     for (auto _ : state) {
         for (int t = 0; t < kTiles; ++t) {
             Tile d((*dst)[t]);
@@ -71,6 +76,7 @@ void tileOp(benchmark::State &state, const std::vector<Tile> *dst, std::function
             benchmark::DoNotOptimize(d.block);
         }
     }
+    theGlobal.useMMX = saved;
     state.SetBytesProcessed(state.iterations() * int64_t(kTiles) * Tile::kBlockBytes);
 }
 
@@ -115,10 +121,13 @@ int main(int argc, char **argv)
         {"Screen/16bit", [&s](Tile16 &d, int t) { d.screen(s.b16[t]); }},
         {"Add/16bit", [&s](Tile16 &d, int t) { d.add(s.b16[t], false); }},
     };
-    for (const auto &op : ops8)
-        benchmark::RegisterBenchmark(op.first, tileOp<Tile8>, &s.a8, op.second);
-    for (const auto &op : ops16)
-        benchmark::RegisterBenchmark(op.first, tileOp<Tile16>, &s.a16, op.second);
+    for (int sse : {0, 1}) {
+        const std::string form = sse ? "/sse2" : "/plain";
+        for (const auto &op : ops8)
+            benchmark::RegisterBenchmark((op.first + form).c_str(), tileOp<Tile8>, &s.a8, op.second, sse);
+        for (const auto &op : ops16)
+            benchmark::RegisterBenchmark((op.first + form).c_str(), tileOp<Tile16>, &s.a16, op.second, sse);
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -127,17 +136,19 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nMB/s of destination tile bytes (x memcpy of the same bytes)\n");
-    std::printf("%-22s %10s %9s\n", "operation", "MB/s", "x memcpy");
+    std::printf("%-28s %10s %9s\n", "operation", "MB/s", "x memcpy");
     auto row = [&](const std::string &name, const std::string &ref) {
         const double r = reporter.rates[name], copy = reporter.rates[ref];
-        std::printf("%-22s %10.0f %9.3f\n", name.c_str(), r, copy > 0 ? r / copy : 0.0);
+        std::printf("%-28s %10.0f %9.3f\n", name.c_str(), r, copy > 0 ? r / copy : 0.0);
     };
     row("Memcpy/8bit", "Memcpy/8bit");
-    for (const auto &op : ops8)
-        row(op.first, "Memcpy/8bit");
+    for (const char *form : {"/plain", "/sse2"})
+        for (const auto &op : ops8)
+            row(op.first + std::string(form), "Memcpy/8bit");
     row("Memcpy/16bit", "Memcpy/16bit");
-    for (const auto &op : ops16)
-        row(op.first, "Memcpy/16bit");
+    for (const char *form : {"/plain", "/sse2"})
+        for (const auto &op : ops16)
+            row(op.first + std::string(form), "Memcpy/16bit");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "framework/core/String.h"
 
+#include "framework/core/ARCBase.h"
+#include "framework/core/Err.h"
+
 #include <cstring>
 
 namespace QZ {
@@ -49,6 +52,26 @@ void String::set(const char *t, uint8_t f)
     text = copy;
     length = capacity = len;
     flag = f;
+}
+
+void String::readBlob(ARCBase &archive, int maxLength)
+{
+    int32_t n = archive.readInt32();
+    if (n > maxLength)
+        throw ErrBadData;
+    if (n < 1)
+        return;
+    char *bytes = new char[n + 1];
+    try {
+        archive.readExact(bytes, n);
+    } catch (...) {
+        delete[] bytes;
+        throw;
+    }
+    bytes[n] = '\0';
+    delete[] text;
+    text = bytes;
+    length = capacity = n;
 }
 
 bool String::equalsNoCase(const String &other) const

@@ -1,4 +1,6 @@
 #pragma once
+#include "framework/core/Sjis.h"
+
 #include <cstdint>
 
 namespace QZ {
@@ -31,13 +33,16 @@ public:
     bool isEmpty() const { return !text; }
     int size() const { return length > 0 ? length - 1 : 0; }
 
+    // Replaces the text with an int32 length and that many bytes from the
+    // archive (nothing when the length is below 1); length and capacity
+    // become the length read. A length above maxLength is bad data (100005),
+    // so a damaged record cannot drive a large allocation.
+    void readBlob(ARCBase &archive, int maxLength = 1 << 20);
+
     uint8_t flag;
     char *text;
     int length;   // including the terminator; 0 when empty
     int capacity; // size of the heap copy; equal to length
 };
-
-// True for the lead byte of a Shift-JIS (code page 932) double-byte character.
-inline bool isSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 } // namespace QZ

@@ -133,8 +133,9 @@ public:
     void write(ARCBase &archive) const;
     // Reads a record written at any encoding. Short data, an unknown
     // encoding, a run-length form that is malformed or longer than 16384
-    // bytes, or runs past the last bit throw ErrBadData; the tile is then
-    // left without a block. Bits the runs do not reach read as 0.
+    // bytes, or runs past the last bit throw ErrBadData, ErrNoMemory when the
+    // bits cannot be had; the tile is then left as it was. Bits the runs do
+    // not reach read as 0.
     void read(ARCBase &archive);
     // Reads one quadrant record: value (2 bytes, into value), two bytes
     // ignored, a present flag (int32), then 128 bytes (32 rows of 4) when
@@ -394,9 +395,9 @@ public:
     // version 3 and 0 from 3 on. The tile is checked for uniformity first and
     // left with modified 0. Fails only as the archive's write does.
     void write(ARCBase &arc, int32_t level);
-    // Replaces the tile by the record read. ErrNoTileMemory when no block
-    // can be had, ErrBadData for a bad or short record; the tile is then left
-    // without a block.
+    // Replaces the tile by the record read. ErrNoTileMemory or ErrNoMemory
+    // when no block can be had, ErrBadData for a bad or short record; the
+    // tile is then left as it was.
     void read(ARCBase &arc);
     // Writes a quarter record of quadrant (qx, qy) of the 64 x 64 samples
     // (none: a record without samples), with level passed on unchanged.

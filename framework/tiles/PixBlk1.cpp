@@ -388,23 +388,23 @@ void Tile1::write(ARCBase &archive) const
 
 void Tile1::read(ARCBase &archive)
 {
-    ::operator delete(block);
-    block = nullptr;
-    value = static_cast<uint16_t>(archive.readInt16());
-    modified = archive.readUInt8();
+    // Everything is read before the tile changes: a failure leaves it as it was.
+    const uint16_t v = static_cast<uint16_t>(archive.readInt16());
+    const uint8_t m = archive.readUInt8();
     // The stored depth is read past; this record stays a 1-bit one.
     archive.readUInt8();
     const int32_t encoding = archive.readInt32();
-    if (encoding == 0)
-        return;
-    if (encoding != 1 && encoding != 2)
+    if (encoding != 0 && encoding != 1 && encoding != 2)
         QZGlobal::throwError(ErrBadData);
-    BitsHolder fresh(newBits());
+    BitsHolder fresh(encoding == 0 ? nullptr : newBits());
     if (encoding == 1)
         archive.readExact(fresh.p, kBytes);
-    else
+    else if (encoding == 2)
         readRuns(archive, fresh.p);
+    ::operator delete(block);
     block = fresh.release();
+    value = v;
+    modified = m;
 }
 
 uint8_t *Tile1::readQuadrant(ARCBase &archive, uint16_t *value)

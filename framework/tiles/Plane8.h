@@ -148,8 +148,7 @@ public:
     // record (a negative side or extension length, mode 0 data that is not
     // width x height samples, mode 1 blocks that do not fill the data size
     // exactly, a bad block), ErrCancelled from the progress, ErrNoMemory
-    // when the samples cannot be had; the plane is then left without
-    // samples.
+    // when the samples cannot be had; the plane is then left as it was.
     void read(ARCBase &archive, Progress *progress);
     // Writes the plane as one record (mode 1); the plane is not changed.
     // Fails as the archive does, or with ErrCancelled from the progress,

@@ -29,6 +29,15 @@ void TileBuf8::allocate(int n)
     count = n;
 }
 
+void TileBuf8::clear()
+{
+    releaseRecords();
+    memFree(raw);
+    raw = nullptr;
+    records = nullptr;
+    count = 0;
+}
+
 void TileBuf8::releaseRecords()
 {
     for (int i = 0; i < count; ++i)

@@ -19,6 +19,8 @@ public:
     void allocate(int n);
     // Releases every record; the block and the count stay. No failure.
     void releaseRecords();
+    // Releases every record, frees the block; count 0. No failure.
+    void clear();
 
     void *raw;
     PixBlk8<64, 64> *records;

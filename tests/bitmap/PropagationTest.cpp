@@ -8,6 +8,15 @@
 #include <gtest/gtest.h>
 
 using namespace QZ;
+
+namespace {
+// The smallest outline shape: bitmaps only hold and delete shapes.
+struct TestShape : GStroke {
+    int32_t kind() const override { return 0; }
+    int32_t hash() const override { return 0; }
+    GStroke *clone() const override { return new TestShape; }
+};
+} // namespace
 using namespace QZTest;
 
 namespace {
@@ -105,8 +114,8 @@ TEST(Propagation, RegistryAndOutlines)
     EXPECT_EQ(cache.calls.back(), "fitToBitmap");
 
     FBitmap::ShapeList shapes;
-    shapes.add(new GStroke);
-    shapes.add(new GStroke);
+    shapes.add(new TestShape);
+    shapes.add(new TestShape);
     b.setOutlineShapes(shapes, 1, true);
     EXPECT_EQ(shapes.count, 0);
     EXPECT_EQ(b.outlineListCount(), 2);

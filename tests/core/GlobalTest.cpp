@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,13 +13,19 @@ namespace {
 
 TEST(GlobalTables, SpotValues)
 {
-    EXPECT_EQ(theGlobal.recipTable[0], 0xFFFE);          // k = 0x8000
+    // The low 16 bits of 0xFFFF0000 / k.
+    EXPECT_EQ(theGlobal.recipTable[0], 0xFFFE);          // k = 0x8000: 0x1FFFE
+    EXPECT_EQ(theGlobal.recipTable[1], 0xFFFA);          // k = 0x8001: 0x1FFFA
+    EXPECT_EQ(theGlobal.recipTable[0x4000], 0x5554);     // k = 0xC000: 0x15554
+    EXPECT_EQ(theGlobal.recipTable[0x7FFE], 1);          // k = 0xFFFE: 0x10001
     EXPECT_EQ(theGlobal.recipTable[0x7FFF], 0);          // k = 0xFFFF
     EXPECT_EQ(theGlobal.divTable[0][0], 255);
     EXPECT_EQ(theGlobal.divTable[10][20], 127);
     EXPECT_EQ(theGlobal.divTable[20][10], 255);
     EXPECT_EQ(theGlobal.mulTable[255][255], 255);
-    EXPECT_EQ(theGlobal.mulTable[128][128], 64);
+    EXPECT_EQ(theGlobal.mulTable[128][128], 64);         // 16384 / 255 = 64.25
+    EXPECT_EQ(theGlobal.mulTable[254][1], 0);
+    EXPECT_EQ(theGlobal.divTable[100][101], 252);        // 25500 / 101 = 252.5
     EXPECT_EQ(theGlobal.packThreshold, 85);
     EXPECT_STREQ(theGlobal.colorTableFile, "defaultCMM.qcm");
 
@@ -45,9 +50,6 @@ TEST(GlobalTables, ReciprocalGivesTheQuotient)
     }
 }
 
-int M(int a, int b) { return theGlobal.mulTable[a][b]; }
-int S(int a, int b) { return 255 - M(255 - a, 255 - b); }
-
 TEST(GlobalTables, BlendTablesAreBuiltOnceAndFollowTheirFormulas)
 {
     for (int which = 0; which < 5; ++which) {
@@ -67,22 +69,27 @@ TEST(GlobalTables, BlendTablesAreBuiltOnceAndFollowTheirFormulas)
         EXPECT_EQ(scr[255 * 256 + b], 255);
         EXPECT_EQ(scr[0 * 256 + b], 0);
     }
+    // Worked by hand from the table formulas, M(a, b) = floor(a * b / 255),
+    // S(a, b) = 255 - M(255 - a, 255 - b), D(a, b) = floor(a * 255 / b).
     struct Case {
         const uint8_t *table;
         int a, b, expect;
     } cases[] = {
-        {mul, 200, 100, 200 * 100 / 255},
-        {scr, 128, 64, M(128, 64) + (S(128, 64) - M(128, 64)) * 129 / 256},
+        {mul, 200, 100, 78},    // 20000 / 255 = 78.4
+        {scr, 128, 64, 96},     // M = 32, S = 255 - M(127, 191) = 160; 32 + (128 * 129) / 256 = 32 + 64
         {dodge, 0, 200, 0},
-        {dodge, 100, 155, 255},                            // a >= 255 - b
-        {dodge, 100, 100, 100 + theGlobal.divTable[M(100, 100)][155]},
-        {soft, 100, 127, 100},                             // k = 0: no change
+        {dodge, 100, 155, 255}, // a >= 255 - b
+        {dodge, 100, 100, 164}, // M = 39; 100 + D(39, 155) = 100 + 9945 / 155 = 100 + 64
+        {soft, 100, 127, 100},  // k = 0: no change
         {soft, 100, 128, 100},
-        {soft, 200, 0, 200 + (int)std::floor((M(200, 0) - 200) * (127 + 1) / 128.0)},
-        {soft, 100, 255, 100 + (S(100, 255) - 100) * (127 + 1) / 128},
+        {soft, 200, 0, 0},      // k = 127, w = 128: 200 + (0 - 200)
+        {soft, 100, 64, 63},    // k = 63, w = 63, M = 25: 100 + floor(-75 * 63 / 128) = 100 - 37
+        {soft, 100, 200, 169},  // k = 72, w = 73, S = 255 - M(155, 55) = 222: 100 + 8906 / 128
+        {soft, 100, 255, 255},  // k = 127, w = 128, S = 255
         {power, 255, 0, 255},
         {power, 0, 100, 0},
-        {power, 128, 128, (int)(255.0 * std::pow(128 / 255.0, 1.5 - 128 / 255.0))},
+        {power, 128, 128, 128}, // 255 * 0.50196^0.99804 = 128.17
+        {power, 200, 50, 185},  // 255 * 0.78431^1.30392 = 185.76
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.table[c.a * 256 + c.b], c.expect) << "a=" << c.a << " b=" << c.b;

@@ -494,6 +494,8 @@ TEST(Tile1, MalformedRecordsAreRefused)
     for (const Bad &c : cases) {
         SCOPED_TRACE(c.name);
         Tile1 t = tileOf(randomBits(70));
+        ASSERT_NE(t.block, nullptr);
+        const std::string before(reinterpret_cast<const char *>(t.block), Tile1::kBlockBytes);
         BuffArc arc;
         arc.write(c.bytes.data(), static_cast<int>(c.bytes.size()));
         arc.seek(0);
@@ -503,7 +505,9 @@ TEST(Tile1, MalformedRecordsAreRefused)
         } catch (Err e) {
             EXPECT_EQ(e, ErrBadData);
         }
-        EXPECT_EQ(t.block, nullptr);
+        // A refused record leaves the tile as it was.
+        ASSERT_NE(t.block, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(t.block), Tile1::kBlockBytes), before);
     }
 }
 

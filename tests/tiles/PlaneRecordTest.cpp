@@ -229,7 +229,8 @@ TEST(PlaneRecord, BadRecordsAreRefused)
         } catch (Err e) {
             EXPECT_EQ(e, ErrBadData) << c.name;
         }
-        EXPECT_EQ(p.data, nullptr) << c.name;
+        // A refused record leaves the plane as it was.
+        EXPECT_TRUE(p.width == 4 && p.height == 1 && p.data && p.data[3] == 0) << c.name;
     }
 }
 
@@ -315,7 +316,7 @@ TEST(PlaneRecord, CancellingRaisesTheCancelError)
         EXPECT_EQ(e, ErrCancelled);
     }
     EXPECT_EQ(cancelRead.depth, 0);
-    EXPECT_EQ(back.data, nullptr);
+    EXPECT_TRUE(back.width == 8 && back.data != nullptr); // as it was
 }
 
 // Writing leaves the plane and its sharers alone; reading replaces only the

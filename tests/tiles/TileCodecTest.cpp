@@ -534,16 +534,16 @@ TEST(TileCodec, RecordsKeepCopyOnWriteIdentity)
     Tile8 c(a);
     ReadArc bad(hexBytes("00 00 00 08 02 00 05"));
     EXPECT_THROW(c.read(bad.arc), Err);
-    EXPECT_EQ(c.block, nullptr);
-    EXPECT_EQ(a.block->refCount, 1);
+    EXPECT_EQ(c.block, a.block); // a refused record leaves the tile as it was
+    EXPECT_EQ(a.block->refCount, 2);
 
     Tile16 w16;
     w16.writableData(true)[5] = 0x1234;
     Tile16 shared(w16);
     ReadArc bad16(hexBytes("00 00 00 10 12 00 00 00 08 02 00 05"));
     EXPECT_THROW(shared.read(bad16.arc), Err);
-    EXPECT_EQ(shared.block, nullptr);
-    EXPECT_EQ(w16.block->refCount, 1);
+    EXPECT_EQ(shared.block, w16.block);
+    EXPECT_EQ(w16.block->refCount, 2);
 }
 
 // Corrupt blocks and records are refused with the bad-data error; none

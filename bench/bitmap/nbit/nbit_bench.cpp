@@ -1,6 +1,7 @@
 // Saving and loading the body of a 6000 x 4000 8-bit tiled plane of
-// photo-like samples (version 3), beside memcpy and zlib level 1 of the same
-// 24,000,000 raw bytes in the same run. The first save codes every tile and
+// photo-like samples (version 3), beside memcpy of the same 24,000,000 raw
+// bytes and zlib level 1 compressing and uncompressing the same 64 x 64 tiles
+// one by one, in the same run. The first save codes every tile and
 // leaves the packable ones packed; a second save of the unchanged plane
 // writes the packed records as they are. The summary gives MB/s of raw
 // samples, the ratio to memcpy, the body size and the packed memory use as
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -76,20 +78,67 @@ void BM_Memcpy(benchmark::State &state)
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
-void BM_Zlib1(benchmark::State &state)
+// zlib's reference on what the body codes: each 64 x 64 tile (smaller at the
+// right and bottom edges) compressed on its own, and uncompressed again.
+struct ZlibTiles {
+    std::vector<std::vector<uint8_t>> raw, coded;
+    size_t codedBytes = 0;
+};
+
+const ZlibTiles &zlibTiles()
 {
-    const std::vector<uint8_t> &src = photo();
-    std::vector<uint8_t> dst(compressBound(uLong(src.size())));
-    uLongf n = 0;
+    static ZlibTiles z = [] {
+        ZlibTiles t;
+        const std::vector<uint8_t> &src = photo();
+        for (int y = 0; y < kHeight; y += 64)
+            for (int x = 0; x < kWidth; x += 64) {
+                const int w = std::min(64, kWidth - x), h = std::min(64, kHeight - y);
+                std::vector<uint8_t> tile(size_t(w) * h);
+                for (int r = 0; r < h; ++r)
+                    std::memcpy(tile.data() + size_t(r) * w, src.data() + size_t(y + r) * kWidth + x, size_t(w));
+                std::vector<uint8_t> out(compressBound(uLong(tile.size())));
+                uLongf n = uLongf(out.size());
+                compress2(out.data(), &n, tile.data(), uLong(tile.size()), 1);
+                out.resize(n);
+                t.codedBytes += n;
+                t.raw.push_back(std::move(tile));
+                t.coded.push_back(std::move(out));
+            }
+        return t;
+    }();
+    return z;
+}
+
+void BM_Zlib1Tiles(benchmark::State &state)
+{
+    const ZlibTiles &z = zlibTiles();
+    std::vector<uint8_t> out(compressBound(64 * 64));
     for (auto _ : state) {
-        n = uLongf(dst.size());
-        compress2(dst.data(), &n, src.data(), uLong(src.size()), 1);
-        benchmark::DoNotOptimize(dst.data());
+        for (const std::vector<uint8_t> &tile : z.raw) {
+            uLongf n = uLongf(out.size());
+            compress2(out.data(), &n, tile.data(), uLong(tile.size()), 1);
+            benchmark::DoNotOptimize(out.data());
+        }
     }
     note(state);
-    shares["zlib level 1 size"] = double(n) / kRaw;
+    shares["zlib 1 per tile size"] = double(z.codedBytes) / kRaw;
 }
-BENCHMARK(BM_Zlib1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zlib1Tiles)->Unit(benchmark::kMillisecond);
+
+void BM_ZlibUncompressTiles(benchmark::State &state)
+{
+    const ZlibTiles &z = zlibTiles();
+    std::vector<uint8_t> out(64 * 64);
+    for (auto _ : state) {
+        for (const std::vector<uint8_t> &coded : z.coded) {
+            uLongf n = uLongf(out.size());
+            uncompress(out.data(), &n, coded.data(), uLong(coded.size()));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    note(state);
+}
+BENCHMARK(BM_ZlibUncompressTiles)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFirst(benchmark::State &state)
 {
@@ -145,15 +194,22 @@ const BuffArc &savedBody()
 
 void BM_Load(benchmark::State &state)
 {
+    // readBody alone: the archive copy and the bitmap's end are not timed.
     const BuffArc &body = savedBody();
     for (auto _ : state) {
-        BuffArc in(body.size(), 1 << 20);
-        in.write(body.data(), body.size());
-        in.seek(0);
-        in.version = 3;
-        FBitmap8Bit b(kWidth, kHeight, 0);
-        b.readBody(in, nullptr);
-        benchmark::DoNotOptimize(b.superBlocks);
+        state.PauseTiming();
+        auto in = std::make_unique<BuffArc>(body.size(), 1 << 20);
+        in->write(body.data(), body.size());
+        in->seek(0);
+        in->version = 3;
+        auto b = std::make_unique<FBitmap8Bit>(kWidth, kHeight, 0);
+        state.ResumeTiming();
+        b->readBody(*in, nullptr);
+        benchmark::DoNotOptimize(b->superBlocks);
+        state.PauseTiming();
+        b.reset();
+        in.reset();
+        state.ResumeTiming();
     }
     note(state);
 }

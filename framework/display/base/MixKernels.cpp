@@ -1,11 +1,15 @@
 #include "framework/display/base/MixKernels.h"
 
+#include "framework/core/QZGlobal.h"
+#include "framework/display/base/MixKernels_p.h"
+
 #include <cstddef>
 #include <cstring>
 
-// Only the plain forms exist so far; they are the reference results any
-// vector form is measured against. The group shortcuts below give exactly the
-// formula's result for their groups.
+// The plain forms are the reference; with the MMX switch on the 16-bit
+// kernels and the 8-bit weight kernels take their vector forms
+// (MixKernels_sse2.cpp), which round their own way. The group shortcuts
+// below give exactly the formula's result for their groups.
 
 namespace QZ {
 
@@ -33,6 +37,8 @@ inline uint8_t mix8(unsigned x, unsigned s, unsigned m)
 // x -> mix16(x, value, weight)
 void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixValueByWeight16Vector(dst, value & 0xFFFF, weight & 0xFFFF, n);
     value &= 0xFFFF;
     weight &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; ++i)
@@ -42,6 +48,8 @@ void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
 // x -> mix16(x, s, weight)
 void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixSamplesByWeight16Vector(dst, src, weight & 0xFFFF, n);
     weight &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; ++i)
         dst[i] = mix16(dst[i], src[i], weight);
@@ -51,6 +59,8 @@ void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, i
 // take the value.
 void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixValueByMask16Vector(dst, value & 0xFFFF, mask, n);
     value &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; i += 2) {
         const unsigned m0 = mask[i], m1 = mask[i + 1];
@@ -69,6 +79,8 @@ void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n
 // the source.
 void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixSamplesByMask16Vector(dst, src, mask, n);
     for (int i = 0, count = n * 8; i < count; i += 2) {
         const unsigned m0 = mask[i], m1 = mask[i + 1];
         if ((m0 | m1) == 0)
@@ -86,6 +98,8 @@ void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask
 // x -> mix8(x, value, weight)
 void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixValueByWeight8Vector(dst, value & 0xFF, weight & 0xFF, n);
     value &= 0xFF;
     weight &= 0xFF;
     for (int i = 0, count = n * 8; i < count; ++i)
@@ -95,6 +109,8 @@ void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
 // x -> mix8(x, s, weight)
 void mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
 {
+    if (theGlobal.useMMX)
+        return detail::mixSamplesByWeight8Vector(dst, src, weight & 0xFF, n);
     weight &= 0xFF;
     for (int i = 0, count = n * 8; i < count; ++i)
         dst[i] = mix8(dst[i], src[i], weight);

@@ -11,7 +11,10 @@ namespace QZ {
 //   mix8(x, s, m)  = x + floor((s - x) * W8(m) / 256)
 // n counts groups of eight samples (512 for a whole 64x64 tile) and must be
 // at least 1. Only the low 16 (8) bits of a constant or weight count. The
-// kernels check nothing and cannot fail.
+// kernels check nothing and cannot fail. With the MMX switch on the 16-bit
+// kernels and the 8-bit weight kernels give the rounding of their vector
+// road instead (MixKernels_sse2.cpp spells it out); the 8-bit mask kernels
+// give the formula on both roads.
 
 // Every sample mixed toward one constant by one weight (callers handle the
 // weights 0 and 65535 without a kernel).

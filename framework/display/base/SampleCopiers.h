@@ -14,4 +14,7 @@ using SampleCopier = void (*)(uint8_t *dst, const uint8_t *src, int count, int r
 // copier, which gives the same result.
 extern const SampleCopier sampleCopiers[16];
 
+// The same copier for any factor n >= 1.
+void copyEveryNth8(uint8_t *dst, const uint8_t *src, int count, int rows, int srcRowAdvance, int dstRowGap, int n);
+
 } // namespace QZ

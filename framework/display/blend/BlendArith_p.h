@@ -64,5 +64,29 @@ inline uint8_t *ownBlock(Tile8 &t)
     return d;
 }
 
+// A block of the tile's own for a result that overwrites every sample: a
+// block shared with other tiles stays theirs and is not copied first. On
+// failure the tile is as before.
+template <class Tile> auto resultBlock(Tile &t)
+{
+    if (t.block && t.block->refCount > 1) {
+        const Tile keep(t);
+        t.release();
+        try {
+            t.allocBlock();
+        } catch (...) {
+            t.assign(keep);
+            throw;
+        }
+        if (!t.block) {
+            t.assign(keep);
+            throw ErrNoTileMemory;
+        }
+        t.modified = 1;
+        return t.data();
+    }
+    return ownBlock(t);
+}
+
 } // namespace blend
 } // namespace QZ

@@ -4,6 +4,7 @@
 
 #include "framework/display/blend/BlendCodes.h"
 #include "framework/display/blend/BlendColor_p.h"
+#include "framework/display/blend/BlendKernels.h"
 #include "framework/display/blend/BlendModule.h"
 
 namespace QZ {
@@ -118,9 +119,65 @@ Kernel<uint8_t> kernel8(unsigned code)
     }
 }
 
-template <class Tile, class S>
-void dispatch(Tile *const out[3], const Tile *const a[3], const Tile *const b[3], unsigned code, Kernel<S> kernel)
+// The vector road's block kernels; the SSE colour and luminosity kernels
+// take their byte count.
+template <class S, void (*K)(S *, S *, S *, const S *, const S *, const S *)>
+void blockKernel(S *const d[3], const S *const l[3])
 {
+    K(d[0], d[1], d[2], l[0], l[1], l[2]);
+}
+template <void (*K)(uint16_t *, uint16_t *, uint16_t *, const uint16_t *, const uint16_t *, const uint16_t *, int)>
+void sseKernel(uint16_t *const d[3], const uint16_t *const l[3])
+{
+    K(d[0], d[1], d[2], l[0], l[1], l[2], 8192);
+}
+
+// 16 bits: with the MMX or the SSE switch on; grey has no block kernel.
+Kernel<uint16_t> vectorKernel16(unsigned code)
+{
+    if (!theGlobal.useMMX && !theGlobal.useSSE)
+        return nullptr;
+    if (theGlobal.useSSE && code == BlendTypeColour)
+        return &sseKernel<&colorBlock16Sse>;
+    if (theGlobal.useSSE && code == BlendTypeLuminosity)
+        return &sseKernel<&luminosityBlock16Sse>;
+    switch (code) {
+    case BlendTypeHue: return &blockKernel<uint16_t, &hueBlock16>;
+    case BlendTypeSaturation: return &blockKernel<uint16_t, &saturationBlock16>;
+    case BlendTypeColour: return &blockKernel<uint16_t, &colorBlock16>;
+    case BlendTypeLuminosity: return &blockKernel<uint16_t, &luminosityBlock16>;
+    case BlendTypeAddLimited: return &blockKernel<uint16_t, &addLimitedBlock16>;
+    case BlendTypeSubtractLimited: return &blockKernel<uint16_t, &subtractLimitedBlock16>;
+    case BlendTypeLuminanceSoftMix: return &blockKernel<uint16_t, &softMixBlock16>;
+    case BlendTypeAddSubtractMix: return &blockKernel<uint16_t, &addSubtractMixBlock16>;
+    default: return nullptr;
+    }
+}
+
+// 8 bits: with the MMX switch on; grey and saturation have no block kernel.
+Kernel<uint8_t> vectorKernel8(unsigned code)
+{
+    if (!theGlobal.useMMX)
+        return nullptr;
+    switch (code) {
+    case BlendTypeHue: return &blockKernel<uint8_t, &hueBlock8>;
+    case BlendTypeColour: return &blockKernel<uint8_t, &colorBlock8>;
+    case BlendTypeLuminosity: return &blockKernel<uint8_t, &luminosityBlock8>;
+    case BlendTypeAddLimited: return &blockKernel<uint8_t, &addLimitedBlock8>;
+    case BlendTypeSubtractLimited: return &blockKernel<uint8_t, &subtractLimitedBlock8>;
+    case BlendTypeLuminanceSoftMix: return &blockKernel<uint8_t, &softMixBlock8>;
+    case BlendTypeAddSubtractMix: return &blockKernel<uint8_t, &addSubtractMixBlock8>;
+    default: return nullptr;
+    }
+}
+
+template <class Tile, class S>
+void dispatch(Tile *const out[3], const Tile *const a[3], const Tile *const b[3], unsigned code, Kernel<S> kernel,
+              Kernel<S> vector)
+{
+    // The vector road where the code has a block kernel, else the plain one.
+    if (vector)
+        kernel = vector;
     // All-uniform inputs are computed at 16 bits at both depths.
     const Op3 f16 = formula<Colour16>(code);
     blendColour<3>(
@@ -166,7 +223,7 @@ void blendColorTiles16(PixBlk16<64, 64> &out0, PixBlk16<64, 64> &out1, PixBlk16<
         BlendModule::blendColor16(moduleIndex, a, b, out, moduleParameters, moduleParameterLength);
         return;
     }
-    dispatch(out, a, b, code, kernel16(code));
+    dispatch(out, a, b, code, kernel16(code), vectorKernel16(code));
 }
 
 void blendColorTiles8(PixBlk8<64, 64> &out0, PixBlk8<64, 64> &out1, PixBlk8<64, 64> &out2,
@@ -181,7 +238,7 @@ void blendColorTiles8(PixBlk8<64, 64> &out0, PixBlk8<64, 64> &out1, PixBlk8<64, 
         BlendModule::blendColor8(moduleIndex, a, b, out, moduleParameters, moduleParameterLength);
         return;
     }
-    dispatch(out, a, b, code, kernel8(code));
+    dispatch(out, a, b, code, kernel8(code), vectorKernel8(code));
 }
 
 } // namespace QZ

@@ -5,6 +5,7 @@
 #include "framework/display/blend/BlendCodes.h"
 #include "framework/display/blend/BlendColor.h"
 #include "framework/display/blend/BlendColor_p.h"
+#include "framework/display/blend/BlendKernels.h"
 #include "framework/display/blend/BlendModule.h"
 
 namespace QZ {
@@ -168,9 +169,60 @@ Kernel<uint8_t> kernel8(unsigned code)
     }
 }
 
-template <class Tile, class S>
-void dispatch(Tile *const out[4], const Tile *const a[4], const Tile *const b[4], unsigned code, Kernel<S> kernel)
+// The vector road's block kernels (with the MMX switch on): the RGB kernels
+// where the CMYK formula is the RGB one on the inks, else the CMYK ones.
+template <class S, void (*K)(S *, S *, S *, const S *, const S *, const S *)>
+void rgbKernel(S *const d[4], const S *const l[4])
 {
+    K(d[0], d[1], d[2], l[0], l[1], l[2]);
+}
+template <class S, void (*K)(S *, S *, S *, S *, const S *, const S *, const S *, const S *)>
+void cmykKernel(S *const d[4], const S *const l[4])
+{
+    K(d[0], d[1], d[2], d[3], l[0], l[1], l[2], l[3]);
+}
+
+Kernel<uint16_t> vectorKernel16(unsigned code)
+{
+    if (!theGlobal.useMMX)
+        return nullptr;
+    switch (code) {
+    case BlendTypeHue: return &rgbKernel<uint16_t, &hueBlock16>;
+    case BlendTypeSaturation: return &rgbKernel<uint16_t, &saturationBlock16>;
+    case BlendTypeColour: return &cmykKernel<uint16_t, &colorBlockCMYK16>;
+    case BlendTypeLuminosity: return &cmykKernel<uint16_t, &luminosityBlockCMYK16>;
+    case BlendTypeAddLimited: return &rgbKernel<uint16_t, &subtractLimitedBlock16>;
+    case BlendTypeSubtractLimited: return &rgbKernel<uint16_t, &addLimitedBlock16>;
+    case BlendTypeLuminanceSoftMix: return &cmykKernel<uint16_t, &softMixBlockCMYK16>;
+    case BlendTypeAddSubtractMix: return &cmykKernel<uint16_t, &addSubtractMixBlockCMYK16>;
+    default: return nullptr;
+    }
+}
+
+Kernel<uint8_t> vectorKernel8(unsigned code)
+{
+    if (!theGlobal.useMMX)
+        return nullptr;
+    switch (code) {
+    case BlendTypeHue: return &rgbKernel<uint8_t, &hueBlock8>;
+    case BlendTypeSaturation: return &rgbKernel<uint8_t, &saturationBlockCMYK8>;
+    case BlendTypeColour: return &cmykKernel<uint8_t, &colorBlockCMYK8>;
+    case BlendTypeLuminosity: return &cmykKernel<uint8_t, &luminosityBlockCMYK8>;
+    case BlendTypeAddLimited: return &rgbKernel<uint8_t, &subtractLimitedBlock8>;
+    case BlendTypeSubtractLimited: return &rgbKernel<uint8_t, &addLimitedBlock8>;
+    case BlendTypeLuminanceSoftMix: return &cmykKernel<uint8_t, &softMixBlockCMYK8>;
+    case BlendTypeAddSubtractMix: return &cmykKernel<uint8_t, &addSubtractMixBlockCMYK8>;
+    default: return nullptr;
+    }
+}
+
+template <class Tile, class S>
+void dispatch(Tile *const out[4], const Tile *const a[4], const Tile *const b[4], unsigned code, Kernel<S> kernel,
+              Kernel<S> vector)
+{
+    // The vector road where the code has a block kernel, else the plain one.
+    if (vector)
+        kernel = vector;
     // All-uniform inputs are computed at 16 bits at both depths.
     const Op4 f16 = formula<Colour16>(code);
     blendColour<4>(
@@ -220,7 +272,7 @@ void blendColorTilesCMYK16(PixBlk16<64, 64> &out0, PixBlk16<64, 64> &out1, PixBl
         BlendModule::blendCmyk16(moduleIndex, a, b, out, moduleParameters, moduleParameterLength);
         return;
     }
-    dispatch(out, a, b, code, kernel16(code));
+    dispatch(out, a, b, code, kernel16(code), vectorKernel16(code));
 }
 
 void blendColorTilesCMYK8(PixBlk8<64, 64> &out0, PixBlk8<64, 64> &out1, PixBlk8<64, 64> &out2,
@@ -236,7 +288,7 @@ void blendColorTilesCMYK8(PixBlk8<64, 64> &out0, PixBlk8<64, 64> &out1, PixBlk8<
         BlendModule::blendCmyk8(moduleIndex, a, b, out, moduleParameters, moduleParameterLength);
         return;
     }
-    dispatch(out, a, b, code, kernel8(code));
+    dispatch(out, a, b, code, kernel8(code), vectorKernel8(code));
 }
 
 } // namespace QZ

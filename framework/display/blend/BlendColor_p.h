@@ -47,7 +47,9 @@ template <class K> void rebuild(int y, int dr, int db, int out[3])
 
 struct Chroma {
     int y, dr, db;
-    explicit Chroma(const int c[3]) : y(luminance(c)), dr(c[0] - y), db(c[2] - y) {}
+    explicit Chroma(const int c[3]) : Chroma(c, luminance(c)) {}
+    // With a luminance of the caller's (the vector roads' own).
+    Chroma(const int c[3], int lum) : y(lum), dr(c[0] - lum), db(c[2] - lum) {}
 };
 
 // The direction of a chroma of strength m, in 16384ths; 0 for no strength.
@@ -60,23 +62,27 @@ inline void direction(const Chroma &c, int m, int &ur, int &ub)
 // 64 bits keep that obvious.
 inline int along(int m, int u) { return static_cast<int>(static_cast<int64_t>(m) * u / 16384); }
 
-template <class K> void hue(int c[3], const int b[3])
+// Hue and saturation with given luminances ya of c and yb of b.
+template <class K> void hueWith(int c[3], const int b[3], int ya, int yb)
 {
-    const Chroma ca(c), cb(b);
+    const Chroma ca(c, ya), cb(b, yb);
     const int ma = K::hyp(ca.dr, ca.db), mb = K::hyp(cb.dr, cb.db);
     int ur, ub;
     direction(cb, mb, ur, ub);
     rebuild<K>(ca.y, along(ma, ur), along(ma, ub), c);
 }
 
-template <class K> void saturation(int c[3], const int b[3])
+template <class K> void saturationWith(int c[3], const int b[3], int ya, int yb)
 {
-    const Chroma ca(c), cb(b);
+    const Chroma ca(c, ya), cb(b, yb);
     const int ma = K::hyp(ca.dr, ca.db), mb = K::hyp(cb.dr, cb.db);
     int ur, ub;
     direction(ca, ma, ur, ub);
     rebuild<K>(ca.y, along(mb, ur), along(mb, ub), c);
 }
+
+template <class K> void hue(int c[3], const int b[3]) { hueWith<K>(c, b, luminance(c), luminance(b)); }
+template <class K> void saturation(int c[3], const int b[3]) { saturationWith<K>(c, b, luminance(c), luminance(b)); }
 
 template <class K> void colour(int c[3], const int b[3])
 {

@@ -4,6 +4,7 @@
 
 #include "framework/display/blend/BlendArith_p.h"
 #include "framework/display/blend/BlendCodes.h"
+#include "framework/display/blend/BlendKernels.h"
 #include "framework/display/blend/BlendModule.h"
 
 namespace QZ {
@@ -198,7 +199,7 @@ template <class Tile, class Scratch> void tableStep(Tile &dst, const Tile &a, co
         dst.setUniform(lookUp(t, flag, a.value >> 8, b.value >> 8) * 257);
         return;
     }
-    auto *d = ownBlock(dst);
+    auto *d = resultBlock(dst);
     Scratch sa, sb;
     const auto *pa = source(a, sa);
     const auto *pb = source(b, sb);
@@ -210,6 +211,118 @@ template <class Tile, class Scratch> void tableStep(Tile &dst, const Tile &a, co
     }
 }
 
+// ---- Vector road -------------------------------------------------------------
+
+// Trivial operands: one input uniform 0 or full, the other with samples. The
+// result is the code's exact value, shared where it is a copy of an input.
+enum class Shortcut { None, Zero, Full, CopyA, CopyB, ComplementB };
+
+Shortcut shortcutFor(unsigned code, bool inverted, bool bUniform, unsigned uniformValue)
+{
+    if (inverted) {
+        // Multiply and screen, lighten and darken trade places on inks; the
+        // other codes have no shortcut then.
+        switch (code) {
+        case BlendTypeMultiply: code = BlendTypeScreen; break;
+        case BlendTypeScreen: code = BlendTypeMultiply; break;
+        case BlendTypeLighten: code = BlendTypeDarken; break;
+        case BlendTypeDarken: code = BlendTypeLighten; break;
+        default: return Shortcut::None;
+        }
+    }
+    if (uniformValue != 0 && uniformValue != 0xFFFF)
+        return Shortcut::None;
+    const bool zero = uniformValue == 0;
+    using S = Shortcut;
+    switch (code) {
+    case BlendTypeMultiply:
+    case BlendTypeDarken:
+        return bUniform ? (zero ? S::Zero : S::CopyA) : (zero ? S::Zero : S::CopyB);
+    case BlendTypeMultiplyInverse:
+        return bUniform ? (zero ? S::CopyA : S::Zero) : (zero ? S::Zero : S::ComplementB);
+    case BlendTypeScreen:
+    case BlendTypeLighten:
+    case BlendTypeAdd:
+        return bUniform ? (zero ? S::CopyA : S::Full) : (zero ? S::CopyB : S::Full);
+    case BlendTypeSubtract:
+        return bUniform ? (zero ? S::CopyA : S::Zero) : (zero ? S::CopyA : S::ComplementB);
+    default:
+        return S::None;
+    }
+}
+
+inline void complementSamples(uint16_t *d)
+{
+    for (int i = 0; i < kSamples; ++i)
+        d[i] = static_cast<uint16_t>(~d[i]);
+}
+inline void complementSamples(uint8_t *d) { invertBlock8(d); }
+
+template <class Tile> bool takeShortcut(Tile &dst, const Tile &a, const Tile &b, unsigned code, bool inverted)
+{
+    if (code < BlendTypeMultiply || code > BlendTypeSubtract || !a.block == !b.block)
+        return false;
+    const bool bUniform = !b.block;
+    switch (shortcutFor(code, inverted, bUniform, bUniform ? b.value : a.value)) {
+    case Shortcut::None:
+        return false;
+    case Shortcut::Zero:
+        dst.setUniform(0);
+        return true;
+    case Shortcut::Full:
+        dst.setUniform(0xFFFF);
+        return true;
+    case Shortcut::CopyA:
+        dst.assign(a);
+        return true;
+    case Shortcut::CopyB:
+        dst.assign(b);
+        return true;
+    case Shortcut::ComplementB:
+        dst.assign(b);
+        dst.makeUnique();
+        complementSamples(dst.data());
+        return true;
+    }
+    return false;
+}
+
+template <class S> using BlockKernel = void (*)(S *, const S *, const S *);
+
+// The vector kernel of a code (inverted selects the partner), or null.
+template <class S>
+BlockKernel<S> vectorKernel(unsigned code, bool inv, BlockKernel<S> const (&k)[9][2])
+{
+    if (code < BlendTypeMultiply || code > BlendTypeMultiply15)
+        return nullptr;
+    return k[code - BlendTypeMultiply][inv ? 1 : 0];
+}
+
+const BlockKernel<uint16_t> kKernels16[9][2] = {
+    {&multiplyBlock16, &screenBlock16},
+    {&multiplyInverseBlock16, &multiplyInverseInvBlock16},
+    {&screenBlock16, &multiplyBlock16},
+    {&lightenBlock16, &darkenBlock16},
+    {&darkenBlock16, &lightenBlock16},
+    {&addBlock16, &addInvBlock16},
+    {&subtractBlock16, &subtractInvBlock16},
+    {&softMixChannelBlock16, &softMixChannelInvBlock16},
+    {&multiply15Block16, &multiply15InvBlock16},
+};
+const BlockKernel<uint8_t> kKernels8[9][2] = {
+    {&multiplyBlock8, &screenBlock8},
+    {&multiplyInverseBlock8, &multiplyInverseInvBlock8},
+    {&screenBlock8, &multiplyBlock8},
+    {&lightenBlock8, &darkenBlock8},
+    {&darkenBlock8, &lightenBlock8},
+    {&addBlock8, &addInvBlock8},
+    {&subtractBlock8, &subtractInvBlock8},
+    {&softMixChannelBlock8, &softMixChannelInvBlock8},
+    {&multiply15Block8, &multiply15InvBlock8},
+};
+inline BlockKernel<uint16_t> vectorKernel16(unsigned code, bool inv) { return vectorKernel(code, inv, kKernels16); }
+inline BlockKernel<uint8_t> vectorKernel8(unsigned code, bool inv) { return vectorKernel(code, inv, kKernels8); }
+
 // ---- The dispatcher, both depths -----------------------------------------
 
 template <class Tile> struct DepthOf;
@@ -217,6 +330,7 @@ template <> struct DepthOf<Tile16> {
     using K = Arith16;
     using Scratch = Scratch16;
     static constexpr bool eight = false;
+    static BlockKernel<uint16_t> kernel(unsigned code, bool inv) { return vectorKernel16(code, inv); }
     static int module(int i, const Tile16 &a, const Tile16 &b, Tile16 &d, const void *p, int n, bool inv)
     {
         return BlendModule::blendPlane16(i, a, b, d, p, n, inv);
@@ -226,6 +340,7 @@ template <> struct DepthOf<Tile8> {
     using K = Arith8;
     using Scratch = Scratch8;
     static constexpr bool eight = true;
+    static BlockKernel<uint8_t> kernel(unsigned code, bool inv) { return vectorKernel8(code, inv); }
     static int module(int i, const Tile8 &a, const Tile8 &b, Tile8 &d, const void *p, int n, bool inv)
     {
         return BlendModule::blendPlane8(i, a, b, d, p, n, inv);
@@ -264,10 +379,20 @@ void dispatch(Tile &dst, const Tile &a, const Tile &b, unsigned code, int module
         return;
     }
 
-    auto *d = ownBlock(dst);
+    // The vector road: shortcuts, then the code's block kernel; codes
+    // without one (difference) go on to the plain road.
+    if (theGlobal.useMMX && takeShortcut(dst, a, b, code, inverted))
+        return;
+    auto *d = resultBlock(dst);
     typename D::Scratch sa, sb;
     const auto *pa = source(a, sa);
     const auto *pb = source(b, sb);
+    if (theGlobal.useMMX) {
+        if (const auto kernel = D::kernel(code, inverted)) {
+            kernel(d, pa, pb);
+            return;
+        }
+    }
     PlainFn<typename Tile::Sample> fn{d, pa, pb};
     withFormula<typename D::K>(code, inverted, fn);
 }

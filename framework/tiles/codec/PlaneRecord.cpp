@@ -166,14 +166,10 @@ Plane8::Plane8(ARCBase &archive, Progress *progress) : Plane8() { read(archive, 
 
 void Plane8::read(ARCBase &archive, Progress *progress)
 {
-    freeData();
-    try {
-        readRecord(*this, archive, progress);
-    } catch (...) {
-        // No half-read or stale samples: a plane that failed to read is empty.
-        freeData();
-        throw;
-    }
+    // Read into a plane of its own: a failure leaves this one as it was.
+    Plane8 fresh;
+    readRecord(fresh, archive, progress);
+    *this = fresh;
 }
 
 void Plane8::write(ARCBase &archive, Progress *progress) const

@@ -21,6 +21,21 @@ namespace sse2 {
 void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int length);
 void decodePredictor64(int h, uint16_t *out, const uint8_t *data, int length);
 
+// Room for the 16-bit residuals of a block: 4095 and the vectors' overrun.
+constexpr int kResiduals64 = 64 * 64 + 16;
+
+// The 8-bit plan of a block 64 samples wide in one pass: the residuals in
+// predictor order (as 16-bit numbers; they lie in -510..510) and, from counts
+// of their magnitudes, the width and estimate planPredictor gives; changes
+// (when given) receives the number of samples that differ from the one
+// before, which the change mask's size counts. residuals has room for
+// kResiduals64; the room behind the residuals is zeroed.
+int planPredictor64(int h, const uint8_t *samples, int16_t *residuals, int *estimate, int *changes);
+// The predictor data encodePredictor writes for those residuals, in one pass
+// of codes and escapes and one of packing. out has room for the data the
+// plan estimated, as encodePredictor needs.
+int encodePredictor64(int h, const uint8_t *samples, const int16_t *residuals, uint8_t *out, int k);
+
 } // namespace sse2
 } // namespace tilecodec
 } // namespace QZ

@@ -49,38 +49,46 @@ struct SuffixMasks {
 };
 constexpr SuffixMasks kSuffix{};
 
+// Eight codes of K bits (the low 8K bits of each 64-bit lane) spread to
+// eight bytes: halves of four codes to the two 32-bit halves, then pairs to
+// 16-bit lanes, then single codes to bytes. Bits a shift moves across a lane
+// boundary land above the mask of the lane they reach (K <= 8).
+template <int K>
+inline __m128i spreadCodes(__m128i u)
+{
+    const __m128i m4 = _mm_set1_epi64x((int64_t(1) << (4 * K)) - 1);
+    const __m128i m2 = _mm_set1_epi32((1 << (2 * K)) - 1);
+    const __m128i m1 = _mm_set1_epi16(static_cast<short>((1 << K) - 1));
+    __m128i z = _mm_or_si128(_mm_and_si128(u, m4), _mm_slli_epi64(_mm_srli_epi64(u, 4 * K), 32));
+    __m128i y = _mm_or_si128(_mm_and_si128(z, m2), _mm_slli_epi64(_mm_and_si128(_mm_srli_epi64(z, 2 * K), m2), 16));
+    return _mm_or_si128(_mm_and_si128(y, m1), _mm_slli_epi64(_mm_and_si128(_mm_srli_epi64(y, K), m1), 8));
+}
+
 // Unpacks count codes of K bits into bytes, reading (count * K + 7) / 8
 // bytes: eight codes take K bytes, loaded as one word while a whole word lies
-// inside the codes.
+// inside the codes, two groups at a time.
 template <int K>
 void unpackBytes(uint8_t *codes, const uint8_t *p, int count)
 {
-    constexpr uint64_t mask = (1u << K) - 1;
     const int64_t bytes = packedBytes8(count, K);
     const int groups = count / 8;
     int g = 0;
-    for (; g < groups && g * K + 8 <= bytes; ++g) {
-        uint64_t x;
-        std::memcpy(&x, p + g * K, 8);
-        uint8_t *o = codes + 8 * g;
-        for (int i = 0; i < 8; ++i)
-            o[i] = static_cast<uint8_t>((x >> (i * K)) & mask);
+    for (; g + 2 <= groups && (g + 1) * K + 8 <= bytes; g += 2) {
+        const __m128i u = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + g * K)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + (g + 1) * K)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(codes + 8 * g), spreadCodes<K>(u));
     }
-    for (; g < groups; ++g) {
-        uint64_t x = 0;
-        std::memcpy(&x, p + g * K, K);
-        uint8_t *o = codes + 8 * g;
-        for (int i = 0; i < 8; ++i)
-            o[i] = static_cast<uint8_t>((x >> (i * K)) & mask);
+    // The last groups and codes, from a copy of the bytes that remain.
+    alignas(16) uint8_t tail[48] = {}; // at most 14 bytes remain, read up to 36
+    std::memcpy(tail, p + g * K, static_cast<size_t>(bytes - g * K));
+    const int rest = count - 8 * g;
+    alignas(16) uint8_t spread[96]; // at most 71 codes remain (width 1)
+    for (int t = 0; 8 * t < rest; t += 2) {
+        const __m128i u = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(tail + t * K)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(tail + (t + 1) * K)));
+        _mm_store_si128(reinterpret_cast<__m128i *>(spread + 8 * t), spreadCodes<K>(u));
     }
-    const int rest = count - 8 * groups;
-    if (rest > 0) {
-        uint64_t x = 0;
-        std::memcpy(&x, p + groups * K, static_cast<size_t>(bytes - groups * K));
-        uint8_t *o = codes + 8 * groups;
-        for (int i = 0; i < rest; ++i)
-            o[i] = static_cast<uint8_t>((x >> (i * K)) & mask);
-    }
+    std::memcpy(codes + 8 * g, spread, static_cast<size_t>(rest));
 }
 
 using ByteUnpacker = void (*)(uint8_t *, const uint8_t *, int);
@@ -337,6 +345,200 @@ void decodePredictor64(int h, uint16_t *out, const uint8_t *data, int length)
         const uint16_t d0 = static_cast<uint16_t>(column[r] - column[r - 1]);
         fixEscapes16(row, row16(row, row - kW, rowCodes, d0, vbias, vescape), esc, end);
     }
+}
+
+namespace {
+
+// Residuals of eight samples from column c of a row (above null for the
+// first row): sample - left - above + above-left, as 16-bit numbers; left
+// receives sample - left.
+inline __m128i residuals8(const uint8_t *row, const uint8_t *above, int c, __m128i &left)
+{
+    const __m128i zero = _mm_setzero_si128();
+    auto at = [&](const uint8_t *p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), zero);
+    };
+    left = _mm_sub_epi16(at(row + c), at(row + c - 1));
+    if (!above)
+        return left;
+    return _mm_sub_epi16(left, _mm_sub_epi16(at(above + c), at(above + c - 1)));
+}
+
+// Counts of residuals whose magnitude reaches 2, 4, ..., 64 (those that a
+// width of 2 .. 7 escapes), lane by lane.
+// The seventh count is of samples equal to their left neighbour.
+struct MagnitudeCounts {
+    __m128i at[7];
+    MagnitudeCounts()
+    {
+        for (__m128i &a : at)
+            a = _mm_setzero_si128();
+    }
+    void add(__m128i r, __m128i left, __m128i lanes)
+    {
+        const __m128i m = _mm_and_si128(_mm_max_epi16(r, _mm_sub_epi16(_mm_setzero_si128(), r)), lanes);
+        for (int t = 0; t < 6; ++t)
+            at[t] = _mm_sub_epi16(at[t], _mm_cmpgt_epi16(m, _mm_set1_epi16(static_cast<short>((2 << t) - 1))));
+        at[6] = _mm_sub_epi16(at[6], _mm_and_si128(_mm_cmpeq_epi16(left, _mm_setzero_si128()), lanes));
+    }
+    int total(int t) const
+    {
+        alignas(16) int16_t v[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(v), at[t]);
+        int sum = 0;
+        for (int16_t x : v)
+            sum += static_cast<uint16_t>(x);
+        return sum;
+    }
+};
+
+// One row's 63 residuals from column 1 on into out: seven vectors of eight
+// and one of the last eight, whose first lane (column 56) is counted once.
+inline void rowResiduals(const uint8_t *row, const uint8_t *above, int16_t *out, MagnitudeCounts &counts)
+{
+    const __m128i all = _mm_set1_epi16(-1);
+    __m128i left;
+    for (int c = 1; c < 56; c += 8) {
+        const __m128i r = residuals8(row, above, c, left);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + c - 1), r);
+        counts.add(r, left, all);
+    }
+    const __m128i r = residuals8(row, above, 56, left);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 55), r);
+    counts.add(r, left, _mm_slli_si128(all, 2));
+}
+
+// Where residual j of a 64-wide block of h rows lies, in predictor order.
+inline int positionOf(int j, int h)
+{
+    if (j < kW - 1)
+        return j + 1;
+    if (j < kW - 1 + h - 1)
+        return (j - (kW - 2)) * kW;
+    const int q = j - (kW - 1) - (h - 1);
+    return (q / (kW - 1) + 1) * kW + q % (kW - 1) + 1;
+}
+
+// Eight codes of K bits, one per byte of each 64-bit lane, packed into the
+// lane's low 8K bits: the reverse of spreadCodes.
+template <int K>
+inline __m128i gatherCodes(__m128i x)
+{
+    const __m128i m8 = _mm_set1_epi16(0xFF);
+    const __m128i m16 = _mm_set1_epi32(0xFFFF);
+    const __m128i m32 = _mm_set1_epi64x(0xFFFFFFFF);
+    const __m128i y = _mm_or_si128(_mm_and_si128(x, m8), _mm_slli_epi16(_mm_srli_epi16(x, 8), K));
+    const __m128i z = _mm_or_si128(_mm_and_si128(y, m16), _mm_slli_epi32(_mm_srli_epi32(y, 16), 2 * K));
+    return _mm_or_si128(_mm_and_si128(z, m32), _mm_slli_epi64(_mm_srli_epi64(z, 32), 4 * K));
+}
+
+// Packs count code bytes (zero after the last up to a whole 16) into
+// exactly (count * K + 7) / 8 bytes at out.
+template <int K>
+void packBytes(const uint8_t *codes, int count, uint8_t *out)
+{
+    const int64_t bytes = packedBytes8(count, K);
+    int g = 0;
+    // Two groups of eight per vector; each lane's eight bytes are stored
+    // whole, the next store overwriting the zeros above the K written.
+    for (; 8 * g < count && (g + 1) * K + 8 <= bytes; g += 2) {
+        const __m128i u = gatherCodes<K>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 8 * g)));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + g * K), u);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + (g + 1) * K), _mm_unpackhi_epi64(u, u));
+    }
+    alignas(16) uint8_t tail[64] = {};
+    for (int t = 0; 8 * (g + t) < count; t += 2) {
+        const __m128i u = gatherCodes<K>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 8 * (g + t))));
+        alignas(16) uint8_t lanes[16];
+        _mm_store_si128(reinterpret_cast<__m128i *>(lanes), u);
+        for (int b = 0; b < 8; ++b) {
+            tail[t * K + b] |= lanes[b];
+            tail[(t + 1) * K + b] |= lanes[8 + b];
+        }
+    }
+    if (bytes > g * K)
+        std::memcpy(out + g * K, tail, static_cast<size_t>(bytes - g * K));
+}
+
+using BytePacker = void (*)(const uint8_t *, int, uint8_t *);
+const BytePacker kBytePackers[8] = {
+    nullptr, packBytes<1>, packBytes<2>, packBytes<3>, packBytes<4>, packBytes<5>, packBytes<6>, packBytes<7>,
+};
+
+} // namespace
+
+int planPredictor64(int h, const uint8_t *s, int16_t *residuals, int *estimate, int *changes)
+{
+    const int n = kW * h;
+    MagnitudeCounts counts;
+    rowResiduals(s, nullptr, residuals, counts);
+    // The first column, against the sample above.
+    int16_t *column = residuals + kW - 1;
+    int colCounts[6] = {};
+    int rowStartChanges = 0;
+    for (int r = 1; r < h; ++r) {
+        rowStartChanges += s[r * kW] != s[r * kW - 1];
+        const int d = static_cast<int>(s[r * kW]) - static_cast<int>(s[(r - 1) * kW]);
+        column[r - 1] = static_cast<int16_t>(d);
+        const int m = d < 0 ? -d : d;
+        for (int t = 0; t < 6; ++t)
+            colCounts[t] += m >= (2 << t);
+    }
+    int16_t *rows = column + h - 1;
+    for (int r = 1; r < h; ++r, rows += kW - 1)
+        rowResiduals(s + r * kW, s + (r - 1) * kW, rows, counts);
+    // The room behind the residuals reads as zeros to the encoder's vectors.
+    std::memset(residuals + n - 1, 0, 16 * sizeof(int16_t));
+    // As planPredictor: from width 7 down, only a strictly cheaper cost.
+    int best = 2 * n, k = 5;
+    for (int width = 7; width >= 2; --width) {
+        const int escapes = counts.total(width - 2) + colCounts[width - 2];
+        const int cost = static_cast<int>(packedBytes8(n - 1, width)) + escapes;
+        if (cost < best) {
+            best = cost;
+            k = width;
+        }
+    }
+    if (estimate)
+        *estimate = best + 2;
+    if (changes)
+        *changes = h * (kW - 1) - counts.total(6) + rowStartChanges;
+    return k;
+}
+
+int encodePredictor64(int h, const uint8_t *s, const int16_t *residuals, uint8_t *out, int k)
+{
+    const int count = kW * h - 1;
+    const int64_t codeBytes = packedBytes8(count, k);
+    out[0] = static_cast<uint8_t>(k);
+    out[1] = s[0];
+    uint8_t *esc = out + 2 + codeBytes;
+    // Codes: residual + limit inside the range, the escape code outside it,
+    // with the escaped samples in code order.
+    alignas(16) uint8_t codes[64 * 64 + 32];
+    const __m128i limit = _mm_set1_epi16(static_cast<short>((1 << (k - 1)) - 1));
+    const __m128i escape = _mm_set1_epi16(static_cast<short>((1 << k) - 1));
+    for (int j = 0; j < count; j += 16) {
+        const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(residuals + j));
+        const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(residuals + j + 8));
+        const __m128i a0 = _mm_max_epi16(r0, _mm_sub_epi16(_mm_setzero_si128(), r0));
+        const __m128i a1 = _mm_max_epi16(r1, _mm_sub_epi16(_mm_setzero_si128(), r1));
+        const __m128i o0 = _mm_cmpgt_epi16(a0, limit), o1 = _mm_cmpgt_epi16(a1, limit);
+        const __m128i c0 = _mm_or_si128(_mm_andnot_si128(o0, _mm_add_epi16(r0, limit)), _mm_and_si128(o0, escape));
+        const __m128i c1 = _mm_or_si128(_mm_andnot_si128(o1, _mm_add_epi16(r1, limit)), _mm_and_si128(o1, escape));
+        _mm_store_si128(reinterpret_cast<__m128i *>(codes + j), _mm_packus_epi16(c0, c1));
+        unsigned outside = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(o0, o1)));
+        if (count - j < 16)
+            outside &= (1u << (count - j)) - 1;
+        while (outside) {
+            *esc++ = s[positionOf(j + __builtin_ctz(outside), h)];
+            outside &= outside - 1;
+        }
+    }
+    // Bits after the last code are 0.
+    std::memset(codes + count, 0, 16);
+    kBytePackers[k](codes, count, out + 2);
+    return static_cast<int>(esc - out);
 }
 
 } // namespace sse2

@@ -35,12 +35,12 @@ void Tile16::write(ARCBase &arc, int32_t level)
 
 void Tile16::read(ARCBase &arc)
 {
-    readTileRecord(*this, arc, [this, &arc](uint8_t encoding) {
+    readTileRecord(*this, arc, [&arc](uint8_t encoding, Tile16 &t) {
         if (encoding != kWidened8)
             return false;
         Tile8 narrow;
         narrow.read(arc);
-        assignFrom8(narrow);
+        t.assignFrom8(narrow);
         return true;
     });
 }

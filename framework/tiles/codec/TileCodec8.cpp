@@ -57,7 +57,7 @@ void Tile8::write(ARCBase &arc, int32_t level)
 
 void Tile8::read(ARCBase &arc)
 {
-    readTileRecord(*this, arc, [](uint8_t) { return false; });
+    readTileRecord(*this, arc, [](uint8_t, Tile8 &) { return false; });
 }
 
 void Tile8::writeQuarter(ARCBase &arc, const uint8_t *samples, uint16_t value, int qx, int qy, int level)

@@ -15,6 +15,7 @@
 #include "framework/tiles/codec/BlockCodec.h"
 #include "framework/tiles/codec/ChangeMask.h"
 #include "framework/tiles/codec/PackedDiff.h"
+#include "framework/tiles/codec/Predictor_p.h"
 
 #include <climits>
 #include <cstdint>
@@ -65,6 +66,15 @@ struct Depth<uint8_t> {
     static constexpr int maxChangeMask(int n) { return (n + 7) / 8 + n; }
     static constexpr int maxTwoLevel(int n) { return 2 + ((n + 7) / 8 + 7) / 8 + (n + 7) / 8 + n; }
     static constexpr int maxPredictor(int n) { return 2 + ((n - 1) * 7 + 7) / 8 + (n - 1); }
+    // The least each method's data can take for n samples that are not all
+    // equal: one change at least; width 2 with no escape (or the plan's
+    // fallback of 2n when that is smaller).
+    static int changeMaskFloor(int n) { return (n + 7) / 8 + 2; }
+    static int predictorFloor(int n)
+    {
+        const int codes = ((n - 1) * 2 + 7) / 8;
+        return (codes < 2 * n ? codes : 2 * n) + 2;
+    }
 };
 
 template <>
@@ -74,6 +84,12 @@ struct Depth<uint16_t> {
     static constexpr int maxChangeMask(int n) { return (n + 7) / 8 + 2 * n; }
     static constexpr int maxTwoLevel(int n) { return 2 + ((n + 7) / 8 + 7) / 8 + (n + 7) / 8 + 2 * n; }
     static constexpr int maxPredictor(int n) { return 3 + ((n - 1) * 15 + 15) / 16 * 2 + 2 * (n - 1); }
+    static int changeMaskFloor(int n) { return (n + 7) / 8 + 4; }
+    static int predictorFloor(int n)
+    {
+        const int codes = ((n - 1) * 2 + 15) / 16 * 2;
+        return (codes < 4 * n ? codes : 4 * n) + 3;
+    }
 };
 
 // Samples are stored little-endian.
@@ -120,7 +136,9 @@ public:
     static constexpr int B = sizeof(S);
     static constexpr int kSplitLevels = 6;
 
-    BlockEncoder(int level, int version) : level_(level), version_(version) {}
+    // plain: every cost computed by the plain coders, as the definition;
+    // the fast forms must give the same bytes.
+    BlockEncoder(int level, int version, bool plain = false) : level_(level), version_(version), plain_(plain) {}
 
     // Codes w x h samples (1..64 each) into out; returns the length.
     int encode(int w, int h, const S *s, int depth, uint8_t *out) { return encodeAt(w, h, s, depth, 0, out); }
@@ -152,35 +170,59 @@ private:
         }
 
         // Costs: raw, delta bit-pack (below version 3), change mask, and the
-        // gradient predictor (from version 3). Ties keep the lower method.
+        // gradient predictor (from version 3); the cheapest wins, ties keep
+        // the lower method. A method is costed only where its floor is below
+        // the best cost so far: it could not win otherwise.
         int method = kMethodRaw;
         int32_t best = B * n;
         int deltaWidth = 0, k = 0;
-        int32_t cost1 = kNotOffered, cost3 = kNotOffered;
+        auto take = [&](int32_t cost, int m) {
+            if (cost < best) {
+                best = cost;
+                method = m;
+            }
+        };
         if (version_ < 3) {
             deltaWidth = tilecodec::deltaWidth(w, h, s, work_);
             if (deltaWidth)
-                cost1 = D::deltaBytes(n, deltaWidth) + 1;
+                take(D::deltaBytes(n, deltaWidth) + 1, kMethodDelta);
         }
-        const int32_t cost2 = changeMaskSize(n, s) + 2;
-        if (version_ >= 3) {
+        if (plain_) {
+            take(changeMaskSize(n, s) + 2, kMethodChangeMask);
+            if (version_ >= 3) {
+                int estimate = 0;
+                k = planPredictor(w, h, s, work_, &estimate);
+                take(estimate + 4, kMethodPredictor);
+            }
+            return encodeChosen(w, h, s, depth, slot, out, method, best, deltaWidth, k);
+        }
+        if constexpr (B == 1) {
+            if (version_ >= 3 && w == 64) {
+                // Rows of 64: residuals, their magnitudes and the changes in
+                // one pass give both costs.
+                int estimate = 0, changes = 0;
+                k = sse2::planPredictor64(h, s, work16_, &estimate, &changes);
+                take((n + 7) / 8 + 1 + changes + 2, kMethodChangeMask);
+                take(estimate + 4, kMethodPredictor);
+                return encodeChosen(w, h, s, depth, slot, out, method, best, deltaWidth, k);
+            }
+        }
+        if (D::changeMaskFloor(n) + 2 < best)
+            take(changeMaskSize(n, s) + 2, kMethodChangeMask);
+        if (version_ >= 3 && D::predictorFloor(n) + 4 < best) {
             int estimate = 0;
             k = planPredictor(w, h, s, work_, &estimate);
-            cost3 = estimate + 4;
+            take(estimate + 4, kMethodPredictor);
         }
-        if (cost1 < best) {
-            best = cost1;
-            method = kMethodDelta;
-        }
-        if (cost2 < best) {
-            best = cost2;
-            method = kMethodChangeMask;
-        }
-        if (cost3 < best) {
-            best = cost3;
-            method = kMethodPredictor;
-        }
+        return encodeChosen(w, h, s, depth, slot, out, method, best, deltaWidth, k);
+    }
 
+    // Codes the block by the method chosen, or split when the quadrants
+    // together are no longer than its cost.
+    int encodeChosen(int w, int h, const S *s, int depth, int slot, uint8_t *out, int method, int32_t best,
+                     int deltaWidth, int k)
+    {
+        const int n = w * h;
         // The quadtree: the four quadrants together against the best cost; a
         // tie goes to the split.
         int32_t split = INT32_MAX;
@@ -234,9 +276,19 @@ private:
             return length + 4;
         }
         default: {
+            int length;
+            if constexpr (B == 1) {
+                if (w == 64 && !plain_) {
+                    if (replan)
+                        sse2::planPredictor64(h, s, work16_, nullptr, nullptr);
+                    length = sse2::encodePredictor64(h, s, work16_, out + 6, k);
+                    put32(out + 2, static_cast<uint32_t>(length));
+                    return length + 6;
+                }
+            }
             if (replan)
                 planPredictor(w, h, s, work_, nullptr);
-            const int length = encodePredictor(w, h, s, work_, out + 6, k);
+            length = encodePredictor(w, h, s, work_, out + 6, k);
             put32(out + 2, static_cast<uint32_t>(length));
             return length + 6;
         }
@@ -245,7 +297,9 @@ private:
 
     int level_;
     int version_;
+    bool plain_;
     int32_t work_[64 * 64 - 1]; // differences or residuals of the block being costed
+    int16_t work16_[sse2::kResiduals64]; // residuals of a block of 8-bit rows of 64
     S quadrants_[quadrantOffset(kSplitLevels)];
     uint8_t splits_[splitOffset(kSplitLevels)];
 };
@@ -352,15 +406,16 @@ inline void skipThree(ARCBase &arc)
     arc.readExact(pad, 3);
 }
 
-// Reads a tile record into t (8- or 16-bit): value, modified flag, the
+// Reads a tile record into target (8- or 16-bit): value, modified flag, the
 // record's depth byte (the tile keeps its own), encoding, then the encoding's
-// data. `other` reads an encoding this function does not know and answers
-// false when it does not know it either. On any failure the tile is left
-// without a block (never with the stale samples of a pooled block).
+// data. `other` (encoding, tile) reads an encoding this function does not
+// know into the tile and answers false when it does not know it either. The
+// record is read into a tile of its own, so that on any failure the target
+// is left as it was.
 template <typename Tile, typename Other>
-void readTileRecord(Tile &t, ARCBase &arc, Other other)
+void readTileRecord(Tile &target, ARCBase &arc, Other other)
 {
-    t.release();
+    Tile t;
     int16_t v;
     uint8_t flag, depth, encoding;
     arc.readShort(&v);
@@ -371,6 +426,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
     t.modified = flag;
     if (encoding == kUniform) {
         skipThree(arc);
+        target.swap(t);
         return;
     }
     t.allocBlock();
@@ -385,7 +441,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
         } else if (encoding == kCoded) {
             t.makeUnique();
             decodeBlockOf(64, 64, t.data(), arc);
-        } else if (!other(encoding)) {
+        } else if (!other(encoding, t)) {
             QZGlobal::throwError(ErrBadData);
         }
     } catch (...) {
@@ -393,6 +449,7 @@ void readTileRecord(Tile &t, ARCBase &arc, Other other)
         throw;
     }
     t.checkUniform();
+    target.swap(t);
 }
 
 // Reads a quarter record: value, presence, depth and encoding bytes, then a

@@ -1,10 +1,14 @@
-// The row-parallel predictor decoder against the plain one: random code
-// streams of every width (escapes common, rare, everywhere or at the row
-// ends), short escape lists and short code parts, and blocks coded by the
-// encoder; outputs and failures must be the same.
+// The codec's fast paths against the plain coders they stand for. Decoding:
+// random code streams of every width (escapes common, rare, everywhere or at
+// the row ends), short escape lists and short code parts, and blocks coded
+// by the encoder; outputs and failures must be the same. Encoding: the
+// one-pass plan, the code packer and the pruned choice of method give the
+// plain coders' residuals, widths, estimates and bytes.
 #include "framework/core/Err.h"
+#include "framework/tiles/codec/ChangeMask.h"
 #include "framework/tiles/codec/PackedDiff.h"
 #include "framework/tiles/codec/Predictor_p.h"
+#include "framework/tiles/codec/TileCodec_p.h"
 #include "tests/tiles/CodecTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -172,5 +176,96 @@ void codedBlocks()
 
 TEST(PredictorFast, CodedBlocksRoundTrip8) { codedBlocks<uint8_t>(); }
 TEST(PredictorFast, CodedBlocksRoundTrip16) { codedBlocks<uint16_t>(); }
+
+// Blocks for the encoder: the test textures, a smooth ramp with noise (a
+// photo), soft-edged shapes (a mask), a ramp that wraps around 255, and runs
+// whose change mask and predictor cost nearly the same.
+template <typename S>
+std::vector<std::vector<S>> encoderBlocks(std::mt19937 &rng, int n)
+{
+    std::vector<std::vector<S>> blocks;
+    for (Texture kind : {Texture::Noise, Texture::Walk, Texture::Runs})
+        for (int step : {1, 2, 5, 30, 120})
+            blocks.push_back(texture<S>(rng, n, kind, step));
+    const unsigned top = sizeof(S) == 1 ? 0xFF : 0xFFFF;
+    std::vector<S> photo(n), mask(n), wrap(n), sparse(n, 0);
+    for (int i = 0; i < n; ++i) {
+        const int x = i % 64, y = i / 64;
+        photo[i] = static_cast<S>((top / 4 + x * (top / 256) + y * (top / 512) + rng() % (top / 64 + 1)) & top);
+        const int d = (x - 30) * (x - 30) + (y - 20) * (y - 20);
+        mask[i] = static_cast<S>(d < 300 ? top : d < 340 ? (top / 40) * (340 - d) : 0);
+        wrap[i] = static_cast<S>((i * 7 + y * 13) & top);
+        if (rng() % 50 == 0)
+            sparse[i] = static_cast<S>(rng() & top);
+    }
+    for (auto *b : {&photo, &mask, &wrap, &sparse})
+        blocks.push_back(*b);
+    return blocks;
+}
+
+TEST(EncoderFast, OnePassPlanMatchesThePlainPlanAndChangeCount)
+{
+    std::mt19937 rng(11);
+    std::vector<int32_t> plain(64 * 64);
+    std::vector<int16_t> fast(tilecodec::sse2::kResiduals64);
+    for (int h : {1, 2, 9, 64})
+        for (const std::vector<uint8_t> &s : encoderBlocks<uint8_t>(rng, 64 * h)) {
+            const int n = 64 * h;
+            int plainEstimate = 0, fastEstimate = 0, changes = 0;
+            const int plainK = tilecodec::planPredictor(64, h, s.data(), plain.data(), &plainEstimate);
+            const int fastK = tilecodec::sse2::planPredictor64(h, s.data(), fast.data(), &fastEstimate, &changes);
+            ASSERT_EQ(fastK, plainK) << h;
+            ASSERT_EQ(fastEstimate, plainEstimate) << h;
+            ASSERT_EQ((n + 7) / 8 + 1 + changes, tilecodec::changeMaskSize(n, s.data())) << h;
+            for (int j = 0; j < n - 1; ++j)
+                ASSERT_EQ(fast[j], plain[j]) << "residual " << j << " h " << h;
+        }
+}
+
+TEST(EncoderFast, PackedCodesAndEscapesMatchThePlainEncoderAtEveryWidth)
+{
+    std::mt19937 rng(12);
+    std::vector<int32_t> plain(64 * 64);
+    std::vector<int16_t> fast(tilecodec::sse2::kResiduals64);
+    for (int h : {1, 3, 64})
+        for (const std::vector<uint8_t> &s : encoderBlocks<uint8_t>(rng, 64 * h))
+            for (int k = 2; k <= 7; ++k) {
+                tilecodec::planPredictor(64, h, s.data(), plain.data(), nullptr);
+                tilecodec::sse2::planPredictor64(h, s.data(), fast.data(), nullptr, nullptr);
+                // Room for every sample escaped, and a guard behind it.
+                std::vector<uint8_t> a(2 * 64 * 64 + 64, 0xEE), b(2 * 64 * 64 + 64, 0xEE);
+                const int la = tilecodec::encodePredictor(64, h, s.data(), plain.data(), a.data(), k);
+                const int lb = tilecodec::sse2::encodePredictor64(h, s.data(), fast.data(), b.data(), k);
+                ASSERT_EQ(lb, la) << "k " << k << " h " << h;
+                ASSERT_EQ(toHex(b.data(), lb + 8), toHex(a.data(), la + 8)) << "k " << k << " h " << h;
+            }
+}
+
+// Every block codes to the plain encoder's bytes at every version and
+// quadtree level, whichever costs were pruned.
+template <typename S>
+void encoderChoices()
+{
+    std::mt19937 rng(13 + sizeof(S));
+    const int shapes[][2] = {{64, 64}, {64, 7}, {32, 32}, {16, 16}, {6, 10}, {5, 3}};
+    std::vector<uint8_t> a(4 * 64 * 64 + 64), b(4 * 64 * 64 + 64);
+    for (const auto &shape : shapes) {
+        const int w = shape[0], h = shape[1];
+        for (const std::vector<S> &block : encoderBlocks<S>(rng, 64 * 64)) {
+            std::vector<S> s(block.begin(), block.begin() + w * h);
+            for (int version : {0, 2, 3, 4})
+                for (int level : {0, 1, 3}) {
+                    tilecodec::BlockEncoder<S> plain(level, version, true), fast(level, version);
+                    const int la = plain.encode(w, h, s.data(), 0, a.data());
+                    const int lb = fast.encode(w, h, s.data(), 0, b.data());
+                    ASSERT_EQ(toHex(b.data(), lb), toHex(a.data(), la))
+                        << w << " x " << h << " version " << version << " level " << level;
+                }
+        }
+    }
+}
+
+TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder8) { encoderChoices<uint8_t>(); }
+TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder16) { encoderChoices<uint16_t>(); }
 
 } // namespace

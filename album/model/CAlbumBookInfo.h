@@ -1,0 +1,51 @@
+#pragma once
+// The settings of one album: folder and title, page size, the picture and
+// template files each kind of page is made from, the spine picture, the
+// title colour and the photo resolution. Stored at the start of the album
+// data file; paths are kept relative to the program's env\Lumoro\ folder.
+#include "platform/mfc/String.h"
+
+#include <cstdint>
+
+namespace QZ {
+class ARCBase;
+}
+
+class CAlbumBookInfo {
+public:
+    CAlbumBookInfo();
+    virtual ~CAlbumBookInfo();
+    CAlbumBookInfo(const CAlbumBookInfo &) = default;
+    CAlbumBookInfo &operator=(const CAlbumBookInfo &) = default;
+
+    // Writes the settings record. Class-library file errors pass through.
+    bool write(QZ::ARCBase &archive) const;
+    // Reads the record into this object: false for a bad reserved pair, a bad
+    // end marker or a stored path that is not a plain relative path (a drive,
+    // a leading separator or a ".." component). Short data throws
+    // QZ::ErrBadData from the archive; file errors pass through.
+    bool read(QZ::ARCBase &archive);
+
+    // The last n components of a path (the whole path when it has fewer).
+    static CString keepLastComponents(const CString &path, int n);
+    // <program folder>env\Lumoro\<stored>; empty stays empty, a path longer
+    // than 260 characters is emptied.
+    static void rebasePath(CString &path);
+    // A stored path the reader accepts: relative, no drive, no "..".
+    static bool isPlainRelativePath(const CString &path);
+
+    CString folderPath;
+    CString title;
+    int32_t pageWidth, pageHeight;
+    int32_t coverTextureOption;
+    CString coverTexture, coverBinding, coverTemplate;
+    int32_t innerTextureOption;
+    CString innerTexture, innerBinding, innerTemplate;
+    int32_t backTextureOption;
+    CString backTexture, backBinding, backTemplate;
+    int32_t spineOption;
+    CString spineImage, spineSecondPath, spineThirdPath;
+    int32_t titleColour;
+    int32_t photoResolution;
+    int32_t reserved[5];
+};

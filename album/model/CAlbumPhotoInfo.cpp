@@ -1,0 +1,295 @@
+#include "album/model/CAlbumPhotoInfo.h"
+
+#include "album/model/AlbumHelpers.h"
+#include "framework/core/ARCBase.h"
+#include "framework/core/Array.h"
+#include "framework/core/String.h"
+#include "platform/mfc/Exception.h"
+#include "platform/mfc/Mbcs.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+namespace {
+
+int32_t lastId = 0;
+
+struct FolderFiles {
+    CString folder;
+    QZ::Array<CString> names;
+};
+
+// One entry per album folder; the programs open a handful of albums.
+QZ::Array<FolderFiles *> &inUseLists()
+{
+    static QZ::Array<FolderFiles *> lists;
+    return lists;
+}
+
+CString folderKey(const CString &folder)
+{
+    CString key(folder);
+    addBackslash(key);
+    return key;
+}
+
+FolderFiles *findList(const CString &folder, bool create)
+{
+    const CString key = folderKey(folder);
+    QZ::Array<FolderFiles *> &lists = inUseLists();
+    for (int i = 0; i < lists.count; ++i)
+        if (lists[i]->folder.CompareNoCase(key) == 0)
+            return lists[i];
+    if (!create)
+        return nullptr;
+    FolderFiles *list = new FolderFiles;
+    list->folder = key;
+    lists.append(list);
+    return list;
+}
+
+void writeString(QZ::ARCBase &archive, const CString &text)
+{
+    const int length = text.GetLength() + 1;
+    archive.writeInt32(length);
+    archive.write(static_cast<LPCSTR>(text), length);
+}
+
+CString readString(QZ::ARCBase &archive)
+{
+    QZ::String blob;
+    blob.readBlob(archive);
+    return CString(blob.c_str());
+}
+
+bool statusOf(const CString &path, int32_t &time, int32_t &size) { return getFileTimeAndSize(path, time, size); }
+
+} // namespace
+
+void registerPhotoFile(const CString &folder, const CString &name)
+{
+    if (!name.IsEmpty())
+        findList(folder, true)->names.append(name);
+}
+
+bool isPhotoFileInUse(const CString &folder, const CString &name)
+{
+    FolderFiles *list = findList(folder, false);
+    if (!list)
+        return false;
+    for (int i = 0; i < list->names.count; ++i)
+        if (list->names[i] == name)
+            return true;
+    return false;
+}
+
+void clearPhotoFilesInUse(const CString &folder)
+{
+    if (FolderFiles *list = findList(folder, false))
+        list->names.removeAll();
+}
+
+void clearAllPhotoFilesInUse()
+{
+    QZ::Array<FolderFiles *> &lists = inUseLists();
+    for (int i = 0; i < lists.count; ++i)
+        delete lists[i];
+    lists.removeAll();
+}
+
+int32_t CAlbumPhotoInfo::allocateId()
+{
+    int32_t id = static_cast<int32_t>(GetTickCount());
+    if (id <= lastId)
+        id = lastId + 1;
+    lastId = id;
+    return id;
+}
+
+void CAlbumPhotoInfo::noteId(int32_t id)
+{
+    if (id > lastId)
+        lastId = id;
+}
+
+bool CAlbumPhotoInfo::isPlainFileName(const CString &name)
+{
+    if (name.IsEmpty())
+        return true;
+    if (name == "." || name == "..")
+        return false;
+    const char *s = name;
+    const int n = name.GetLength();
+    for (int i = 0; i < n;) {
+        int step = Mbcs932::charLength(s + i, s + n);
+        if (step == 1 && (s[i] == '\\' || s[i] == '/' || s[i] == ':'))
+            return false;
+        i += step;
+    }
+    return true;
+}
+
+CAlbumPhotoInfo::CAlbumPhotoInfo()
+    : id(allocateId()), sourceTime(0), sourceSize(0), reserved1(0), reserved2(0), reserved3(0), pictureTime(0),
+      pictureSize(0), reserved4(0), reserved5(0), reserved6(0), editedTime(0), editedSize(0), reserved7(0),
+      reserved8(0), thumbnailSize(320)
+{
+}
+
+CAlbumPhotoInfo::~CAlbumPhotoInfo() = default;
+
+CString CAlbumPhotoInfo::withAlbumFolder(const CString &name, bool withFolder) const
+{
+    if (name.IsEmpty())
+        return CString();
+    return withFolder ? albumFolder + name : name;
+}
+
+void CAlbumPhotoInfo::registerNames() const
+{
+    registerPhotoFile(albumFolder, pictureName);
+    registerPhotoFile(albumFolder, editedName);
+    registerPhotoFile(albumFolder, maskName);
+}
+
+bool CAlbumPhotoInfo::releaseFiles()
+{
+    const CString *names[] = {&pictureName, &editedName, &maskName};
+    for (const CString *name : names)
+        if (!name->IsEmpty() && !isPhotoFileInUse(albumFolder, *name))
+            DeleteFileA(albumFolder + *name);
+    return true;
+}
+
+bool CAlbumPhotoInfo::importFiles(const CString &source, const CString &edited, const CString &mask,
+                                  const CString &folder, int thumbnail)
+{
+    releaseFiles();
+    id = allocateId();
+    sourcePath.Empty();
+    pictureName.Empty();
+    editedName.Empty();
+    maskName.Empty();
+    thumbnailSize = thumbnail;
+    albumFolder = folder;
+    addBackslash(albumFolder);
+
+    if (source.IsEmpty() || !PathFileExistsA(source))
+        return false;
+    if (!edited.IsEmpty() && !PathFileExistsA(edited))
+        return false;
+    if (!mask.IsEmpty() && !PathFileExistsA(mask))
+        return false;
+
+    sourcePath = source;
+    bool ok = copyIntoFolder(source, albumFolder, pictureName, false, true);
+    if (ok && !edited.IsEmpty())
+        ok = copyIntoFolder(edited, albumFolder, editedName, false, true);
+    if (ok && !mask.IsEmpty())
+        ok = copyIntoFolder(mask, albumFolder, maskName, false, true);
+    if (ok)
+        ok = statusOf(source, sourceTime, sourceSize) && statusOf(albumFolder + pictureName, pictureTime, pictureSize);
+    if (ok && !editedName.IsEmpty())
+        ok = statusOf(albumFolder + editedName, editedTime, editedSize);
+    if (!ok) {
+        releaseFiles();
+        return false;
+    }
+    return true;
+}
+
+CAlbumPhotoInfo *CAlbumPhotoInfo::copyToFolder(const CString &folder) const
+{
+    CAlbumPhotoInfo *copy = new CAlbumPhotoInfo;
+    copy->sourcePath = sourcePath;
+    copy->sourceTime = sourceTime;
+    copy->sourceSize = sourceSize;
+    copy->albumFolder = folder;
+    copy->thumbnailSize = thumbnailSize;
+    if (!pictureName.IsEmpty() && copyIntoFolder(albumFolder + pictureName, folder, copy->pictureName, false, true))
+        statusOf(folder + copy->pictureName, copy->pictureTime, copy->pictureSize);
+    if (!editedName.IsEmpty() && copyIntoFolder(albumFolder + editedName, folder, copy->editedName, false, true))
+        statusOf(folder + copy->editedName, copy->editedTime, copy->editedSize);
+    if (!maskName.IsEmpty())
+        copyIntoFolder(albumFolder + maskName, folder, copy->maskName, false, true);
+    return copy;
+}
+
+bool CAlbumPhotoInfo::write(QZ::ARCBase &archive)
+{
+    registerNames();
+    try {
+        archive.writeInt32(id);
+        writeString(archive, sourcePath);
+        archive.writeInt32(sourceTime);
+        archive.writeInt32(sourceSize);
+        archive.writeInt32(reserved1);
+        archive.writeInt32(reserved2);
+        archive.writeInt32(reserved3);
+        writeString(archive, pictureName);
+        archive.writeInt32(pictureTime);
+        archive.writeInt32(pictureSize);
+        archive.writeInt32(reserved4);
+        archive.writeInt32(reserved5);
+        archive.writeInt32(reserved6);
+        writeString(archive, editedName);
+        archive.writeInt32(editedTime);
+        archive.writeInt32(editedSize);
+        archive.writeInt32(reserved7);
+        archive.writeInt32(reserved8);
+        writeString(archive, maskName);
+        archive.writeInt32(thumbnailSize);
+        archive.writeInt32(0);
+        archive.writeInt32(0);
+        archive.writeInt32(-1);
+    } catch (CException *e) {
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+bool CAlbumPhotoInfo::read(QZ::ARCBase &archive, const CString &folder)
+{
+    albumFolder = folder;
+    try {
+        id = archive.readInt32();
+        sourcePath = readString(archive);
+        sourceTime = archive.readInt32();
+        sourceSize = archive.readInt32();
+        reserved1 = archive.readInt32();
+        reserved2 = archive.readInt32();
+        reserved3 = archive.readInt32();
+        pictureName = readString(archive);
+        pictureTime = archive.readInt32();
+        pictureSize = archive.readInt32();
+        reserved4 = archive.readInt32();
+        reserved5 = archive.readInt32();
+        reserved6 = archive.readInt32();
+        editedName = readString(archive);
+        editedTime = archive.readInt32();
+        editedSize = archive.readInt32();
+        reserved7 = archive.readInt32();
+        reserved8 = archive.readInt32();
+        maskName = readString(archive);
+        thumbnailSize = archive.readInt32();
+        const int32_t flag = archive.readInt32();
+        const int32_t size = archive.readInt32();
+        if (flag != 0 && size > 0)
+            archive.skip(size);
+        else if (flag == 0 && size != 0)
+            return false;
+        if (archive.readInt32() != -1)
+            return false;
+    } catch (CException *e) {
+        e->Delete();
+        return false;
+    }
+    // The stored copies live in the album folder itself: a name that reaches
+    // elsewhere would let a crafted album copy or delete outside files.
+    if (!isPlainFileName(pictureName) || !isPlainFileName(editedName) || !isPlainFileName(maskName))
+        return false;
+    noteId(id);
+    registerNames();
+    return true;
+}

@@ -1,0 +1,111 @@
+// The vector forms of the mix kernels (taken with the MMX switch on). They
+// keep the rounding of their road, which is not the plain formula's:
+//   16-bit weight: p = h(m), q = h(65535 - m) with h(v) = (v + 1) >> 1 from
+//     32768 up, else v >> 1; r = (s >> 1) p / 65536 + (x >> 1) q / 65536;
+//     result (r << 2) | (r >> 12);
+//   16-bit mask, in fours: all masks full copy the source; otherwise
+//     q = (m >> 2), plus 1 above 8191; r = (s >> 1) q / 65536 +
+//     (x >> 1) (16384 - q) / 65536; result (r << 3) | (r >> 10). A sample
+//     whose own mask is 0 keeps its value (outside a selection nothing may
+//     change, not even the low bits);
+//   8-bit weight: x W8(255 - m) / 256 + s W8(m) / 256, each term floored.
+// The 8-bit mask kernels give mix8 exactly on both roads and have no second
+// form.
+#include "framework/display/base/MixKernels_p.h"
+
+#include <emmintrin.h>
+
+namespace QZ {
+namespace detail {
+
+namespace {
+
+inline __m128i weightMix16(__m128i x, __m128i s, __m128i p, __m128i q)
+{
+    const __m128i r = _mm_add_epi16(_mm_mulhi_epu16(_mm_srli_epi16(s, 1), p), _mm_mulhi_epu16(_mm_srli_epi16(x, 1), q));
+    return _mm_or_si128(_mm_slli_epi16(r, 2), _mm_srli_epi16(r, 12));
+}
+
+inline unsigned halfUp(unsigned v) { return v >= 32768 ? (v + 1) >> 1 : v >> 1; }
+
+// The mask road of eight samples: x, source s, mask m.
+inline __m128i maskMix16(__m128i x, __m128i s, __m128i m)
+{
+    const __m128i ones = _mm_set1_epi16(-1);
+    const __m128i m2 = _mm_srli_epi16(m, 2);
+    const __m128i q = _mm_sub_epi16(m2, _mm_cmpgt_epi16(m2, _mm_set1_epi16(8191)));
+    const __m128i r = _mm_add_epi16(_mm_mulhi_epu16(_mm_srli_epi16(s, 1), q),
+                                    _mm_mulhi_epu16(_mm_srli_epi16(x, 1), _mm_sub_epi16(_mm_set1_epi16(16384), q)));
+    __m128i v = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 10));
+    // Fours whose masks are all full take the source.
+    const __m128i full32 = _mm_cmpeq_epi32(_mm_cmpeq_epi16(m, ones), ones);
+    const __m128i full = _mm_and_si128(full32, _mm_shuffle_epi32(full32, _MM_SHUFFLE(2, 3, 0, 1)));
+    v = _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, v));
+    const __m128i keep = _mm_cmpeq_epi16(m, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(keep, x), _mm_andnot_si128(keep, v));
+}
+
+inline __m128i load8(const uint8_t *p) { return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), _mm_setzero_si128()); }
+inline void store8(uint8_t *p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(v, v)); }
+
+inline __m128i weightMix8(__m128i x, __m128i s, __m128i wKeep, __m128i wTake)
+{
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(x, wKeep), 8), _mm_srli_epi16(_mm_mullo_epi16(s, wTake), 8));
+}
+
+inline __m128i *at(uint16_t *p) { return reinterpret_cast<__m128i *>(p); }
+inline const __m128i *at(const uint16_t *p) { return reinterpret_cast<const __m128i *>(p); }
+
+} // namespace
+
+void mixValueByWeight16Vector(uint16_t *dst, unsigned value, unsigned weight, int n)
+{
+    const __m128i s = _mm_set1_epi16(static_cast<short>(value));
+    const __m128i p = _mm_set1_epi16(static_cast<short>(halfUp(weight)));
+    const __m128i q = _mm_set1_epi16(static_cast<short>(halfUp(65535 - weight)));
+    for (int i = 0; i < n; ++i)
+        _mm_storeu_si128(at(dst + 8 * i), weightMix16(_mm_loadu_si128(at(dst + 8 * i)), s, p, q));
+}
+
+void mixSamplesByWeight16Vector(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
+{
+    const __m128i p = _mm_set1_epi16(static_cast<short>(halfUp(weight)));
+    const __m128i q = _mm_set1_epi16(static_cast<short>(halfUp(65535 - weight)));
+    for (int i = 0; i < n; ++i)
+        _mm_storeu_si128(at(dst + 8 * i),
+                         weightMix16(_mm_loadu_si128(at(dst + 8 * i)), _mm_loadu_si128(at(src + 8 * i)), p, q));
+}
+
+void mixValueByMask16Vector(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
+{
+    const __m128i s = _mm_set1_epi16(static_cast<short>(value));
+    for (int i = 0; i < n; ++i)
+        _mm_storeu_si128(at(dst + 8 * i), maskMix16(_mm_loadu_si128(at(dst + 8 * i)), s, _mm_loadu_si128(at(mask + 8 * i))));
+}
+
+void mixSamplesByMask16Vector(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
+{
+    for (int i = 0; i < n; ++i)
+        _mm_storeu_si128(at(dst + 8 * i), maskMix16(_mm_loadu_si128(at(dst + 8 * i)), _mm_loadu_si128(at(src + 8 * i)),
+                                                    _mm_loadu_si128(at(mask + 8 * i))));
+}
+
+void mixValueByWeight8Vector(uint8_t *dst, unsigned value, unsigned weight, int n)
+{
+    const unsigned w = weight + (weight >> 7);
+    const __m128i s = _mm_set1_epi16(static_cast<short>(value));
+    const __m128i take = _mm_set1_epi16(static_cast<short>(w)), keep = _mm_set1_epi16(static_cast<short>(256 - w));
+    for (int i = 0; i < n; ++i)
+        store8(dst + 8 * i, weightMix8(load8(dst + 8 * i), s, keep, take));
+}
+
+void mixSamplesByWeight8Vector(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
+{
+    const unsigned w = weight + (weight >> 7);
+    const __m128i take = _mm_set1_epi16(static_cast<short>(w)), keep = _mm_set1_epi16(static_cast<short>(256 - w));
+    for (int i = 0; i < n; ++i)
+        store8(dst + 8 * i, weightMix8(load8(dst + 8 * i), load8(src + 8 * i), keep, take));
+}
+
+} // namespace detail
+} // namespace QZ

@@ -1,0 +1,477 @@
+// Vector block kernels of the whole-colour codes, RGB and CMYK (the road
+// taken with the vector switches on). At 16 bits they work on samples
+// halved to 15 bits with the vector luminance Y'; at 8 bits limited add and
+// subtract are exact and the rest use the weight luminance L for Y. Each
+// kernel's steps are spelled out beside it.
+#include "framework/core/QZGlobal.h"
+#include "framework/display/base/MixKernels.h"
+#include "framework/display/blend/BlendColor_p.h"
+#include "framework/display/blend/BlendKernels.h"
+#include "framework/display/blend/Vector_p.h"
+
+#include <cstring>
+
+namespace QZ {
+
+using namespace blend;
+
+namespace {
+
+constexpr int n16 = kSamplesPerBlock / 8; // mix-kernel groups of a block
+
+inline void copyBlock(uint16_t *d, const uint16_t *s) { std::memcpy(d, s, 8192); }
+inline void copyBlock(uint8_t *d, const uint8_t *s) { std::memcpy(d, s, 4096); }
+
+// Per-sample hue or saturation with given luminance blocks (Y' or L).
+template <class K, class S, bool Hue>
+void hueOrSaturation(S *o0, S *o1, S *o2, const S *b0, const S *b1, const S *b2, const S *ya, const S *yb)
+{
+    for (int i = 0; i < kSamplesPerBlock; ++i) {
+        int c[3] = {o0[i], o1[i], o2[i]};
+        const int b[3] = {b0[i], b1[i], b2[i]};
+        if (Hue)
+            hueWith<K>(c, b, ya[i], yb[i]);
+        else
+            saturationWith<K>(c, b, ya[i], yb[i]);
+        o0[i] = static_cast<S>(c[0]);
+        o1[i] = static_cast<S>(c[1]);
+        o2[i] = static_cast<S>(c[2]);
+    }
+}
+
+// colorBlock16 and luminosityBlock16: chroma (r, b) = (h(C0) - h(Yc),
+// h(C2) - h(Yc)) of the colour side, y = h(Yk) of the luminance side;
+// red = 2 clamp(y + r, 0, 32767), blue likewise, green = s(clamp(y / 2 -
+// (hi(r 16661) + hi(b 6109)), 0, 16383)), with signed saturating sums.
+void rebuild15(uint16_t *o0, uint16_t *o1, uint16_t *o2, const uint16_t *c0, const uint16_t *c2,
+               const uint16_t *yc, const uint16_t *yk)
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < kSamplesPerBlock; i += 8) {
+        const __m128i hy = _mm_srli_epi16(load(yc + i), 1);
+        const __m128i r = _mm_sub_epi16(_mm_srli_epi16(load(c0 + i), 1), hy);
+        const __m128i b = _mm_sub_epi16(_mm_srli_epi16(load(c2 + i), 1), hy);
+        const __m128i y = _mm_srli_epi16(load(yk + i), 1);
+        const __m128i red = _mm_adds_epi16(y, r), blue = _mm_adds_epi16(y, b);
+        const __m128i green = _mm_subs_epi16(_mm_srai_epi16(y, 1),
+                                             _mm_add_epi16(_mm_mulhi_epi16(r, k16(16661)), _mm_mulhi_epi16(b, k16(6109))));
+        store(o0 + i, _mm_slli_epi16(_mm_max_epi16(red, zero), 1));
+        store(o2 + i, _mm_slli_epi16(_mm_max_epi16(blue, zero), 1));
+        store(o1 + i, up14(_mm_min_epi16(_mm_max_epi16(green, zero), k16(16383))));
+    }
+}
+
+// colorBlock8 and luminosityBlock8: dr = C0 - Lc, db = C2 - Lc; red =
+// clamp(Lk + dr), blue = clamp(Lk + db), green = clamp(Lk - (65 dr >> 7) -
+// (23 db >> 7)) (arithmetic shifts).
+void rebuild8(uint8_t *o0, uint8_t *o1, uint8_t *o2, const uint8_t *c0, const uint8_t *c2, const uint8_t *lc,
+              const uint8_t *lk)
+{
+    for (int i = 0; i < kSamplesPerBlock; i += 16) {
+        const __m128i x0 = load(c0 + i), x2 = load(c2 + i), yc = load(lc + i), yk = load(lk + i);
+        __m128i out[3][2];
+        for (int h = 0; h < 2; ++h) {
+            const auto w = [h](__m128i v) { return h ? hi8(v) : lo8(v); };
+            const __m128i dr = _mm_sub_epi16(w(x0), w(yc)), db = _mm_sub_epi16(w(x2), w(yc)), y = w(yk);
+            out[0][h] = _mm_adds_epi16(y, dr);
+            out[2][h] = _mm_adds_epi16(y, db);
+            out[1][h] = _mm_subs_epi16(y, _mm_adds_epi16(_mm_srai_epi16(_mm_mullo_epi16(dr, k16(65)), 7),
+                                                         _mm_srai_epi16(_mm_mullo_epi16(db, k16(23)), 7)));
+        }
+        store(o0 + i, _mm_packus_epi16(out[0][0], out[0][1]));
+        store(o1 + i, _mm_packus_epi16(out[1][0], out[1][1]));
+        store(o2 + i, _mm_packus_epi16(out[2][0], out[2][1]));
+    }
+}
+
+// Scratch copies of the layer planes (complemented by the caller).
+template <class S, class Block> void layerCopies(Block (&c)[3], const S *b0, const S *b1, const S *b2)
+{
+    copyBlock(c[0].v, b0);
+    copyBlock(c[1].v, b1);
+    copyBlock(c[2].v, b2);
+}
+
+} // namespace
+
+// ---- 16 bits ---------------------------------------------------------------
+
+void lumaBlock16(uint16_t *dst, const uint16_t *c0, const uint16_t *c1, const uint16_t *c2)
+{
+    if (theGlobal.useSSE)
+        return lumaBlock16Sse(dst, c0, c1, c2, 8192);
+    for (int i = 0; i < kSamplesPerBlock; i += 8)
+        store(dst + i, lumaV(load(c0 + i), load(c1 + i), load(c2 + i)));
+}
+
+void invertBlocks16(uint16_t *p0, uint16_t *p1, uint16_t *p2)
+{
+    for (uint16_t *p : {p0, p1, p2})
+        for (int i = 0; i < kSamplesPerBlock; i += 8)
+            store(p + i, complement(load(p + i)));
+}
+
+void hueBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
+                const uint16_t *b2)
+{
+    Block16 yb, ya;
+    lumaBlock16(yb.v, b0, b1, b2);
+    lumaBlock16(ya.v, out0, out1, out2);
+    hueOrSaturation<Colour16, uint16_t, true>(out0, out1, out2, b0, b1, b2, ya.v, yb.v);
+}
+
+void saturationBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
+                       const uint16_t *b2)
+{
+    Block16 yb, ya;
+    lumaBlock16(yb.v, b0, b1, b2);
+    lumaBlock16(ya.v, out0, out1, out2);
+    hueOrSaturation<Colour16, uint16_t, false>(out0, out1, out2, b0, b1, b2, ya.v, yb.v);
+}
+
+void colorBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
+                  const uint16_t *b2)
+{
+    Block16 yb, ya;
+    lumaBlock16(yb.v, b0, b1, b2);
+    lumaBlock16(ya.v, out0, out1, out2);
+    rebuild15(out0, out1, out2, b0, b2, yb.v, ya.v);
+}
+
+void luminosityBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
+                       const uint16_t *b2)
+{
+    Block16 yb, ya;
+    lumaBlock16(yb.v, b0, b1, b2);
+    lumaBlock16(ya.v, out0, out1, out2);
+    rebuild15(out0, out1, out2, out0, out2, ya.v, yb.v);
+}
+
+// A + 2 min(h(B), max(h(A0), h(A1), h(A2))), unsigned saturating: the added
+// amount is the exact one made even.
+void addLimitedBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
+                       const uint16_t *b2)
+{
+    if (theGlobal.useSSE)
+        return addLimitedBlock16Sse(out0, out1, out2, b0, b1, b2, 8192);
+    uint16_t *o[3] = {out0, out1, out2};
+    const uint16_t *b[3] = {b0, b1, b2};
+    for (int i = 0; i < kSamplesPerBlock; i += 8) {
+        __m128i a[3];
+        for (int c = 0; c < 3; ++c)
+            a[c] = load(o[c] + i);
+        const __m128i m = _mm_max_epi16(_mm_max_epi16(_mm_srli_epi16(a[0], 1), _mm_srli_epi16(a[1], 1)),
+                                        _mm_srli_epi16(a[2], 1));
+        for (int c = 0; c < 3; ++c) {
+            const __m128i add = _mm_min_epi16(_mm_srli_epi16(load(b[c] + i), 1), m);
+            store(o[c] + i, _mm_adds_epu16(a[c], _mm_slli_epi16(add, 1)));
+        }
+    }
+}
+
+// Limited add on the complements of both sides, complemented back.
+void subtractLimitedBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0,
+                            const uint16_t *b1, const uint16_t *b2)
+{
+    Block16 c[3];
+    layerCopies(c, b0, b1, b2);
+    invertBlocks16(c[0].v, c[1].v, c[2].v);
+    invertBlocks16(out0, out1, out2);
+    addLimitedBlock16(out0, out1, out2, c[0].v, c[1].v, c[2].v);
+    invertBlocks16(out0, out1, out2);
+}
+
+// Vector product moved toward the vector screen by the layer's Y'.
+void softMixBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
+                    const uint16_t *b2)
+{
+    if (theGlobal.useSSE)
+        return softMixBlock16Sse(out0, out1, out2, b0, b1, b2, 8192);
+    Block16 w, m, s;
+    lumaBlock16(w.v, b0, b1, b2);
+    uint16_t *o[3] = {out0, out1, out2};
+    const uint16_t *b[3] = {b0, b1, b2};
+    for (int c = 0; c < 3; ++c) {
+        multiplyBlock16(m.v, o[c], b[c]);
+        screenBlock16(s.v, o[c], b[c]);
+        mixSamplesByMask16(m.v, s.v, w.v, n16);
+        copyBlock(o[c], m.v);
+    }
+}
+
+// Limited add moved toward limited subtract by the layer's Y'.
+void addSubtractMixBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0,
+                           const uint16_t *b1, const uint16_t *b2)
+{
+    Block16 w, p[3], q[3];
+    lumaBlock16(w.v, b0, b1, b2);
+    uint16_t *o[3] = {out0, out1, out2};
+    for (int c = 0; c < 3; ++c) {
+        copyBlock(p[c].v, o[c]);
+        copyBlock(q[c].v, o[c]);
+    }
+    addLimitedBlock16(p[0].v, p[1].v, p[2].v, b0, b1, b2);
+    subtractLimitedBlock16(q[0].v, q[1].v, q[2].v, b0, b1, b2);
+    for (int c = 0; c < 3; ++c) {
+        mixSamplesByMask16(p[c].v, q[c].v, w.v, n16);
+        copyBlock(o[c], p[c].v);
+    }
+}
+
+// ---- 8 bits ----------------------------------------------------------------
+
+void lumaBlock8(uint8_t *dst, const uint8_t *c0, const uint8_t *c1, const uint8_t *c2)
+{
+    for (int i = 0; i < kSamplesPerBlock; i += 16) {
+        const __m128i x0 = load(c0 + i), x1 = load(c1 + i), x2 = load(c2 + i);
+        store(dst + i, _mm_packus_epi16(luma8(lo8(x0), lo8(x1), lo8(x2)), luma8(hi8(x0), hi8(x1), hi8(x2))));
+    }
+}
+
+void invertBlocks8(uint8_t *p0, uint8_t *p1, uint8_t *p2)
+{
+    invertBlock8(p0);
+    invertBlock8(p1);
+    invertBlock8(p2);
+}
+
+void hueBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1, const uint8_t *b2)
+{
+    Block8 lb, la;
+    lumaBlock8(lb.v, b0, b1, b2);
+    lumaBlock8(la.v, out0, out1, out2);
+    hueOrSaturation<Colour8, uint8_t, true>(out0, out1, out2, b0, b1, b2, la.v, lb.v);
+}
+
+void colorBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
+                 const uint8_t *b2)
+{
+    Block8 lb, la;
+    lumaBlock8(lb.v, b0, b1, b2);
+    lumaBlock8(la.v, out0, out1, out2);
+    rebuild8(out0, out1, out2, b0, b2, lb.v, la.v);
+}
+
+void luminosityBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
+                      const uint8_t *b2)
+{
+    Block8 lb, la;
+    lumaBlock8(lb.v, b0, b1, b2);
+    lumaBlock8(la.v, out0, out1, out2);
+    rebuild8(out0, out1, out2, out0, out2, la.v, lb.v);
+}
+
+// min(A + min(B, max A), 255): exact.
+void addLimitedBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
+                      const uint8_t *b2)
+{
+    uint8_t *o[3] = {out0, out1, out2};
+    const uint8_t *b[3] = {b0, b1, b2};
+    for (int i = 0; i < kSamplesPerBlock; i += 16) {
+        const __m128i a0 = load(out0 + i), a1 = load(out1 + i), a2 = load(out2 + i);
+        const __m128i m = _mm_max_epu8(_mm_max_epu8(a0, a1), a2);
+        const __m128i a[3] = {a0, a1, a2};
+        for (int c = 0; c < 3; ++c)
+            store(o[c] + i, _mm_adds_epu8(a[c], _mm_min_epu8(load(b[c] + i), m)));
+    }
+}
+
+void subtractLimitedBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
+                           const uint8_t *b2)
+{
+    Block8 c[3];
+    layerCopies(c, b0, b1, b2);
+    invertBlocks8(c[0].v, c[1].v, c[2].v);
+    invertBlocks8(out0, out1, out2);
+    addLimitedBlock8(out0, out1, out2, c[0].v, c[1].v, c[2].v);
+    invertBlocks8(out0, out1, out2);
+}
+
+void softMixBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
+                   const uint8_t *b2)
+{
+    Block8 w, m, s;
+    lumaBlock8(w.v, b0, b1, b2);
+    uint8_t *o[3] = {out0, out1, out2};
+    const uint8_t *b[3] = {b0, b1, b2};
+    for (int c = 0; c < 3; ++c) {
+        multiplyBlock8(m.v, o[c], b[c]);
+        screenBlock8(s.v, o[c], b[c]);
+        mixSamplesByMask8(m.v, s.v, w.v, n16);
+        copyBlock(o[c], m.v);
+    }
+}
+
+void addSubtractMixBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
+                          const uint8_t *b2)
+{
+    Block8 w, p[3], q[3];
+    lumaBlock8(w.v, b0, b1, b2);
+    uint8_t *o[3] = {out0, out1, out2};
+    for (int c = 0; c < 3; ++c) {
+        copyBlock(p[c].v, o[c]);
+        copyBlock(q[c].v, o[c]);
+    }
+    addLimitedBlock8(p[0].v, p[1].v, p[2].v, b0, b1, b2);
+    subtractLimitedBlock8(q[0].v, q[1].v, q[2].v, b0, b1, b2);
+    for (int c = 0; c < 3; ++c) {
+        mixSamplesByMask8(p[c].v, q[c].v, w.v, n16);
+        copyBlock(o[c], p[c].v);
+    }
+}
+
+// ---- CMYK --------------------------------------------------------------------
+
+void cmykMixWeightBlock16(uint16_t *w, const uint16_t *b0, const uint16_t *b1, const uint16_t *b2,
+                          const uint16_t *b3)
+{
+    for (int i = 0; i < kSamplesPerBlock; i += 8) {
+        const __m128i y = lumaV(complement(load(b0 + i)), complement(load(b1 + i)), complement(load(b2 + i)));
+        const __m128i hk = _mm_srli_epi16(load(b3 + i), 1);
+        store(w + i, _mm_subs_epu16(y, up14(_mm_mulhi_epi16(hk, hk))));
+    }
+}
+
+void cmykMixWeightBlock8(uint8_t *w, const uint8_t *b0, const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
+{
+    const __m128i full = k16(255);
+    for (int i = 0; i < kSamplesPerBlock; i += 16) {
+        const __m128i x0 = load(b0 + i), x1 = load(b1 + i), x2 = load(b2 + i), k = load(b3 + i);
+        __m128i r[2];
+        for (int h = 0; h < 2; ++h) {
+            const auto wd = [h](__m128i v) { return h ? hi8(v) : lo8(v); };
+            const __m128i l = luma8(_mm_sub_epi16(full, wd(x0)), _mm_sub_epi16(full, wd(x1)), _mm_sub_epi16(full, wd(x2)));
+            const __m128i hk = _mm_srli_epi16(wd(k), 1);
+            r[h] = _mm_subs_epu16(l, _mm_srli_epi16(_mm_mullo_epi16(hk, hk), 6));
+        }
+        store(w + i, _mm_packus_epi16(r[0], r[1]));
+    }
+}
+
+// Colour and luminosity of the brightness: the RGB kernels on complements.
+void colorBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *, const uint16_t *b0,
+                      const uint16_t *b1, const uint16_t *b2, const uint16_t *)
+{
+    Block16 c[3];
+    layerCopies(c, b0, b1, b2);
+    invertBlocks16(c[0].v, c[1].v, c[2].v);
+    invertBlocks16(out0, out1, out2);
+    colorBlock16(out0, out1, out2, c[0].v, c[1].v, c[2].v);
+    invertBlocks16(out0, out1, out2);
+}
+
+void luminosityBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *out3, const uint16_t *b0,
+                           const uint16_t *b1, const uint16_t *b2, const uint16_t *b3)
+{
+    Block16 c[3];
+    layerCopies(c, b0, b1, b2);
+    invertBlocks16(c[0].v, c[1].v, c[2].v);
+    invertBlocks16(out0, out1, out2);
+    luminosityBlock16(out0, out1, out2, c[0].v, c[1].v, c[2].v);
+    invertBlocks16(out0, out1, out2);
+    copyBlock(out3, b3);
+}
+
+// Vector screen moved toward the vector product by the CMYK weight, K
+// included.
+void softMixBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *out3, const uint16_t *b0,
+                        const uint16_t *b1, const uint16_t *b2, const uint16_t *b3)
+{
+    Block16 w, m, s;
+    cmykMixWeightBlock16(w.v, b0, b1, b2, b3);
+    uint16_t *o[4] = {out0, out1, out2, out3};
+    const uint16_t *b[4] = {b0, b1, b2, b3};
+    for (int c = 0; c < 4; ++c) {
+        multiplyBlock16(m.v, o[c], b[c]);
+        screenBlock16(s.v, o[c], b[c]);
+        mixSamplesByMask16(s.v, m.v, w.v, n16);
+        copyBlock(o[c], s.v);
+    }
+}
+
+// Limited add on brightness (the RGB subtract on inks) moved toward limited
+// subtract on brightness by the CMYK weight; K stays.
+void addSubtractMixBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *, const uint16_t *b0,
+                               const uint16_t *b1, const uint16_t *b2, const uint16_t *b3)
+{
+    Block16 w, p[3], q[3];
+    cmykMixWeightBlock16(w.v, b0, b1, b2, b3);
+    uint16_t *o[3] = {out0, out1, out2};
+    for (int c = 0; c < 3; ++c) {
+        copyBlock(p[c].v, o[c]);
+        copyBlock(q[c].v, o[c]);
+    }
+    subtractLimitedBlock16(p[0].v, p[1].v, p[2].v, b0, b1, b2);
+    addLimitedBlock16(q[0].v, q[1].v, q[2].v, b0, b1, b2);
+    for (int c = 0; c < 3; ++c) {
+        mixSamplesByMask16(p[c].v, q[c].v, w.v, n16);
+        copyBlock(o[c], p[c].v);
+    }
+}
+
+void saturationBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
+                          const uint8_t *b2)
+{
+    Block8 lb, la;
+    lumaBlock8(lb.v, b0, b1, b2);
+    lumaBlock8(la.v, out0, out1, out2);
+    hueOrSaturation<Colour8, uint8_t, false>(out0, out1, out2, b0, b1, b2, la.v, lb.v);
+}
+
+void colorBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *, const uint8_t *b0, const uint8_t *b1,
+                     const uint8_t *b2, const uint8_t *)
+{
+    Block8 c[3];
+    layerCopies(c, b0, b1, b2);
+    invertBlocks8(c[0].v, c[1].v, c[2].v);
+    invertBlocks8(out0, out1, out2);
+    colorBlock8(out0, out1, out2, c[0].v, c[1].v, c[2].v);
+    invertBlocks8(out0, out1, out2);
+}
+
+void luminosityBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, const uint8_t *b0,
+                          const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
+{
+    Block8 c[3];
+    layerCopies(c, b0, b1, b2);
+    invertBlocks8(c[0].v, c[1].v, c[2].v);
+    invertBlocks8(out0, out1, out2);
+    luminosityBlock8(out0, out1, out2, c[0].v, c[1].v, c[2].v);
+    invertBlocks8(out0, out1, out2);
+    copyBlock(out3, b3);
+}
+
+void softMixBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, const uint8_t *b0,
+                       const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
+{
+    Block8 w, m, s;
+    cmykMixWeightBlock8(w.v, b0, b1, b2, b3);
+    uint8_t *o[4] = {out0, out1, out2, out3};
+    const uint8_t *b[4] = {b0, b1, b2, b3};
+    for (int c = 0; c < 4; ++c) {
+        multiplyBlock8(m.v, o[c], b[c]);
+        screenBlock8(s.v, o[c], b[c]);
+        mixSamplesByMask8(s.v, m.v, w.v, n16);
+        copyBlock(o[c], s.v);
+    }
+}
+
+void addSubtractMixBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *, const uint8_t *b0,
+                              const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
+{
+    Block8 w, p[3], q[3];
+    cmykMixWeightBlock8(w.v, b0, b1, b2, b3);
+    uint8_t *o[3] = {out0, out1, out2};
+    for (int c = 0; c < 3; ++c) {
+        copyBlock(p[c].v, o[c]);
+        copyBlock(q[c].v, o[c]);
+    }
+    subtractLimitedBlock8(p[0].v, p[1].v, p[2].v, b0, b1, b2);
+    addLimitedBlock8(q[0].v, q[1].v, q[2].v, b0, b1, b2);
+    for (int c = 0; c < 3; ++c) {
+        mixSamplesByMask8(p[c].v, q[c].v, w.v, n16);
+        copyBlock(o[c], p[c].v);
+    }
+}
+
+} // namespace QZ
