@@ -2,6 +2,9 @@
 // tools/storagefile.py, the record lists, text keys, and random inserts and
 // deletes against a model.
 #include "mail/addressdb/ACDBIndex.h"
+#ifdef _WIN32
+#include "mail/addressdb/ACDBIndexVariant.h"
+#endif
 #include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/ACStorageFolder.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
@@ -334,6 +337,26 @@ TEST_F(Indexes, RandomChangesAgainstAModel)
         EXPECT_EQ(root(kind.number), 0u);
     }
 }
+
+#ifdef _WIN32
+TEST_F(Indexes, BoundsAsDatabaseValues)
+{
+    // Converted to the index's type: a text "30" bounds a 32-bit index.
+    Collect c;
+    const COleVariant low("30"), high(60.9);
+    ACDBScanIndex(index, 6, &low, &high, ACDBIndex::lowInclusive | ACDBIndex::highInclusive, c);
+    EXPECT_EQ(c.got, range(10, 20));
+    COleVariant null;
+    null.vt = VT_NULL;
+    Collect all;
+    ACDBScanIndex(index, 6, &null, nullptr, ACDBIndex::lowInclusive, all);
+    EXPECT_EQ(all.got.size(), 500u);
+    Collect text;
+    const COleVariant p("abcdefghijklmnop");
+    ACDBScanIndex(index, 7, &p, &p, ACDBIndex::lowInclusive | ACDBIndex::highInclusive, text);
+    EXPECT_EQ(text.got, (std::vector<int>{2, 3, 4}));
+}
+#endif
 
 TEST_F(Indexes, CraftedNodesAreBadFormat)
 {
