@@ -8,7 +8,7 @@ path, and a selection naming a segment, a point and the unknown record.
 two_paths_resaved.fstroke: what saving the loaded document must give: the
 unused attribute and point and the unknown record are gone, ids renumbered.
 
-Also writes the seeds of the document fuzz target.
+Also writes the seeds of the document and text-run item fuzz targets.
 """
 import os
 import struct
@@ -143,12 +143,32 @@ def write(path, data):
         f.write(data)
 
 
+def item(kind, body, colour=False):
+    if not colour:
+        body += i32(99999998) + i32(0)
+    return i32(kind) + i32(len(body)) + body + i32(99999998) + i32(0)
+
+
+def items():
+    codes = [0x41, 0x82A0]
+    out = item(1, i32(len(codes)) + b''.join(struct.pack('<H', c) for c in codes))
+    out += item(2, i32(3) + b'MS\0')
+    out += item(4, f32(24.0))
+    out += item(5, i32(0) + struct.pack('<4H', 1, 2, 3, 0) + i32(99999998) + i32(5) + i32(0) + u8(0), True)
+    out += item(9, u8(1) + f32(0.25))
+    out += item(12, u8(1) + f32(0.5) + f32(-0.5) + i32(7))
+    out += i32(99) + i32(12) + b'\x7f' * 12 + i32(99999998) + i32(0)
+    out += item(17, i32(2))
+    return out
+
+
 def main():
     write(os.path.join(HERE, 'two_paths.fstroke'), build(True))
     write(os.path.join(HERE, 'two_paths_resaved.fstroke'), build(False))
     seeds = os.path.join(HERE, '..', 'fuzz', 'fuzz_strokedoc')
     write(os.path.join(seeds, 'two_paths'), build(True))
     write(os.path.join(seeds, 'empty'), document([], []))
+    write(os.path.join(HERE, '..', 'fuzz', 'fuzz_textitems', 'items'), items())
 
 
 if __name__ == '__main__':
