@@ -17,10 +17,6 @@ namespace {
 
 // Texts of the document layer's messages.
 const char kUntitled[] = "無題";
-const char kSaveChanges[] = "%s への変更を保存しますか?";
-const char kCannotOpen[] = "ドキュメントを開くことができません。";
-const char kCannotCreate[] = "空のドキュメントの作成に失敗しました。";
-const char kCannotSave[] = "ドキュメントを保存できません。";
 const char kAllFiles[] = "すべてのファイル (*.*)";
 
 CString fileTitleOf(const CString &path)
@@ -145,7 +141,7 @@ BOOL CDocument::OnOpenDocument(LPCSTR path)
     CFileException fe;
     CFile *file = GetFile(path, CFile::modeRead | CFile::shareDenyWrite, &fe);
     if (!file) {
-        ReportSaveLoadException(path, &fe, FALSE, 0);
+        ReportSaveLoadException(path, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
     DeleteContents();
@@ -160,8 +156,15 @@ BOOL CDocument::OnOpenDocument(LPCSTR path)
     } catch (CException *e) {
         ReleaseFile(file, TRUE);
         DeleteContents();
-        ReportSaveLoadException(path, e, FALSE, 0);
+        ReportSaveLoadException(path, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         e->Delete();
+        return FALSE;
+    } catch (...) {
+        // A framework error thrown by value from Serialize counts as a
+        // failed read too: the file is let go and the document emptied.
+        ReleaseFile(file, TRUE);
+        DeleteContents();
+        ReportSaveLoadException(path, nullptr, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -176,7 +179,7 @@ BOOL CDocument::OnSaveDocument(LPCSTR path)
     CFileException fe;
     CFile *file = GetFile(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
     if (!file) {
-        ReportSaveLoadException(path, &fe, TRUE, 0);
+        ReportSaveLoadException(path, &fe, TRUE, AFX_IDP_INVALID_FILENAME);
         return FALSE;
     }
     try {
@@ -188,30 +191,41 @@ BOOL CDocument::OnSaveDocument(LPCSTR path)
     } catch (CException *e) {
         ReleaseFile(file, TRUE);
         ::DeleteFileA(temp);
-        ReportSaveLoadException(path, e, TRUE, 0);
+        ReportSaveLoadException(path, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         e->Delete();
+        return FALSE;
+    } catch (...) {
+        ReleaseFile(file, TRUE);
+        ::DeleteFileA(temp);
+        ReportSaveLoadException(path, nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
     if (!::MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         CFileException moved(CFileException::OsErrorToException(static_cast<LONG>(::GetLastError())),
                              static_cast<LONG>(::GetLastError()), path);
         ::DeleteFileA(temp);
-        ReportSaveLoadException(path, &moved, TRUE, 0);
+        ReportSaveLoadException(path, &moved, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
     return TRUE;
 }
 
-void CDocument::ReportSaveLoadException(LPCSTR, CException *e, BOOL saving, UINT)
+void CDocument::ReportSaveLoadException(LPCSTR, CException *e, BOOL saving, UINT defaultId)
 {
     if (e && e->IsKindOf(RUNTIME_CLASS(CUserException)))
         return; // already told
+    // A file error that knows its cause says it; anything else gets the
+    // standard prompt.
     char text[512];
-    if (e && e->GetErrorMessage(text, sizeof text))
+    if (e && e->IsKindOf(RUNTIME_CLASS(CFileException)) &&
+        static_cast<CFileException *>(e)->m_cause != CFileException::genericException &&
+        e->GetErrorMessage(text, sizeof text)) {
         AfxMessageBox(text, MB_ICONEXCLAMATION);
-    else
-        AfxMessageBox(saving ? kCannotSave : kCannotOpen, MB_ICONEXCLAMATION);
+        return;
+    }
+    AfxMessageBox(defaultId ? defaultId : (saving ? AFX_IDP_FAILED_TO_SAVE_DOC : AFX_IDP_FAILED_TO_OPEN_DOC),
+                  MB_ICONEXCLAMATION);
 }
 
 void CDocument::OnCloseDocument()
@@ -246,7 +260,8 @@ BOOL CDocument::SaveModified()
     if (name.IsEmpty())
         name = kUntitled;
     CString prompt;
-    prompt.Format(kSaveChanges, static_cast<LPCSTR>(name));
+    AfxLoadStandardString(AFX_IDP_ASK_TO_SAVE, prompt);
+    prompt.Replace("%1", name);
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL, 0)) {
     case IDCANCEL:
         return FALSE;
@@ -558,7 +573,7 @@ CDocument *CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible)
     } else {
         doc = CreateNewDocument();
         if (!doc) {
-            AfxMessageBox(kCannotCreate);
+            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
             return nullptr;
         }
         created = true;
@@ -567,7 +582,7 @@ CDocument *CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible)
         frame = CreateNewFrame(doc, nullptr);
         doc->m_bAutoDelete = autoDelete;
         if (!frame) {
-            AfxMessageBox(kCannotCreate);
+            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
             delete doc;
             return nullptr;
         }
@@ -621,7 +636,7 @@ void CDocManager::AddDocTemplate(CDocTemplate *tmpl)
 void CDocManager::OnFileNew()
 {
     if (m_templateList.IsEmpty()) {
-        AfxMessageBox(kCannotCreate);
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
         return;
     }
     // The first template (no chooser of document types).
@@ -703,7 +718,7 @@ CDocument *CDocManager::OpenDocumentFile(LPCSTR path)
         return open;
     }
     if (!best) {
-        AfxMessageBox(kCannotOpen);
+        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
         return nullptr;
     }
     return best->OpenDocumentFile(name);

@@ -23,3 +23,16 @@
 #define AFX_IDW_PANE_FIRST 0xE900
 // The message line's idle text.
 #define AFX_IDS_IDLEMESSAGE 0xE001
+
+// Standard prompts of the library (string resource numbers). A program's own
+// string table may carry them; otherwise AfxLoadStandardString supplies the
+// built-in text.
+#define AFX_IDP_INVALID_FILENAME 61696
+#define AFX_IDP_FAILED_TO_OPEN_DOC 61697
+#define AFX_IDP_FAILED_TO_SAVE_DOC 61698
+#define AFX_IDP_ASK_TO_SAVE 61699
+#define AFX_IDP_FAILED_TO_CREATE_DOC 61700
+#define AFX_IDP_COMMAND_FAILURE 61705
+#define AFX_IDP_FAILED_MAPI_LOAD 61840
+#define AFX_IDP_INVALID_MAPI_DLL 61841
+#define AFX_IDP_FAILED_MAPI_SEND 61842

@@ -175,7 +175,12 @@ const MSG *AfxGetCurrentThreadMessage();
 BOOL AfxIsIdleMessage(const MSG *msg);
 // A message box owned by the main window, captioned with the program's name.
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
+// Shows the string resource textId (a standard prompt when the program has
+// none of that number).
 int AfxMessageBox(UINT textId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
+// The program's string resource id, else the library's built-in text of the
+// standard prompts (Ids.h); FALSE and empty when neither exists.
+BOOL AfxLoadStandardString(UINT id, CString &text);
 
 typedef UINT(__cdecl *AFX_THREADPROC)(LPVOID);
 // A worker thread running proc(param); a thread object of cls running its own

@@ -65,6 +65,10 @@ public:
     }
     void Serialize(CArchive &ar) override
     {
+        if (throwOnSave && ar.IsStoring()) {
+            ar << m_text; // part of the data is out when the error comes
+            throw 100005; // as the framework throws its errors, by value
+        }
         if (ar.IsStoring())
             ar << m_text << m_count;
         else
@@ -76,6 +80,7 @@ public:
 
     CString m_text;
     int m_count = 0;
+    bool throwOnSave = false;
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CMemoDoc, CDocument)
@@ -383,6 +388,36 @@ TEST(Sdi, DocumentViewFrameBarsAndFiles)
     LONG size = sizeof value;
     EXPECT_EQ(::RegQueryValueA(HKEY_CLASSES_ROOT, ".qzm", value, &size), ERROR_SUCCESS);
     EXPECT_STREQ(value, "QzMfcTest.Memo");
+}
+
+TEST(Sdi, FailedSaveKeepsThePreviousFileAndFailedOpenEmptiesTheDocument)
+{
+    QZTest::TempDir dir;
+    const std::string path = dir.file("keep.qzm");
+    const std::string before("\x02" "ab" "\x05\x00\x00\x00", 7);
+    QZTest::writeFileBytes(path, before);
+    CSdiApp app;
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
+    CMemoDoc *doc = new CMemoDoc;
+    doc->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc->OnOpenDocument(path.c_str()));
+    EXPECT_STREQ(doc->m_text, "ab");
+    EXPECT_EQ(doc->m_count, 5);
+
+    doc->m_text = "new";
+    doc->throwOnSave = true;
+    EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_EQ(QZTest::readFileBytes(path), before); // untouched
+    EXPECT_FALSE(QZTest::fileExists(path + ".~tmp"));
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0], "\xc4\xde\xb7\xad\xd2\xdd\xc4\x82\xcc\x95\xdb\x91\xb6\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42"); // ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。
+
+    // A cut file: the archive's end-of-file error, reported; nothing kept.
+    QZTest::writeFileBytes(path, std::string("\x05" "ab", 3));
+    EXPECT_FALSE(doc->OnOpenDocument(path.c_str()));
+    EXPECT_TRUE(doc->m_text.IsEmpty());
+    EXPECT_EQ(app.boxes.size(), 2u);
+    delete doc;
 }
 
 } // namespace
