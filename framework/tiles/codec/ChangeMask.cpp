@@ -137,11 +137,16 @@ const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_
                     j += 8;
                 while (j < whole && mask[j] == 0)
                     ++j;
-                S fill[8];
+                S fill[16];
                 for (S &f : fill)
                     f = prev;
-                for (; i < j; ++i, out += 8)
+                for (; i + 2 <= j; i += 2, out += 16)
                     std::memcpy(out, fill, sizeof fill);
+                if (i < j) {
+                    std::memcpy(out, fill, sizeof fill / 2);
+                    ++i;
+                    out += 8;
+                }
                 continue;
             }
             if constexpr (sizeof(S) == 1) {
