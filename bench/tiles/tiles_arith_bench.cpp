@@ -5,6 +5,7 @@
 // group shortcuts): the slow end of every operation.
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +20,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 constexpr int kTiles = 64;
 

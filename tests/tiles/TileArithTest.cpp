@@ -3,6 +3,7 @@
 // shared shortcut against the same operation on materialised tiles, with
 // the blocks other tiles share left untouched.
 #include "framework/core/QZGlobal.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Reference formulas, written apart from the code: exact rationals with
 // floor division.
