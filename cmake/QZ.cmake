@@ -4,9 +4,10 @@
 # third-party code such as GoogleTest): warnings, and on the Windows tree the
 # Shift-JIS execution character set and SSE maths.
 function(qz_own_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # C and C++ only: resource scripts of the same target go to windres.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Werror>)
   if(QZ_WIN32)
-    target_compile_options(${target} PRIVATE -fexec-charset=CP932 -msse2 -mfpmath=sse)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-fexec-charset=CP932 -msse2 -mfpmath=sse>)
   endif()
 endfunction()
 
@@ -32,18 +33,23 @@ function(qz_library name)
   qz_own_target(${name})
 endfunction()
 
-# qz_test(<name> PREFIX <ctest prefix> SOURCES ... [DEPS ...] [TIMEOUT s])
+# qz_test(<name> PREFIX <ctest prefix> SOURCES ... [DEPS ...] [TIMEOUT s]
+#         [WRAPPER command args...])
 # One GoogleTest executable; each test case becomes a CTest test named
 # <prefix>.<Suite>.<Case>, listed when CTest runs (so that building the Windows
 # tree never needs Wine).
 function(qz_test name)
-  cmake_parse_arguments(A "" "PREFIX;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX;TIMEOUT" "SOURCES;DEPS;WRAPPER" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 60)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testsupport GTest::gtest GTest::gtest_main)
   qz_own_target(${name})
+  if(A_WRAPPER AND QZ_WIN32)
+    # A command (and its arguments) that runs the program through Wine.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${A_WRAPPER};${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${A_PREFIX}."
     DISCOVERY_MODE PRE_TEST
@@ -126,4 +132,24 @@ function(qz_write_layering out)
     endforeach()
   endwhile()
   file(GENERATE OUTPUT ${out} CONTENT "${text}")
+endfunction()
+
+# qz_resources(<target> <script.rc>...): compiles resource scripts into a
+# Windows program (nothing on the host tree). Scripts are UTF-8 and must say
+# so on their first line, "#pragma code_page(65001)": without it windres reads
+# them as code page 1252 and garbles the Japanese text without a warning.
+function(qz_resources target)
+  if(NOT QZ_WIN32)
+    return()
+  endif()
+  foreach(rc IN LISTS ARGN)
+    get_filename_component(path "${rc}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(STRINGS "${path}" first LIMIT_COUNT 1)
+    if(NOT first MATCHES "^#pragma code_page\\(65001\\)")
+      message(FATAL_ERROR "${rc}: the first line must be #pragma code_page(65001)")
+    endif()
+    target_sources(${target} PRIVATE "${path}")
+  endforeach()
+  # The scripts include their resource.h from their own folder.
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

@@ -33,6 +33,11 @@ Table streams (the formats inside a table's folder):
       a variable-length data file and its record map: one "DATA" chunk per
       value (in number order), then "FREE" chunks of the given sizes, then
       (with "list") the free list naming them, then (with "tail") the tail
+  {"index": [NODENAME, RECORDNAME, MAPNAME],
+   "indexes": [{"number": N, "type": T, "keys": [[KEY, [RECORD, ...]], ...]}, ...]}
+      a table's index streams: a B-tree per directory entry, keys sorted and
+      spread over nodes at least half full; T is 16, 33, 50, 67 or 4192 and
+      KEY a number or a text
 """
 
 import json
@@ -133,6 +138,169 @@ def vardata(spec):
     return head + bytes(body), offsets
 
 
+KEY_TYPES = {16: (1, ">B"), 33: (2, ">h"), 50: (4, ">i"), 67: (8, ">d"), 4192: (16, None)}
+
+
+def entry_size(t):
+    return 13 + KEY_TYPES[t][0]
+
+
+def max_entries(t):
+    return (2037 // entry_size(t)) & ~1
+
+
+def mb_key(text):
+    """Sort key of the C run time's multibyte comparison: characters, a
+    lead byte and its trail byte as one 16-bit code."""
+    out, i = [], 0
+    while i < len(text):
+        c = text[i]
+        if (0x81 <= c <= 0x9F or 0xE0 <= c <= 0xFC) and i + 1 < len(text):
+            out.append(c << 8 | text[i + 1])
+            i += 2
+        else:
+            out.append(c)
+            i += 1
+    return out
+
+
+class IndexWriter:
+    """Index streams: nodes of 2048-byte records, lists and long texts in a
+    variable-length file numbered through its map."""
+
+    def __init__(self):
+        self.nodes = []      # node record bytes, record n at index n - 1
+        self.values = {}     # map number -> value bytes
+        self.next_number = 1
+
+    def value(self, data):
+        n = self.next_number
+        self.next_number += 1
+        self.values[n] = data
+        return n
+
+    def entry(self, t, key, records, left):
+        records = sorted(set(records))
+        if len(records) <= 2:
+            count, first, second = len(records), records[0], records[1] if len(records) > 1 else 0
+        else:
+            cap = 64
+            while cap < len(records):
+                cap *= 2
+            body = struct.pack(">I%dI" % len(records), len(records), *records).ljust(4 + 4 * cap, b"\0")
+            count, first, second = 3, self.value(body), 0
+        if t == 4192:
+            text = key.encode("cp932") if isinstance(key, str) else key
+            number = self.value(text) if len(text) > 12 else 0
+            kb = text[:12].ljust(12, b"\0") + struct.pack(">I", number)
+        else:
+            kb = struct.pack(KEY_TYPES[t][1], key)
+        return struct.pack(">IBII", left, count, first, second) + kb
+
+    def node(self, t, entries, rightmost):
+        n = len(self.nodes) + 1
+        self.nodes.append(None)
+        body = struct.pack(">BHHH", 0, max_entries(t), len(entries), entry_size(t)) + b"".join(entries)
+        body += struct.pack(">I", rightmost)
+        self.nodes[n - 1] = body.ljust(2048, b"\0")
+        return n
+
+    def tree(self, t, items):
+        """Root node number of a tree over sorted (key, records) items."""
+        if not items:
+            return 0
+        m = max_entries(t)
+        if len(items) <= m:
+            return self.node(t, [self.entry(t, k, r, 0) for k, r in items], 0)
+        # Children of (m // 2 .. m) items each, separated by one item.
+        kids = -(-(len(items) + 1) // (m + 1))
+        per = (len(items) - (kids - 1)) // kids
+        extra = (len(items) - (kids - 1)) % kids
+        groups, seps, at = [], [], 0
+        for k in range(kids):
+            n = per + (1 if k < extra else 0)
+            groups.append(items[at:at + n])
+            at += n
+            if k < kids - 1:
+                seps.append(items[at])
+                at += 1
+        children = [self.tree(t, g) for g in groups]
+        if len(seps) > m:
+            raise ValueError("tree too large for two levels per call")
+        entries = [self.entry(t, k, r, children[i]) for i, (k, r) in enumerate(seps)]
+        return self.node(t, entries, children[-1])
+
+
+def index_streams(spec):
+    """(node file, record file, map) bytes of a table's index streams."""
+    w = IndexWriter()
+    directory = []
+    for ix in spec.get("indexes", []):
+        t = ix["type"]
+        keyf = (lambda kv: mb_key(kv[0].encode("cp932"))) if t == 4192 else (lambda kv: kv[0])
+        items = sorted(((k, r) for k, r in ix.get("keys", [])), key=keyf)
+        directory.append((ix["number"], t, w.tree(t, items)))
+    own = struct.pack(">HH", 0, len(directory)) + b"".join(struct.pack(">HHI", *d) for d in directory)
+    own = own.ljust(4092, b"\0")
+    head = struct.pack(">IHHIIIII", 0, 2048, 0, len(w.nodes), 0, 0, 28, 28 + 4092)
+    nodes = head + own + b"".join(w.nodes)
+    data, offsets = vardata({"values": {str(k): {"hex": v.hex()} for k, v in w.values.items()}})
+    mapdata = recordmap({"next": w.next_number, "values": {str(k): v for k, v in offsets.items()}})
+    return nodes, data, mapdata
+
+
+def read_index(nodes, data, mapdata):
+    """{index number: (type, [(key, [records])])} read from the streams, with
+    the tree's rules checked: counts within the node's bounds (at least half
+    full except the root), keys ascending across the tree, each key once."""
+    values = read_varfile(data, mapdata)
+    size = struct.unpack_from(">H", nodes, 4)[0]
+    own, first = struct.unpack_from(">II", nodes, 20)
+    count = struct.unpack_from(">H", nodes, own + 2)[0]
+    out = {}
+    for k in range(count):
+        number, t, root = struct.unpack_from(">HHI", nodes, own + 4 + 8 * k)
+        items = []
+
+        def walk(n, is_root, depth):
+            if n == 0:
+                return
+            rec = nodes[first + (n - 1) * size:first + n * size]
+            flag, mx, cnt, es = struct.unpack_from(">BHHH", rec, 0)
+            if flag or es != entry_size(t) or mx != max_entries(t) or cnt > mx:
+                raise ValueError("node %d header" % n)
+            if not is_root and cnt < mx // 2:
+                raise ValueError("node %d holds %d of %d" % (n, cnt, mx))
+            if depth > 40:
+                raise ValueError("too deep")
+            for i in range(cnt + 1):
+                left = struct.unpack_from(">I", rec, 7 + i * es)[0]
+                walk(left, False, depth + 1)
+                if i == cnt:
+                    break
+                e = rec[7 + i * es:7 + (i + 1) * es]
+                c, r1, r2 = struct.unpack_from(">BII", e, 4)
+                if c >= 3:
+                    body = values[r1]
+                    n_rec = struct.unpack_from(">I", body, 0)[0]
+                    recs = list(struct.unpack_from(">%dI" % n_rec, body, 4))
+                else:
+                    recs = [r1, r2][:c]
+                if t == 4192:
+                    number = struct.unpack_from(">I", e, 25)[0]
+                    key = values[number] if number else e[13:25].split(b"\0", 1)[0]
+                else:
+                    key = struct.unpack_from(KEY_TYPES[t][1], e, 13)[0]
+                items.append((key, recs))
+
+        walk(root, True, 0)
+        keys = [mb_key(x) if t == 4192 else x for x, _ in items]
+        if any(a >= b for a, b in zip(keys, keys[1:])):
+            raise ValueError("index %d keys out of order" % number)
+        out[number] = (t, items)
+    return out
+
+
 def name_bytes(n):
     if isinstance(n, dict):
         return bytes.fromhex(n["hex"])
@@ -213,7 +381,13 @@ class Writer:
         slots = bytearray()
         expanded = []
         for e in entries:
-            if "varfile" in e:
+            if "index" in e:
+                nodes, data, mapdata = index_streams(e)
+                names = e["index"]
+                expanded.append({"stream": names[0], "data": {"hex": nodes.hex()}})
+                expanded.append({"stream": names[1], "data": {"hex": data.hex()}})
+                expanded.append({"stream": names[2], "data": {"hex": mapdata.hex()}})
+            elif "varfile" in e:
                 data, offsets = vardata(e)
                 expanded.append({"stream": e["varfile"][0], "data": {"hex": data.hex()}})
                 expanded.append({"stream": e["varfile"][1], "recordmap": {

@@ -5,6 +5,7 @@
 // group shortcuts): the slow end of every operation.
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +20,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 constexpr int kTiles = 64;
 
@@ -62,13 +60,13 @@ void memcpyTiles(benchmark::State &state, int bytes)
     state.SetBytesProcessed(state.iterations() * int64_t(kTiles) * bytes);
 }
 
-// sse: the MMX switch while the operation runs (the mix kernels' vector
+// vectorRoad: the MMX switch while the operation runs (the mix kernels' vector
 // forms; the other arithmetic has one form).
 template <class Tile>
-void tileOp(benchmark::State &state, const std::vector<Tile> *dst, std::function<void(Tile &, int)> op, int sse)
+void tileOp(benchmark::State &state, const std::vector<Tile> *dst, std::function<void(Tile &, int)> op, int vectorRoad)
 {
     const int saved = theGlobal.useMMX;
-    theGlobal.useMMX = sse;
+    theGlobal.useMMX = vectorRoad;
     for (auto _ : state) {
         for (int t = 0; t < kTiles; ++t) {
             Tile d((*dst)[t]);
@@ -121,12 +119,12 @@ int main(int argc, char **argv)
         {"Screen/16bit", [&s](Tile16 &d, int t) { d.screen(s.b16[t]); }},
         {"Add/16bit", [&s](Tile16 &d, int t) { d.add(s.b16[t], false); }},
     };
-    for (int sse : {0, 1}) {
-        const std::string form = sse ? "/sse2" : "/plain";
+    for (int vectorRoad : {0, 1}) {
+        const std::string form = vectorRoad ? "/vector" : "/plain";
         for (const auto &op : ops8)
-            benchmark::RegisterBenchmark((op.first + form).c_str(), tileOp<Tile8>, &s.a8, op.second, sse);
+            benchmark::RegisterBenchmark((op.first + form).c_str(), tileOp<Tile8>, &s.a8, op.second, vectorRoad);
         for (const auto &op : ops16)
-            benchmark::RegisterBenchmark((op.first + form).c_str(), tileOp<Tile16>, &s.a16, op.second, sse);
+            benchmark::RegisterBenchmark((op.first + form).c_str(), tileOp<Tile16>, &s.a16, op.second, vectorRoad);
     }
 
     benchmark::Initialize(&argc, argv);
@@ -142,11 +140,11 @@ int main(int argc, char **argv)
         std::printf("%-28s %10.0f %9.3f\n", name.c_str(), r, copy > 0 ? r / copy : 0.0);
     };
     row("Memcpy/8bit", "Memcpy/8bit");
-    for (const char *form : {"/plain", "/sse2"})
+    for (const char *form : {"/plain", "/vector"})
         for (const auto &op : ops8)
             row(op.first + std::string(form), "Memcpy/8bit");
     row("Memcpy/16bit", "Memcpy/16bit");
-    for (const char *form : {"/plain", "/sse2"})
+    for (const char *form : {"/plain", "/vector"})
         for (const auto &op : ops16)
             row(op.first + std::string(form), "Memcpy/16bit");
     benchmark::Shutdown();

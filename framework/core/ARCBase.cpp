@@ -95,6 +95,14 @@ int16_t ARCBase::readInt16()
     readShort(&v);
     return v;
 }
+float ARCBase::readFloat()
+{
+    const uint32_t bits = static_cast<uint32_t>(readInt32());
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
 uint8_t ARCBase::readUInt8()
 {
     uint8_t v;

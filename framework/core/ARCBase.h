@@ -39,6 +39,8 @@ public:
     int32_t readInt32();
     int16_t readInt16();
     uint8_t readUInt8();
+    // An IEEE single stored as its 32-bit pattern (writeFloat's form).
+    float readFloat();
 
     void writeInt32(int32_t v);
     void writeInt16(int16_t v);

@@ -5,14 +5,11 @@
 #include "framework/tiles/TileArith.h"
 
 #include "framework/core/QZGlobal.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <cstring>
 
 namespace QZ {
-
-using Tile1 = PixBlk1<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 namespace {
 

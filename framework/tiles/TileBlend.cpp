@@ -6,14 +6,12 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/display/base/MixKernels.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
 
 #include <cstring>
 
 namespace QZ {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 namespace {
 

@@ -3,11 +3,9 @@
 
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/tiles/TileAliases.h"
 
 namespace QZ {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 int32_t convertDepth = 8;
 void setConvertDepth(int32_t depth) { convertDepth = depth; }

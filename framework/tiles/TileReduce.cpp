@@ -3,13 +3,11 @@
 #include "framework/tiles/TileReduce.h"
 
 #include "framework/core/ScratchBuf.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <cstring>
 
 namespace QZ {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 namespace {
 

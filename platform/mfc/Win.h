@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 // Win32 names that are macros but also members of the class library
 // (CString::LoadString, CTime::GetCurrentTime, CFile::GetFileTitle): the

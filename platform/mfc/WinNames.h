@@ -15,3 +15,6 @@ inline int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size)
 #ifdef GetFileTitle
 #undef GetFileTitle
 #endif
+#ifdef GetNextWindow
+#undef GetNextWindow
+#endif

@@ -57,6 +57,9 @@ class Notes : public FBitmap::UndoBase {
 public:
     void noteTile(int col, int row) override { tiles.push_back(std::to_string(col) + "," + std::to_string(row)); }
     std::vector<std::string> tiles;
+    void toggle(bool) override {}
+    void release() override {}
+    int32_t memorySize() override { return 0; }
 };
 
 TEST(Access, ClipTable)

@@ -129,6 +129,9 @@ TEST(Propagation, RegistryAndOutlines)
 class TileNotes : public FBitmap::UndoBase {
 public:
     void noteTile(int col, int row) override { tiles.push_back({col, row}); }
+    void toggle(bool) override {}
+    void release() override {}
+    int32_t memorySize() override { return 0; }
     std::vector<std::pair<int, int>> tiles;
 };
 

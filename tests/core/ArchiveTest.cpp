@@ -249,6 +249,8 @@ TEST(ArchiveBase, NumbersAreStoredLittleEndian)
     EXPECT_EQ(a.readInt32(), 0x12345678);
     EXPECT_EQ(a.readInt16(), -300);
     EXPECT_EQ(a.readInt32(), 0x3FC00000);
+    a.seek(10);
+    EXPECT_EQ(a.readFloat(), 1.5f);
 }
 
 } // namespace

@@ -162,7 +162,7 @@ TEST(BlendTiles, UniformRoadEqualsPerSampleFormula)
             differs += want != ref(code, a, b, true);
         }
     }
-    EXPECT_GT(differs, 0); // the documented step between the two roads
+    EXPECT_GT(differs, 0); // the step between the two roads
 }
 
 TEST(BlendTiles, InvertedIsTheComplementForm)

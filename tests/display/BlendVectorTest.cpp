@@ -1,6 +1,6 @@
 // The vector roads of the compositors: each block kernel against a plain
-// spelling of its documented arithmetic over random and edge samples, the
-// documented values where a road differs from the plain one, and the
+// spelling of its road's arithmetic over random and edge samples, the
+// values where a road differs from the plain one, and the
 // dispatchers' choice of road by the processor switches.
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/Hypot.h"
@@ -47,7 +47,7 @@ private:
     int mmx0, sse0;
 };
 
-// ---- The documented arithmetic, spelled plainly -------------------------------
+// ---- Each road's arithmetic, spelled plainly -------------------------------
 
 constexpr unsigned F = 65535;
 unsigned quarterUp(unsigned q) { return q / 4 > 8191 ? q / 4 + 1 : q / 4; }
@@ -173,7 +173,7 @@ TEST(BlendVector, PerChannelKernelsFollowTheirArithmetic)
     }
 }
 
-TEST(BlendVector, DocumentedProducts)
+TEST(BlendVector, VectorProducts)
 {
     const Switches mmx(1, 0);
     std::vector<uint16_t> a(4096, 32768), b(4096, 32768), out(4096);
@@ -265,7 +265,7 @@ TEST(BlendVector, SseKernelsFollowTheirArithmetic)
     }
 }
 
-TEST(BlendVector, DocumentedSseValues)
+TEST(BlendVector, SseValues)
 {
     std::vector<uint16_t> a(4096, 0), b(4096, 65535), out(4096);
     multiplyBlock16Sse(out.data(), a.data(), b.data(), 8192);
@@ -502,7 +502,7 @@ TEST(BlendVector, MixKernelsOfTheVectorRoad)
         }
         ASSERT_EQ(d[i], want) << i << " mask " << m[i];
     }
-    // The documented samples of a mixed four.
+    // Two samples of a mixed four.
     uint16_t dd[8] = {0x1234, 0, 5, 5, 0, 0, 0, 0};
     const uint16_t ss[8] = {0x8000, 0x8000, 7, 7, 0, 0, 0, 0}, mm[8] = {0, 65535, 100, 100, 0, 0, 0, 0};
     mixSamplesByMask16(dd, ss, mm, 1);

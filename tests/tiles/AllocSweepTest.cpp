@@ -6,6 +6,7 @@
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane8.h"
+#include "framework/tiles/TileAliases.h"
 #include "tests/support/AllocFailure.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,6 @@ using namespace QZ;
 using QZTest::sweepAllocations;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
-using Tile1 = PixBlk1<64, 64>;
 
 // Enough records that the pools must take new pages while reading them.
 constexpr int kTiles = 300;

@@ -6,6 +6,7 @@
 // plain coders' residuals, widths, estimates and bytes.
 #include "framework/core/Err.h"
 #include "framework/tiles/codec/ChangeMask.h"
+#include "framework/tiles/codec/ChangeMask_p.h"
 #include "framework/tiles/codec/PackedDiff.h"
 #include "framework/tiles/codec/Predictor_p.h"
 #include "framework/tiles/codec/TileCodec_p.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -222,6 +224,25 @@ TEST(EncoderFast, OnePassPlanMatchesThePlainPlanAndChangeCount)
         }
 }
 
+TEST(EncoderFast, CountingPlanMatchesThePlainPlanAndChangeCount16)
+{
+    std::mt19937 rng(14);
+    std::vector<int32_t> plain(64 * 64), counted(64 * 64);
+    const int shapes[][2] = {{64, 64}, {64, 1}, {1, 64}, {7, 5}, {2, 2}};
+    for (const auto &shape : shapes)
+        for (const std::vector<uint16_t> &block : encoderBlocks<uint16_t>(rng, 64 * 64)) {
+            const int w = shape[0], h = shape[1], n = w * h;
+            const std::vector<uint16_t> s(block.begin(), block.begin() + n);
+            int plainEstimate = 0, estimate = 0, changes = 0;
+            const int plainK = tilecodec::planPredictor(w, h, s.data(), plain.data(), &plainEstimate);
+            const int k = tilecodec::planPredictorCounting(w, h, s.data(), counted.data(), &estimate, &changes);
+            ASSERT_EQ(k, plainK);
+            ASSERT_EQ(estimate, plainEstimate);
+            ASSERT_EQ((n + 7) / 8 + 2 * (1 + changes), tilecodec::changeMaskSize(n, s.data()));
+            ASSERT_TRUE(std::equal(plain.begin(), plain.begin() + (n - 1), counted.begin()));
+        }
+}
+
 TEST(EncoderFast, PackedCodesAndEscapesMatchThePlainEncoderAtEveryWidth)
 {
     std::mt19937 rng(12);
@@ -267,5 +288,70 @@ void encoderChoices()
 
 TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder8) { encoderChoices<uint8_t>(); }
 TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder16) { encoderChoices<uint16_t>(); }
+
+// Change-mask data as the mask tiles give it (long runs of zero mask bytes,
+// a few changes) and at random, whole and cut short; the run-skipping
+// decoders must give the plain decoders' samples and failures.
+template <typename S>
+void changeMaskStreams()
+{
+    std::mt19937 rng(21 + sizeof(S));
+    for (int n : {1, 7, 8, 9, 63, 64, 65, 200, 1024, 4096})
+        for (int density : {0, 1, 8, 64, 255}) {
+            const int m = (n + 7) / 8;
+            std::vector<uint8_t> plain(static_cast<size_t>(m));
+            int values = 0;
+            for (int i = 0; i < m; ++i) {
+                // A density of 0 leaves only the first sample set; the last
+                // byte's unused bits stay clear.
+                uint8_t b = static_cast<uint8_t>(density && int(rng() % 256) < density ? rng() : 0);
+                if (i == 0)
+                    b |= 0x80;
+                if (i == m - 1 && (n & 7))
+                    b &= static_cast<uint8_t>(0xFF00u >> (n & 7));
+                plain[static_cast<size_t>(i)] = b;
+                values += __builtin_popcount(b);
+            }
+            for (int v = 0; v < values * int(sizeof(S)); ++v)
+                plain.push_back(static_cast<uint8_t>(rng() % 3 ? 0 : rng()));
+            // The same samples in two-level form, by the encoder.
+            std::vector<S> samples(static_cast<size_t>(n));
+            tilecodec::decodeChangeMaskPlain(n, plain.data(), static_cast<int>(plain.size()), samples.data());
+            std::vector<uint8_t> two(static_cast<size_t>(2 * m + 2 * n * 2 + 16));
+            int twoLevel = 0;
+            two.resize(static_cast<size_t>(tilecodec::encodeTwoLevel(n, samples.data(), two.data(), &twoLevel)));
+            for (int form = 0; form < 2; ++form) {
+                const std::vector<uint8_t> &data = form ? two : plain;
+                const int full = static_cast<int>(data.size());
+                for (int cut : {0, 1, 2, full / 2, full}) {
+                    const ExactBytes bytes(std::vector<uint8_t>(data.begin(), data.end() - cut));
+                    std::vector<S> a(static_cast<size_t>(n) + 8, 0x11), b(static_cast<size_t>(n) + 8, 0x11);
+                    int ea = 0, eb = 0;
+                    const bool useTwo = form && twoLevel;
+                    try {
+                        if (useTwo)
+                            tilecodec::decodeTwoLevelPlain(n, bytes.data, bytes.size, a.data());
+                        else
+                            tilecodec::decodeChangeMaskPlain(n, bytes.data, bytes.size, a.data());
+                    } catch (Err e) {
+                        ea = e;
+                    }
+                    try {
+                        if (useTwo)
+                            tilecodec::decodeTwoLevel(n, bytes.data, bytes.size, b.data());
+                        else
+                            tilecodec::decodeChangeMask(n, bytes.data, bytes.size, b.data());
+                    } catch (Err e) {
+                        eb = e;
+                    }
+                    ASSERT_EQ(eb, ea) << "n " << n << " density " << density << " form " << form << " cut " << cut;
+                    ASSERT_TRUE(a == b) << "n " << n << " density " << density << " form " << form << " cut " << cut;
+                }
+            }
+        }
+}
+
+TEST(ChangeMaskFast, RunsDecodeAsThePlainDecoder8) { changeMaskStreams<uint8_t>(); }
+TEST(ChangeMaskFast, RunsDecodeAsThePlainDecoder16) { changeMaskStreams<uint16_t>(); }
 
 } // namespace

@@ -3,6 +3,7 @@
 // shared shortcut against the same operation on materialised tiles, with
 // the blocks other tiles share left untouched.
 #include "framework/core/QZGlobal.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Reference formulas, written apart from the code: exact rationals with
 // floor division.
@@ -442,6 +440,37 @@ TEST(TileArith, ShortcutsMatchMaterialisedOperands)
                           },
                           {&m1, &m2, &a, &b, &c});
                 }
+}
+
+// The 8-bit operations whose uniform shortcuts work on the same bytes as
+// their samples (those that compute uniform results on the stored 16-bit
+// values, such as multiplyValue and the uniform blend, are tested by their
+// formulas above).
+TEST(TileArith, EightBitShortcutsMatchMaterialisedOperands)
+{
+    const Kind kinds[] = {kUniform0, {false, 0xFFFF}, {false, 0x8080}, {false, 0x4141}, {true, 43}, {true, 44}};
+    const std::pair<const char *, std::function<void(Tile8 &, const Tile8 &)>> ops[] = {
+        {"multiply", [](Tile8 &t, const Tile8 &o) { t.multiply(o); }},
+        {"invert", [](Tile8 &t, const Tile8 &) { t.invert(); }},
+        {"blendMasked by samples", [](Tile8 &t, const Tile8 &o) { t.blendMasked(o, make<Tile8>({true, 45})); }},
+        {"blendFrom by samples", [](Tile8 &t, const Tile8 &o) { t.blendFrom(o, make<Tile8>({true, 46})); }},
+    };
+    for (const Kind &k : kinds)
+        for (const Kind &ko : kinds) {
+            const Tile8 other = make<Tile8>(ko), otherPlain = materialised(other);
+            const auto otherBefore = samplesOf(other);
+            for (const auto &op : ops) {
+                Tile8 self = make<Tile8>(k);
+                const Tile8 witness(self);
+                const auto witnessBefore = samplesOf(witness);
+                Tile8 plain = materialised(self);
+                op.second(self, other);
+                op.second(plain, otherPlain);
+                ASSERT_EQ(samplesOf(self), samplesOf(plain)) << op.first << " " << k.value << "/" << ko.value;
+                ASSERT_EQ(samplesOf(witness), witnessBefore) << op.first << ": wrote into a shared block";
+                ASSERT_EQ(samplesOf(other), otherBefore) << op.first << ": wrote into an operand";
+            }
+        }
 }
 
 TEST(TileBlend, MixByMaskRatioRules)

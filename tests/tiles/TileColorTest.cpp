@@ -2,6 +2,7 @@
 // engine: uniform inputs, mixed inputs, the depth switch, the batch form of
 // the MMX switch and the display proof modes.
 #include "framework/core/QZGlobal.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileColor.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // Restores the process-wide switches a test changes.
 struct Switches {

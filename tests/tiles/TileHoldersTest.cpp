@@ -1,5 +1,6 @@
 // The static tile holders and the small tile helpers of the layer code.
 #include "framework/core/AlignedBuf.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
 #include "framework/tiles/TileCache.h"
 #include "framework/tiles/TileRGB.h"
@@ -11,9 +12,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile1 = PixBlk1<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 TEST(TileHolders, CacheListResize)
 {

@@ -1,5 +1,6 @@
 // Whole-factor tile reduction against a brute-force mean over the n x n
 // group, for every n up to 12, at both depths, with and without masks.
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileReduce.h"
 
@@ -11,9 +12,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // The group's sample at (x, y) of the n * 64 square, read tile by tile.
 template <class Tile>

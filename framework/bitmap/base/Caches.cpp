@@ -132,5 +132,7 @@ bool FBitmap::CacheFBitmapForDepot::isTileSet(float zoom, int col, int row)
 
 FBitmap::UndoBase::~UndoBase() = default;
 void FBitmap::UndoBase::noteTile(int, int) {}
+bool FBitmap::UndoBase::canMerge(UndoBase *) { return false; }
+void FBitmap::UndoBase::merge(UndoBase *) {}
 
 } // namespace QZ

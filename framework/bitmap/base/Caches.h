@@ -64,12 +64,27 @@ private:
     template <typename F> void forEach(float zoom, F f);
 };
 
-// The raster undo record told of every tile about to change.
+// A raster undo record, built on the swap rule: toggle exchanges the stored
+// state with the current one, so the same call undoes and, again, redoes.
+// While an edit runs, the bitmap's undo record is told of every tile about
+// to change.
 class FBitmap::UndoBase {
 public:
     virtual ~UndoBase();
     // A tile (column, row) of the bitmap is about to change.
     virtual void noteTile(int col, int row);
+    // With notify set, records that say so mark caches or redraw.
+    virtual void toggle(bool notify) = 0;
+    // Drops the stored state; the record stays valid.
+    virtual void release() = 0;
+    // Bytes the record holds, as the undo stack counts them.
+    virtual int32_t memorySize() = 0;
+    // Whether other, the next step, may be merged into this one.
+    virtual bool canMerge(UndoBase *other);
+    // Takes other into this record; the caller forgets it.
+    virtual void merge(UndoBase *other);
+
+    int32_t stamp = 0; // of the aid or command that made the step
 };
 
 } // namespace QZ

@@ -5,7 +5,6 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/base/FBitmapParts_p.h"
 #include "framework/stroke/GStroke.h"
-#include "framework/tiles/PixBlk.h"
 
 namespace QZ {
 

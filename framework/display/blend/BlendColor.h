@@ -16,8 +16,10 @@ namespace QZ {
 // without a block (an 8-bit call then computes at 16 bits on the held values
 // v x 257 and keeps the high bytes, which can be a step away from the
 // per-sample result); outputs whose samples all come out equal collapse to
-// uniform tiles. Throws ErrNoTileMemory when an output needs a block and the
-// pool has none.
+// uniform tiles. With the vector switches on (16 bits: MMX or SSE, 8 bits:
+// MMX) the codes with a block kernel (BlendKernels.h) take it, whose results
+// differ from the per-sample ones in the low bits. Throws ErrNoTileMemory
+// when an output needs a block and the pool has none.
 void blendColorTiles16(PixBlk16<64, 64> &out0, PixBlk16<64, 64> &out1, PixBlk16<64, 64> &out2,
                        const PixBlk16<64, 64> &a0, const PixBlk16<64, 64> &a1, const PixBlk16<64, 64> &a2,
                        const PixBlk16<64, 64> &b0, const PixBlk16<64, 64> &b1, const PixBlk16<64, 64> &b2,

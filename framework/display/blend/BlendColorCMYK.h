@@ -11,7 +11,8 @@ namespace QZ {
 // a0..a3 the backdrop, b0..b3 the layer, out0..out3 the result planes, code
 // 4096 to the blend-module road, any other code the backdrop. 1024 is a
 // subtract of the colour inks with K added; 1029 and 1030 are limited add
-// and subtract on brightness (the complements of the inks).
+// and subtract on brightness (the complements of the inks). With the MMX
+// switch on codes 1025..1032 take their block kernels.
 void blendColorTilesCMYK16(PixBlk16<64, 64> &out0, PixBlk16<64, 64> &out1, PixBlk16<64, 64> &out2,
                            PixBlk16<64, 64> &out3, const PixBlk16<64, 64> &a0, const PixBlk16<64, 64> &a1,
                            const PixBlk16<64, 64> &a2, const PixBlk16<64, 64> &a3, const PixBlk16<64, 64> &b0,

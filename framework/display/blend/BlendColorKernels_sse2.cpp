@@ -9,6 +9,7 @@
 #include "framework/display/blend/BlendKernels.h"
 #include "framework/display/blend/Vector_p.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace QZ {
@@ -36,6 +37,74 @@ void hueOrSaturation(S *o0, S *o1, S *o2, const S *b0, const S *b1, const S *b2,
         o0[i] = static_cast<S>(c[0]);
         o1[i] = static_cast<S>(c[1]);
         o2[i] = static_cast<S>(c[2]);
+    }
+}
+
+// The 16-bit hue and saturation of a block with given luminance blocks, the
+// formula of hueWith / saturationWith worked on eight samples at once:
+// strengths from the hypotenuse root table (the one hypot16 reads: entry i
+// is floor(sqrt(i / 8191) 65535)), and each direction's quotient
+// floor(|d| 16384 / m) as (|d| R) >> 32 with R = ceil(2^46 / m), which is
+// exact for |d| < 65536 and m < 65536.
+struct RootTable16 {
+    uint16_t root[8192];
+    uint64_t reciprocal[8192]; // 0 for a strength of 0
+    RootTable16()
+    {
+        for (int i = 0; i < 8192; ++i) {
+            root[i] = static_cast<uint16_t>(std::sqrt(i / 8191.0) * 65535.0);
+            reciprocal[i] = root[i] ? ((uint64_t{1} << 46) + root[i] - 1) / root[i] : 0;
+        }
+    }
+};
+
+// |x - y| of 16-bit lanes.
+inline __m128i absDiff(__m128i x, __m128i y) { return _mm_or_si128(_mm_subs_epu16(x, y), _mm_subs_epu16(y, x)); }
+
+// The root-table index of hypot16 for eight chroma pairs given by
+// magnitude: the squares' high halves (t + t / 32768) summed with
+// saturation, an eighth of it (a saturated sum reads the last entry, 65535).
+inline void strengthIndex(__m128i dr, __m128i db, uint16_t out[8])
+{
+    const auto square = [](__m128i v) {
+        const __m128i t = _mm_mulhi_epu16(v, v);
+        return _mm_add_epi16(t, _mm_srli_epi16(t, 15));
+    };
+    _mm_store_si128(reinterpret_cast<__m128i *>(out), _mm_srli_epi16(_mm_adds_epu16(square(dr), square(db)), 3));
+}
+
+// trunc(d 16384 / m) for the strength of table index i (0 when m is 0).
+inline int directionOf(int d, const RootTable16 &t, unsigned i)
+{
+    const int q = static_cast<int>(((d < 0 ? 0u - static_cast<unsigned>(d) : static_cast<unsigned>(d)) * t.reciprocal[i]) >> 32);
+    return d < 0 ? -q : q;
+}
+
+template <bool Hue>
+void hueOrSaturation16(uint16_t *o0, uint16_t *o1, uint16_t *o2, const uint16_t *b0, const uint16_t *,
+                       const uint16_t *b2, const uint16_t *ya, const uint16_t *yb)
+{
+    static const RootTable16 table;
+    alignas(16) uint16_t ia[8], ib[8];
+    for (int i = 0; i < kSamplesPerBlock; i += 8) {
+        const __m128i a0 = load(o0 + i), a2 = load(o2 + i), l0 = load(b0 + i), l2 = load(b2 + i);
+        const __m128i yA = load(ya + i), yB = load(yb + i);
+        strengthIndex(absDiff(a0, yA), absDiff(a2, yA), ia);
+        strengthIndex(absDiff(l0, yB), absDiff(l2, yB), ib);
+        for (int k = 0; k < 8; ++k) {
+            const int y = ya[i + k];
+            // Hue: the layer's direction at the backdrop's strength;
+            // saturation: the backdrop's direction at the layer's strength.
+            const int dr = Hue ? b0[i + k] - yb[i + k] : o0[i + k] - y;
+            const int db = Hue ? b2[i + k] - yb[i + k] : o2[i + k] - y;
+            const unsigned dirIndex = Hue ? ib[k] : ia[k];
+            const int64_t scale = table.root[Hue ? ia[k] : ib[k]];
+            const int d = static_cast<int>(scale * directionOf(dr, table, dirIndex) / 16384);
+            const int e = static_cast<int>(scale * directionOf(db, table, dirIndex) / 16384);
+            o0[i + k] = static_cast<uint16_t>(clampTo(y + d, 65535));
+            o1[i + k] = static_cast<uint16_t>(clampTo(y - quot(8330 * d + 3054 * e, 16384), 65535));
+            o2[i + k] = static_cast<uint16_t>(clampTo(y + e, 65535));
+        }
     }
 }
 
@@ -117,7 +186,7 @@ void hueBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *
     Block16 yb, ya;
     lumaBlock16(yb.v, b0, b1, b2);
     lumaBlock16(ya.v, out0, out1, out2);
-    hueOrSaturation<Colour16, uint16_t, true>(out0, out1, out2, b0, b1, b2, ya.v, yb.v);
+    hueOrSaturation16<true>(out0, out1, out2, b0, b1, b2, ya.v, yb.v);
 }
 
 void saturationBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
@@ -126,7 +195,7 @@ void saturationBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uin
     Block16 yb, ya;
     lumaBlock16(yb.v, b0, b1, b2);
     lumaBlock16(ya.v, out0, out1, out2);
-    hueOrSaturation<Colour16, uint16_t, false>(out0, out1, out2, b0, b1, b2, ya.v, yb.v);
+    hueOrSaturation16<false>(out0, out1, out2, b0, b1, b2, ya.v, yb.v);
 }
 
 void colorBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,

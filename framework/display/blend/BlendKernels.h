@@ -30,8 +30,8 @@ void addBlock16(uint16_t *out, const uint16_t *a, const uint16_t *b);      // mi
 void addInvBlock16(uint16_t *out, const uint16_t *a, const uint16_t *b);   // ~min(~A + ~B, F)
 void subtractBlock16(uint16_t *out, const uint16_t *a, const uint16_t *b); // max(A - B, 0)
 void subtractInvBlock16(uint16_t *out, const uint16_t *a, const uint16_t *b);
-// Product and screen at 15 bits mixed by the backdrop (BlendKernels_sse2.cpp
-// spells the steps out).
+// Product and screen at 15 bits mixed by the backdrop
+// (BlendTileKernels_sse2.cpp spells the steps out).
 void softMixChannelBlock16(uint16_t *out, const uint16_t *a, const uint16_t *b);
 void softMixChannelInvBlock16(uint16_t *out, const uint16_t *a, const uint16_t *b);
 

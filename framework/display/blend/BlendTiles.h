@@ -23,6 +23,11 @@ namespace QZ {
 // With inverted set the planes hold ink amounts and a code f gives
 // F - f(F - A, F - B) (F the full value); burn is dodge with the flag
 // negated, and soft mix rounds its own complement form the other way.
+// With the MMX switch on, codes 2..10 take the vector road: an input that is
+// uniform 0 or full against one with samples gives the exact value (shared
+// when it is a copy of an input), otherwise the code's block kernel
+// (BlendKernels.h) with its own rounding; 8-bit screen and soft mix then
+// leave the tables to it.
 // w1..w7 are further words of the compose front ends, passed and ignored.
 // Throws ErrNoTileMemory when dst needs a block and the pool has none; dst
 // then keeps its samples.

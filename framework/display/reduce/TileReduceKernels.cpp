@@ -3,7 +3,9 @@
 
 #include "framework/core/Err.h"
 #include "framework/core/ScratchBuf.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/display/base/SampleCopiers.h"
+#include "framework/display/reduce/TileReduceKernels_p.h"
 
 #include <cstring>
 
@@ -173,6 +175,10 @@ void boxReduceTiles8(int n, const TileBuf8 &tiles, const TileBuf8 *weights, Tile
     if (k < 0 || tiles.count < count || (weights && weights->count < count))
         return;
     const int side = 64 / n;
+    // The 2x kernels have a vector form.
+    const bool vector = n == 2 && theGlobal.useMMX;
+    const BoxKernel plain = vector ? &detail::boxPlain2Vector : boxReducePlain[k];
+    const WeightedBoxKernel weighted = vector ? &detail::boxWeighted2Vector : boxReduceWeighted[k];
     enum { None, Uniform, Broken } state = None;
     uint16_t shortcutValue = 0;
     uint8_t *d = nullptr;
@@ -194,9 +200,9 @@ void boxReduceTiles8(int n, const TileBuf8 &tiles, const TileBuf8 *weights, Tile
                 continue; // its alpha is 0: the region carries no meaning
             uint8_t *o = d + (i / n) * side * 64 + (i % n) * side;
             if (w && w->block)
-                boxReduceWeighted[k](o, t.data(), w->data());
+                weighted(o, t.data(), w->data());
             else
-                boxReducePlain[k](o, t.data());
+                plain(o, t.data());
             continue;
         }
         if (weightZero)

@@ -6,6 +6,7 @@
 #include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
+#include "framework/tiles/codec/ChangeMask_p.h"
 
 #include <cstring>
 #include <utility>
@@ -109,7 +110,30 @@ constexpr auto makeStepTable(std::index_sequence<M...>)
 constexpr auto kSteps8 = makeStepTable<uint8_t>(std::make_index_sequence<256>());
 constexpr auto kSteps16 = makeStepTable<uint16_t>(std::make_index_sequence<256>());
 
-template <typename S>
+// For mask byte m and sample k, how many of the byte's values sample k has
+// taken (0: it repeats the sample before the byte).
+struct TakenTable {
+    uint8_t at[256][8];
+    constexpr TakenTable() : at()
+    {
+        for (int m = 0; m < 256; ++m) {
+            int taken = 0;
+            for (int k = 0; k < 8; ++k) {
+                taken += (m >> (7 - k)) & 1;
+                at[m][k] = static_cast<uint8_t>(taken);
+            }
+        }
+    }
+};
+constexpr TakenTable kTaken{};
+
+// The fast form: runs of mask bytes of 0 (eight samples repeating the one
+// before) are filled eight samples to a store, and 8-bit mask bytes pick
+// their samples through kTaken from the previous sample and the next eight
+// values, while eight values lie inside the data; the table routines do the
+// rest. The plain form calls the table for every mask byte. Both give the
+// same samples.
+template <bool Fast, typename S>
 const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, S *out)
 {
     if (n <= 0)
@@ -118,13 +142,49 @@ const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_
     // against what was given before expanding anything.
     if (static_cast<int64_t>(maskedCount(n, mask)) * static_cast<int64_t>(sizeof(S)) > valueBytes)
         QZGlobal::throwError(ErrBadData);
+    const uint8_t *const valuesEnd = values + valueBytes;
     S prev = 0;
     const int whole = n >> 3;
-    for (int i = 0; i < whole; ++i, out += 8) {
+    for (int i = 0; i < whole;) {
+        const uint8_t m = mask[i];
+        if constexpr (Fast) {
+            if (m == 0) {
+                // The run's end: zero mask bytes eight at a time, then one
+                // by one.
+                int j = i + 1;
+                for (uint64_t eight; j + 8 <= whole && (std::memcpy(&eight, mask + j, 8), eight == 0);)
+                    j += 8;
+                while (j < whole && mask[j] == 0)
+                    ++j;
+                S fill[8];
+                for (S &f : fill)
+                    f = prev;
+                for (; i < j; ++i, out += 8)
+                    std::memcpy(out, fill, sizeof fill);
+                continue;
+            }
+            if constexpr (sizeof(S) == 1) {
+                if (valuesEnd - values >= 8) {
+                    uint8_t window[9];
+                    window[0] = prev;
+                    std::memcpy(window + 1, values, 8);
+                    const uint8_t *taken = kTaken.at[m];
+                    for (int k = 0; k < 8; ++k)
+                        out[k] = window[taken[k]];
+                    prev = window[taken[7]];
+                    values += taken[7];
+                    ++i;
+                    out += 8;
+                    continue;
+                }
+            }
+        }
         if constexpr (sizeof(S) == 1)
-            values = maskSteps8[mask[i]](out, values, prev);
+            values = maskSteps8[m](out, values, prev);
         else
-            values = maskSteps16[mask[i]](out, values, prev);
+            values = maskSteps16[m](out, values, prev);
+        ++i;
+        out += 8;
     }
     const unsigned last = (n & 7) ? mask[whole] : 0;
     for (int k = 0; k < (n & 7); ++k) {
@@ -204,16 +264,16 @@ int encodeTwoLevel(int n, const uint16_t *samples, uint8_t *out, int *twoLevel)
 
 const uint8_t *expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, uint8_t *out)
 {
-    return expand(n, values, valueBytes, mask, out);
+    return expand<true>(n, values, valueBytes, mask, out);
 }
 const uint8_t *expandChangeMask(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, uint16_t *out)
 {
-    return expand(n, values, valueBytes, mask, out);
+    return expand<true>(n, values, valueBytes, mask, out);
 }
 
 namespace {
 
-template <typename S>
+template <bool Runs, typename S>
 void decodePlain(int n, const uint8_t *data, int length, S *out)
 {
     const int m = (n + 7) / 8;
@@ -221,12 +281,12 @@ void decodePlain(int n, const uint8_t *data, int length, S *out)
         return;
     if (length < m)
         QZGlobal::throwError(ErrBadData);
-    expand(n, data + m, length - m, data, out);
+    expand<Runs>(n, data + m, length - m, data, out);
 }
 
 // The mask bytes of two-level data are expanded with the 8-bit routines
 // into a scratch mask, then the samples from that mask and the values.
-template <typename S>
+template <bool Runs, typename S>
 void decodeTwoLevelOf(int n, const uint8_t *data, int length, S *out)
 {
     if (n <= 0)
@@ -235,21 +295,41 @@ void decodeTwoLevelOf(int n, const uint8_t *data, int length, S *out)
     const int m2 = (m + 7) / 8;
     if (length < 2)
         QZGlobal::throwError(ErrBadData);
-    const int l2 = LE::get16(data);
+    const int l2 = data[0] | data[1] << 8;
     if (l2 < m2 || l2 > length - 2)
         QZGlobal::throwError(ErrBadData);
     ScratchBuf<uint8_t, 512> mask(m);
     // The inner values end where the inner data ends.
-    expand(m, data + 2 + m2, l2 - m2, data + 2, mask.data);
-    expand(n, data + 2 + l2, length - 2 - l2, mask.data, out);
+    expand<Runs>(m, data + 2 + m2, l2 - m2, data + 2, mask.data);
+    expand<Runs>(n, data + 2 + l2, length - 2 - l2, mask.data, out);
 }
 
 } // namespace
 
-void decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out) { decodePlain(n, data, length, out); }
-void decodeChangeMask(int n, const uint8_t *data, int length, uint16_t *out) { decodePlain(n, data, length, out); }
-void decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out) { decodeTwoLevelOf(n, data, length, out); }
-void decodeTwoLevel(int n, const uint8_t *data, int length, uint16_t *out) { decodeTwoLevelOf(n, data, length, out); }
+void decodeChangeMask(int n, const uint8_t *data, int length, uint8_t *out) { decodePlain<true>(n, data, length, out); }
+void decodeChangeMask(int n, const uint8_t *data, int length, uint16_t *out) { decodePlain<true>(n, data, length, out); }
+void decodeTwoLevel(int n, const uint8_t *data, int length, uint8_t *out) { decodeTwoLevelOf<true>(n, data, length, out); }
+void decodeTwoLevel(int n, const uint8_t *data, int length, uint16_t *out)
+{
+    decodeTwoLevelOf<true>(n, data, length, out);
+}
+
+void decodeChangeMaskPlain(int n, const uint8_t *data, int length, uint8_t *out)
+{
+    decodePlain<false>(n, data, length, out);
+}
+void decodeChangeMaskPlain(int n, const uint8_t *data, int length, uint16_t *out)
+{
+    decodePlain<false>(n, data, length, out);
+}
+void decodeTwoLevelPlain(int n, const uint8_t *data, int length, uint8_t *out)
+{
+    decodeTwoLevelOf<false>(n, data, length, out);
+}
+void decodeTwoLevelPlain(int n, const uint8_t *data, int length, uint16_t *out)
+{
+    decodeTwoLevelOf<false>(n, data, length, out);
+}
 
 } // namespace tilecodec
 } // namespace QZ

@@ -22,12 +22,13 @@ constexpr int kMaxCodes = 64 * 64 - 1;
 inline int64_t packedBytes8(int64_t c, int w) { return (c * w + 7) / 8; }
 inline int64_t packedBytes16(int64_t c, int w) { return (c * w + 15) / 16 * 2; }
 
-// Writes the codes; bits after the last code are 0 up to `bytes`.
+// Writes the codes; bits after the last code are 0 up to `bytes`. Whole
+// 32-bit words leave the accumulator as they fill (little-endian, as the
+// stream orders its bits).
 void packCodes(const int32_t *values, int count, int bias, int width, uint8_t *out, int64_t bytes)
 {
     if (bytes <= 0)
         return;
-    std::memset(out, 0, static_cast<size_t>(bytes));
     uint64_t acc = 0;
     int held = 0;
     uint8_t *p = out;
@@ -35,14 +36,16 @@ void packCodes(const int32_t *values, int count, int bias, int width, uint8_t *o
     for (int j = 0; j < count; ++j) {
         acc |= static_cast<uint64_t>(static_cast<uint32_t>(values[j] + bias) & mask) << held;
         held += width;
-        while (held >= 8) {
-            *p++ = static_cast<uint8_t>(acc);
-            acc >>= 8;
-            held -= 8;
+        if (held >= 32) {
+            LE::put32(p, static_cast<uint32_t>(acc));
+            p += 4;
+            acc >>= 32;
+            held -= 32;
         }
     }
-    if (held > 0)
-        *p = static_cast<uint8_t>(acc);
+    for (; held > 0; held -= 8, acc >>= 8)
+        *p++ = static_cast<uint8_t>(acc);
+    std::memset(p, 0, static_cast<size_t>(out + bytes - p));
 }
 
 // One unpacking routine per width: eight codes take exactly W bytes, read
@@ -181,12 +184,7 @@ inline int class16(uint32_t v)
         return 0;
     if (v >= 16384)
         return 15;
-    int bits = 0;
-    while (v) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
+    return 32 - __builtin_clz(v);
 }
 
 template <typename S>
@@ -378,6 +376,51 @@ int planPredictor(int w, int h, const uint16_t *samples, int32_t *residuals, int
     }
     if (estimate)
         *estimate = best + 3;
+    return k;
+}
+
+// The 16-bit plan walked row by row, counting the changes on the way.
+int planPredictorCounting(int w, int h, const uint16_t *s, int32_t *residuals, int *estimate, int *changes)
+{
+    const int n = w * h;
+    int counts[16] = {};
+    int changed = 0;
+    int32_t *res = residuals;
+    auto note = [&](int32_t r) {
+        *res++ = r;
+        ++counts[class16(static_cast<uint32_t>(r < 0 ? -r : r))];
+    };
+    for (int c = 1; c < w; ++c) {
+        const int32_t d = static_cast<int32_t>(s[c]) - static_cast<int32_t>(s[c - 1]);
+        changed += d != 0;
+        note(d);
+    }
+    for (int r = 1; r < h; ++r) {
+        changed += s[r * w] != s[r * w - 1];
+        note(static_cast<int32_t>(s[r * w]) - static_cast<int32_t>(s[(r - 1) * w]));
+    }
+    for (int r = 1; r < h; ++r) {
+        const uint16_t *row = s + r * w, *above = row - w;
+        for (int c = 1; c < w; ++c) {
+            const int32_t left = static_cast<int32_t>(row[c]) - static_cast<int32_t>(row[c - 1]);
+            changed += left != 0;
+            note(left - (static_cast<int32_t>(above[c]) - static_cast<int32_t>(above[c - 1])));
+        }
+    }
+    int best = 4 * n, k = 12;
+    int escapes = 0;
+    for (int width = 15; width >= 2; --width) {
+        escapes += counts[width];
+        const int cost = 2 * (static_cast<int>(packedBytes16(n - 1, width)) / 2 + escapes);
+        if (cost < best) {
+            best = cost;
+            k = width;
+        }
+    }
+    if (estimate)
+        *estimate = best + 3;
+    if (changes)
+        *changes = changed;
     return k;
 }
 

@@ -11,6 +11,11 @@ namespace tilecodec {
 void decodePredictorPlain(int w, int h, uint8_t *out, const uint8_t *data, int length);
 void decodePredictorPlain(int w, int h, uint16_t *out, const uint8_t *data, int length);
 
+// planPredictor of 16-bit samples in one row-by-row pass that also counts
+// the samples differing from the one before (what the change mask's size
+// counts); same residuals, width and estimate.
+int planPredictorCounting(int w, int h, const uint16_t *samples, int32_t *residuals, int *estimate, int *changes);
+
 namespace sse2 {
 
 // Whole rows of 64 samples: each row is a prefix sum of its residuals (the

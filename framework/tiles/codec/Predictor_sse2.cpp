@@ -15,6 +15,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/tiles/codec/PackedDiff.h"
 
 #include <emmintrin.h>
 
@@ -94,41 +95,6 @@ void unpackBytes(uint8_t *codes, const uint8_t *p, int count)
 using ByteUnpacker = void (*)(uint8_t *, const uint8_t *, int);
 const ByteUnpacker kByteUnpackers[8] = {
     nullptr, unpackBytes<1>, unpackBytes<2>, unpackBytes<3>, unpackBytes<4>, unpackBytes<5>, unpackBytes<6>, unpackBytes<7>,
-};
-
-// Sixteen-bit codes: sixteen codes take K 16-bit words; the same scheme with
-// two words of eight bytes.
-template <int K>
-void unpackWords(uint16_t *codes, const uint8_t *p, int count)
-{
-    constexpr uint64_t mask = (1u << K) - 1;
-    const int64_t bytes = packedBytes16(count, K);
-    int j = 0;
-    uint64_t acc = 0;
-    int held = 0;
-    int64_t at = 0;
-    // A running 64-bit window: refilled 32 bits at a time while whole
-    // 32-bit reads stay inside the codes.
-    for (; j < count; ++j) {
-        if (held < K) {
-            uint32_t v = 0;
-            const int64_t take = bytes - at >= 4 ? 4 : bytes - at;
-            std::memcpy(&v, p + at, static_cast<size_t>(take));
-            at += take;
-            acc |= static_cast<uint64_t>(v) << held;
-            held += static_cast<int>(8 * take);
-        }
-        codes[j] = static_cast<uint16_t>(acc & mask);
-        acc >>= K;
-        held -= K;
-    }
-}
-
-using WordUnpacker = void (*)(uint16_t *, const uint8_t *, int);
-const WordUnpacker kWordUnpackers[16] = {
-    nullptr,         unpackWords<1>,  unpackWords<2>,  unpackWords<3>,  unpackWords<4>,  unpackWords<5>,
-    unpackWords<6>,  unpackWords<7>,  unpackWords<8>,  unpackWords<9>,  unpackWords<10>, unpackWords<11>,
-    unpackWords<12>, unpackWords<13>, unpackWords<14>, unpackWords<15>,
 };
 
 // 8-bit rows: four registers of sixteen samples.
@@ -319,7 +285,7 @@ void decodePredictor64(int h, uint16_t *out, const uint8_t *data, int length)
     const int count = kW * h - 1;
     alignas(16) uint16_t room[kCodeRoom];
     uint16_t *codes = room + 16;
-    kWordUnpackers[k](codes, data + 3, count);
+    unpackCodes<uint16_t>(k, codes, data + 3, count);
     const uint16_t bias = static_cast<uint16_t>((1 << (k - 1)) - 1);
     const uint16_t escape = static_cast<uint16_t>((1 << k) - 1);
     const __m128i vbias = _mm_set1_epi16(static_cast<short>(bias));

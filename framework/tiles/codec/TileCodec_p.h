@@ -206,6 +206,14 @@ private:
                 take(estimate + 4, kMethodPredictor);
                 return encodeChosen(w, h, s, depth, slot, out, method, best, deltaWidth, k);
             }
+        } else {
+            if (version_ >= 3) {
+                int estimate = 0, changes = 0;
+                k = planPredictorCounting(w, h, s, work_, &estimate, &changes);
+                take((n + 7) / 8 + 2 * (1 + changes) + 2, kMethodChangeMask);
+                take(estimate + 4, kMethodPredictor);
+                return encodeChosen(w, h, s, depth, slot, out, method, best, deltaWidth, k);
+            }
         }
         if (D::changeMaskFloor(n) + 2 < best)
             take(changeMaskSize(n, s) + 2, kMethodChangeMask);

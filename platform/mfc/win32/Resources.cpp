@@ -3,12 +3,15 @@
 #include "platform/mfc/String.h"
 #include "platform/mfc/Win.h"
 
+HINSTANCE AfxGetResourceHandle();                 // win32/WinApp.cpp
+int AfxMessageBox(LPCSTR text, UINT type, UINT helpId = 0); // win32/WinApp.cpp
+
 BOOL CString::LoadString(UINT id)
 {
     // A string resource holds at most 65535 UTF-16 units; LoadStringA gives
     // them as code page 932, up to twice as many bytes.
     char buf[1024];
-    int n = ::LoadStringA(::GetModuleHandleA(nullptr), id, buf, sizeof buf);
+    int n = ::LoadStringA(AfxGetResourceHandle(), id, buf, sizeof buf);
     if (n <= 0) {
         Empty();
         return FALSE;
@@ -18,7 +21,7 @@ BOOL CString::LoadString(UINT id)
         return TRUE;
     }
     for (int size = 4096; size <= 131072; size *= 2) {
-        n = ::LoadStringA(::GetModuleHandleA(nullptr), id, GetBuffer(size), size);
+        n = ::LoadStringA(AfxGetResourceHandle(), id, GetBuffer(size), size);
         ReleaseBuffer(n > 0 ? n : 0);
         if (n < size - 1)
             break;
@@ -36,6 +39,5 @@ int CException::ReportError(UINT type, UINT messageId) const
         message.LoadString(messageId);
     if (message.IsEmpty())
         message = "予期しないエラーが発生しました。";
-    HWND owner = ::GetActiveWindow();
-    return ::MessageBoxA(owner, message, "", type ? type : MB_OK | MB_ICONEXCLAMATION);
+    return AfxMessageBox(message, type ? type : MB_OK | MB_ICONEXCLAMATION);
 }

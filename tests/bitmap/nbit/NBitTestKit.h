@@ -117,6 +117,9 @@ class UndoNotes : public FBitmap::UndoBase {
 public:
     void noteTile(int col, int row) override { tiles.push_back(std::to_string(col) + "," + std::to_string(row)); }
     std::vector<std::string> tiles;
+    void toggle(bool) override {}
+    void release() override {}
+    int32_t memorySize() override { return 0; }
 };
 
 } // namespace QZTest

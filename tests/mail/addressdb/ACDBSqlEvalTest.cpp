@@ -280,8 +280,9 @@ public:
     void Close() override {}
     int GetFieldIndex(LPCSTR name) override
     {
-        const char *names[] = {"col", "num", "other"};
-        for (int i = 0; i < 3; ++i)
+        // The last name is one double-byte character whose trail byte is '['.
+        const char *names[] = {"col", "num", "other", "\x81["};
+        for (int i = 0; i < 4; ++i)
             if (std::strcmp(names[i], name) == 0)
                 return i;
         return -1;
@@ -531,6 +532,47 @@ TEST_F(Reduce, FailuresHalfWay)
     // BETWEEN reduces as an operator over its bounds, which has no rule.
     EXPECT_EQ(reduce("num BETWEEN 1 AND 2"), "E3071");
     EXPECT_EQ(reduce("num BETWEEN other AND 2"), "(BETWEEN other i:2)");
+}
+
+TEST_F(Reduce, FieldNames)
+{
+    const struct {
+        std::string name;
+        int index;
+    } cases[] = {
+        {"num", 1},
+        {"[num]", 1},
+        {"[o]ther", 2},
+        {"Num", -1}, // the cursor decides about case
+        {"missing", -1},
+        {std::string(101, 'x'), -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(resultSet.GetFieldIndex(c.name.c_str()), c.index) << c.name;
+    // A trail byte equal to '[' stays: 0x81 0x5B is one character.
+    EXPECT_EQ(resultSet.GetFieldIndex("[\x81[]"), 3);
+    EXPECT_EQ(resultSet.GetFieldIndex("\x81["), 3);
+}
+
+// The shared base: the last Release closes and deletes.
+TEST(ACDBObject, Release)
+{
+    struct Counted : ACDBObject {
+        Counted(int *closed, int *deleted) : closed(closed), deleted(deleted) {}
+        ~Counted() override { ++*deleted; }
+        void OnLastRelease() override { ++*closed; }
+        int *closed;
+        int *deleted;
+    };
+    int closed = 0, deleted = 0;
+    Counted *object = new Counted(&closed, &deleted);
+    object->Retain();
+    object->Retain();
+    object->Release();
+    EXPECT_EQ(deleted, 0);
+    object->Release();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(deleted, 1);
 }
 
 #ifdef _WIN32

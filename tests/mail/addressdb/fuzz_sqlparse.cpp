@@ -1,7 +1,7 @@
 // The SQL tokenizer and parser meet arbitrary Shift-JIS text (a default
 // value comes from the database file): every outcome is 0 or one of the
 // parse codes, a failure leaves no tree, and a parsed tree can be copied
-// and reduced without a result set.
+// and reduced and evaluated without a result set.
 #include "mail/addressdb/ACDBException.h"
 #include "mail/addressdb/ACDBSqlException.h"
 #include "mail/addressdb/ACDBSqlParser.h"
@@ -48,15 +48,20 @@ void check(DWORD code, const ACDBSqlNodePtr &tree, bool statement)
         std::abort();
     if (statement)
         return;
-    // Constant folding runs the operators on whatever the text holds.
-    try {
-        ACDBSqlNodePtr reduced = tree->Reduce(nullptr);
-    } catch (ACDBException *e) {
-        e->Delete();
-    } catch (ACDBSqlException *e) {
-        e->Delete();
-    } catch (CNotSupportedException *e) {
-        e->Delete();
+    // Constant folding and evaluation run the operators on whatever the
+    // text holds; columns cannot be read here.
+    for (int pass = 0; pass < 2; ++pass) {
+        try {
+            ACDBSqlNodePtr result = pass ? tree->Evaluate(nullptr) : tree->Reduce(nullptr);
+            if (!result)
+                std::abort();
+        } catch (ACDBException *e) {
+            e->Delete();
+        } catch (ACDBSqlException *e) {
+            e->Delete();
+        } catch (CNotSupportedException *e) {
+            e->Delete();
+        }
     }
 }
 

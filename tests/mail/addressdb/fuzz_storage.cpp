@@ -7,6 +7,8 @@
 // The table fixture's streams are then used as a table uses them.
 #include "mail/addressdb/ACDBException.h"
 #include "mail/addressdb/ACDBFixRecord.h"
+#include "mail/addressdb/ACDBIndex.h"
+#include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/ACDBVarRecord.h"
 #include "mail/addressdb/ACStorageBuffer.h"
 #include "mail/addressdb/ACStorageException.h"
@@ -97,11 +99,47 @@ void useTable(ACStorage &storage)
     blobs.Close();
 }
 
+class Count : public ACDBSelection {
+public:
+    void Add(int) override { ++n; }
+    long n = 0;
+};
+
+// Scans of every index, then keys in and out.
+void useIndex(ACStorage &storage)
+{
+    ACStorageFolder folder;
+    folder.Open(storage, ":T");
+    ACDBIndex ix;
+    ix.Open(folder);
+    Count all;
+    for (UINT n = 1; n <= 7; ++n) {
+        try {
+            ix.Scan(n, nullptr, nullptr, 0, all);
+        } catch (CException *e) {
+            expectOwn(e);
+        }
+    }
+    const int32_t lo = 30, hi = 900;
+    const ACDBIndexKey low = ACDBIndexKey::FromRaw(ACDBKeyLong, &lo), high = ACDBIndexKey::FromRaw(ACDBKeyLong, &hi);
+    ix.Scan(6, &low, &high, ACDBIndex::lowInclusive | ACDBIndex::highExclusive, all);
+    for (int32_t k = 0; k < 40; ++k) {
+        ix.InsertKey(6, &k, static_cast<DWORD>(k % 5 + 1));
+        ix.InsertKey(7, k % 2 ? "abcdefghijklmnopq" : "abc", static_cast<DWORD>(k + 1));
+    }
+    for (int32_t k = 0; k < 40; k += 2) {
+        ix.DeleteKey(6, &k, static_cast<DWORD>(k % 5 + 1));
+        ix.DeleteKey(7, "abc", static_cast<DWORD>(k + 1));
+    }
+    ix.Close();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string bases[] = {load("tree"), load("slots"), load("many"), load("empty"), load("table")};
+    static const std::string bases[] = {load("tree"), load("slots"), load("many"), load("empty"), load("table"),
+                                        load("index")};
     static const std::string path = "/tmp/qz_fuzz_storage_" + std::to_string(getpid()) + ".qsd";
     static FILE *sink = std::fopen("/dev/null", "w");
     static bool started = (StorageStartup(40, 64), true);
@@ -109,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
 
-    std::string file = bases[data[0] % 5];
+    std::string file = bases[data[0] % 6];
     const bool cut = data[0] & 0x80;
     size_t at = 1;
     while (at + 4 <= size) {
@@ -156,6 +194,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ACStorage storage;
         storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
         useTable(storage);
+        storage.Close();
+    } catch (CException *e) {
+        expectOwn(e);
+    }
+    checkPools();
+    try {
+        ACStorage storage;
+        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        useIndex(storage);
         storage.Close();
     } catch (CException *e) {
         expectOwn(e);

@@ -137,6 +137,7 @@ def roundtrip(args):
         # The engine reads its own file back as the formatter reads it.
         same_listing(args, path, "written")
         table_roundtrip(args, tmp)
+        index_roundtrip(args, tmp)
         print("roundtrip: ok")
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
@@ -183,6 +184,42 @@ def table_roundtrip(args, tmp):
     rec = lambda n: rows[60 + (n - 1) * 12:60 + n * 12]
     if rec(1)[:5] != b"\x01\0\0\0\0" or rec(5)[:5] != b"five\0" or rec(3)[:5] != b"three":
         raise SystemExit("records %r" % [rec(n) for n in range(1, 6)])
+
+
+def index_roundtrip(args, tmp):
+    """Index trees built by the engine, read and checked by the formatter."""
+    path = os.path.join(tmp, "index.qsd")
+    with open(os.path.join(args.fixtures, "index.json"), encoding="utf-8") as f:
+        spec = __import__("json").load(f)
+    with open(path, "wb") as f:
+        f.write(storagefile.make(spec))
+    rc, out = run(args, args.driver, "index", winpath(path))
+    if rc != 0:
+        raise SystemExit("driver index failed (%d): %s" % (rc, out[-2000:]))
+    with open(path, "rb") as f:
+        r = storagefile.Reader(f.read())
+    streams = {p: r.content(ino) for p, ino in r.walk() if ino["mode"] & 0xF000 == 0x8000}
+    got = storagefile.read_index(streams[b":T:IndexNode"], streams[b":T:IndexRecord"], streams[b":T:IndexMap"])
+    longs = {}
+    for k in range(400):
+        longs.setdefault((k * 37) % 500, set()).add(k % 7 + 1)
+    for k in range(100):
+        key = (k * 37) % 500
+        longs[key].discard(k % 7 + 1)
+        if not longs[key]:
+            del longs[key]
+    texts = {}
+    for k in range(200):
+        name = ("name%03d" if k % 2 else "name-with-long-%03d") % ((k * 53) % 200)
+        texts.setdefault(name.encode(), set()).add(k + 1)
+    want = {3: sorted((key, sorted(v)) for key, v in longs.items()),
+            5: sorted(((key, sorted(v)) for key, v in texts.items()), key=lambda kv: storagefile.mb_key(kv[0]))}
+    for number, items in want.items():
+        if got[number][1] != [(k, v) for k, v in items]:
+            raise SystemExit("index %d differs from the model" % number)
+    # The trees the engine did not touch read as the formatter wrote them.
+    if len(got[6][1]) != 500 or got[7][1][0] != (b"abc", [1, 2]):
+        raise SystemExit("untouched indexes changed")
 
 
 INTERESTING = [0, 1, 2, 33, 34, 35, 36, 0x7F, 0xFF, 0x3FFF, 0x4000, 0x8000, 0xFFFF, 0x7FFFE, 0x7FFFF, 0x80000,

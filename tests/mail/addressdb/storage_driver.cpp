@@ -6,7 +6,9 @@
 //   storage_driver write FILE PATH|SEED|OFFSET|LENGTH ...
 //   storage_driver walk FILE ...
 //   storage_driver table FILE     (the fixed changes the round trip expects)
+//   storage_driver index FILE     (the same for the index streams)
 #include "mail/addressdb/ACDBFixRecord.h"
+#include "mail/addressdb/ACDBIndex.h"
 #include "mail/addressdb/ACDBVarRecord.h"
 #include "mail/addressdb/ACStorage.h"
 #include "mail/addressdb/ACStorageDevice.h"
@@ -116,6 +118,36 @@ int table(const char *file)
     return 0;
 }
 
+// Keys put into and taken out of the index fixture's trees; storage_check.py
+// computes the same.
+int index(const char *file)
+{
+    ACStorage storage;
+    storage.Open(file, CFile::modeReadWrite | CFile::shareExclusive);
+    {
+        ACStorageFolder folder;
+        folder.Open(storage, ":T");
+        ACDBIndex ix;
+        ix.Open(folder);
+        for (int k = 0; k < 400; ++k) {
+            const int32_t key = (k * 37) % 500;
+            ix.InsertKey(3, &key, static_cast<DWORD>(k % 7 + 1));
+        }
+        for (int k = 0; k < 100; ++k) {
+            const int32_t key = (k * 37) % 500;
+            ix.DeleteKey(3, &key, static_cast<DWORD>(k % 7 + 1));
+        }
+        for (int k = 0; k < 200; ++k) {
+            char name[40];
+            std::snprintf(name, sizeof name, k % 2 ? "name%03d" : "name-with-long-%03d", (k * 53) % 200);
+            ix.InsertKey(5, name, static_cast<DWORD>(k + 1));
+        }
+        ix.Close();
+    }
+    storage.Close();
+    return 0;
+}
+
 // Reads a mutated file, then writes to it: every failure must be one of the
 // layer's own exceptions.
 void walkOne(const char *file)
@@ -163,6 +195,8 @@ int main(int argc, char **argv)
             rc = dump(argv[2], stdout, 1 << 30);
         else if (mode == "write")
             rc = write(argv[2], argc - 3, argv + 3);
+        else if (mode == "index")
+            rc = index(argv[2]);
         else if (mode == "table")
             rc = table(argv[2]);
         else if (mode == "walk")

@@ -1,0 +1,47 @@
+// Scans bounded by database values (Windows tree: the values are variants).
+#include "mail/addressdb/ACDBIndex.h"
+#include "mail/addressdb/ACDBIndexVariant.h"
+#include "mail/addressdb/ACDBRecord.h"
+
+ACDBIndexKey ACDBKeyFromVariant(uint16_t type, const VARIANT &value)
+{
+    if (value.vt == VT_EMPTY || value.vt == VT_NULL)
+        return ACDBIndexKey::Null(type);
+    switch (type) {
+    case ACDBKeyByte: {
+        const uint8_t b = static_cast<uint8_t>(ACDBVariantToShort(value));
+        return ACDBIndexKey::FromRaw(type, &b);
+    }
+    case ACDBKeyShort: {
+        const int16_t s = ACDBVariantToShort(value);
+        return ACDBIndexKey::FromRaw(type, &s);
+    }
+    case ACDBKeyLong: {
+        const int32_t l = static_cast<int32_t>(ACDBVariantToLong(value));
+        return ACDBIndexKey::FromRaw(type, &l);
+    }
+    case ACDBKeyDouble: {
+        const double d = ACDBVariantToDouble(value);
+        return ACDBIndexKey::FromRaw(type, &d);
+    }
+    default: {
+        const CString text = ACDBVariantToText(value, TRUE);
+        return ACDBIndexKey::FromRaw(type, static_cast<LPCSTR>(text));
+    }
+    }
+}
+
+void ACDBScanIndex(ACDBIndex &index, UINT indexNumber, const VARIANT *low, const VARIANT *high, int flags,
+                   ACDBSelection &selection)
+{
+    uint16_t type = 0;
+    uint32_t root = 0;
+    if (!index.LookupIndex(indexNumber, type, root))
+        return;
+    ACDBIndexKey lowKey, highKey;
+    if (low)
+        lowKey = ACDBKeyFromVariant(type, *low);
+    if (high)
+        highKey = ACDBKeyFromVariant(type, *high);
+    index.Scan(indexNumber, low ? &lowKey : nullptr, high ? &highKey : nullptr, flags, selection);
+}

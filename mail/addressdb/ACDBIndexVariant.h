@@ -1,0 +1,11 @@
+#pragma once
+// Index scans bounded by database values (Windows tree).
+#include "mail/addressdb/ACDBIndex.h"
+#include "platform/mfc/OleVariant.h"
+
+// The key of an index's type for a value; an empty or null value is the
+// null key (below every key).
+ACDBIndexKey ACDBKeyFromVariant(uint16_t type, const VARIANT &value);
+// ACDBIndex::Scan with the bounds converted to the index's key type.
+void ACDBScanIndex(ACDBIndex &index, UINT indexNumber, const VARIANT *low, const VARIANT *high, int flags,
+                   ACDBSelection &selection);

@@ -1,0 +1,99 @@
+#pragma once
+// Field values of a table's records (Windows tree: values travel as OLE
+// Automation variants). A field's slot is a flag byte (bit 0: has a value)
+// and a big-endian value part; texts, memos and binaries may live in the
+// table's blob store.
+#include "mail/addressdb/ACDBFixRecord.h"
+#include "mail/addressdb/ACDBSchemaField.h"
+#include "mail/addressdb/ACDBVarRecord.h"
+#include "platform/mfc/Map.h"
+#include "platform/mfc/OleVariant.h"
+
+#include <vector>
+
+// Fixed values of an empty or null variant taken as a number (the IN list
+// of a query relies on them).
+constexpr short ACDBNullShort = 32484;
+constexpr long ACDBNullLong = 1246576928;
+constexpr double ACDBNullDouble = -9.123e19;
+constexpr int ACDBNullBoolean = 2;
+
+short ACDBVariantToShort(const VARIANT &v);
+long ACDBVariantToLong(const VARIANT &v);
+double ACDBVariantToDouble(const VARIANT &v);
+// 1 true, 0 false, ACDBNullBoolean for an empty or null variant.
+int ACDBVariantToBoolean(const VARIANT &v);
+// The text form ("%d", "%f", the bytes of a text); empty for other types.
+CString ACDBVariantToText(const VARIANT &v, BOOL ansiText);
+
+// "RecordData": rows, with a 32-byte own area holding the auto-increment
+// counter.
+class ACDBRecordFile : public ACDBFixRecordFile {
+    DECLARE_DYNAMIC(ACDBRecordFile)
+public:
+    enum { ownAreaSize = 32 };
+    UINT GetOwnAreaSize() const override { return ownAreaSize; }
+    void InitOwnArea() override;
+    DWORD ReadCounter();
+    void WriteCounter(DWORD value);
+};
+
+// A read into a caller's buffer.
+typedef void (*ACDBBindAllocator)(DWORD length, void *user, void **destination);
+struct ACDBBinding {
+    enum { inUse = 1, allocate = 4 };
+    enum Type { boolean = 1, int16 = 3, int32 = 4, real = 7, date = 8, text = 10 };
+    int m_nBy;          // 0 by index, 1 by name, else by position
+    const void *m_pField; // the index, or the name
+    void *m_pDestination; // or the ACDBBindAllocator with `allocate`
+    DWORD m_nUnused;
+    LONG *m_pLength;
+    DWORD m_nFlags;
+    int m_nType;
+    void *m_pUser;
+};
+
+// A record buffer that knows field slots.
+class ACDBFieldRecord : public ACDBFixRecord {
+    DECLARE_DYNAMIC(ACDBFieldRecord)
+public:
+    BOOL m_bIsNew = FALSE;
+    ACDBVarRecordFile *m_pBlobs = nullptr;
+};
+
+// The current record of a table cursor with the pending edits of an add or
+// edit.
+class ACDBRecord : public ACDBFieldRecord {
+    DECLARE_DYNAMIC(ACDBRecord)
+public:
+    // One pending value: flags (bit 0 null, bit 1 set), the value bytes in
+    // host order (texts with their terminator).
+    struct Edit {
+        BYTE flags = 0;
+        std::vector<BYTE> value;
+    };
+
+    ACDBRecord() = default;
+    ~ACDBRecord() override;
+
+    void Attach(ACDBRecordFile *rows, ACDBVarRecordFile *blobs);
+    void Load(UINT place);
+    void PrepareNew();
+    void GetValue(const ACDBSchemaField &field, VARIANT *value);
+    void GetBound(const ACDBSchemaField &field, const ACDBBinding &binding);
+    void SetValue(const ACDBSchemaField &field, const VARIANT &value, BOOL ansiText);
+    // Writes every edit of the given fields into the buffer (blobs into the
+    // blob store); edits of other fields stay.
+    void ApplyEdits(const ACDBSchemaField *const *fields, int count);
+    void DiscardEdits();
+    const Edit *FindEdit(uint16_t id) const;
+
+    DWORD m_nRecordNumber = 0;
+    CMapWordToPtr m_edits{10};
+
+private:
+    // The stored value of a field (from its edit when there is one), as a
+    // variant.
+    void StoredValue(const ACDBSchemaField &field, COleVariant &out);
+    void ApplyEdit(const ACDBSchemaField &field, const Edit &edit);
+};

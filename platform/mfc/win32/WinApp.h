@@ -1,0 +1,172 @@
+#pragma once
+// The thread and application objects, the message pump with idle
+// processing, the command line and the profile.
+#include "platform/mfc/win32/Wnd.h"
+
+class CWinApp;
+
+class CWinThread : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinThread)
+public:
+    CWinThread();
+    // A thread that runs `proc(param)` instead of its own InitInstance/Run.
+    CWinThread(UINT(__cdecl *proc)(LPVOID), LPVOID param);
+    ~CWinThread() override;
+
+    // Starts the thread (flags as CreateThread: CREATE_SUSPENDED).
+    BOOL CreateThread(DWORD createFlags = 0, UINT stackSize = 0, LPSECURITY_ATTRIBUTES security = nullptr);
+    DWORD ResumeThread() { return ::ResumeThread(m_hThread); }
+    DWORD SuspendThread() { return ::SuspendThread(m_hThread); }
+    BOOL SetThreadPriority(int priority) { return ::SetThreadPriority(m_hThread, priority); }
+    int GetThreadPriority() const { return ::GetThreadPriority(m_hThread); }
+    operator HANDLE() const { return m_hThread; }
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // The message pump: idle work while the queue is empty, then each
+    // message through PreTranslateMessage and DispatchMessage.
+    virtual int Run();
+    // count counts the idle calls since the last input; TRUE asks for more.
+    virtual BOOL OnIdle(LONG count);
+    virtual BOOL PreTranslateMessage(MSG *msg);
+    virtual BOOL PumpMessage();
+    virtual BOOL IsIdleMessage(MSG *msg);
+    // An exception a window procedure caught: reports it (a message box by
+    // default) and answers the message's result.
+    virtual LRESULT ProcessWndProcException(CException *e, const MSG *msg);
+    virtual CWnd *GetMainWnd();
+
+    CWnd *m_pMainWnd = nullptr;
+    CWnd *m_pActiveWnd = nullptr;
+    BOOL m_bAutoDelete = TRUE;
+    HANDLE m_hThread = nullptr;
+    DWORD m_nThreadID = 0;
+    MSG m_msgCur = {};
+
+protected:
+    UINT(__cdecl *m_pfnThreadProc)(LPVOID) = nullptr;
+    LPVOID m_pThreadParams = nullptr;
+    POINT m_ptCursorLast = {-1, -1};
+    UINT m_nMsgLast = 0;
+    friend DWORD WINAPI QzThreadEntry(LPVOID);
+};
+
+// What the command line asks for.
+class CCommandLineInfo : public CObject {
+public:
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 };
+    CCommandLineInfo() = default;
+    ~CCommandLineInfo() override = default;
+    // One argument; flag when it began with '/' or '-' (which is dropped).
+    virtual void ParseParam(LPCSTR param, BOOL flag, BOOL last);
+
+    BOOL m_bShowSplash = TRUE;
+    BOOL m_bRunEmbedded = FALSE;
+    BOOL m_bRunAutomated = FALSE;
+    int m_nShellCommand = FileNew;
+    CString m_strFileName;
+    CString m_strPrinterName;
+    CString m_strDriverName;
+    CString m_strPortName;
+
+protected:
+    void ParseParamFlag(LPCSTR param);
+    void ParseParamNotFlag(LPCSTR param);
+    void ParseLast(BOOL last);
+};
+
+class CWinApp : public CWinThread {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    explicit CWinApp(LPCSTR appName = nullptr);
+    ~CWinApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    int Run() override;
+    // Count 0 updates the command user interface of the main window; count 1
+    // frees the temporary objects. TRUE while there is more to do.
+    BOOL OnIdle(LONG count) override;
+    BOOL PreTranslateMessage(MSG *msg) override;
+
+    // Profile: under HKEY_CURRENT_USER\Software\<key>\<profile> once
+    // SetRegistryKey has been called, else in the program's INI file.
+    void SetRegistryKey(LPCSTR key);
+    void SetRegistryKey(UINT keyId);
+    UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
+    BOOL WriteProfileInt(LPCSTR section, LPCSTR entry, int value);
+    CString GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue = nullptr);
+    BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
+    // The bytes are new[]-allocated for the caller; FALSE when absent.
+    BOOL GetProfileBinary(LPCSTR section, LPCSTR entry, LPBYTE *data, UINT *bytes);
+    BOOL WriteProfileBinary(LPCSTR section, LPCSTR entry, LPBYTE data, UINT bytes);
+    // The profile's key (created when missing); nullptr without a registry key.
+    HKEY GetAppRegistryKey();
+    HKEY GetSectionKey(LPCSTR section);
+
+    void ParseCommandLine(CCommandLineInfo &info);
+    virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+    virtual int DoMessageBox(LPCSTR prompt, UINT type, UINT helpId);
+    virtual void DoWaitCursor(int code);
+    HCURSOR LoadCursor(UINT id) const { return ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)); }
+    HCURSOR LoadStandardCursor(LPCSTR id) const { return ::LoadCursorA(nullptr, id); }
+    HICON LoadIcon(UINT id) const { return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)); }
+    HICON LoadStandardIcon(LPCSTR id) const { return ::LoadIconA(nullptr, id); }
+    void Enable3dControlsStatic() {}
+
+    HINSTANCE m_hInstance = nullptr;
+    LPSTR m_lpCmdLine = nullptr;
+    int m_nCmdShow = SW_SHOWNORMAL;
+    LPCSTR m_pszAppName = nullptr;
+    LPCSTR m_pszRegistryKey = nullptr;
+    LPCSTR m_pszProfileName = nullptr;
+    LPCSTR m_pszExeName = nullptr;
+    LPCSTR m_pszHelpFilePath = nullptr;
+
+private:
+    CString m_strAppName;
+    CString m_strRegistryKey;
+    CString m_strProfileName;
+    CString m_strExeName;
+    CString m_strHelpPath;
+    int m_nWaitCursorCount = 0;
+    HCURSOR m_hcurWaitCursorRestore = nullptr;
+    friend BOOL AfxWinInit(HINSTANCE, HINSTANCE, LPSTR, int);
+};
+
+CWinApp *AfxGetApp();
+CWinThread *AfxGetThread();
+CWnd *AfxGetMainWnd();
+LPCSTR AfxGetAppName();
+// Sets up the library for the application object before InitInstance.
+BOOL AfxWinInit(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int cmdShow);
+// The standard start: AfxWinInit, InitInstance, Run.
+int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int cmdShow);
+// One message from the queue through the thread's PreTranslateMessage;
+// FALSE on WM_QUIT.
+BOOL AfxPumpMessage();
+const MSG *AfxGetCurrentThreadMessage();
+BOOL AfxIsIdleMessage(const MSG *msg);
+// A message box owned by the main window, captioned with the program's name.
+int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
+int AfxMessageBox(UINT textId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
+
+typedef UINT(__cdecl *AFX_THREADPROC)(LPVOID);
+// A worker thread running proc(param); a thread object of cls running its own
+// InitInstance and Run. nullptr when the thread cannot start.
+CWinThread *AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THREAD_PRIORITY_NORMAL,
+                           UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES security = nullptr);
+CWinThread *AfxBeginThread(CRuntimeClass *cls, int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0,
+                           DWORD createFlags = 0, LPSECURITY_ATTRIBUTES security = nullptr);
+void AfxEndThread(UINT exitCode, BOOL deleteThread = TRUE);
+void AfxEnableControlContainer();
+
+// Shows the wait cursor for the object's lifetime.
+class CWaitCursor {
+public:
+    CWaitCursor() { AfxGetApp()->DoWaitCursor(1); }
+    ~CWaitCursor() { AfxGetApp()->DoWaitCursor(-1); }
+    CWaitCursor(const CWaitCursor &) = delete;
+    CWaitCursor &operator=(const CWaitCursor &) = delete;
+    void Restore() { AfxGetApp()->DoWaitCursor(0); }
+};

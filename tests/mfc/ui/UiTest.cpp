@@ -1,0 +1,440 @@
+// The window layer under Wine: a frame from resources with a Japanese menu
+// and accelerators, command routing through a child, the frame and the
+// application, the idle update of menu items, a modal dialog from a template
+// driven by posted messages, the profile, and exceptions stopped at the
+// window procedures. Leaves frame.png and dialog.png in the build tree.
+#include "platform/mfc/win32/AfxWin.h"
+#include "tests/mfc/ui/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Shift-JIS bytes of the resource texts, from an independent encoder
+// (Python's cp932 codec), not from the compiler or windres.
+const char kFileMenu[] = "\x83\x74\x83\x40\x83\x43\x83\x8b(&F)";                       // ファイル(&F)
+const char kOpenItem[] = "\x8a\x4a\x82\xad(&O)\tCtrl+O";                              // 開く(&O)\tCtrl+O
+const char kViewMenu[] = "\x95\x5c\x8e\xa6(&V)";                                       // 表示(&V)
+const char kToolbarItem[] = "\x83\x63\x81\x5b\x83\x8b\x83\x6f\x81\x5b(&T)";            // ツールバー(&T)
+const char kTitle[] = "\x95\x5c\x8e\xa6\x83\x65\x83\x58\x83\x67";                      // 表示テスト
+const char kPaneText[] = "\x8e\x71\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45";           // 子ウィンドウ
+const char kDialogCaption[] = "\x90\xdd\x92\xe8";                                      // 設定
+const char kNameLabel[] = "\x96\xbc\x91\x4f(&N):";                                     // 名前(&N):
+const char kShowCheck[] = "\x95\x5c\x8e\xa6\x82\xb7\x82\xe9";                          // 表示する
+const char kCancel[] = "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b";                     // キャンセル
+const char kHyo[] = "\x95\x5c";                                                        // 表
+
+// Asks the test's runner (tests/mfc/ui/with_screenshots, which sets
+// QZ_SCREENSHOT_DIR) for a screenshot of the X display and waits for it;
+// false when there is no runner.
+bool screenshot(const char *name)
+{
+    const char *dir = std::getenv("QZ_SCREENSHOT_DIR");
+    if (!dir || !*dir)
+        return false;
+    ::Sleep(300); // let the X server catch up with Wine's drawing
+    // The Unix folder as seen from Wine (drive Z: is the Unix root).
+    std::string base = std::string("Z:") + dir + "/" + name;
+    for (char &c : base)
+        if (c == '/')
+            c = '\\';
+    const std::string request = base + ".request", done = base + ".done";
+    ::DeleteFileA(done.c_str());
+    HANDLE h = ::CreateFileA(request.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(h);
+    for (int i = 0; i < 200; ++i) {
+        if (::GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            ::DeleteFileA(done.c_str());
+            return ::GetFileAttributesA(base.c_str()) != INVALID_FILE_ATTRIBUTES;
+        }
+        ::Sleep(50);
+    }
+    return false;
+}
+
+bool screenshotsWanted() { return std::getenv("QZ_SCREENSHOT_DIR") != nullptr; }
+
+std::string menuText(HMENU menu, UINT item, UINT flags)
+{
+    char buf[256];
+    const int n = ::GetMenuStringA(menu, item, buf, sizeof buf, flags);
+    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+std::string windowText(HWND h)
+{
+    char buf[256];
+    const int n = ::GetWindowTextA(h, buf, sizeof buf);
+    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+class CTestApp;
+CTestApp *theTestApp = nullptr;
+
+class CTestApp : public CWinApp {
+public:
+    CTestApp() : CWinApp("QzMfcUiTest") { theTestApp = this; }
+
+    BOOL OnIdle(LONG count) override
+    {
+        if (CWinApp::OnIdle(count))
+            return TRUE;
+        // Idle and cleaned up: the next step of the script.
+        if (!steps.empty()) {
+            auto step = steps.front();
+            steps.erase(steps.begin());
+            step();
+            return TRUE;
+        }
+        ::PostQuitMessage(0);
+        return FALSE;
+    }
+    LRESULT ProcessWndProcException(CException *e, const MSG *msg) override
+    {
+        caught.push_back(e->GetRuntimeClass()->m_lpszClassName);
+        caughtMessages.push_back(msg->message);
+        return msg->message == WM_CREATE ? -1 : 0;
+    }
+    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
+    {
+        boxes.push_back(prompt);
+        return IDOK;
+    }
+    int ExitInstance() override
+    {
+        exited = true;
+        return CWinApp::ExitInstance();
+    }
+
+    void OnAppCommand() { handled.push_back("app"); }
+    void OnFrameCommandAtApp() { handled.push_back("app:frame"); }
+    void OnPaneCommandAtApp() { handled.push_back("app:pane"); }
+
+    std::vector<std::function<void()>> steps;
+    std::vector<std::string> handled;
+    std::vector<std::string> caught;
+    std::vector<UINT> caughtMessages;
+    std::vector<std::string> boxes;
+    bool exited = false;
+    // What the frame's dialog command saw (the frame deletes itself).
+    INT_PTR dialogResult = 0;
+    CString dialogName;
+    int dialogShow = -1;
+    bool dialogShot = false;
+    std::string dialogCaption, dialogLabel, dialogCheck, dialogCancel;
+    INT_PTR failingResult = 0;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+ON_COMMAND(ID_CMD_APP, OnAppCommand)
+ON_COMMAND(ID_CMD_FRAME, OnFrameCommandAtApp)
+ON_COMMAND(ID_CMD_PANE, OnPaneCommandAtApp)
+END_MESSAGE_MAP()
+
+class CPane : public CWnd {
+public:
+    void OnPaneCommand() { theTestApp->handled.push_back("pane"); }
+    void OnPaint()
+    {
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        dc.FillSolidRect(&r, RGB(255, 255, 224));
+        CFont font;
+        font.CreatePointFont(140, "\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", &dc); // ＭＳ Ｐゴシック
+        CFont *old = dc.SelectObject(&font);
+        CString text;
+        text.LoadString(IDS_PANE_TEXT);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(16, 16, text);
+        dc.SelectObject(old);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPane, CWnd)
+ON_COMMAND(ID_CMD_PANE, OnPaneCommand)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+class CSettingsDlg : public CDialog {
+public:
+    explicit CSettingsDlg(CWnd *parent) : CDialog(IDD_SETTINGS, parent) {}
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        // Type at the end of the edit, tick the box, then wait for idle.
+        HWND edit = ::GetDlgItem(m_hWnd, IDC_NAME);
+        const int len = ::GetWindowTextLengthA(edit);
+        ::PostMessageA(edit, EM_SETSEL, len, len);
+        ::PostMessageA(edit, WM_CHAR, 'A', 1);
+        ::PostMessageA(edit, WM_CHAR, 'B', 1);
+        ::PostMessageA(::GetDlgItem(m_hWnd, IDC_SHOW), BM_CLICK, 0, 0);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange *dx) override
+    {
+        DDX_Text(dx, IDC_NAME, m_strName);
+        DDV_MaxChars(dx, m_strName, 20);
+        DDX_Check(dx, IDC_SHOW, m_bShow);
+    }
+    LRESULT OnKickIdle(WPARAM, LPARAM count)
+    {
+        if (count < 2 || done)
+            return !done;
+        done = true;
+        caption = windowText(m_hWnd);
+        label = windowText(::GetDlgItem(m_hWnd, IDC_NAME_LABEL));
+        check = windowText(::GetDlgItem(m_hWnd, IDC_SHOW));
+        cancel = windowText(::GetDlgItem(m_hWnd, IDCANCEL));
+        shot = screenshot("dialog.png");
+        PostMessage(WM_COMMAND, IDOK);
+        return FALSE;
+    }
+
+    CString m_strName = kHyo;
+    int m_bShow = 0;
+    bool done = false;
+    bool shot = false;
+    std::string caption, label, check, cancel;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+// A dialog whose set-up throws: the dialog procedure stops the exception.
+class CFailingDlg : public CDialog {
+public:
+    explicit CFailingDlg(CWnd *parent) : CDialog(IDD_SETTINGS, parent) {}
+    BOOL OnInitDialog() override { throw 100005; } // as the framework throws its errors by value
+};
+
+class CTestFrame : public CFrameWnd {
+public:
+    CPane pane;
+    BOOL toolbar = TRUE;
+    int disabledRuns = 0;
+
+    // The child first, then the frame's own road (frame, application).
+    BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override
+    {
+        if (pane.m_hWnd && pane.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+        return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+
+    int OnCreate(LPCREATESTRUCT cs)
+    {
+        if (CFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        CRect r;
+        GetClientRect(&r);
+        return pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, this, 1) ? 0 : -1;
+    }
+    void OnSize(UINT type, int cx, int cy)
+    {
+        CFrameWnd::OnSize(type, cx, cy);
+        if (pane.m_hWnd)
+            pane.MoveWindow(0, 0, cx, cy);
+    }
+    void OnFrameCommand() { theTestApp->handled.push_back("frame"); }
+    void OnDisabledCommand() { ++disabledRuns; }
+    void OnUpdateDisabled(CCmdUI *ui) { ui->Enable(FALSE); }
+    void OnUpdateToolbar(CCmdUI *ui) { ui->SetCheck(toolbar); }
+    void OnThrow() { throw new CFileException(CFileException::accessDenied, 5, "x.bin"); }
+    void OnDialog()
+    {
+        CTestApp &a = *theTestApp;
+        CSettingsDlg dlg(this);
+        a.dialogResult = dlg.DoModal();
+        a.dialogName = dlg.m_strName;
+        a.dialogShow = dlg.m_bShow;
+        a.dialogShot = dlg.shot;
+        a.dialogCaption = dlg.caption;
+        a.dialogLabel = dlg.label;
+        a.dialogCheck = dlg.check;
+        a.dialogCancel = dlg.cancel;
+        CFailingDlg failing(this);
+        a.failingResult = failing.DoModal();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_COMMAND(ID_CMD_FRAME, OnFrameCommand)
+ON_COMMAND(ID_CMD_PANE, OnFrameCommand)
+ON_COMMAND(ID_CMD_DISABLED, OnDisabledCommand)
+ON_UPDATE_COMMAND_UI(ID_CMD_DISABLED, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR_ITEM, OnUpdateToolbar)
+ON_COMMAND(ID_CMD_THROW, OnThrow)
+ON_COMMAND(ID_CMD_DIALOG, OnDialog)
+END_MESSAGE_MAP()
+
+void postKey(HWND h, UINT vk)
+{
+    ::PostMessageA(h, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(h, WM_KEYUP, vk, 0xC0000001);
+}
+
+TEST(Ui, FrameMenuRoutingIdleUpdateDialogAndProfile)
+{
+    CTestApp app;
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
+    CTestFrame *frame = new CTestFrame; // deletes itself when its window goes
+    ASSERT_TRUE(frame->LoadFrame(IDR_TESTFRAME, WS_OVERLAPPEDWINDOW));
+    app.m_pMainWnd = frame;
+    frame->SetWindowPos(nullptr, 40, 40, 640, 400, SWP_NOZORDER);
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->UpdateWindow();
+    HWND hFrame = frame->m_hWnd;
+    EXPECT_EQ(AfxGetMainWnd(), frame);
+    EXPECT_EQ(CWnd::FromHandle(hFrame), frame);
+
+    // Results read inside the pump, checked after it.
+    std::string fileMenu, openItem, viewMenu, toolbarItem, title;
+    UINT toolbarState = 0, greyState = 0, disabledState = 0;
+    bool frameShot = false;
+    std::vector<std::string> afterCommands;
+    int disabledRunsAfterKey = -1;
+
+    app.steps.push_back([&] {
+        HMENU menu = ::GetMenu(hFrame);
+        fileMenu = menuText(menu, 0, MF_BYPOSITION);
+        viewMenu = menuText(menu, 1, MF_BYPOSITION);
+        openItem = menuText(menu, ID_FILE_OPEN_ITEM, MF_BYCOMMAND);
+        toolbarItem = menuText(menu, ID_VIEW_TOOLBAR_ITEM, MF_BYCOMMAND);
+        title = windowText(hFrame);
+        // Set by the idle update before this step ran.
+        toolbarState = ::GetMenuState(menu, ID_VIEW_TOOLBAR_ITEM, MF_BYCOMMAND);
+        greyState = ::GetMenuState(menu, ID_GREY_ITEM, MF_BYCOMMAND);
+        disabledState = ::GetMenuState(menu, ID_CMD_DISABLED, MF_BYCOMMAND);
+        frameShot = screenshot("frame.png");
+        // Commands from the menu, and accelerators through PreTranslateMessage.
+        ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_PANE, 0);
+        ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_FRAME, 0);
+        ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_APP, 0);
+        postKey(hFrame, VK_F5); // -> ID_CMD_FRAME
+        postKey(hFrame, VK_F6); // -> ID_CMD_DISABLED, greyed: must not run
+        ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_DISABLED, 0);
+        ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_THROW, 0);
+    });
+    app.steps.push_back([&] {
+        afterCommands = app.handled;
+        disabledRunsAfterKey = frame->disabledRuns;
+        ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_DIALOG, 0);
+    });
+    app.steps.push_back([&] { ::PostMessageA(hFrame, WM_CLOSE, 0, 0); });
+
+    const int code = app.Run();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(app.exited);
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+
+    EXPECT_EQ(fileMenu, kFileMenu);
+    EXPECT_EQ(viewMenu, kViewMenu);
+    EXPECT_EQ(openItem, kOpenItem);
+    EXPECT_EQ(toolbarItem, kToolbarItem);
+    EXPECT_EQ(title, kTitle);
+    EXPECT_TRUE(toolbarState & MF_CHECKED);
+    EXPECT_TRUE(greyState & MF_GRAYED);     // no handler anywhere
+    EXPECT_TRUE(disabledState & MF_GRAYED); // its update handler disables it
+    EXPECT_EQ(frameShot, screenshotsWanted());
+
+    const std::vector<std::string> expected = {"pane", "frame", "app", "frame"};
+    EXPECT_EQ(afterCommands, expected);
+    EXPECT_EQ(disabledRunsAfterKey, 0);
+    ASSERT_EQ(app.caught.size(), 2u);
+    EXPECT_EQ(app.caught[0], "CFileException");
+    EXPECT_EQ(app.caughtMessages[0], static_cast<UINT>(WM_COMMAND));
+    // The value thrown out of OnInitDialog, stopped in the dialog procedure.
+    EXPECT_EQ(app.caught[1], "CException");
+    EXPECT_EQ(app.caughtMessages[1], static_cast<UINT>(WM_INITDIALOG));
+
+    // The modal dialog, driven by posted messages, and its exchanged values.
+    EXPECT_EQ(app.dialogResult, IDOK);
+    EXPECT_STREQ(app.dialogName, "\x95\x5c" "AB");
+    EXPECT_EQ(app.dialogShow, 1);
+    EXPECT_EQ(app.dialogCaption, kDialogCaption);
+    EXPECT_EQ(app.dialogLabel, kNameLabel);
+    EXPECT_EQ(app.dialogCheck, kShowCheck);
+    EXPECT_EQ(app.dialogCancel, kCancel);
+    EXPECT_EQ(app.dialogShot, screenshotsWanted());
+    EXPECT_EQ(app.failingResult, -1);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST(Ui, StringResourcesAndProfile)
+{
+    CTestApp app;
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
+    CString pane;
+    ASSERT_TRUE(pane.LoadString(IDS_PANE_TEXT));
+    EXPECT_STREQ(pane, kPaneText);
+    CString title;
+    title.Format(IDR_TESTFRAME);
+    EXPECT_STREQ(title, "\x95\x5c\x8e\xa6\x83\x65\x83\x58\x83\x67\n\x83\x65\x83\x58\x83\x67");
+    EXPECT_FALSE(CString().LoadString(4321));
+
+    app.SetRegistryKey("QzMfcTest");
+    EXPECT_TRUE(app.WriteProfileInt("Settings", "Count", 42));
+    EXPECT_EQ(app.GetProfileInt("Settings", "Count", 7), 42u);
+    EXPECT_EQ(app.GetProfileInt("Settings", "Missing", 7), 7u);
+    EXPECT_TRUE(app.WriteProfileString("Settings", "Name", kHyo));
+    EXPECT_STREQ(app.GetProfileString("Settings", "Name"), kHyo);
+    // Where it went: HKCU\Software\<key>\<application>\<section>.
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\QzMfcTest\\QzMfcUiTest\\Settings", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD value = 0, size = sizeof value, type = 0;
+    EXPECT_EQ(::RegQueryValueExA(key, "Count", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(value, 42u);
+    ::RegCloseKey(key);
+}
+
+TEST(Ui, RecordingDCLogsEachCallWithoutADevice)
+{
+    CDC dc;
+    dc.StartRecording();
+    dc.SetROP2(R2_NOT);
+    dc.MoveTo(1, 2);
+    dc.LineTo(3, 4);
+    const POINT pts[] = {{0, 0}, {5, 0}, {5, 5}};
+    dc.Polygon(pts, 3);
+    dc.FillSolidRect(0, 0, 4, 2, RGB(255, 0, 0));
+    dc.SelectStockObject(NULL_BRUSH);
+    const std::vector<std::string> expected = {
+        "SetROP2 6", "MoveTo 1 2", "LineTo 3 4", "Polygon 0,0 5,0 5,5", "FillSolidRect 0 0 4 2 0000FF",
+        "SelectStockObject 5"};
+    EXPECT_EQ(dc.GetRecording(), expected);
+    EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
+
+    // With a device the calls draw as well.
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateBitmap(8, 8, 1, 32, nullptr));
+    CBitmap *old = mem.SelectObject(&bmp);
+    mem.StartRecording();
+    mem.FillSolidRect(0, 0, 8, 8, RGB(0, 0, 255));
+    EXPECT_EQ(mem.GetPixel(3, 3), RGB(0, 0, 255));
+    EXPECT_EQ(mem.GetRecording().size(), 1u);
+    mem.SelectObject(old);
+}
+
+} // namespace
