@@ -29,6 +29,25 @@ constexpr TagName kTagNames[] = {
 CString fileNameOf(const CString &path) { return CString(PathFindFileNameA(path)); }
 
 // The extension of a file name with its dot, or empty.
+// Calls visit(entry data) for every entry of the folder but "." and "..",
+// until it returns false; false when the folder cannot be listed or a visit
+// failed.
+template <typename Visit> bool forEachEntry(const CString &folder, Visit visit)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(folder + "\\*", &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, ".."))
+            continue;
+        ok = visit(data);
+    } while (ok && FindNextFileA(find, &data));
+    FindClose(find);
+    return ok;
+}
+
 CString extensionOf(const CString &path)
 {
     CString drive, folder, name, extension;
@@ -189,28 +208,20 @@ bool isPartsFile(const CString &path)
 
 bool deleteFolderTree(const CString &folder)
 {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(folder + "\\*", &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, ".."))
-            continue;
-        CString entry = folder + "\\" + data.cFileName;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            ok = deleteFolderTree(entry);
-        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+    const bool ok = forEachEntry(folder, [&](const WIN32_FIND_DATAA &data) {
+        const CString entry = folder + "\\" + data.cFileName;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return deleteFolderTree(entry);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
             SetFileAttributesA(entry, data.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
             if (!DeleteFileA(entry)) {
                 SetFileAttributesA(entry, data.dwFileAttributes);
-                ok = false;
+                return false;
             }
-        } else {
-            ok = DeleteFileA(entry) != 0;
+            return true;
         }
-    } while (ok && FindNextFileA(find, &data));
-    FindClose(find);
+        return DeleteFileA(entry) != 0;
+    });
     if (!ok)
         return false;
     DWORD attributes = GetFileAttributesA(folder);
@@ -231,26 +242,16 @@ bool copyFolderTree(const CString &source, const CString &newFolder)
     DWORD attributes = GetFileAttributesA(source);
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(newFolder, attributes);
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(source + "\\*", &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, ".."))
-            continue;
-        CString from = source + "\\" + data.cFileName;
-        CString to = newFolder + "\\" + data.cFileName;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            ok = copyFolderTree(from, to);
-        } else {
-            ok = CopyFileA(from, to, FALSE) != 0;
-            if (ok)
-                SetFileAttributesA(to, data.dwFileAttributes);
-        }
-    } while (ok && FindNextFileA(find, &data));
-    FindClose(find);
-    return ok;
+    return forEachEntry(source, [&](const WIN32_FIND_DATAA &data) {
+        const CString from = source + "\\" + data.cFileName;
+        const CString to = newFolder + "\\" + data.cFileName;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return copyFolderTree(from, to);
+        if (!CopyFileA(from, to, FALSE))
+            return false;
+        SetFileAttributesA(to, data.dwFileAttributes);
+        return true;
+    });
 }
 
 bool copyIntoFolder(const CString &source, const CString &folder, CString &name, bool overwrite, bool rename)
