@@ -3,6 +3,7 @@
 #include "framework/bitmap/records/BitmapRecord.h"
 
 #include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/records/ChainArc.h"
 #include "framework/core/BuffArc.h"
@@ -618,6 +619,11 @@ FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int
     const int32_t h = a.readInt32();
     if (w < 0 || h < 0 || w > BitmapRecord::kMaxSide || h > BitmapRecord::kMaxSide)
         badData();
+    // Offsets are summed up the tree and moved by tiles: keep the sums in
+    // range.
+    if (ox < -BitmapRecord::kMaxOffset || ox > BitmapRecord::kMaxOffset || oy < -BitmapRecord::kMaxOffset ||
+        oy > BitmapRecord::kMaxOffset)
+        badData();
     std::unique_ptr<FBitmap> b(entry->make(w, h, createFlags));
     if (!b)
         QZGlobal::throwError(ErrNoMemory);
@@ -655,6 +661,11 @@ FBitmap *makeCMYK(int w, int h, uint8_t flags) { return new FBitmapCMYK(w, h, fl
 void readMLTBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapMLT::readBody(a); }
 void readRGBBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapRGB::readBody(a); }
 void readCMYKBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapCMYK::readBody(a); }
+FBitmap *makeIndex(int w, int h, uint8_t flags) { return new FBitmapIndex(w, h, flags); }
+void readIndexBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *progress)
+{
+    static_cast<FBitmapIndex &>(b).readIndexBody(a, table, progress);
+}
 
 FBitmap *readTop(ARCBase &a, Progress *progress, PaletteReadTable *table) { return readRecord(a, progress, table, 0); }
 
@@ -666,6 +677,7 @@ bool install()
     BitmapRecord::registerKind(FBitmap::KindMLT, makeMLT, readMLTBody);
     BitmapRecord::registerKind(FBitmap::KindRGB, makeRGB, readRGBBody);
     BitmapRecord::registerKind(FBitmap::KindCMYK, makeCMYK, readCMYKBody);
+    BitmapRecord::registerKind(FBitmap::KindIndex, makeIndex, readIndexBody);
     FBitmap::setRecordForm(saveRecord, readTop);
     return true;
 }
