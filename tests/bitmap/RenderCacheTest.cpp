@@ -187,8 +187,9 @@ TEST_F(RenderCache, BytesHeldFollowTheSlotsUnderRandomOperations)
         ASSERT_EQ(renderTilePool.held, slotBytes()) << step;
         for (int i = 0; i < renderTilePool.count; ++i) {
             RenderTilePool::Item &item = renderTilePool.items[i];
-            if (item.owner)
+            if (item.owner) {
                 ASSERT_EQ(*item.owner, &item);
+            }
         }
     }
 }
