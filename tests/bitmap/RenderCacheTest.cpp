@@ -4,7 +4,7 @@
 #include "framework/tiles/TileCache.h"
 #include "framework/tiles/TileSet.h"
 
-#include "LayerTestKit.h"
+#include "tests/bitmap/LayerTestKit.h"
 
 #include <gtest/gtest.h>
 

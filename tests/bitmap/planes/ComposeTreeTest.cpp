@@ -5,6 +5,7 @@
 #include "framework/bitmap/base/FBitmapGroup.h"
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/base/RenderCache.h"
+#include "framework/bitmap/base/ScratchTiles.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/PlaneValues.h"
@@ -395,4 +396,39 @@ TEST(LayerBlit, MergeIntoParentComposesTheLayer)
     EXPECT_EQ(base->sampleBits(8), 16);
     FBitmapGroup empty(8, 8, 0);
     EXPECT_EQ(empty.sampleBits(8), 8);
+}
+
+TEST(ComposeTree, BlendInfoFallsBackToCopyWithoutAModule)
+{
+    FBitmapGroup parent(300, 200, 0);
+    auto *l = new FBitmapRGB(10, 10, 0, 16, true);
+    parent.addLayer(l, false);
+    l->setBlendMode(4096, "nowhere");
+    EXPECT_EQ(l->moduleIndex(), -1);
+    BlitParam d;
+    l->blendInfo(d);
+    EXPECT_EQ(d.blendType, 1);
+    EXPECT_EQ(d.moduleIndex, -1);
+    EXPECT_EQ(d.canvasWidth, 0);
+    l->setBlendMode(7, nullptr);
+    l->blendInfo(d);
+    EXPECT_EQ(d.blendType, 7);
+    EXPECT_EQ(d.tileWidth, 64);
+    EXPECT_EQ(d.scale, 1.0f);
+}
+
+TEST(ComposeTree, ScratchArraysAlignAndBuildEmptyTiles)
+{
+    ScratchTiles16 tiles;
+    Tile16 *t = tiles.build(5);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(t) % 32, 0u);
+    EXPECT_EQ(t[4].block, nullptr);
+    EXPECT_EQ(t[4].bits, 16);
+    t[2].writableData(false);
+    tiles.clear();
+    EXPECT_EQ(tiles.count, 0);
+    ScratchTileSets16 sets;
+    EXPECT_EQ(sets.build(3)[2].count, 0);
+    sets.release();
+    EXPECT_EQ(sets.raw, nullptr);
 }
