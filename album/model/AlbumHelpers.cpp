@@ -4,6 +4,8 @@
 #include "controls/SpecialFolders.h"
 #include "framework/core/LittleEndian.h"
 #include "platform/mfc/Mbcs.h"
+#include "platform/mfc/win32/WinApp.h"
+#include "platform/mfc/win32/Wnd.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -29,6 +31,25 @@ constexpr TagName kTagNames[] = {
 CString fileNameOf(const CString &path) { return CString(PathFindFileNameA(path)); }
 
 // The extension of a file name with its dot, or empty.
+// Calls visit(entry data) for every entry of the folder but "." and "..",
+// until it returns false; false when the folder cannot be listed or a visit
+// failed.
+template <typename Visit> bool forEachEntry(const CString &folder, Visit visit)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(folder + "\\*", &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, ".."))
+            continue;
+        ok = visit(data);
+    } while (ok && FindNextFileA(find, &data));
+    FindClose(find);
+    return ok;
+}
+
 CString extensionOf(const CString &path)
 {
     CString drive, folder, name, extension;
@@ -189,28 +210,20 @@ bool isPartsFile(const CString &path)
 
 bool deleteFolderTree(const CString &folder)
 {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(folder + "\\*", &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, ".."))
-            continue;
-        CString entry = folder + "\\" + data.cFileName;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            ok = deleteFolderTree(entry);
-        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+    const bool ok = forEachEntry(folder, [&](const WIN32_FIND_DATAA &data) {
+        const CString entry = folder + "\\" + data.cFileName;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return deleteFolderTree(entry);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
             SetFileAttributesA(entry, data.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
             if (!DeleteFileA(entry)) {
                 SetFileAttributesA(entry, data.dwFileAttributes);
-                ok = false;
+                return false;
             }
-        } else {
-            ok = DeleteFileA(entry) != 0;
+            return true;
         }
-    } while (ok && FindNextFileA(find, &data));
-    FindClose(find);
+        return DeleteFileA(entry) != 0;
+    });
     if (!ok)
         return false;
     DWORD attributes = GetFileAttributesA(folder);
@@ -231,26 +244,16 @@ bool copyFolderTree(const CString &source, const CString &newFolder)
     DWORD attributes = GetFileAttributesA(source);
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(newFolder, attributes);
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(source + "\\*", &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, ".."))
-            continue;
-        CString from = source + "\\" + data.cFileName;
-        CString to = newFolder + "\\" + data.cFileName;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            ok = copyFolderTree(from, to);
-        } else {
-            ok = CopyFileA(from, to, FALSE) != 0;
-            if (ok)
-                SetFileAttributesA(to, data.dwFileAttributes);
-        }
-    } while (ok && FindNextFileA(find, &data));
-    FindClose(find);
-    return ok;
+    return forEachEntry(source, [&](const WIN32_FIND_DATAA &data) {
+        const CString from = source + "\\" + data.cFileName;
+        const CString to = newFolder + "\\" + data.cFileName;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return copyFolderTree(from, to);
+        if (!CopyFileA(from, to, FALSE))
+            return false;
+        SetFileAttributesA(to, data.dwFileAttributes);
+        return true;
+    });
 }
 
 bool copyIntoFolder(const CString &source, const CString &folder, CString &name, bool overwrite, bool rename)
@@ -343,6 +346,47 @@ int buildUnitTag(uint32_t kind, uint32_t id, const uint8_t *payload, int length,
     if (n)
         std::memcpy(out + 12, payload, n);
     return 12 + n;
+}
+
+void focusMainWindow()
+{
+    if (CWnd *main = AfxGetMainWnd())
+        main->SetFocus();
+}
+
+void forceForegroundWindow(CWnd *window)
+{
+    if (!window || !window->GetSafeHwnd())
+        return;
+    const DWORD own = GetWindowThreadProcessId(window->GetSafeHwnd(), nullptr);
+    HWND front = GetForegroundWindow();
+    const DWORD other = front ? GetWindowThreadProcessId(front, nullptr) : 0;
+    const bool attached = other && other != own && AttachThreadInput(own, other, TRUE);
+    DWORD timeout = 0;
+    SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeout, 0);
+    SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, nullptr, 0);
+    SetForegroundWindow(window->GetSafeHwnd());
+    SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<PVOID>(static_cast<uintptr_t>(timeout)), 0);
+    if (attached)
+        AttachThreadInput(own, other, FALSE);
+}
+
+void getClientRectForScrollBars(CWnd *window, RECT &rect, bool horizontal, bool vertical)
+{
+    rect = RECT{0, 0, 0, 0};
+    if (!window || !window->GetSafeHwnd())
+        return;
+    window->GetClientRect(&rect);
+    const DWORD style = window->GetStyle();
+    const bool hasH = (style & WS_HSCROLL) != 0, hasV = (style & WS_VSCROLL) != 0;
+    if (horizontal && !hasH)
+        rect.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+    else if (!horizontal && hasH)
+        rect.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    if (vertical && !hasV)
+        rect.right -= GetSystemMetrics(SM_CXVSCROLL);
+    else if (!vertical && hasV)
+        rect.right += GetSystemMetrics(SM_CXVSCROLL);
 }
 
 float millimetresToPixels(float millimetres, float dotsPerInch) { return millimetres * dotsPerInch * 0.03937008f; }

@@ -1,9 +1,9 @@
 #include "album/model/CAlbumBookInfo.h"
 
 #include "album/model/AlbumHelpers.h"
+#include "album/model/RecordFields.h"
 #include "controls/PathHelpers.h"
 #include "framework/core/ARCBase.h"
-#include "framework/core/String.h"
 #include "platform/mfc/Mbcs.h"
 
 #include <algorithm>
@@ -16,20 +16,10 @@ constexpr int kMaxPath = 260;
 
 void writePath(QZ::ARCBase &archive, const CString &path, int components)
 {
-    CString cut = CAlbumBookInfo::keepLastComponents(path, components);
-    const int length = cut.GetLength() + 1;
-    archive.writeInt32(length);
-    archive.write(static_cast<LPCSTR>(cut), length);
+    writeStringField(archive, CAlbumBookInfo::keepLastComponents(path, components));
 }
 
-// A stored path field: int32 length counting the NUL, then the bytes; the
-// text runs to the first NUL within them.
-CString readPath(QZ::ARCBase &archive)
-{
-    QZ::String blob;
-    blob.readBlob(archive);
-    return CString(blob.c_str());
-}
+CString readPath(QZ::ARCBase &archive) { return readStringField(archive); }
 
 } // namespace
 
@@ -124,9 +114,7 @@ bool CAlbumBookInfo::write(QZ::ARCBase &archive) const
     archive.writeInt32(photoResolution);
     for (int32_t v : reserved)
         archive.writeInt32(v);
-    archive.writeInt32(0);
-    archive.writeInt32(0);
-    archive.writeInt32(-1);
+    writeRecordEnd(archive);
     return true;
 }
 
@@ -159,13 +147,7 @@ bool CAlbumBookInfo::read(QZ::ARCBase &archive)
     photoResolution = archive.readInt32();
     for (int32_t &v : reserved)
         v = archive.readInt32();
-    const int32_t flag = archive.readInt32();
-    const int32_t size = archive.readInt32();
-    if (flag != 0 && size > 0)
-        archive.skip(size);
-    else if (flag == 0 && size != 0)
-        return false;
-    if (archive.readInt32() != -1)
+    if (!readRecordEnd(archive))
         return false;
 
     CString *paths[] = {&coverTexture, &coverBinding, &coverTemplate, &innerTexture, &innerBinding, &innerTemplate,

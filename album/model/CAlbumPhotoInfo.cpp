@@ -1,9 +1,9 @@
 #include "album/model/CAlbumPhotoInfo.h"
 
 #include "album/model/AlbumHelpers.h"
+#include "album/model/RecordFields.h"
 #include "framework/core/ARCBase.h"
 #include "framework/core/Array.h"
-#include "framework/core/String.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/Mbcs.h"
 
@@ -46,20 +46,6 @@ FolderFiles *findList(const CString &folder, bool create)
     list->folder = key;
     lists.append(list);
     return list;
-}
-
-void writeString(QZ::ARCBase &archive, const CString &text)
-{
-    const int length = text.GetLength() + 1;
-    archive.writeInt32(length);
-    archive.write(static_cast<LPCSTR>(text), length);
-}
-
-CString readString(QZ::ARCBase &archive)
-{
-    QZ::String blob;
-    blob.readBlob(archive);
-    return CString(blob.c_str());
 }
 
 bool statusOf(const CString &path, int32_t &time, int32_t &size) { return getFileTimeAndSize(path, time, size); }
@@ -220,28 +206,26 @@ bool CAlbumPhotoInfo::write(QZ::ARCBase &archive)
     registerNames();
     try {
         archive.writeInt32(id);
-        writeString(archive, sourcePath);
+        writeStringField(archive, sourcePath);
         archive.writeInt32(sourceTime);
         archive.writeInt32(sourceSize);
         archive.writeInt32(reserved1);
         archive.writeInt32(reserved2);
         archive.writeInt32(reserved3);
-        writeString(archive, pictureName);
+        writeStringField(archive, pictureName);
         archive.writeInt32(pictureTime);
         archive.writeInt32(pictureSize);
         archive.writeInt32(reserved4);
         archive.writeInt32(reserved5);
         archive.writeInt32(reserved6);
-        writeString(archive, editedName);
+        writeStringField(archive, editedName);
         archive.writeInt32(editedTime);
         archive.writeInt32(editedSize);
         archive.writeInt32(reserved7);
         archive.writeInt32(reserved8);
-        writeString(archive, maskName);
+        writeStringField(archive, maskName);
         archive.writeInt32(thumbnailSize);
-        archive.writeInt32(0);
-        archive.writeInt32(0);
-        archive.writeInt32(-1);
+        writeRecordEnd(archive);
     } catch (CException *e) {
         e->Delete();
         return false;
@@ -254,32 +238,26 @@ bool CAlbumPhotoInfo::read(QZ::ARCBase &archive, const CString &folder)
     albumFolder = folder;
     try {
         id = archive.readInt32();
-        sourcePath = readString(archive);
+        sourcePath = readStringField(archive);
         sourceTime = archive.readInt32();
         sourceSize = archive.readInt32();
         reserved1 = archive.readInt32();
         reserved2 = archive.readInt32();
         reserved3 = archive.readInt32();
-        pictureName = readString(archive);
+        pictureName = readStringField(archive);
         pictureTime = archive.readInt32();
         pictureSize = archive.readInt32();
         reserved4 = archive.readInt32();
         reserved5 = archive.readInt32();
         reserved6 = archive.readInt32();
-        editedName = readString(archive);
+        editedName = readStringField(archive);
         editedTime = archive.readInt32();
         editedSize = archive.readInt32();
         reserved7 = archive.readInt32();
         reserved8 = archive.readInt32();
-        maskName = readString(archive);
+        maskName = readStringField(archive);
         thumbnailSize = archive.readInt32();
-        const int32_t flag = archive.readInt32();
-        const int32_t size = archive.readInt32();
-        if (flag != 0 && size > 0)
-            archive.skip(size);
-        else if (flag == 0 && size != 0)
-            return false;
-        if (archive.readInt32() != -1)
+        if (!readRecordEnd(archive))
             return false;
     } catch (CException *e) {
         e->Delete();

@@ -11,6 +11,7 @@ using namespace ACStorageLayout;
 IMPLEMENT_DYNAMIC(ACDBFixRecordAdapter, CObject)
 IMPLEMENT_DYNAMIC(ACDBFixRecordFile, ACDBFixRecordAdapter)
 IMPLEMENT_DYNAMIC(ACDBFixRecord, CObject)
+IMPLEMENT_DYNAMIC(ACDBRecordFile, ACDBFixRecordFile)
 
 namespace {
 
@@ -176,6 +177,31 @@ void ACDBFixRecordFile::Close()
         throw;
     }
     m_stream.Close();
+}
+
+void ACDBRecordFile::InitOwnArea()
+{
+    uint8_t area[ownAreaSize] = {};
+    putU32(area, 1);
+    SeekOwnArea(0);
+    m_pFile->Write(area, ownAreaSize);
+}
+
+DWORD ACDBRecordFile::ReadCounter()
+{
+    uint8_t raw[4];
+    SeekOwnArea(0);
+    if (m_pFile->Read(raw, 4) != 4)
+        ThrowBadFormat();
+    return getU32(raw);
+}
+
+void ACDBRecordFile::WriteCounter(DWORD value)
+{
+    uint8_t raw[4];
+    putU32(raw, value);
+    SeekOwnArea(0);
+    m_pFile->Write(raw, 4);
 }
 
 ACDBFixRecord::~ACDBFixRecord() { Detach(); }

@@ -80,6 +80,18 @@ public:
     CString m_strName;
 };
 
+// "RecordData": rows, with a 32-byte own area holding the auto-increment
+// counter.
+class ACDBRecordFile : public ACDBFixRecordFile {
+    DECLARE_DYNAMIC(ACDBRecordFile)
+public:
+    enum { ownAreaSize = 32 };
+    UINT GetOwnAreaSize() const override { return ownAreaSize; }
+    void InitOwnArea() override;
+    DWORD ReadCounter();
+    void WriteCounter(DWORD value);
+};
+
 // One record of a fixed-record file in memory. Values are read and written
 // at a running byte offset that each access advances; an access past the
 // record's end is badFormat.

@@ -11,7 +11,6 @@
 
 using namespace ACStorageLayout;
 
-IMPLEMENT_DYNAMIC(ACDBRecordFile, ACDBFixRecordFile)
 IMPLEMENT_DYNAMIC(ACDBFieldRecord, ACDBFixRecord)
 IMPLEMENT_DYNAMIC(ACDBRecord, ACDBFieldRecord)
 
@@ -190,37 +189,125 @@ CString ACDBVariantToText(const VARIANT &v, BOOL ansiText)
     return out;
 }
 
-void ACDBRecordFile::InitOwnArea()
-{
-    uint8_t area[ownAreaSize] = {};
-    putU32(area, 1);
-    SeekOwnArea(0);
-    m_pFile->Write(area, ownAreaSize);
-}
-
-DWORD ACDBRecordFile::ReadCounter()
-{
-    uint8_t raw[4];
-    SeekOwnArea(0);
-    if (m_pFile->Read(raw, 4) != 4)
-        ThrowBadFormat();
-    return getU32(raw);
-}
-
-void ACDBRecordFile::WriteCounter(DWORD value)
-{
-    uint8_t raw[4];
-    putU32(raw, value);
-    SeekOwnArea(0);
-    m_pFile->Write(raw, 4);
-}
-
 ACDBRecord::~ACDBRecord() { DiscardEdits(); }
 
 void ACDBRecord::Attach(ACDBRecordFile *rows, ACDBVarRecordFile *blobs)
 {
     ACDBFixRecord::Attach(rows);
     m_pBlobs = blobs;
+}
+
+void ACDBRecord::Attach(const ACDBRecordTable &table)
+{
+    Attach(table.rows, table.blobs);
+    m_table = table;
+}
+
+const ACDBSchemaField *ACDBRecord::FieldById(uint16_t id) const
+{
+    for (int k = 0; k < m_table.fieldCount; ++k)
+        if (m_table.fields[k]->m_nId == id)
+            return m_table.fields[k];
+    return nullptr;
+}
+
+void ACDBRecord::IndexKey(const ACDBSchemaField &field, bool remove, bool fromBuffer)
+{
+    COleVariant v;
+    StoredValue(field, v, fromBuffer);
+    if (v.vt == VT_NULL || v.vt == (VT_ARRAY | VT_UI1))
+        return; // no key: a null, or a long binary (never indexed)
+    uint8_t b = 0;
+    int16_t s = 0;
+    int32_t l = 0;
+    double d = 0;
+    CString text;
+    const void *raw = nullptr;
+    switch (field.m_nType) {
+    case ACDBTypeBoolean:
+        b = v.boolVal ? 1 : 0;
+        raw = &b;
+        break;
+    case ACDBTypeShort:
+        s = v.iVal;
+        raw = &s;
+        break;
+    case ACDBTypeLong:
+        l = v.lVal;
+        raw = &l;
+        break;
+    case ACDBTypeDouble:
+    case ACDBTypeDate:
+        d = v.dblVal;
+        raw = &d;
+        break;
+    default:
+        // The full text: memo and 0x4084 texts come from the blob store.
+        text = bstrText(v.bstrVal, TRUE);
+        raw = static_cast<LPCSTR>(text);
+        break;
+    }
+    if (remove)
+        m_table.index->DeleteKey(field.m_nId, raw, m_nRecordNumber);
+    else
+        m_table.index->InsertKey(field.m_nId, raw, m_nRecordNumber);
+}
+
+void ACDBRecord::WriteEdited()
+{
+    if (m_edits.IsEmpty() && !m_bIsNew)
+        return;
+    try {
+        // Every indexed field that has an edit: the old key goes first.
+        auto eachIndexedEdit = [&](auto &&step) {
+            for (int k = 0; m_table.index && k < m_table.indexCount; ++k)
+                for (uint16_t id : m_table.indexes[k]->m_keyFields)
+                    if (const ACDBSchemaField *f = FieldById(id))
+                        if (const Edit *e = FindEdit(id))
+                            step(*f, *e);
+        };
+        if (!m_bIsNew)
+            eachIndexedEdit([&](const ACDBSchemaField &f, const Edit &) { IndexKey(f, true, true); });
+        ApplyEdits(m_table.fields, m_table.fieldCount);
+        Write(0);
+        eachIndexedEdit([&](const ACDBSchemaField &f, const Edit &e) {
+            if (!(e.flags & 1))
+                IndexKey(f, false, true);
+        });
+    } catch (...) {
+        DiscardEdits();
+        throw;
+    }
+    DiscardEdits();
+}
+
+void ACDBRecord::WriteNew()
+{
+    m_nRecordNumber = m_table.map->NewNumber();
+    for (int k = 0; k < m_table.fieldCount; ++k) {
+        const ACDBSchemaField &f = *m_table.fields[k];
+        if (f.m_nType != ACDBTypeLong || !(f.m_nFlags & ACDBSchemaField::autoIncrement))
+            continue;
+        const DWORD counter = m_table.rows->ReadCounter();
+        const Edit *e = FindEdit(f.m_nId);
+        long long used;
+        if (e && !(e->flags & 1)) {
+            LONG v;
+            std::memcpy(&v, e->value.data(), 4);
+            used = v;
+        } else {
+            // The larger of the counter and the record number.
+            used = counter > m_nRecordNumber ? counter : m_nRecordNumber;
+            SetValue(f, COleVariant(static_cast<long>(used)), TRUE);
+        }
+        if (used + 1 > static_cast<long long>(counter))
+            m_table.rows->WriteCounter(static_cast<DWORD>(used + 1));
+    }
+    m_nRecord = m_table.rows->AllocateRecord();
+    m_bIsNew = TRUE;
+    WriteEdited();
+    m_table.map->Set(m_nRecordNumber, m_nRecord);
+    m_bIsNew = FALSE;
 }
 
 void ACDBRecord::Load(UINT place)
@@ -255,10 +342,10 @@ const ACDBRecord::Edit *ACDBRecord::FindEdit(uint16_t id) const
     return m_edits.Lookup(id, edit) ? static_cast<const Edit *>(edit) : nullptr;
 }
 
-void ACDBRecord::StoredValue(const ACDBSchemaField &field, COleVariant &out)
+void ACDBRecord::StoredValue(const ACDBSchemaField &field, COleVariant &out, bool ignoreEdit)
 {
     out.Clear();
-    if (const Edit *e = FindEdit(field.m_nId)) {
+    if (const Edit *e = ignoreEdit ? nullptr : FindEdit(field.m_nId)) {
         if (e->flags & 1) {
             out.vt = VT_NULL;
             return;

@@ -4,6 +4,8 @@
 // and a big-endian value part; texts, memos and binaries may live in the
 // table's blob store.
 #include "mail/addressdb/ACDBFixRecord.h"
+#include "mail/addressdb/ACDBIndex.h"
+#include "mail/addressdb/ACDBRecordMap.h"
 #include "mail/addressdb/ACDBSchemaField.h"
 #include "mail/addressdb/ACDBVarRecord.h"
 #include "platform/mfc/Map.h"
@@ -26,18 +28,6 @@ int ACDBVariantToBoolean(const VARIANT &v);
 // The text form ("%d", "%f", the bytes of a text); empty for other types.
 CString ACDBVariantToText(const VARIANT &v, BOOL ansiText);
 
-// "RecordData": rows, with a 32-byte own area holding the auto-increment
-// counter.
-class ACDBRecordFile : public ACDBFixRecordFile {
-    DECLARE_DYNAMIC(ACDBRecordFile)
-public:
-    enum { ownAreaSize = 32 };
-    UINT GetOwnAreaSize() const override { return ownAreaSize; }
-    void InitOwnArea() override;
-    DWORD ReadCounter();
-    void WriteCounter(DWORD value);
-};
-
 // A read into a caller's buffer.
 typedef void (*ACDBBindAllocator)(DWORD length, void *user, void **destination);
 struct ACDBBinding {
@@ -51,6 +41,19 @@ struct ACDBBinding {
     DWORD m_nFlags;
     int m_nType;
     void *m_pUser;
+};
+
+// What the records of one table are written into (the table file's rows,
+// record map, blob store and index, and its schema).
+struct ACDBRecordTable {
+    ACDBRecordFile *rows = nullptr;
+    ACDBRecordMap *map = nullptr;
+    ACDBVarRecordFile *blobs = nullptr;
+    ACDBIndex *index = nullptr;
+    const ACDBSchemaField *const *fields = nullptr;
+    int fieldCount = 0;
+    const ACDBSchemaIndex *const *indexes = nullptr;
+    int indexCount = 0;
 };
 
 // A record buffer that knows field slots.
@@ -77,6 +80,8 @@ public:
     ~ACDBRecord() override;
 
     void Attach(ACDBRecordFile *rows, ACDBVarRecordFile *blobs);
+    // All of a table: also what WriteNew and WriteEdited need.
+    void Attach(const ACDBRecordTable &table);
     void Load(UINT place);
     void PrepareNew();
     void GetValue(const ACDBSchemaField &field, VARIANT *value);
@@ -86,14 +91,24 @@ public:
     // blob store); edits of other fields stay.
     void ApplyEdits(const ACDBSchemaField *const *fields, int count);
     void DiscardEdits();
+    // Adds the prepared record: a new record number, auto-increment values,
+    // a place in the rows, the index keys and the map entry.
+    void WriteNew();
+    // Writes the edits (of a loaded or new record) with its index keys; the
+    // edits are discarded in every case.
+    void WriteEdited();
     const Edit *FindEdit(uint16_t id) const;
 
     DWORD m_nRecordNumber = 0;
     CMapWordToPtr m_edits{10};
+    ACDBRecordTable m_table;
 
 private:
     // The stored value of a field (from its edit when there is one), as a
     // variant.
-    void StoredValue(const ACDBSchemaField &field, COleVariant &out);
+    void StoredValue(const ACDBSchemaField &field, COleVariant &out, bool ignoreEdit = false);
+    // Adds (or removes) the field's value as a key of its index.
+    void IndexKey(const ACDBSchemaField &field, bool remove, bool fromBuffer);
+    const ACDBSchemaField *FieldById(uint16_t id) const;
     void ApplyEdit(const ACDBSchemaField &field, const Edit &edit);
 };

@@ -4,6 +4,7 @@
 #include "platform/mfc/String.h"
 
 #include <cstdint>
+#include <vector>
 
 enum : uint16_t {
     ACDBTypeBoolean = 0x0010,
@@ -31,4 +32,12 @@ struct ACDBSchemaField {
     CString m_strValidationRule;
     CString m_strValidationText;
     CString m_strDefaultValue;
+};
+
+// One index of a table's schema: the fields whose values it keys.
+struct ACDBSchemaIndex {
+    uint16_t m_nId = 0;
+    std::vector<uint16_t> m_keyFields; // field ids in key order
+    CString m_strName;
+    uint32_t m_nFlags = 0;
 };

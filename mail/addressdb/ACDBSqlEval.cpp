@@ -309,30 +309,6 @@ const ACDBSqlFunctionEntry kFunctions[] = {
     {"VARP", evaluateAggregate},
 };
 
-// Case-insensitive for ASCII letters, double-byte characters whole.
-int compareName(const char *a, const char *b)
-{
-    for (;;) {
-        unsigned x = static_cast<unsigned char>(*a);
-        if (ACDBIsLeadByte(static_cast<unsigned char>(x)) && a[1] != '\0') {
-            x = x << 8 | static_cast<unsigned char>(a[1]);
-            a += 2;
-        } else {
-            if (x >= 'a' && x <= 'z')
-                x -= 'a' - 'A';
-            if (x)
-                ++a;
-        }
-        const unsigned y = static_cast<unsigned char>(*b);
-        if (y)
-            ++b;
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return 0;
-    }
-}
-
 } // namespace
 
 const ACDBSqlFunctionEntry *ACDBSqlFindFunction(LPCSTR name)
@@ -340,7 +316,7 @@ const ACDBSqlFunctionEntry *ACDBSqlFindFunction(LPCSTR name)
     int low = 0, high = static_cast<int>(sizeof kFunctions / sizeof kFunctions[0]);
     while (low < high) {
         const int middle = (low + high) / 2;
-        const int c = compareName(name ? name : "", kFunctions[middle].name);
+        const int c = ACDBSqlCompareName(name ? name : "", kFunctions[middle].name);
         if (c == 0)
             return &kFunctions[middle];
         if (c < 0)

@@ -72,9 +72,9 @@ inline bool isAsciiAlnum(unsigned char c) { return isDigit(c) || (c >= 'A' && c 
 // punctuation 0xA1-0xA5 does not.
 inline bool isWordByte(unsigned char c) { return isAsciiAlnum(c) || c == '_' || (c >= 0xA6 && c <= 0xDF); }
 
-// A word against a keyword name (upper case ASCII): ASCII letters compare
-// in upper case, a double-byte character as its 16-bit code.
-int compareWord(const char *word, const char *name)
+} // namespace
+
+int ACDBSqlCompareName(LPCSTR word, LPCSTR name)
 {
     for (;;) {
         unsigned a = static_cast<unsigned char>(*word);
@@ -97,14 +97,12 @@ int compareWord(const char *word, const char *name)
     }
 }
 
-} // namespace
-
 int ACDBSqlLookupKeyword(LPCSTR word)
 {
     int low = 0, high = kKeywordCount;
     while (low < high) {
         const int middle = (low + high) / 2;
-        const int c = compareWord(word, kKeywords[middle].name);
+        const int c = ACDBSqlCompareName(word, kKeywords[middle].name);
         if (c == 0)
             return kKeywords[middle].token;
         if (c < 0)

@@ -144,6 +144,9 @@ enum : DWORD {
 
 // The keyword code of a word (case-insensitive), or ACDBTOK_IDENTIFIER.
 int ACDBSqlLookupKeyword(LPCSTR word);
+// A word against a name in upper-case ASCII: ASCII letters compare in upper
+// case, a double-byte character as its 16-bit code.
+int ACDBSqlCompareName(LPCSTR word, LPCSTR upperName);
 
 // One parser serves one parse.
 class ACDBSqlParser {

@@ -231,7 +231,30 @@ IntRect &FBitmap::bounds(IntRect &out)
 void FBitmap::swapContent(FBitmap *, bool) {}
 // The common record and the kinds' bodies come with the bitmap record; until
 // a kind has one, saving it must not look like success.
-void FBitmap::save(ARCBase &, Progress *, Array<FBitmap *> *, PaletteWriteTable *) { QZGlobal::throwError(ErrBadData); }
+namespace {
+FBitmap::RecordWriter recordWriter = nullptr;
+FBitmap::RecordReader recordReader = nullptr;
+} // namespace
+
+void FBitmap::setRecordForm(RecordWriter writer, RecordReader reader)
+{
+    recordWriter = writer;
+    recordReader = reader;
+}
+
+void FBitmap::save(ARCBase &archive, Progress *progress, Array<FBitmap *> *keepColors, PaletteWriteTable *table)
+{
+    if (!recordWriter)
+        QZGlobal::throwError(ErrBadData);
+    recordWriter(*this, archive, progress, keepColors, table);
+}
+
+FBitmap *FBitmap::createFromRecord(ARCBase &archive, Progress *progress, PaletteReadTable *table)
+{
+    if (!recordReader)
+        QZGlobal::throwError(ErrBadData);
+    return recordReader(archive, progress, table);
+}
 void FBitmap::fill(const PlaneValues &, int) {}
 void FBitmap::invert(bool) {}
 bool FBitmap::isSameKind(const FBitmap *) const { return false; }

@@ -173,6 +173,17 @@ public:
     // it. A kind without a record form throws ErrBadData (as a reader
     // refuses an unknown kind) and writes nothing.
     virtual void save(ARCBase &archive, Progress *progress, Array<FBitmap *> *keepColors, PaletteWriteTable *table);
+    // A bitmap of the right kind rebuilt from a record, or none for a record
+    // of a kind without a reader (skipped by its size word). ErrBadData for
+    // damaged records; nothing half-built survives.
+    static FBitmap *createFromRecord(ARCBase &archive, Progress *progress, PaletteReadTable *table);
+    // The record form needs the path documents of a library above this one:
+    // linking the record library installs it, before main runs. Without it
+    // save and createFromRecord throw ErrBadData.
+    using RecordWriter = void (*)(FBitmap &bitmap, ARCBase &archive, Progress *progress,
+                                  Array<FBitmap *> *keepColors, PaletteWriteTable *table);
+    using RecordReader = FBitmap *(*)(ARCBase &archive, Progress *progress, PaletteReadTable *table);
+    static void setRecordForm(RecordWriter writer, RecordReader reader);
     virtual void saveBody(ARCBase &archive, Progress *progress, PaletteWriteTable *table);
 
     // ---- Colour -----------------------------------------------------------------

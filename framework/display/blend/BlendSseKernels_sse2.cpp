@@ -64,6 +64,20 @@ void rebuild(uint16_t *o0, uint16_t *o1, uint16_t *o2, const uint16_t *k0, const
     }
 }
 
+// dst = f(a, b) over n samples (a multiple of 8), sixteen a step where it
+// can, both loads of a step ahead of its stores.
+template <class F> void run2(uint16_t *dst, const uint16_t *a, const uint16_t *b, int n, F f)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a0 = load(a + i), a1 = load(a + i + 8), b0 = load(b + i), b1 = load(b + i + 8);
+        store(dst + i, f(a0, b0));
+        store(dst + i + 8, f(a1, b1));
+    }
+    for (; i < n; i += 8)
+        store(dst + i, f(load(a + i), load(b + i)));
+}
+
 } // namespace
 
 void lumaBlock16Sse(uint16_t *dst, const uint16_t *r, const uint16_t *g, const uint16_t *b, int bytes)
@@ -74,20 +88,17 @@ void lumaBlock16Sse(uint16_t *dst, const uint16_t *r, const uint16_t *g, const u
 
 void multiplyBlock16Sse(uint16_t *dst, const uint16_t *a, const uint16_t *b, int bytes)
 {
-    for (int i = 0, n = samplesOf(bytes); i < n; i += 8)
-        store(dst + i, mulS(load(b + i), load(a + i)));
+    run2(dst, a, b, samplesOf(bytes), [](__m128i x, __m128i y) { return mulS(y, x); });
 }
 
 void multiplyInverseBlock16Sse(uint16_t *dst, const uint16_t *a, const uint16_t *b, int bytes)
 {
-    for (int i = 0, n = samplesOf(bytes); i < n; i += 8)
-        store(dst + i, mulS(complement(load(b + i)), load(a + i)));
+    run2(dst, a, b, samplesOf(bytes), [](__m128i x, __m128i y) { return mulS(complement(y), x); });
 }
 
 void screenBlock16Sse(uint16_t *dst, const uint16_t *a, const uint16_t *b, int bytes)
 {
-    for (int i = 0, n = samplesOf(bytes); i < n; i += 8)
-        store(dst + i, complement(mulS(complement(load(b + i)), complement(load(a + i)))));
+    run2(dst, a, b, samplesOf(bytes), [](__m128i x, __m128i y) { return complement(mulS(complement(y), complement(x))); });
 }
 
 void addLimitedBlock16Sse(uint16_t *a0, uint16_t *a1, uint16_t *a2, const uint16_t *b0, const uint16_t *b1,

@@ -13,16 +13,23 @@ using namespace blend;
 
 namespace {
 
-// out = f(a, b) over a block, eight 16-bit lanes or sixteen bytes a step.
+// out = f(a, b) over a block, two registers a step (sixteen 16-bit lanes or
+// thirty-two bytes), both loads of a step ahead of its stores.
 template <class F> void run16(uint16_t *out, const uint16_t *a, const uint16_t *b, F f)
 {
-    for (int i = 0; i < kSamplesPerBlock; i += 8)
-        store(out + i, f(load(a + i), load(b + i)));
+    for (int i = 0; i < kSamplesPerBlock; i += 16) {
+        const __m128i a0 = load(a + i), a1 = load(a + i + 8), b0 = load(b + i), b1 = load(b + i + 8);
+        store(out + i, f(a0, b0));
+        store(out + i + 8, f(a1, b1));
+    }
 }
 template <class F> void run8(uint8_t *out, const uint8_t *a, const uint8_t *b, F f)
 {
-    for (int i = 0; i < kSamplesPerBlock; i += 16)
-        store(out + i, f(load(a + i), load(b + i)));
+    for (int i = 0; i < kSamplesPerBlock; i += 32) {
+        const __m128i a0 = load(a + i), a1 = load(a + i + 16), b0 = load(b + i), b1 = load(b + i + 16);
+        store(out + i, f(a0, b0));
+        store(out + i + 16, f(a1, b1));
+    }
 }
 // The same through 16-bit lanes for byte arithmetic that needs them.
 template <class F> void run8wide(uint8_t *out, const uint8_t *a, const uint8_t *b, F f)

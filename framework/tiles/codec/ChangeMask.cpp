@@ -110,29 +110,11 @@ constexpr auto makeStepTable(std::index_sequence<M...>)
 constexpr auto kSteps8 = makeStepTable<uint8_t>(std::make_index_sequence<256>());
 constexpr auto kSteps16 = makeStepTable<uint16_t>(std::make_index_sequence<256>());
 
-// For mask byte m and sample k, how many of the byte's values sample k has
-// taken (0: it repeats the sample before the byte).
-struct TakenTable {
-    uint8_t at[256][8];
-    constexpr TakenTable() : at()
-    {
-        for (int m = 0; m < 256; ++m) {
-            int taken = 0;
-            for (int k = 0; k < 8; ++k) {
-                taken += (m >> (7 - k)) & 1;
-                at[m][k] = static_cast<uint8_t>(taken);
-            }
-        }
-    }
-};
-constexpr TakenTable kTaken{};
-
 // The fast form: runs of mask bytes of 0 (eight samples repeating the one
-// before) are filled eight samples to a store, and 8-bit mask bytes pick
-// their samples through kTaken from the previous sample and the next eight
-// values, while eight values lie inside the data; the table routines do the
-// rest. The plain form calls the table for every mask byte. Both give the
-// same samples.
+// before) are filled eight samples to a store, and an 8-bit mask byte builds
+// its eight samples in one word, a set bit at a time (mask tiles set few);
+// 16-bit mask bytes go to the table routines. The plain form calls the table
+// for every mask byte. Both give the same samples.
 template <bool Fast, typename S>
 const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, S *out)
 {
@@ -142,7 +124,6 @@ const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_
     // against what was given before expanding anything.
     if (static_cast<int64_t>(maskedCount(n, mask)) * static_cast<int64_t>(sizeof(S)) > valueBytes)
         QZGlobal::throwError(ErrBadData);
-    const uint8_t *const valuesEnd = values + valueBytes;
     S prev = 0;
     const int whole = n >> 3;
     for (int i = 0; i < whole;) {
@@ -156,27 +137,33 @@ const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_
                     j += 8;
                 while (j < whole && mask[j] == 0)
                     ++j;
-                S fill[8];
+                S fill[16];
                 for (S &f : fill)
                     f = prev;
-                for (; i < j; ++i, out += 8)
+                for (; i + 2 <= j; i += 2, out += 16)
                     std::memcpy(out, fill, sizeof fill);
+                if (i < j) {
+                    std::memcpy(out, fill, sizeof fill / 2);
+                    ++i;
+                    out += 8;
+                }
                 continue;
             }
             if constexpr (sizeof(S) == 1) {
-                if (valuesEnd - values >= 8) {
-                    uint8_t window[9];
-                    window[0] = prev;
-                    std::memcpy(window + 1, values, 8);
-                    const uint8_t *taken = kTaken.at[m];
-                    for (int k = 0; k < 8; ++k)
-                        out[k] = window[taken[k]];
-                    prev = window[taken[7]];
-                    values += taken[7];
-                    ++i;
-                    out += 8;
-                    continue;
+                // Eight samples in a word: from each set bit on, the next
+                // value.
+                uint64_t word = prev * 0x0101010101010101ull;
+                for (unsigned bits = m; bits;) {
+                    const int k = __builtin_clz(bits) - 24;
+                    const uint64_t below = k ? ~0ull >> (64 - 8 * k) : 0;
+                    word = (word & below) | (*values++ * 0x0101010101010101ull & ~below);
+                    bits &= ~(0x80u >> k);
                 }
+                std::memcpy(out, &word, 8);
+                prev = static_cast<S>(word >> 56);
+                ++i;
+                out += 8;
+                continue;
             }
         }
         if constexpr (sizeof(S) == 1)

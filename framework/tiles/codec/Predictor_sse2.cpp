@@ -1,6 +1,7 @@
-// The gradient predictor's decoder for rows of 64 samples, with SSE2.
+// The gradient predictor on rows of 64 samples, with SSE2: the decoder, and
+// the 8-bit encoder's one-pass plan and code packer.
 //
-// The prediction left + above - above-left is linear: with D[c] = s[c] -
+// Decoding. The prediction left + above - above-left is linear: with D[c] = s[c] -
 // above[c], the rule s[c] = s[c-1] + above[c] - above[c-1] + e[c] becomes
 // D[c] = D[c-1] + e[c]. A row is therefore the prefix sum of its residuals,
 // with D[0] (the first column's step) in front, added to the row above; all
@@ -9,7 +10,12 @@
 // between the escaped sample and the sum's value is then added to the sample
 // and every one after it in the row, escapes taken left to right.
 //
-// Codes are read as little-endian words, as x86 holds them.
+// Encoding. Eight residuals at a time give their magnitude counts (for each
+// width, how many it would escape) and whether each sample equals its left
+// neighbour; the codes are made sixteen at a time and packed by pairs of
+// eight, each pair folded into two words of 8k bits.
+//
+// Codes are read and written as little-endian words, as x86 holds them.
 #include "framework/tiles/codec/Predictor_p.h"
 
 #include "framework/core/Err.h"

@@ -248,9 +248,12 @@ HWND CWnd::UnsubclassWindow()
     return Detach();
 }
 
-BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id, void *)
+BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id,
+                  void *context)
 {
-    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, nullptr);
+    // The creation context (a frame's CCreateContext) reaches OnCreate as
+    // the CREATESTRUCT's lpCreateParams.
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, context);
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent,

@@ -1,6 +1,7 @@
 // Field values of records: stored slots to variants and bindings, variants
 // to edits, and edits written back (Windows tree: oleaut32's variants).
 #include "mail/addressdb/ACDBRecord.h"
+#include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/ACStorageFolder.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
@@ -233,6 +234,86 @@ TEST_F(FieldValues, EditsWrittenBack)
     record.SetValue(fShortText, null, TRUE);
     record.ApplyEdits(kAll, 9);
     EXPECT_EQ(blobs.m_map.Get(blob), 0u);
+}
+
+class Collect : public ACDBSelection {
+public:
+    void Add(int index) override { got.push_back(index); }
+    std::vector<int> got;
+};
+
+TEST_F(FieldValues, AddingAndEditingRecords)
+{
+    ACDBRecordMap map;
+    map.Open(folder, "RecordMap");
+    ACDBIndex index;
+    index.Open(folder);
+    ACDBSchemaField counted = fLong;
+    counted.m_nFlags = ACDBSchemaField::autoIncrement;
+    const ACDBSchemaField *fields[] = {&fBool, &fShort, &counted, &fDouble, &fDate, &fText, &fMemo, &fBinary, &fShortText};
+    ACDBSchemaIndex byLong, byText;
+    byLong.m_nId = 1;
+    byLong.m_keyFields = {3};
+    byText.m_nId = 2;
+    byText.m_keyFields = {6};
+    const ACDBSchemaIndex *indexes[] = {&byLong, &byText};
+    ACDBRecordTable table;
+    table.rows = &rows;
+    table.map = &map;
+    table.blobs = &blobs;
+    table.index = &index;
+    table.fields = fields;
+    table.fieldCount = 9;
+    table.indexes = indexes;
+    table.indexCount = 2;
+    record.Attach(table);
+    auto scan = [&](UINT n) {
+        Collect c;
+        index.Scan(n, nullptr, nullptr, 0, c);
+        return c.got;
+    };
+
+    // The counter (1) is below the new record number (3): the number wins.
+    rows.WriteCounter(1);
+    record.PrepareNew();
+    record.SetValue(fText, COleVariant("new one"), TRUE);
+    record.WriteNew();
+    EXPECT_EQ(record.m_nRecordNumber, 3u);
+    EXPECT_EQ(rows.ReadCounter(), 4u);
+    const UINT place = record.m_nRecord;
+    EXPECT_EQ(map.Get(3), place);
+    record.Load(place);
+    EXPECT_EQ(value(counted).lVal, 3);
+    EXPECT_EQ(textOf(value(fText)), "new one");
+    // A given value is kept and raises the counter past it.
+    record.PrepareNew();
+    record.SetValue(counted, COleVariant(10L), TRUE);
+    record.WriteNew();
+    EXPECT_EQ(record.m_nRecordNumber, 4u);
+    EXPECT_EQ(rows.ReadCounter(), 11u);
+    // Now the counter is the larger.
+    record.PrepareNew();
+    record.WriteNew();
+    record.Load(record.m_nRecord);
+    EXPECT_EQ(value(counted).lVal, 11);
+    EXPECT_EQ(rows.ReadCounter(), 12u);
+
+    // Keys -5 (record 1), 3, 10, 11: ascending.
+    EXPECT_EQ(scan(3), (std::vector<int>{0, 2, 3, 4}));
+    // "abcdefgh" (record 1), "new one" (record 3).
+    EXPECT_EQ(scan(6), (std::vector<int>{0, 2}));
+
+    // Editing record 1's counted field moves its key.
+    record.Load(1);
+    record.m_nRecordNumber = 1;
+    record.SetValue(counted, COleVariant(7L), TRUE);
+    record.WriteEdited();
+    EXPECT_TRUE(record.m_edits.IsEmpty());
+    EXPECT_EQ(scan(3), (std::vector<int>{2, 0, 3, 4}));
+    record.Load(1);
+    EXPECT_EQ(value(counted).lVal, 7);
+    index.Close();
+    map.Close();
 }
 
 TEST_F(FieldValues, RecordCounter)

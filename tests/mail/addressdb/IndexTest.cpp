@@ -155,6 +155,17 @@ TEST_F(Indexes, ByteKeysSplitTheRootOnce)
     EXPECT_EQ(node(r.m_entries[0].left).m_entries.size(), 72u);
     EXPECT_EQ(node(r.m_nRightmost).m_entries.size(), 72u);
     EXPECT_EQ(scan(1, nullptr, nullptr, 0), range(0, 144));
+
+    // One key out of the left child: it falls below half and merges with
+    // its sibling and the separator; the empty root gives way to it.
+    const uint32_t oldRoot = root(1), left = r.m_entries[0].left;
+    const uint8_t first = 0;
+    index.DeleteKey(1, &first, 1);
+    EXPECT_EQ(root(1), left);
+    EXPECT_EQ(node(left).m_entries.size(), 144u);
+    EXPECT_EQ(node(left).m_nRightmost, 0u);
+    EXPECT_EQ(index.m_nodes.m_header.firstFree, oldRoot);
+    EXPECT_EQ(scan(1, nullptr, nullptr, 0), range(1, 144));
 }
 
 TEST_F(Indexes, RecordListsGrowAndShrink)

@@ -378,6 +378,126 @@ TEST(Ui, FrameMenuRoutingIdleUpdateDialogAndProfile)
     EXPECT_TRUE(app.boxes.empty());
 }
 
+// ---- message map entries and reflection --------------------------------------------
+
+enum { IDC_PLAIN = 3001, IDC_REFLECT = 3002, IDC_CHILD = 3003 };
+const UINT g_registered = ::RegisterWindowMessageA("QzMfcUiTest.Registered");
+
+class CReflectButton : public CButton {
+public:
+    int clicks = 0;
+    void OnReflectedClick() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CReflectButton, CButton)
+ON_CONTROL_REFLECT(BN_CLICKED, OnReflectedClick)
+END_MESSAGE_MAP()
+
+class CNotifyChild : public CWnd {
+public:
+    int clicks = 0, doubles = 0;
+    void OnClick(NMHDR *, LRESULT *result)
+    {
+        ++clicks;
+        *result = 7;
+    }
+    BOOL OnDouble(NMHDR *, LRESULT *)
+    {
+        ++doubles;
+        return FALSE; // the parent sees it too
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNotifyChild, CWnd)
+ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
+ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDouble)
+END_MESSAGE_MAP()
+
+class CMapParent : public CWnd {
+public:
+    std::vector<std::string> seen;
+    void OnPlain() { seen.push_back("plain"); }
+    void OnReflectAtParent() { seen.push_back("reflect-at-parent"); }
+    void OnRange(UINT id) { seen.push_back("range " + std::to_string(id)); }
+    void OnChildClick(NMHDR *, LRESULT *) { seen.push_back("click-at-parent"); }
+    void OnChildDouble(NMHDR *n, LRESULT *result)
+    {
+        seen.push_back("double-at-parent " + std::to_string(n->idFrom));
+        *result = 9;
+    }
+    LRESULT OnApp(WPARAM w, LPARAM l)
+    {
+        seen.push_back("app " + std::to_string(w) + " " + std::to_string(l));
+        return 42;
+    }
+    LRESULT OnRegistered(WPARAM, LPARAM) { return 43; }
+    LRESULT OnThrowing(WPARAM, LPARAM) { throw new CNotSupportedException; }
+    void OnTimer(UINT_PTR id) { seen.push_back("timer " + std::to_string(id)); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMapParent, CWnd)
+ON_BN_CLICKED(IDC_PLAIN, OnPlain)
+ON_BN_CLICKED(IDC_REFLECT, OnReflectAtParent)
+ON_COMMAND_RANGE(2000, 2009, OnRange)
+ON_NOTIFY(NM_CLICK, IDC_CHILD, OnChildClick)
+ON_NOTIFY(NM_DBLCLK, IDC_CHILD, OnChildDouble)
+ON_MESSAGE(WM_APP + 5, OnApp)
+ON_MESSAGE(WM_APP + 6, OnThrowing)
+ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(Ui, MessageMapEntriesAndReflection)
+{
+    CTestApp app;
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
+    CMapParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "map", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    CButton plain;
+    CReflectButton reflect;
+    CNotifyChild child;
+    ASSERT_TRUE(plain.Create("plain", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 50, 20), &parent, IDC_PLAIN));
+    ASSERT_TRUE(reflect.Create("reflect", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(60, 0, 110, 20), &parent,
+                               IDC_REFLECT));
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 30, 50, 50), &parent, IDC_CHILD));
+    EXPECT_EQ(CWnd::FromHandlePermanent(plain.m_hWnd), &plain);
+    EXPECT_EQ(parent.GetDlgItem(IDC_REFLECT), &reflect);
+
+    plain.SendMessage(BM_CLICK);
+    reflect.SendMessage(BM_CLICK); // handled by the button itself
+    parent.SendMessage(WM_COMMAND, 2003, 0);
+    parent.SendMessage(WM_COMMAND, 2010, 0); // outside the range
+    NMHDR n = {child.m_hWnd, IDC_CHILD, static_cast<UINT>(NM_CLICK)};
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_CHILD, reinterpret_cast<LPARAM>(&n)), 7);
+    n.code = static_cast<UINT>(NM_DBLCLK);
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_CHILD, reinterpret_cast<LPARAM>(&n)), 9);
+    EXPECT_EQ(parent.SendMessage(WM_APP + 5, 1, 2), 42);
+    EXPECT_EQ(parent.SendMessage(g_registered), 43);
+    EXPECT_EQ(parent.SendMessage(WM_APP + 6), 0); // the exception stops at the procedure
+    parent.SendMessage(WM_TIMER, 77);
+
+    EXPECT_EQ(reflect.clicks, 1);
+    EXPECT_EQ(child.clicks, 1);
+    EXPECT_EQ(child.doubles, 1);
+    const std::vector<std::string> expected = {"plain", "range 2003", "double-at-parent 3003", "app 1 2", "timer 77"};
+    EXPECT_EQ(parent.seen, expected);
+    ASSERT_EQ(app.caught.size(), 1u);
+    EXPECT_EQ(app.caught[0], "CNotSupportedException");
+
+    // A window made elsewhere, subclassed: its messages reach our map.
+    HWND other = ::CreateWindowExA(0, "STATIC", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    CMapParent sub;
+    ASSERT_TRUE(sub.SubclassWindow(other));
+    EXPECT_EQ(sub.SendMessage(WM_APP + 5, 3, 4), 42);
+    EXPECT_EQ(sub.UnsubclassWindow(), other);
+    EXPECT_EQ(::SendMessageA(other, WM_APP + 5, 3, 4), 0);
+    ::DestroyWindow(other);
+    EXPECT_EQ(sub.seen.size(), 1u);
+    parent.DestroyWindow();
+    EXPECT_EQ(parent.m_hWnd, nullptr);
+    EXPECT_EQ(plain.m_hWnd, nullptr);
+}
+
 TEST(Ui, StringResourcesAndProfile)
 {
     CTestApp app;
