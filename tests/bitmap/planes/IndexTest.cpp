@@ -181,6 +181,22 @@ TEST(IndexBitmap, PaletteChangeRedrawsOnlyTilesThatUseTheEntry)
     idx.removeCache(&rec, false, false);
 }
 
+TEST(IndexBitmap, DestroyedBitmapLeavesTheRedrawQueue)
+{
+    Palette *p = greys({0, 1});
+    auto keep = std::make_unique<FBitmapIndex>(8, 8, 0);
+    keep->setPalette(p);
+    {
+        FBitmapIndex gone(8, 8, 0);
+        gone.setPalette(p);
+        const uint8_t grey[3] = {5, 5, 5};
+        p->setEntry(1, grey); // queues both
+    }
+    // Flushing must not touch the bitmap that is gone.
+    FBitmapIndex::flushPaletteChanges();
+    keep.reset();
+}
+
 TEST(IndexBitmap, ColoursComeFromTheChainWithoutAPaletteOfItsOwn)
 {
     FBitmapIndex inner(4, 4, 0);
