@@ -12,7 +12,7 @@
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"
 
-#include "BlendTestTiles.h"
+#include "tests/display/BlendTestTiles.h"
 
 #include <gtest/gtest.h>
 
