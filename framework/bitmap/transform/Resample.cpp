@@ -190,6 +190,28 @@ struct Job {
             return;
         }
         const ResampleEntry *t = tx();
+        if (nw < w && !masked) {
+            // The plain box, one channel at a time (the rule of boxSample).
+            for (int c = 0; c < channels; ++c) {
+                const uint16_t *s = in.row[c] + 1;
+                uint16_t *d = out.row[c];
+                for (int i = 0; i < nw; ++i) {
+                    const int k = t[i].index, k2 = t[i + 1].index;
+                    if (k2 == k) {
+                        d[i] = s[k];
+                        continue;
+                    }
+                    const int wl = 256 - t[i + 1].weight;
+                    int64_t sum = static_cast<int64_t>(t[i].weight) * s[k] + static_cast<int64_t>(wl) * s[k2];
+                    int64_t mid = 0;
+                    for (int j = k + 1; j < k2; ++j)
+                        mid += s[j];
+                    sum += mid * 256;
+                    d[i] = static_cast<uint16_t>(sum / (t[i].weight + static_cast<int64_t>(256) * (k2 - k - 1) + wl));
+                }
+            }
+            return;
+        }
         auto at = [this](int j, int c) -> int { return in.row[c][j + 1]; };
         uint16_t px[5];
         for (int i = 0; i < nw; ++i) {
@@ -316,11 +338,34 @@ void shrinkVertical(Job &job)
     AlignedBuf ptrs;
     ptrs.alloc(ring.size, sizeof(const Rows *));
     const Rows **band = static_cast<const Rows **>(static_cast<void *>(ptrs.bytes()));
+    AlignedBuf sumStore;
+    sumStore.alloc(job.nw, sizeof(int64_t));
+    int64_t *sums = static_cast<int64_t *>(static_cast<void *>(sumStore.bytes()));
     uint16_t px[5];
     for (int j = 0; j < job.nh; ++j) {
         const int first = t[j].index, last = t[j + 1].index;
         for (int r = first; r <= last; ++r)
             band[r - first] = &ring.get(job, r);
+        if (!job.masked && last != first) {
+            // The plain box down the band, row by row into the sums.
+            const int wf = t[j].weight, wl = 256 - t[j + 1].weight;
+            const int64_t den = wf + static_cast<int64_t>(256) * (last - first - 1) + wl;
+            for (int c = 0; c < job.channels; ++c) {
+                int64_t *acc = sums;
+                for (int i = 0; i < job.nw; ++i)
+                    acc[i] = 0;
+                for (int r = first; r <= last; ++r) {
+                    const int w = r == first ? wf : r == last ? wl : 256;
+                    const uint16_t *s = band[r - first]->row[c];
+                    for (int i = 0; i < job.nw; ++i)
+                        acc[i] += static_cast<int64_t>(w) * s[i];
+                }
+                for (int i = 0; i < job.nw; ++i)
+                    out.row[c][i] = static_cast<uint16_t>(acc[i] / den);
+            }
+            job.writeRow(j, out);
+            continue;
+        }
         for (int i = 0; i < job.nw; ++i) {
             auto at = [band, first, i](int r, int c) -> int { return band[r - first]->row[c][i]; };
             boxSample(job.channels, job.masked, first, t[j].weight, last, t[j + 1].weight, at, px);

@@ -87,6 +87,50 @@ TEST(Reduce, AverageAndSampleOfACheckerboard)
     EXPECT_EQ(b.values[0], 0);
 }
 
+TEST(Reduce, ColoursWeightedByCoverage)
+{
+    FBitmapRGB src(64, 64, 0, 16, true);
+    src.createAlphaMask(0, 16);
+    // In each 2 x 2 block one opaque red pixel beside three transparent
+    // green ones: the green must not bleed into the mean.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool red = (x & 1) == 0 && (y & 1) == 0;
+            src.childAt(0)->setSample(Pt(x, y), red ? 0xFFFF : 0, false);
+            src.childAt(1)->setSample(Pt(x, y), red ? 0 : 0xFFFF, false);
+            src.alphaMask->setSample(Pt(x, y), red ? 0xFFFF : 0, false);
+        }
+    std::unique_ptr<FBitmap> out(reduce(src, 2, nullptr, false));
+    ASSERT_TRUE(out);
+    PlaneValues v;
+    out->getSamples(Pt(3, 4), v);
+    EXPECT_EQ(v.values[0] >> 8, 0xFF);
+    EXPECT_EQ(v.values[1] >> 8, 0);
+    EXPECT_EQ(out->alphaAt(Pt(3, 4)) >> 8, 0x3F);
+}
+
+TEST(Thumbnail, CommonArea)
+{
+    FBitmapRGB src(300, 200, 0, 8, true);
+    src.setSample(Pt(1, 1), 0x8080, false);
+    std::unique_ptr<FBitmap> channel(FBitmap::newPlane(300, 200, 0, 8, nullptr));
+    for (int y = 20; y < 100; ++y)
+        for (int x = 50; x < 150; ++x)
+            channel->setSample(Pt(x, y), 0xFFFF, false);
+    std::unique_ptr<FBitmap> empty(FBitmap::newPlane(300, 200, 0, 8, nullptr));
+    Array<FBitmap *> list;
+    list.append(channel.get());
+    list.append(empty.get()); // nothing opaque: it does not narrow the area
+    std::unique_ptr<FBitmap> t(thumbnailOfCommonArea(src, 128, 128, list));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width, 100);
+    EXPECT_EQ(t->height, 80);
+    std::unique_ptr<FBitmap> apart(FBitmap::newPlane(300, 200, 0, 8, nullptr));
+    apart->setSample(Pt(250, 150), 0xFFFF, false);
+    list.append(apart.get());
+    EXPECT_EQ(thumbnailOfCommonArea(src, 128, 128, list), nullptr);
+}
+
 TEST(Thumbnail, Sizes)
 {
     struct Case {
