@@ -39,7 +39,8 @@ endfunction()
 # one at a time.
 # One GoogleTest executable; each test case becomes a CTest test named
 # <prefix>.<Suite>.<Case>, listed when CTest runs (so that building the Windows
-# tree never needs Wine).
+# tree never needs Wine). LOCK names a resource (the system clipboard) that
+# the program's tests never use side by side with others holding it.
 function(qz_test name)
   cmake_parse_arguments(A "" "PREFIX;TIMEOUT;LOCK" "SOURCES;DEPS;WRAPPER" ${ARGN})
   if(NOT A_TIMEOUT)
