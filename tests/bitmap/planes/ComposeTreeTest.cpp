@@ -3,6 +3,7 @@
 // with the render cache on and off and after a layer changes; the layer
 // blit and the coverage predictions.
 #include "framework/bitmap/base/FBitmapGroup.h"
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/base/RenderCache.h"
 #include "framework/bitmap/base/ScratchTiles.h"
@@ -431,4 +432,35 @@ TEST(ComposeTree, ScratchArraysAlignAndBuildEmptyTiles)
     EXPECT_EQ(sets.build(3)[2].count, 0);
     sets.release();
     EXPECT_EQ(sets.raw, nullptr);
+}
+
+namespace {
+
+void greyRenderer8(FBitmap *, TileSet8 &planes, PixBlk8<64, 64> &coverage, FBitmap::Point)
+{
+    planes.clear();
+    for (int i = 0; i < 3; ++i)
+        planes.add(PixBlk8<64, 64>(0x8080));
+    coverage.setUniform(0xFFFF);
+}
+
+} // namespace
+
+TEST(ComposeTree, ComposeModeTwoGoesThroughTheEightBitRenderer)
+{
+    FBitmapRoot root(64, 64, 0);
+    root.colorModel.set(ColorModel::KindRGB, nullptr, false);
+    root.addLayer(new FBitmapRGB(64, 64, 0, 16, true), false);
+    root.composeMode = 2;
+    TileSet16 s;
+    Tile16 a;
+    root.composeLayerTile(s, a, Point(0, 0), true); // no renderer installed: the 16-bit road
+    EXPECT_EQ(a.value, 0xFFFF);
+    EXPECT_EQ(s.tiles[0].value, 0);
+    FBitmap::setTreeRenderer8(greyRenderer8);
+    root.composeLayerTile(s, a, Point(0, 0), true);
+    FBitmap::setTreeRenderer8(nullptr);
+    ASSERT_EQ(s.count, 3);
+    EXPECT_EQ(s.tiles[2].value, 0x8080);
+    EXPECT_EQ(a.value, 0xFFFF);
 }

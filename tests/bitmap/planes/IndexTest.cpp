@@ -103,6 +103,28 @@ TEST(IndexConvert, WhiteWithoutErrorStaysWhiteAndAlphaMaskIsThresholded)
     EXPECT_EQ(idx.alphaMask->getSample(Pt(3, 0)), 0xFFFF);
 }
 
+TEST(IndexConvert, ToIndexedTakesTheLayerProperties)
+{
+    FBitmap8Bit grey(6, 3, 4);
+    grey.setSample(Pt(5, 2), 0xFFFF, false);
+    grey.setName("mark");
+    grey.setOpacity(0x3000, false);
+    grey.resolution = 150.9f;
+    grey.offset = Pt(7, -2);
+    grey.setEditable(false);
+    Palette *p = greys({0, 255});
+    std::unique_ptr<FBitmapIndex> idx(toIndexed(grey, p, 0, false, nullptr, 128, nullptr));
+    EXPECT_EQ(idx->createFlags, 4);
+    EXPECT_EQ(idx->ownModel.palette, p);
+    EXPECT_EQ(indexAt(*idx, Pt(5, 2)), 1);
+    EXPECT_EQ(indexAt(*idx, Pt(0, 0)), 0);
+    EXPECT_STREQ(idx->name.c_str(), "mark");
+    EXPECT_EQ(idx->opacity, 0x3000);
+    EXPECT_EQ(idx->resolution, 150.0f);
+    EXPECT_EQ(idx->offset.x, 7);
+    EXPECT_EQ(idx->editable, 0);
+}
+
 TEST(IndexBitmap, RemapToTransparentCreatesAnOpaqueMaskFirst)
 {
     FBitmapIndex idx(80, 3, 0);
@@ -179,6 +201,22 @@ TEST(IndexBitmap, PaletteChangeRedrawsOnlyTilesThatUseTheEntry)
     FBitmapIndex::flushPaletteChanges();
     EXPECT_EQ(rec.rects.size(), 3u);
     idx.removeCache(&rec, false, false);
+}
+
+TEST(IndexBitmap, DestroyedBitmapLeavesTheRedrawQueue)
+{
+    Palette *p = greys({0, 1});
+    auto keep = std::make_unique<FBitmapIndex>(8, 8, 0);
+    keep->setPalette(p);
+    {
+        FBitmapIndex gone(8, 8, 0);
+        gone.setPalette(p);
+        const uint8_t grey[3] = {5, 5, 5};
+        p->setEntry(1, grey); // queues both
+    }
+    // Flushing must not touch the bitmap that is gone.
+    FBitmapIndex::flushPaletteChanges();
+    keep.reset();
 }
 
 TEST(IndexBitmap, ColoursComeFromTheChainWithoutAPaletteOfItsOwn)

@@ -468,3 +468,42 @@ TEST(Record, LyingCountsAreBadData)
 }
 
 } // namespace
+
+namespace {
+
+// Records the reader must refuse, kept as named files under
+// tests/data/refused/bitmaprecord/ (written by the fixture script); finds of
+// the record fuzz target join this table.
+struct Refused {
+    const char *name;
+    int version;
+};
+
+const Refused kRefused[] = {
+    {"unknown-kind-at-version-0", 0},       // no size word to skip it by
+    {"rgb-with-two-planes", 3},             // an RGB container holds three
+    {"rgb-with-four-planes", 3},
+    {"resolution-beyond-an-int", 3},        // 1e20 as the stored float
+    {"mask-offset-beyond-the-limit", 3},    // the alpha mask at x = -2^31
+    {"planes-on-a-single-plane", 3},        // a plane record claiming a plane slot
+    {"path-block-longer-than-the-data", 3}, // a path block length past the end
+    {"mask-of-a-colour-kind", 3},           // an RGB record as alpha mask
+};
+
+TEST(RefusedInputs, EachNamedRecordGivesTheBadDataError)
+{
+    for (const Refused &r : kRefused) {
+        const std::string path = QZTest::fixturePath(std::string("refused/bitmaprecord/") + r.name);
+        ASSERT_TRUE(QZTest::fileExists(path)) << path;
+        const std::string bytes = QZTest::readFileBytes(path);
+        int error = 0;
+        try {
+            readBack(bytes, r.version);
+        } catch (Err e) {
+            error = e;
+        }
+        EXPECT_EQ(error, ErrBadData) << r.name;
+    }
+}
+
+} // namespace

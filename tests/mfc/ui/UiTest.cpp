@@ -467,6 +467,44 @@ TEST(Ui, MessageMapEntriesAndReflection)
     EXPECT_EQ(plain.m_hWnd, nullptr);
 }
 
+UINT __cdecl storeFive(LPVOID p)
+{
+    *static_cast<int *>(p) = 5;
+    return 7;
+}
+
+UINT __cdecl throwOut(LPVOID)
+{
+    throw new CFileException(CFileException::diskFull);
+}
+
+TEST(Ui, WorkerThreadsStartSuspendedAndStopExceptionsAtTheirEntry)
+{
+    int value = 0;
+    CWinThread *t = AfxBeginThread(storeFive, &value, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(t, nullptr);
+    t->m_bAutoDelete = FALSE;
+    ::Sleep(50);
+    EXPECT_EQ(value, 0); // still suspended
+    t->ResumeThread();
+    ASSERT_EQ(::WaitForSingleObject(t->m_hThread, 10000), WAIT_OBJECT_0);
+
+    DWORD code = 0;
+    ::GetExitCodeThread(t->m_hThread, &code);
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(value, 5);
+    delete t;
+
+    CWinThread *bad = AfxBeginThread(throwOut, nullptr, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(bad, nullptr);
+    bad->m_bAutoDelete = FALSE;
+    bad->ResumeThread();
+    ASSERT_EQ(::WaitForSingleObject(bad->m_hThread, 10000), WAIT_OBJECT_0);
+    ::GetExitCodeThread(bad->m_hThread, &code);
+    EXPECT_EQ(code, static_cast<DWORD>(-1));
+    delete bad;
+}
+
 TEST(Ui, StringResourcesAndProfile)
 {
     CTestApp app;
