@@ -64,6 +64,33 @@ void makeTintedPlane(FBitmapMLT &c, int i, int bits)
     c.setChildAt(slot, p, true);
 }
 
+// The planes of a fixed container; a failure part-way deletes those made.
+void makeTintedPlanes(FBitmapMLT &c, int count, int bits)
+{
+    try {
+        for (int i = 0; i < count; ++i)
+            makeTintedPlane(c, i, bits);
+    } catch (...) {
+        for (int i = 0; i < c.planes.count; ++i)
+            delete c.planes.items[i];
+        c.planes.removeAll();
+        throw;
+    }
+}
+
+// A fixed container's body: the container body twice.
+void writeFixedBody(ARCBase &a)
+{
+    writeBodyMarker(a);
+    writeBodyMarker(a);
+}
+
+void readFixedBody(ARCBase &a)
+{
+    readBodyMarker(a);
+    readBodyMarker(a);
+}
+
 } // namespace
 
 FColor defaultPlaneTint()
@@ -554,31 +581,15 @@ void FBitmapMLT::swapTileWithImpl(int col, int row, FBitmap *other)
 FBitmapRGB::FBitmapRGB(int w, int h, uint8_t flags, int bits, bool createPlanes) : FBitmapMLT(w, h, flags)
 {
     colorModel.set(ColorModel::KindRGB, nullptr, false);
-    try {
-        if (createPlanes)
-            for (int i = 0; i < 3; ++i)
-                makeTintedPlane(*this, i, bits);
-    } catch (...) {
-        for (int i = 0; i < planes.count; ++i)
-            delete planes.items[i];
-        planes.removeAll();
-        throw;
-    }
+    if (createPlanes)
+        makeTintedPlanes(*this, 3, bits);
 }
 
 void FBitmapRGB::rebuildColors() { colorModel.set(ColorModel::KindRGB, nullptr, true); }
 
-void FBitmapRGB::saveBody(ARCBase &archive, Progress *, PaletteWriteTable *)
-{
-    writeBodyMarker(archive);
-    writeBodyMarker(archive);
-}
+void FBitmapRGB::saveBody(ARCBase &archive, Progress *, PaletteWriteTable *) { writeFixedBody(archive); }
 
-void FBitmapRGB::readBody(ARCBase &archive)
-{
-    readBodyMarker(archive);
-    readBodyMarker(archive);
-}
+void FBitmapRGB::readBody(ARCBase &archive) { readFixedBody(archive); }
 
 namespace {
 
@@ -607,31 +618,15 @@ FBitmap *FBitmapRGB::newSameKind(int w, int h, uint8_t flags) { return newFixed<
 FBitmapCMYK::FBitmapCMYK(int w, int h, uint8_t flags, int bits, bool createPlanes) : FBitmapMLT(w, h, flags)
 {
     colorModel.set(ColorModel::KindCMYK, nullptr, false);
-    try {
-        if (createPlanes)
-            for (int i = 0; i < 4; ++i)
-                makeTintedPlane(*this, i, bits);
-    } catch (...) {
-        for (int i = 0; i < planes.count; ++i)
-            delete planes.items[i];
-        planes.removeAll();
-        throw;
-    }
+    if (createPlanes)
+        makeTintedPlanes(*this, 4, bits);
 }
 
 void FBitmapCMYK::rebuildColors() { colorModel.set(ColorModel::KindCMYK, nullptr, true); }
 
-void FBitmapCMYK::saveBody(ARCBase &archive, Progress *, PaletteWriteTable *)
-{
-    writeBodyMarker(archive);
-    writeBodyMarker(archive);
-}
+void FBitmapCMYK::saveBody(ARCBase &archive, Progress *, PaletteWriteTable *) { writeFixedBody(archive); }
 
-void FBitmapCMYK::readBody(ARCBase &archive)
-{
-    readBodyMarker(archive);
-    readBodyMarker(archive);
-}
+void FBitmapCMYK::readBody(ARCBase &archive) { readFixedBody(archive); }
 
 FBitmap *FBitmapCMYK::newSameKind(int w, int h, uint8_t flags) { return newFixed<FBitmapCMYK>(*this, w, h, flags); }
 
