@@ -68,6 +68,17 @@ uint32_t readTagId(const uint8_t *buffer, int size);
 // kind. `out` holds at least 12 + length bytes.
 int buildUnitTag(uint32_t kind, uint32_t id, const uint8_t *payload, int length, uint8_t *out);
 
+// Windows.
+class CWnd;
+void focusMainWindow();
+// Brings the window to the front even when another thread's window has the
+// foreground: attaches to that thread's input and lifts the foreground lock
+// timeout for the call.
+void forceForegroundWindow(CWnd *window);
+// The client rectangle as it would be with the horizontal and vertical
+// scroll bars shown (true) or hidden.
+void getClientRectForScrollBars(CWnd *window, RECT &rect, bool horizontal, bool vertical);
+
 // Units of measure.
 float millimetresToPixels(float millimetres, float dotsPerInch);
 float pixelsToMillimetres(float pixels, float dotsPerInch);

@@ -15,6 +15,9 @@ namespace QZ {
 class ARCBase;
 }
 
+class CWnd;
+class DialogStateData;
+
 class StateStore {
 public:
     static constexpr int32_t kNoPosition = 0xFFFF;
@@ -63,6 +66,16 @@ public:
     bool saveColourFile(const CString &path, const QZ::Array<QZ::WRGBColor> *palette,
                         const QZ::Array<float> *widths);
     bool colourFileLoaded() const { return colourLoaded_; }
+
+    // Dialogs (Windows tree). placeDialog moves a dialog to its stored
+    // position, or centres it over its parent when there is none or the
+    // stored place is no longer on the primary screen.
+    void placeDialog(CWnd *dialog, int32_t id);
+    void storeDialogPosition(CWnd *window, int32_t id);
+    // Replaces the record's data by the dialog's block.
+    void saveDialogState(DialogStateData *dialog, int32_t id);
+    // Hands a stored block of a size above 0 to the dialog; false otherwise.
+    bool restoreDialogState(DialogStateData *dialog, int32_t id);
 
     // Start-up that fails after loading clears both marks so neither file
     // is written at exit.

@@ -8,6 +8,9 @@ namespace QZ {
 
 class ARCBase;
 class Progress;
+class PolyFillWork;
+template <typename T> class TmpPolygon;
+template <typename T> class TmpPolyPolygon;
 template <int W, int H> class PixBlk8;
 
 // A flat 8-bit raster: width x height samples in one block (row stride =
@@ -134,6 +137,28 @@ public:
     static void coverPixel(void *context, int x, int y, int v);
     // Samples x0 <= x < x1 of row y (the ends in either order).
     static void coverSpan(void *context, int x0, int x1, int y, int v);
+
+    // Anti-aliased fills through the scan converter with the sinks above;
+    // nonZero selects the winding rule (clear: even-odd), offset (may be
+    // null) moves every vertex.
+    void fillPolygonAA(const TmpPolygon<float> &polygon, int fullValue, bool nonZero, const TmpPoint<float> *offset,
+                       bool hard);
+    void fillPolyPolygonAA(const TmpPolyPolygon<float> &polygons, int fullValue, bool nonZero,
+                           const TmpPoint<float> *offset, bool hard);
+
+    // Hard-edged even-odd fill: vertices truncated toward zero (after the
+    // offset, which may be null), every polygon taken as closed, both ends of
+    // each span painted. Samples outside the plane are ignored. Unless the
+    // shape has no edge left (fewer than two distinct vertices, all edges
+    // horizontal, an empty set), the plane gets samples even when no row is
+    // painted. work (may be null) is reused storage.
+    void fillPolygon(const TmpPolygon<float> &polygon, const TmpPoint<float> *offset, uint8_t value,
+                     PolyFillWork *work);
+    void fillPolyPolygon(const TmpPolyPolygon<float> &polygons, const TmpPoint<float> *offset, uint8_t value,
+                         PolyFillWork *work);
+    // The fill of either form: shape is a TmpPolyPolygon<float> when several
+    // is set, else a TmpPolygon<float>.
+    void scanFill(const void *shape, const TmpPoint<float> *offset, uint8_t value, bool several, PolyFillWork *work);
 
     // Record form (codec/PlaneRecord.cpp): lead extension, mode, width,
     // height, constant, written, data size, the data and a trail extension.

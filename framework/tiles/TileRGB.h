@@ -5,6 +5,10 @@
 
 namespace QZ {
 
+class ColorModel;
+class TileSet8;
+class TileSet16;
+
 // The red, green and blue tiles of one 64 x 64 area. Copies share blocks;
 // destruction releases blue, green, red.
 class TileRGB8 {
@@ -20,6 +24,14 @@ public:
     // Each plane reduced from that plane of the n x n source triples
     // (row-major) with the same masks and flag (PixBlk8::reduceFrom).
     // Throws ErrNoMemory when the work areas cannot be had.
+    // The colour of the planes of a model: grey shares plane 0 three times,
+    // RGB shares the three planes, CMYK goes through the colour engine,
+    // indexed through the palette (an unused entry reads as black). A plane
+    // count that does not fit the kind gives black; kind 0, the multi-channel
+    // kind and unknown kinds leave the triple as it was. Failures as the
+    // tile writers (ErrNoMemory, ErrNoTileMemory).
+    void fromColorModel(const TileSet8 &planes, const ColorModel &model);
+
     void reduceFrom(int n, const TileRGB8 *const *sources, const PixBlk8<64, 64> *const *masks, bool sampleOnly);
 
     PixBlk8<64, 64> red;
@@ -36,6 +48,14 @@ public:
     PixBlk16<64, 64> &plane(int i) { return i == 0 ? red : i == 1 ? green : blue; }
     const PixBlk16<64, 64> &plane(int i) const { return i == 0 ? red : i == 1 ? green : blue; }
 
+    // The colour of the planes of a model: grey shares plane 0 three times,
+    // RGB shares the three planes, CMYK goes through the colour engine,
+    // indexed through the palette (an unused entry reads as black). A plane
+    // count that does not fit the kind gives black; kind 0, the multi-channel
+    // kind and unknown kinds leave the triple as it was. Failures as the
+    // tile writers (ErrNoMemory, ErrNoTileMemory).
+    void fromColorModel(const TileSet16 &planes, const ColorModel &model);
+
     void reduceFrom(int n, const TileRGB16 *const *sources, const PixBlk16<64, 64> *const *masks,
                     bool sampleOnly);
 
@@ -43,6 +63,14 @@ public:
     PixBlk16<64, 64> green;
     PixBlk16<64, 64> blue;
 };
+
+// out = (76 R + 151 G + 29 B) >> 8 per sample; three uniform inputs give a
+// uniform result from their held values. 8 bits: a uniform input counts as
+// its high byte, and the result is marked modified.
+void lumaTile(PixBlk16<64, 64> &out, const PixBlk16<64, 64> &r, const PixBlk16<64, 64> &g,
+              const PixBlk16<64, 64> &b);
+void lumaTile8(PixBlk8<64, 64> &out, const PixBlk8<64, 64> &r, const PixBlk8<64, 64> &g,
+               const PixBlk8<64, 64> &b);
 
 // Three uniform 16-bit tiles from a packed value and one more: packed & 0xFFFF,
 // packed >> 16 and third.

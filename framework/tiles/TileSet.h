@@ -5,6 +5,10 @@
 
 namespace QZ {
 
+class ColorModel;
+class TileRGB8;
+class TileRGB16;
+
 // The planes of one 64x64 area in the order of the colour model (R, G, B;
 // C, M, Y, K; one plane for grey or index). Tiles 0 .. count - 1 are in use;
 // the four records always exist (uniform 0 in a new set).
@@ -19,6 +23,14 @@ public:
     // count at most 4. No failure.
     int add(const PixBlk8<64, 64> &tile);
     PixBlk8<64, 64> *tile(int index) { return &tiles[index]; }
+    // Releases every tile; count 0.
+    void clear();
+    // The planes of a model for the colour of the triple: grey its luminance
+    // (lumaTile), RGB the three tiles shared, CMYK through the colour engine,
+    // indexed through the palette's maps (index 0 when the palette has no
+    // usable entry). Any other kind leaves the set as it was. Failures as the
+    // tile writers.
+    void fromRGB(const TileRGB8 &triple, const ColorModel &model);
 
     int32_t count;
     PixBlk8<64, 64> tiles[4];
@@ -34,6 +46,14 @@ public:
     int add(const PixBlk16<64, 64> &tile);
     // Record index (0..3; not checked).
     PixBlk16<64, 64> *tile(int index) { return &tiles[index]; }
+    // Releases every tile; count 0.
+    void clear();
+    // The planes of a model for the colour of the triple: grey its luminance
+    // (lumaTile), RGB the three tiles shared, CMYK through the colour engine,
+    // indexed through the palette's maps (index 0 when the palette has no
+    // usable entry). Any other kind leaves the set as it was. Failures as the
+    // tile writers.
+    void fromRGB(const TileRGB16 &triple, const ColorModel &model);
 
     int32_t count;
     PixBlk16<64, 64> tiles[4];

@@ -1,5 +1,8 @@
 #include "platform/mfc/win32/FrameWnd.h"
 
+#include "platform/mfc/win32/Bars.h"
+#include "platform/mfc/win32/Doc.h"
+
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -27,7 +30,6 @@ void CFrameWnd::PostNcDestroy() { delete this; }
 BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT &rect, CWnd *parent, LPCSTR menuName,
                        DWORD exStyle, void *context)
 {
-    (void)context;
     HMENU menu = nullptr;
     if (menuName) {
         menu = ::LoadMenuA(AfxGetResourceHandle(), menuName);
@@ -39,7 +41,8 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT &
     m_strTitle = title;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (!CreateEx(exStyle, className, title, style, rect.left, rect.top, rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : width,
-                  rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : height, parent ? parent->m_hWnd : nullptr, menu)) {
+                  rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : height, parent ? parent->m_hWnd : nullptr, menu,
+                  context)) {
         if (menu)
             ::DestroyMenu(menu);
         return FALSE;
@@ -81,7 +84,241 @@ void CFrameWnd::ActivateFrame(int cmdShow)
     BringWindowToTop();
 }
 
-void CFrameWnd::RecalcLayout(BOOL) {}
+void CFrameWnd::RecalcLayout(BOOL)
+{
+    if (!m_hWnd)
+        return;
+    CRect rest;
+    GetClientRect(&rest);
+    // Top and bottom bars first (full width), then left and right ones.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            CWnd *w = FromHandlePermanent(child);
+            if (!w || !w->IsKindOf(RUNTIME_CLASS(CControlBar)) || !(w->GetStyle() & WS_VISIBLE))
+                continue;
+            CControlBar *bar = static_cast<CControlBar *>(w);
+            const DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
+            const bool horizontal = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+            if ((pass == 0) != horizontal || align == 0)
+                continue;
+            const CSize size = bar->CalcDynamicLayout(-1, LM_STRETCH | (horizontal ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK));
+            CRect r = rest;
+            if (align & CBRS_ALIGN_TOP) {
+                r.bottom = r.top + size.cy;
+                rest.top = r.bottom;
+            } else if (align & CBRS_ALIGN_BOTTOM) {
+                r.top = r.bottom - size.cy;
+                rest.bottom = r.top;
+            } else if (align & CBRS_ALIGN_LEFT) {
+                r.right = r.left + size.cx;
+                rest.left = r.right;
+            } else {
+                r.left = r.right - size.cx;
+                rest.right = r.left;
+            }
+            bar->MoveWindow(&r);
+        }
+    }
+    if (rest.bottom < rest.top)
+        rest.bottom = rest.top;
+    if (rest.right < rest.left)
+        rest.right = rest.left;
+    if (HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))
+        ::MoveWindow(pane, rest.left, rest.top, rest.Width(), rest.Height(), TRUE);
+}
+
+CControlBar *CFrameWnd::GetControlBar(UINT id)
+{
+    CWnd *w = FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(id)));
+    return w && w->IsKindOf(RUNTIME_CLASS(CControlBar)) ? static_cast<CControlBar *>(w) : nullptr;
+}
+
+void CFrameWnd::ShowControlBar(CControlBar *bar, BOOL show, BOOL delay)
+{
+    if (!bar)
+        return;
+    bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (!delay)
+        RecalcLayout();
+}
+
+void CFrameWnd::BeginModalState()
+{
+    if (m_nModalCount++ > 0)
+        return;
+    // Every enabled top-level window of this thread owned by the frame, and
+    // the frame itself.
+    const DWORD thread = ::GetCurrentThreadId();
+    m_disabledByModal.clear();
+    for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (::GetWindowThreadProcessId(h, nullptr) != thread || !::IsWindowEnabled(h) || !::IsWindowVisible(h))
+            continue;
+        if (h == m_hWnd || ::GetWindow(h, GW_OWNER) == m_hWnd) {
+            ::EnableWindow(h, FALSE);
+            m_disabledByModal.push_back(h);
+        }
+    }
+}
+
+void CFrameWnd::EndModalState()
+{
+    if (m_nModalCount == 0 || --m_nModalCount > 0)
+        return;
+    for (HWND h : m_disabledByModal)
+        if (::IsWindow(h))
+            ::EnableWindow(h, TRUE);
+    m_disabledByModal.clear();
+}
+
+void CFrameWnd::SetActiveView(CView *view, BOOL notify)
+{
+    CView *old = m_pViewActive;
+    if (view == old)
+        return;
+    m_pViewActive = view;
+    if (notify && old)
+        old->OnActivateView(FALSE, view, old);
+    if (notify && view) {
+        view->OnActivateView(TRUE, view, old);
+        if (::GetFocus() != view->m_hWnd && ::IsWindowVisible(view->m_hWnd))
+            view->SetFocus();
+    }
+}
+
+CDocument *CFrameWnd::GetActiveDocument() { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
+
+CWnd *CFrameWnd::CreateView(CCreateContext *context, UINT id)
+{
+    CObject *made = context && context->m_pNewViewClass ? context->m_pNewViewClass->CreateObject() : nullptr;
+    if (!made || !made->IsKindOf(RUNTIME_CLASS(CWnd))) {
+        delete made;
+        return nullptr;
+    }
+    CWnd *view = static_cast<CWnd *>(made);
+    // A view deletes itself when its window goes, also when creation fails.
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), this, id, context))
+        return nullptr;
+    return view;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext *context)
+{
+    if (context && context->m_pNewViewClass)
+        return CreateView(context, AFX_IDW_PANE_FIRST) != nullptr;
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CWnd::OnCreate(cs) == -1)
+        return -1;
+    return OnCreateClient(cs, static_cast<CCreateContext *>(cs->lpCreateParams)) ? 0 : -1;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument *doc, BOOL makeVisible)
+{
+    CView *view = m_pViewActive;
+    if (!view) {
+        CWnd *pane = FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST));
+        if (pane && pane->IsKindOf(RUNTIME_CLASS(CView))) {
+            view = static_cast<CView *>(pane);
+            SetActiveView(view, FALSE);
+        }
+    }
+    // Every view of the frame gets its first update.
+    SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+    if (makeVisible) {
+        if (view)
+            view->OnActivateView(TRUE, view, view);
+        RecalcLayout();
+        CWinApp *app = AfxGetApp();
+        ActivateFrame(app && app->m_pMainWnd == this ? app->m_nCmdShow : -1);
+        if (app && app->m_pMainWnd == this)
+            app->m_nCmdShow = -1;
+    }
+    (void)doc;
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::GetMessageString(UINT id, CString &message) const
+{
+    CString text;
+    if (text.LoadString(id)) {
+        const int nl = text.Find('\n');
+        message = nl >= 0 ? text.Left(nl) : text;
+    } else {
+        message.Empty();
+    }
+}
+
+void CFrameWnd::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    if (type != SIZE_MINIMIZED)
+        RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(CWnd *oldWnd)
+{
+    if (m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd))
+        m_pViewActive->SetFocus();
+    else
+        CWnd::OnSetFocus(oldWnd);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    CString text;
+    if (lParam)
+        text = reinterpret_cast<LPCSTR>(lParam);
+    else if (wParam)
+        GetMessageString(static_cast<UINT>(wParam), text);
+    CWnd *w = FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR));
+    if (w && w->IsKindOf(RUNTIME_CLASS(CStatusBar)))
+        static_cast<CStatusBar *>(w)->SetPaneText(0, text);
+    return 0;
+}
+
+void CFrameWnd::OnMenuSelect(UINT itemId, UINT flags, HMENU menu)
+{
+    // The item's prompt on the message line; the idle text when the menu
+    // closes or a pop-up or separator is under the pointer.
+    UINT id = AFX_IDS_IDLEMESSAGE;
+    if (!(flags == 0xFFFF && !menu) && !(flags & (MF_SEPARATOR | MF_POPUP)) && itemId)
+        id = itemId;
+    if (id != m_nIDTracking) {
+        m_nIDTracking = id;
+        SendMessage(WM_SETMESSAGESTRING, id);
+    }
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI *ui)
+{
+    const int key = ui->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL : ui->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK : VK_SCROLL;
+    ui->Enable(::GetKeyState(key) & 1);
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI *ui)
+{
+    CControlBar *bar = GetControlBar(ui->m_nID);
+    if (!bar) {
+        ui->ContinueRouting();
+        return;
+    }
+    ui->SetCheck(bar->IsVisible());
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT id)
+{
+    CControlBar *bar = GetControlBar(id);
+    if (!bar)
+        return FALSE;
+    ShowControlBar(bar, !bar->IsVisible(), FALSE);
+    return TRUE;
+}
+
+void CFrameWnd::SetMessageText(LPCSTR text) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text)); }
+void CFrameWnd::SetMessageText(UINT id) { SendMessage(WM_SETMESSAGESTRING, id); }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL)
 {
@@ -93,12 +330,13 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL)
     }
 }
 
-void CFrameWnd::SetMessageText(LPCSTR) {}
-void CFrameWnd::SetMessageText(UINT) {}
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo)
 {
-    // The frame, then the application: the first handler wins.
+    // The active view (and through it the document), the frame, then the
+    // application: the first handler wins.
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     CWinApp *app = AfxGetApp();
@@ -154,7 +392,19 @@ void CFrameWnd::OnInitMenuPopup(CMenu *popup, UINT, BOOL sysMenu)
 
 void CFrameWnd::OnClose()
 {
-    // The application's main frame ends the program when it goes.
+    // The document may refuse (its changes unsaved and the user cancels).
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!app->SaveAllModified())
+            return;
+        // Closing the documents destroys their frames, this one too.
+        app->CloseAllDocuments(FALSE);
+        if (!::IsWindow(m_hWnd) || !FromHandlePermanent(m_hWnd))
+            return;
+    } else if (CDocument *doc = GetActiveDocument()) {
+        if (!doc->CanCloseFrame(this))
+            return;
+    }
     DestroyWindow();
 }
 
@@ -170,6 +420,18 @@ CFrameWnd *CWnd::GetParentFrame() const
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_WM_INITMENUPOPUP()
+ON_WM_MENUSELECT()
 ON_WM_CLOSE()
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
 END_MESSAGE_MAP()

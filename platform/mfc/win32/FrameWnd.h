@@ -4,8 +4,15 @@
 // -> the frame itself -> the application.
 #include "platform/mfc/win32/WinApp.h"
 
+#include <vector>
+
 // Frame style bit: the document's name goes into the title.
 #define FWS_ADDTOTITLE 0x00008000L
+
+class CControlBar;
+class CDocument;
+class CView;
+struct CCreateContext;
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -23,10 +30,30 @@ public:
                            void *context = nullptr);
     BOOL LoadAccelTable(LPCSTR name);
     virtual void ActivateFrame(int cmdShow = -1);
+    // Lays the visible control bars along their edges (top and bottom bars
+    // across the whole width first, then left and right ones) and gives the
+    // rest to the view (the child AFX_IDW_PANE_FIRST).
     virtual void RecalcLayout(BOOL notify = TRUE);
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    // The message line: the first pane of the status bar.
     void SetMessageText(LPCSTR text);
     void SetMessageText(UINT id);
+    // The first part (up to '\n') of the command's string resource.
+    virtual void GetMessageString(UINT id, CString &message) const;
+    CControlBar *GetControlBar(UINT id);
+    void ShowControlBar(CControlBar *bar, BOOL show, BOOL delay);
+    // Disables (enables again) the frame's other top-level windows while a
+    // modal window of its own is up.
+    virtual void BeginModalState();
+    virtual void EndModalState();
+    BOOL InModalState() const { return m_nModalCount > 0; }
+
+    CView *GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView *view, BOOL notify = TRUE);
+    virtual CDocument *GetActiveDocument();
+    virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext *context);
+    CWnd *CreateView(CCreateContext *context, UINT id = 0xE900);
+    void InitialUpdateFrame(CDocument *doc, BOOL makeVisible);
     // Updates the items of a menu (a pop-up being opened, or the menu bar's
     // pop-ups at idle time) through ON_UPDATE_COMMAND_UI.
     void UpdateMenuCmdUI(CMenu *menu, BOOL disableIfNoHandler);
@@ -43,9 +70,21 @@ public:
 
 protected:
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+    LRESULT OnSetMessageString(WPARAM, LPARAM);
     void OnInitMenuPopup(CMenu *popup, UINT index, BOOL sysMenu);
+    void OnMenuSelect(UINT itemId, UINT flags, HMENU menu);
     void OnClose();
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnSize(UINT type, int cx, int cy);
+    void OnSetFocus(CWnd *oldWnd);
+    void OnUpdateKeyIndicator(CCmdUI *ui);
+    void OnUpdateControlBarMenu(CCmdUI *ui);
+    BOOL OnBarCheck(UINT id);
     DECLARE_MESSAGE_MAP()
 
     UINT m_nIDHelp = 0;
+    CView *m_pViewActive = nullptr;
+    int m_nModalCount = 0;
+    std::vector<HWND> m_disabledByModal;
+    UINT m_nIDTracking = 0;
 };

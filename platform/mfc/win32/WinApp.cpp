@@ -1,5 +1,9 @@
 #include "platform/mfc/win32/WinApp.h"
 
+#include "platform/mfc/win32/Doc.h"
+#include "platform/mfc/win32/Ids.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -226,6 +230,7 @@ CWinApp::CWinApp(LPCSTR appName)
 
 CWinApp::~CWinApp()
 {
+    delete m_pDocManager; // and with it the templates
     if (g_app == this)
         g_app = nullptr;
     m_hThread = nullptr;
@@ -623,10 +628,37 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT helpId)
     return ::MessageBoxA(::GetActiveWindow(), text, "", type);
 }
 
+BOOL AfxLoadStandardString(UINT id, CString &text)
+{
+    if (text.LoadString(id))
+        return TRUE;
+    static const struct {
+        UINT id;
+        const char *text;
+    } kStandard[] = {
+        {AFX_IDP_INVALID_FILENAME, "無効なﾌｧｲﾙ名です。"},
+        {AFX_IDP_FAILED_TO_OPEN_DOC, "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。"},
+        {AFX_IDP_FAILED_TO_SAVE_DOC, "ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。"},
+        {AFX_IDP_ASK_TO_SAVE, "%1 への変更を保存しますか?"},
+        {AFX_IDP_FAILED_TO_CREATE_DOC, "空のﾄﾞｷｭﾒﾝﾄの作成に失敗しました。"},
+        {AFX_IDP_COMMAND_FAILURE, "ｺﾏﾝﾄﾞの実行に失敗しました。"},
+        {AFX_IDP_FAILED_MAPI_LOAD, "ﾒｰﾙ ｼｽﾃﾑ ｻﾎﾟｰﾄを読み込めません。"},
+        {AFX_IDP_INVALID_MAPI_DLL, "ﾒｰﾙ ｼｽﾃﾑ DLL が無効です。"},
+        {AFX_IDP_FAILED_MAPI_SEND, "ﾒｰﾙの送信に失敗しました。"},
+    };
+    for (const auto &s : kStandard)
+        if (s.id == id) {
+            text = s.text;
+            return TRUE;
+        }
+    text.Empty();
+    return FALSE;
+}
+
 int AfxMessageBox(UINT textId, UINT type, UINT helpId)
 {
     CString text;
-    text.LoadString(textId);
+    AfxLoadStandardString(textId, text);
     return AfxMessageBox(text, type, helpId == static_cast<UINT>(-1) ? textId : helpId);
 }
 

@@ -4,6 +4,9 @@
 #include "platform/mfc/win32/Wnd.h"
 
 class CWinApp;
+class CDocManager;
+class CDocTemplate;
+class CDocument;
 
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
@@ -105,6 +108,27 @@ public:
     HKEY GetSectionKey(LPCSTR section);
 
     void ParseCommandLine(CCommandLineInfo &info);
+    // Runs what the command line asked for: a new document, or opening the
+    // named one. FALSE when that failed.
+    BOOL ProcessShellCommand(CCommandLineInfo &info);
+
+    // Documents (one manager, made by the first AddDocTemplate).
+    void AddDocTemplate(CDocTemplate *tmpl);
+    virtual CDocument *OpenDocumentFile(LPCSTR path);
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+    virtual BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL endSession);
+    // The file name for Open or Save As; a dialog by default.
+    virtual BOOL DoPromptFileName(CString &fileName, UINT titleId, DWORD flags, BOOL openDialog, CDocTemplate *tmpl);
+    // Recently used files are not kept; the count is accepted.
+    void LoadStdProfileSettings(UINT maxMRU = 4) { m_nMaxMRU = maxMRU; }
+    void EnableShellOpen() { m_bShellOpen = TRUE; }
+    // Writes each template's file type (extension, type id, its name and the
+    // open command) under HKEY_CLASSES_ROOT.
+    void RegisterShellFileTypes(BOOL compatibility = FALSE);
+    CDocManager *m_pDocManager = nullptr;
     virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
     virtual int DoMessageBox(LPCSTR prompt, UINT type, UINT helpId);
     virtual void DoWaitCursor(int code);
@@ -130,6 +154,8 @@ private:
     CString m_strExeName;
     CString m_strHelpPath;
     int m_nWaitCursorCount = 0;
+    UINT m_nMaxMRU = 0;
+    BOOL m_bShellOpen = FALSE;
     HCURSOR m_hcurWaitCursorRestore = nullptr;
     friend BOOL AfxWinInit(HINSTANCE, HINSTANCE, LPSTR, int);
 };
@@ -149,7 +175,12 @@ const MSG *AfxGetCurrentThreadMessage();
 BOOL AfxIsIdleMessage(const MSG *msg);
 // A message box owned by the main window, captioned with the program's name.
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
+// Shows the string resource textId (a standard prompt when the program has
+// none of that number).
 int AfxMessageBox(UINT textId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
+// The program's string resource id, else the library's built-in text of the
+// standard prompts (Ids.h); FALSE and empty when neither exists.
+BOOL AfxLoadStandardString(UINT id, CString &text);
 
 typedef UINT(__cdecl *AFX_THREADPROC)(LPVOID);
 // A worker thread running proc(param); a thread object of cls running its own

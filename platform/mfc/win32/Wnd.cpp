@@ -1,5 +1,7 @@
 #include "platform/mfc/win32/Wnd.h"
 
+#include "platform/mfc/win32/ThreadState_p.h"
+
 #include "platform/mfc/win32/Dialog.h"
 #include "platform/mfc/win32/WinApp.h"
 
@@ -23,8 +25,8 @@ struct WndState {
 
 WndState &state()
 {
-    thread_local WndState s;
-    return s;
+    thread_local WndState *s = nullptr;
+    return qzThreadObject(s);
 }
 
 // The update state of a command without a user interface: only whether it
@@ -248,9 +250,12 @@ HWND CWnd::UnsubclassWindow()
     return Detach();
 }
 
-BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id, void *)
+BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id,
+                  void *context)
 {
-    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, nullptr);
+    // The creation context (a frame's CCreateContext) reaches OnCreate as
+    // the CREATESTRUCT's lpCreateParams.
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, context);
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent,

@@ -4,6 +4,7 @@
 // driven by posted messages, the profile, and exceptions stopped at the
 // window procedures. Leaves frame.png and dialog.png in the build tree.
 #include "platform/mfc/win32/AfxWin.h"
+#include "tests/mfc/ui/Screenshot.h"
 #include "tests/mfc/ui/resource.h"
 
 #include <gtest/gtest.h>
@@ -28,38 +29,6 @@ const char kNameLabel[] = "\x96\xbc\x91\x4f(&N):";                              
 const char kShowCheck[] = "\x95\x5c\x8e\xa6\x82\xb7\x82\xe9";                          // 表示する
 const char kCancel[] = "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b";                     // キャンセル
 const char kHyo[] = "\x95\x5c";                                                        // 表
-
-// Asks the test's runner (tests/mfc/ui/with_screenshots, which sets
-// QZ_SCREENSHOT_DIR) for a screenshot of the X display and waits for it;
-// false when there is no runner.
-bool screenshot(const char *name)
-{
-    const char *dir = std::getenv("QZ_SCREENSHOT_DIR");
-    if (!dir || !*dir)
-        return false;
-    ::Sleep(300); // let the X server catch up with Wine's drawing
-    // The Unix folder as seen from Wine (drive Z: is the Unix root).
-    std::string base = std::string("Z:") + dir + "/" + name;
-    for (char &c : base)
-        if (c == '/')
-            c = '\\';
-    const std::string request = base + ".request", done = base + ".done";
-    ::DeleteFileA(done.c_str());
-    HANDLE h = ::CreateFileA(request.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    ::CloseHandle(h);
-    for (int i = 0; i < 200; ++i) {
-        if (::GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            ::DeleteFileA(done.c_str());
-            return ::GetFileAttributesA(base.c_str()) != INVALID_FILE_ATTRIBUTES;
-        }
-        ::Sleep(50);
-    }
-    return false;
-}
-
-bool screenshotsWanted() { return std::getenv("QZ_SCREENSHOT_DIR") != nullptr; }
 
 std::string menuText(HMENU menu, UINT item, UINT flags)
 {
@@ -197,7 +166,7 @@ public:
         label = windowText(::GetDlgItem(m_hWnd, IDC_NAME_LABEL));
         check = windowText(::GetDlgItem(m_hWnd, IDC_SHOW));
         cancel = windowText(::GetDlgItem(m_hWnd, IDCANCEL));
-        shot = screenshot("dialog.png");
+        shot = QZTest::screenshot("dialog.png", m_hWnd);
         PostMessage(WM_COMMAND, IDOK);
         return FALSE;
     }
@@ -322,7 +291,7 @@ TEST(Ui, FrameMenuRoutingIdleUpdateDialogAndProfile)
         toolbarState = ::GetMenuState(menu, ID_VIEW_TOOLBAR_ITEM, MF_BYCOMMAND);
         greyState = ::GetMenuState(menu, ID_GREY_ITEM, MF_BYCOMMAND);
         disabledState = ::GetMenuState(menu, ID_CMD_DISABLED, MF_BYCOMMAND);
-        frameShot = screenshot("frame.png");
+        frameShot = QZTest::screenshot("frame.png", hFrame);
         // Commands from the menu, and accelerators through PreTranslateMessage.
         ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_PANE, 0);
         ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_FRAME, 0);
@@ -353,7 +322,7 @@ TEST(Ui, FrameMenuRoutingIdleUpdateDialogAndProfile)
     EXPECT_TRUE(toolbarState & MF_CHECKED);
     EXPECT_TRUE(greyState & MF_GRAYED);     // no handler anywhere
     EXPECT_TRUE(disabledState & MF_GRAYED); // its update handler disables it
-    EXPECT_EQ(frameShot, screenshotsWanted());
+    EXPECT_EQ(frameShot, QZTest::screenshotsWanted());
 
     const std::vector<std::string> expected = {"pane", "frame", "app", "frame"};
     EXPECT_EQ(afterCommands, expected);
@@ -373,9 +342,167 @@ TEST(Ui, FrameMenuRoutingIdleUpdateDialogAndProfile)
     EXPECT_EQ(app.dialogLabel, kNameLabel);
     EXPECT_EQ(app.dialogCheck, kShowCheck);
     EXPECT_EQ(app.dialogCancel, kCancel);
-    EXPECT_EQ(app.dialogShot, screenshotsWanted());
+    EXPECT_EQ(app.dialogShot, QZTest::screenshotsWanted());
     EXPECT_EQ(app.failingResult, -1);
     EXPECT_TRUE(app.boxes.empty());
+}
+
+// ---- message map entries and reflection --------------------------------------------
+
+enum { IDC_PLAIN = 3001, IDC_REFLECT = 3002, IDC_CHILD = 3003 };
+const UINT g_registered = ::RegisterWindowMessageA("QzMfcUiTest.Registered");
+
+class CReflectButton : public CButton {
+public:
+    int clicks = 0;
+    void OnReflectedClick() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CReflectButton, CButton)
+ON_CONTROL_REFLECT(BN_CLICKED, OnReflectedClick)
+END_MESSAGE_MAP()
+
+class CNotifyChild : public CWnd {
+public:
+    int clicks = 0, doubles = 0;
+    void OnClick(NMHDR *, LRESULT *result)
+    {
+        ++clicks;
+        *result = 7;
+    }
+    BOOL OnDouble(NMHDR *, LRESULT *)
+    {
+        ++doubles;
+        return FALSE; // the parent sees it too
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNotifyChild, CWnd)
+ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
+ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDouble)
+END_MESSAGE_MAP()
+
+class CMapParent : public CWnd {
+public:
+    std::vector<std::string> seen;
+    void OnPlain() { seen.push_back("plain"); }
+    void OnReflectAtParent() { seen.push_back("reflect-at-parent"); }
+    void OnRange(UINT id) { seen.push_back("range " + std::to_string(id)); }
+    void OnChildClick(NMHDR *, LRESULT *) { seen.push_back("click-at-parent"); }
+    void OnChildDouble(NMHDR *n, LRESULT *result)
+    {
+        seen.push_back("double-at-parent " + std::to_string(n->idFrom));
+        *result = 9;
+    }
+    LRESULT OnApp(WPARAM w, LPARAM l)
+    {
+        seen.push_back("app " + std::to_string(w) + " " + std::to_string(l));
+        return 42;
+    }
+    LRESULT OnRegistered(WPARAM, LPARAM) { return 43; }
+    LRESULT OnThrowing(WPARAM, LPARAM) { throw new CNotSupportedException; }
+    void OnTimer(UINT_PTR id) { seen.push_back("timer " + std::to_string(id)); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMapParent, CWnd)
+ON_BN_CLICKED(IDC_PLAIN, OnPlain)
+ON_BN_CLICKED(IDC_REFLECT, OnReflectAtParent)
+ON_COMMAND_RANGE(2000, 2009, OnRange)
+ON_NOTIFY(NM_CLICK, IDC_CHILD, OnChildClick)
+ON_NOTIFY(NM_DBLCLK, IDC_CHILD, OnChildDouble)
+ON_MESSAGE(WM_APP + 5, OnApp)
+ON_MESSAGE(WM_APP + 6, OnThrowing)
+ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(Ui, MessageMapEntriesAndReflection)
+{
+    CTestApp app;
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
+    CMapParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "map", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    CButton plain;
+    CReflectButton reflect;
+    CNotifyChild child;
+    ASSERT_TRUE(plain.Create("plain", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 50, 20), &parent, IDC_PLAIN));
+    ASSERT_TRUE(reflect.Create("reflect", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(60, 0, 110, 20), &parent,
+                               IDC_REFLECT));
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 30, 50, 50), &parent, IDC_CHILD));
+    EXPECT_EQ(CWnd::FromHandlePermanent(plain.m_hWnd), &plain);
+    EXPECT_EQ(parent.GetDlgItem(IDC_REFLECT), &reflect);
+
+    plain.SendMessage(BM_CLICK);
+    reflect.SendMessage(BM_CLICK); // handled by the button itself
+    parent.SendMessage(WM_COMMAND, 2003, 0);
+    parent.SendMessage(WM_COMMAND, 2010, 0); // outside the range
+    NMHDR n = {child.m_hWnd, IDC_CHILD, static_cast<UINT>(NM_CLICK)};
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_CHILD, reinterpret_cast<LPARAM>(&n)), 7);
+    n.code = static_cast<UINT>(NM_DBLCLK);
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_CHILD, reinterpret_cast<LPARAM>(&n)), 9);
+    EXPECT_EQ(parent.SendMessage(WM_APP + 5, 1, 2), 42);
+    EXPECT_EQ(parent.SendMessage(g_registered), 43);
+    EXPECT_EQ(parent.SendMessage(WM_APP + 6), 0); // the exception stops at the procedure
+    parent.SendMessage(WM_TIMER, 77);
+
+    EXPECT_EQ(reflect.clicks, 1);
+    EXPECT_EQ(child.clicks, 1);
+    EXPECT_EQ(child.doubles, 1);
+    const std::vector<std::string> expected = {"plain", "range 2003", "double-at-parent 3003", "app 1 2", "timer 77"};
+    EXPECT_EQ(parent.seen, expected);
+    ASSERT_EQ(app.caught.size(), 1u);
+    EXPECT_EQ(app.caught[0], "CNotSupportedException");
+
+    // A window made elsewhere, subclassed: its messages reach our map.
+    HWND other = ::CreateWindowExA(0, "STATIC", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    CMapParent sub;
+    ASSERT_TRUE(sub.SubclassWindow(other));
+    EXPECT_EQ(sub.SendMessage(WM_APP + 5, 3, 4), 42);
+    EXPECT_EQ(sub.UnsubclassWindow(), other);
+    EXPECT_EQ(::SendMessageA(other, WM_APP + 5, 3, 4), 0);
+    ::DestroyWindow(other);
+    EXPECT_EQ(sub.seen.size(), 1u);
+    parent.DestroyWindow();
+    EXPECT_EQ(parent.m_hWnd, nullptr);
+    EXPECT_EQ(plain.m_hWnd, nullptr);
+}
+
+UINT __cdecl storeFive(LPVOID p)
+{
+    *static_cast<int *>(p) = 5;
+    return 7;
+}
+
+UINT __cdecl throwOut(LPVOID)
+{
+    throw new CFileException(CFileException::diskFull);
+}
+
+TEST(Ui, WorkerThreadsStartSuspendedAndStopExceptionsAtTheirEntry)
+{
+    int value = 0;
+    CWinThread *t = AfxBeginThread(storeFive, &value, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(t, nullptr);
+    t->m_bAutoDelete = FALSE;
+    ::Sleep(50);
+    EXPECT_EQ(value, 0); // still suspended
+    t->ResumeThread();
+    ASSERT_EQ(::WaitForSingleObject(t->m_hThread, 10000), WAIT_OBJECT_0);
+
+    DWORD code = 0;
+    ::GetExitCodeThread(t->m_hThread, &code);
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(value, 5);
+    delete t;
+
+    CWinThread *bad = AfxBeginThread(throwOut, nullptr, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(bad, nullptr);
+    bad->m_bAutoDelete = FALSE;
+    bad->ResumeThread();
+    ASSERT_EQ(::WaitForSingleObject(bad->m_hThread, 10000), WAIT_OBJECT_0);
+    ::GetExitCodeThread(bad->m_hThread, &code);
+    EXPECT_EQ(code, static_cast<DWORD>(-1));
+    delete bad;
 }
 
 TEST(Ui, StringResourcesAndProfile)

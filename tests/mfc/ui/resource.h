@@ -15,3 +15,13 @@
 #define ID_CMD_THROW 1014
 #define ID_CMD_DIALOG 1015
 #define ID_APP_EXIT_ITEM 1016
+// The document/view test program.
+#define IDR_SDIFRAME 300
+#define IDD_DIALOGBAR 310
+#define IDC_BAR_LABEL 311
+#define ID_CMD_BAR 1101
+#define ID_SDI_ROUTE 1102
+#define ID_SDI_DOC 1103
+#define ID_SDI_FRAME 1104
+#define ID_SDI_APP 1105
+#define ID_SDI_TOOL 1106

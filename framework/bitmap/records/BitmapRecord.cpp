@@ -1,0 +1,676 @@
+// The bitmap record: frame by version, common part, pixel section, the
+// factory and the level-mask conversion of layers the target cannot take.
+#include "framework/bitmap/records/BitmapRecord.h"
+
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/planes/FBitmapIndex.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/planes/ModelCopy.h"
+#include "framework/bitmap/records/ChainArc.h"
+#include "framework/core/BuffArc.h"
+#include "framework/core/Err.h"
+#include "framework/core/PlaneValues.h"
+#include "framework/core/QZGlobal.h"
+#include "framework/core/colour/Palette.h"
+#include "framework/stroke/Basis.h"
+#include "framework/tools/base/Progress.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace QZ {
+
+namespace {
+
+constexpr int32_t kKindBase = 8192;
+
+struct Entry {
+    int kind;
+    BitmapRecord::Make make;
+    BitmapRecord::ReadBody readBody;
+};
+
+std::vector<Entry> &registry()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+const Entry *findEntry(int kind)
+{
+    for (const Entry &e : registry())
+        if (e.kind == kind)
+            return &e;
+    return nullptr;
+}
+
+void badData() { QZGlobal::throwError(ErrBadData); }
+
+// Restores an archive word however the scope ends.
+struct WordGuard {
+    WordGuard(int &w) : word(w), saved(w) {}
+    ~WordGuard() { word = saved; }
+    int &word;
+    int saved;
+};
+
+// Closes a progress stage however the scope ends.
+struct Stage {
+    Stage(Progress *p, int total) : progress(p)
+    {
+        if (progress)
+            progress->beginStage(total, nullptr);
+    }
+    ~Stage()
+    {
+        if (progress)
+            progress->endStage();
+    }
+    void step()
+    {
+        if (progress)
+            progress->advance(1);
+    }
+    Progress *progress;
+};
+
+void deleteBasis(FStroke::Basis *doc) { delete doc; }
+
+void writeString(ARCBase &a, const String &s)
+{
+    if (s.isEmpty()) {
+        a.writeInt32(0);
+        return;
+    }
+    a.writeInt32(s.length);
+    a.write(s.text, s.length);
+}
+
+// Copies n bytes of the archive into a buffer (version and level of the
+// archive), in pieces, so that a lying length costs no more memory than
+// the bytes that are really there.
+void readBlockInto(ARCBase &a, int32_t n, BuffArc &out)
+{
+    if (n < 0)
+        badData();
+    uint8_t piece[16384];
+    while (n > 0) {
+        const int k = std::min<int32_t>(n, static_cast<int32_t>(sizeof piece));
+        a.readExact(piece, k);
+        out.write(piece, k);
+        n -= k;
+    }
+    out.version = a.version;
+    out.level = a.level;
+    out.seek(0);
+}
+
+void readMarker(ARCBase &a)
+{
+    const int32_t m = a.readInt32();
+    if (m == ARCBase::kEndExtended)
+        a.skipBlock();
+    else if (m != ARCBase::kEndPlain)
+        badData();
+}
+
+// ---- The converted copy ---------------------------------------------------
+
+// A bitmap of type RGB (2) or grey (1) with source's pixels, size and flags.
+FBitmap *convertedCopy(FBitmap &source, int type, int bits)
+{
+    std::unique_ptr<FBitmap> c;
+    if (type == ColorModel::KindRGB)
+        c.reset(new FBitmapRGB(source.width, source.height, source.createFlags, bits, true));
+    else
+        c.reset(FBitmap::newPlane(source.width, source.height, source.createFlags, bits, nullptr));
+    if (!c)
+        QZGlobal::throwError(ErrNoMemory);
+    copyPixelsAs(source, *c, type);
+    return c.release();
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+void writeOptional(ARCBase &a, FBitmap *b, Progress *progress)
+{
+    if (!b) {
+        a.writeInt32(0);
+        return;
+    }
+    a.writeInt32(1);
+    b->save(a, progress, nullptr, nullptr);
+}
+
+// The common part of props's record, with the colour model and kind of
+// pixels (the same bitmap unless a converted copy stands in for it).
+void writeCommon(ARCBase &a, FBitmap &props, FBitmap &pixels, uint8_t flagBits, PaletteWriteTable *table,
+                 Progress *progress)
+{
+    const int v = a.version;
+    a.writeInt32(v <= 2 ? BitmapRecord::olderBlendCode(props.blendMode) : props.blendMode);
+    a.writeInt16(static_cast<int16_t>(props.opacity));
+    a.writeInt32(props.propertyA);
+    a.writeInt32(props.offset.x);
+    a.writeInt32(props.offset.y);
+    a.writeUInt8(v <= 1 ? props.visible : props.shown);
+    a.writeUInt8(props.visible);
+    a.writeUInt8(v <= 1 ? props.visible : props.editable);
+    a.writeUInt8(pixels.createFlags);
+    a.writeInt32(pixels.width);
+    a.writeInt32(pixels.height);
+    a.writeUInt8(pixels.unbounded);
+    a.writeUInt8(props.childPlane);
+    a.writeUInt8(props.containerAlpha);
+    a.writeUInt8(props.propertyB);
+    uint8_t display[FColor::kImageSize];
+    props.displayBlock.toImage(display);
+    a.write(display, sizeof display);
+    a.writeInt32(props.propertyC);
+    a.writeFloat(props.resolution);
+    a.writeInt32(0);
+    a.writeUInt8(flagBits);
+    a.writeInt32(props.propertyD);
+    writeString(a, props.name);
+    ColorModel &model = pixels.colors();
+    {
+        WordGuard g(a.version);
+        a.version = std::min(a.version, 2);
+        model.write(a, true, table);
+    }
+    if (v == 0) {
+        a.writeInt32(ARCBase::kEndPlain);
+    } else {
+        a.writeInt32(v >= 4 ? ARCBase::kEndBitmap : ARCBase::kEndExtended);
+        if (FStroke::Basis *doc = props.pathDocument.get()) {
+            BuffArc block;
+            block.version = a.version;
+            block.level = a.level;
+            doc->save(block);
+            block.writeInt32(0);
+            a.writeInt32(block.size());
+            a.write(block.data(), block.size());
+        } else {
+            a.writeInt32(0);
+        }
+    }
+    {
+        WordGuard g(a.level);
+        if (a.level != -1)
+            a.level |= 2;
+        if (props.containerAlpha) {
+            a.writeInt32(2);
+        } else {
+            writeOptional(a, props.alphaMask, progress);
+        }
+        writeOptional(a, props.clipMask, progress);
+    }
+    if (v == 0) {
+        a.writeInt32(ARCBase::kEndPlain);
+        return;
+    }
+    a.writeInt32(ARCBase::kEndExtended);
+    if (v < 3) {
+        a.writeInt32(0);
+        return;
+    }
+    BuffArc ext;
+    ext.version = a.version;
+    ext.level = a.level;
+    writeString(ext, props.moduleName);
+    ext.writeInt32(props.moduleParams.count);
+    if (props.moduleParams.count > 0)
+        ext.write(props.moduleParams.data, props.moduleParams.count);
+    ext.writeUInt8(props.moduleKey);
+    BuffArc cm;
+    cm.version = a.version;
+    cm.level = a.level;
+    model.write(cm, true, table);
+    ext.writeInt32(cm.size());
+    ext.write(cm.data(), cm.size());
+    // No serializer: the planes go as records.
+    ext.writeInt32(8);
+    ext.writeInt32(0);
+    ext.writeInt32(0);
+    a.writeInt32(ext.size());
+    a.write(ext.data(), ext.size());
+}
+
+void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *progress, Array<FBitmap *> *keep,
+                 PaletteWriteTable *table, uint8_t flagBits)
+{
+    const int v = target.version;
+    int kind = pixels.kind();
+    if (v == 0 && kind == FBitmap::Kind16Bit)
+        kind = FBitmap::Kind8Bit;
+    target.writeInt32(v == 0 ? kind : kind + kKindBase);
+
+    const bool direct = target.isRandomAccess();
+    int sizeAt = 0;
+    std::unique_ptr<ChainArc> chain;
+    if (direct) {
+        sizeAt = target.tell();
+        if (v >= 1)
+            target.writeInt32(0);
+    } else {
+        chain.reset(new ChainArc(BitmapRecord::kBufferBlock));
+        chain->version = target.version;
+        chain->level = target.level;
+    }
+    ARCBase &a = direct ? target : *chain;
+
+    const int planes = pixels.childCount();
+    const int layers = props.layerCount();
+    Stage stage(progress, planes + layers + (props.alphaMask ? 1 : 0) + (props.clipMask ? 1 : 0));
+
+    writeCommon(a, props, pixels, flagBits, table, nullptr);
+    pixels.saveBody(a, nullptr, table);
+
+    a.writeInt32(planes);
+    {
+        WordGuard g(a.level);
+        if (a.level != -1)
+            a.level |= 2;
+        for (int i = 0; i < planes; ++i) {
+            writeOptional(a, pixels.childAt(i), nullptr);
+            stage.step();
+        }
+    }
+    a.writeEndMarker();
+    a.writeInt32(layers);
+    for (int i = 0; i < layers; ++i) {
+        FBitmap *l = props.layerAt(i);
+        if (!l) {
+            a.writeInt32(0);
+        } else {
+            a.writeInt32(1);
+            l->save(a, nullptr, keep, table);
+        }
+        stage.step();
+    }
+    a.writeEndMarker();
+    a.writeEndMarker();
+
+    if (direct) {
+        if (v >= 1) {
+            const int end = target.tell();
+            if (!target.seek(sizeAt))
+                badData();
+            target.writeInt32(end - sizeAt - 4);
+            target.seek(end);
+        }
+    } else {
+        if (v >= 1)
+            target.writeInt32(chain->total);
+        chain->copyTo(target);
+    }
+}
+
+void saveRecord(FBitmap &b, ARCBase &a, Progress *progress, Array<FBitmap *> *keep, PaletteWriteTable *table)
+{
+    std::unique_ptr<PaletteWriteTable> ownTable;
+    if (!table) {
+        ownTable.reset(new PaletteWriteTable);
+        table = ownTable.get();
+    }
+    WordGuard level(a.level);
+    if (keep && keep->find(&b) >= 0)
+        a.level = -1;
+
+    const int type = b.colors().kind;
+    const uint8_t flagBits = static_cast<uint8_t>(((b.colorsStale || b.isIndex()) ? 1 : 0) | (b.active ? 2 : 0));
+    const bool accepted = a.level == -1 || (type >= 0 && type < 31 && (a.level & (1 << type)) != 0);
+    // A version-0 reader has no size word to skip a kind it does not know by:
+    // such a layer goes flattened to RGB.
+    const bool unreadable = a.version == 0 && !BitmapRecord::knowsKind(b.kind());
+    if ((b.hasPlanes() && !b.isFilterLayer() && !accepted) || unreadable) {
+        const int to = unreadable || (a.level & (1 << ColorModel::KindRGB)) ? ColorModel::KindRGB : ColorModel::KindGray;
+        int bits = 8;
+        if (a.version != 0 && b.isNBit() && b.kind() == FBitmap::Kind16Bit)
+            bits = 16;
+        else if (a.version != 0 && b.isMLT() && b.childAt(0) && b.childAt(0)->kind() == FBitmap::Kind16Bit)
+            bits = 16;
+        std::unique_ptr<FBitmap> copy(convertedCopy(b, to, bits));
+        PaletteWriteTable fresh;
+        writeRecord(b, *copy, a, progress, nullptr, &fresh, static_cast<uint8_t>(1 | (b.active ? 2 : 0)));
+        return;
+    }
+    writeRecord(b, b, a, progress, keep, table, flagBits);
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int depth);
+
+FBitmap *readOptional(ARCBase &a, Progress *progress, int depth)
+{
+    const int32_t tag = a.readInt32();
+    if (tag == 0)
+        return nullptr;
+    if (tag != 1)
+        badData();
+    return readRecord(a, progress, nullptr, depth + 1);
+}
+
+// A mask must be a single plane.
+FBitmap *readMask(ARCBase &a, Progress *progress, int depth)
+{
+    std::unique_ptr<FBitmap> m(readOptional(a, progress, depth));
+    if (m && !m->isNBit())
+        badData();
+    return m.release();
+}
+
+void readExtension(FBitmap &b, ARCBase &a, PaletteReadTable *table)
+{
+    const int32_t n = a.readInt32();
+    if (n == 0)
+        return;
+    BuffArc ext;
+    readBlockInto(a, n, ext);
+    b.moduleName.readBlob(ext);
+    const int32_t params = ext.readInt32();
+    if (params < 0 || params > ext.size() - ext.tell())
+        badData();
+    b.moduleParams.release();
+    if (params > 0) {
+        b.moduleParams.allocBytes(params);
+        ext.readExact(b.moduleParams.data, params);
+    }
+    b.moduleKey = ext.readUInt8();
+    const int32_t l2 = ext.readInt32();
+    if (l2 < 0 || l2 > ext.size() - ext.tell())
+        badData();
+    if (l2 == 0)
+        return;
+    BuffArc cm;
+    readBlockInto(ext, l2, cm);
+    b.colorModel.read(cm, table);
+    if (ext.tell() == ext.size())
+        return;
+    const int32_t l3 = ext.readInt32();
+    if (l3 < 0 || l3 > ext.size() - ext.tell())
+        badData();
+    if (l3 == 0)
+        return;
+    const int32_t serializer = ext.readInt32();
+    // The JPEG storage of planes is not read by this reader.
+    if (serializer != 0)
+        badData();
+    ext.skipBlock();
+}
+
+// The common part after width and height.
+void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *progress, int depth)
+{
+    b.unbounded = a.readUInt8();
+    b.childPlane = a.readUInt8();
+    b.containerAlpha = a.readUInt8();
+    b.propertyB = a.readUInt8();
+    uint8_t display[FColor::kImageSize];
+    a.readExact(display, sizeof display);
+    b.displayBlock = FColor::fromImage(display);
+    b.propertyC = a.readInt32();
+    const int32_t res = a.readInt32();
+    if (res >= 0 && res <= 100000) {
+        b.resolution = static_cast<float>(res);
+    } else {
+        float f;
+        std::memcpy(&f, &res, sizeof f);
+        // Parts take their parent's resolution as a whole number: a value
+        // no int holds is damaged data.
+        if (!(f > -2147483648.0f && f < 2147483648.0f))
+            badData();
+        b.resolution = f;
+    }
+    a.readInt32();
+    const uint8_t flagBits = a.readUInt8();
+    b.colorsStale = flagBits & 1;
+    b.active = (flagBits >> 1) & 1;
+    b.propertyD = a.readInt32();
+    b.name.readBlob(a);
+    {
+        WordGuard g(a.version);
+        a.version = std::min(a.version, 2);
+        b.colorModel.read(a, table);
+    }
+    const int32_t pathMarker = a.readInt32();
+    if (pathMarker == ARCBase::kEndBitmap || pathMarker == ARCBase::kEndExtended) {
+        const int32_t n = a.readInt32();
+        if (n != 0) {
+            BuffArc block;
+            readBlockInto(a, n, block);
+            std::unique_ptr<FStroke::Basis> doc(new FStroke::Basis(block, nullptr));
+            doc->contentMode = 1;
+            doc->editable = b.editable;
+            block.skipBlock();
+            b.pathDocument.reset(doc.release(), deleteBasis);
+        }
+    } else if (pathMarker != ARCBase::kEndPlain) {
+        badData();
+    }
+    const int32_t alphaTag = a.readInt32();
+    if (b.containerAlpha) {
+        if (alphaTag == 1)
+            delete readRecord(a, progress, nullptr, depth + 1);
+        else if (alphaTag != 0 && alphaTag != 2)
+            badData();
+    } else {
+        if (alphaTag != 0 && alphaTag != 1)
+            badData();
+        if (alphaTag == 1) {
+            std::unique_ptr<FBitmap> m(readRecord(a, progress, nullptr, depth + 1));
+            if (m && !m->isNBit())
+                badData();
+            if (m)
+                b.setAlphaMask(m.release(), false);
+        }
+    }
+    if (FBitmap *clip = readMask(a, progress, depth))
+        b.setClipMask(clip, false);
+    const int32_t extMarker = a.readInt32();
+    if (extMarker == ARCBase::kEndExtended)
+        readExtension(b, a, table);
+    else if (extMarker != ARCBase::kEndPlain)
+        badData();
+}
+
+void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+{
+    const int32_t planes = a.readInt32();
+    if (planes < 0)
+        badData();
+    if (b.isMLT()) {
+        const int need = b.kind() == FBitmap::KindRGB ? 3 : b.kind() == FBitmap::KindCMYK ? 4 : -1;
+        if ((need >= 0 && planes != need) || planes > BitmapRecord::kMaxPlanes)
+            badData();
+    }
+    for (int i = 0; i < planes; ++i) {
+        // Each slot costs at least its presence word, so a lying count ends
+        // at the end of the data.
+        const int32_t presence = a.readInt32();
+        if (presence != 0 && presence != 1)
+            badData();
+        const int slot = b.appendChild();
+        if (b.childCount() != i + 1)
+            badData();
+        b.sendEvent(FBitmap::EvChildSlotAppended, nullptr, slot);
+        if (presence == 1) {
+            std::unique_ptr<FBitmap> plane(readRecord(a, progress, nullptr, depth + 1));
+            if (plane) {
+                FBitmap *p = plane.release();
+                b.setChildAt(slot, p, false);
+                if (b.childAt(slot) != p) {
+                    delete p;
+                    badData();
+                }
+            }
+        }
+    }
+    readMarker(a);
+    const int32_t layers = a.readInt32();
+    if (layers < 0)
+        badData();
+    for (int i = 0; i < layers; ++i) {
+        const int32_t presence = a.readInt32();
+        if (presence != 0 && presence != 1)
+            badData();
+        FBitmap *layer = presence == 1 ? readRecord(a, progress, table, depth + 1) : nullptr;
+        if (layer)
+            b.addLayer(layer, false);
+        else
+            b.layers.append(nullptr);
+    }
+    readMarker(a);
+}
+
+FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+{
+    if (depth > BitmapRecord::kMaxDepth)
+        badData();
+    std::unique_ptr<PaletteReadTable> ownTable;
+    if (!table) {
+        ownTable.reset(new PaletteReadTable);
+        table = ownTable.get();
+    }
+    int32_t kind = a.readInt32();
+    int32_t size = -1;
+    if (kind >= kKindBase) {
+        kind -= kKindBase;
+        size = a.readInt32();
+        if (size < 0)
+            badData();
+    }
+    const Entry *entry = findEntry(kind);
+    if (!entry) {
+        // Without a size word there is no way past the record.
+        if (size < 0)
+            badData();
+        a.skip(size);
+        return nullptr;
+    }
+    const int32_t blend = a.readInt32();
+    const uint16_t opacity = static_cast<uint16_t>(a.readInt16());
+    const int32_t propertyA = a.readInt32();
+    const int32_t ox = a.readInt32();
+    const int32_t oy = a.readInt32();
+    const uint8_t shown = a.readUInt8();
+    const uint8_t visible = a.readUInt8();
+    const uint8_t editable = a.readUInt8();
+    const uint8_t createFlags = a.readUInt8();
+    const int32_t w = a.readInt32();
+    const int32_t h = a.readInt32();
+    if (w < 0 || h < 0 || w > BitmapRecord::kMaxSide || h > BitmapRecord::kMaxSide)
+        badData();
+    // Offsets are summed up the tree and moved by tiles: keep the sums in
+    // range.
+    if (ox < -BitmapRecord::kMaxOffset || ox > BitmapRecord::kMaxOffset || oy < -BitmapRecord::kMaxOffset ||
+        oy > BitmapRecord::kMaxOffset)
+        badData();
+    std::unique_ptr<FBitmap> b(entry->make(w, h, createFlags));
+    if (!b)
+        QZGlobal::throwError(ErrNoMemory);
+    b->blendMode = blend;
+    b->opacity = opacity;
+    b->propertyA = propertyA;
+    b->offset = FBitmap::Point(ox, oy);
+    b->shown = shown;
+    b->visible = visible;
+    b->editable = shown == 0 ? 1 : editable;
+    readCommonRest(*b, a, table, progress, depth);
+    entry->readBody(*b, a, table, progress);
+    readPixels(*b, a, progress, table, depth);
+    readMarker(a);
+    return b.release();
+}
+
+// ---- The built-in kinds ------------------------------------------------------
+
+template <class B>
+FBitmap *makePlane(int w, int h, uint8_t flags)
+{
+    return new B(w, h, flags);
+}
+
+template <class B>
+void readPlaneBody(FBitmap &b, ARCBase &a, PaletteReadTable *, Progress *progress)
+{
+    static_cast<B &>(b).readBody(a, progress);
+}
+
+FBitmap *makeMLT(int w, int h, uint8_t flags) { return new FBitmapMLT(w, h, flags); }
+FBitmap *makeRGB(int w, int h, uint8_t flags) { return new FBitmapRGB(w, h, flags, 8, false); }
+FBitmap *makeCMYK(int w, int h, uint8_t flags) { return new FBitmapCMYK(w, h, flags, 8, false); }
+void readMLTBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapMLT::readBody(a); }
+void readRGBBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapRGB::readBody(a); }
+void readCMYKBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapCMYK::readBody(a); }
+FBitmap *makeIndex(int w, int h, uint8_t flags) { return new FBitmapIndex(w, h, flags); }
+void readIndexBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *progress)
+{
+    static_cast<FBitmapIndex &>(b).readIndexBody(a, table, progress);
+}
+
+FBitmap *readTop(ARCBase &a, Progress *progress, PaletteReadTable *table) { return readRecord(a, progress, table, 0); }
+
+bool install()
+{
+    BitmapRecord::registerKind(FBitmap::Kind1Bit, makePlane<FBitmap1Bit>, readPlaneBody<FBitmap1Bit>);
+    BitmapRecord::registerKind(FBitmap::Kind8Bit, makePlane<FBitmap8Bit>, readPlaneBody<FBitmap8Bit>);
+    BitmapRecord::registerKind(FBitmap::Kind16Bit, makePlane<FBitmap16Bit>, readPlaneBody<FBitmap16Bit>);
+    BitmapRecord::registerKind(FBitmap::KindMLT, makeMLT, readMLTBody);
+    BitmapRecord::registerKind(FBitmap::KindRGB, makeRGB, readRGBBody);
+    BitmapRecord::registerKind(FBitmap::KindCMYK, makeCMYK, readCMYKBody);
+    BitmapRecord::registerKind(FBitmap::KindIndex, makeIndex, readIndexBody);
+    FBitmap::setRecordForm(saveRecord, readTop);
+    return true;
+}
+
+const bool installed = install();
+
+} // namespace
+
+void BitmapRecord::registerKind(int kind, Make make, ReadBody readBody)
+{
+    for (Entry &e : registry()) {
+        if (e.kind == kind) {
+            e.make = make;
+            e.readBody = readBody;
+            return;
+        }
+    }
+    registry().push_back(Entry{kind, make, readBody});
+}
+
+bool BitmapRecord::knowsKind(int kind) { return findEntry(kind) != nullptr; }
+
+void BitmapRecord::save(FBitmap &bitmap, ARCBase &archive, Progress *progress, Array<FBitmap *> *keepColors,
+                        PaletteWriteTable *table)
+{
+    saveRecord(bitmap, archive, progress, keepColors, table);
+}
+
+FBitmap *BitmapRecord::read(ARCBase &archive, Progress *progress, PaletteReadTable *table)
+{
+    return readRecord(archive, progress, table, 0);
+}
+
+int32_t BitmapRecord::olderBlendCode(int32_t code)
+{
+    switch (code) {
+    case 11: return 1029;
+    case 12: return 1030;
+    case 13: return 1031;
+    case 14: return 1032;
+    case 15: return 2;
+    case 1030: return 8;
+    case 4096: return 1;
+    default: return code;
+    }
+}
+
+} // namespace QZ
+
+// The symbol the link options name, so that the linker takes this file.
+extern "C" const bool qz_bitmap_records_form = QZ::installed;

@@ -1,0 +1,38 @@
+#pragma once
+// Command and window ids of the library (the numbers the programs' resources
+// and Parts use).
+#define ID_SEPARATOR 0
+#define ID_FILE_NEW 0xE100
+#define ID_FILE_OPEN 0xE101
+#define ID_FILE_CLOSE 0xE102
+#define ID_FILE_SAVE 0xE103
+#define ID_FILE_SAVE_AS 0xE104
+#define ID_APP_ABOUT 0xE140
+#define ID_APP_EXIT 0xE141
+#define ID_INDICATOR_KANA 0xE700
+#define ID_INDICATOR_CAPS 0xE701
+#define ID_INDICATOR_NUM 0xE702
+#define ID_INDICATOR_SCRL 0xE703
+#define ID_VIEW_TOOLBAR 0xE800
+#define ID_VIEW_STATUS_BAR 0xE801
+#define AFX_IDW_CONTROLBAR_FIRST 0xE800
+#define AFX_IDW_CONTROLBAR_LAST 0xE8FF
+#define AFX_IDW_TOOLBAR 0xE800
+#define AFX_IDW_STATUS_BAR 0xE801
+#define AFX_IDW_DIALOGBAR 0xE805
+#define AFX_IDW_PANE_FIRST 0xE900
+// The message line's idle text.
+#define AFX_IDS_IDLEMESSAGE 0xE001
+
+// Standard prompts of the library (string resource numbers). A program's own
+// string table may carry them; otherwise AfxLoadStandardString supplies the
+// built-in text.
+#define AFX_IDP_INVALID_FILENAME 61696
+#define AFX_IDP_FAILED_TO_OPEN_DOC 61697
+#define AFX_IDP_FAILED_TO_SAVE_DOC 61698
+#define AFX_IDP_ASK_TO_SAVE 61699
+#define AFX_IDP_FAILED_TO_CREATE_DOC 61700
+#define AFX_IDP_COMMAND_FAILURE 61705
+#define AFX_IDP_FAILED_MAPI_LOAD 61840
+#define AFX_IDP_INVALID_MAPI_DLL 61841
+#define AFX_IDP_FAILED_MAPI_SEND 61842

@@ -1,0 +1,39 @@
+// The bitmap record reader meets arbitrary bytes (the first byte picks the
+// record version). A tree it takes is written at that version, read again
+// and written once more: the two writes must be the same bytes.
+#include "framework/bitmap/records/BitmapRecord.h"
+#include "framework/core/BuffArc.h"
+#include "tests/tiles/FuzzUtil.h"
+
+#include <cstring>
+#include <memory>
+
+using namespace QZ;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int version = data[0] % 5;
+    BuffArc in;
+    in.version = version;
+    in.write(data + 1, static_cast<int>(size - 1));
+    in.seek(0);
+    std::unique_ptr<FBitmap> b;
+    if (!QZFuzz::readOrRefuse([&] { b.reset(FBitmap::createFromRecord(in, nullptr, nullptr)); }) || !b)
+        return 0;
+    BuffArc first;
+    first.version = version;
+    b->save(first, nullptr, nullptr, nullptr);
+    first.seek(0);
+    std::unique_ptr<FBitmap> again;
+    QZFuzz::readOrRefuse([&] { again.reset(FBitmap::createFromRecord(first, nullptr, nullptr)); });
+    if (!again)
+        QZFuzz::mismatch("written record does not read");
+    BuffArc second;
+    second.version = version;
+    again->save(second, nullptr, nullptr, nullptr);
+    if (first.size() != second.size() || std::memcmp(first.data(), second.data(), static_cast<size_t>(first.size())))
+        QZFuzz::mismatch("record bytes");
+    return 0;
+}

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Writes the bitmap record fixtures of tests/bitmap/records from the record
+layout alone (no code shared with the C++ reader or writer).
+
+rgb_alpha_v{0,2,3,4}.qzr: a 2 x 2 RGB container of three uniform 8-bit planes
+(0x80, 0x40, 0xC0) with an 8-bit alpha mask (uniform 0x80), named "rgb",
+blend code 15, resolution 72.0, at record versions 0, 2, 3 and 4.
+rgb_alpha_v3_intres.qzr: the version-3 record with the container's
+resolution stored as the integer 72, as old files have it.
+unknown_then_rgb_v3.qzr: a record of kind 10 (no reader) and then the
+version-3 RGB record, back to back.
+
+Also writes the seeds of the bitmap record fuzz target.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FUZZ = os.path.join(HERE, '..', 'fuzz', 'fuzz_bitmaprecord')
+
+END_PLAIN = 99999999
+END_EXT = 99999998
+END_BITMAP = 99999997
+
+
+def i32(v):
+    return struct.pack('<i', v)
+
+
+def u16(v):
+    return struct.pack('<H', v)
+
+
+def u8(v):
+    return struct.pack('<B', v)
+
+
+def f32(v):
+    return struct.pack('<f', v)
+
+
+def end_marker(v):
+    return i32(END_PLAIN) if v < 1 else i32(END_EXT) + i32(0)
+
+
+def colour(r, g, b, a, kind, gray, c, m, y, k, e):
+    return (u16(r) + u16(g) + u16(b) + u16(a) + i32(kind) + u16(gray) + u16(c) + u16(m) + u16(y) + u16(k)
+            + u16(e) + b'\0' * 24)
+
+
+DEFAULT_DISPLAY = colour(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0xFFFF, 0, 0, 0, 0, 0xFFFF)
+TINTS = [colour(0xFFFF, 0, 0, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF),
+         colour(0, 0xFFFF, 0, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF),
+         colour(0, 0, 0xFFFF, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF)]
+
+
+def colour_model(kind, v):
+    """The colour-model record without palette (grey or RGB)."""
+    if v < 3:
+        if kind == 1:
+            cols = [colour(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0xFFFF, 0, 0, 0, 0, 0xFFFF)]
+        else:
+            cols = [colour(0xFFFF, 0, 0, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF),
+                    colour(0, 0xFFFF, 0, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF),
+                    colour(0, 0, 0xFFFF, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF)]
+        return i32(len(cols)) + b''.join(cols) + i32(0) + i32(-1) + i32(1 if kind == 2 else 0)
+    # Palette block: a reference follows (mode 0, none) and its empty
+    # extension, then the block's own empty extension.
+    block = i32(1) + u8(0) + i32(0) + i32(0)
+    return bytes([0, 1, 0, 0]) + i32(kind) + i32(0) + i32(len(block)) + block + i32(0) + i32(16) + i32(0)
+
+
+def common(v, kind_model, blend, w, h, child_plane, container_alpha, display, resolution, name, alpha_record,
+           int_resolution=False, offset=(0, 0), path=b''):
+    out = b''
+    if v <= 2:
+        blend = {11: 1029, 12: 1030, 13: 1031, 14: 1032, 15: 2, 1030: 8, 4096: 1}.get(blend, blend)
+    out += i32(blend) + u16(0xFFFF) + i32(1) + i32(offset[0]) + i32(offset[1])
+    out += u8(1) + u8(1) + u8(1)          # shown, visible, editable
+    out += u8(0) + i32(w) + i32(h)         # create flags, size
+    out += u8(0) + u8(child_plane) + u8(container_alpha) + u8(1)
+    out += display + i32(1)
+    out += i32(int(resolution)) if int_resolution else f32(resolution)
+    out += i32(0) + u8(0) + i32(0)
+    out += (i32(len(name) + 1) + name + b'\0') if name else i32(0)
+    out += colour_model(kind_model, min(v, 2))
+    if v == 0:
+        out += i32(END_PLAIN)
+    else:
+        out += i32(END_BITMAP if v >= 4 else END_EXT) + path
+        if not path:
+            out += i32(0)
+    if container_alpha:
+        out += i32(2)
+    elif alpha_record is not None:
+        out += i32(1) + alpha_record
+    else:
+        out += i32(0)
+    out += i32(0)                          # no clip mask
+    if v == 0:
+        out += i32(END_PLAIN)
+    else:
+        out += i32(END_EXT)
+        if v < 3:
+            out += i32(0)
+        else:
+            cm = colour_model(kind_model, v)
+            ext = i32(0) + i32(0) + u8(0) + i32(len(cm)) + cm + i32(8) + i32(0) + i32(0)
+            out += i32(len(ext)) + ext
+    return out
+
+
+def frame(v, kind, rest):
+    if v == 0:
+        return i32(kind) + rest
+    return i32(kind + 8192) + i32(len(rest)) + rest
+
+
+def empty_pixels(v):
+    return i32(0) + end_marker(v) + i32(0) + end_marker(v)
+
+
+def plane8(v, value, child_plane, container_alpha, display, offset=(0, 0), pixels=None):
+    """A 2 x 2 8-bit plane, uniform `value` (8 bits)."""
+    body = i32(1) + i32(1)
+    mode = (0 if v <= 0 else 2) + (4 if v >= 3 else 0)
+    body += u16(value * 257) + u8(mode) + u8(0xF8) + i32(0)
+    body += end_marker(v)
+    rest = common(v, 1, 1, 2, 2, child_plane, container_alpha, display, 72.0, b'', None, offset=offset)
+    rest += body + (pixels if pixels is not None else empty_pixels(v)) + end_marker(v)
+    return frame(v, 6, rest)
+
+
+def rgb_alpha(v, int_resolution=False, resolution=72.0, alpha=None, planes=3, path=b''):
+    if alpha is None:
+        alpha = plane8(v, 0x80, 0, 0, DEFAULT_DISPLAY)
+    rest = common(v, 2, 15, 2, 2, 0, 0, DEFAULT_DISPLAY, resolution, b'rgb', alpha, int_resolution, path=path)
+    rest += end_marker(v) + end_marker(v)  # the container body twice
+    rest += i32(planes)
+    for i, value in enumerate((0x80, 0x40, 0xC0, 0x10)[:planes]):
+        rest += i32(1) + plane8(v, value, 1, 1, TINTS[i % 3])
+    rest += end_marker(v) + i32(0) + end_marker(v) + end_marker(v)
+    return frame(v, 8, rest)
+
+
+def write(path, data):
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def main():
+    for v in (0, 2, 3, 4):
+        write(os.path.join(HERE, 'rgb_alpha_v%d.qzr' % v), rgb_alpha(v))
+    write(os.path.join(HERE, 'rgb_alpha_v3_intres.qzr'), rgb_alpha(3, True))
+    unknown = i32(10 + 8192) + i32(12) + b'\x55' * 12
+    write(os.path.join(HERE, 'unknown_then_rgb_v3.qzr'), unknown + rgb_alpha(3))
+
+    # Records the reader must refuse (named in the refusal table of
+    # tests/bitmap/records), all at version 3 but the first.
+    refused = os.path.join(HERE, '..', 'refused', 'bitmaprecord')
+    os.makedirs(refused, exist_ok=True)
+    write(os.path.join(refused, 'unknown-kind-at-version-0'), i32(10) + rgb_alpha(0)[4:])
+    write(os.path.join(refused, 'rgb-with-two-planes'), rgb_alpha(3, planes=2))
+    write(os.path.join(refused, 'rgb-with-four-planes'), rgb_alpha(3, planes=4))
+    write(os.path.join(refused, 'resolution-beyond-an-int'), rgb_alpha(3, resolution=1e20))
+    write(os.path.join(refused, 'mask-offset-beyond-the-limit'),
+          rgb_alpha(3, alpha=plane8(3, 0x80, 0, 0, DEFAULT_DISPLAY, offset=(-2 ** 31, 0))))
+    write(os.path.join(refused, 'planes-on-a-single-plane'),
+          rgb_alpha(3, alpha=plane8(3, 0x80, 0, 0, DEFAULT_DISPLAY,
+                                    pixels=i32(1) + i32(0) + end_marker(3) + i32(0) + end_marker(3))))
+    write(os.path.join(refused, 'path-block-longer-than-the-data'), rgb_alpha(3, path=i32(0x7FFFFFF0)))
+    write(os.path.join(refused, 'mask-of-a-colour-kind'), rgb_alpha(3, alpha=rgb_alpha(3)))
+
+    os.makedirs(FUZZ, exist_ok=True)
+    # Seeds: a version byte for the target, then a record.
+    for v in (0, 2, 3, 4):
+        write(os.path.join(FUZZ, 'rgb_alpha_v%d' % v), u8(v) + rgb_alpha(v))
+        write(os.path.join(FUZZ, 'plane_v%d' % v), u8(v) + plane8(v, 0x33, 0, 0, DEFAULT_DISPLAY))
+    write(os.path.join(FUZZ, 'unknown_v3'), u8(3) + unknown + rgb_alpha(3))
+
+
+if __name__ == '__main__':
+    main()
