@@ -135,9 +135,29 @@ ACDBTableFile *ACDBDatabaseFile::GetTableFile(LPCSTR name)
     return table;
 }
 
+namespace {
+
+// A caught exception kept to be thrown again later; freed when it is not.
+struct KeptError {
+    ~KeptError()
+    {
+        if (object)
+            object->Delete();
+    }
+    [[noreturn]] void Rethrow()
+    {
+        object = nullptr;
+        std::rethrow_exception(thrown);
+    }
+    CException *object = nullptr;
+    std::exception_ptr thrown;
+};
+
+} // namespace
+
 ACDBResultSet *ACDBDatabaseFile::OpenResultSet(LPCSTR name, int)
 {
-    std::exception_ptr tableError;
+    KeptError tableError;
     {
         auto *resultSet = new ACDBResultSet;
         ACDBTableFile *table = nullptr;
@@ -147,9 +167,10 @@ ACDBResultSet *ACDBDatabaseFile::OpenResultSet(LPCSTR name, int)
             table->Release();
             resultSet->Retain();
             return resultSet;
-        } catch (CException *) {
+        } catch (CException *e) {
             // Kept: it is what the caller sees when no view may stand in.
-            tableError = std::current_exception();
+            tableError.object = e;
+            tableError.thrown = std::current_exception();
             if (table)
                 table->Release();
             delete resultSet;
@@ -163,13 +184,22 @@ ACDBResultSet *ACDBDatabaseFile::OpenResultSet(LPCSTR name, int)
         const DWORD code = parser.ParseStatement(view->GetSQL(), statement);
         // A lookup by name only ever reads: a stored statement that would
         // change the file (DELETE, INSERT, UPDATE) is not run.
-        if (code != 0 || !statement || statement->GetKind() != ACDBSQL_SELECT) {
+        // A view that names itself, or a ring of views, would recurse
+        // without end: past a few levels the name is taken as no view.
+        if (code != 0 || !statement || statement->GetKind() != ACDBSQL_SELECT || m_nViewDepth >= kMaxViewDepth) {
             view->Release();
             view = nullptr;
-            std::rethrow_exception(tableError);
+            tableError.Rethrow();
         }
         ACDBStatementRunner runner(this);
-        out = runner.ExecuteParsed(statement.get());
+        ++m_nViewDepth;
+        try {
+            out = runner.ExecuteParsed(statement.get());
+        } catch (...) {
+            --m_nViewDepth;
+            throw;
+        }
+        --m_nViewDepth;
     } catch (...) {
         if (view)
             view->Release();

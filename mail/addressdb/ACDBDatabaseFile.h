@@ -48,4 +48,7 @@ public:
     CMapStringToOb m_schemas{10};
     CMapStringToOb m_views{10};
     CMapStringToOb m_tableFiles{10};
+    // Views running inside OpenResultSet now.
+    int m_nViewDepth = 0;
+    enum { kMaxViewDepth = 8 };
 };

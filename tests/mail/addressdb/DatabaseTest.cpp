@@ -384,6 +384,10 @@ TEST_F(BookData, StoredSelectViewsRunOtherStoredStatementsDoNot)
         e->Delete();
     }
     EXPECT_EQ(select(sjis(u8"SELECT * FROM 宛名名簿")).size(), 6u);
+    // A view that selects from itself ends after a few levels with the
+    // table's error instead of recursing without end.
+    EXPECT_EQ(dbCode([&] { db.m_pFile->OpenResultSet(sjis(u8"輪").c_str(), 0); }), -1);
+    EXPECT_EQ(db.m_pFile->m_nViewDepth, 0);
 }
 
 TEST_F(BookData, DestroyingAnOpenDatabaseClosesItsObjects)
