@@ -38,6 +38,26 @@ Table streams (the formats inside a table's folder):
       a table's index streams: a B-tree per directory entry, keys sorted and
       spread over nodes at least half full; T is 16, 33, 50, 67 or 4192 and
       KEY a number or a text
+
+A table (a folder with its schema, rows, map, blobs and index):
+  {"table": NAME, "fields": [FIELD, ...], "indexes": [NAME, ...],
+   "rows": [ROW or null, ...]}
+      FIELD is {"name": N, "type": T, "size": S, "declared": D, "flags": F,
+      "default": TEXT, "rule": TEXT, "ruletext": TEXT, "extra": X}; T is one
+      of boolean, short, long, double, date, text (S bytes in the record),
+      memo, binary, shorttext (12 bytes inline, a blob beyond), or a number.
+      Slots are laid out in field order (a flag byte, then the value part);
+      ids run from 1. Each name in "indexes" gets a one-field index whose id
+      is the field's id. ROW is {FIELDNAME: value}; a null row is a record
+      number with no record. "schema" in the table overrides the schema's
+      version ("version") or replaces the stream ("data").
+  {"view": NAME, "sql": TEXT, "version": 1}   a stored view's stream
+The schema and view streams are in the class library's archive form:
+little-endian numbers, texts with a length byte (below 255), else 0xFF and
+a 16-bit length (below 0xFFFE), else 0xFF 0xFFFF and a 32-bit length.
+
+  storagefile.py addressbook N OUT    the three address-book tables with N
+                                      synthetic addresses
 """
 
 import json
@@ -206,29 +226,31 @@ class IndexWriter:
         return n
 
     def tree(self, t, items):
-        """Root node number of a tree over sorted (key, records) items."""
+        """Root node number of a tree over sorted (key, records) items, built
+        level by level with every node but the root at least half full."""
         if not items:
             return 0
+        return self.level(t, items, [0] * (len(items) + 1))
+
+    def level(self, t, items, children):
         m = max_entries(t)
         if len(items) <= m:
-            return self.node(t, [self.entry(t, k, r, 0) for k, r in items], 0)
-        # Children of (m // 2 .. m) items each, separated by one item.
+            entries = [self.entry(t, k, r, children[i]) for i, (k, r) in enumerate(items)]
+            return self.node(t, entries, children[-1])
+        # As few nodes as hold the items, filled evenly; one item between
+        # two nodes goes up to the level above.
         kids = -(-(len(items) + 1) // (m + 1))
-        per = (len(items) - (kids - 1)) // kids
-        extra = (len(items) - (kids - 1)) % kids
-        groups, seps, at = [], [], 0
+        per, extra = divmod(len(items) - (kids - 1), kids)
+        nodes, seps, at = [], [], 0
         for k in range(kids):
             n = per + (1 if k < extra else 0)
-            groups.append(items[at:at + n])
+            entries = [self.entry(t, key, r, children[at + i]) for i, (key, r) in enumerate(items[at:at + n])]
+            nodes.append(self.node(t, entries, children[at + n]))
             at += n
             if k < kids - 1:
                 seps.append(items[at])
                 at += 1
-        children = [self.tree(t, g) for g in groups]
-        if len(seps) > m:
-            raise ValueError("tree too large for two levels per call")
-        entries = [self.entry(t, k, r, children[i]) for i, (k, r) in enumerate(seps)]
-        return self.node(t, entries, children[-1])
+        return self.level(t, seps, nodes)
 
 
 def index_streams(spec):
@@ -299,6 +321,169 @@ def read_index(nodes, data, mapdata):
             raise ValueError("index %d keys out of order" % number)
         out[number] = (t, items)
     return out
+
+
+# --- Tables: schema, rows, blobs and indexes ---------------------------------
+
+FIELD_TYPES = {"boolean": 0x0010, "short": 0x0021, "long": 0x0032, "double": 0x0043, "date": 0x0053,
+               "text": 0x1060, "memo": 0x2072, "binary": 0x2092, "shorttext": 0x4084}
+VALUE_WIDTH = {0x0010: 1, 0x0021: 2, 0x0032: 4, 0x0043: 8, 0x0053: 8, 0x2072: 4, 0x2092: 4, 0x4084: 16}
+KEY_OF_FIELD = {0x0010: 16, 0x0021: 33, 0x0032: 50, 0x0043: 67, 0x0053: 67, 0x1060: 4192, 0x2072: 4192,
+                0x4084: 4192}
+
+
+def archive_text(b):
+    """The class library's archive form of a text (bytes)."""
+    n = len(b)
+    if n < 0xFF:
+        head = struct.pack("<B", n)
+    elif n < 0xFFFE:
+        head = struct.pack("<BH", 0xFF, n)
+    else:
+        head = struct.pack("<BHI", 0xFF, 0xFFFF, n)
+    return head + b
+
+
+def enc(t):
+    return t.encode("cp932") if isinstance(t, str) else bytes(t)
+
+
+def table_layout(fields):
+    """[(id, offset, size, declared, name, type, flags, extra, rule, ruletext, default)] and the record size."""
+    out, at = [], 0
+    for i, f in enumerate(fields):
+        t = f["type"]
+        t = FIELD_TYPES[t] if isinstance(t, str) else t
+        size = f.get("size", VALUE_WIDTH.get(t, 0))
+        out.append({"id": i + 1, "offset": at, "size": size, "declared": f.get("declared", size if t != 0x4084 else 255),
+                    "name": enc(f["name"]), "type": t, "flags": f.get("flags", 0), "extra": f.get("extra", 0),
+                    "rule": enc(f.get("rule", "")), "ruletext": enc(f.get("ruletext", "")),
+                    "default": enc(f.get("default", ""))})
+        at += 1 + size
+    return out, max(at, 5)
+
+
+def schema_stream(layout, indexes, version=1):
+    out = struct.pack("<IHHH", version, 0, 16, len(layout))
+    for f in layout:
+        out += struct.pack("<HHHH", f["id"], f["offset"], f["size"], f["declared"]) + archive_text(f["name"])
+        out += struct.pack("<HII", f["type"], f["flags"], f["extra"])
+        out += archive_text(f["rule"]) + archive_text(f["ruletext"]) + archive_text(f["default"])
+    out += struct.pack("<HH", 16, len(indexes))
+    for ix in indexes:
+        out += struct.pack("<H", ix["id"]) + archive_text(ix["name"]) + struct.pack("<IH", 0, len(ix["keys"]))
+        out += b"".join(struct.pack("<H", k) for k in ix["keys"])
+    return out
+
+
+def table_entries(spec):
+    """The folder entries of a table."""
+    layout, record_size = table_layout(spec["fields"])
+    by_name = {f["name"]: f for f in layout}
+    indexes = [{"id": by_name[enc(n)]["id"], "name": enc(n), "keys": [by_name[enc(n)]["id"]]}
+               for n in spec.get("indexes", [])]
+    blobs = {}
+    records = []
+    places = {}
+    keys = {ix["id"]: {} for ix in indexes}
+    counter = 1
+    for number, row in enumerate(spec.get("rows", []), 1):
+        if row is None:
+            continue
+        rec = bytearray(record_size)
+        for f in layout:
+            name = f["name"].decode("cp932")
+            if name not in row or row[name] is None:
+                continue
+            v = row[name]
+            t, at = f["type"], f["offset"]
+            rec[at] = 1
+            p = at + 1
+            if t == 0x0010:
+                rec[p] = 1 if v else 0
+            elif t == 0x0021:
+                struct.pack_into(">h", rec, p, v)
+            elif t == 0x0032:
+                struct.pack_into(">i", rec, p, v)
+                if f["flags"] & 2:
+                    counter = max(counter, v + 1)
+            elif t in (0x0043, 0x0053):
+                struct.pack_into(">d", rec, p, v)
+            elif t == 0x1060:
+                b = enc(v)[:f["size"]]
+                rec[p:p + len(b)] = b
+            elif t in (0x2072, 0x2092):
+                b = enc(v) if t == 0x2072 else bytes.fromhex(v)
+                if b:
+                    n = len(blobs) + 1
+                    blobs[n] = b
+                    struct.pack_into(">I", rec, p, n)
+            elif t == 0x4084:
+                b = enc(v)
+                rec[p:p + min(len(b), f["size"] - 4)] = b[:f["size"] - 4]
+                if len(b) > 12:
+                    n = len(blobs) + 1
+                    blobs[n] = b
+                    struct.pack_into(">I", rec, p + f["size"] - 4, n)
+            if f["id"] in keys:
+                k = v if KEY_OF_FIELD[t] != 4192 else v
+                if t == 0x0010:
+                    k = 1 if v else 0
+                keys[f["id"]].setdefault(k, []).append(number)
+        records.append({"hex": bytes(rec).hex()})
+        places[str(number)] = len(records)
+    rows = len(spec.get("rows", []))
+    schema = spec.get("schema", {})
+    if "data" in schema:
+        schema_bytes = data_bytes(schema["data"])
+    else:
+        schema_bytes = schema_stream(layout, indexes, schema.get("version", 1))
+    index_spec = []
+    for ix in indexes:
+        f = next(x for x in layout if x["id"] == ix["id"])
+        index_spec.append({"number": ix["id"], "type": KEY_OF_FIELD[f["type"]],
+                           "keys": [[k, r] for k, r in keys[ix["id"]].items()]})
+    return [
+        {"stream": "Schema", "data": {"hex": schema_bytes.hex()}},
+        {"stream": "RecordData", "fixrecords": {"size": record_size,
+                                                "own": {"hex": struct.pack(">I", counter).hex() + "00" * 28},
+                                                "records": records}},
+        {"stream": "RecordMap", "recordmap": {"next": rows + 1, "values": places}},
+        {"varfile": ["BlobData", "BlobMap"], "values": {str(k): {"hex": v.hex()} for k, v in blobs.items()}},
+        {"index": ["IndexNode", "IndexRecord", "IndexMap"], "indexes": index_spec},
+    ]
+
+
+def view_stream(spec):
+    return struct.pack("<I", spec.get("version", 1)) + archive_text(enc(spec["sql"]))
+
+
+def addressbook(n, seed=1):
+    """The three tables of the partner address book with n synthetic addresses."""
+    import random
+    rnd = random.Random(seed)
+    family = ["佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"]
+    given = ["一郎", "花子", "健太", "美咲", "大輔", "由美", "翔", "愛", "拓也", "真央"]
+    groups = [{"GroupID": g, "名前": name} for g, name in enumerate(["家族", "友人", "仕事", "学校", "近所"], 1)]
+    people, links = [], []
+    for k in range(1, n + 1):
+        name = rnd.choice(family) + " " + rnd.choice(given)
+        mail = "user%05d@example.jp" % k if rnd.random() < 0.9 else ""
+        people.append({"NO": k, "氏名": name, "フリガナ": "ﾌﾘｶﾞﾅ%d" % k, "会社名": "株式会社%03d" % (k % 500),
+                       "電子ﾒｰﾙ": mail, "会社電子ﾒｰﾙ": "office%05d@example.co.jp" % k if k % 3 == 0 else "",
+                       "郵便番号": "%03d-%04d" % (k % 1000, k % 10000)})
+        links.append({"NO": k, "GroupID": rnd.randint(1, len(groups))})
+    text = lambda name, size: {"name": name, "type": "text", "size": size}
+    return {"entries": [{"folder": "Tables", "entries": [
+        {"table": "分類マスタ", "fields": [{"name": "GroupID", "type": "long"}, text("名前", 40)],
+         "indexes": ["GroupID"], "rows": groups},
+        {"table": "分類", "fields": [{"name": "NO", "type": "long"}, {"name": "GroupID", "type": "long"}],
+         "indexes": ["NO", "GroupID"], "rows": links},
+        {"table": "宛名名簿", "fields": [{"name": "NO", "type": "long", "flags": 2}, text("氏名", 40),
+                                     text("フリガナ", 40), text("会社名", 60), text("電子ﾒｰﾙ", 64),
+                                     text("会社電子ﾒｰﾙ", 64), text("郵便番号", 10)],
+         "indexes": ["NO", "氏名"], "rows": people},
+    ]}]}
 
 
 def name_bytes(n):
@@ -387,6 +572,10 @@ class Writer:
                 expanded.append({"stream": names[0], "data": {"hex": nodes.hex()}})
                 expanded.append({"stream": names[1], "data": {"hex": data.hex()}})
                 expanded.append({"stream": names[2], "data": {"hex": mapdata.hex()}})
+            elif "table" in e:
+                expanded.append({"folder": e["table"], "entries": table_entries(e)})
+            elif "view" in e:
+                expanded.append({"stream": e["view"], "data": {"hex": view_stream(e).hex()}})
             elif "varfile" in e:
                 data, offsets = vardata(e)
                 expanded.append({"stream": e["varfile"][0], "data": {"hex": data.hex()}})
@@ -594,6 +783,10 @@ def main(argv):
             spec = json.load(f)
         with open(argv[3], "wb") as f:
             f.write(make(spec))
+        return 0
+    if len(argv) == 4 and argv[1] == "addressbook":
+        with open(argv[3], "wb") as f:
+            f.write(make(addressbook(int(argv[2]))))
         return 0
     if len(argv) == 3 and argv[1] == "dump":
         with open(argv[2], "rb") as f:

@@ -804,6 +804,7 @@ bool ACDBIndex::ScanNode(Cursor &c, uint32_t number)
             }
         }
         if (vsLow > 0 || (vsLow == 0 && (c.flags & lowInclusive))) {
+            c.selection->ReportKey(e.key);
             for (uint32_t r : RecordsOf(e))
                 c.selection->Add(static_cast<int>(r - 1));
         }

@@ -9,3 +9,9 @@ void ACDBSelection::ReportRecord(int index)
     if (m_pObserver)
         m_pObserver->ReportRecord(index);
 }
+
+void ACDBSelection::ReportKey(const ACDBIndexKey &key)
+{
+    if (m_pObserver)
+        m_pObserver->ReportKey(key);
+}

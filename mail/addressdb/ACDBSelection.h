@@ -4,6 +4,7 @@
 #include "platform/mfc/Object.h"
 
 class ACDBSorter;
+struct ACDBIndexKey;
 
 class ACDBSelection : public CObject {
     DECLARE_DYNAMIC(ACDBSelection)
@@ -13,6 +14,8 @@ public:
     // Hooks of index scans and of record arrays: forwarded to the observer
     // when there is one.
     void ReportRecord(int index);
+    // An index scan's key, given before that key's records.
+    void ReportKey(const ACDBIndexKey &key);
 
     ACDBSorter *m_pObserver = nullptr;
 };

@@ -13,3 +13,9 @@ ACDBSqlNodePtr ACDBSqlIn::Reduce(ACDBResultSet *) const
         ACDBThrowSqlException(0);
     AfxThrowNotSupportedException();
 }
+
+// Field values need variants: without them there is no table cursor, so a
+// result set cannot be attached to a table.
+#include "mail/addressdb/ACDBResultSet.h"
+
+void ACDBResultSet::Attach(ACDBTableFile *) { AfxThrowNotSupportedException(); }

@@ -260,9 +260,34 @@ TEST(ACDBSqlEval, ValueConversions)
     EXPECT_EQ(column.IsTrue(), 0);
 }
 
+// The cursor operations the evaluation never reaches.
+class UnusedCursorOps : public ACDBCursor {
+public:
+    void SetColumns(const ACDBSqlList *) override { AfxThrowNotSupportedException(); }
+    void SetSelection(ACDBSqlNodePtr) override { AfxThrowNotSupportedException(); }
+    ACDBCursor *DeriveCursor(int, const ACDBSqlList *) override { AfxThrowNotSupportedException(); }
+    short GetFieldCount() override { AfxThrowNotSupportedException(); }
+    void GetFieldInfo(int, ACDBFieldInfo &, int) override { AfxThrowNotSupportedException(); }
+    LONG GetRecordCount() override { AfxThrowNotSupportedException(); }
+    BOOL CanUpdate() override { return FALSE; }
+    void SetPosition(LONG) override { AfxThrowNotSupportedException(); }
+#ifdef _WIN32
+    void SetFieldValue(int, const VARIANT *, BOOL) override { AfxThrowNotSupportedException(); }
+    void ReadBound(LONG, int, ACDBBinding *) override { AfxThrowNotSupportedException(); }
+#endif
+    void AddNew() override { AfxThrowNotSupportedException(); }
+    void Edit() override { AfxThrowNotSupportedException(); }
+    void UpdateNew() override { AfxThrowNotSupportedException(); }
+    void UpdateEdited() override { AfxThrowNotSupportedException(); }
+    void CancelUpdate() override { AfxThrowNotSupportedException(); }
+    LONG Delete() override { AfxThrowNotSupportedException(); }
+    void SetDefaultValues(ACDBResultSet *) override { AfxThrowNotSupportedException(); }
+    ACDBTableFile *GetTableFile() override { return nullptr; }
+};
+
 // A cursor over a small table with an index on "col" (texts) and on "num"
 // (integers); "other" has none. Every index request is recorded.
-class FakeCursor : public ACDBCursor {
+class FakeCursor : public UnusedCursorOps {
 public:
     struct Request {
         std::string field;

@@ -4,8 +4,16 @@
 //
 // Input: one byte choosing the fixture (bit 7: also cut the file short),
 // then patches of [block, offset high, offset low, length 1-16, bytes].
-// The table fixture's streams are then used as a table uses them.
+// The table fixture's streams are then used as a table uses them. The
+// address-book fixture is opened as a database: every table's schema and
+// table file and every stored view; the last choice replaces one table's
+// "Schema" stream by the rest of the input instead of patching blocks.
+#include "mail/addressdb/ACDBDatabaseFile.h"
 #include "mail/addressdb/ACDBException.h"
+#include "mail/addressdb/ACDBQuery.h"
+#include "mail/addressdb/ACDBResultSet.h"
+#include "mail/addressdb/ACDBSchema.h"
+#include "mail/addressdb/ACDBTableFile.h"
 #include "mail/addressdb/ACDBFixRecord.h"
 #include "mail/addressdb/ACDBIndex.h"
 #include "mail/addressdb/ACDBSelection.h"
@@ -45,7 +53,9 @@ void expectOwn(CException *e)
     // A number without a value is the one database error these layers raise.
     const auto *db = dynamic_cast<ACDBException *>(e);
     if (!e->IsKindOf(RUNTIME_CLASS(ACStorageException)) && !e->IsKindOf(RUNTIME_CLASS(CFileException)) &&
-        !e->IsKindOf(RUNTIME_CLASS(CNotSupportedException)) && !(db && db->GetCode() == ACDB_E_FALLBACK)) {
+        !e->IsKindOf(RUNTIME_CLASS(CNotSupportedException)) && !e->IsKindOf(RUNTIME_CLASS(CArchiveException)) &&
+        !(db && (db->GetCode() == ACDB_E_FALLBACK || db->GetCode() == ACDB_E_NOT_ONE_TABLE ||
+                 (db->GetCode() >= 0x800A0C39 && db->GetCode() <= 0x800A0C49)))) {
         std::fprintf(stderr, "unexpected %s\n", e->GetRuntimeClass()->m_lpszClassName);
         std::abort();
     }
@@ -134,12 +144,64 @@ void useIndex(ACStorage &storage)
     ix.Close();
 }
 
+// The tables and views of the address-book fixture (code page 932 names).
+const char *const kBookTables[] = {
+    "\x95\xAA\x97\xDE\x83\x7D\x83\x58\x83\x5E", "\x95\xAA\x97\xDE", "\x88\xB6\x96\xBC\x96\xBC\x95\xEB",
+    "\x95\xE0\x8D\x73", "\x8B\xF3", "\x94\xC5\x32", "\x90\x94\x89\xF3", "\x96\xBC\x89\xF3", "\x8C\xAE\x89\xF3"};
+const char *const kBookViews[] = {"\x89\xEF\x8E\xD0\x82\xA0", "\x91\x53\x8D\xED\x8F\x9C", "\x97\xD6"};
+
+// Every schema, table file and view of the book; the field lookups a
+// dialog makes on each schema.
+void useDatabase(const std::string &path)
+{
+    ACDBDatabaseFile file;
+    file.Open(path.c_str(), FALSE, TRUE);
+    for (const char *name : kBookTables) {
+        try {
+            ACDBSchema *schema = file.GetSchema(name);
+            for (int k = 0; k < schema->GetFieldCount(); ++k) {
+                ACDBFieldInfo info;
+                schema->GetFieldInfo(k, info);
+                schema->FindIndexForField(info.m_strName);
+            }
+            schema->Release();
+            ACDBTableFile *table = file.GetTableFile(name);
+            table->GetRecordCount();
+            table->Release();
+        } catch (CException *e) {
+            expectOwn(e);
+        }
+    }
+    for (const char *name : kBookViews) {
+        try {
+            file.GetQuery(name)->Release();
+            if (ACDBResultSet *rs = file.OpenResultSet(name, 0))
+                rs->Release();
+        } catch (CException *e) {
+            expectOwn(e);
+        }
+    }
+    file.Close();
+}
+
+// The book with the schema of the address table replaced by `bytes`.
+void replaceSchema(const std::string &path, const uint8_t *bytes, size_t n)
+{
+    ACStorage storage;
+    storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+    ACStorageStream s;
+    s.Open(storage, ":Tables:\x88\xB6\x96\xBC\x96\xBC\x95\xEB:Schema", CFile::modeReadWrite);
+    s.Write(bytes, static_cast<UINT>(n));
+    s.Close();
+    storage.Close();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::string bases[] = {load("tree"), load("slots"), load("many"), load("empty"), load("table"),
-                                        load("index")};
+                                        load("index"), load("book")};
     static const std::string path = "/tmp/qz_fuzz_storage_" + std::to_string(getpid()) + ".qsd";
     static FILE *sink = std::fopen("/dev/null", "w");
     static bool started = (StorageStartup(40, 64), true);
@@ -147,10 +209,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
 
-    std::string file = bases[data[0] % 6];
-    const bool cut = data[0] & 0x80;
+    const int choice = data[0] % 8;
+    const bool schemaOnly = choice == 7;
+    std::string file = bases[schemaOnly ? 6 : choice];
+    const bool cut = (data[0] & 0x80) && !schemaOnly;
     size_t at = 1;
-    while (at + 4 <= size) {
+    while (!schemaOnly && at + 4 <= size) {
         const size_t block = data[at] % (file.size() / 2048);
         const size_t offset = (data[at + 1] << 8 | data[at + 2]) % 2048;
         const size_t n = 1 + data[at + 3] % 16;
@@ -165,6 +229,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fclose(f);
     }
 
+    if (schemaOnly) {
+        // The stream keeps its length: the input overwrites its start.
+        try {
+            replaceSchema(path, data + 1, size - 1);
+        } catch (CException *e) {
+            expectOwn(e);
+        }
+        checkPools();
+    }
+    if (choice >= 6) {
+        try {
+            useDatabase(path);
+        } catch (CException *e) {
+            expectOwn(e);
+        }
+        checkPools();
+        return 0;
+    }
     try {
         ACStorage storage;
         storage.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone);
