@@ -34,18 +34,24 @@ function(qz_library name)
 endfunction()
 
 # qz_test(<name> PREFIX <ctest prefix> SOURCES ... [DEPS ...] [TIMEOUT s]
-#         [WRAPPER command args...])
+#         [WRAPPER command args...] [LOCK resource])
+# LOCK: tests holding the same resource (the X display for screenshots) run
+# one at a time.
 # One GoogleTest executable; each test case becomes a CTest test named
 # <prefix>.<Suite>.<Case>, listed when CTest runs (so that building the Windows
 # tree never needs Wine).
 function(qz_test name)
-  cmake_parse_arguments(A "" "PREFIX;TIMEOUT" "SOURCES;DEPS;WRAPPER" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX;TIMEOUT;LOCK" "SOURCES;DEPS;WRAPPER" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 60)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testsupport GTest::gtest GTest::gtest_main)
   qz_own_target(${name})
+  set(lock "")
+  if(A_LOCK)
+    set(lock RESOURCE_LOCK ${A_LOCK})
+  endif()
   if(A_WRAPPER AND QZ_WIN32)
     # A command (and its arguments) that runs the program through Wine.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${A_WRAPPER};${CMAKE_CROSSCOMPILING_EMULATOR}")
@@ -54,7 +60,7 @@ function(qz_test name)
     TEST_PREFIX "${A_PREFIX}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${A_TIMEOUT})
+    PROPERTIES TIMEOUT ${A_TIMEOUT} ${lock})
 endfunction()
 
 # qz_fuzzer(<name> SOURCES ... DEPS ...): a libFuzzer target (host tree only).

@@ -37,6 +37,12 @@ struct TmpVec3 {
     void clear() { x = y = z = 0; }
 };
 
+// One cubic segment: start, first control, second control, end.
+template <typename T>
+struct TmpBezier {
+    TmpPoint<T> p[4];
+};
+
 // An edge from the first point to the second.
 template <typename T>
 struct TmpLine {

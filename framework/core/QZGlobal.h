@@ -86,7 +86,8 @@ public:
         virtual void getGlyphOutline(unsigned code, TmpPolyPolygon<float> *polygons, float *advance, int mode);
         virtual void getTextExtent(int *width, int *height, const char *text, int unused);
         virtual bool getTextMetrics(TextMetrics *out);
-        virtual bool openFileDialog(char *path, int a, int b, int c, int d);
+        // The chosen path into path, which holds pathSize bytes.
+        virtual bool openFileDialog(char *path, int pathSize, int b, int c, int d);
         // Fills the set from the file named by the global's colorTableFile,
         // looked up beside the program; a failed read leaves the set's
         // `loaded` flag clear.

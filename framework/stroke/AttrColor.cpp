@@ -117,11 +117,11 @@ AttrColor::AttrColor(ARCBase &archive, Basis *ownerDoc) : Attr(archive, ownerDoc
 {
     setDefaults();
     try {
-        archive.readExact(&penExtent1, 4);
-        archive.readExact(&penExtent2, 4);
+        penExtent1 = archive.readFloat();
+        penExtent2 = archive.readFloat();
         penStyle1 = archive.readUInt8();
         penStyle2 = archive.readUInt8();
-        archive.readExact(&opacity, 4);
+        opacity = archive.readFloat();
         archive.readInt32();
         if (archive.readInt32())
             lineCat = Cat::read(archive);
@@ -131,10 +131,10 @@ AttrColor::AttrColor(ARCBase &archive, Basis *ownerDoc) : Attr(archive, ownerDoc
         if (marks > 0) {
             BuffArc block;
             readFramed(archive, marks, block);
-            block.readExact(&startArrowAngle, 4);
-            block.readExact(&endArrowAngle, 4);
-            block.readExact(&startArrowSize, 4);
-            block.readExact(&endArrowSize, 4);
+            startArrowAngle = block.readFloat();
+            endArrowAngle = block.readFloat();
+            startArrowSize = block.readFloat();
+            endArrowSize = block.readFloat();
             startArrowStyle = block.readInt32();
             endArrowStyle = block.readInt32();
             block.skipBlock();

@@ -302,16 +302,16 @@ void Basis::readHeader(ARCBase &archive)
     readFramed(archive, length, h);
     centreValid = h.readUInt8() & 1;
     spareFlag = h.readUInt8() & 1;
-    h.readExact(&centre.x, 4);
-    h.readExact(&centre.y, 4);
-    h.readExact(&frameRect.left, 4);
-    h.readExact(&frameRect.top, 4);
-    h.readExact(&frameRect.right, 4);
-    h.readExact(&frameRect.bottom, 4);
+    centre.x = h.readFloat();
+    centre.y = h.readFloat();
+    frameRect.left = h.readFloat();
+    frameRect.top = h.readFloat();
+    frameRect.right = h.readFloat();
+    frameRect.bottom = h.readFloat();
     uint8_t rectFlags[4];
     h.readExact(rectFlags, 4);
     frameRect.flags = rectFlags[0] & 1;
-    h.readExact(&resolution, 4);
+    resolution = h.readFloat();
     h.readInt32();
     if (h.readInt32() > 0) {
         roadCounter = h.readInt32();

@@ -27,13 +27,6 @@ void writeBodyEnd(ARCBase &a)
     a.writeInt32(0);
 }
 
-float readFloat(ARCBase &a)
-{
-    float v;
-    a.readExact(&v, 4);
-    return v;
-}
-
 } // namespace
 
 // ---- ColorValue ------------------------------------------------------------
@@ -266,7 +259,7 @@ void FatFontName::writeBody(ARCBase &a) const
 // ---- plain values ----------------------------------------------------------
 
 template <int32_t K>
-FatFloat<K>::FatFloat(ARCBase &body) : value(readFloat(body))
+FatFloat<K>::FatFloat(ARCBase &body) : value(body.readFloat())
 {
     body.readEndMarker();
 }
@@ -305,7 +298,7 @@ void FatOpeque::writeBody(ARCBase &a) const
     writeBodyEnd(a);
 }
 
-FatBold::FatBold(ARCBase &body) : on(body.readUInt8()), amount(readFloat(body)) { body.readEndMarker(); }
+FatBold::FatBold(ARCBase &body) : on(body.readUInt8()), amount(body.readFloat()) { body.readEndMarker(); }
 
 void FatBold::writeBody(ARCBase &a) const
 {
@@ -314,7 +307,7 @@ void FatBold::writeBody(ARCBase &a) const
     writeBodyEnd(a);
 }
 
-FatUnderLine::FatUnderLine(ARCBase &body) : on(body.readUInt8()), width(readFloat(body)), style(body.readInt32())
+FatUnderLine::FatUnderLine(ARCBase &body) : on(body.readUInt8()), width(body.readFloat()), style(body.readInt32())
 {
     body.readEndMarker();
 }
@@ -327,7 +320,7 @@ void FatUnderLine::writeBody(ARCBase &a) const
     writeBodyEnd(a);
 }
 
-FatEdge::FatEdge(ARCBase &body) : on(body.readUInt8()), width(readFloat(body)) { body.readEndMarker(); }
+FatEdge::FatEdge(ARCBase &body) : on(body.readUInt8()), width(body.readFloat()) { body.readEndMarker(); }
 
 void FatEdge::writeBody(ARCBase &a) const
 {
@@ -337,7 +330,7 @@ void FatEdge::writeBody(ARCBase &a) const
 }
 
 FatShadow::FatShadow(ARCBase &body)
-    : on(body.readUInt8()), offsetX(readFloat(body)), offsetY(readFloat(body)), style(body.readInt32())
+    : on(body.readUInt8()), offsetX(body.readFloat()), offsetY(body.readFloat()), style(body.readInt32())
 {
     body.readEndMarker();
 }

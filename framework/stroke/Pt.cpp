@@ -22,8 +22,8 @@ Pt::Pt(float x, float y, Basis *ownerDoc) : Base(ownerDoc, nullptr), position(x,
 Pt::Pt(ARCBase &archive, Basis *ownerDoc) : Base(archive, ownerDoc)
 {
     float x, y;
-    archive.readExact(&x, 4);
-    archive.readExact(&y, 4);
+    x = archive.readFloat();
+    y = archive.readFloat();
     position = workPosition = TmpPoint<float>(x, y);
     archive.skipBlock();
 }

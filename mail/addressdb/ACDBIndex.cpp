@@ -502,7 +502,7 @@ void ACDBIndex::Enter(Cursor &c, uint32_t number)
     c.road.push_back(number);
 }
 
-void ACDBIndex::Leave(Cursor &c, uint32_t) { c.road.pop_back(); }
+void ACDBIndex::Leave(Cursor &c) { c.road.pop_back(); }
 
 void ACDBIndex::InsertKey(UINT indexNumber, const void *value, DWORD recordNumber)
 {
@@ -543,14 +543,14 @@ bool ACDBIndex::InsertStep(Cursor &c, uint32_t number)
         if (r == 0) {
             AddRecord(node.m_entries[i], c.record);
             WriteNode(node);
-            Leave(c, number);
+            Leave(c);
             return true;
         }
         if (r > 0)
             break;
     }
     if (InsertStep(c, node.ChildAt(i))) {
-        Leave(c, number);
+        Leave(c);
         return true;
     }
     ReadNode(number, node);
@@ -563,7 +563,7 @@ bool ACDBIndex::InsertStep(Cursor &c, uint32_t number)
         node.SetChildAt(i + 1, c.pending);
         c.pending = 0;
         WriteNode(node);
-        Leave(c, number);
+        Leave(c);
         return true;
     }
     // Split a full node: both halves keep max / 2 entries and the last
@@ -588,7 +588,7 @@ bool ACDBIndex::InsertStep(Cursor &c, uint32_t number)
     c.pending = rightNumber;
     WriteNode(node);
     WriteNode(right);
-    Leave(c, number);
+    Leave(c);
     return false;
 }
 
@@ -629,14 +629,14 @@ bool ACDBIndex::DeleteStep(Cursor &c, uint32_t number)
                 WriteNode(node);
             else
                 RemoveKeyAt(c, node, i);
-            Leave(c, number);
+            Leave(c);
             return true;
         }
         if (r > 0)
             break;
     }
     if (!DeleteStep(c, node.ChildAt(i))) {
-        Leave(c, number);
+        Leave(c);
         return false;
     }
     if (c.underflow) {
@@ -645,7 +645,7 @@ bool ACDBIndex::DeleteStep(Cursor &c, uint32_t number)
             ThrowBadFormat();
         Rebalance(c, node, i > 0 ? i - 1 : 0);
     }
-    Leave(c, number);
+    Leave(c);
     return true;
 }
 
@@ -703,7 +703,7 @@ bool ACDBIndex::RemoveSuccessor(Cursor &c, uint32_t number)
             Rebalance(c, node, 0);
         }
     }
-    Leave(c, number);
+    Leave(c);
     return true;
 }
 
@@ -769,10 +769,10 @@ void ACDBIndex::Scan(UINT indexNumber, const ACDBIndexKey *low, const ACDBIndexK
     c.high = (flags & (highExclusive | highInclusive)) ? high : nullptr;
     c.flags = flags;
     c.selection = &selection;
-    ScanNode(c, root, 0);
+    ScanNode(c, root);
 }
 
-bool ACDBIndex::ScanNode(Cursor &c, uint32_t number, int)
+bool ACDBIndex::ScanNode(Cursor &c, uint32_t number)
 {
     if (number == 0)
         return true;
@@ -788,8 +788,8 @@ bool ACDBIndex::ScanNode(Cursor &c, uint32_t number, int)
             vsLow = Compare(node.m_entries[i].key, low);
         // Keys left of an entry are below it: below the low bound when the
         // entry is not above it.
-        if (vsLow > 0 && !ScanNode(c, node.ChildAt(i), 0)) {
-            Leave(c, number);
+        if (vsLow > 0 && !ScanNode(c, node.ChildAt(i))) {
+            Leave(c);
             return false;
         }
         if (i == node.m_entries.size())
@@ -799,7 +799,7 @@ bool ACDBIndex::ScanNode(Cursor &c, uint32_t number, int)
         if (c.high) {
             vsHigh = Compare(e.key, high);
             if (vsHigh > 0 || (vsHigh == 0 && !(c.flags & highInclusive))) {
-                Leave(c, number);
+                Leave(c);
                 return false;
             }
         }
@@ -808,10 +808,10 @@ bool ACDBIndex::ScanNode(Cursor &c, uint32_t number, int)
                 c.selection->Add(static_cast<int>(r - 1));
         }
         if (vsHigh == 0) {
-            Leave(c, number);
+            Leave(c);
             return false;
         }
     }
-    Leave(c, number);
+    Leave(c);
     return true;
 }

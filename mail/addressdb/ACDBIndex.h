@@ -124,13 +124,13 @@ private:
     void RemoveKeyAt(Cursor &c, ACDBIndexNode &node, size_t i);
     bool RemoveSuccessor(Cursor &c, uint32_t number);
     void Rebalance(Cursor &c, ACDBIndexNode &parent, size_t i);
-    bool ScanNode(Cursor &c, uint32_t number, int depth);
+    bool ScanNode(Cursor &c, uint32_t number);
     void AddRecord(ACDBIndexEntry &e, uint32_t record);
     void RemoveRecord(ACDBIndexEntry &e, uint32_t record);
     void EnsureTextNumber(ACDBIndexKey &key);
     void DropText(ACDBIndexKey &key);
     void WriteList(DWORD listNumber, const std::vector<uint32_t> &list, UINT bytes, bool reuse);
     void Enter(Cursor &c, uint32_t number);
-    void Leave(Cursor &c, uint32_t number);
+    void Leave(Cursor &c);
     [[noreturn]] void ThrowBadFormat() const;
 };

@@ -6,6 +6,7 @@
 #include "platform/mfc/Array.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/File.h"
+#include "platform/mfc/FileFind.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/mfc/List.h"
 #include "platform/mfc/Map.h"

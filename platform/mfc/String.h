@@ -88,6 +88,8 @@ public:
     int ReverseFind(char ch) const;
     int FindOneOf(LPCSTR set) const;
 
+    // printf formats over the bytes. Arguments pass as C varargs: give a
+    // CString as (LPCSTR)s.
     void Format(LPCSTR format, ...);
     // The format is a string resource (Win32 tree).
     void Format(UINT formatId, ...);

@@ -1,4 +1,5 @@
 #include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/base/RenderCache.h"
 
 #include "framework/bitmap/base/Caches.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
@@ -110,12 +111,14 @@ void detachBitmap(FBitmap *parent, FBitmap *bitmap)
 
 FBitmap::FBitmap() : colorModel(ColorModel::KindGray, nullptr)
 {
+    applyPendingRenderBudget();
     initFields();
     unbounded = 1;
 }
 
 FBitmap::FBitmap(int w, int h, uint8_t flags) : colorModel(ColorModel::KindGray, nullptr)
 {
+    applyPendingRenderBudget();
     initFields();
     width = w;
     height = h;
@@ -364,6 +367,9 @@ int FBitmap::placeLayer(int index, FBitmap *layer, bool notify, bool appending)
     attachBitmap(this, layer);
     const bool filterBelow = hasVisibleFilterLayer(nullptr);
     const int at = index < 0 ? layers.append(layer) : layers.insertAt(index, layer);
+    // Layer indices moved: no cached run names the same layers any more.
+    if (renderCache)
+        renderCache.get()->dropCached();
     if (filterBelow)
         layer->invalidateAll(true);
     else
@@ -380,6 +386,8 @@ int FBitmap::placeLayer(int index, FBitmap *layer, bool notify, bool appending)
 void FBitmap::removeLayer(int index, bool notify)
 {
     FBitmap *layer = layers.items[index];
+    if (renderCache)
+        renderCache.get()->dropCached();
     if (layer) {
         layer->invalidateLayerArea(Point(0, 0), true);
         delete layer->layerDepotCache;
@@ -859,7 +867,9 @@ uint16_t FBitmap::coverageUniformity(Point p, int flags)
     else
         h = d ? kMixed : kEmpty;
     if (flags & CoverOwnAlpha) {
-        if (isFilterLayer())
+        if (isDraftRendering() == 1 && pathDocument)
+            h = strokeRaster ? kMixed : kEmpty;
+        else if (isFilterLayer())
             h = kMixed;
         else if (hasGeneratedTile(p))
             h = generatedUniformity(p);

@@ -8,6 +8,7 @@
 #include "framework/core/colour/ColorModel.h"
 #include "framework/core/colour/FColor.h"
 #include "framework/display/base/FBitmapCache.h"
+#include "framework/display/blend/BlitParam.h"
 
 #include <cstdint>
 
@@ -28,6 +29,7 @@ class Plane16;
 class Plane16Set;
 class Progress;
 class SerializerJpeg;
+class TileSet8;
 class TileSet16;
 template <int W, int H> class PixBlk8;
 template <int W, int H> class PixBlk16;
@@ -57,6 +59,7 @@ public:
     using ShapeList = Array<GStroke *>;
 
     using Cache = FBitmapCache;
+    using BlitParam = QZ::BlitParam;
     class CacheFBitmap;
     class CacheSelection2;
     class CacheFBitmapForDepot;
@@ -435,6 +438,54 @@ public:
     // The prediction of a tile's coverage without composing: 0 nothing
     // there, 0xFFFF wholly covered, 0xFFFE mixed.
     uint16_t coverageUniformity(Point tile, int flags);
+    // The common state of a block of tiles (every flag): 0xFFFE as soon as
+    // one is mixed or two differ.
+    uint16_t blockUniformity(Point tile, int columns, int rows);
+
+    // ---- Compositing ------------------------------------------------------------
+    //
+    // A tile of a layer tree is composed on demand: colour planes (not
+    // premultiplied) and one coverage tile.
+
+    // The coverage of the bitmap at the tile under the flags (CoverageFlags).
+    void coverageTile(Tile16 &out, Point tile, int flags);
+    // Composes the tile into planes and coverage; storeRuns lets composed
+    // runs of layers go into the render cache.
+    void composeLayerTile(TileSet16 &planes, Tile16 &coverage, Point tile, bool storeRuns);
+    // The luminance of the composed tile times its coverage.
+    void compositeLumaTile(Tile16 &out, Point tile);
+    // The layer's blend descriptor; an external module that is not
+    // registered describes the copy type.
+    BlitParam &blendInfo(BlitParam &out) const;
+    // The layer's module in the blend-module registry, -1 when none.
+    int moduleIndex() const;
+    // The layer blit, on the target: the source tree composed into this
+    // bitmap with the descriptor, limited by the masks (each at its offset,
+    // moved by maskOffset), the alpha mask as alpha target with withAlpha.
+    // Type -1 erases the alpha target by the masks; -2 replaces its alpha.
+    void composeFrom(BlitParam descriptor, FBitmap *source, const Array<FBitmap *> &masks, bool withAlpha,
+                     bool invalidate, const IntRect *clip, const Point *maskOffset);
+    // After a blit tile: with invalidate, the tile within area on the target,
+    // its editable children and its editable alpha mask.
+    static void invalidateBlitTile(FBitmap *target, Point tile, const IntRect &area, bool invalidate);
+    // Composes the layer into its parent (which keeps it in its list).
+    void mergeIntoParent();
+    // The bits per sample (1, 8, 16) of the first bitmap of the tree that
+    // holds pixels, else the default.
+    int sampleBits(int defaultBits) const;
+    // A filter layer's effect on a composed tile (nothing in this kind).
+    virtual void applyFilterTile(TileSet16 &planes, Tile16 &coverage, Point tile);
+
+    // The renderers above this library: the 8-bit layer-tree renderer of
+    // compose mode 2 and the stroke raster cache's tile renderer (false when
+    // it has nothing). Without them the 16-bit composition stands.
+    using TreeRenderer8 = void (*)(FBitmap *bitmap, TileSet8 &planes, Tile8 &coverage, Point tile);
+    using StrokeRenderer8 = bool (*)(FBitmap *bitmap, TileSet8 &planes, Tile8 &coverage, Point tile);
+    static void setTreeRenderer8(TreeRenderer8 renderer);
+    static void setStrokeRenderer8(StrokeRenderer8 renderer);
+    // The render tile pool's size setting (setRenderCacheBudget).
+    static void setRenderPoolSize(int32_t n);
+
     // The smallest rectangle holding every sample that differs from
     // `background`; invalid when there is none. Only single-plane bitmaps
     // are scanned; any other answers bounds.
@@ -598,6 +649,12 @@ private:
     void routeRectToParent(const IntRect &rect, bool on);
     bool isSelectionChannelOfRoot() const;
 };
+
+// The process-wide draft-rendering switch (1 on): answers the previous value.
+int32_t setDraftRendering(int32_t value);
+int32_t isDraftRendering();
+// The largest integer not above the value.
+int32_t floorToInt(float value);
 
 // Linking a bitmap under a parent (as layer, child or mask) and unlinking it:
 // parent and root links, the root's stroke-mask and active-layer lists, the

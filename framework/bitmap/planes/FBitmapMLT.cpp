@@ -7,6 +7,8 @@
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/Plane16.h"
+#include "framework/tiles/Plane8.h"
 #include "framework/tiles/TileSet.h"
 
 #include <algorithm>
@@ -426,6 +428,49 @@ void FBitmapMLT::getPlaneTilesImpl(TileSet16 &out, Point tile)
             pl->getTile(t, sub(tile, pl->offset));
         out.add(t);
     }
+}
+
+void FBitmapMLT::readRect16PlanesImpl(Point at, Point from, int w, int h, Plane16Set &buffers)
+{
+    const int n = std::min(planes.count, 4);
+    buffers.count = n;
+    for (int i = 0; i < n; ++i) {
+        Plane16 &b = *buffers.plane(i);
+        b.releaseData();
+        b.constant = 0;
+        b.stride = buffers.width;
+        b.height = buffers.height;
+        if (FBitmap *pl = readable(i))
+            pl->readRect16(sub(at, pl->offset), from, w, h, b);
+    }
+}
+
+void FBitmapMLT::readRect8PlanesImpl(Point at, Point from, int w, int h, Plane8Set &buffers)
+{
+    const int n = std::min(planes.count, 4);
+    buffers.count = n;
+    for (int i = 0; i < n; ++i) {
+        Plane8 &b = *buffers.plane(i);
+        b = Plane8(buffers.width, buffers.height, 0);
+        if (FBitmap *pl = readable(i))
+            pl->readRect8(sub(at, pl->offset), from, w, h, b);
+    }
+}
+
+void FBitmapMLT::writeRect16PlanesImpl(Point at, Point from, int w, int h, const Plane16Set &buffers, int invalidate)
+{
+    Plane16Set &src = const_cast<Plane16Set &>(buffers);
+    forWritablePlanes(std::min(buffers.count, 4), [&](int i, FBitmap *pl) {
+        pl->writeRect16(sub(at, pl->offset), from, w, h, *src.plane(i), invalidate);
+    });
+}
+
+void FBitmapMLT::writeRect8PlanesImpl(Point at, Point from, int w, int h, const Plane8Set &buffers, int invalidate)
+{
+    Plane8Set &src = const_cast<Plane8Set &>(buffers);
+    forWritablePlanes(std::min(buffers.count, 4), [&](int i, FBitmap *pl) {
+        pl->writeRect8(sub(at, pl->offset), from, w, h, *src.plane(i), invalidate);
+    });
 }
 
 void FBitmapMLT::putPlaneTilesImpl(const TileSet16 &tiles, Point at, int invalidate)

@@ -64,6 +64,13 @@ public:
     void read2x2WideImpl(Point p, uint16_t *out) override;
     void read4x4WideImpl(Point p, uint16_t *out) override;
     void getPlaneTilesImpl(TileSet16 &out, Point tile) override;
+    // One buffer per plane slot (at most four), each first made an empty
+    // plane of the set's size; visible planes then read into theirs.
+    void readRect16PlanesImpl(Point at, Point from, int w, int h, Plane16Set &buffers) override;
+    void readRect8PlanesImpl(Point at, Point from, int w, int h, Plane8Set &buffers) override;
+    void writeRect16PlanesImpl(Point at, Point from, int w, int h, const Plane16Set &buffers,
+                               int invalidate) override;
+    void writeRect8PlanesImpl(Point at, Point from, int w, int h, const Plane8Set &buffers, int invalidate) override;
     void putPlaneTilesImpl(const TileSet16 &tiles, Point at, int invalidate) override;
     void writeSpanImpl(Point at, int count, const uint16_t *const *buffers, int invalidate) override;
     void fillSpanImpl(Point at, int count, uint16_t value, int invalidate) override;

@@ -3,7 +3,9 @@
 #include "framework/bitmap/records/BitmapRecord.h"
 
 #include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/planes/ModelCopy.h"
 #include "framework/bitmap/records/ChainArc.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
@@ -116,36 +118,6 @@ void readMarker(ARCBase &a)
 
 // ---- The converted copy ---------------------------------------------------
 
-// The colour of pixel x of rows read from a bitmap of colour type t.
-FColor colourAt(int t, const std::vector<std::vector<uint16_t>> &rows, int x, const Palette *palette)
-{
-    PlaneValues v;
-    for (size_t i = 0; i < rows.size() && v.count < PlaneValues::kMaxPlanes; ++i)
-        v.add(rows[i][static_cast<size_t>(x)]);
-    if (t == ColorModel::KindIndex) {
-        const int index = v.count ? v.values[0] >> 8 : 0;
-        uint8_t e[4] = {0, 0, 0, 0};
-        if (palette)
-            palette->getEntry(index, e);
-        FColor c;
-        c.kind = ColorModel::KindRGB;
-        c.red = static_cast<uint16_t>(e[0] * 257);
-        c.green = static_cast<uint16_t>(e[1] * 257);
-        c.blue = static_cast<uint16_t>(e[2] * 257);
-        return c;
-    }
-    if (t == ColorModel::KindMulti) {
-        // A multi-channel picture of three planes reads as RGB, else its
-        // first plane as grey.
-        if (v.count == 3)
-            return FColor(v, ColorModel::KindRGB);
-        PlaneValues g;
-        g.add(v.count ? v.values[0] : 0);
-        return FColor(g, ColorModel::KindGray);
-    }
-    return FColor(v, t);
-}
-
 // A bitmap of type RGB (2) or grey (1) with source's pixels, size and flags.
 FBitmap *convertedCopy(FBitmap &source, int type, int bits)
 {
@@ -156,33 +128,7 @@ FBitmap *convertedCopy(FBitmap &source, int type, int bits)
         c.reset(FBitmap::newPlane(source.width, source.height, source.createFlags, bits, nullptr));
     if (!c)
         QZGlobal::throwError(ErrNoMemory);
-    const int t = source.colors().kind;
-    const Palette *palette = t == ColorModel::KindIndex ? source.colors().palette : nullptr;
-    const int planes = source.isMLT() ? source.childCount() : 1;
-    const size_t w = static_cast<size_t>(std::max(source.width, 0));
-    std::vector<std::vector<uint16_t>> in(static_cast<size_t>(planes), std::vector<uint16_t>(w));
-    std::vector<uint16_t *> inRows;
-    for (auto &r : in)
-        inRows.push_back(r.data());
-    const int outPlanes = type == ColorModel::KindRGB ? 3 : 1;
-    std::vector<std::vector<uint16_t>> out(static_cast<size_t>(outPlanes), std::vector<uint16_t>(w));
-    std::vector<const uint16_t *> outRows;
-    for (auto &r : out)
-        outRows.push_back(r.data());
-    for (int y = 0; y < source.height && w > 0; ++y) {
-        for (auto &r : in)
-            std::fill(r.begin(), r.end(), uint16_t(0));
-        source.readSpanImpl(FBitmap::Point(0, y), source.width, inRows.data());
-        for (int x = 0; x < source.width; ++x) {
-            const FColor from = colourAt(t, in, x, palette);
-            const FColor to(from, type);
-            for (int i = 0; i < outPlanes; ++i)
-                out[static_cast<size_t>(i)][static_cast<size_t>(x)] =
-                    type == ColorModel::KindRGB ? (&to.red)[i] : to.gray;
-        }
-        c->writeSpanImpl(FBitmap::Point(0, y), source.width, outRows.data(), 0);
-    }
-    c->colorsStale = 1;
+    copyPixelsAs(source, *c, type);
     return c.release();
 }
 
@@ -618,6 +564,11 @@ FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int
     const int32_t h = a.readInt32();
     if (w < 0 || h < 0 || w > BitmapRecord::kMaxSide || h > BitmapRecord::kMaxSide)
         badData();
+    // Offsets are summed up the tree and moved by tiles: keep the sums in
+    // range.
+    if (ox < -BitmapRecord::kMaxOffset || ox > BitmapRecord::kMaxOffset || oy < -BitmapRecord::kMaxOffset ||
+        oy > BitmapRecord::kMaxOffset)
+        badData();
     std::unique_ptr<FBitmap> b(entry->make(w, h, createFlags));
     if (!b)
         QZGlobal::throwError(ErrNoMemory);
@@ -655,6 +606,11 @@ FBitmap *makeCMYK(int w, int h, uint8_t flags) { return new FBitmapCMYK(w, h, fl
 void readMLTBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapMLT::readBody(a); }
 void readRGBBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapRGB::readBody(a); }
 void readCMYKBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapCMYK::readBody(a); }
+FBitmap *makeIndex(int w, int h, uint8_t flags) { return new FBitmapIndex(w, h, flags); }
+void readIndexBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *progress)
+{
+    static_cast<FBitmapIndex &>(b).readIndexBody(a, table, progress);
+}
 
 FBitmap *readTop(ARCBase &a, Progress *progress, PaletteReadTable *table) { return readRecord(a, progress, table, 0); }
 
@@ -666,6 +622,7 @@ bool install()
     BitmapRecord::registerKind(FBitmap::KindMLT, makeMLT, readMLTBody);
     BitmapRecord::registerKind(FBitmap::KindRGB, makeRGB, readRGBBody);
     BitmapRecord::registerKind(FBitmap::KindCMYK, makeCMYK, readCMYKBody);
+    BitmapRecord::registerKind(FBitmap::KindIndex, makeIndex, readIndexBody);
     FBitmap::setRecordForm(saveRecord, readTop);
     return true;
 }

@@ -33,10 +33,11 @@ public:
     // Archives that cannot seek get the record in blocks of this size.
     static constexpr int kBufferBlock = 1000000;
     // Limits of the reader: the side of a bitmap, the nesting of records,
-    // the planes of a multi-channel container.
+    // the planes of a multi-channel container, the offset of a layer.
     static constexpr int kMaxSide = 32768;
     static constexpr int kMaxDepth = 64;
     static constexpr int kMaxPlanes = 32;
+    static constexpr int kMaxOffset = 1 << 24;
 
     // The blend code a reader of version 0 to 2 knows for a newer code.
     static int32_t olderBlendCode(int32_t code);

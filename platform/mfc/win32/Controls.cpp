@@ -1,5 +1,7 @@
 #include "platform/mfc/win32/Controls.h"
 
+#include "platform/mfc/win32/ThreadState_p.h"
+
 #include <unordered_map>
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -216,8 +218,8 @@ void CToolTipCtrl::UpdateTipText(LPCSTR text, CWnd *wnd, UINT_PTR toolId)
 namespace {
 std::unordered_map<HIMAGELIST, CImageList *> &tempLists()
 {
-    thread_local std::unordered_map<HIMAGELIST, CImageList *> map;
-    return map;
+    thread_local std::unordered_map<HIMAGELIST, CImageList *> *map = nullptr;
+    return qzThreadObject(map);
 }
 } // namespace
 

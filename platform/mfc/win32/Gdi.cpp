@@ -1,5 +1,7 @@
 #include "platform/mfc/win32/Gdi.h"
 
+#include "platform/mfc/win32/ThreadState_p.h"
+
 #include "platform/mfc/win32/Wnd.h"
 
 #include <cstdarg>
@@ -26,13 +28,13 @@ namespace {
 // time (CWinThread::OnIdle) without touching the handles.
 std::unordered_map<HGDIOBJ, CGdiObject *> &tempObjects()
 {
-    thread_local std::unordered_map<HGDIOBJ, CGdiObject *> map;
-    return map;
+    thread_local std::unordered_map<HGDIOBJ, CGdiObject *> *map = nullptr;
+    return qzThreadObject(map);
 }
 std::unordered_map<HDC, CDC *> &tempDCs()
 {
-    thread_local std::unordered_map<HDC, CDC *> map;
-    return map;
+    thread_local std::unordered_map<HDC, CDC *> *map = nullptr;
+    return qzThreadObject(map);
 }
 
 CGdiObject *newWrapperFor(HGDIOBJ h)

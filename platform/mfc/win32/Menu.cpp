@@ -1,5 +1,7 @@
 #include "platform/mfc/win32/Menu.h"
 
+#include "platform/mfc/win32/ThreadState_p.h"
+
 #include "platform/mfc/win32/Wnd.h"
 
 #include <unordered_map>
@@ -9,13 +11,13 @@ IMPLEMENT_DYNAMIC(CMenu, CObject)
 namespace {
 std::unordered_map<HMENU, CMenu *> &tempMenus()
 {
-    thread_local std::unordered_map<HMENU, CMenu *> map;
-    return map;
+    thread_local std::unordered_map<HMENU, CMenu *> *map = nullptr;
+    return qzThreadObject(map);
 }
 std::unordered_map<HMENU, CMenu *> &permanentMenus()
 {
-    thread_local std::unordered_map<HMENU, CMenu *> map;
-    return map;
+    thread_local std::unordered_map<HMENU, CMenu *> *map = nullptr;
+    return qzThreadObject(map);
 }
 bool holdsItem(HMENU menu, UINT id, int depth)
 {

@@ -3,6 +3,7 @@
 #include "platform/mfc/win32/Doc.h"
 #include "platform/mfc/win32/Ids.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 

@@ -1,5 +1,7 @@
 #include "platform/mfc/win32/Wnd.h"
 
+#include "platform/mfc/win32/ThreadState_p.h"
+
 #include "platform/mfc/win32/Dialog.h"
 #include "platform/mfc/win32/WinApp.h"
 
@@ -23,8 +25,8 @@ struct WndState {
 
 WndState &state()
 {
-    thread_local WndState s;
-    return s;
+    thread_local WndState *s = nullptr;
+    return qzThreadObject(s);
 }
 
 // The update state of a command without a user interface: only whether it

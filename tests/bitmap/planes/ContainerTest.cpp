@@ -3,6 +3,7 @@
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/PlaneValues.h"
+#include "framework/tiles/Plane8.h"
 #include "framework/tiles/TileSet.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,31 @@ TEST(Container, PlaneOffsetsTranslatePositions)
     uint16_t buf[4096];
     EXPECT_EQ(t.tile(0)->samples(buf)[2 * 64 + 10], 0xABAB);
     EXPECT_EQ(t.tile(1)->samples(buf)[2 * 64 + 10], 0);
+}
+
+TEST(Container, RectanglesOfPlanesGoPlaneByPlane)
+{
+    FBitmapRGB rgb(40, 8, 0, 8, true);
+    rgb.childAt(2)->offset = Pt(10, 0);
+    rgb.childAt(2)->setSample(Pt(0, 1), 0x7070, false);
+    rgb.childAt(0)->setSample(Pt(11, 1), 0x3030, false);
+    rgb.childAt(1)->changeVisible(false, false);
+    QZ::Plane8Set set;
+    set.width = 8;
+    set.height = 4;
+    rgb.readRect8Planes(Pt(8, 0), Pt(0, 0), 8, 4, set);
+    ASSERT_EQ(set.count, 3);
+    EXPECT_EQ(set.plane(0)->getValue(Pt(3, 1)), 0x30);
+    EXPECT_EQ(set.plane(2)->getValue(Pt(2, 1)), 0x70);
+    EXPECT_EQ(set.plane(1)->getValue(Pt(3, 1)), 0);
+    // Written back one pixel to the right: the invisible plane is skipped.
+    rgb.childAt(1)->changeVisible(true, false);
+    set.plane(1)->setValue(Pt(3, 1), 0x44);
+    rgb.childAt(1)->changeVisible(false, false);
+    rgb.writeRect8Planes(Pt(9, 0), Pt(0, 0), 8, 4, set, false);
+    EXPECT_EQ(rgb.childAt(0)->getSample(Pt(12, 1)), 0x3030);
+    EXPECT_EQ(rgb.childAt(2)->getSample(Pt(1, 1)), 0x7070);
+    EXPECT_EQ(rgb.childAt(1)->getSample(Pt(12, 1)), 0);
 }
 
 TEST(Container, SameKindComparesPlanesNotContainerKinds)

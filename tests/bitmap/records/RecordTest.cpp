@@ -3,6 +3,7 @@
 // conversion, unknown kinds and the buffered road of archives that cannot
 // seek.
 #include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/records/BitmapRecord.h"
 #include "framework/bitmap/records/ChainArc.h"
@@ -275,6 +276,67 @@ TEST(Record, LevelSixWritesCmykAsRgbUnlessKept)
     EXPECT_EQ(k->childAt(0)->getSample(Pt(3, 3)), 0xFFFF);
 }
 
+// Two indexed layers sharing one palette under an RGB layer.
+std::unique_ptr<FBitmapRGB> indexedTree()
+{
+    auto top = std::make_unique<FBitmapRGB>(8, 8, 0, 8, true);
+    Palette *p = new Palette;
+    const uint8_t rgb[9] = {10, 20, 30, 200, 100, 50, 0, 0, 255};
+    p->setEntries(3, rgb);
+    for (int i = 0; i < 2; ++i) {
+        auto *idx = new FBitmapIndex(8, 8, 0);
+        idx->setPalette(p);
+        idx->setSample(Pt(i, 1), 1 * 257, false);
+        idx->keyIndex = 40 + i;
+        top->addLayer(idx, false);
+    }
+    return top;
+}
+
+TEST(Record, IndexedLayersKeepTheirSharedPalette)
+{
+    auto top = indexedTree();
+    const std::string bytes = recordOf(*top, 3);
+    std::unique_ptr<FBitmap> b = readBack(bytes, 3);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->layerCount(), 2);
+    auto *a = static_cast<FBitmapIndex *>(b->layerAt(0));
+    auto *c = static_cast<FBitmapIndex *>(b->layerAt(1));
+    ASSERT_EQ(a->kind(), FBitmap::KindIndex);
+    EXPECT_EQ(a->keyIndex, 40);
+    EXPECT_EQ(c->keyIndex, 41);
+    ASSERT_TRUE(a->ownModel.palette);
+    EXPECT_EQ(a->ownModel.palette, c->ownModel.palette);
+    EXPECT_EQ(a->colors().palette, a->ownModel.palette);
+    uint8_t e[4];
+    ASSERT_TRUE(a->ownModel.palette->getEntry(1, e));
+    EXPECT_EQ(e[0], 200);
+    EXPECT_EQ(c->getSample(Pt(1, 1)), 257);
+    EXPECT_TRUE(recordOf(*b, 3) == bytes);
+}
+
+TEST(Record, LevelSixWritesIndexedLayersAsRgbCopies)
+{
+    auto top = indexedTree();
+    BuffArc arc;
+    arc.version = 3;
+    arc.level = 6;
+    top->save(arc, nullptr, nullptr, nullptr);
+    arc.seek(0);
+    std::unique_ptr<FBitmap> b(FBitmap::createFromRecord(arc, nullptr, nullptr));
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->layerCount(), 2);
+    FBitmap *l = b->layerAt(1);
+    ASSERT_EQ(l->kind(), FBitmap::KindRGB);
+    PlaneValues s;
+    l->getSamples(Pt(1, 1), s);
+    ASSERT_EQ(s.count, 3);
+    EXPECT_EQ(s.values[0], 200 * 257);
+    EXPECT_EQ(s.values[1], 100 * 257);
+    l->getSamples(Pt(0, 0), s);
+    EXPECT_EQ(s.values[2], 30 * 257);
+}
+
 TEST(Record, UnknownKindIsSkippedBySizeWord)
 {
     const std::string bytes = fixture("unknown_then_rgb_v3.qzr");
@@ -403,6 +465,45 @@ TEST(Record, LyingCountsAreBadData)
     std::memcpy(&huge[4], &big, 4);
     huge[0] = 10; // an unknown kind to be skipped by it
     EXPECT_TRUE(refuse(huge, 3));
+}
+
+} // namespace
+
+namespace {
+
+// Records the reader must refuse, kept as named files under
+// tests/data/refused/bitmaprecord/ (written by the fixture script); finds of
+// the record fuzz target join this table.
+struct Refused {
+    const char *name;
+    int version;
+};
+
+const Refused kRefused[] = {
+    {"unknown-kind-at-version-0", 0},       // no size word to skip it by
+    {"rgb-with-two-planes", 3},             // an RGB container holds three
+    {"rgb-with-four-planes", 3},
+    {"resolution-beyond-an-int", 3},        // 1e20 as the stored float
+    {"mask-offset-beyond-the-limit", 3},    // the alpha mask at x = -2^31
+    {"planes-on-a-single-plane", 3},        // a plane record claiming a plane slot
+    {"path-block-longer-than-the-data", 3}, // a path block length past the end
+    {"mask-of-a-colour-kind", 3},           // an RGB record as alpha mask
+};
+
+TEST(RefusedInputs, EachNamedRecordGivesTheBadDataError)
+{
+    for (const Refused &r : kRefused) {
+        const std::string path = QZTest::fixturePath(std::string("refused/bitmaprecord/") + r.name);
+        ASSERT_TRUE(QZTest::fileExists(path)) << path;
+        const std::string bytes = QZTest::readFileBytes(path);
+        int error = 0;
+        try {
+            readBack(bytes, r.version);
+        } catch (Err e) {
+            error = e;
+        }
+        EXPECT_EQ(error, ErrBadData) << r.name;
+    }
 }
 
 } // namespace

@@ -71,11 +71,11 @@ def colour_model(kind, v):
 
 
 def common(v, kind_model, blend, w, h, child_plane, container_alpha, display, resolution, name, alpha_record,
-           int_resolution=False):
+           int_resolution=False, offset=(0, 0), path=b''):
     out = b''
     if v <= 2:
         blend = {11: 1029, 12: 1030, 13: 1031, 14: 1032, 15: 2, 1030: 8, 4096: 1}.get(blend, blend)
-    out += i32(blend) + u16(0xFFFF) + i32(1) + i32(0) + i32(0)
+    out += i32(blend) + u16(0xFFFF) + i32(1) + i32(offset[0]) + i32(offset[1])
     out += u8(1) + u8(1) + u8(1)          # shown, visible, editable
     out += u8(0) + i32(w) + i32(h)         # create flags, size
     out += u8(0) + u8(child_plane) + u8(container_alpha) + u8(1)
@@ -87,7 +87,9 @@ def common(v, kind_model, blend, w, h, child_plane, container_alpha, display, re
     if v == 0:
         out += i32(END_PLAIN)
     else:
-        out += i32(END_BITMAP if v >= 4 else END_EXT) + i32(0)
+        out += i32(END_BITMAP if v >= 4 else END_EXT) + path
+        if not path:
+            out += i32(0)
     if container_alpha:
         out += i32(2)
     elif alpha_record is not None:
@@ -118,24 +120,25 @@ def empty_pixels(v):
     return i32(0) + end_marker(v) + i32(0) + end_marker(v)
 
 
-def plane8(v, value, child_plane, container_alpha, display):
+def plane8(v, value, child_plane, container_alpha, display, offset=(0, 0), pixels=None):
     """A 2 x 2 8-bit plane, uniform `value` (8 bits)."""
     body = i32(1) + i32(1)
     mode = (0 if v <= 0 else 2) + (4 if v >= 3 else 0)
     body += u16(value * 257) + u8(mode) + u8(0xF8) + i32(0)
     body += end_marker(v)
-    rest = common(v, 1, 1, 2, 2, child_plane, container_alpha, display, 72.0, b'', None)
-    rest += body + empty_pixels(v) + end_marker(v)
+    rest = common(v, 1, 1, 2, 2, child_plane, container_alpha, display, 72.0, b'', None, offset=offset)
+    rest += body + (pixels if pixels is not None else empty_pixels(v)) + end_marker(v)
     return frame(v, 6, rest)
 
 
-def rgb_alpha(v, int_resolution=False):
-    alpha = plane8(v, 0x80, 0, 0, DEFAULT_DISPLAY)
-    rest = common(v, 2, 15, 2, 2, 0, 0, DEFAULT_DISPLAY, 72.0, b'rgb', alpha, int_resolution)
+def rgb_alpha(v, int_resolution=False, resolution=72.0, alpha=None, planes=3, path=b''):
+    if alpha is None:
+        alpha = plane8(v, 0x80, 0, 0, DEFAULT_DISPLAY)
+    rest = common(v, 2, 15, 2, 2, 0, 0, DEFAULT_DISPLAY, resolution, b'rgb', alpha, int_resolution, path=path)
     rest += end_marker(v) + end_marker(v)  # the container body twice
-    rest += i32(3)
-    for i, value in enumerate((0x80, 0x40, 0xC0)):
-        rest += i32(1) + plane8(v, value, 1, 1, TINTS[i])
+    rest += i32(planes)
+    for i, value in enumerate((0x80, 0x40, 0xC0, 0x10)[:planes]):
+        rest += i32(1) + plane8(v, value, 1, 1, TINTS[i % 3])
     rest += end_marker(v) + i32(0) + end_marker(v) + end_marker(v)
     return frame(v, 8, rest)
 
@@ -151,6 +154,22 @@ def main():
     write(os.path.join(HERE, 'rgb_alpha_v3_intres.qzr'), rgb_alpha(3, True))
     unknown = i32(10 + 8192) + i32(12) + b'\x55' * 12
     write(os.path.join(HERE, 'unknown_then_rgb_v3.qzr'), unknown + rgb_alpha(3))
+
+    # Records the reader must refuse (named in the refusal table of
+    # tests/bitmap/records), all at version 3 but the first.
+    refused = os.path.join(HERE, '..', 'refused', 'bitmaprecord')
+    os.makedirs(refused, exist_ok=True)
+    write(os.path.join(refused, 'unknown-kind-at-version-0'), i32(10) + rgb_alpha(0)[4:])
+    write(os.path.join(refused, 'rgb-with-two-planes'), rgb_alpha(3, planes=2))
+    write(os.path.join(refused, 'rgb-with-four-planes'), rgb_alpha(3, planes=4))
+    write(os.path.join(refused, 'resolution-beyond-an-int'), rgb_alpha(3, resolution=1e20))
+    write(os.path.join(refused, 'mask-offset-beyond-the-limit'),
+          rgb_alpha(3, alpha=plane8(3, 0x80, 0, 0, DEFAULT_DISPLAY, offset=(-2 ** 31, 0))))
+    write(os.path.join(refused, 'planes-on-a-single-plane'),
+          rgb_alpha(3, alpha=plane8(3, 0x80, 0, 0, DEFAULT_DISPLAY,
+                                    pixels=i32(1) + i32(0) + end_marker(3) + i32(0) + end_marker(3))))
+    write(os.path.join(refused, 'path-block-longer-than-the-data'), rgb_alpha(3, path=i32(0x7FFFFFF0)))
+    write(os.path.join(refused, 'mask-of-a-colour-kind'), rgb_alpha(3, alpha=rgb_alpha(3)))
 
     os.makedirs(FUZZ, exist_ok=True)
     # Seeds: a version byte for the target, then a record.

@@ -4,6 +4,7 @@
 // a status bar and a dialog bar laid out by the frame, and the document
 // manager's quoted paths and shortcuts. Leaves sdi.png in the build tree.
 #include "platform/mfc/win32/AfxWin.h"
+#include "tests/mfc/ui/Screenshot.h"
 #include "tests/mfc/ui/resource.h"
 #include "tests/support/TestPaths.h"
 
@@ -18,33 +19,6 @@
 namespace {
 
 std::vector<std::string> g_route;
-
-// Asks the runner for a screenshot (see UiTest.cpp); false without one.
-bool sdiScreenshot(const char *name)
-{
-    const char *dir = std::getenv("QZ_SCREENSHOT_DIR");
-    if (!dir || !*dir)
-        return false;
-    ::Sleep(300);
-    std::string base = std::string("Z:") + dir + "/" + name;
-    for (char &c : base)
-        if (c == '/')
-            c = '\\';
-    const std::string request = base + ".request", done = base + ".done";
-    ::DeleteFileA(done.c_str());
-    HANDLE h = ::CreateFileA(request.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    ::CloseHandle(h);
-    for (int i = 0; i < 200; ++i) {
-        if (::GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            ::DeleteFileA(done.c_str());
-            return true;
-        }
-        ::Sleep(50);
-    }
-    return false;
-}
 
 class CMemoDoc;
 CMemoDoc *g_doc = nullptr;
@@ -312,9 +286,7 @@ TEST(Sdi, DocumentViewFrameBarsAndFiles)
         statusText = static_cast<LPCSTR>(frame->statusBar.GetPaneText(0));
     });
     app.steps.push_back([&] {
-        // The bars have painted by now (the pump ran in between).
-        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
-        shot = sdiScreenshot("sdi.png");
+        shot = QZTest::screenshot("sdi.png", frame->m_hWnd);
         app.promptAnswer = saved;
         ::PostMessageA(hFrame, WM_COMMAND, ID_FILE_SAVE_AS, 0);
     });
@@ -364,7 +336,7 @@ TEST(Sdi, DocumentViewFrameBarsAndFiles)
     EXPECT_GT(resized.view.Height(), first.view.Height());
     EXPECT_EQ(resized.tool.Height(), first.tool.Height());
     EXPECT_EQ(statusText, "\x95\x5c\x8e\xa6");
-    EXPECT_EQ(shot, std::getenv("QZ_SCREENSHOT_DIR") != nullptr);
+    EXPECT_EQ(shot, QZTest::screenshotsWanted());
 
     // Serialize wrote the string in the archive form, then the count.
     EXPECT_EQ(bytesAfterSave, std::string("\x06\x95\x5c\x83\x81\x83\x82\x03\x00\x00\x00", 11));

@@ -4,6 +4,7 @@
 // driven by posted messages, the profile, and exceptions stopped at the
 // window procedures. Leaves frame.png and dialog.png in the build tree.
 #include "platform/mfc/win32/AfxWin.h"
+#include "tests/mfc/ui/Screenshot.h"
 #include "tests/mfc/ui/resource.h"
 
 #include <gtest/gtest.h>
@@ -28,38 +29,6 @@ const char kNameLabel[] = "\x96\xbc\x91\x4f(&N):";                              
 const char kShowCheck[] = "\x95\x5c\x8e\xa6\x82\xb7\x82\xe9";                          // 表示する
 const char kCancel[] = "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b";                     // キャンセル
 const char kHyo[] = "\x95\x5c";                                                        // 表
-
-// Asks the test's runner (tests/mfc/ui/with_screenshots, which sets
-// QZ_SCREENSHOT_DIR) for a screenshot of the X display and waits for it;
-// false when there is no runner.
-bool screenshot(const char *name)
-{
-    const char *dir = std::getenv("QZ_SCREENSHOT_DIR");
-    if (!dir || !*dir)
-        return false;
-    ::Sleep(300); // let the X server catch up with Wine's drawing
-    // The Unix folder as seen from Wine (drive Z: is the Unix root).
-    std::string base = std::string("Z:") + dir + "/" + name;
-    for (char &c : base)
-        if (c == '/')
-            c = '\\';
-    const std::string request = base + ".request", done = base + ".done";
-    ::DeleteFileA(done.c_str());
-    HANDLE h = ::CreateFileA(request.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    ::CloseHandle(h);
-    for (int i = 0; i < 200; ++i) {
-        if (::GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            ::DeleteFileA(done.c_str());
-            return ::GetFileAttributesA(base.c_str()) != INVALID_FILE_ATTRIBUTES;
-        }
-        ::Sleep(50);
-    }
-    return false;
-}
-
-bool screenshotsWanted() { return std::getenv("QZ_SCREENSHOT_DIR") != nullptr; }
 
 std::string menuText(HMENU menu, UINT item, UINT flags)
 {
@@ -197,7 +166,7 @@ public:
         label = windowText(::GetDlgItem(m_hWnd, IDC_NAME_LABEL));
         check = windowText(::GetDlgItem(m_hWnd, IDC_SHOW));
         cancel = windowText(::GetDlgItem(m_hWnd, IDCANCEL));
-        shot = screenshot("dialog.png");
+        shot = QZTest::screenshot("dialog.png", m_hWnd);
         PostMessage(WM_COMMAND, IDOK);
         return FALSE;
     }
@@ -322,7 +291,7 @@ TEST(Ui, FrameMenuRoutingIdleUpdateDialogAndProfile)
         toolbarState = ::GetMenuState(menu, ID_VIEW_TOOLBAR_ITEM, MF_BYCOMMAND);
         greyState = ::GetMenuState(menu, ID_GREY_ITEM, MF_BYCOMMAND);
         disabledState = ::GetMenuState(menu, ID_CMD_DISABLED, MF_BYCOMMAND);
-        frameShot = screenshot("frame.png");
+        frameShot = QZTest::screenshot("frame.png", hFrame);
         // Commands from the menu, and accelerators through PreTranslateMessage.
         ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_PANE, 0);
         ::PostMessageA(hFrame, WM_COMMAND, ID_CMD_FRAME, 0);
@@ -353,7 +322,7 @@ TEST(Ui, FrameMenuRoutingIdleUpdateDialogAndProfile)
     EXPECT_TRUE(toolbarState & MF_CHECKED);
     EXPECT_TRUE(greyState & MF_GRAYED);     // no handler anywhere
     EXPECT_TRUE(disabledState & MF_GRAYED); // its update handler disables it
-    EXPECT_EQ(frameShot, screenshotsWanted());
+    EXPECT_EQ(frameShot, QZTest::screenshotsWanted());
 
     const std::vector<std::string> expected = {"pane", "frame", "app", "frame"};
     EXPECT_EQ(afterCommands, expected);
@@ -373,7 +342,7 @@ TEST(Ui, FrameMenuRoutingIdleUpdateDialogAndProfile)
     EXPECT_EQ(app.dialogLabel, kNameLabel);
     EXPECT_EQ(app.dialogCheck, kShowCheck);
     EXPECT_EQ(app.dialogCancel, kCancel);
-    EXPECT_EQ(app.dialogShot, screenshotsWanted());
+    EXPECT_EQ(app.dialogShot, QZTest::screenshotsWanted());
     EXPECT_EQ(app.failingResult, -1);
     EXPECT_TRUE(app.boxes.empty());
 }
@@ -496,6 +465,44 @@ TEST(Ui, MessageMapEntriesAndReflection)
     parent.DestroyWindow();
     EXPECT_EQ(parent.m_hWnd, nullptr);
     EXPECT_EQ(plain.m_hWnd, nullptr);
+}
+
+UINT __cdecl storeFive(LPVOID p)
+{
+    *static_cast<int *>(p) = 5;
+    return 7;
+}
+
+UINT __cdecl throwOut(LPVOID)
+{
+    throw new CFileException(CFileException::diskFull);
+}
+
+TEST(Ui, WorkerThreadsStartSuspendedAndStopExceptionsAtTheirEntry)
+{
+    int value = 0;
+    CWinThread *t = AfxBeginThread(storeFive, &value, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(t, nullptr);
+    t->m_bAutoDelete = FALSE;
+    ::Sleep(50);
+    EXPECT_EQ(value, 0); // still suspended
+    t->ResumeThread();
+    ASSERT_EQ(::WaitForSingleObject(t->m_hThread, 10000), WAIT_OBJECT_0);
+
+    DWORD code = 0;
+    ::GetExitCodeThread(t->m_hThread, &code);
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(value, 5);
+    delete t;
+
+    CWinThread *bad = AfxBeginThread(throwOut, nullptr, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(bad, nullptr);
+    bad->m_bAutoDelete = FALSE;
+    bad->ResumeThread();
+    ASSERT_EQ(::WaitForSingleObject(bad->m_hThread, 10000), WAIT_OBJECT_0);
+    ::GetExitCodeThread(bad->m_hThread, &code);
+    EXPECT_EQ(code, static_cast<DWORD>(-1));
+    delete bad;
 }
 
 TEST(Ui, StringResourcesAndProfile)

@@ -1,0 +1,64 @@
+// The JPEG plane decoder and the serializer record meet random bytes: only
+// a refusal may come out. The first byte picks the road.
+#include "framework/bitmap/jpeg/JpegPlanes.h"
+#include "framework/bitmap/jpeg/Serializer.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/core/Err.h"
+#include "framework/tiles/MemArc.h"
+#include "framework/tools/base/Progress.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+using namespace QZ;
+
+namespace {
+
+// A stream may claim a picture of 32768 rows and end after its header: the
+// rows are then made up by the library. Stop after a bounded number.
+class RowBudget : public Progress {
+public:
+    void advance(int) override
+    {
+        if (++rows_ > 2048)
+            throw ErrCancelled;
+    }
+    int beginStage(int, const char *) override { return 1; }
+    void endStage() override {}
+
+private:
+    int rows_ = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    MemArc a(const_cast<uint8_t *>(data + 1), static_cast<int>(size - 1));
+    RowBudget budget;
+    switch (data[0] % 4) {
+    case 0: {
+        std::unique_ptr<FBitmap> b(decodeJpegPlanes(a, &budget, nullptr, static_cast<int>(size - 1)));
+        break;
+    }
+    case 1: {
+        FBitmapRGB target(16, 16, 1, 8, true);
+        decodeJpegPlanes(a, &budget, &target, static_cast<int>(size - 1));
+        break;
+    }
+    case 2: {
+        std::unique_ptr<FBitmap> b(decodeJpegPlanes(a, &budget, nullptr, static_cast<int>(size - 1) / 2));
+        break;
+    }
+    default:
+        try {
+            std::unique_ptr<Serializer> s(Serializer::create(a));
+        } catch (Err) {
+        }
+        break;
+    }
+    return 0;
+}
