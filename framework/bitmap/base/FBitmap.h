@@ -78,6 +78,7 @@ public:
     class UndoOffsetSelection;
     class UndoWidthHeight;
     class UndoRot90;
+    class UndoFBitmapSerial;
     class RenderCache;
     class StrokeViewTmp;
     class StrokeRaster;
