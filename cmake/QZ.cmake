@@ -35,11 +35,10 @@ endfunction()
 
 # qz_test(<name> PREFIX <ctest prefix> SOURCES ... [DEPS ...] [TIMEOUT s]
 #         [WRAPPER command args...] [LOCK resource])
-# LOCK: tests holding the same resource (the X display for screenshots) run
-# one at a time.
 # One GoogleTest executable; each test case becomes a CTest test named
 # <prefix>.<Suite>.<Case>, listed when CTest runs (so that building the Windows
-# tree never needs Wine).
+# tree never needs Wine). LOCK names a resource that tests holding it use one
+# at a time (the X display for screenshots, the system clipboard).
 function(qz_test name)
   cmake_parse_arguments(A "" "PREFIX;TIMEOUT;LOCK" "SOURCES;DEPS;WRAPPER" ${ARGN})
   if(NOT A_TIMEOUT)

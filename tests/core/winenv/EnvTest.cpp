@@ -1,9 +1,11 @@
 // The Windows environment's construction (floating-point masks, clipboard
 // formats), message boxes without a main window, keys and clock.
+#include "framework/core/winenv/PathCopy.h"
 #include "framework/core/winenv/WGlobalEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <float.h>
 
 using namespace QZ;
@@ -59,6 +61,34 @@ TEST(WGlobalEnv, KeyTable)
     const uint32_t t0 = ::GetTickCount(), t = env.tickCount(), t1 = ::GetTickCount();
     EXPECT_LE(t0, t);
     EXPECT_LE(t, t1);
+}
+
+TEST(WGlobalEnv, ChosenPathIsCutToTheCallerBuffer)
+{
+    const struct {
+        const char *path;
+        int size;
+        const char *want;
+    } cases[] = {
+        {"C:\\a.jpg", 260, "C:\\a.jpg"},
+        {"C:\\a.jpg", 9, "C:\\a.jpg"},
+        {"C:\\a.jpg", 8, "C:\\a.jp"},
+        {"C:\\a.jpg", 1, ""},
+        {"C:\\写真.jpg", 5, "C:\\"}, // the cut would split 写 (two bytes): dropped whole
+        {"C:\\写真.jpg", 6, "C:\\写"},
+    };
+    for (const auto &c : cases) {
+        char buf[300];
+        std::memset(buf, 'x', sizeof buf);
+        copyPathBounded(buf, c.size, c.path);
+        EXPECT_STREQ(buf, c.want) << c.size;
+        for (size_t i = static_cast<size_t>(c.size); i < sizeof buf; ++i)
+            ASSERT_EQ(buf[i], 'x') << "written past the buffer at " << i;
+    }
+    WGlobalEnv env;
+    char path[4] = "abc";
+    EXPECT_FALSE(env.openFileDialog(path, 0, 0, 0, 0));
+    EXPECT_STREQ(path, "abc");
 }
 
 } // namespace

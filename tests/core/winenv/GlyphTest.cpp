@@ -3,10 +3,13 @@
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/tiles/Plane8.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -309,6 +312,43 @@ TEST(Glyphs, NoBitmapGivesFalseAndZeroOutputs)
     EXPECT_TRUE(env.getGlyphBitmap(' ', &buf, &w, &rb, &h, org, &adv));
     EXPECT_GT(adv, 0);
     EXPECT_EQ(rb * h, 0);
+}
+
+TEST(Glyphs, FilledOutlineMatchesTheSystemBitmap)
+{
+    // The flattened outline filled into a plane against the system's own
+    // 1-bit rendering of the glyph; the picture is left in glyph_kanji.pgm.
+    WGlobalEnv env;
+    env.selectFont(kMincho, 96, false, 1, false);
+    AlignedBuf bits;
+    int w, rb, h, org[2], adv;
+    ASSERT_TRUE(env.getGlyphBitmap(static_cast<int>(kKanji), &bits, &w, &rb, &h, org, &adv));
+    TmpPolyPolygon<float> outline;
+    env.getGlyphOutline(kKanji, &outline, nullptr, 0);
+    Plane8 plane(w, h, 0);
+    // Bitmap pixel (x, y) covers outline x from org[0] + x, y from y - org[1].
+    const TmpPoint<float> offset(static_cast<float>(-org[0]), static_cast<float>(org[1]));
+    plane.fillPolyPolygon(outline, &offset, 255, nullptr);
+    int both = 0, either = 0, system = 0;
+    std::string pgm = "P5 " + std::to_string(2 * w) + " " + std::to_string(h) + " 255\n";
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool ours = plane.getValue(Plane8::Point(x, y)) != 0;
+            const bool sys = (bits.bytes()[y * rb + (x >> 3)] >> (7 - (x & 7))) & 1;
+            both += ours && sys;
+            system += sys;
+            either += ours || sys;
+            pgm += static_cast<char>(ours ? 0 : 255);
+        }
+        for (int x = 0; x < w; ++x)
+            pgm += static_cast<char>(((bits.bytes()[y * rb + (x >> 3)] >> (7 - (x & 7))) & 1) ? 0 : 255);
+    }
+    ASSERT_GT(either, 100);
+    // Spans include both ends, so the fill runs about a pixel wider per
+    // span: nearly every system pixel is ours, and most of ours are the system's.
+    EXPECT_GT(static_cast<double>(both) / system, 0.97) << both << " of " << system;
+    EXPECT_GT(static_cast<double>(both) / either, 0.8) << both << " of " << either;
+    QZTest::writeFileBytes("glyph_kanji.pgm", pgm);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <shlobj.h>
 #include <string>
@@ -390,6 +391,80 @@ TEST(Sdi, FailedSaveKeepsThePreviousFileAndFailedOpenEmptiesTheDocument)
     EXPECT_TRUE(doc->m_text.IsEmpty());
     EXPECT_EQ(app.boxes.size(), 2u);
     delete doc;
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileDialog, FiltersSplitByCharacterAndMultiSelectNames)
+{
+    // ポ is 0x83 0x7C: its second byte is '|' and must stay in the text.
+    CFileDialog open(TRUE, "qzm", nullptr, OFN_ALLOWMULTISELECT, "\x83\x7c (*.qzm)|*.qzm|all|*.*||");
+    const char *f = open.m_ofn.lpstrFilter;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::string(f), "\x83\x7c (*.qzm)");
+    f += std::strlen(f) + 1;
+    EXPECT_EQ(std::string(f), "*.qzm");
+    f += std::strlen(f) + 1;
+    EXPECT_EQ(std::string(f), "all");
+    f += std::strlen(f) + 1;
+    EXPECT_EQ(std::string(f), "*.*");
+    f += std::strlen(f) + 1;
+    EXPECT_EQ(*f, '\0');
+
+    // What the dialog leaves for several files: folder, names, empty name.
+    const char several[] = "C:\\dir\0a.txt\0\x95\x5c.txt\0";
+    std::memcpy(open.m_ofn.lpstrFile, several, sizeof several);
+    std::vector<std::string> names;
+    for (POSITION p = open.GetStartPosition(); p;)
+        names.push_back(static_cast<LPCSTR>(open.GetNextPathName(p)));
+    const std::vector<std::string> expected = {"C:\\dir\\a.txt", "C:\\dir\\\x95\x5c.txt"};
+    EXPECT_EQ(names, expected);
+    // One file: the whole text is the path.
+    const char one[] = "C:\\dir\\only.txt\0";
+    std::memcpy(open.m_ofn.lpstrFile, one, sizeof one);
+    POSITION p = open.GetStartPosition();
+    EXPECT_STREQ(open.GetNextPathName(p), "C:\\dir\\only.txt");
+    EXPECT_EQ(p, nullptr);
+    EXPECT_STREQ(open.GetFileExt(), "txt");
+    EXPECT_STREQ(open.GetFileTitle(), "only");
+}
+
+TEST(Frame, MenuPromptsOnTheMessageLineAndModalState)
+{
+    CSdiApp app;
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
+    app.AddDocTemplate(new CSingleDocTemplate(IDR_SDIFRAME, RUNTIME_CLASS(CMemoDoc), RUNTIME_CLASS(CMemoFrame),
+                                              RUNTIME_CLASS(CMemoView)));
+    app.OnFileNew();
+    CMemoFrame *frame = static_cast<CMemoFrame *>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    // The prompt is the string resource up to '\n'; the idle text after.
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_SDI_TOOL, MF_STRING), 0);
+    EXPECT_STREQ(frame->statusBar.GetPaneText(0), "\x83\x63\x81\x5b\x83\x8b\x82\xcc\x90\xe0\x96\xbe"); // ツールの説明
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_STREQ(frame->statusBar.GetPaneText(0), "\x83\x8c\x83\x66\x83\x42"); // レディ
+
+    frame->BeginModalState();
+    EXPECT_FALSE(frame->IsWindowEnabled());
+    frame->BeginModalState(); // nested
+    frame->EndModalState();
+    EXPECT_FALSE(frame->IsWindowEnabled());
+    frame->EndModalState();
+    EXPECT_TRUE(frame->IsWindowEnabled());
+
+    // Hiding a bar gives its room to the view.
+    CRect before, after;
+    ::GetWindowRect(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), &before);
+    frame->ShowControlBar(&frame->toolBar, FALSE, FALSE);
+    ::GetWindowRect(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), &after);
+    EXPECT_LT(after.top, before.top);
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) // the WM_QUIT of the closed main frame
+        ;
 }
 
 } // namespace
