@@ -234,3 +234,24 @@ TEST(Pinsel, NestedStepsDropEmptyLevelsAndHandOverStamped)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OutlinePattern, StripesAndWindows)
+{
+    QZ::FBitmapRoot root(10, 10, 0);
+    const uint8_t levels[16] = {0, 21, 42, 63, 85, 106, 127, 148, 170, 191, 212, 233, 0, 0, 0, 0};
+    for (int row = 0; row < 128; ++row)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(levels[(x + row) % 16], root.outlinePattern[row * 64 + x]) << x << "," << row;
+    EXPECT_EQ(root.outlinePattern, root.outlineWindowA());
+    EXPECT_EQ(root.outlinePattern + 64 * 64, root.outlineWindowB());
+    for (int i = 0; i < 65; ++i)
+        root.stepOutlinePattern();
+    EXPECT_EQ(1, root.phaseA);
+    EXPECT_EQ(1, root.phaseB);
+    EXPECT_EQ(root.outlinePattern + 64, root.outlineWindowA());
+    EXPECT_EQ(root.outlinePattern + 63 * 64, root.outlineWindowB());
+}
+
+} // namespace
