@@ -1,6 +1,8 @@
 #include "framework/tools/Pinsel.h"
 
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/core/OwnPtr.h"
+#include "framework/core/PlaneValues.h"
 
 namespace QZ {
 
@@ -67,6 +69,32 @@ FBitmap::UndoAry *Pinsel::endUndo(bool handOver)
     takeUndo(stampSource, this, closed);
     return nullptr;
 }
+
+void Pinsel::clearSelection(const void *source, int n)
+{
+    FBitmapRoot *root = bitmap;
+    if (!root || n < 0)
+        return;
+    root->ensureChannelSlots(n);
+    FBitmap *channel = root->childAt(n);
+    if (!channel)
+        return;
+    PlaneValues values;
+    if (!channel->uniformValues(values) || values.count != 1 || values.values[0] != 0)
+        invalidateSelection(source, channel, root, n);
+    beginUndo(source);
+    try {
+        auto *record = new FBitmap::UndoDelSelection(root, n, true);
+        currentRecord = record;
+        addUndo(record);
+    } catch (...) {
+        delete endUndo(false);
+        throw;
+    }
+    endUndo(true);
+}
+
+void Pinsel::invalidateSelection(const void *, FBitmap *, FBitmapRoot *, int) {}
 
 void Pinsel::takeUndo(const void *, Pinsel *, FBitmap::UndoAry *step) { delete step; }
 

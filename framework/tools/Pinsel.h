@@ -30,6 +30,14 @@ public:
     FBitmap::UndoAry *endUndo(bool handOver);
     int undoDepth() const { return steps.count; }
 
+    // Clears selection channel n of the current root as one handed-over
+    // step (the record also becomes the current record, not owned); a
+    // channel that is not entirely empty is announced to
+    // invalidateSelection first. Nothing without a root or a channel.
+    void clearSelection(const void *stampSource, int n);
+    // Called before a non-empty selection channel is cleared.
+    virtual void invalidateSelection(const void *stampSource, FBitmap *channel, FBitmapRoot *root, int n);
+
     // Receives a finished step; the base deletes it.
     virtual void takeUndo(const void *stampSource, Pinsel *host, FBitmap::UndoAry *step);
 

@@ -28,6 +28,12 @@ void FBitmapRoot::buildOutlinePattern()
         }
 }
 
+void FBitmapRoot::ensureChannelSlots(int n)
+{
+    while (channels.count <= n)
+        appendChild();
+}
+
 void FBitmapRoot::stepOutlinePattern()
 {
     phaseA = (phaseA + 1) % 64;

@@ -37,6 +37,9 @@ public:
     // tree; the same mode changes nothing.
     void setComposeMode(int mode);
 
+    // Appends empty channel slots until slot n exists.
+    void ensureChannelSlots(int n);
+
     // One step of the outline animation: both windows move on (modulo
     // 64, in opposite directions) and every outline is redrawn.
     void stepOutlinePattern();

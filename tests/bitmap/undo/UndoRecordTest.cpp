@@ -255,3 +255,57 @@ TEST(OutlinePattern, StripesAndWindows)
 }
 
 } // namespace
+
+namespace {
+
+class SelectionHost : public KeepingHost {
+public:
+    void invalidateSelection(const void *, FBitmap *channel, QZ::FBitmapRoot *, int n) override
+    {
+        announced.push_back({channel, n});
+    }
+    std::vector<std::pair<FBitmap *, int>> announced;
+};
+
+TEST(Pinsel, ClearSelectionIsOneUndoableStep)
+{
+    QZ::FBitmapRoot root(64, 64, 0);
+    SelectionHost host;
+    host.clearSelection(nullptr, 2); // no root yet: nothing
+    host.bitmap = &root;
+    host.clearSelection(nullptr, 2); // slots made, no channel: nothing more
+    EXPECT_EQ(3, root.childCount());
+    EXPECT_TRUE(host.taken.empty());
+
+    auto *empty = new QZ::FBitmap8Bit(64, 64, 0);
+    root.setChildAt(0, empty, false);
+    host.clearSelection(nullptr, 0);
+    EXPECT_TRUE(host.announced.empty()); // all 0: nothing to redraw
+    EXPECT_EQ(nullptr, root.childAt(0));
+
+    auto *selected = new QZ::FBitmap8Bit(64, 64, 0);
+    selected->setSample(Pt(3, 3), 0xFFFF, false);
+    root.setChildAt(1, selected, false);
+    host.clearSelection(nullptr, 1);
+    ASSERT_EQ(1u, host.announced.size());
+    EXPECT_EQ(selected, host.announced[0].first);
+    EXPECT_EQ(nullptr, root.childAt(1));
+    ASSERT_EQ(2u, host.taken.size());
+    EXPECT_EQ(host.currentRecord, host.taken[1]->items[0]);
+    host.taken[1]->toggle(true); // undo: the channel is back
+    EXPECT_EQ(selected, root.childAt(1));
+    host.taken[1]->toggle(true);
+    EXPECT_EQ(nullptr, root.childAt(1));
+
+    // An inverted channel: inverting twice restores it.
+    auto *ch = new QZ::FBitmap8Bit(64, 64, 0);
+    ch->setSample(Pt(1, 1), 0x1234, false);
+    root.setChildAt(2, ch, false);
+    FBitmap::UndoRevSelection rev(&root, 2);
+    rev.toggle(true);
+    EXPECT_EQ(0xEDED, ch->getSample(Pt(1, 1))); // 8-bit 0x12 inverted
+    rev.toggle(true);
+    EXPECT_EQ(0x1212, ch->getSample(Pt(1, 1)));
+}
+
+} // namespace
