@@ -325,7 +325,7 @@ void FBitmap::UndoNewSelectionBase::toggle(bool notify)
         saved = current;
         taken = 1;
     }
-    if (notify && (current || !taken))
+    if (notify && current)
         root->markCachesTree(true);
 }
 
