@@ -5,6 +5,7 @@
 
 namespace QZ {
 
+class ARCBase;
 class FBitmap;
 
 // What the container readers tell a caller about a QZF picture besides the
@@ -31,6 +32,13 @@ struct QZFPictureInfo {
     int32_t word1;
     int32_t zeros[3];
 };
+
+// The "Stat" stream of a compound file: three texts in the class library's
+// archive form (a length byte, 0xff then a 16-bit length, 0xffff then a
+// 32-bit one; then the bytes), then an int32 length and that many bytes,
+// dropped. ErrBadData for a text above 1 MiB or a negative length; short
+// data fails as the archive does.
+void readQZFStatStream(ARCBase &archive, CString texts[3]);
 
 // Sizes of a picture and its thumbnail, as the container probes give them.
 struct QZFSizes {

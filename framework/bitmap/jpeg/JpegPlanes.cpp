@@ -95,29 +95,31 @@ public:
     uint8_t *row(int plane, int r) { return planes_[plane].data + static_cast<size_t>(r) * width_; }
     void split(const uint8_t *pixels, int r)
     {
-        if (count_ == 1) {
+        switch (count_) {
+        case 1:
             std::memcpy(row(0, r), pixels, static_cast<size_t>(width_));
-            return;
+            break;
+        case 3:
+            splitN<3>(pixels, r);
+            break;
+        default:
+            splitN<4>(pixels, r);
+            break;
         }
-        uint8_t *rows[4];
-        for (int c = 0; c < count_; ++c)
-            rows[c] = row(c, r);
-        for (int x = 0; x < width_; ++x)
-            for (int c = 0; c < count_; ++c)
-                rows[c][x] = pixels[x * count_ + c];
     }
     void join(uint8_t *pixels, int r)
     {
-        if (count_ == 1) {
+        switch (count_) {
+        case 1:
             std::memcpy(pixels, row(0, r), static_cast<size_t>(width_));
-            return;
+            break;
+        case 3:
+            joinN<3>(pixels, r);
+            break;
+        default:
+            joinN<4>(pixels, r);
+            break;
         }
-        const uint8_t *rows[4];
-        for (int c = 0; c < count_; ++c)
-            rows[c] = row(c, r);
-        for (int x = 0; x < width_; ++x)
-            for (int c = 0; c < count_; ++c)
-                pixels[x * count_ + c] = rows[c][x];
     }
     void store(FBitmap *const *targets, int y0, int rows)
     {
@@ -135,6 +137,29 @@ public:
     }
 
 private:
+    // The component count fixed at compile time, so that the inner loop
+    // keeps its rows in registers.
+    template <int N>
+    void splitN(const uint8_t *pixels, int r)
+    {
+        uint8_t *rows[N];
+        for (int c = 0; c < N; ++c)
+            rows[c] = row(c, r);
+        for (int x = 0; x < width_; ++x, pixels += N)
+            for (int c = 0; c < N; ++c)
+                rows[c][x] = pixels[c];
+    }
+    template <int N>
+    void joinN(uint8_t *pixels, int r)
+    {
+        const uint8_t *rows[N];
+        for (int c = 0; c < N; ++c)
+            rows[c] = row(c, r);
+        for (int x = 0; x < width_; ++x, pixels += N)
+            for (int c = 0; c < N; ++c)
+                pixels[c] = rows[c][x];
+    }
+
     int width_;
     int count_;
     Plane8 planes_[4];

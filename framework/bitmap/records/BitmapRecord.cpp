@@ -2,6 +2,8 @@
 // factory and the level-mask conversion of layers the target cannot take.
 #include "framework/bitmap/records/BitmapRecord.h"
 
+#include "framework/bitmap/jpeg/JpegPlanes.h"
+#include "framework/bitmap/jpeg/Serializer.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
@@ -230,12 +232,49 @@ void writeCommon(ARCBase &a, FBitmap &props, FBitmap &pixels, uint8_t flagBits, 
     model.write(cm, true, table);
     ext.writeInt32(cm.size());
     ext.write(cm.data(), cm.size());
-    // No serializer: the planes go as records.
-    ext.writeInt32(8);
-    ext.writeInt32(0);
-    ext.writeInt32(0);
+    if (const SerializerJpeg *serializer = props.serializer.get()) {
+        BuffArc part;
+        part.version = a.version;
+        part.level = a.level;
+        part.writeInt32(1);
+        serializer->writeRecord(part);
+        part.writeInt32(0);
+        ext.writeInt32(part.size());
+        ext.write(part.data(), part.size());
+    } else {
+        // No serializer: the planes go as records.
+        ext.writeInt32(8);
+        ext.writeInt32(0);
+        ext.writeInt32(0);
+    }
     a.writeInt32(ext.size());
     a.write(ext.data(), ext.size());
+}
+
+// The planes as one JPEG stream: storage type 2, then a block of the bits of
+// each plane slot, an empty block, the stream as a block and an empty
+// block; then an empty block. A failed encode is ErrJpeg.
+void writeJpegPlanes(FBitmap &pixels, ARCBase &a, int planes)
+{
+    a.writeInt32(2);
+    BuffArc body;
+    body.version = a.version;
+    body.level = a.level;
+    for (int i = 0; i < planes; ++i) {
+        const FBitmap *p = pixels.childAt(i);
+        const int kind = p ? p->kind() : 0;
+        body.writeInt32(kind == FBitmap::Kind1Bit ? 1 : kind == FBitmap::Kind16Bit ? 16 : p ? 8 : 0);
+    }
+    body.writeInt32(0);
+    BuffArc stream;
+    if (!encodeJpegPlanes(pixels, stream, pixels.serializer.get(), nullptr))
+        QZGlobal::throwError(ErrJpeg);
+    body.writeInt32(stream.size());
+    body.write(stream.data(), stream.size());
+    body.writeInt32(0);
+    a.writeInt32(body.size());
+    a.write(body.data(), body.size());
+    a.writeInt32(0);
 }
 
 void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *progress, Array<FBitmap *> *keep,
@@ -269,7 +308,11 @@ void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *pro
     pixels.saveBody(a, nullptr, table);
 
     a.writeInt32(planes);
-    {
+    if (pixels.serializer && v >= 3) {
+        writeJpegPlanes(pixels, a, planes);
+        for (int i = 0; i < planes; ++i)
+            stage.step();
+    } else {
         WordGuard g(a.level);
         if (a.level != -1)
             a.level |= 2;
@@ -396,9 +439,13 @@ void readExtension(FBitmap &b, ARCBase &a, PaletteReadTable *table)
     if (l3 == 0)
         return;
     const int32_t serializer = ext.readInt32();
-    // The JPEG storage of planes is not read by this reader.
-    if (serializer != 0)
+    if (serializer != 0 && serializer != 1)
         badData();
+    if (serializer == 1) {
+        // The only kind is the JPEG one; another version gives none.
+        Serializer *made = Serializer::create(ext);
+        b.serializer.reset(static_cast<SerializerJpeg *>(made), [](SerializerJpeg *p) { delete p; });
+    }
     ext.skipBlock();
 }
 
@@ -477,15 +524,49 @@ void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *p
         badData();
 }
 
+// The planes of a record stored as one JPEG stream (writeJpegPlanes): each
+// slot gets an empty plane of its bits, then the stream is decoded into
+// them. A stream that does not fit the planes is bad data.
+void readJpegPlanes(FBitmap &b, ARCBase &a, Progress *progress, int planes)
+{
+    a.readInt32(); // storage type
+    const int32_t length = a.readInt32();
+    if (length < 0)
+        badData();
+    for (int i = 0; i < planes; ++i) {
+        const int slot = b.appendChild();
+        if (b.childCount() != i + 1)
+            badData();
+        b.sendEvent(FBitmap::EvChildSlotAppended, nullptr, slot);
+        const int32_t bits = a.readInt32();
+        if (bits != 0 && bits != 1 && bits != 8 && bits != 16)
+            badData();
+        if (bits != 0)
+            b.setChildAt(slot, FBitmap::newPlane(b.width, b.height, b.createFlags, bits, nullptr), false);
+    }
+    a.skipBlock();
+    const int32_t stream = a.readInt32();
+    if (stream < 0)
+        badData();
+    if (!decodeJpegPlanes(a, progress, &b, stream))
+        badData();
+    a.skipBlock();
+    a.skipBlock();
+}
+
 void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
 {
-    const int32_t planes = a.readInt32();
+    int32_t planes = a.readInt32();
     if (planes < 0)
         badData();
     if (b.isMLT()) {
         const int need = b.kind() == FBitmap::KindRGB ? 3 : b.kind() == FBitmap::KindCMYK ? 4 : -1;
         if ((need >= 0 && planes != need) || planes > BitmapRecord::kMaxPlanes)
             badData();
+    }
+    if (b.serializer) {
+        readJpegPlanes(b, a, progress, planes);
+        planes = 0;
     }
     for (int i = 0; i < planes; ++i) {
         // Each slot costs at least its presence word, so a lying count ends
@@ -583,6 +664,8 @@ FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int
     entry->readBody(*b, a, table, progress);
     readPixels(*b, a, progress, table, depth);
     readMarker(a);
+    // A loaded bitmap carries no serializer.
+    b->serializer.reset();
     return b.release();
 }
 

@@ -107,24 +107,6 @@ bool openStream(IStorage *storage, const WCHAR *name, Ref<IStream> &out)
     return SUCCEEDED(storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &out.p));
 }
 
-// A text in the class library's archive form: a length byte, 0xff then a
-// 16-bit length, 0xffff then a 32-bit length; then the bytes.
-CString readArchiveString(ARCBase &a)
-{
-    uint32_t n = a.readUInt8();
-    if (n == 0xFF) {
-        n = static_cast<uint16_t>(a.readInt16());
-        if (n == 0xFFFF)
-            n = static_cast<uint32_t>(a.readInt32());
-    }
-    // A "Stat" stream holds three short texts.
-    if (n > 1 << 20)
-        throw ErrBadData;
-    std::vector<char> text(n + 1, '\0');
-    a.readExact(text.data(), static_cast<int>(n));
-    return CString(text.data());
-}
-
 int32_t word(const uint8_t *b, int offset)
 {
     int32_t v;
@@ -212,9 +194,7 @@ FBitmap *readQZFFromStorage(IStorage *storage, QZFPictureInfo *info, bool thumbn
             Ref<IStream> stat;
             if (openStream(storage, L"Stat", stat)) {
                 StreamArc s(stat.p);
-                for (CString &t : info->texts)
-                    t = readArchiveString(s);
-                s.skipBlock();
+                readQZFStatStream(s, info->texts);
             }
         }
     } catch (Err) {

@@ -1,0 +1,499 @@
+#include "framework/bitmap/transform/Resample.h"
+
+#include "framework/bitmap/base/FBitmap.h"
+#include "framework/core/AlignedBuf.h"
+#include "framework/core/OwnPtr.h"
+#include "framework/core/PlaneValues.h"
+#include "framework/tools/base/Progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QZ {
+
+namespace {
+
+using Pt = FBitmap::Point;
+constexpr int kIndexedType = 11;
+
+// The rows of one pass: per channel a row of samples and an alpha row.
+struct Rows {
+    int channels = 0;
+    int length = 0;
+    AlignedBuf store;
+    uint16_t *row[5] = {};
+
+    void alloc(int ch, int n)
+    {
+        channels = ch;
+        length = n;
+        store.allocShorts((ch + 1) * n);
+        uint16_t *p = store.shorts();
+        for (int c = 0; c <= ch; ++c)
+            row[c] = p + static_cast<size_t>(c) * n;
+    }
+    uint16_t *alpha() const { return row[channels]; }
+};
+
+// Box filter over samples first..last with the end weights of the table
+// (first with wFirst, last with wLast, the rest 256); at(j, c) reads channel
+// c (c == channels: alpha) of sample j.
+template <typename At>
+void boxSample(int channels, bool masked, int first, int wFirst, int last, int wLast, At at, uint16_t *out)
+{
+    if (last == first) {
+        const bool clear = masked && at(first, channels) == 0;
+        for (int c = 0; c < channels; ++c)
+            out[c] = clear ? 0 : at(first, c);
+        if (masked)
+            out[channels] = at(first, channels);
+        return;
+    }
+    const int wl = 256 - wLast;
+    int64_t den = wFirst + static_cast<int64_t>(256) * (last - first - 1) + wl;
+    int64_t sum[5] = {};
+    int64_t weighted[4] = {};
+    int64_t weights = 0;
+    for (int j = first; j <= last; ++j) {
+        const int w = j == first ? wFirst : j == last ? wl : 256;
+        for (int c = 0; c < channels; ++c)
+            sum[c] += static_cast<int64_t>(w) * at(j, c);
+        if (masked) {
+            const unsigned m = at(j, channels);
+            sum[channels] += static_cast<int64_t>(w) * m;
+            const int64_t a = (j == first || j == last) ? static_cast<int64_t>(m) * w / 65536 : m / 256;
+            weights += a;
+            for (int c = 0; c < channels; ++c)
+                weighted[c] += a * at(j, c);
+        }
+    }
+    if (masked) {
+        out[channels] = static_cast<uint16_t>(sum[channels] / den);
+        for (int c = 0; c < channels; ++c)
+            out[c] = weights ? static_cast<uint16_t>(weighted[c] / weights) : 0;
+    } else {
+        for (int c = 0; c < channels; ++c)
+            out[c] = static_cast<uint16_t>(sum[c] / den);
+    }
+}
+
+// Linear rule between s0 (weight w / 256) and s1.
+inline int lerp256(int s0, int s1, int w) { return s1 + (s0 - s1) * w / 256; }
+
+template <typename At>
+void linearSample(int channels, bool masked, int k, int w, At at, uint16_t *out)
+{
+    if (!masked) {
+        for (int c = 0; c < channels; ++c)
+            out[c] = static_cast<uint16_t>(lerp256(at(k, c), at(k + 1, c), w));
+        return;
+    }
+    const int m0 = at(k, channels), m1 = at(k + 1, channels);
+    if (m0 == m1) {
+        out[channels] = static_cast<uint16_t>(m0);
+        for (int c = 0; c < channels; ++c)
+            out[c] = m0 ? static_cast<uint16_t>(lerp256(at(k, c), at(k + 1, c), w)) : 0;
+        return;
+    }
+    out[channels] = static_cast<uint16_t>(m1 + w * (m0 - m1) / 256);
+    const int64_t a1 = static_cast<int64_t>(m1) * (256 - w) / 65536;
+    const int64_t a0 = static_cast<int64_t>(m0) * w / 65536;
+    for (int c = 0; c < channels; ++c)
+        out[c] = a0 + a1 ? static_cast<uint16_t>((a1 * at(k + 1, c) + a0 * at(k, c)) / (a0 + a1)) : 0;
+}
+
+template <typename At>
+void smoothSample(int channels, bool masked, int k, int w, At at, uint16_t *out)
+{
+    const float t = static_cast<float>(256 - w) / 256.0f;
+    float S[4];
+    for (int j = 0; j < 4; ++j) {
+        float s = 0;
+        for (int c = 0; c < channels; ++c)
+            s += at(k - 1 + j, c);
+        S[j] = s;
+    }
+    if (masked) {
+        const int mm = at(k - 1, channels), m0 = at(k, channels), m1 = at(k + 1, channels),
+                  m2 = at(k + 2, channels);
+        if (m0 == 0 && m1 == 0) {
+            for (int c = 0; c <= channels; ++c)
+                out[c] = 0;
+            return;
+        }
+        const float a = std::min(65535.0f, std::max(0.0f, monotoneCubic(mm, m0, m1, m2, t)));
+        out[channels] = static_cast<uint16_t>(a);
+        if (m0 == 0 || m1 == 0) {
+            const int from = m0 == 0 ? k + 1 : k;
+            for (int c = 0; c < channels; ++c)
+                out[c] = at(from, c);
+            return;
+        }
+        if (mm == 0)
+            S[0] = S[1];
+        if (m2 == 0)
+            S[3] = S[2];
+    }
+    if (S[2] == S[1]) {
+        for (int c = 0; c < channels; ++c)
+            out[c] = at(k, c);
+        return;
+    }
+    float u = (monotoneCubic(S[0], S[1], S[2], S[3], t) - S[1]) / (S[2] - S[1]);
+    u = std::min(1.0f, std::max(0.0f, u));
+    for (int c = 0; c < channels; ++c) {
+        const float s0 = at(k, c), s1 = at(k + 1, c);
+        out[c] = static_cast<uint16_t>(s0 + u * (s1 - s0));
+    }
+}
+
+struct Job {
+    FBitmap *src;
+    FBitmap *dst;
+    int w, h, nw, nh;
+    int channels;
+    bool masked; // alpha weights the colours and is resampled with them
+    bool smooth;
+    Progress *progress;
+    AlignedBuf tableX, tableY;
+    Rows in;  // one source row, x = -1 .. w + 1
+    const ResampleEntry *tx() const { return reinterpret_cast<const ResampleEntry *>(tableX.bytes()); }
+    const ResampleEntry *ty() const { return reinterpret_cast<const ResampleEntry *>(tableY.bytes()); }
+
+    // Source row y (clamped) into `in`, the outer samples copies of the
+    // edge ones.
+    void readRow(int y)
+    {
+        y = std::min(std::max(y, 0), h - 1);
+        uint16_t *bufs[4];
+        for (int c = 0; c < channels; ++c)
+            bufs[c] = in.row[c] + 1;
+        src->readSpan(Pt(0, y), w, bufs);
+        if (masked)
+            src->readAlphaSpan(Pt(0, y), w, in.alpha() + 1);
+        const int last = masked ? channels : channels - 1;
+        for (int c = 0; c <= last; ++c) {
+            uint16_t *r = in.row[c];
+            r[0] = r[1];
+            r[w + 1] = r[w];
+            r[w + 2] = r[w];
+        }
+    }
+
+    // `in` resampled across into out (nw samples a row).
+    void horizontal(Rows &out) const
+    {
+        const int total = masked ? channels + 1 : channels;
+        if (nw == w) {
+            for (int c = 0; c < total; ++c)
+                std::copy(in.row[c] + 1, in.row[c] + 1 + w, out.row[c]);
+            return;
+        }
+        const ResampleEntry *t = tx();
+        if (nw < w && !masked) {
+            // The plain box, one channel at a time (the rule of boxSample).
+            for (int c = 0; c < channels; ++c) {
+                const uint16_t *s = in.row[c] + 1;
+                uint16_t *d = out.row[c];
+                for (int i = 0; i < nw; ++i) {
+                    const int k = t[i].index, k2 = t[i + 1].index;
+                    if (k2 == k) {
+                        d[i] = s[k];
+                        continue;
+                    }
+                    const int wl = 256 - t[i + 1].weight;
+                    int64_t sum = static_cast<int64_t>(t[i].weight) * s[k] + static_cast<int64_t>(wl) * s[k2];
+                    int64_t mid = 0;
+                    for (int j = k + 1; j < k2; ++j)
+                        mid += s[j];
+                    sum += mid * 256;
+                    d[i] = static_cast<uint16_t>(sum / (t[i].weight + static_cast<int64_t>(256) * (k2 - k - 1) + wl));
+                }
+            }
+            return;
+        }
+        auto at = [this](int j, int c) -> int { return in.row[c][j + 1]; };
+        uint16_t px[5];
+        for (int i = 0; i < nw; ++i) {
+            if (nw < w)
+                boxSample(channels, masked, t[i].index, t[i].weight, t[i + 1].index, t[i + 1].weight, at, px);
+            else if (smooth)
+                smoothSample(channels, masked, t[i].index, t[i].weight, at, px);
+            else
+                linearSample(channels, masked, t[i].index, t[i].weight, at, px);
+            for (int c = 0; c < total; ++c)
+                out.row[c][i] = px[c];
+        }
+    }
+
+    void writeRow(int y, const Rows &out)
+    {
+        const uint16_t *bufs[4];
+        for (int c = 0; c < channels; ++c)
+            bufs[c] = out.row[c];
+        dst->writeSpan(Pt(0, y), nw, bufs, false);
+        if (masked)
+            dst->writeAlphaSpan(Pt(0, y), nw, out.alpha(), false);
+        if (progress)
+            progress->advance(1);
+    }
+};
+
+// A ring of horizontally processed rows, each tagged with its source row.
+struct RowRing {
+    int size = 0;
+    Rows *rows = nullptr;
+    int *tags = nullptr;
+    AlignedBuf tagStore;
+
+    RowRing(int n, int channels, int length) : size(n)
+    {
+        rows = new Rows[n];
+        tagStore.allocInts(n);
+        tags = static_cast<int *>(static_cast<void *>(tagStore.bytes()));
+        for (int i = 0; i < n; ++i) {
+            tags[i] = INT32_MIN;
+            rows[i].alloc(channels, length);
+        }
+    }
+    ~RowRing() { delete[] rows; }
+    RowRing(const RowRing &) = delete;
+    RowRing &operator=(const RowRing &) = delete;
+
+    // The processed row of source row r (r may lie outside: the edge row
+    // stands for it).
+    const Rows &get(Job &job, int r)
+    {
+        const int slot = ((r % size) + size) % size;
+        if (tags[slot] != r) {
+            job.readRow(r);
+            job.horizontal(rows[slot]);
+            tags[slot] = r;
+        }
+        return rows[slot];
+    }
+};
+
+void nearestPath(Job &job)
+{
+    Rows out;
+    out.alloc(job.channels, job.nw);
+    AlignedBuf cols;
+    cols.allocInts(job.nw);
+    int32_t *col = static_cast<int32_t *>(static_cast<void *>(cols.bytes()));
+    for (int i = 0; i < job.nw; ++i)
+        col[i] = static_cast<int32_t>(static_cast<int64_t>(i) * job.w / job.nw);
+    const int total = job.masked ? job.channels + 1 : job.channels;
+    for (int j = 0; j < job.nh; ++j) {
+        job.readRow(static_cast<int>(static_cast<int64_t>(j) * job.h / job.nh));
+        for (int c = 0; c < total; ++c) {
+            const uint16_t *s = job.in.row[c] + 1;
+            uint16_t *d = out.row[c];
+            for (int i = 0; i < job.nw; ++i)
+                d[i] = s[col[i]];
+        }
+        job.writeRow(j, out);
+    }
+    job.dst->optimizeTree();
+}
+
+void enlargeVertical(Job &job)
+{
+    RowRing ring(4, job.channels, job.nw);
+    Rows out;
+    out.alloc(job.channels, job.nw);
+    const ResampleEntry *t = job.ty();
+    const int total = job.masked ? job.channels + 1 : job.channels;
+    uint16_t px[5];
+    const Rows *win[4];
+    for (int j = 0; j < job.nh; ++j) {
+        const int k = t[j].index, w = t[j].weight;
+        if (job.nh == job.h) {
+            const Rows &r = ring.get(job, k);
+            job.writeRow(j, r);
+            continue;
+        }
+        for (int q = 0; q < 4; ++q)
+            win[q] = (q == 1 || q == 2 || job.smooth) ? &ring.get(job, k - 1 + q) : nullptr;
+        for (int i = 0; i < job.nw; ++i) {
+            auto col = [&win, k, i](int r, int c) -> int { return win[r - k + 1]->row[c][i]; };
+            if (job.smooth)
+                smoothSample(job.channels, job.masked, k, w, col, px);
+            else
+                linearSample(job.channels, job.masked, k, w, col, px);
+            for (int c = 0; c < total; ++c)
+                out.row[c][i] = px[c];
+        }
+        job.writeRow(j, out);
+    }
+}
+
+void shrinkVertical(Job &job)
+{
+    RowRing ring(job.h / job.nh + 3, job.channels, job.nw);
+    Rows out;
+    out.alloc(job.channels, job.nw);
+    const ResampleEntry *t = job.ty();
+    const int total = job.masked ? job.channels + 1 : job.channels;
+    AlignedBuf ptrs;
+    ptrs.alloc(ring.size, sizeof(const Rows *));
+    const Rows **band = static_cast<const Rows **>(static_cast<void *>(ptrs.bytes()));
+    AlignedBuf sumStore;
+    sumStore.alloc(job.nw, sizeof(int64_t));
+    int64_t *sums = static_cast<int64_t *>(static_cast<void *>(sumStore.bytes()));
+    uint16_t px[5];
+    for (int j = 0; j < job.nh; ++j) {
+        const int first = t[j].index, last = t[j + 1].index;
+        for (int r = first; r <= last; ++r)
+            band[r - first] = &ring.get(job, r);
+        if (!job.masked && last != first) {
+            // The plain box down the band, row by row into the sums.
+            const int wf = t[j].weight, wl = 256 - t[j + 1].weight;
+            const int64_t den = wf + static_cast<int64_t>(256) * (last - first - 1) + wl;
+            for (int c = 0; c < job.channels; ++c) {
+                int64_t *acc = sums;
+                for (int i = 0; i < job.nw; ++i)
+                    acc[i] = 0;
+                for (int r = first; r <= last; ++r) {
+                    const int w = r == first ? wf : r == last ? wl : 256;
+                    const uint16_t *s = band[r - first]->row[c];
+                    for (int i = 0; i < job.nw; ++i)
+                        acc[i] += static_cast<int64_t>(w) * s[i];
+                }
+                for (int i = 0; i < job.nw; ++i)
+                    out.row[c][i] = static_cast<uint16_t>(acc[i] / den);
+            }
+            job.writeRow(j, out);
+            continue;
+        }
+        for (int i = 0; i < job.nw; ++i) {
+            auto at = [band, first, i](int r, int c) -> int { return band[r - first]->row[c][i]; };
+            boxSample(job.channels, job.masked, first, t[j].weight, last, t[j + 1].weight, at, px);
+            for (int c = 0; c < total; ++c)
+                out.row[c][i] = px[c];
+        }
+        job.writeRow(j, out);
+    }
+}
+
+} // namespace
+
+void resampleAxis(ResampleEntry *e, int n, int m, float scale)
+{
+    for (int i = 0; i < n; ++i) {
+        if (n == m) {
+            e[i] = {i, 256};
+            continue;
+        }
+        double f;
+        if (scale != 0)
+            f = i / static_cast<double>(scale);
+        else if (n > m)
+            f = n > 1 ? static_cast<double>(i) * (m - 1) / (n - 1) : 0.0;
+        else
+            f = static_cast<double>(i) * m / n;
+        int index = static_cast<int>(f);
+        int weight = 256 - static_cast<int>((f - index) * 256);
+        if (index > m - 1) // a scale past the source keeps to its last sample
+            index = m - 1, weight = 256;
+        e[i] = {index, weight};
+    }
+    e[n] = {m - 1, 0};
+}
+
+float monotoneCubic(float pm, float p0, float p1, float p2, float t)
+{
+    const float lo = std::min(p0, p1), hi = std::max(p0, p1);
+    float g = std::min(hi, std::max(lo, 2 * p0 - pm));
+    float h = std::min(hi, std::max(lo, 2 * p1 - p2));
+    if ((p1 >= p0 && g > h) || (p1 < p0 && g < h))
+        g = h = (g + h) / 2;
+    return p0 + t * (3 * (g - p0) + t * (3 * (p0 - 2 * g + h) + t * (p1 - p0 + 3 * g - 3 * h)));
+}
+
+FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int quality, Progress *progress,
+                  float xScale, float yScale)
+{
+    if (!source.hasPlanes())
+        return nullptr;
+    if (xScale != 0)
+        width = static_cast<int>(std::ceil(static_cast<double>(xScale) * source.width));
+    if (yScale != 0)
+        height = static_cast<int>(std::ceil(static_cast<double>(yScale) * source.height));
+    if (width < 1 || height < 1 || source.width < 1 || source.height < 1)
+        return nullptr;
+    if (width == source.width && height == source.height)
+        return source.duplicate(true);
+
+    OwnPtr<FBitmap> dst(source.createSameKind(width, height, source.createFlags, withMask));
+    if (!dst.get())
+        return nullptr;
+    uint16_t alpha = 0;
+    if (source.uniformAlpha(&alpha)) {
+        if (alpha == 0)
+            return dst.release();
+        PlaneValues values;
+        if (source.uniformValues(values)) {
+            dst->fill(values, 0);
+            if (dst->alphaMask) {
+                PlaneValues a;
+                a.add(alpha);
+                dst->alphaMask->fill(a, 0);
+            }
+            return dst.release();
+        }
+    }
+
+    Job job;
+    job.src = &source;
+    job.dst = dst.get();
+    job.w = source.width;
+    job.h = source.height;
+    job.nw = width;
+    job.nh = height;
+    job.channels = std::min(4, source.channelCount());
+    job.masked = false;
+    if (withMask && source.alphaMask) {
+        uint16_t a;
+        if (source.alphaMask->isBounded() && source.uniformAlpha(&a)) {
+            if (dst->alphaMask) {
+                PlaneValues v;
+                v.add(a);
+                dst->alphaMask->fill(v, 0);
+            }
+        } else {
+            job.masked = dst->alphaMask != nullptr;
+        }
+    }
+    job.smooth = quality == 3;
+    job.progress = progress;
+    job.in.alloc(job.channels, job.w + 3);
+
+    const bool nearest = quality == 1 || source.colors().kind == kIndexedType;
+    if (!nearest) {
+        job.tableX.alloc(width + 1, sizeof(ResampleEntry));
+        job.tableY.alloc(height + 1, sizeof(ResampleEntry));
+        resampleAxis(reinterpret_cast<ResampleEntry *>(job.tableX.bytes()), width, job.w, xScale);
+        resampleAxis(reinterpret_cast<ResampleEntry *>(job.tableY.bytes()), height, job.h, yScale);
+    }
+
+    if (progress)
+        progress->beginStage(height, nullptr);
+    try {
+        if (nearest)
+            nearestPath(job);
+        else if (height < job.h)
+            shrinkVertical(job);
+        else
+            enlargeVertical(job);
+    } catch (...) {
+        if (progress)
+            progress->endStage();
+        throw;
+    }
+    if (progress)
+        progress->endStage();
+    return dst.release();
+}
+
+} // namespace QZ

@@ -1,0 +1,243 @@
+// Resampling: axis tables, the box, linear and smooth rules on rows, the
+// mask handling, shortcuts and cancellation.
+#include "framework/bitmap/planes/FBitmapIndex.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/transform/Resample.h"
+#include "framework/core/PlaneValues.h"
+#include "framework/tiles/PixBlk.h"
+#include "tests/bitmap/transform/TestBitmaps.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace QZ;
+using namespace transformtest;
+
+namespace {
+
+TEST(ResampleAxis, Tables)
+{
+    struct Case {
+        int n, m;
+        std::vector<std::pair<int, int>> entries;
+    };
+    const Case cases[] = {
+        {3, 2, {{0, 256}, {0, 128}, {1, 256}, {1, 0}}},
+        {2, 3, {{0, 256}, {1, 128}, {2, 0}}},
+        {2, 4, {{0, 256}, {2, 256}, {3, 0}}},
+        {3, 3, {{0, 256}, {1, 256}, {2, 256}, {2, 0}}},
+    };
+    for (const Case &c : cases) {
+        std::vector<ResampleEntry> e(c.n + 1);
+        resampleAxis(e.data(), c.n, c.m, 0);
+        for (int i = 0; i <= c.n; ++i) {
+            EXPECT_EQ(e[i].index, c.entries[i].first) << c.n << "/" << c.m << " entry " << i;
+            EXPECT_EQ(e[i].weight, c.entries[i].second) << c.n << "/" << c.m << " entry " << i;
+        }
+    }
+}
+
+TEST(Resample, RowsThroughTheRules)
+{
+    struct Case {
+        std::vector<int> in;
+        int width;
+        int quality;
+        std::vector<int> out;
+    };
+    const Case cases[] = {
+        {{100, 200}, 3, 0, {100, 150, 200}},
+        {{0, 300, 600}, 2, 0, {100, 500}},
+        {{0, 0, 256, 256}, 2, 0, {0, 256}},
+        {{100, 200}, 3, 1, {100, 100, 200}},
+        // The smooth rule meets the samples and stays between neighbours.
+        {{100, 200}, 3, 3, {100, 150, 200}},
+    };
+    for (const Case &c : cases) {
+        auto src = row16(c.in);
+        std::unique_ptr<FBitmap> out(resample(*src, c.width, 1, false, c.quality, nullptr, 0, 0));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->width, c.width);
+        EXPECT_EQ(readRow(*out), c.out) << "quality " << c.quality;
+    }
+}
+
+TEST(Resample, SmoothEnlargementIsMonotone)
+{
+    auto src = row16({0, 1000, 1000, 60000, 60000, 2000});
+    std::unique_ptr<FBitmap> out(resample(*src, 51, 1, false, 3, nullptr, 0, 0));
+    ASSERT_TRUE(out);
+    const std::vector<int> r = readRow(*out);
+    // Within each source step the values move one way only (no ringing).
+    for (int i = 0; i + 1 < 51; ++i) {
+        const int seg = i / 10, next = (i + 1) / 10;
+        if (seg != next)
+            continue;
+        const int a = src->getSample(Pt(seg, 0)), b = src->getSample(Pt(std::min(seg + 1, 5), 0));
+        if (a <= b)
+            EXPECT_LE(r[i], r[i + 1]) << i;
+        else
+            EXPECT_GE(r[i], r[i + 1]) << i;
+        EXPECT_GE(r[i], std::min(a, b));
+        EXPECT_LE(r[i], std::max(a, b));
+    }
+}
+
+TEST(Resample, TwoDimensionalShrinkAveragesBoxes)
+{
+    auto src = plane16(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            src->setSample(Pt(x, y), (x + 4 * y) * 1000, false);
+    std::unique_ptr<FBitmap> out(resample(*src, 2, 2, false, 0, nullptr, 0, 0));
+    ASSERT_TRUE(out);
+    // Each output is the mean of its 2 x 2 block.
+    EXPECT_EQ(out->getSample(Pt(0, 0)), (0 + 1 + 4 + 5) * 250);
+    EXPECT_EQ(out->getSample(Pt(1, 1)), (10 + 11 + 14 + 15) * 250);
+}
+
+TEST(Resample, SameSizeSharesTiles)
+{
+    FBitmapRGB src(70, 70, 0, 16, true);
+    src.createAlphaMask(0x8000, 16);
+    src.setSample(Pt(3, 3), 0x4444, false);
+    src.alphaMask->setSample(Pt(5, 5), 0x1111, false);
+    std::unique_ptr<FBitmap> out(resample(src, 70, 70, true, 0, nullptr, 0, 0));
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->alphaMask);
+    FBitmap::Tile16 a, b;
+    src.childAt(0)->getTile(a, Pt(0, 0));
+    out->childAt(0)->getTile(b, Pt(0, 0));
+    ASSERT_NE(a.block, nullptr);
+    EXPECT_EQ(a.block, b.block);
+    src.alphaMask->getTile(a, Pt(0, 0));
+    out->alphaMask->getTile(b, Pt(0, 0));
+    ASSERT_NE(a.block, nullptr);
+    EXPECT_EQ(a.block, b.block);
+}
+
+TEST(Resample, UniformSources)
+{
+    FBitmapRGB clear(50, 40, 0, 8, true);
+    clear.createAlphaMask(0, 8);
+    clear.setSample(Pt(1, 1), 0xFFFF, false);
+    std::unique_ptr<FBitmap> out(resample(clear, 120, 30, true, 0, nullptr, 0, 0));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->width, 120);
+    EXPECT_EQ(out->height, 30);
+    uint16_t a = 1;
+    ASSERT_TRUE(out->uniformAlpha(&a));
+    EXPECT_EQ(a, 0);
+    PlaneValues v;
+    ASSERT_TRUE(out->uniformValues(v));
+    EXPECT_EQ(v.values[0], 0);
+
+    FBitmapRGB flat(50, 40, 0, 16, true);
+    PlaneValues fillWith;
+    fillWith.add(0x1234);
+    fillWith.add(0x5678);
+    fillWith.add(0x9ABC);
+    flat.fill(fillWith, 0);
+    out.reset(resample(flat, 7, 300, true, 0, nullptr, 0, 0));
+    ASSERT_TRUE(out);
+    PlaneValues got;
+    ASSERT_TRUE(out->uniformValues(got));
+    ASSERT_EQ(got.count, 3);
+    EXPECT_EQ(got.values[0], 0x1234);
+    EXPECT_EQ(got.values[2], 0x9ABC);
+}
+
+TEST(Resample, ColourBesideTransparencyKeepsItsValue)
+{
+    for (int quality : {0, 3}) {
+        FBitmapRGB src(4, 3, 0, 16, true);
+        src.createAlphaMask(0, 16);
+        for (int y = 0; y < 3; ++y) {
+            src.setSample(Pt(1, y), 0xC000, false);
+            src.alphaMask->setSample(Pt(1, y), 0xFFFF, false);
+            src.alphaMask->setSample(Pt(2, y), 0x8000, false);
+            src.setSample(Pt(2, y), 0xC000, false);
+        }
+        std::unique_ptr<FBitmap> out(resample(src, 13, 9, true, quality, nullptr, 0, 0));
+        ASSERT_TRUE(out);
+        ASSERT_TRUE(out->alphaMask);
+        int seen = 0;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 13; ++x)
+                if (out->alphaAt(Pt(x, y)) != 0) {
+                    ++seen;
+                    PlaneValues v;
+                    out->getSamples(Pt(x, y), v);
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_EQ(v.values[c], 0xC000) << quality << " at " << x << "," << y;
+                }
+        EXPECT_GT(seen, 0);
+    }
+}
+
+TEST(Resample, QualityTwoOnGreyIsStandard)
+{
+    auto src = plane16(90, 70);
+    uint32_t r = 7;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x)
+            src->setSample(Pt(x, y), nextRandom(r) & 0xFFFF, false);
+    for (auto size : {std::pair<int, int>(37, 200), std::pair<int, int>(150, 20)}) {
+        std::unique_ptr<FBitmap> a(resample(*src, size.first, size.second, true, 0, nullptr, 0, 0));
+        std::unique_ptr<FBitmap> b(resample(*src, size.first, size.second, true, 2, nullptr, 0, 0));
+        for (int y = 0; y < size.second; ++y)
+            ASSERT_EQ(readRow(*a, y), readRow(*b, y));
+    }
+}
+
+TEST(Resample, IndexedTakesNearestSamples)
+{
+    FBitmapIndex src(40, 30, 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            src.setSample(Pt(x, y), ((x + y) & 1) ? 200 * 257 : 3 * 257, false);
+    std::set<int> values;
+    for (int y = 0; y < 30; ++y)
+        for (int v : readRow(src, y))
+            values.insert(v);
+    std::unique_ptr<FBitmap> out(resample(src, 97, 51, false, 0, nullptr, 0, 0));
+    ASSERT_TRUE(out);
+    for (int y = 0; y < 51; ++y)
+        for (int v : readRow(*out, y))
+            EXPECT_TRUE(values.count(v)) << v;
+}
+
+TEST(Resample, CancelRaisesAndLeaksNothing)
+{
+    auto src = plane16(100, 100);
+    src->setSample(Pt(5, 5), 1, false);
+    for (auto size : {std::pair<int, int>(50, 50), std::pair<int, int>(300, 300), std::pair<int, int>(50, 300)}) {
+        CancelAfter progress(10);
+        try {
+            std::unique_ptr<FBitmap> out(resample(*src, size.first, size.second, false, 0, &progress, 0, 0));
+            FAIL() << "not cancelled";
+        } catch (Err e) {
+            EXPECT_EQ(e, ErrCancelled);
+        }
+        EXPECT_EQ(progress.depth, 0);
+    }
+}
+
+TEST(Resample, ScalesFixTheSize)
+{
+    auto src = plane16(10, 4);
+    src->setSample(Pt(0, 0), 9, false);
+    std::unique_ptr<FBitmap> out(resample(*src, 1, 1, false, 0, nullptr, 2.5f, 0.5f));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->width, 25);
+    EXPECT_EQ(out->height, 2);
+}
+
+TEST(Resample, NoPlanesOrNoSizeGivesNone)
+{
+    auto src = plane16(10, 4);
+    EXPECT_EQ(resample(*src, 0, 5, false, 0, nullptr, 0, 0), nullptr);
+}
+
+} // namespace
