@@ -134,5 +134,6 @@ FBitmap::UndoBase::~UndoBase() = default;
 void FBitmap::UndoBase::noteTile(int, int) {}
 bool FBitmap::UndoBase::canMerge(UndoBase *) { return false; }
 void FBitmap::UndoBase::merge(UndoBase *) {}
+void FBitmap::UndoBase::compressIdleTiles() {}
 
 } // namespace QZ

@@ -83,6 +83,8 @@ public:
     virtual bool canMerge(UndoBase *other);
     // Takes other into this record; the caller forgets it.
     virtual void merge(UndoBase *other);
+    // Asks every bitmap tree the record holds to compress its idle tiles.
+    virtual void compressIdleTiles();
 
     int32_t stamp = 0; // of the aid or command that made the step
 };

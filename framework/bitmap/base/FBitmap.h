@@ -65,6 +65,20 @@ public:
     class CacheFBitmapForDepot;
     class FColorsViewTmp;
     class UndoBase;
+    class UndoAry;
+    class UndoPath;
+    class UndoSwapContent;
+    class UndoChg;
+    class Undo;
+    class UndoNewSelectionBase;
+    class UndoNewSelection;
+    class UndoDelSelection;
+    class UndoRevSelection;
+    class UndoOffset;
+    class UndoOffsetSelection;
+    class UndoWidthHeight;
+    class UndoRot90;
+    class UndoFBitmapSerial;
     class RenderCache;
     class StrokeViewTmp;
     class StrokeRaster;
@@ -160,6 +174,24 @@ public:
     FBitmap *createSameKind(int w, int h, uint8_t flags, bool withAlpha);
     // A bitmap sharing this bitmap's tiles (and its alpha mask's, when asked).
     FBitmap *duplicate(bool withAlpha);
+    // A copy turned clockwise by quarter turns (turns mod 4; 0 gives a
+    // duplicate), with the alpha mask turned too when asked; none for a
+    // bitmap without planes.
+    FBitmap *rotate90(int turns, bool withMask);
+    // A copy at another size (nearest-neighbour sampling), with the alpha
+    // mask when asked; none for a bitmap without planes. The progress gets
+    // a stage of the new height.
+    FBitmap *resample(int newWidth, int newHeight, bool withMask, int quality, Progress *progress);
+
+    // Undoable whole-tree changes: every bitmap of the tree is turned (or
+    // resized) and keeps its place in its parent. With wantUndo the applied
+    // step comes back (the caller owns it); on a failure (cancel, memory)
+    // every change made so far is rolled back, the failure is swallowed and
+    // none comes back.
+    UndoAry *rotate90Tree(int turns, bool intoLayers, bool withClipMasks, bool wantUndo, Progress *progress);
+    UndoAry *resizeTree(float fx, float fy, bool intoLayers, bool withClipMasks, bool wantUndo,
+                        Progress *progress, int quality, bool fitUnits, bool keepBitmapShape);
+
     // A new empty tiled plane of 1, 8 or 16 bits (bits 0 with a template:
     // 1 for a 1-bit template, 16 for a 16-bit one, else 8); none for any
     // other bit count, and none when no plane maker is installed. Throws

@@ -2,6 +2,7 @@
 // the undo notice and invalidation around the kinds' hooks.
 #include "framework/bitmap/base/FBitmap.h"
 
+#include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
@@ -350,15 +351,25 @@ void FBitmap::swapTileWith(int col, int row, FBitmap *other, bool invalidate)
 
 FBitmap *FBitmap::createSameKind(int w, int h, uint8_t flags, bool withAlpha)
 {
-    FBitmap *b = newSameKind(w, h, flags);
-    if (!b)
+    OwnPtr<FBitmap> b(newSameKind(w, h, flags));
+    if (!b.get())
         return nullptr;
-    if (withAlpha && alphaMask)
-        b->setAlphaMask(alphaMask->newSameKind(w, h, flags), true);
+    if (withAlpha && alphaMask) {
+        // A mask that cannot be attached goes with the new bitmap.
+        OwnPtr<FBitmap> mask(alphaMask->newSameKind(w, h, flags));
+        try {
+            b->setAlphaMask(mask.get(), true);
+        } catch (...) {
+            if (b->alphaMask == mask.get())
+                mask.release(); // attached before the notice failed: the bitmap owns it
+            throw;
+        }
+        mask.release();
+    }
     b->displayBlock = displayBlock;
     b->colorsStale = 1;
     b->invalidateAll(true);
-    return b;
+    return b.release();
 }
 
 FBitmap *FBitmap::duplicate(bool withAlpha)

@@ -9,6 +9,7 @@ class FBitmapGroup : public FBitmap {
 public:
     FBitmapGroup() = default;
     FBitmapGroup(int width, int height, uint8_t createFlags) : FBitmap(width, height, createFlags) {}
+    ~FBitmapGroup() override;
 
     int kind() const override { return KindGroup; }
     bool isSameKind(const FBitmap *other) const override { return other && other->kind() == KindGroup; }
@@ -17,6 +18,14 @@ public:
     FBitmap *newSameKind(int width, int height, uint8_t createFlags) override;
     void getPlaneTilesImpl(TileSet16 &out, Point tile) override;
     int memoryUse() override { return 0; }
+    // The explicit model when there is one; else the last visible layer of
+    // a multi-channel type, or the first visible grey or indexed one; with
+    // no visible typed layer the model stays as it was.
+    void rebuildColors() override;
+    // Takes ownership of model (or none) and derives the colours again.
+    void setColorModel(ColorModel *model);
+
+    ColorModel *explicitModel = nullptr; // owned
 };
 
 } // namespace QZ

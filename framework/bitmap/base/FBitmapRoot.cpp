@@ -4,12 +4,41 @@
 
 namespace QZ {
 
-FBitmapRoot::FBitmapRoot() : composeMode(0), currentChannel(0), channelDisplay(16) { root = this; }
-
-FBitmapRoot::FBitmapRoot(int w, int h, uint8_t flags)
-    : FBitmapGroup(w, h, flags), composeMode(0), currentChannel(0), channelDisplay(16)
+FBitmapRoot::FBitmapRoot() : composeMode(0), currentChannel(0), channelDisplay(16), phaseA(0), phaseB(0)
 {
     root = this;
+    buildOutlinePattern();
+}
+
+FBitmapRoot::FBitmapRoot(int w, int h, uint8_t flags)
+    : FBitmapGroup(w, h, flags), composeMode(0), currentChannel(0), channelDisplay(16), phaseA(0), phaseB(0)
+{
+    root = this;
+    buildOutlinePattern();
+}
+
+void FBitmapRoot::buildOutlinePattern()
+{
+    // Twelve rising levels and four dark bytes per 16: the stripes show on
+    // light and dark pictures alike.
+    for (int row = 0; row < 128; ++row)
+        for (int x = 0; x < 64; ++x) {
+            const int m = (x + row) % 16;
+            outlinePattern[row * 64 + x] = static_cast<uint8_t>(m < 12 ? m * 255 / 12 : 0);
+        }
+}
+
+void FBitmapRoot::ensureChannelSlots(int n)
+{
+    while (channels.count <= n)
+        appendChild();
+}
+
+void FBitmapRoot::stepOutlinePattern()
+{
+    phaseA = (phaseA + 1) % 64;
+    phaseB = (phaseB + 1) % 64;
+    refreshSelectionOutline();
 }
 
 FBitmapRoot::~FBitmapRoot()

@@ -37,12 +37,30 @@ public:
     // tree; the same mode changes nothing.
     void setComposeMode(int mode);
 
+    // Appends empty channel slots until slot n exists.
+    void ensureChannelSlots(int n);
+
+    // One step of the outline animation: both windows move on (modulo
+    // 64, in opposite directions) and every outline is redrawn.
+    void stepOutlinePattern();
+    // Window A: the 64 rows from phaseA; window B: from 64 - phaseB.
+    const uint8_t *outlineWindowA() const { return outlinePattern + phaseA * 64; }
+    const uint8_t *outlineWindowB() const { return outlinePattern + (64 - phaseB) * 64; }
+
     Array<FBitmap *> activeLayers; // not owned; each has its active flag set
     Array<FBitmap *> channels;     // owned; entries may be empty
     Array<FBitmap *> strokeMasks;  // not owned
     int32_t composeMode;
     int32_t currentChannel;
     int32_t channelDisplay;
+    // 128 rows of 64 bytes of diagonal stripes, byte (x, row) the level of
+    // (x + row) mod 16; the display copies a 64-row window of it.
+    uint8_t outlinePattern[8192];
+    int32_t phaseA;
+    int32_t phaseB;
+
+private:
+    void buildOutlinePattern();
 };
 
 } // namespace QZ

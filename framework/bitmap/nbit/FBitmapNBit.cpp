@@ -170,24 +170,39 @@ void FBitmapNBit<Tile, Bits>::swapContent(FBitmap *other, bool notify)
     auto *o = dynamic_cast<FBitmapNBit *>(other);
     if (!o || o == this)
         return;
-    if (alphaMask && o->alphaMask)
-        alphaMask->swapContentWith(o->alphaMask, notify);
-    const Point myOffset = offset, otherOffset = o->offset;
-    const int myW = width, myH = height, otherW = o->width, otherH = o->height;
+    // All or nothing, so that undo records can rely on it: the notices
+    // before the exchange may fail with nothing changed; a failure after it
+    // puts everything back without notices (which allocates nothing) and is
+    // passed on.
     if (notify) {
         invalidateLayerArea(Point(0, 0), true);
         o->invalidateLayerArea(Point(0, 0), true);
     }
-    std::swap(superBlocks, o->superBlocks);
-    std::swap(columns, o->columns);
-    std::swap(rows, o->rows);
-    setOffset(otherOffset, true);
-    setSize(otherW, otherH);
-    o->setOffset(myOffset, true);
-    o->setSize(myW, myH);
-    if (notify) {
-        invalidateLayerArea(Point(0, 0), true);
-        o->invalidateLayerArea(Point(0, 0), true);
+    const bool masks = alphaMask && o->alphaMask;
+    if (masks)
+        alphaMask->swapContentWith(o->alphaMask, notify);
+    const Point myOffset = offset, otherOffset = o->offset;
+    const int myW = width, myH = height, otherW = o->width, otherH = o->height;
+    auto exchange = [&](bool withNotices, bool back) {
+        std::swap(superBlocks, o->superBlocks);
+        std::swap(columns, o->columns);
+        std::swap(rows, o->rows);
+        setOffset(back ? myOffset : otherOffset, withNotices);
+        setSize(back ? myW : otherW, back ? myH : otherH);
+        o->setOffset(back ? otherOffset : myOffset, withNotices);
+        o->setSize(back ? otherW : myW, back ? otherH : myH);
+    };
+    try {
+        exchange(notify, false);
+        if (notify) {
+            invalidateLayerArea(Point(0, 0), true);
+            o->invalidateLayerArea(Point(0, 0), true);
+        }
+    } catch (...) {
+        exchange(false, true);
+        if (masks)
+            alphaMask->swapContentWith(o->alphaMask, false);
+        throw;
     }
     delete selectionCache;
     selectionCache = nullptr;

@@ -1,0 +1,101 @@
+#include "framework/tools/Pinsel.h"
+
+#include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/core/OwnPtr.h"
+#include "framework/core/PlaneValues.h"
+
+namespace QZ {
+
+Pinsel::Pinsel(FBitmapRoot *root, void *cmd)
+    : bitmap(root), command(cmd), currentRecord(nullptr), currentStamp(0), steps(0, 4), stampSource(nullptr)
+{
+}
+
+Pinsel::~Pinsel()
+{
+    // An unfinished step dies with its host.
+    if (steps.count > 0)
+        delete steps.items[0];
+}
+
+int Pinsel::beginUndo(const void *source)
+{
+    OwnPtr<FBitmap::UndoAry> ary(new FBitmap::UndoAry);
+    steps.reserve(1);
+    if (steps.count > 0) {
+        FBitmap::UndoAry *open = steps.items[steps.count - 1];
+        open->reserve(1);
+        open->append(ary.get());
+    } else {
+        stampSource = source;
+    }
+    steps.append(ary.release());
+    return steps.count;
+}
+
+void Pinsel::addUndo(FBitmap::UndoBase *record)
+{
+    OwnPtr<FBitmap::UndoBase> hold(record);
+    if (!record || steps.count == 0)
+        return;
+    if (auto *ary = dynamic_cast<FBitmap::UndoAry *>(record))
+        if (ary->count == 0)
+            return;
+    steps.items[steps.count - 1]->append(record);
+    hold.release();
+}
+
+FBitmap::UndoAry *Pinsel::endUndo(bool handOver)
+{
+    if (steps.count == 0)
+        return nullptr;
+    FBitmap::UndoAry *closed = steps.items[steps.count - 1];
+    steps.removeAt(steps.count - 1, 1);
+    if (steps.count > 0) {
+        if (closed->count == 0) {
+            FBitmap::UndoAry *open = steps.items[steps.count - 1];
+            const int at = open->find(closed);
+            if (at >= 0)
+                open->removeAt(at, 1);
+            delete closed;
+            return nullptr;
+        }
+        // A nested level stays in the step around it.
+        return nullptr;
+    }
+    closed->stamp = currentStamp;
+    if (!handOver)
+        return closed;
+    takeUndo(stampSource, this, closed);
+    return nullptr;
+}
+
+void Pinsel::clearSelection(const void *source, int n)
+{
+    FBitmapRoot *root = bitmap;
+    if (!root || n < 0)
+        return;
+    root->ensureChannelSlots(n);
+    FBitmap *channel = root->childAt(n);
+    if (!channel)
+        return;
+    PlaneValues values;
+    if (!channel->uniformValues(values) || values.count != 1 || values.values[0] != 0)
+        invalidateSelection(source, channel, root, n);
+    beginUndo(source);
+    try {
+        auto *record = new FBitmap::UndoDelSelection(root, n, true);
+        currentRecord = record;
+        addUndo(record);
+    } catch (...) {
+        delete endUndo(false);
+        throw;
+    }
+    endUndo(true);
+}
+
+void Pinsel::invalidateSelection(const void *, FBitmap *, FBitmapRoot *, int) {}
+
+void Pinsel::takeUndo(const void *, Pinsel *, FBitmap::UndoAry *step) { delete step; }
+
+} // namespace QZ

@@ -1,0 +1,96 @@
+// The whole-tree operations with the N-th allocation failing, for every N
+// until a run meets no failure: the operations swallow their failures, so a
+// run leaves either the tree as it was or the whole change, never a part.
+// This program links the framework's own operator new, so that every
+// allocation goes through the seam.
+#include "framework/core/QZGlobal.h"
+#include "tests/bitmap/undo/UndoTestKit.h"
+#include "tests/support/AllocFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace QZTest;
+
+namespace {
+
+// States compared by content, not by bitmap address.
+bool sameContent(const std::vector<BitmapState> &a, const std::vector<BitmapState> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        BitmapState x = a[i];
+        x.bitmap = b[i].bitmap;
+        if (!(x == b[i])) {
+            printf("entry %zu: %dx%d@%d,%d vs %dx%d@%d,%d samples %zu vs %zu same %d\n", i, x.width, x.height, x.x, x.y,
+                   b[i].width, b[i].height, b[i].x, b[i].y, x.samples.size(), b[i].samples.size(),
+                   x.samples == b[i].samples);
+            return false;
+        }
+    }
+    return true;
+}
+
+FBitmap::UndoAry *run(SmallTree &t, bool rotate, bool wantUndo)
+{
+    return rotate ? t.root->rotate90Tree(1, true, true, wantUndo, nullptr)
+                  : t.root->resizeTree(0.5f, 2.0f, true, true, wantUndo, nullptr, 0, false, false);
+}
+
+void sweep(bool rotate, bool wantUndo)
+{
+    std::vector<BitmapState> start, done;
+    {
+        SmallTree reference(5);
+        start = treeState(reference.root);
+        delete run(reference, rotate, wantUndo);
+        done = treeState(reference.root);
+    }
+    AllocFailure failure;
+    const int reserveSlot = QZ::QZGlobal::nextReserve;
+    int failures = 0;
+    for (long n = 1; n < 100000; ++n) {
+        SmallTree t(5);
+        failure.armAt(n);
+        FBitmap::UndoAry *result = nullptr;
+        int error = 0;
+        try {
+            result = run(t, rotate, wantUndo);
+        } catch (QZ::Err e) {
+            error = e;
+        }
+        failure.disarm();
+        const bool refused = failure.refused();
+        QZ::QZGlobal::nextReserve = reserveSlot;
+        EXPECT_EQ(0, error) << "the failure of allocation " << n << " escaped";
+        const auto now = treeState(t.root);
+        if (wantUndo)
+            EXPECT_TRUE(sameContent(result ? done : start, now)) << "allocation " << n;
+        else if (refused)
+            EXPECT_TRUE(sameContent(start, now) || sameContent(done, now)) << "allocation " << n;
+        else
+            EXPECT_TRUE(sameContent(done, now));
+        if (result) {
+            // The step that came back undoes the whole change.
+            result->toggle(true);
+            EXPECT_TRUE(sameContent(start, treeState(t.root))) << "allocation " << n;
+            delete result;
+        }
+        if (!refused)
+            break;
+        ++failures;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(failures, 10);
+}
+
+TEST(TreeAllocSweep, RotateRollsBack) { sweep(true, true); }
+TEST(TreeAllocSweep, RotateWithoutUndoRollsBack) { sweep(true, false); }
+TEST(TreeAllocSweep, ResizeRollsBack) { sweep(false, true); }
+TEST(TreeAllocSweep, ResizeWithoutUndoRollsBack) { sweep(false, false); }
+
+} // namespace
