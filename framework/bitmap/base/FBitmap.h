@@ -174,14 +174,6 @@ public:
     FBitmap *createSameKind(int w, int h, uint8_t flags, bool withAlpha);
     // A bitmap sharing this bitmap's tiles (and its alpha mask's, when asked).
     FBitmap *duplicate(bool withAlpha);
-    // A copy turned clockwise by quarter turns (turns mod 4; 0 gives a
-    // duplicate), with the alpha mask turned too when asked; none for a
-    // bitmap without planes.
-    FBitmap *rotate90(int turns, bool withMask);
-    // A copy at another size (nearest-neighbour sampling), with the alpha
-    // mask when asked; none for a bitmap without planes. The progress gets
-    // a stage of the new height.
-    FBitmap *resample(int newWidth, int newHeight, bool withMask, int quality, Progress *progress);
 
     // Undoable whole-tree changes: every bitmap of the tree is turned (or
     // resized) and keeps its place in its parent. With wantUndo the applied

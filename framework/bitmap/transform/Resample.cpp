@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace QZ {
 
@@ -242,13 +243,12 @@ struct Job {
 // A ring of horizontally processed rows, each tagged with its source row.
 struct RowRing {
     int size = 0;
-    Rows *rows = nullptr;
+    std::unique_ptr<Rows[]> rows; // owned from the start: a failed allocation below frees it
     int *tags = nullptr;
     AlignedBuf tagStore;
 
-    RowRing(int n, int channels, int length) : size(n)
+    RowRing(int n, int channels, int length) : size(n), rows(new Rows[n])
     {
-        rows = new Rows[n];
         tagStore.allocInts(n);
         tags = static_cast<int *>(static_cast<void *>(tagStore.bytes()));
         for (int i = 0; i < n; ++i) {
@@ -256,7 +256,6 @@ struct RowRing {
             rows[i].alloc(channels, length);
         }
     }
-    ~RowRing() { delete[] rows; }
     RowRing(const RowRing &) = delete;
     RowRing &operator=(const RowRing &) = delete;
 

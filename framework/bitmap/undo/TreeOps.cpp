@@ -4,6 +4,8 @@
 // each record and the room for it are had before the change, so a failure
 // (cancel, memory) between changes leaves a journal that matches the tree
 // exactly, and toggling it rolls the tree back without new allocations.
+#include "framework/bitmap/transform/Resample.h"
+#include "framework/bitmap/transform/Transform.h"
 #include "framework/bitmap/undo/Undo.h"
 
 #include "framework/core/Err.h"
@@ -237,7 +239,7 @@ FBitmap::UndoAry *FBitmap::rotate90Tree(int turns, bool intoLayers, bool withCli
                 if (r.get())
                     step->append(r.release());
             } else {
-                OwnPtr<FBitmap> turned(b->rotate90(turns, true));
+                OwnPtr<FBitmap> turned(QZ::rotate90(*b, turns, true));
                 OwnPtr<UndoSwapContent> j(ready(journal, new UndoSwapContent(b, nullptr, false)));
                 OwnPtr<UndoRot90> r1(step ? ready(step, new UndoRot90(b, turns)) : nullptr);
                 if (step)
@@ -301,7 +303,7 @@ FBitmap::UndoAry *FBitmap::resizeTree(float fx, float fy, bool intoLayers, bool 
             scaledPlacement(b, fx, fy, to, w, h);
             if (run.list.items[i].hasPixels) {
                 OwnPtr<FBitmap> repl(b->pathDocument ? b->createSameKind(w, h, b->createFlags, true)
-                                                     : b->resample(w, h, true, quality, progress));
+                                                     : QZ::resample(*b, w, h, true, quality, progress, 0, 0));
                 OwnPtr<UndoSwapContent> j(ready(journal, new UndoSwapContent(b, nullptr, false)));
                 if (repl.get()) {
                     repl->setOffset(to, true);

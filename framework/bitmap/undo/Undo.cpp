@@ -1,3 +1,4 @@
+#include "framework/bitmap/transform/Transform.h"
 #include "framework/bitmap/undo/Undo.h"
 
 #include "framework/bitmap/base/FBitmapRoot.h"
@@ -387,7 +388,7 @@ void FBitmap::UndoRot90::toggle(bool)
     if (!target)
         return;
     turns = (4 - (turns % 4 + 4) % 4) % 4;
-    FBitmap *turned = target->rotate90(turns, true);
+    FBitmap *turned = QZ::rotate90(*target, turns, true);
     if (!turned)
         return;
     turned->setOffset(target->offset, true);
