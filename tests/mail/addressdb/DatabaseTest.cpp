@@ -58,7 +58,15 @@ int archiveCause(F f)
 
 class Book : public StorageFixture {
 protected:
-    std::string book() { return builtFixture("book"); }
+    // The test's own copy: tests run side by side, and an exclusive open of
+    // a shared file would refuse the others.
+    std::string book()
+    {
+        if (bookPath.empty())
+            bookPath = copyOf("book");
+        return bookPath;
+    }
+    std::string bookPath;
 };
 
 TEST_F(Book, ExclusiveOpenTwiceIsRefusedSharedOpensShareOneFile)
@@ -198,7 +206,7 @@ protected:
     void SetUp() override
     {
         Book::SetUp();
-        path = copyOf("book");
+        path = book();
     }
     void TearDown() override
     {
