@@ -65,6 +65,11 @@ void skipChunk(ARCBase &a, int32_t size)
 void boxReduce(const Plane8 &src, Plane8 &dst)
 {
     const int sw = src.width, sh = src.height, dw = dst.width, dh = dst.height;
+    if (!src.data) {
+        // A read that covers a uniform picture leaves the plane uniform.
+        std::memset(dst.data, src.constant, static_cast<size_t>(dw) * dh);
+        return;
+    }
     for (int y = 0; y < dh; ++y) {
         const int y0 = static_cast<int>(static_cast<long long>(y) * sh / dh);
         int y1 = static_cast<int>(static_cast<long long>(y + 1) * sh / dh);

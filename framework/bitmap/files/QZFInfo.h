@@ -31,6 +31,7 @@ struct QZFPictureInfo {
     uint16_t colour[3];     // plain files: 0xffff each
     int32_t word1;
     int32_t zeros[3];
+    int32_t width, height;  // plain files without a block: the main picture's size
 };
 
 // The "Stat" stream of a compound file: three texts in the class library's

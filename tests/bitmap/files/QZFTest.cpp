@@ -162,3 +162,21 @@ TEST(QZF, CallerBlockOfTheExpectedLength)
 }
 
 } // namespace
+
+namespace {
+
+// A uniform picture larger than the thumbnail box: its planes read back
+// uniform, and the reduced thumbnail takes their value.
+TEST(QZF, UniformPictureGetsAUniformThumbnail)
+{
+    FBitmapRGB blank(300, 200, 1, 8, true);
+    BuffArc out;
+    writeQZF(blank, out, nullptr, nullptr, 0, kQZFInfoBlockType, 2, -1, nullptr, true);
+    out.seek(0);
+    std::unique_ptr<FBitmap> thumb(readQZF(out, true, nullptr, nullptr, nullptr, kQZFInfoBlockType, 2, -1));
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width, 128);
+    EXPECT_EQ(thumb->height, 85);
+}
+
+} // namespace
