@@ -528,15 +528,20 @@ void ACDBIndex::InsertKey(UINT indexNumber, const void *value, DWORD recordNumbe
     SetRoot(indexNumber, number);
 }
 
+void ACDBIndex::EnterNode(Cursor &c, uint32_t number, ACDBIndexNode &node)
+{
+    Enter(c, number);
+    ReadNode(number, node);
+    if (node.m_nEntrySize != entrySize(c.type))
+        ThrowBadFormat();
+}
+
 bool ACDBIndex::InsertStep(Cursor &c, uint32_t number)
 {
     if (number == 0)
         return false;
-    Enter(c, number);
     ACDBIndexNode node;
-    ReadNode(number, node);
-    if (node.m_nEntrySize != entrySize(c.type))
-        ThrowBadFormat();
+    EnterNode(c, number, node);
     size_t i = 0;
     for (; i < node.m_entries.size(); ++i) {
         const int r = Compare(node.m_entries[i].key, c.entry.key);
@@ -615,11 +620,8 @@ bool ACDBIndex::DeleteStep(Cursor &c, uint32_t number)
 {
     if (number == 0)
         return false;
-    Enter(c, number);
     ACDBIndexNode node;
-    ReadNode(number, node);
-    if (node.m_nEntrySize != entrySize(c.type))
-        ThrowBadFormat();
+    EnterNode(c, number, node);
     size_t i = 0;
     for (; i < node.m_entries.size(); ++i) {
         const int r = Compare(node.m_entries[i].key, c.entry.key);
@@ -776,11 +778,8 @@ bool ACDBIndex::ScanNode(Cursor &c, uint32_t number)
 {
     if (number == 0)
         return true;
-    Enter(c, number);
     ACDBIndexNode node;
-    ReadNode(number, node);
-    if (node.m_nEntrySize != entrySize(c.type))
-        ThrowBadFormat();
+    EnterNode(c, number, node);
     ACDBIndexKey low = c.low ? *c.low : ACDBIndexKey{}, high = c.high ? *c.high : ACDBIndexKey{};
     for (size_t i = 0; i <= node.m_entries.size(); ++i) {
         int vsLow = 1;

@@ -131,6 +131,9 @@ private:
     void DropText(ACDBIndexKey &key);
     void WriteList(DWORD listNumber, const std::vector<uint32_t> &list, UINT bytes, bool reuse);
     void Enter(Cursor &c, uint32_t number);
+    // Enters the node and reads it; a node of another entry size is bad
+    // format.
+    void EnterNode(Cursor &c, uint32_t number, ACDBIndexNode &node);
     void Leave(Cursor &c);
     [[noreturn]] void ThrowBadFormat() const;
 };
