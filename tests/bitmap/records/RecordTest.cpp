@@ -123,6 +123,39 @@ TEST_P(RecordGolden, WritesTheFixtureBytesAndReadsThemBack)
 
 INSTANTIATE_TEST_SUITE_P(Versions, RecordGolden, ::testing::Values(0, 2, 3, 4));
 
+// Older versions store the newer blend codes as older ones and read codes
+// as they stand, so a record read and written again maps a second time:
+// 12 goes as 1030, which goes as 8. Two writes settle every code.
+TEST(Record, OlderVersionsMapBlendCodesOnEveryWriteAndSettleAfterTwo)
+{
+    struct Case {
+        int32_t code, first, second;
+    };
+    const Case cases[] = {{11, 1029, 1029}, {12, 1030, 8},   {13, 1031, 1031}, {14, 1032, 1032},
+                          {15, 2, 2},       {1030, 8, 8},    {4096, 1, 1},     {3, 3, 3}};
+    for (int v : {0, 2}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "version " << v << ", code " << c.code);
+            auto rgb = fixturePicture();
+            rgb->blendMode = c.code;
+            const std::string once = recordOf(*rgb, v);
+            EXPECT_EQ(wordAt(once, v == 0 ? 4 : 8), c.first);
+            auto back = readBack(once, v);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->blendMode, c.first);
+            const std::string twice = recordOf(*back, v);
+            EXPECT_EQ(wordAt(twice, v == 0 ? 4 : 8), c.second);
+            auto settled = readBack(twice, v);
+            ASSERT_TRUE(settled);
+            EXPECT_TRUE(recordOf(*settled, v) == twice);
+        }
+    }
+    // From version 3 every code goes as it is.
+    auto rgb = fixturePicture();
+    rgb->blendMode = 12;
+    EXPECT_EQ(wordAt(recordOf(*rgb, 3), 8), 12);
+}
+
 TEST(Record, VersionFourMarksThePathBlockWith97AndVersionThreeWith98)
 {
     auto rgb = fixturePicture();

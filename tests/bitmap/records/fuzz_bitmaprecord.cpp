@@ -1,6 +1,8 @@
 // The bitmap record reader meets arbitrary bytes (the first byte picks the
 // record version). A tree it takes is written at that version, read again
-// and written once more: the two writes must be the same bytes.
+// and written once more: the two writes must be the same bytes. Versions up
+// to 2 map newer blend codes to older ones on every write (12 goes as 1030,
+// 1030 as 8), so there the second and third writes are compared.
 #include "framework/bitmap/records/BitmapRecord.h"
 #include "framework/core/BuffArc.h"
 #include "tests/tiles/FuzzUtil.h"
@@ -22,18 +24,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::unique_ptr<FBitmap> b;
     if (!QZFuzz::readOrRefuse([&] { b.reset(FBitmap::createFromRecord(in, nullptr, nullptr)); }) || !b)
         return 0;
-    BuffArc first;
-    first.version = version;
-    b->save(first, nullptr, nullptr, nullptr);
-    first.seek(0);
-    std::unique_ptr<FBitmap> again;
-    QZFuzz::readOrRefuse([&] { again.reset(FBitmap::createFromRecord(first, nullptr, nullptr)); });
-    if (!again)
-        QZFuzz::mismatch("written record does not read");
-    BuffArc second;
-    second.version = version;
-    again->save(second, nullptr, nullptr, nullptr);
-    if (first.size() != second.size() || std::memcmp(first.data(), second.data(), static_cast<size_t>(first.size())))
+    auto writeOf = [version](FBitmap &bitmap) {
+        auto arc = std::make_unique<BuffArc>();
+        arc->version = version;
+        bitmap.save(*arc, nullptr, nullptr, nullptr);
+        arc->seek(0);
+        return arc;
+    };
+    auto readOf = [](BuffArc &arc) {
+        std::unique_ptr<FBitmap> again;
+        QZFuzz::readOrRefuse([&] { again.reset(FBitmap::createFromRecord(arc, nullptr, nullptr)); });
+        if (!again)
+            QZFuzz::mismatch("written record does not read");
+        return again;
+    };
+    std::unique_ptr<BuffArc> first = writeOf(*b);
+    std::unique_ptr<FBitmap> again = readOf(*first);
+    if (version <= 2) {
+        first = writeOf(*again);
+        again = readOf(*first);
+    }
+    std::unique_ptr<BuffArc> second = writeOf(*again);
+    if (first->size() != second->size() ||
+        std::memcmp(first->data(), second->data(), static_cast<size_t>(first->size())))
         QZFuzz::mismatch("record bytes");
     return 0;
 }
