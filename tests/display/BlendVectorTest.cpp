@@ -423,6 +423,14 @@ TEST(BlendVector, DirectionQuotientIsExact)
             check(8);
         }
     }
+    // The hue kernels' quotients stay in that range: a second chroma
+    // component only raises the strength of the first.
+    for (int x = 0; x < 65536; ++x) {
+        const unsigned s = hypot16(x, 0);
+        if (s) {
+            ASSERT_LT(static_cast<unsigned>(x) * 16384 / s, 32768u) << x;
+        }
+    }
     std::mt19937 rng(1025);
     for (int n = 0; n < 100000; ++n) {
         for (int k = 0; k < 8; ++k) {

@@ -140,17 +140,26 @@ void hueOrSaturation16(uint16_t *o0, uint16_t *o1, uint16_t *o2, const uint16_t 
         ma.v[i] = table.root[ma.v[i]];
         mb.v[i] = table.root[mb.v[i]];
     }
+    // The signed direction quotients (the direction side's strengths give
+    // way to the red ones), then the rebuilt colours. A table strength is
+    // never much below the chroma it comes from (the worst is 1023 at 724),
+    // so every quotient is at most 23150 and fits a signed lane.
+    uint16_t *ur = Hue ? mb.v : ma.v;
+    Block16 ub;
+    const uint16_t *c0 = Hue ? b0 : o0, *c2 = Hue ? b2 : o2, *yc = Hue ? yb : ya;
     for (int i = 0; i < kSamplesPerBlock; i += 8) {
-        const __m128i a0 = load(o0 + i), a2 = load(o2 + i), l0 = load(b0 + i), l2 = load(b2 + i);
-        const __m128i yA = load(ya + i), yB = load(yb + i);
-        // Hue: the layer's direction at the backdrop's strength;
-        // saturation: the backdrop's direction at the layer's strength.
-        const __m128i m = load(Hue ? mb.v + i : ma.v + i), scale = load(Hue ? ma.v + i : mb.v + i);
+        const __m128i x0 = load(c0 + i), x2 = load(c2 + i), y = load(yc + i), m = load(ur + i);
         const __m128 r0 = _mm_load_ps(r + i), r1 = _mm_load_ps(r + i + 4);
-        const __m128i c0 = Hue ? l0 : a0, c2 = Hue ? l2 : a2, yc = Hue ? yB : yA;
-        const __m128i nr = below(c0, yc), nb = below(c2, yc);
-        const Scaled d = scaled(scale, directionQuotient(absDiff(c0, yc), m, r0, r1), nr);
-        const Scaled e = scaled(scale, directionQuotient(absDiff(c2, yc), m, r0, r1), nb);
+        const auto sign = [](__m128i v, __m128i negative) { return _mm_sub_epi16(_mm_xor_si128(v, negative), negative); };
+        store(ur + i, sign(directionQuotient(absDiff(x0, y), m, r0, r1), below(x0, y)));
+        store(ub.v + i, sign(directionQuotient(absDiff(x2, y), m, r0, r1), below(x2, y)));
+    }
+    const uint16_t *scales = Hue ? ma.v : mb.v;
+    for (int i = 0; i < kSamplesPerBlock; i += 8) {
+        const __m128i u = load(ur + i), v = load(ub.v + i), scale = load(scales + i), yA = load(ya + i);
+        const __m128i nr = _mm_srai_epi16(u, 15), nb = _mm_srai_epi16(v, 15);
+        const Scaled d = scaled(scale, _mm_sub_epi16(_mm_xor_si128(u, nr), nr), nr);
+        const Scaled e = scaled(scale, _mm_sub_epi16(_mm_xor_si128(v, nb), nb), nb);
         store(o0 + i, plusClamped(yA, d, nr));
         store(o1 + i, greenClamped(yA, d, e));
         store(o2 + i, plusClamped(yA, e, nb));
