@@ -504,6 +504,13 @@ public:
     // builder of the display library (from the alpha mask with fromAlpha;
     // the option goes to the builder); without a builder nothing is made.
     void ensureSelectionCache(bool fromAlpha, int option);
+    // The selection cache the display library builds: the outline tiles
+    // (edgeTile at the threshold) of this bitmap's samples or, with
+    // fromAlphaMask, of its alpha mask's; without an alpha mask, the
+    // one-pixel border of the bitmap. None when the source is not a
+    // single-plane bitmap. Defined with the display library (which installs
+    // it as the builder); ErrNoMemory when the planes cannot be had.
+    FBitmap *buildSelectionCache(bool fromAlphaMask, int threshold);
     // The builder answers a 1-bit copy of a single-plane bitmap (or of its
     // alpha mask), none for other kinds. The display library installs it.
     using SelectionCacheBuilder = FBitmap *(*)(FBitmap *bitmap, bool fromAlpha, int option);

@@ -409,7 +409,7 @@ FBitmap *countingBuilder(FBitmap *bitmap, bool fromAlpha, int option)
     return new FBitmap1Bit(bitmap->width, bitmap->height, 0);
 }
 
-TEST(SelectionCache, IsMadeOnceThroughTheBuilder)
+TEST(SelectionCacheHook, IsMadeOnceThroughTheBuilder)
 {
     FBitmap8Bit b(70, 70, 0);
     FBitmap::setSelectionCacheBuilder(nullptr);
