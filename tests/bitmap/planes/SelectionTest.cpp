@@ -6,6 +6,7 @@
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/planes/FBitmapIndex.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/colour/Palette.h"
 #include "framework/display/base/FBitmapCache.h"
@@ -427,6 +428,80 @@ TEST(SelectionCacheHook, IsMadeOnceThroughTheBuilder)
     EXPECT_EQ(builderCalls, 1);
     EXPECT_TRUE(lastFromAlpha);
     EXPECT_EQ(lastOption, 7);
+}
+
+} // namespace
+
+namespace {
+
+// Multi-plane containers: the container's copy carries every plane; a plane's
+// copy is limited by the container's alpha as well.
+TEST(SelectionCopy, ContainersAndTheirPlanes)
+{
+    auto makeRgb = [] {
+        auto *rgb = new FBitmapRGB(100, 80, 0, 16, true);
+        PlaneValues v;
+        v.add(0x1111);
+        v.add(0x2222);
+        v.add(0x3333);
+        rgb->fill(v, 0);
+        rgb->childAt(1)->setSample(Pt(35, 25), 0xABCD, false);
+        return rgb;
+    };
+    {
+        SCOPED_TRACE("the container");
+        SelectionTree t(makeRgb());
+        t.select(60, 40, 10, 0xFFFF); // layer (30..39, 20..29)
+        std::unique_ptr<FBitmap> copy(t.layer->extractSelection());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->kind(), t.layer->kind());
+        EXPECT_EQ(copy->offset.x, 30);
+        EXPECT_EQ(copy->offset.y, 20);
+        ASSERT_EQ(copy->childCount(), 3);
+        EXPECT_EQ(copy->childAt(0)->getSample(Pt(0, 0)), 0x1111);
+        EXPECT_EQ(copy->childAt(1)->getSample(Pt(5, 5)), 0xABCD);
+        EXPECT_EQ(copy->childAt(1)->getSample(Pt(4, 5)), 0x2222);
+        EXPECT_EQ(copy->childAt(2)->getSample(Pt(9, 9)), 0x3333);
+    }
+    {
+        SCOPED_TRACE("a plane under a container alpha");
+        FBitmap *rgb = makeRgb();
+        SelectionTree t(rgb);
+        rgb->createAlphaMask(0xFFFF, 8);
+        for (int y = 0; y < 80; ++y)
+            rgb->alphaMask->fillSpan(Pt(0, y), 35, 0, false);
+        t.select(60, 40, 10, 0xFFFF);
+        std::unique_ptr<FBitmap> copy(rgb->childAt(1)->extractSelection());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->kind(), rgb->childAt(1)->kind());
+        EXPECT_EQ(copy->offset.x, 35);
+        EXPECT_EQ(copy->offset.y, 20);
+        EXPECT_EQ(copy->width, 5);
+        EXPECT_EQ(copy->height, 10);
+        EXPECT_EQ(copy->getSample(Pt(0, 5)), 0xABCD);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A plane whose alpha mask is the container's own counts that alpha once,
+// not squared.
+TEST(SelectionCopy, APlaneSharingTheContainerAlphaCountsItOnce)
+{
+    auto *rgb = new FBitmapRGB(100, 80, 0, 8, true);
+    SelectionTree t(rgb);
+    rgb->createAlphaMask(0x8080, 8);
+    FBitmap *plane = rgb->childAt(0);
+    plane->alphaMask = rgb->alphaMask;
+    plane->containerAlpha = 1;
+    t.select(60, 40, 10, 0xFFFF);
+    std::unique_ptr<FBitmap> copy(plane->extractSelection());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->alphaMask, nullptr);
+    EXPECT_EQ(copy->width, 10);
+    EXPECT_EQ(copy->alphaMask->getSample(Pt(4, 4)), 0x8080);
 }
 
 } // namespace
