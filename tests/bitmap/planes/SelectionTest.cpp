@@ -505,3 +505,31 @@ TEST(SelectionCopy, APlaneSharingTheContainerAlphaCountsItOnce)
 }
 
 } // namespace
+
+namespace {
+
+// The copy's alpha mask has the bits of the layer's: a 1-bit mask gives a
+// 1-bit copy mask, cropped like the others.
+TEST(SelectionCopy, AOneBitAlphaMaskGivesAOneBitCopyMask)
+{
+    SelectionTree t(patternLayer());
+    t.layer->createAlphaMask(0, 1);
+    for (int y = 22; y < 27; ++y)
+        t.layer->alphaMask->fillSpan(Pt(33, y), 3, 0xFFFF, false);
+    t.select(55, 35, 30, 0xFFFF); // layer (25..54, 15..44)
+    std::unique_ptr<FBitmap> copy(t.layer->extractSelection());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->alphaMask, nullptr);
+    EXPECT_EQ(copy->alphaMask->kind(), FBitmap::Kind1Bit);
+    EXPECT_EQ(copy->offset.x, 33);
+    EXPECT_EQ(copy->offset.y, 22);
+    EXPECT_EQ(copy->width, 3);
+    EXPECT_EQ(copy->height, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(copy->alphaMask->getSample(Pt(x, y)), 0xFFFF);
+            EXPECT_EQ(copy->getSample(Pt(x, y)), t.layer->getSample(Pt(33 + x, 22 + y)));
+        }
+}
+
+} // namespace
