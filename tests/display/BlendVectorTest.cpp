@@ -443,10 +443,10 @@ TEST(BlendVector, DirectionQuotientIsExact)
 }
 
 // Hue and saturation over many blocks of colours of every kind: near-grey
-// ones (chroma strengths at and around zero), extremes and full-range ones.
+// ones (chroma strengths at and around zero), extremes and full-range ones;
+// with the SSE switch on the luminances are the SSE road's.
 TEST(BlendVector, HueAndSaturationOverManyColours)
 {
-    const Switches mmx(1, 0);
     std::mt19937 rng(1026);
     const unsigned extremes[] = {0, 1, 2, 32767, 32768, 65533, 65534, 65535};
     const auto colour = [&](int kind, unsigned out[3]) {
@@ -475,6 +475,11 @@ TEST(BlendVector, HueAndSaturationOverManyColours)
                 b[k][i] = static_cast<uint16_t>(cb[k]);
             }
         }
+        const bool sse = block % 3 == 0;
+        const Switches road(1, sse ? 1 : 0);
+        const auto luma = [sse](const std::array<std::vector<uint16_t>, 3> &p, int i) {
+            return static_cast<int>(sse ? lumaS(p[0][i], p[1][i], p[2][i]) : lumaV(p[0][i], p[1][i], p[2][i]));
+        };
         for (bool hue : {true, false}) {
             std::array<std::vector<uint16_t>, 3> o = a;
             (hue ? hueBlock16 : saturationBlock16)(o[0].data(), o[1].data(), o[2].data(), b[0].data(), b[1].data(),
@@ -482,10 +487,9 @@ TEST(BlendVector, HueAndSaturationOverManyColours)
             for (int i = 0; i < 4096; ++i) {
                 int c[3] = {a[0][i], a[1][i], a[2][i]};
                 const int l[3] = {b[0][i], b[1][i], b[2][i]};
-                hueRef(c, l, static_cast<int>(lumaV(a[0][i], a[1][i], a[2][i])),
-                       static_cast<int>(lumaV(b[0][i], b[1][i], b[2][i])), hue, false);
+                hueRef(c, l, luma(a, i), luma(b, i), hue, false);
                 for (int k = 0; k < 3; ++k)
-                    ASSERT_EQ(o[k][i], c[k]) << "hue " << hue << " block " << block << " sample " << i << " plane " << k
+                    ASSERT_EQ(o[k][i], c[k]) << "hue " << hue << " sse " << sse << " block " << block << " sample " << i << " plane " << k
                                              << ": (" << a[0][i] << ", " << a[1][i] << ", " << a[2][i] << ") with ("
                                              << b[0][i] << ", " << b[1][i] << ", " << b[2][i] << ")";
             }
