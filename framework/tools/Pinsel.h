@@ -35,6 +35,16 @@ public:
     // channel that is not entirely empty is announced to
     // invalidateSelection first. Nothing without a root or a channel.
     void clearSelection(const void *stampSource, int n);
+    // The current root's active layers are no longer active, as one
+    // handed-over step.
+    void deselectAllLayers(const void *stampSource);
+    // The active layers merged into their parents and removed, as one step
+    // (the result of endUndo with handOver).
+    FBitmap::UndoAry *mergeActiveLayersDown(const void *stampSource, bool handOver);
+    // The active layers' area becomes selection channel c (made when
+    // missing) and the layers are merged down, as one step; none without
+    // active layers.
+    FBitmap::UndoAry *mergeActiveLayersToSelection(const void *stampSource, int c, bool handOver);
     // Called before a non-empty selection channel is cleared.
     virtual void invalidateSelection(const void *stampSource, FBitmap *channel, FBitmapRoot *root, int n);
 
