@@ -323,6 +323,20 @@ bool FBitmapRoot::hasSelectionOutline(Point tile)
     return false;
 }
 
+void FBitmapRoot::selectionBitsTile(Tile1 &out, Point tile)
+{
+    out.setUniform(0);
+    for (int i = 0; i < channels.count; ++i) {
+        FBitmap *c = channels.items[i];
+        if (!c || !c->visible)
+            continue;
+        Tile1 bits;
+        c->edgeTile(bits, tile - c->offset, false, 1);
+        out.orWith(bits);
+    }
+    out.checkUniform();
+}
+
 // ---- Active layers --------------------------------------------------------------
 
 void FBitmapRoot::toggleActive(FBitmap *layer, bool removeIfPresent)
@@ -337,6 +351,7 @@ void FBitmapRoot::toggleActive(FBitmap *layer, bool removeIfPresent)
         activeLayers.append(layer);
     }
     layer->active = activeLayers.find(layer) >= 0 ? 1 : 0;
+    layer->ensureSelectionCache(layer->active != 0, 0);
 }
 
 void FBitmapRoot::removeActive(FBitmap *layer)
@@ -451,6 +466,50 @@ FBitmap *FBitmapRoot::activeLayersMask(int bits)
         }
     }
     return mask.release();
+}
+
+bool FBitmapRoot::hasActiveOutline(Point position)
+{
+    for (int i = 0; i < activeLayers.count; ++i) {
+        FBitmap *l = activeLayers.items[i];
+        if (!l || !l->visible)
+            continue;
+        l->ensureSelectionCache(true, 0);
+        FBitmap *cache = l->selectionCache;
+        if (!cache)
+            continue;
+        Point abs;
+        l->absoluteOffset(abs, false, nullptr);
+        const Point q = position - abs;
+        const Point first(floor64(q.x), floor64(q.y));
+        const int columns = q.x == first.x ? 1 : 2, rows = q.y == first.y ? 1 : 2;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (cache->tileUniformity(Point(first.x + 64 * c, first.y + 64 * r)) != kEmpty)
+                    return true;
+    }
+    return false;
+}
+
+void FBitmapRoot::activeSelectionTile(Tile1 &out, Point tile)
+{
+    out.setUniform(0);
+    for (int i = 0; i < activeLayers.count; ++i) {
+        FBitmap *l = activeLayers.items[i];
+        if (!l || !l->visible)
+            continue;
+        l->ensureSelectionCache(true, 0);
+        FBitmap *cache = l->selectionCache;
+        if (!cache)
+            continue;
+        Point abs;
+        l->absoluteOffset(abs, false, nullptr);
+        Tile16 t(0);
+        cache->getTile(t, tile - abs);
+        Tile1 bits;
+        bits.thresholdFrom16(t, 0x8000);
+        out.orWith(bits);
+    }
 }
 
 void FBitmapRoot::activeCoverageTile(Tile16 &out, Point tile)

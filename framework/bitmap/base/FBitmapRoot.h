@@ -12,8 +12,6 @@ namespace QZ {
 // root link points at itself.
 class FBitmapRoot : public FBitmapGroup {
 public:
-    using Tile1 = PixBlk1<64, 64>;
-
     FBitmapRoot();
     FBitmapRoot(int width, int height, uint8_t createFlags = 1);
     // Channels, then documents, then the group part.
@@ -95,6 +93,8 @@ public:
     void selectionProductTile(Tile16 &out, Point tile);
     // Some visible channel may have an edge of its coverage in the tile.
     bool hasSelectionOutline(Point tile);
+    // The union of the visible channels' outline bits at a tile position.
+    void selectionBitsTile(Tile1 &out, Point tile);
 
     // ---- Active layers --------------------------------------------------------
     //
@@ -130,6 +130,12 @@ public:
     // The union of the visible listed layers' areas as a new plane of the
     // given bits (none when it cannot be made).
     FBitmap *activeLayersMask(int bits);
+    // Some visible listed layer's selection cache has set bits in the
+    // 64 x 64 area at the position.
+    bool hasActiveOutline(Point position);
+    // The union of the visible listed layers' selection caches at a tile
+    // position.
+    void activeSelectionTile(Tile1 &out, Point tile);
     // The union of the visible listed layers' coverage at a tile position.
     void activeCoverageTile(Tile16 &out, Point tile);
     void notifyActiveChanged() { refreshActiveLayers(); }

@@ -428,6 +428,14 @@ TEST(RootSelection, ChannelsDecideSelectionAndTheProductTile)
     EXPECT_TRUE(!t.block && t.value == 0xFFFF);
     EXPECT_FALSE(root.hasSelection());
     c->setVisible(true);
+    // The outline bits: a single pixel is its own edge.
+    FBitmap::Tile1 bits;
+    root.selectionBitsTile(bits, Pt(64, 0));
+    ASSERT_TRUE(bits.block);
+    for (int i = 0; i < 512; ++i)
+        EXPECT_EQ(bits.block[i], i == 3 * 8 ? 0x02 : 0) << i; // bit (6, 3)
+    root.selectionBitsTile(bits, Pt(0, 0));
+    EXPECT_TRUE(!bits.block && bits.value == 0);
     // Cleared to 0 again: no selection.
     PlaneValues zero;
     zero.add(0);
@@ -435,14 +443,40 @@ TEST(RootSelection, ChannelsDecideSelectionAndTheProductTile)
     EXPECT_FALSE(root.hasSelection());
 }
 
+TEST(RootActive, ActiveOutlinesComeFromTheLayersSelectionCaches)
+{
+    FBitmapRoot root(200, 100);
+    FBitmap *l = plane8(10, 10, Pt(70, 5), 0xFFFF);
+    root.addLayer(l, false);
+    FBitmap::Tile1 bits;
+    root.activeSelectionTile(bits, Pt(64, 0));
+    EXPECT_TRUE(!bits.block && bits.value == 0);
+    EXPECT_FALSE(root.hasActiveOutline(Pt(64, 0)));
+    root.toggleActive(l, true);
+    ASSERT_TRUE(l->selectionCache); // made when the layer became active
+    // Without an alpha mask the cache is the layer's one-pixel border.
+    root.activeSelectionTile(bits, Pt(64, 0));
+    ASSERT_TRUE(bits.block);
+    auto bitAt = [&](int x, int y) { return (bits.block[y * 8 + x / 8] >> (7 - x % 8)) & 1; };
+    EXPECT_EQ(bitAt(6, 5), 1);
+    EXPECT_EQ(bitAt(15, 14), 1);
+    EXPECT_EQ(bitAt(10, 10), 0);
+    EXPECT_EQ(bitAt(5, 5), 0);
+    EXPECT_TRUE(root.hasActiveOutline(Pt(64, 0)));
+    EXPECT_FALSE(root.hasActiveOutline(Pt(0, 64)));
+    // Off the list: its cache goes.
+    root.removeActive(l);
+    EXPECT_EQ(l->selectionCache, nullptr);
+}
+
 TEST(RootOutline, PaintingAppliesTheWindowWhereTheMaskIsSet)
 {
     FBitmapRoot root(64, 64);
     FBitmap::Tile8 r(0x8080), g(0x8080), b(0x8080);
     FBitmap::Tile8 *planes[3] = {&r, &g, &b};
-    root.paintOutlineA(planes, FBitmapRoot::Tile1(0));
+    root.paintOutlineA(planes, FBitmap::Tile1(0));
     EXPECT_TRUE(!r.block && r.value == 0x8080);
-    root.paintOutlineA(planes, FBitmapRoot::Tile1(0xFFFF));
+    root.paintOutlineA(planes, FBitmap::Tile1(0xFFFF));
     // Row 0 of window A at phase 0: v(x mod 16): 0x80 + 2d, or darker past 127.
     for (FBitmap::Tile8 *p : planes) {
         ASSERT_TRUE(p->block);
@@ -458,7 +492,7 @@ TEST(RootOutline, PaintingAppliesTheWindowWhereTheMaskIsSet)
     // Only the set bits of a mask with samples: the first byte's top bit.
     FBitmap::Tile8 one(0x1010);
     FBitmap::Tile8 *single[3] = {&one, nullptr, nullptr};
-    FBitmapRoot::Tile1 mask(0);
+    FBitmap::Tile1 mask(0);
     mask.prepare();
     mask.block[0] = 0x40; // pixel 1 only
     root.stepOutlinePattern(); // window A moves one row down: pixel 1 reads v(2)
