@@ -1,7 +1,7 @@
 // The root's active layers and selection channels: the list operations and
 // their undo records, the merges (against a plain blit of the same layers),
 // the tool-host commands built on them, and the outline painting.
-#include "UndoTestKit.h"
+#include "tests/bitmap/undo/UndoTestKit.h"
 
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
