@@ -152,6 +152,8 @@ FBitmap::UndoAry *Pinsel::mergeActiveLayersToSelection(const void *source, int c
     return endUndo(handOver);
 }
 
+void Pinsel::Aid::finish(Pinsel *) {}
+
 void Pinsel::invalidateSelection(const void *, FBitmap *, FBitmapRoot *, int) {}
 
 void Pinsel::takeUndo(const void *, Pinsel *, FBitmap::UndoAry *step) { delete step; }

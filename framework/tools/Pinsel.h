@@ -1,15 +1,22 @@
 #pragma once
 // The tool host: it runs the editing tools over the current picture and
 // gathers their raster undo records into one step per user action.
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/Array.h"
 
 namespace QZ {
 
-class FBitmapRoot;
-
 class Pinsel {
 public:
+    // A tool aid engaged on the current picture; the root keeps the stack
+    // of them and finishes them with the host.
+    class Aid : public FBitmapRoot::Aid {
+    public:
+        // Nothing left to end in the base.
+        void finish(Pinsel *host) override;
+    };
+
     // The picture edited (or none) and the command that made the host.
     Pinsel(FBitmapRoot *root, void *command);
     virtual ~Pinsel();

@@ -454,6 +454,8 @@ public:
 
     // The coverage of the bitmap at the tile under the flags (CoverageFlags).
     void coverageTile(Tile16 &out, Point tile, int flags);
+    // Visible, inside (when bounded) and with coverage at the point.
+    bool isCoveredAt(Point p);
     // Composes the tile into planes and coverage; storeRuns lets composed
     // runs of layers go into the render cache.
     void composeLayerTile(TileSet16 &planes, Tile16 &coverage, Point tile, bool storeRuns);

@@ -20,14 +20,6 @@ bool isUniform(const FBitmap::Tile16 &t, uint16_t v) { return !t.block && t.valu
 
 int floor64(int v) { return v >= 0 ? v / 64 * 64 : -((-v + 63) / 64) * 64; }
 
-// One sample of a tile read at a point inside it.
-uint16_t sampleOf(const FBitmap::Tile16 &t, int x, int y)
-{
-    if (!t.block)
-        return t.value;
-    return t.data()[y * 64 + x];
-}
-
 } // namespace
 
 FBitmapRoot::FBitmapRoot() { initMembers(); }
@@ -60,8 +52,13 @@ void FBitmapRoot::buildOutlinePattern()
         }
 }
 
+FBitmapRoot::Aid::~Aid() = default;
+
 FBitmapRoot::~FBitmapRoot()
 {
+    for (int i = aids.count - 1; i >= 0; --i)
+        delete aids.items[i];
+    aids.removeAll();
     for (int i = 0; i < channels.count; ++i)
         delete channels.items[i];
     channels.removeAll();
@@ -70,6 +67,32 @@ FBitmapRoot::~FBitmapRoot()
             docOps->destroy(documents.items[i]);
     documents.removeAll();
     currentDocument = nullptr;
+}
+
+// ---- Tool aids ----------------------------------------------------------------------
+
+void FBitmapRoot::pushAid(Aid *aid)
+{
+    if (aid)
+        aids.append(aid);
+}
+
+void FBitmapRoot::popAid()
+{
+    if (aids.count > 0)
+        aids.removeAt(aids.count - 1, 1);
+}
+
+bool FBitmapRoot::finishAids(Pinsel *host)
+{
+    const bool any = aids.count > 0;
+    while (aids.count > 0) {
+        Aid *top = aids.items[aids.count - 1];
+        top->finish(host);
+        aids.removeAt(aids.count - 1, 1);
+        delete top;
+    }
+    return any;
 }
 
 // ---- Path documents ------------------------------------------------------------
@@ -412,17 +435,11 @@ bool FBitmapRoot::hitActiveLayers(Point p)
 {
     for (int i = 0; i < activeLayers.count; ++i) {
         FBitmap *l = activeLayers.items[i];
-        if (!l || !l->visible)
+        if (!l)
             continue;
         Point abs;
         l->absoluteOffset(abs, false, nullptr);
-        const Point q = p - abs;
-        if (l->isBounded() && (q.x < 0 || q.y < 0 || q.x >= l->width || q.y >= l->height))
-            continue;
-        const Point at(floor64(q.x), floor64(q.y));
-        Tile16 t(0);
-        l->coverageTile(t, at, CoverAll);
-        if (sampleOf(t, q.x - at.x, q.y - at.y) != 0)
+        if (l->isCoveredAt(p - abs))
             return true;
     }
     return false;

@@ -5,6 +5,8 @@
 
 namespace QZ {
 
+class Pinsel;
+
 // The top of a layered picture: besides its layers it keeps the active
 // layers, the selection channels (its children), the stroke masks of the
 // paint strokes in progress anywhere in the tree, the picture's path
@@ -147,6 +149,26 @@ public:
     // The visible stroke masks' tiles at a tile position, blended together.
     void combinedListTile(Tile16 &out, Point tile);
 
+    // ---- Tool aids ------------------------------------------------------------
+    //
+    // The aids engaged on the picture are the tool layer's (Pinsel::Aid,
+    // above this library); the root keeps them, owned, through this face.
+    class Aid {
+    public:
+        virtual ~Aid();
+        // Ends the aid's work with the host.
+        virtual void finish(Pinsel *host) = 0;
+    };
+    // Appends (none is ignored); the root owns the aid from then on.
+    void pushAid(Aid *aid);
+    // Drops the top aid without deleting it (the caller owns it again).
+    void popAid();
+    // The top aid, or none.
+    Aid *lastListItem() const { return aids.count > 0 ? aids.items[aids.count - 1] : nullptr; }
+    // From the top down: each aid finished with the host, then deleted;
+    // true when there was one.
+    bool finishAids(Pinsel *host);
+
     // ---- Outlines -----------------------------------------------------------
 
     // One step of the outline animation: both windows move on (modulo
@@ -176,6 +198,7 @@ public:
     // Stored settings: a colour and a level.
     TileRGB16 channelTint;
     Tile16 channelTintLevel;
+    Array<Aid *> aids;                 // owned; the last is the top
     Array<FStroke::Basis *> documents; // owned
     FStroke::Basis *currentDocument;   // one of documents, or none
 

@@ -469,6 +469,76 @@ TEST(RootActive, ActiveOutlinesComeFromTheLayersSelectionCaches)
     EXPECT_EQ(l->selectionCache, nullptr);
 }
 
+TEST(RootOverlays, StrokeMasksCombineAndClearOverlaysDropsThem)
+{
+    FourLayers t;
+    t.l[0]->createStrokeMask(0, 8);
+    t.l[1]->createStrokeMask(0, 8);
+    ASSERT_EQ(t.root.strokeMasks.count, 2);
+    FBitmap::Tile16 out;
+    t.root.combinedListTile(out, Pt(0, 0));
+    EXPECT_TRUE(!out.block && out.value == 0);
+    // Both masks half set at root point (10, 5): layer 1 sits at (10, 5).
+    t.l[0]->strokeMask->setSample(Pt(10, 5), 0x8080, false);
+    t.l[1]->strokeMask->setSample(Pt(0, 0), 0x8080, false);
+    t.root.combinedListTile(out, Pt(0, 0));
+    ASSERT_TRUE(out.block);
+    const uint16_t both = out.data()[5 * 64 + 10];
+    EXPECT_GT(both, 0xB000);
+    EXPECT_LT(both, 0xD000);
+    EXPECT_EQ(out.data()[5 * 64 + 11], 0);
+    t.root.clearOverlays();
+    EXPECT_EQ(t.root.strokeMasks.count, 0);
+    EXPECT_EQ(t.l[0]->strokeMask, nullptr);
+    EXPECT_EQ(t.l[1]->strokeMask, nullptr);
+
+    // The active layers' coverage: their rectangles, united.
+    t.root.toggleActive(t.l[0], true);
+    t.root.toggleActive(t.l[1], true);
+    t.root.activeCoverageTile(out, Pt(0, 0));
+    ASSERT_TRUE(out.block);
+    EXPECT_EQ(out.data()[5 * 64 + 5], 0xFFFF);  // layer 0
+    EXPECT_EQ(out.data()[30 * 64 + 45], 0xFFFF); // layer 1 only
+    EXPECT_EQ(out.data()[40 * 64 + 5], 0);      // neither
+    t.root.activeCoverageTile(out, Pt(64, 64));
+    EXPECT_TRUE(!out.block && out.value == 0);
+}
+
+TEST(RootAids, FinishedFromTheTopDownAndDeleted)
+{
+    std::vector<int> log;
+    struct TestAid : Pinsel::Aid {
+        TestAid(std::vector<int> &l, int n) : log(l), id(n) {}
+        ~TestAid() override { log.push_back(-id); }
+        void finish(Pinsel *) override { log.push_back(id); }
+        std::vector<int> &log;
+        int id;
+    };
+    FBitmapRoot root(8, 8);
+    Pinsel host(&root, nullptr);
+    EXPECT_FALSE(root.finishAids(&host));
+    root.pushAid(nullptr);
+    EXPECT_EQ(root.aids.count, 0);
+    EXPECT_EQ(root.lastListItem(), nullptr);
+    auto *a = new TestAid(log, 1);
+    auto *b = new TestAid(log, 2);
+    root.pushAid(a);
+    root.pushAid(b);
+    EXPECT_EQ(root.lastListItem(), b);
+    root.popAid(); // not deleted
+    EXPECT_EQ(root.lastListItem(), a);
+    EXPECT_TRUE(log.empty());
+    root.pushAid(b);
+    EXPECT_TRUE(root.finishAids(&host));
+    EXPECT_EQ(log, (std::vector<int>{2, -2, 1, -1}));
+    EXPECT_EQ(root.aids.count, 0);
+    {
+        FBitmapRoot other(8, 8);
+        other.pushAid(new TestAid(log, 3));
+    }
+    EXPECT_EQ(log.back(), -3); // what is left dies with the root
+}
+
 TEST(RootOutline, PaintingAppliesTheWindowWhereTheMaskIsSet)
 {
     FBitmapRoot root(64, 64);
