@@ -600,3 +600,65 @@ TEST(RootChannels, SlotsAnnounceThemselvesAndCopiesKeepEmptySlots)
 }
 
 } // namespace
+
+namespace {
+
+// Smooth content: it packs well, so compressing shows in the memory sizes.
+FBitmap *smoothPlane(FBitmap *b, int seed)
+{
+    std::vector<uint16_t> row(static_cast<size_t>(b->width));
+    const uint16_t *one[1] = {row.data()};
+    for (int y = 0; y < b->height; ++y) {
+        for (int x = 0; x < b->width; ++x)
+            row[static_cast<size_t>(x)] = static_cast<uint16_t>(((x + seed) / 3 + y / 5) % 200 * 257);
+        b->writeSpan(Pt(0, y), b->width, one, false);
+    }
+    return b;
+}
+
+TEST(UndoCompress, StepsCompressTheTreesTheirRecordsHold)
+{
+    FBitmapRoot root(300, 200);
+    FBitmap *target = new FBitmap8Bit(300, 200, 0);
+    root.addLayer(target, false);
+    FBitmap *kept = smoothPlane(new FBitmap8Bit(300, 200, 0), 1);
+    root.ensureChannelSlots(0);
+    FBitmap *channel = smoothPlane(new FBitmap8Bit(300, 200, 0), 2);
+    root.setChildAt(0, channel, true);
+    FBitmap *gone = smoothPlane(new FBitmap8Bit(300, 200, 0), 3);
+    root.addLayer(gone, false);
+    FBitmap *painted = smoothPlane(new FBitmap8Bit(300, 200, 0), 4);
+    root.addLayer(painted, false);
+
+    FBitmap::UndoAry step;
+    step.append(new FBitmap::UndoSwapContent(target, kept, false));
+    step.append(new FBitmap::UndoDelSelection(&root, 0, true));
+    root.toggleActive(gone, true);
+    step.merge(root.deleteActiveLayers()); // the list record and the removal
+    auto *copy = new FBitmap::Undo(painted, false);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 5; ++col)
+            copy->noteTile(col, row);
+    step.append(copy);
+    ASSERT_EQ(step.count, 5);
+
+    // The swap, the channel, the removed layer and the tile copies (the
+    // channel record counts a constant size, so the bitmaps are asked).
+    const std::vector<FBitmap *> held = {kept, channel, gone, copy->copy};
+    std::vector<std::vector<uint16_t>> samples;
+    std::vector<int> sizes;
+    for (FBitmap *b : held) {
+        samples.push_back(samplesOf(b));
+        sizes.push_back(b->memorySize(true));
+    }
+    const int32_t stepSize = step.memorySize();
+    step.compressIdleTiles();
+    EXPECT_LT(step.memorySize(), stepSize);
+    for (size_t k = 0; k < held.size(); ++k)
+        EXPECT_LT(held[k]->memorySize(true), sizes[k]) << k;
+    // Reading unpacks: the samples last.
+    for (size_t k = 0; k < held.size(); ++k)
+        EXPECT_TRUE(samplesOf(held[k]) == samples[k]) << k;
+}
+
+} // namespace
