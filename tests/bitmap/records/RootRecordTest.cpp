@@ -230,6 +230,44 @@ TEST(RootRecord, ExtendedDocumentMarkerSkipsItsBlock)
     EXPECT_EQ(r->childAt(1)->getSample(Pt(0, 0)), 0x8080);
 }
 
+TEST(RootRecord, ActiveLayersComeBackInTheActiveList)
+{
+    FBitmapRoot root(32, 32);
+    auto *group = new FBitmapGroup(32, 32, 0);
+    FBitmap *inner = new FBitmap8Bit(8, 8, 0);
+    group->addLayer(inner, false);
+    root.addLayer(new FBitmap8Bit(8, 8, 0), false);
+    root.addLayer(group, false);
+    root.toggleActive(inner, true);
+    std::unique_ptr<FBitmap> back = readBack(recordOf(root, 3), 3);
+    ASSERT_TRUE(back);
+    auto *r = static_cast<FBitmapRoot *>(back.get());
+    ASSERT_EQ(r->layerCount(), 2);
+    ASSERT_EQ(r->layerAt(1)->layerCount(), 1);
+    FBitmap *innerBack = r->layerAt(1)->layerAt(0);
+    EXPECT_EQ(innerBack->root, r);
+    ASSERT_EQ(r->activeLayers.count, 1);
+    EXPECT_EQ(r->activeLayers.items[0], innerBack);
+    EXPECT_FALSE(r->layerAt(0)->active);
+}
+
+TEST(GroupRecord, ReadsTheFixtureGroupWithItsExplicitModel)
+{
+    const std::string bytes = fixture("group_model_v3.qzr");
+    int used = 0;
+    std::unique_ptr<FBitmap> back = readBack(bytes, 3, &used);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(used, static_cast<int>(bytes.size()));
+    ASSERT_EQ(back->kind(), FBitmap::KindGroup);
+    auto *g = static_cast<FBitmapGroup *>(back.get());
+    ASSERT_NE(g->explicitModel, nullptr);
+    EXPECT_EQ(g->explicitModel->kind, ColorModel::KindRGB);
+    // The grey layer does not decide: the explicit model does.
+    EXPECT_EQ(g->colors().kind, ColorModel::KindRGB);
+    ASSERT_EQ(g->layerCount(), 1);
+    EXPECT_EQ(g->layerAt(0)->getSample(Pt(1, 1)), 0x4040);
+}
+
 TEST(GroupRecord, ExplicitModelRoundTripsAndAGroupWithoutOneStaysWithout)
 {
     for (int v : {0, 3}) {

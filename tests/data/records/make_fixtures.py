@@ -16,6 +16,8 @@ red 0x1234, and two empty path documents (road counters 0 and 7, the second
 current), at record versions 0 to 4.
 root_v0_one_document.qzr: a version-0 root whose body announces documents
 anyway (count 5): one document record follows, which a reader drops.
+group_model_v3.qzr: a 2 x 2 group with an explicit RGB model holding one
+uniform 8-bit layer (0x40), at version 3.
 
 Also writes the seeds of the bitmap record fuzz target.
 """
@@ -198,6 +200,16 @@ def root_docs(v, announce_in_v0=False):
     return frame(v, 1, rest)
 
 
+def group_with_model(v):
+    """A 2 x 2 group with an explicit RGB model and one 8-bit layer."""
+    rest = common(v, 2, 1, 2, 2, 0, 0, DEFAULT_DISPLAY, 72.0, b'', None)
+    block = i32(1) + colour_model(2, v) + i32(0)
+    rest += i32(END_EXT) + i32(len(block)) + block
+    rest += i32(0) + end_marker(v) + i32(1) + i32(1) + plane8(v, 0x40, 0, 0, DEFAULT_DISPLAY)
+    rest += end_marker(v) + end_marker(v)
+    return frame(v, 2, rest)
+
+
 def write(path, data):
     with open(path, 'wb') as f:
         f.write(data)
@@ -210,6 +222,7 @@ def main():
     for v in range(5):
         write(os.path.join(HERE, 'root_docs_v%d.qzr' % v), root_docs(v))
     write(os.path.join(HERE, 'root_v0_one_document.qzr'), root_docs(0, True))
+    write(os.path.join(HERE, 'group_model_v3.qzr'), group_with_model(3))
     unknown = i32(10 + 8192) + i32(12) + b'\x55' * 12
     write(os.path.join(HERE, 'unknown_then_rgb_v3.qzr'), unknown + rgb_alpha(3))
 
@@ -237,6 +250,7 @@ def main():
     write(os.path.join(FUZZ, 'unknown_v3'), u8(3) + unknown + rgb_alpha(3))
     for v in (0, 1, 3):
         write(os.path.join(FUZZ, 'root_docs_v%d' % v), u8(v) + root_docs(v))
+    write(os.path.join(FUZZ, 'group_model_v3'), u8(3) + group_with_model(3))
 
 
 if __name__ == '__main__':
