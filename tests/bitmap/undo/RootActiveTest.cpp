@@ -590,6 +590,24 @@ TEST(RootChannels, SlotsAnnounceThemselvesAndCopiesKeepEmptySlots)
     root.ensureChannel(1);
     EXPECT_EQ(counter.slots, 3);
     root.removeObserver(&counter);
+    // New selection views: the old one unregistered, the new one in place.
+    FBitmap *channel = root.childAt(1);
+    FBitmap::CacheSelection2 *view = channel->selectionView;
+    ASSERT_TRUE(view);
+    EXPECT_GE(channel->caches.find(view), 0);
+    const int caches = channel->caches.count;
+    root.rebuildSelectionCaches();
+    ASSERT_TRUE(channel->selectionView);
+    EXPECT_GE(channel->caches.find(channel->selectionView), 0);
+    EXPECT_EQ(channel->caches.count, caches);
+    // Removing the slot unlinks the channel (the caller's now) with its view.
+    root.removeChild(1);
+    EXPECT_EQ(root.childCount(), 2);
+    EXPECT_EQ(channel->selectionView, nullptr);
+    EXPECT_EQ(channel->parent, nullptr);
+    delete channel;
+    root.insertChild(1);
+    root.ensureChannel(1);
     std::unique_ptr<FBitmap> copy(root.copyRectAs(nullptr, 0, 0, false, false, false, false, nullptr));
     ASSERT_EQ(copy->childCount(), 3);
     EXPECT_EQ(copy->childAt(0), nullptr);
