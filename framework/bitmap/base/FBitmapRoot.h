@@ -16,7 +16,7 @@ class FBitmapRoot : public FBitmapGroup {
 public:
     FBitmapRoot();
     FBitmapRoot(int width, int height, uint8_t createFlags = 1);
-    // Channels, then documents, then the group part.
+    // Aids, channels and documents, then the group part.
     ~FBitmapRoot() override;
 
     int kind() const override { return KindRoot; }
