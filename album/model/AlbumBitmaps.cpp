@@ -34,6 +34,32 @@ R guarded(R failed, F f)
     return failed;
 }
 
+// Writes a file through a temporary file beside it that replaces it only
+// once complete: a failed write (memory, disk) leaves the old file as it was
+// instead of a cut one.
+template <typename W>
+bool writeFileReplacing(const char *path, W write)
+{
+    CString folder(path);
+    stripFileName(folder);
+    if (folder.IsEmpty())
+        folder = ".\\";
+    char temp[MAX_PATH];
+    if (!GetTempFileNameA(folder, "qzt", 0, temp))
+        return false;
+    const bool written = guarded(false, [&] {
+        QZ::TmpWArc archive(temp, "cw");
+        if (!write(archive))
+            return false;
+        archive.close();
+        return true;
+    });
+    if (written && MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING))
+        return true;
+    DeleteFileA(temp);
+    return false;
+}
+
 } // namespace
 
 QZ::FBitmapRoot *newRootBitmap(int width, int height)
@@ -114,12 +140,8 @@ bool saveQZFFile(const char *path, FBitmap *bitmap)
 {
     if (!bitmap)
         return false;
-    return guarded(false, [&] {
-        QZ::TmpWArc archive(path, "cw");
-        if (!writeQZFStream(bitmap, archive, nullptr, 0, QZ::kQZFInfoBlockType, 0, 6, true))
-            return false;
-        archive.close();
-        return true;
+    return writeFileReplacing(path, [&](QZ::ARCBase &archive) {
+        return writeQZFStream(bitmap, archive, nullptr, 0, QZ::kQZFInfoBlockType, 0, 6, true);
     });
 }
 
@@ -135,10 +157,8 @@ bool savePartsFile(const char *path, FBitmap *bitmap)
 {
     if (!bitmap)
         return false;
-    return guarded(false, [&] {
-        QZ::TmpWArc archive(path, "cw");
+    return writeFileReplacing(path, [&](QZ::ARCBase &archive) {
         QZ::saveQZB(bitmap, archive);
-        archive.close();
         return true;
     });
 }

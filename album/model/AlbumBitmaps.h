@@ -32,8 +32,10 @@ QZ::FBitmap *newEmptyCellPicture();
 // With flatten the tree is composed into a new RGB bitmap with alpha of its
 // size, which comes back instead (the tree is deleted).
 QZ::FBitmap *loadBitmapFile(const char *path, bool thumbnailOnly, bool flatten);
-// Creates the file and writes the bitmap as a QZF stream of major version 1
-// (archive words 0 and 6) with its thumbnail and no caller block.
+// Writes the bitmap as a QZF stream of major version 1 (archive words 0 and
+// 6) with its thumbnail and no caller block. Both savers write a temporary
+// file in the target's folder that replaces the target only when complete,
+// so that a failed save leaves an existing file unharmed.
 bool saveQZFFile(const char *path, QZ::FBitmap *bitmap);
 // The framework's QZF writer on an open archive. False for no bitmap or a
 // framework error; the class library's file errors are passed on.

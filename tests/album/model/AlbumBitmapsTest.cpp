@@ -6,6 +6,7 @@
 #include "framework/core/BuffArc.h"
 #include "framework/core/PlaneValues.h"
 #include "platform/mfc/win32/Gdi.h"
+#include "tests/support/AllocFailure.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,45 @@ TEST(AlbumBitmaps, PartsSizesAndThumbnails)
     EXPECT_FALSE(readPartsFileSize(dir.file("missing.qzb").c_str(), w, h, tw, th));
     QZTest::writeFileBytes(dir.file("short.qzb"), std::string("Morlang\0qzb\0\0\0\0\0\1\0", 18));
     EXPECT_FALSE(readPartsFileSize(dir.file("short.qzb").c_str(), w, h, tw, th));
+}
+
+// Every allocation of a save failing in turn: each failed save leaves the
+// file it was to replace as it was, and no temporary file behind.
+TEST(AlbumBitmaps, FailedSavesKeepTheOldFile)
+{
+    using Save = bool (*)(const char *, FBitmap *);
+    const Save savers[] = {saveQZFFile, savePartsFile};
+    for (Save save : savers) {
+        QZTest::TempDir dir;
+        const std::string path = dir.file("target");
+        std::unique_ptr<FBitmap> old = patternBitmap(20, 20), next = patternBitmap(200, 90);
+        ASSERT_TRUE(save(path.c_str(), old.get()));
+        const std::string before = QZTest::readFileBytes(path);
+        int failures = 0;
+        for (long n = 1;; ++n) {
+            bool saved;
+            {
+                QZTest::AllocFailure failing;
+                failing.armAt(n);
+                saved = save(path.c_str(), next.get());
+                if (!failing.refused()) {
+                    ASSERT_TRUE(saved);
+                }
+            }
+            WIN32_FIND_DATAA found;
+            HANDLE h = FindFirstFileA((dir.path() + "\\*.tmp").c_str(), &found);
+            EXPECT_EQ(h, INVALID_HANDLE_VALUE) << n << " " << found.cFileName;
+            if (h != INVALID_HANDLE_VALUE)
+                FindClose(h);
+            if (saved)
+                break;
+            ++failures;
+            ASSERT_EQ(QZTest::readFileBytes(path), before) << n;
+            ASSERT_LT(n, 100000);
+        }
+        EXPECT_GT(failures, 0);
+        EXPECT_NE(QZTest::readFileBytes(path), before);
+    }
 }
 
 TEST(AlbumBitmaps, FillGdiBitmap)
