@@ -103,6 +103,14 @@ void Pinsel::invalidateSelection(const void *, FBitmap *, FBitmapRoot *, int) {}
 
 void Pinsel::takeUndo(const void *, Pinsel *, FBitmap::UndoAry *step) { delete step; }
 
+void Pinsel::flushPendingUndo()
+{
+    // The vector step first: it arrives as a record of the raster step.
+    drafter.flushUndo();
+    while (steps.count > 0)
+        endUndo(true);
+}
+
 bool Pinsel::finishPendingAids()
 {
     if (!aid)
@@ -112,9 +120,7 @@ bool Pinsel::finishPendingAids()
     try {
         old->finish(*this);
     } catch (Err) {
-        drafter.flushUndo();
-        while (steps.count > 0)
-            endUndo(true);
+        flushPendingUndo();
     }
     return true;
 }
@@ -135,9 +141,7 @@ void Pinsel::startAid(Aid *next, int32_t stamp)
             aid = nullptr;
             delete next;
         }
-        drafter.flushUndo();
-        while (steps.count > 0)
-            endUndo(true);
+        flushPendingUndo();
     }
 }
 

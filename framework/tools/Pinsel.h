@@ -108,6 +108,10 @@ public:
     Drafter drafter;                     // the stroke-input router
 
 private:
+    // After a failure: closes every open vector and raster level, handing
+    // the steps over.
+    void flushPendingUndo();
+
     Aid *aid;                            // the current aid, owned
     Array<FBitmap::UndoAry *> steps;     // open levels, outermost first (the first one owned)
     const void *stampSource;
