@@ -451,8 +451,13 @@ void FBitmapMLT::getPlaneTilesImpl(TileSet16 &out, Point tile)
     const int n = std::min(planes.count, 4);
     for (int i = 0; i < n; ++i) {
         Tile16 t(0);
-        if (FBitmap *pl = readable(i))
-            pl->getTile(t, sub(tile, pl->offset));
+        if (FBitmap *pl = readable(i)) {
+            // A plane that carries layers gives them composed over it.
+            if (pl->layerCount() > 0)
+                pl->compositeLumaTile(t, sub(tile, pl->offset));
+            else
+                pl->getTile(t, sub(tile, pl->offset));
+        }
         out.add(t);
     }
 }

@@ -5,6 +5,7 @@
 #include "framework/bitmap/jpeg/JpegPlanes.h"
 #include "framework/bitmap/jpeg/Serializer.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
 #include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/planes/ModelCopy.h"
@@ -450,7 +451,7 @@ void readExtension(FBitmap &b, ARCBase &a, PaletteReadTable *table)
 }
 
 // The common part after width and height.
-void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *progress, int depth)
+void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table, int depth)
 {
     b.unbounded = a.readUInt8();
     b.childPlane = a.readUInt8();
@@ -498,24 +499,25 @@ void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *p
     } else if (pathMarker != ARCBase::kEndPlain) {
         badData();
     }
+    // Masks are read outside the stages of the bitmap: they report nothing.
     const int32_t alphaTag = a.readInt32();
     if (b.containerAlpha) {
         if (alphaTag == 1)
-            delete readRecord(a, progress, nullptr, depth + 1);
+            delete readRecord(a, nullptr, nullptr, depth + 1);
         else if (alphaTag != 0 && alphaTag != 2)
             badData();
     } else {
         if (alphaTag != 0 && alphaTag != 1)
             badData();
         if (alphaTag == 1) {
-            std::unique_ptr<FBitmap> m(readRecord(a, progress, nullptr, depth + 1));
+            std::unique_ptr<FBitmap> m(readRecord(a, nullptr, nullptr, depth + 1));
             if (m && !m->isNBit())
                 badData();
             if (m)
                 b.setAlphaMask(m.release(), false);
         }
     }
-    if (FBitmap *clip = readMask(a, progress, depth))
+    if (FBitmap *clip = readMask(a, nullptr, depth))
         b.setClipMask(clip, false);
     const int32_t extMarker = a.readInt32();
     if (extMarker == ARCBase::kEndExtended)
@@ -554,19 +556,15 @@ void readJpegPlanes(FBitmap &b, ARCBase &a, Progress *progress, int planes)
     a.skipBlock();
 }
 
-void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+// The plane slots, in a stage of their own (progress is none for groups).
+void readPlanes(FBitmap &b, ARCBase &a, Progress *progress, int depth, int32_t planes)
 {
-    int32_t planes = a.readInt32();
-    if (planes < 0)
-        badData();
-    if (b.isMLT()) {
-        const int need = b.kind() == FBitmap::KindRGB ? 3 : b.kind() == FBitmap::KindCMYK ? 4 : -1;
-        if ((need >= 0 && planes != need) || planes > BitmapRecord::kMaxPlanes)
-            badData();
-    }
+    Stage stage(progress, planes);
     if (b.serializer) {
         readJpegPlanes(b, a, progress, planes);
-        planes = 0;
+        for (int i = 0; i < planes; ++i)
+            stage.step();
+        return;
     }
     for (int i = 0; i < planes; ++i) {
         // Each slot costs at least its presence word, so a lying count ends
@@ -589,11 +587,18 @@ void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *ta
                 }
             }
         }
+        stage.step();
     }
-    readMarker(a);
+}
+
+// The layer slots, in a stage of their own (progress is none for
+// multi-plane containers).
+void readLayers(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+{
     const int32_t layers = a.readInt32();
     if (layers < 0)
         badData();
+    Stage stage(progress, layers);
     for (int i = 0; i < layers; ++i) {
         const int32_t presence = a.readInt32();
         if (presence != 0 && presence != 1)
@@ -603,7 +608,28 @@ void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *ta
             b.addLayer(layer, false);
         else
             b.layers.append(nullptr);
+        stage.step();
     }
+}
+
+// The records of planes and layers get the progress object only where
+// their level has a stage: planes but for groups, layers but for
+// multi-plane containers.
+void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+{
+    const int32_t planes = a.readInt32();
+    if (planes < 0)
+        badData();
+    if (b.isMLT()) {
+        const int need = b.kind() == FBitmap::KindRGB ? 3 : b.kind() == FBitmap::KindCMYK ? 4 : -1;
+        // An adjustment layer keeps at most its one plane slot.
+        const int most = b.isFilterLayer() ? 1 : BitmapRecord::kMaxPlanes;
+        if ((need >= 0 && planes != need) || planes > most)
+            badData();
+    }
+    readPlanes(b, a, b.isGroup() ? nullptr : progress, depth, planes);
+    readMarker(a);
+    readLayers(b, a, b.isMLT() ? nullptr : progress, table, depth);
     readMarker(a);
 }
 
@@ -660,7 +686,10 @@ FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int
     b->shown = shown;
     b->visible = visible;
     b->editable = shown == 0 ? 1 : editable;
-    readCommonRest(*b, a, table, progress, depth);
+    // One stage per bitmap: a step for the planes unless it is a group, one
+    // for the layers unless it is a multi-plane container.
+    Stage stage(progress, (b->isGroup() ? 0 : 1) + (b->isMLT() ? 0 : 1));
+    readCommonRest(*b, a, table, depth);
     entry->readBody(*b, a, table, progress);
     readPixels(*b, a, progress, table, depth);
     readMarker(a);
@@ -689,6 +718,11 @@ FBitmap *makeCMYK(int w, int h, uint8_t flags) { return new FBitmapCMYK(w, h, fl
 void readMLTBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapMLT::readBody(a); }
 void readRGBBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapRGB::readBody(a); }
 void readCMYKBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapCMYK::readBody(a); }
+FBitmap *makeFilter(int w, int h, uint8_t flags) { return new FBitmapFilterPixBlk(w, h, flags); }
+void readFilterBody(FBitmap &b, ARCBase &a, PaletteReadTable *, Progress *)
+{
+    static_cast<FBitmapFilterPixBlk &>(b).readBody(a);
+}
 FBitmap *makeIndex(int w, int h, uint8_t flags) { return new FBitmapIndex(w, h, flags); }
 void readIndexBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *progress)
 {
@@ -705,6 +739,7 @@ bool install()
     BitmapRecord::registerKind(FBitmap::KindMLT, makeMLT, readMLTBody);
     BitmapRecord::registerKind(FBitmap::KindRGB, makeRGB, readRGBBody);
     BitmapRecord::registerKind(FBitmap::KindCMYK, makeCMYK, readCMYKBody);
+    BitmapRecord::registerKind(FBitmap::KindFilter, makeFilter, readFilterBody);
     BitmapRecord::registerKind(FBitmap::KindIndex, makeIndex, readIndexBody);
     FBitmap::setRecordForm(saveRecord, readTop);
     return true;
