@@ -386,22 +386,17 @@ void saveRecord(FBitmap &b, ARCBase &a, Progress *progress, Array<FBitmap *> *ke
 
 // ---- Reading ----------------------------------------------------------------
 
-FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int depth);
+FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table);
 
-FBitmap *readOptional(ARCBase &a, Progress *progress, int depth)
+FBitmap *readOptional(ARCBase &a, Progress *progress)
 {
-    const int32_t tag = a.readInt32();
-    if (tag == 0)
-        return nullptr;
-    if (tag != 1)
-        badData();
-    return readRecord(a, progress, nullptr, depth + 1);
+    return readPresenceFlag(a) ? readRecord(a, progress, nullptr) : nullptr;
 }
 
 // A mask must be a single plane.
-FBitmap *readMask(ARCBase &a, Progress *progress, int depth)
+FBitmap *readMask(ARCBase &a, Progress *progress)
 {
-    std::unique_ptr<FBitmap> m(readOptional(a, progress, depth));
+    std::unique_ptr<FBitmap> m(readOptional(a, progress));
     if (m && !m->isNBit())
         badData();
     return m.release();
@@ -418,11 +413,8 @@ void readExtension(FBitmap &b, ARCBase &a, PaletteReadTable *table)
     const int32_t params = ext.readInt32();
     if (params < 0 || params > ext.size() - ext.tell())
         badData();
-    b.moduleParams.release();
-    if (params > 0) {
-        b.moduleParams.allocBytes(params);
-        ext.readExact(b.moduleParams.data, params);
-    }
+    ext.seek(ext.tell() - 4);
+    b.moduleParams.readBlob(ext);
     b.moduleKey = ext.readUInt8();
     const int32_t l2 = ext.readInt32();
     if (l2 < 0 || l2 > ext.size() - ext.tell())
@@ -451,7 +443,7 @@ void readExtension(FBitmap &b, ARCBase &a, PaletteReadTable *table)
 }
 
 // The common part after width and height.
-void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table, int depth)
+void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table)
 {
     b.unbounded = a.readUInt8();
     b.childPlane = a.readUInt8();
@@ -503,27 +495,28 @@ void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table, int depth)
     const int32_t alphaTag = a.readInt32();
     if (b.containerAlpha) {
         if (alphaTag == 1)
-            delete readRecord(a, nullptr, nullptr, depth + 1);
+            delete readRecord(a, nullptr, nullptr);
         else if (alphaTag != 0 && alphaTag != 2)
             badData();
     } else {
         if (alphaTag != 0 && alphaTag != 1)
             badData();
         if (alphaTag == 1) {
-            std::unique_ptr<FBitmap> m(readRecord(a, nullptr, nullptr, depth + 1));
+            std::unique_ptr<FBitmap> m(readRecord(a, nullptr, nullptr));
             if (m && !m->isNBit())
                 badData();
             if (m)
                 b.setAlphaMask(m.release(), false);
         }
     }
-    if (FBitmap *clip = readMask(a, nullptr, depth))
+    if (FBitmap *clip = readMask(a, nullptr))
         b.setClipMask(clip, false);
     const int32_t extMarker = a.readInt32();
     if (extMarker == ARCBase::kEndExtended)
         readExtension(b, a, table);
     else if (extMarker != ARCBase::kEndPlain)
         badData();
+    b.dropCaches();
 }
 
 // The planes of a record stored as one JPEG stream (writeJpegPlanes): each
@@ -557,7 +550,7 @@ void readJpegPlanes(FBitmap &b, ARCBase &a, Progress *progress, int planes)
 }
 
 // The plane slots, in a stage of their own (progress is none for groups).
-void readPlanes(FBitmap &b, ARCBase &a, Progress *progress, int depth, int32_t planes)
+void readPlanes(FBitmap &b, ARCBase &a, Progress *progress, int32_t planes)
 {
     Stage stage(progress, planes);
     if (b.serializer) {
@@ -569,15 +562,13 @@ void readPlanes(FBitmap &b, ARCBase &a, Progress *progress, int depth, int32_t p
     for (int i = 0; i < planes; ++i) {
         // Each slot costs at least its presence word, so a lying count ends
         // at the end of the data.
-        const int32_t presence = a.readInt32();
-        if (presence != 0 && presence != 1)
-            badData();
+        const int32_t presence = readPresenceFlag(a);
         const int slot = b.appendChild();
         if (b.childCount() != i + 1)
             badData();
         b.sendEvent(FBitmap::EvChildSlotAppended, nullptr, slot);
         if (presence == 1) {
-            std::unique_ptr<FBitmap> plane(readRecord(a, progress, nullptr, depth + 1));
+            std::unique_ptr<FBitmap> plane(readRecord(a, progress, nullptr));
             if (plane) {
                 FBitmap *p = plane.release();
                 b.setChildAt(slot, p, false);
@@ -593,17 +584,14 @@ void readPlanes(FBitmap &b, ARCBase &a, Progress *progress, int depth, int32_t p
 
 // The layer slots, in a stage of their own (progress is none for
 // multi-plane containers).
-void readLayers(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+void readLayers(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table)
 {
     const int32_t layers = a.readInt32();
     if (layers < 0)
         badData();
     Stage stage(progress, layers);
     for (int i = 0; i < layers; ++i) {
-        const int32_t presence = a.readInt32();
-        if (presence != 0 && presence != 1)
-            badData();
-        FBitmap *layer = presence == 1 ? readRecord(a, progress, table, depth + 1) : nullptr;
+        FBitmap *layer = readPresenceFlag(a) ? readRecord(a, progress, table) : nullptr;
         if (layer)
             b.addLayer(layer, false);
         else
@@ -615,7 +603,7 @@ void readLayers(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *ta
 // The records of planes and layers get the progress object only where
 // their level has a stage: planes but for groups, layers but for
 // multi-plane containers.
-void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table)
 {
     const int32_t planes = a.readInt32();
     if (planes < 0)
@@ -627,16 +615,32 @@ void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *ta
         if ((need >= 0 && planes != need) || planes > most)
             badData();
     }
-    readPlanes(b, a, b.isGroup() ? nullptr : progress, depth, planes);
+    readPlanes(b, a, b.isGroup() ? nullptr : progress, planes);
     readMarker(a);
-    readLayers(b, a, b.isMLT() ? nullptr : progress, table, depth);
+    readLayers(b, a, b.isMLT() ? nullptr : progress, table);
     readMarker(a);
 }
 
-FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+// Records nest in records, also through the readers of other libraries
+// (a filter's record holds bitmap records): the depth is counted here, over
+// every entry into the reader.
+int nesting = 0;
+
+struct Nesting {
+    Nesting()
+    {
+        if (nesting > BitmapRecord::kMaxDepth)
+            badData();
+        ++nesting;
+    }
+    ~Nesting() { --nesting; }
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
+};
+
+FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table)
 {
-    if (depth > BitmapRecord::kMaxDepth)
-        badData();
+    Nesting nested;
     std::unique_ptr<PaletteReadTable> ownTable;
     if (!table) {
         ownTable.reset(new PaletteReadTable);
@@ -689,9 +693,9 @@ FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int
     // One stage per bitmap: a step for the planes unless it is a group, one
     // for the layers unless it is a multi-plane container.
     Stage stage(progress, (b->isGroup() ? 0 : 1) + (b->isMLT() ? 0 : 1));
-    readCommonRest(*b, a, table, depth);
+    readCommonRest(*b, a, table);
     entry->readBody(*b, a, table, progress);
-    readPixels(*b, a, progress, table, depth);
+    readPixels(*b, a, progress, table);
     readMarker(a);
     // A loaded bitmap carries no serializer.
     b->serializer.reset();
@@ -729,7 +733,7 @@ void readIndexBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *pr
     static_cast<FBitmapIndex &>(b).readIndexBody(a, table, progress);
 }
 
-FBitmap *readTop(ARCBase &a, Progress *progress, PaletteReadTable *table) { return readRecord(a, progress, table, 0); }
+FBitmap *readTop(ARCBase &a, Progress *progress, PaletteReadTable *table) { return readRecord(a, progress, table); }
 
 bool install()
 {
@@ -771,7 +775,7 @@ void BitmapRecord::save(FBitmap &bitmap, ARCBase &archive, Progress *progress, A
 
 FBitmap *BitmapRecord::read(ARCBase &archive, Progress *progress, PaletteReadTable *table)
 {
-    return readRecord(archive, progress, table, 0);
+    return readRecord(archive, progress, table);
 }
 
 int32_t BitmapRecord::olderBlendCode(int32_t code)

@@ -25,6 +25,10 @@ class QZ::Pinsel::Filter {
 public:
     std::string name;
     std::string body;
+    QZ::FBitmap *nested = nullptr; // a bitmap record inside the filter's, owned
+    Filter() = default;
+    Filter(const Filter &o) : name(o.name), body(o.body) {}
+    ~Filter() { delete nested; }
 };
 
 using namespace QZ;
@@ -225,6 +229,61 @@ TEST(FilterLayer, AFilterOfAnUnknownClassLeavesTheLayerWithout)
     std::unique_ptr<FBitmap> again = readBack(written, 3);
     ASSERT_TRUE(asFilter(again.get()));
     EXPECT_EQ(again->childAt(0)->getSample(Pt(0, 0)), 0xC0C0);
+}
+
+// A filter whose record holds a bitmap record, as a colour-replace filter's
+// does: the reader re-enters the bitmap record reader.
+Pinsel::Filter *readNestingFilter(ARCBase &a)
+{
+    auto f = std::make_unique<Pinsel::Filter>();
+    f->nested = FBitmap::readOptionalRecord(a, nullptr, nullptr);
+    return f.release();
+}
+
+void writeNestingFilter(Pinsel::Filter &f, ARCBase &a)
+{
+    a.writeInt32(f.nested ? 1 : 0);
+    if (f.nested)
+        f.nested->save(a, nullptr, nullptr, nullptr);
+}
+
+void deleteNestingFilter(Pinsel::Filter *f) { delete f; }
+
+struct NestingForm {
+    NestingForm() { FBitmapFilterPixBlk::setFilterForm(readNestingFilter, writeNestingFilter, deleteNestingFilter); }
+    ~NestingForm() { FBitmapFilterPixBlk::setFilterForm(nullptr, nullptr, nullptr); }
+};
+
+// Layers nested through their filters' records count against the reader's
+// depth limit like any other nesting: a deep chain is bad data, not a
+// stack overflow.
+TEST(FilterLayer, RecordsNestedThroughFiltersAreBoundedInDepth)
+{
+    NestingForm form;
+    auto chainOf = [](int n) {
+        std::unique_ptr<FBitmapFilterPixBlk> top;
+        for (int i = 0; i < n; ++i) {
+            auto f = std::make_unique<FBitmapFilterPixBlk>(1, 1, 0);
+            auto *filter = new Pinsel::Filter;
+            filter->nested = top.release();
+            f->setFilter(filter, true);
+            top = std::move(f);
+        }
+        return recordOf(*top, 3);
+    };
+    std::unique_ptr<FBitmap> shallow = readBack(chainOf(BitmapRecord::kMaxDepth), 3);
+    ASSERT_TRUE(asFilter(shallow.get()));
+    ASSERT_TRUE(asFilter(shallow.get())->filter);
+    EXPECT_TRUE(asFilter(shallow.get())->filter->nested);
+    int error = 0;
+    try {
+        readBack(chainOf(BitmapRecord::kMaxDepth + 2), 3);
+    } catch (Err e) {
+        error = e;
+    }
+    EXPECT_EQ(error, ErrBadData);
+    // The count is back at zero after the failure.
+    EXPECT_TRUE(readBack(chainOf(3), 3));
 }
 
 int hostToken;
