@@ -278,6 +278,43 @@ void writeJpegPlanes(FBitmap &pixels, ARCBase &a, int planes)
     a.writeInt32(0);
 }
 
+// The pixel section: pixels's planes (with single planes accepted whatever
+// the level) and props's layers, each with its end marker; one step of the
+// record's stage per plane and per layer.
+void writePixelData(FBitmap &props, FBitmap &pixels, ARCBase &a, Stage &stage, Array<FBitmap *> *keep,
+                    PaletteWriteTable *table)
+{
+    const int planes = pixels.childCount();
+    a.writeInt32(planes);
+    if (pixels.serializer && a.version >= 3) {
+        writeJpegPlanes(pixels, a, planes);
+        for (int i = 0; i < planes; ++i)
+            stage.step();
+    } else {
+        WordGuard g(a.level);
+        if (a.level != -1)
+            a.level |= 2;
+        for (int i = 0; i < planes; ++i) {
+            writeOptional(a, pixels.childAt(i), nullptr);
+            stage.step();
+        }
+    }
+    a.writeEndMarker();
+    const int layers = props.layerCount();
+    a.writeInt32(layers);
+    for (int i = 0; i < layers; ++i) {
+        FBitmap *l = props.layerAt(i);
+        if (!l) {
+            a.writeInt32(0);
+        } else {
+            a.writeInt32(1);
+            l->save(a, nullptr, keep, table);
+        }
+        stage.step();
+    }
+    a.writeEndMarker();
+}
+
 void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *progress, Array<FBitmap *> *keep,
                  PaletteWriteTable *table, uint8_t flagBits)
 {
@@ -307,34 +344,7 @@ void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *pro
 
     writeCommon(a, props, pixels, flagBits, table, nullptr);
     pixels.saveBody(a, nullptr, table);
-
-    a.writeInt32(planes);
-    if (pixels.serializer && v >= 3) {
-        writeJpegPlanes(pixels, a, planes);
-        for (int i = 0; i < planes; ++i)
-            stage.step();
-    } else {
-        WordGuard g(a.level);
-        if (a.level != -1)
-            a.level |= 2;
-        for (int i = 0; i < planes; ++i) {
-            writeOptional(a, pixels.childAt(i), nullptr);
-            stage.step();
-        }
-    }
-    a.writeEndMarker();
-    a.writeInt32(layers);
-    for (int i = 0; i < layers; ++i) {
-        FBitmap *l = props.layerAt(i);
-        if (!l) {
-            a.writeInt32(0);
-        } else {
-            a.writeInt32(1);
-            l->save(a, nullptr, keep, table);
-        }
-        stage.step();
-    }
-    a.writeEndMarker();
+    writePixelData(props, pixels, a, stage, keep, table);
     a.writeEndMarker();
 
     if (direct) {
@@ -603,7 +613,7 @@ void readLayers(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *ta
 // The records of planes and layers get the progress object only where
 // their level has a stage: planes but for groups, layers but for
 // multi-plane containers.
-void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table)
+void readPixelData(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table)
 {
     const int32_t planes = a.readInt32();
     if (planes < 0)
@@ -695,7 +705,7 @@ FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table)
     Stage stage(progress, (b->isGroup() ? 0 : 1) + (b->isMLT() ? 0 : 1));
     readCommonRest(*b, a, table);
     entry->readBody(*b, a, table, progress);
-    readPixels(*b, a, progress, table);
+    readPixelData(*b, a, progress, table);
     readMarker(a);
     // A loaded bitmap carries no serializer.
     b->serializer.reset();
