@@ -400,6 +400,25 @@ TEST(RecordProgress, OpensTheStagesOfEachLevel)
     EXPECT_EQ(q.joined(), "b1 b3 " + plane(2) + " a1@2 " + plane(2) + " a1@2 " + plane(2) + " a1@2 e e");
 }
 
+// The writer: one stage over the planes, the layers and the masks, a step
+// per plane and per layer; nested records report nothing.
+TEST(RecordProgress, TheWriterStepsThroughPlanesAndLayers)
+{
+    std::unique_ptr<FBitmap> b = readBack(layeredPlane(), 3);
+    ASSERT_TRUE(b);
+    b->createAlphaMask(0xFFFF, 8);
+    BuffArc arc;
+    arc.version = 3;
+    RecordingProgress p;
+    b->save(arc, &p, nullptr, nullptr);
+    EXPECT_EQ(p.joined(), "b3 a1@1 a1@1 e");
+    RecordingProgress rgb;
+    BuffArc arc2;
+    arc2.version = 3;
+    FBitmapRGB(2, 2, 0, 8, true).save(arc2, &rgb, nullptr, nullptr);
+    EXPECT_EQ(rgb.joined(), "b3 a1@1 a1@1 a1@1 e");
+}
+
 // A cancel at any step ends the read with the cancel error, every stage
 // closed and nothing left behind (the sanitizer tree checks for leaks).
 TEST(RecordProgress, ACancelAtAnyStepLeavesNothing)
