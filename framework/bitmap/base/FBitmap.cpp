@@ -5,6 +5,7 @@
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/FBitmapParts_p.h"
 #include "framework/bitmap/base/FColorsViewTmp.h"
+#include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
@@ -258,11 +259,44 @@ FBitmap *FBitmap::createFromRecord(ARCBase &archive, Progress *progress, Palette
         QZGlobal::throwError(ErrBadData);
     return recordReader(archive, progress, table);
 }
+
+FBitmap *FBitmap::readOptionalRecord(ARCBase &archive, Progress *progress, PaletteReadTable *table)
+{
+    return readPresenceFlag(archive) ? createFromRecord(archive, progress, table) : nullptr;
+}
+
+int32_t readPresenceFlag(ARCBase &archive)
+{
+    const int32_t flag = archive.readInt32();
+    if (flag != 0 && flag != 1)
+        QZGlobal::throwError(ErrBadData);
+    return flag;
+}
+
+void FBitmap::dropCaches()
+{
+    renderCache.reset();
+    delete depotCache;
+    depotCache = nullptr;
+    delete layerDepotCache;
+    layerDepotCache = nullptr;
+}
+
 void FBitmap::fill(const PlaneValues &, int) {}
 void FBitmap::invert(bool) {}
 bool FBitmap::isSameKind(const FBitmap *) const { return false; }
 void FBitmap::adoptPalette(FBitmap *) {}
 void FBitmap::rebuildSelectionCaches() {}
+
+void FBitmap::markColorsDirty(bool notify, bool recurse)
+{
+    colorsStale = 1;
+    if (!recurse)
+        return;
+    for (int i = 0; i < layers.count; ++i)
+        if (FBitmap *l = layers.items[i])
+            l->markColorsDirty(notify, true);
+}
 bool FBitmap::uniformValues(PlaneValues &) { return false; }
 
 bool FBitmap::uniformAlpha(uint16_t *out)
@@ -309,7 +343,10 @@ void FBitmap::optimizeTiles() {}
 void FBitmap::compressIdleTiles() {}
 void FBitmap::saveBody(ARCBase &, Progress *, PaletteWriteTable *) { QZGlobal::throwError(ErrBadData); }
 void FBitmap::rebuildColors() {}
-FBitmap *FBitmap::copyRectAs(const IntRect &, int, int) { return newSameKind(width, height, createFlags); }
+FBitmap *FBitmap::copyRectAs(FBitmapRoot *, int, int, bool, bool, bool, bool, PaletteCopyMap *)
+{
+    return newSameKind(width, height, createFlags);
+}
 
 uint16_t FBitmap::getSampleImpl(Point p)
 {
@@ -561,11 +598,7 @@ void FBitmap::setSize(int w, int h)
     markBoundsStale();
     for (int i = 0; i < caches.count; ++i)
         caches.items[i]->fitToBitmap();
-    renderCache.reset();
-    delete depotCache;
-    depotCache = nullptr;
-    delete layerDepotCache;
-    layerDepotCache = nullptr;
+    dropCaches();
     sendEvent(EvSize, nullptr, 0);
     rebuildSelectionCaches();
 }
