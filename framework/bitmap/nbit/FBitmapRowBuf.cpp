@@ -5,6 +5,7 @@
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace QZ {
@@ -15,6 +16,24 @@ using Tile16 = PixBlk16<64, 64>;
 constexpr int kRGB = 2;
 
 int floorTo64(int y) { return y >= 0 ? y / 64 * 64 : -((-y + 63) / 64) * 64; }
+
+// The one value of the tile's samples inside a w x h corner, or -1 when they
+// differ. The tiles at the right and bottom edges reach past the bitmap,
+// where nothing covers them: an opaque picture is opaque within its bounds.
+int valueWithin(const Tile16 &tile, int w, int h)
+{
+    if (!tile.block)
+        return tile.value;
+    if (w <= 0 || h <= 0)
+        return -1;
+    const uint16_t *s = tile.data();
+    const uint16_t first = s[0];
+    for (int r = 0; r < h; ++r, s += 64)
+        for (int c = 0; c < w; ++c)
+            if (s[c] != first)
+                return -1;
+    return first;
+}
 
 } // namespace
 
@@ -79,10 +98,11 @@ void FBitmapRowBuf::loadBand(int x, int y, int)
         TileSet16 planes;
         Tile16 coverage;
         bitmap->composeLayerTile(planes, coverage, at, false);
-        if (coverage.block || (last >= 0 && coverage.value != last))
+        const int v = valueWithin(coverage, std::min(64, width - at.x), std::min(64, height - bandY));
+        if (v < 0 || (last >= 0 && v != last))
             same = false;
         else
-            last = coverage.value;
+            last = v;
         TileRGB16 rgb(0);
         rgb.fromColorModel(planes, bitmap->colors());
         const Tile16 *tiles[4] = {&coverage, &rgb.red, &rgb.green, &rgb.blue};

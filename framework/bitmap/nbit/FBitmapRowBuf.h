@@ -59,7 +59,8 @@ public:
     int32_t colourType;
     int32_t bits;
     int32_t channels;
-    // After loadBand: 0 or 0xFFFF when the band's alpha is that everywhere,
+    // After loadBand: 0 or 0xFFFF when the band's alpha is that everywhere
+    // within the bitmap (the parts of edge tiles outside it do not count),
     // else 0x8000.
     int32_t alphaState;
     uint8_t valid;

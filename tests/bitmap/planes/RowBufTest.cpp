@@ -109,10 +109,14 @@ TEST(RowBuf, ReadBandsCarryTheComposedTree)
     EXPECT_EQ(band.bandY, 0);
     EXPECT_EQ(band.row8(1, 10)[3], red(3, 10));
 
-    // The layer covers only 50 of its tile's 64 columns.
+    // The layer fills only 50 of its tile's 64 columns, and 16 of the second
+    // band's rows: it is opaque all the same, as far as it reaches.
     FBitmapRowBuf part(layer, 0, 16, 2, 0, false);
     part.loadBand(0, 0, 50);
-    EXPECT_EQ(part.alphaState, 0x8000);
+    EXPECT_EQ(part.alphaState, 0xFFFF);
+    part.loadBand(0, 79, 50);
+    EXPECT_EQ(part.alphaState, 0xFFFF);
+    part.loadBand(0, 0, 50);
     EXPECT_EQ(part.row16(3, 5)[7], blue(7, 5) * 257);
 
     FBitmapRGB full(128, 64, 1, 8, true);
