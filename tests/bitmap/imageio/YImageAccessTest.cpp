@@ -147,6 +147,29 @@ TEST(YImageAccess, CollectsImageFilesOfAFolderTree)
     RemoveDirectoryA((root + "\\folder.jpg").c_str());
 }
 
+TEST(YImageAccess, FolderScanStopsAtItsDepthBound)
+{
+    KnownExtensions known({".jpg"});
+    QZTest::TempDir dir;
+    const int levels = YImageAccess::kMaxFolderDepth + 3;
+    std::vector<std::string> folders;
+    std::string folder = dir.path();
+    for (int i = 0; i < levels; ++i) {
+        folder += "\\d";
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << i;
+        folders.push_back(folder);
+        QZTest::writeFileBytes(folder + "\\p.jpg", "x");
+    }
+    CStringArray out;
+    YImageAccess::collectImageFiles(dir.path().c_str(), out, true);
+    // Folders 1 .. kMaxFolderDepth below the start are searched.
+    EXPECT_EQ(out.GetSize(), YImageAccess::kMaxFolderDepth);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        DeleteFileA((*it + "\\p.jpg").c_str());
+        RemoveDirectoryA(it->c_str());
+    }
+}
+
 TEST(YImageAccess, StartUpBuildsTheKnownExtensionsOnce)
 {
     KnownExtensions known({});
