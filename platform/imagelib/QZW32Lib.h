@@ -76,7 +76,7 @@ static_assert(sizeof(DocInfo_t) == 35 * 4, "DocInfo_t is 35 words");
 struct ImgFileInfo_t {
   int32_t width = 0;           // 0
   int32_t height = 0;          // 1
-  int32_t channels = 0;        // 2: 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA, 6 CMYK family
+  int32_t channels = 0;        // 2: 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA or CMYK
   int32_t bitsPerPixel = 0;    // 3: of the file
   int32_t bitsPerChannel = 0;  // 4
   int32_t bytesPerPixel = 0;   // 5
@@ -349,7 +349,7 @@ class ImageLIB {
 
   // Limits checked before anything is allocated for a picture.
   static constexpr int32_t MaxSide = 65535;
-  static constexpr int64_t MaxPixels = int64_t(1) << 28;
+  static constexpr int64_t MaxPixels = int64_t(1) << 26;
 
   class Err : public iXERR {
    public:
