@@ -217,7 +217,10 @@ class iIMGIO {
   virtual int loadMemory(const void* data, size_t size, iPIXIO* sink, iUI* ui); // 11: 0
   // Reads the file's preview (or the picture) into `image`, which the
   // library has made at the probed preview size (thumbWidth × thumbHeight,
-  // or width × height when the probe gave no preview); answers 1 or throws.
+  // or width × height when the probe gave no preview) and filled with opaque
+  // white; the fourth byte of each pixel is alpha (255 opaque), and the
+  // library shows the preview over the catalogue's background. Answers 1 or
+  // throws.
   virtual int loadPreview(const char* path, DIBmp& image, iUI* ui) = 0;  // 12
   // Reads the whole picture; the plug-in keeps the result itself (in its own
   // target or in the list's context object). Answers 1 or throws.
