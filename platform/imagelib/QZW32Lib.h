@@ -76,7 +76,7 @@ static_assert(sizeof(DocInfo_t) == 35 * 4, "DocInfo_t is 35 words");
 struct ImgFileInfo_t {
   int32_t width = 0;           // 0
   int32_t height = 0;          // 1
-  int32_t channels = 0;        // 2: 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA, 6 CMYK family
+  int32_t channels = 0;        // 2: 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA or CMYK
   int32_t bitsPerPixel = 0;    // 3: of the file
   int32_t bitsPerChannel = 0;  // 4
   int32_t bytesPerPixel = 0;   // 5
@@ -217,7 +217,10 @@ class iIMGIO {
   virtual int loadMemory(const void* data, size_t size, iPIXIO* sink, iUI* ui); // 11: 0
   // Reads the file's preview (or the picture) into `image`, which the
   // library has made at the probed preview size (thumbWidth × thumbHeight,
-  // or width × height when the probe gave no preview); answers 1 or throws.
+  // or width × height when the probe gave no preview) and filled with opaque
+  // white; the fourth byte of each pixel is alpha (255 opaque), and the
+  // library shows the preview over the catalogue's background. Answers 1 or
+  // throws.
   virtual int loadPreview(const char* path, DIBmp& image, iUI* ui) = 0;  // 12
   // Reads the whole picture; the plug-in keeps the result itself (in its own
   // target or in the list's context object). Answers 1 or throws.
@@ -349,7 +352,7 @@ class ImageLIB {
 
   // Limits checked before anything is allocated for a picture.
   static constexpr int32_t MaxSide = 65535;
-  static constexpr int64_t MaxPixels = int64_t(1) << 28;
+  static constexpr int64_t MaxPixels = int64_t(1) << 26;
 
   class Err : public iXERR {
    public:
