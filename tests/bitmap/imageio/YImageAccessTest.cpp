@@ -208,7 +208,14 @@ TEST(YImageAccess, FailedSaveShowsTheLibraryMessageAndDeletesTheBitmap)
     QZGlobal::Env *saved = QZGlobal::env;
     QZGlobal::env = &env;
     QZTest::TempDir dir;
-    for (const std::string &path : {dir.file("no such folder\\picture.bmp"), dir.file("picture.unknown")}) {
+    ASSERT_TRUE(YImageAccess::initImageLibrary(dir.file("imagelib.ini").c_str()));
+    struct {
+        std::string path;
+        int code;
+    } cases[] = {{dir.file("no such folder\\picture.bmp"), ImageLIB::ErrWrite},
+                 {dir.file("picture.unknown"), ImageLIB::ErrNoWriter}};
+    for (const auto &c : cases) {
+        const std::string &path = c.path;
         env.messages.clear();
         FBitmap *b = patternRGB(20, 10);
         DeletionWatch watch;
@@ -216,7 +223,7 @@ TEST(YImageAccess, FailedSaveShowsTheLibraryMessageAndDeletesTheBitmap)
         EXPECT_FALSE(YImageAccess::saveImage(path.c_str(), b)) << path;
         EXPECT_EQ(watch.deleted, 1) << path;
         ASSERT_EQ(env.messages.size(), 1u) << path;
-        EXPECT_FALSE(env.messages[0].empty());
+        EXPECT_EQ(env.messages[0], ImageLIB::Err(c.code).text()) << path;
         EXPECT_FALSE(QZTest::fileExists(path));
     }
     env.messages.clear();

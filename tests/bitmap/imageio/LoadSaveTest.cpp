@@ -1,0 +1,191 @@
+// Whole roads through the image-IO library: the framework's own pictures
+// loaded through the plug-ins as layer trees (or flattened), pictures of the
+// library's formats loaded at a bounded size, from memory and as
+// thumbnails, and saves read back.
+#include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/imageio/ThumbnailImage.h"
+#include "framework/bitmap/imageio/YImageAccess.h"
+#include "framework/core/PlaneValues.h"
+#include "framework/core/QZGlobal.h"
+#include "tests/bitmap/files/StorageFixture.h"
+#include "tests/bitmap/imageio/PictureFiles.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace QZ;
+using namespace ImageioTest;
+
+namespace {
+
+void put16(std::string &s, int v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string &s, uint32_t v)
+{
+    put16(s, static_cast<int>(v & 0xFFFF));
+    put16(s, static_cast<int>(v >> 16));
+}
+
+// A 24-bit bottom-up BMP of the test pattern, written by hand from the
+// format's layout (not by the library under test).
+std::string bmpOf(int w, int h)
+{
+    const int stride = (w * 3 + 3) / 4 * 4;
+    std::string s = "BM";
+    put32(s, 54 + static_cast<uint32_t>(stride) * h);
+    put32(s, 0);
+    put32(s, 54);
+    put32(s, 40);
+    put32(s, static_cast<uint32_t>(w));
+    put32(s, static_cast<uint32_t>(h));
+    put16(s, 1);
+    put16(s, 24);
+    put32(s, 0);
+    put32(s, static_cast<uint32_t>(stride) * h);
+    put32(s, 2835);
+    put32(s, 2835);
+    put32(s, 0);
+    put32(s, 0);
+    std::string row(static_cast<size_t>(stride), '\0');
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) {
+            row[3 * x] = static_cast<char>(blue(x, y));
+            row[3 * x + 1] = static_cast<char>(green(x, y));
+            row[3 * x + 2] = static_cast<char>(red(x, y));
+        }
+        s += row;
+    }
+    return s;
+}
+
+void expectPattern(FBitmap &b, int step)
+{
+    for (int y = 0; y < b.height; y += step) {
+        for (int x = 0; x < b.width; x += step) {
+            PlaneValues v;
+            b.getSamples(FBitmap::Point(x, y), v);
+            ASSERT_EQ(v.count, 3);
+            EXPECT_EQ(v.values[0] >> 8, red(x, y)) << x << "," << y;
+            EXPECT_EQ(v.values[1] >> 8, green(x, y)) << x << "," << y;
+            EXPECT_EQ(v.values[2] >> 8, blue(x, y)) << x << "," << y;
+        }
+    }
+}
+
+class LoadSave : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QZTest::TempDir settings;
+        ASSERT_TRUE(YImageAccess::initImageLibrary(settings.file("imagelib.ini").c_str()));
+    }
+    QZTest::TempDir dir;
+};
+
+TEST_F(LoadSave, FrameworkPicturesComeThroughThePlugInsAsTrees)
+{
+    writeQZFFile(dir.file("plain.qzf"), 300, 200);
+    writeQZBFile(dir.file("parts.qzb"), 40, 30);
+    ASSERT_TRUE(QZTest::writeStorageFixture(dir.file("storage.qzf").c_str(), true, 512));
+    struct {
+        const char *name;
+        int w, h;
+        bool pattern;
+    } cases[] = {{"plain.qzf", 300, 200, true}, {"parts.qzb", 40, 30, true}, {"storage.qzf", 20, 10, false}};
+    for (const auto &c : cases) {
+        std::unique_ptr<FBitmap> tree(YImageAccess::loadImage(dir.file(c.name).c_str(), false, 0));
+        ASSERT_NE(tree, nullptr) << c.name;
+        EXPECT_EQ(tree->width, c.w);
+        EXPECT_EQ(tree->height, c.h);
+        std::unique_ptr<FBitmap> flat(YImageAccess::loadImage(dir.file(c.name).c_str(), true, 0));
+        ASSERT_NE(flat, nullptr) << c.name;
+        EXPECT_EQ(flat->kind(), FBitmap::KindRGB);
+        EXPECT_EQ(flat->layerCount(), 0);
+        EXPECT_EQ(flat->sampleBits(0), 8);
+        EXPECT_EQ(flat->width, c.w);
+        if (c.pattern)
+            expectPattern(*flat, 7);
+    }
+    // A compound file whose "Image" stream lacks its information block.
+    ASSERT_TRUE(QZTest::writeStorageFixture(dir.file("noblock.qzf").c_str(), false, 512));
+    EXPECT_EQ(YImageAccess::loadImage(dir.file("noblock.qzf").c_str(), false, 0), nullptr);
+}
+
+TEST_F(LoadSave, MaximumSideBoundsTheLoadedSize)
+{
+    const std::string path = dir.file("big.bmp");
+    QZTest::writeFileBytes(path, bmpOf(3000, 2000));
+    std::unique_ptr<FBitmap> small(YImageAccess::loadImage(path.c_str(), false, 800));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->width, 800);
+    EXPECT_EQ(small->height, 533);
+    std::unique_ptr<FBitmap> full(YImageAccess::loadImage(path.c_str(), true, 0));
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->width, 3000);
+    EXPECT_EQ(full->height, 2000);
+    expectPattern(*full, 97);
+}
+
+TEST_F(LoadSave, MissingAndDamagedFilesGiveNothing)
+{
+    QZTest::writeFileBytes(dir.file("cut.bmp"), bmpOf(40, 30).substr(0, 80));
+    QZTest::writeFileBytes(dir.file("noise.jpg"), std::string(300, '\x5A'));
+    for (const char *name : {"missing.bmp", "cut.bmp", "noise.jpg"}) {
+        EXPECT_EQ(YImageAccess::loadImage(dir.file(name).c_str(), false, 0), nullptr) << name;
+        EXPECT_EQ(YImageAccess::loadImage(dir.file(name).c_str(), true, 800), nullptr) << name;
+    }
+}
+
+TEST_F(LoadSave, PictureInMemory)
+{
+    const std::string bytes = bmpOf(70, 20);
+    std::unique_ptr<FBitmap> b(YImageAccess::loadImageFromMemory(bytes.data(), bytes.size(), nullptr));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->width, 70);
+    expectPattern(*b, 3);
+    EXPECT_EQ(YImageAccess::loadImageFromMemory(bytes.data(), 60, nullptr), nullptr);
+}
+
+TEST_F(LoadSave, ThumbnailsOfKnownFiles)
+{
+    QZTest::writeFileBytes(dir.file("photo.bmp"), bmpOf(300, 200));
+    writeQZFFile(dir.file("plain.qzf"), 300, 200);
+    for (const char *name : {"photo.bmp", "plain.qzf"}) {
+        int32_t size[3] = {};
+        std::unique_ptr<ThumbnailImage> t(YImageAccess::loadThumbnail(dir.file(name).c_str(), 64, 64, size, false));
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->bitsPerPixel(), 24);
+        EXPECT_LE(t->width(), 64);
+        EXPECT_LE(t->height(), 64);
+        EXPECT_GE(t->width(), 63) << name;
+        EXPECT_EQ(size[0], 300);
+        EXPECT_EQ(size[1], 200);
+    }
+}
+
+TEST_F(LoadSave, SavedPicturesReadBackAndTheBitmapIsGone)
+{
+    const std::string path = dir.file("saved.bmp");
+    FBitmap *b = patternRGB(50, 40);
+    struct Watch : FBStat {
+        void released(FBitmap *) override { ++deleted; }
+        void event(int, FBitmap *, void *, int, int, int) override {}
+        int deleted = 0;
+    } watch;
+    b->addObserver(&watch);
+    ASSERT_TRUE(YImageAccess::saveImage(path.c_str(), b));
+    EXPECT_EQ(watch.deleted, 1);
+    std::unique_ptr<FBitmap> back(YImageAccess::loadImage(path.c_str(), true, 0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width, 50);
+    EXPECT_EQ(back->height, 40);
+    expectPattern(*back, 1);
+}
+
+} // namespace
