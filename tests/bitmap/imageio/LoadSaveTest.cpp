@@ -3,10 +3,13 @@
 // library's formats loaded at a bounded size, from memory and as
 // thumbnails, and saves read back.
 #include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/imageio/DocIO.h"
 #include "framework/bitmap/imageio/ThumbnailImage.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/winenv/WDC.h"
+#include "platform/mfc/win32/Gdi.h"
 #include "tests/bitmap/files/StorageFixture.h"
 #include "tests/bitmap/imageio/PictureFiles.h"
 #include "tests/support/TestPaths.h"
@@ -32,9 +35,9 @@ void put32(std::string &s, uint32_t v)
     put16(s, static_cast<int>(v >> 16));
 }
 
-// A 24-bit bottom-up BMP of the test pattern, written by hand from the
-// format's layout (not by the library under test).
-std::string bmpOf(int w, int h)
+// A 24-bit bottom-up BMP of the test pattern (or of one colour), written by
+// hand from the format's layout (not by the library under test).
+std::string bmpOf(int w, int h, const uint8_t *solidRGB = nullptr)
 {
     const int stride = (w * 3 + 3) / 4 * 4;
     std::string s = "BM";
@@ -55,9 +58,9 @@ std::string bmpOf(int w, int h)
     std::string row(static_cast<size_t>(stride), '\0');
     for (int y = h - 1; y >= 0; --y) {
         for (int x = 0; x < w; ++x) {
-            row[3 * x] = static_cast<char>(blue(x, y));
-            row[3 * x + 1] = static_cast<char>(green(x, y));
-            row[3 * x + 2] = static_cast<char>(red(x, y));
+            row[3 * x] = static_cast<char>(solidRGB ? solidRGB[2] : blue(x, y));
+            row[3 * x + 1] = static_cast<char>(solidRGB ? solidRGB[1] : green(x, y));
+            row[3 * x + 2] = static_cast<char>(solidRGB ? solidRGB[0] : red(x, y));
         }
         s += row;
     }
@@ -125,6 +128,26 @@ TEST_F(LoadSave, MaximumSideBoundsTheLoadedSize)
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->width, 800);
     EXPECT_EQ(small->height, 533);
+    // Scaled, not cut: a picture of two halves keeps both.
+    const uint8_t left[3] = {250, 0, 0};
+    std::string halves = bmpOf(3000, 2000, left);
+    for (size_t row = 0; row < 2000; ++row)
+        for (size_t x = 1500; x < 3000; ++x) {
+            char *p = &halves[54 + row * 9000 + 3 * x];
+            p[0] = static_cast<char>(240);
+            p[2] = 0;
+        }
+    QZTest::writeFileBytes(dir.file("halves.bmp"), halves);
+    std::unique_ptr<FBitmap> scaled(YImageAccess::loadImage(dir.file("halves.bmp").c_str(), false, 800));
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_EQ(scaled->width, 800);
+    for (int x : {0, 390, 410, 799}) {
+        PlaneValues v;
+        scaled->getSamples(FBitmap::Point(x, 500), v);
+        EXPECT_EQ(v.values[0] >> 8, x < 400 ? 250 : 0) << x;
+        EXPECT_EQ(v.values[2] >> 8, x < 400 ? 0 : 240) << x;
+    }
+
     std::unique_ptr<FBitmap> full(YImageAccess::loadImage(path.c_str(), true, 0));
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->width, 3000);
@@ -150,6 +173,44 @@ TEST_F(LoadSave, PictureInMemory)
     EXPECT_EQ(b->width, 70);
     expectPattern(*b, 3);
     EXPECT_EQ(YImageAccess::loadImageFromMemory(bytes.data(), 60, nullptr), nullptr);
+
+    // A progress callback that answers 0 stops the load: nothing comes back.
+    ImageProgress stop;
+    int calls = 0;
+    stop.callback = [](int, int, void *user) {
+        ++*static_cast<int *>(user);
+        return 0;
+    };
+    stop.user = &calls;
+    EXPECT_EQ(YImageAccess::loadImageFromMemory(bytes.data(), bytes.size(), &stop), nullptr);
+    EXPECT_GT(calls, 0);
+}
+
+TEST_F(LoadSave, ThumbnailKeepsTheColoursWhenDrawn)
+{
+    const uint8_t colour[3] = {200, 100, 30};
+    QZTest::writeFileBytes(dir.file("solid.bmp"), bmpOf(300, 200, colour));
+    int32_t size[3] = {};
+    std::unique_ptr<ThumbnailImage> t(YImageAccess::loadThumbnail(dir.file("solid.bmp").c_str(), 64, 64, size, true));
+    ASSERT_NE(t, nullptr);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = 64;
+    bi.bmiHeader.biHeight = -64;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HBITMAP section = CreateDIBSection(dc.GetSafeHdc(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc.GetSafeHdc(), section);
+    WDC surface(&dc);
+    const RECT r = {0, 0, t->width(), t->height()};
+    EXPECT_NE(t->draw(surface, r, r, false, false, false), 0);
+    EXPECT_EQ(GetPixel(dc.GetSafeHdc(), 0, 0), RGB(200, 100, 30));
+    EXPECT_EQ(GetPixel(dc.GetSafeHdc(), t->width() - 1, t->height() - 1), RGB(200, 100, 30));
+    SelectObject(dc.GetSafeHdc(), old);
+    DeleteObject(section);
 }
 
 TEST_F(LoadSave, ThumbnailsOfKnownFiles)
