@@ -35,6 +35,7 @@ struct Field {
     mask = ((bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1)) << shift;
   }
   uint8_t get(uint32_t px) const {
+    if (bits == 0) return 0;  // an empty mask
     const uint32_t v = (px & mask) >> shift;
     if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
     // Fewer than 8 bits: the bits repeated (5 bits abcde give abcdeabc), so

@@ -40,9 +40,25 @@ struct ReadHandle {
   }
 };
 
+// Every chunk must lie inside the file. libpng takes a chunk's length as
+// given and allocates it before reading (1.6 GB for a text chunk of four
+// bytes); the whole file is here, so a length past its end is refused first.
+void checkChunks(const uint8_t* d, size_t n) {
+  size_t p = 8;
+  while (n - p >= 12) {
+    const uint32_t len = uint32_t(d[p]) << 24 | d[p + 1] << 16 | d[p + 2] << 8 | d[p + 3];
+    if (len > n - p - 12) fail(ImageLIB::ErrBadData);
+    if (std::memcmp(d + p + 4, "IEND", 4) == 0) return;
+    p += 12 + size_t(len);
+  }
+  fail(ImageLIB::ErrBadData);  // no end chunk: truncated
+}
+
 class PngDecoder : public Decoder {
  public:
   PngDecoder(const uint8_t* d, size_t n) : in_{d, n} {
+    if (n < 8) fail(ImageLIB::ErrBadData);
+    checkChunks(d, n);
     h_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (!h_.png) fail(ImageLIB::ErrMemory);
     h_.info = png_create_info_struct(h_.png);

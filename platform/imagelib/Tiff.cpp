@@ -84,9 +84,35 @@ TIFF* openMem(MemFile* f, const char* mode, bool* errors) {
   return t;
 }
 
+// The first directory of a classic TIFF and every value it points at must
+// lie inside the file. libtiff ignores a tag whose value is past the end
+// (the file was cut after its pixels); that is a truncated file all the same.
+void checkDirectory(const uint8_t* d, size_t n) {
+  if (n < 8) fail(ImageLIB::ErrBadData);
+  const bool le = d[0] == 'I';
+  auto u16 = [&](size_t at) { return le ? unsigned(d[at] | d[at + 1] << 8) : unsigned(d[at] << 8 | d[at + 1]); };
+  auto u32 = [&](size_t at) {
+    return le ? uint32_t(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24)
+              : uint32_t(uint32_t(d[at]) << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3]);
+  };
+  if (u16(2) != 42) return;  // BigTIFF: libtiff's own checks only
+  const uint64_t ifd = u32(4);
+  if (ifd + 2 > n) fail(ImageLIB::ErrBadData);
+  const unsigned count = u16(size_t(ifd));
+  if (ifd + 2 + uint64_t(count) * 12 + 4 > n) fail(ImageLIB::ErrBadData);
+  static const uint8_t kTypeSize[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t e = size_t(ifd) + 2 + 12 * size_t(i);
+    const unsigned type = u16(e + 2);
+    const uint64_t bytes = uint64_t(type < sizeof kTypeSize ? kTypeSize[type] : 0) * u32(e + 4);
+    if (bytes > 4 && uint64_t(u32(e + 8)) + bytes > n) fail(ImageLIB::ErrBadData);
+  }
+}
+
 class TiffDecoder : public Decoder {
  public:
   TiffDecoder(const uint8_t* d, size_t n) {
+    checkDirectory(d, n);
     file_.data = d;
     file_.size = n;
     tif_ = openMem(&file_, "rm", &errors_);

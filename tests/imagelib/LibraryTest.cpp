@@ -238,12 +238,14 @@ TEST_F(ImageLibTest, FailedLoadsReleaseTheTarget) {
   }
   {
     // A truncated file: the rows already given are dropped with the target.
-    std::string bytes = QZTest::readFileBytes(png);
+    std::string bytes = QZTest::readFileBytes(QZTest::fixturePath("imagelib/jpeg_rgb.jpg"));
     bytes.resize(bytes.size() * 3 / 4);
-    const std::string cut = dir.file("cut.png");
+    const std::string cut = dir.file("cut.jpg");
     QZTest::writeFileBytes(cut, bytes);
     MemSink sink;
     EXPECT_EQ(errorOf([&] { lib.load(cut.c_str(), &sink, list); }), ImageLIB::ErrBadData);
+    EXPECT_EQ(sink.created, 1);
+    EXPECT_GT(sink.rowsWritten, 0);
     EXPECT_EQ(sink.released, 1);
   }
   QZW32LIB::Exit();
