@@ -184,6 +184,10 @@ TEST(YImageAccess, StartUpBuildsTheKnownExtensionsOnce)
         EXPECT_EQ(first[i][0], '.');
         EXPECT_GT(first[i].size(), 1u);
     }
+    // The library's formats and the plug-ins' own.
+    for (const char *name : {"a.bmp", "a.jpg", "a.JPEG", "a.png", "a.tif", "a.TIFF", "a.qzf", "a.qzb"})
+        EXPECT_TRUE(YImageAccess::isImageFile(name, -1)) << name;
+    EXPECT_FALSE(YImageAccess::isImageFile("a.eps", -1));
     ASSERT_TRUE(YImageAccess::initImageLibrary(settings.c_str()));
     EXPECT_EQ(toVector(YImageAccess::knownExtensions), first);
 }
