@@ -477,7 +477,7 @@ class ImageLIB {
 
   // The open dialog's record.
   struct FileDlg {
-    uint32_t flags = 0;
+    uint32_t flags = 0;            // further OFN_ flags of the common dialog
     const char* title = nullptr;   // null: the library's title
     const char* folder = nullptr;  // start folder, or null
     const char* name = nullptr;    // start file name, or null
