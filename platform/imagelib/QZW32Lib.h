@@ -477,7 +477,7 @@ class ImageLIB {
 
   // The open dialog's record.
   struct FileDlg {
-    uint32_t flags = 0;
+    uint32_t flags = 0;            // further OFN_ flags of the common dialog
     const char* title = nullptr;   // null: the library's title
     const char* folder = nullptr;  // start folder, or null
     const char* name = nullptr;    // start file name, or null
@@ -491,7 +491,9 @@ class ImageLIB {
 
   // Loads the file into the sink (plug-ins of the list first when
   // `usePlugIns`); answers the sink, or throws. Without a sink the
-  // matching plug-in's load is the whole operation.
+  // matching plug-in's load is the whole operation. The library's readers
+  // have no options and ask nothing (`options`, `askUser`); progress goes
+  // to the sink's iUI when `reportProgress`.
   iPIXIO* load(const char* path, iPIXIO* sink, FileIO& list, bool usePlugIns = true,
                const FileDLGOPT* options = nullptr, bool askUser = false, bool reportProgress = true);
   // Loads a picture in memory (the library's formats and the plug-ins'

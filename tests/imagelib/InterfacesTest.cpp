@@ -128,3 +128,43 @@ TEST(ImageLibDLGOPT, VerifyNameByExtensionAnyCase) {
 }
 
 }  // namespace
+
+#include "platform/imagelib/Dialog.h"
+
+namespace {
+
+TEST(ImageLibDialog, FilterListsEveryReadableType) {
+  ImageLIB::DLGOPT o;
+  ImageLIB::FileType jpeg;
+  jpeg.ext = "jpg";
+  jpeg.aliases = {"jpeg"};
+  jpeg.description = "JPEG";
+  jpeg.caps = ImageLIB::CapLoad;
+  ImageLIB::FileType saveOnly = jpeg;
+  saveOnly.ext = "eps";
+  saveOnly.caps = ImageLIB::CapSave;
+  o.types = {jpeg, saveOnly};
+  const std::string f = qzimg::dialogFilter(o);
+  std::string want;
+  for (const char* part : {"画像ファイル", "*.jpg;*.jpeg", "JPEG (*.jpg;*.jpeg)", "*.jpg;*.jpeg",
+                           "すべてのファイル (*.*)", "*.*"}) {
+    want += part;
+    want.push_back('\0');
+  }
+  want.push_back('\0');
+  EXPECT_EQ(f, want);
+}
+
+TEST(ImageLibDialog, SplitsTheSelection) {
+  const char many[] = "C:\\pics\0a.jpg\0b c.png\0\0";
+  EXPECT_EQ(qzimg::splitSelection(many, sizeof many),
+            (std::vector<std::string>{"C:\\pics\\a.jpg", "C:\\pics\\b c.png"}));
+  const char root[] = "C:\\\0a.jpg\0b.jpg\0\0";
+  EXPECT_EQ(qzimg::splitSelection(root, sizeof root), (std::vector<std::string>{"C:\\a.jpg", "C:\\b.jpg"}));
+  const char one[] = "C:\\pics\\a.jpg\0\0";
+  EXPECT_EQ(qzimg::splitSelection(one, sizeof one), (std::vector<std::string>{"C:\\pics\\a.jpg"}));
+  const char none[] = "\0";
+  EXPECT_TRUE(qzimg::splitSelection(none, sizeof none).empty());
+}
+
+}  // namespace

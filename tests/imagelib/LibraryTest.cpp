@@ -342,3 +342,28 @@ TEST_F(ImageLibTest, OptionSetsAndTheirFile) {
 }
 
 }  // namespace
+
+#include "platform/imagelib/Codec.h"
+
+namespace {
+
+TEST_F(ImageLibTest, JpegThumbnailsDecodeReduced) {
+  // A 4000 × 3000 photo for a 128-pixel thumbnail decodes at 1/8, the
+  // smallest DCT scale that still covers 128 × 96; a 800-pixel clamp at 2/8.
+  const std::string path = dir.file("photo.jpg");
+  saveRamp(path, 4000, 3000);
+  const std::string bytes = QZTest::readFileBytes(path);
+  const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
+  struct Case {
+    int w, h, outW, outH;
+  } cases[] = {{128, 96, 500, 375}, {800, 600, 1000, 750}, {4000, 3000, 4000, 3000}, {501, 10, 1000, 750}};
+  for (const Case& c : cases) {
+    auto dec = qzimg::openJpeg(d, bytes.size());
+    dec->reduceTo(c.w, c.h);
+    dec->start();
+    EXPECT_EQ(dec->outWidth(), c.outW) << c.w;
+    EXPECT_EQ(dec->outHeight(), c.outH) << c.w;
+  }
+}
+
+}  // namespace
