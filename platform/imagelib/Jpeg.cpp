@@ -142,7 +142,9 @@ class JpegDecoder : public Decoder {
     jpeg_create_decompress(&cinfo_);
     created_ = true;
     cinfo_.src = &src_;
-    jpeg_save_markers(&cinfo_, JPEG_APP0 + 14, 16);
+    // Progressive files keep every coefficient: bound libjpeg's memory, so
+    // that a lying frame size ends in its error instead of an exhaustion.
+    cinfo_.mem->max_memory_to_use = 512L << 20;
     if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK) return ImageLIB::ErrBadData;
     if (cinfo_.image_width < 1 || cinfo_.image_height < 1 || cinfo_.image_width > uint32_t(ImageLIB::MaxSide) ||
         cinfo_.image_height > uint32_t(ImageLIB::MaxSide) ||

@@ -307,6 +307,7 @@ ImageLIB::~ImageLIB() = default;
 iPIXIO* ImageLIB::load(const char* path, iPIXIO* sink, FileIO& list, bool usePlugIns, const FileDLGOPT*, bool,
                        bool reportProgress) {
   requireReady();
+  if (!sink) fail(ErrArgument);
   return guarded([&]() -> iPIXIO* {
     iUI* ui = reportProgress ? uiOf(sink) : nullptr;
     ImgFileInfo_t info;
@@ -316,7 +317,6 @@ iPIXIO* ImageLIB::load(const char* path, iPIXIO* sink, FileIO& list, bool usePlu
       data = readFile(path);
       const Format f = builtinFormat(data.data(), data.size());
       if (f != Format::None) {
-        if (!sink) fail(ErrArgument);
         auto dec = openDecoder(f, data.data(), data.size());
         intoSink(*dec, sink);
         return sink;
@@ -325,7 +325,7 @@ iPIXIO* ImageLIB::load(const char* path, iPIXIO* sink, FileIO& list, bool usePlu
       if (!p) fail(ErrFormat);
     }
     if (!p->load(path, list.context, sink, ui)) fail(ErrRead);
-    return sink ? sink : reinterpret_cast<iPIXIO*>(p);
+    return sink;
   });
 }
 

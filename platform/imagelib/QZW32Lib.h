@@ -490,8 +490,8 @@ class ImageLIB {
   ImageLIB& operator=(const ImageLIB&) = delete;
 
   // Loads the file into the sink (plug-ins of the list first when
-  // `usePlugIns`); answers the sink, or throws. Without a sink the
-  // matching plug-in's load is the whole operation. The library's readers
+  // `usePlugIns`); answers the sink, or throws. A plug-in's load keeps the
+  // picture itself and leaves the sink alone. The library's readers
   // have no options and ask nothing (`options`, `askUser`); progress goes
   // to the sink's iUI when `reportProgress`.
   iPIXIO* load(const char* path, iPIXIO* sink, FileIO& list, bool usePlugIns = true,
