@@ -2,12 +2,14 @@
 // loaded through the plug-ins as layer trees (or flattened), pictures of the
 // library's formats loaded at a bounded size, from memory and as
 // thumbnails, and saves read back.
-#include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/base/FBitmapGroup.h"
+#include "framework/bitmap/files/QZB.h"
 #include "framework/bitmap/imageio/DocIO.h"
 #include "framework/bitmap/imageio/ThumbnailImage.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/win32/WARC.h"
 #include "framework/core/winenv/WDC.h"
 #include "platform/mfc/win32/Gdi.h"
 #include "tests/bitmap/files/StorageFixture.h"
@@ -118,6 +120,38 @@ TEST_F(LoadSave, FrameworkPicturesComeThroughThePlugInsAsTrees)
     // A compound file whose "Image" stream lacks its information block.
     ASSERT_TRUE(QZTest::writeStorageFixture(dir.file("noblock.qzf").c_str(), false, 512));
     EXPECT_EQ(YImageAccess::loadImage(dir.file("noblock.qzf").c_str(), false, 0), nullptr);
+}
+
+TEST_F(LoadSave, LayeredQZBKeepsItsLayers)
+{
+    // A group of two layers: the pattern, and over its left part a grey one.
+    {
+        FBitmapGroup group(60, 40, 1);
+        group.addLayer(patternRGB(60, 40), false);
+        FBitmap *grey = patternRGB(20, 40);
+        PlaneValues v;
+        for (int i = 0; i < 3; ++i)
+            v.add(0x8080);
+        grey->fill(v, 0);
+        group.addLayer(grey, false);
+        TmpWArc archive(dir.file("layers.qzb").c_str(), "cw");
+        saveQZB(&group, archive);
+        archive.close();
+    }
+    std::unique_ptr<FBitmap> tree(YImageAccess::loadImage(dir.file("layers.qzb").c_str(), false, 0));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->kind(), FBitmap::KindGroup);
+    EXPECT_EQ(tree->layerCount(), 2);
+    std::unique_ptr<FBitmap> flat(YImageAccess::loadImage(dir.file("layers.qzb").c_str(), true, 0));
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->kind(), FBitmap::KindRGB);
+    EXPECT_EQ(flat->layerCount(), 0);
+    for (int x : {0, 19, 20, 59}) {
+        PlaneValues v;
+        flat->getSamples(FBitmap::Point(x, 7), v);
+        EXPECT_EQ(v.values[0] >> 8, x < 20 ? 0x80 : red(x, 7)) << x;
+        EXPECT_EQ(v.values[2] >> 8, x < 20 ? 0x80 : blue(x, 7)) << x;
+    }
 }
 
 TEST_F(LoadSave, MaximumSideBoundsTheLoadedSize)
