@@ -21,8 +21,9 @@ struct Fixture {
 };
 
 // JPEG: both readers use libjpeg's accurate integer IDCT and the same
-// upsampling, so they agree within one step of rounding; the CMYK file's
-// conversion to RGB is the plain (1 − C)(1 − K) one of both.
+// upsampling, so grey, RGB and progressive files agree exactly; the CMYK
+// file's conversion to RGB is the plain (1 − C)(1 − K) of both, rounded
+// differently: within one step.
 const Fixture kFixtures[] = {
     {"bmp_bits1", "bmp", 0, false},        {"bmp_bits4", "bmp", 0, false},
     {"bmp_bits8", "bmp", 0, false},        {"bmp_rle8", "bmp", 0, false},
@@ -32,8 +33,8 @@ const Fixture kFixtures[] = {
     {"png_grey1", "png", 0, false},        {"png_palette", "png", 0, false},
     {"png_palette_alpha", "png", 0, true}, {"png_rgb", "png", 0, false},
     {"png_rgba", "png", 0, true},          {"png_rgb_interlaced", "png", 0, false},
-    {"png_rgba16", "png", 0, true},        {"jpeg_grey", "jpg", 1, false},
-    {"jpeg_rgb", "jpg", 1, false},         {"jpeg_progressive", "jpg", 1, false},
+    {"png_rgba16", "png", 0, true},        {"jpeg_grey", "jpg", 0, false},
+    {"jpeg_rgb", "jpg", 0, false},         {"jpeg_progressive", "jpg", 0, false},
     {"jpeg_cmyk", "jpg", 1, false},        {"tiff_grey8", "tif", 0, false},
     {"tiff_rgb", "tif", 0, false},         {"tiff_rgb_lzw", "tif", 0, false},
     {"tiff_rgb_deflate", "tif", 0, false}, {"tiff_rgba_lzw", "tif", 0, true},
