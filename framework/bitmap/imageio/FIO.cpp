@@ -41,16 +41,8 @@ bool probePartsPath(const char *path, int *width, int *height, int *thumbWidth, 
         QZB node;
         QZB::readHeaderOnly(archive, node);
         const int w = node.width, h = node.height;
-        int tw = w, th = h;
-        if (w > 128 && h > 128) {
-            if (w >= h) {
-                tw = 128;
-                th = std::max(1, static_cast<int>(static_cast<int64_t>(h) * 128 / w));
-            } else {
-                th = 128;
-                tw = std::max(1, static_cast<int>(static_cast<int64_t>(w) * 128 / h));
-            }
-        }
+        int tw, th;
+        QZB::thumbnailSize(w, h, tw, th);
         *width = w;
         *height = h;
         *thumbWidth = tw;
