@@ -161,7 +161,7 @@ TEST_F(ImageLibRefusal, FilesFuzzingFound) {
       // empty field never ended.
       {"bmp_empty_red_mask.bmp", 0},
       // 65281 bits a sample, 65535 samples a pixel: their product overflowed.
-      {"tiff_sample_count_65535.tif", ImageLIB::ErrUnsupported},
+      {"tiff_sample_count_65535.tif", ImageLIB::ErrBadData},
   };
   for (const Case& c : cases)
     EXPECT_EQ(loadCode(QZTest::readFileBytes(QZTest::fixturePath(std::string("refused/imagelib/") + c.file))),
