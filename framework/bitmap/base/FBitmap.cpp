@@ -309,7 +309,10 @@ void FBitmap::optimizeTiles() {}
 void FBitmap::compressIdleTiles() {}
 void FBitmap::saveBody(ARCBase &, Progress *, PaletteWriteTable *) { QZGlobal::throwError(ErrBadData); }
 void FBitmap::rebuildColors() {}
-FBitmap *FBitmap::copyRectAs(const IntRect &, int, int) { return newSameKind(width, height, createFlags); }
+FBitmap *FBitmap::copyRectAs(FBitmapRoot *, int, int, bool, bool, bool, bool, PaletteCopyMap *)
+{
+    return newSameKind(width, height, createFlags);
+}
 
 uint16_t FBitmap::getSampleImpl(Point p)
 {

@@ -20,6 +20,7 @@ class FBitmapRoot;
 class FBStat;
 class GStroke;
 class Palette;
+class PaletteCopyMap;
 class PaletteWriteTable;
 class PaletteReadTable;
 class PlaneValues;
@@ -166,9 +167,13 @@ public:
 
     // An empty bitmap of the same kind.
     virtual FBitmap *newSameKind(int width, int height, uint8_t createFlags) = 0;
-    // A copy of an area converted to a colour type and depth; by default an
-    // empty bitmap of the same kind and size.
-    virtual FBitmap *copyRectAs(const IntRect &area, int colorType, int depth);
+    // The kind's copy for a tree copy (copyTreeFrom) in colour type t (0:
+    // its own) with bits per sample (0: its own), the masks, layers and
+    // active layers as asked, one palette copy map for the tree; by default
+    // an empty bitmap of the same kind and size. The layer properties, masks
+    // and layers are the tree copy's business.
+    virtual FBitmap *copyRectAs(FBitmapRoot *root, int t, int bits, bool copyAlpha, bool copyClip, bool copyLayers,
+                                bool withActive, PaletteCopyMap *map);
     // An empty bitmap of this kind, with an alpha mask like this one's when
     // asked; its colours are rebuilt and it is invalidated whole.
     FBitmap *createSameKind(int w, int h, uint8_t flags, bool withAlpha);

@@ -37,7 +37,7 @@ FBitmap *copyTreeFrom(FBitmap &s, FBitmapRoot *root, int t, int bits, bool copyA
     if (s.isMLT() || s.isNBit())
         c.reset(copyAsModel(s, root, t, bits, copyAlpha, copyClip, copyLayers, withActive, map, copyPlane));
     else
-        c.reset(s.newSameKind(s.width, s.height, s.createFlags));
+        c.reset(s.copyRectAs(root, t, bits, copyAlpha, copyClip, copyLayers, withActive, map));
     if (!c)
         return nullptr;
     if (c->kind() == FBitmap::KindRoot)
