@@ -69,6 +69,9 @@ private:
 
     const Cell &cell(int x, int y)
     {
+        // Neighbouring pixels mostly share their tile.
+        if (last_ && lastX_ == x && lastY_ == y)
+            return *last_;
         std::unique_ptr<Cell> &c = cells_[std::make_pair(x, y)];
         if (!c) {
             c.reset(new Cell);
@@ -83,11 +86,16 @@ private:
             c->coverData = c->cover.block ? c->cover.data() : nullptr;
             c->coverValue = c->cover.value;
         }
+        last_ = c.get();
+        lastX_ = x;
+        lastY_ = y;
         return *c;
     }
 
     FBitmap &source_;
     std::map<std::pair<int, int>, std::unique_ptr<Cell>> cells_;
+    const Cell *last_ = nullptr;
+    int lastX_ = 0, lastY_ = 0;
 
 public:
     const int width;
