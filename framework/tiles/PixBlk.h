@@ -86,6 +86,14 @@ public:
     // above 64 count as 64) compared with the first bit; on success the
     // whole tile becomes uniform. No failure.
     bool checkUniformRect(int width, int height);
+    // Bit (x, y) of 0..63 set (bit 15 of v) or cleared: a uniform tile
+    // already of that value stays uniform, otherwise the tile gets its block
+    // (filled from its value) and modified 1. Positions outside the tile are
+    // ignored.
+    void setBit(TmpPoint<int> p, unsigned v);
+    // 0xFFFF when bit (x, y) is set, else 0; the uniform value of a tile
+    // without a block. 0 outside the tile.
+    uint16_t bitAt(TmpPoint<int> p) const;
     // Every bit complemented; modified untouched. No failure.
     void invert();
     // Bitwise OR of other into this tile.

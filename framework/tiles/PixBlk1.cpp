@@ -152,6 +152,27 @@ void Tile1::prepare()
     modified = 1;
 }
 
+void Tile1::setBit(Point p, unsigned v)
+{
+    if (p.x < 0 || p.x > 63 || p.y < 0 || p.y > 63)
+        return;
+    const bool on = (v & 0x8000) != 0;
+    if (!block && (value != 0) == on)
+        return;
+    prepare();
+    QZ::setBit(block, p.y, p.x, on);
+    modified = 1;
+}
+
+uint16_t Tile1::bitAt(Point p) const
+{
+    if (p.x < 0 || p.x > 63 || p.y < 0 || p.y > 63)
+        return 0;
+    if (!block)
+        return value ? 0xFFFF : 0;
+    return QZ::bitAt(block, p.y, p.x) ? 0xFFFF : 0;
+}
+
 bool Tile1::checkUniform()
 {
     if (!block || !modified) {
@@ -180,10 +201,10 @@ bool Tile1::checkUniformRect(int width, int height)
         width = 64;
     if (height > 64)
         height = 64;
-    const bool first = bitAt(block, 0, 0);
+    const bool first = QZ::bitAt(block, 0, 0);
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c)
-            if (bitAt(block, r, c) != first)
+            if (QZ::bitAt(block, r, c) != first)
                 return false;
     setUniform(first ? 0xFFFF : 0);
     return true;
@@ -292,7 +313,7 @@ void Tile1::reduceFrom(int n, const PixBlk1 *const *tiles, int width, int height
                         }
                     }
             }
-            setBit(block, y, x, out);
+            QZ::setBit(block, y, x, out);
         }
     checkUniform();
 }

@@ -544,3 +544,60 @@ TEST(Tile1, QuadrantRecords)
 }
 
 } // namespace
+
+namespace {
+
+// Single bits: the byte and mask of the layout, uniform tiles that stay
+// uniform, and positions outside the tile.
+TEST(PixBlk1Bits, SetBitKeepsUniformTilesOfTheSameValueAndWritesTheLayoutByte)
+{
+    Tile1 zero;
+    zero.setBit(P(9, 2), 0);
+    EXPECT_EQ(zero.block, nullptr);
+    EXPECT_EQ(zero.modified, 0);
+    zero.setBit(P(9, 2), 0xFFFF);
+    ASSERT_NE(zero.block, nullptr);
+    EXPECT_EQ(zero.modified, 1);
+    for (int k = 0; k < 512; ++k)
+        EXPECT_EQ(zero.block[k], k == 2 * 8 + 1 ? 0x40 : 0) << k;
+    EXPECT_EQ(zero.bitAt(P(9, 2)), 0xFFFF);
+    EXPECT_EQ(zero.bitAt(P(8, 2)), 0);
+    EXPECT_EQ(zero.bitAt(P(9, 3)), 0);
+
+    Tile1 full(0xFFFF);
+    full.setBit(P(63, 63), 0x8000);
+    EXPECT_EQ(full.block, nullptr);
+    full.setBit(P(63, 63), 0x7FFF); // bit 15 clear: cleared
+    ASSERT_NE(full.block, nullptr);
+    for (int k = 0; k < 512; ++k)
+        EXPECT_EQ(full.block[k], k == 511 ? 0xFE : 0xFF) << k;
+    EXPECT_EQ(full.bitAt(P(63, 63)), 0);
+    EXPECT_EQ(full.bitAt(P(62, 63)), 0xFFFF);
+    EXPECT_EQ(Tile1(0xFFFF).bitAt(P(5, 5)), 0xFFFF);
+    EXPECT_EQ(Tile1(0).bitAt(P(5, 5)), 0);
+
+    Tile1 t;
+    for (P p : {P(-1, 0), P(64, 0), P(0, -1), P(0, 64)}) {
+        t.setBit(p, 0xFFFF);
+        EXPECT_EQ(t.block, nullptr);
+        EXPECT_EQ(full.bitAt(p), 0);
+    }
+}
+
+TEST(PixBlk1Bits, BitAtAgreesWithTheLayoutOnRandomBits)
+{
+    std::mt19937 rng(11);
+    Tile1 t;
+    Bits want(4096);
+    for (int i = 0; i < 3000; ++i) {
+        const int x = rng() % 64, y = rng() % 64;
+        const bool on = rng() & 1;
+        t.setBit(P(x, y), on ? 0xFFFF : 0);
+        want[y * 64 + x] = on;
+    }
+    EXPECT_EQ(bitsOf(t), want);
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(t.bitAt(P(i % 64, i / 64)), want[i] ? 0xFFFF : 0) << i;
+}
+
+} // namespace

@@ -32,6 +32,7 @@ class Progress;
 class SerializerJpeg;
 class TileSet8;
 class TileSet16;
+template <int W, int H> class PixBlk1;
 template <int W, int H> class PixBlk8;
 template <int W, int H> class PixBlk16;
 namespace FStroke { class Basis; }
@@ -56,6 +57,7 @@ class FBitmap {
 public:
     using Tile16 = PixBlk16<64, 64>;
     using Tile8 = PixBlk8<64, 64>;
+    using Tile1 = PixBlk1<64, 64>;
     using Point = TmpPoint<int>;
     using ShapeList = Array<GStroke *>;
 
@@ -489,6 +491,36 @@ public:
     // are scanned; any other answers bounds.
     IntRect &opaqueBounds(IntRect &out, uint16_t background);
 
+    // ---- Selection --------------------------------------------------------------
+
+    // A new bitmap of this kind holding the pixels under the root's
+    // selection channels, with the selection (times this layer's alpha) as
+    // its alpha mask, cropped to where anything is selected and placed (its
+    // offset) in this layer's coordinates. None when the layer is not under
+    // a root, nothing is selected over it or no mask plane can be made; the
+    // layer is never changed. The caller owns the copy.
+    FBitmap *extractSelection();
+    // The 1-bit outline at a tile position: the set pixels (own alpha with
+    // useOwnAlpha, else the samples, at least threshold, inside the bounds)
+    // with one of their four neighbours not set; neighbours across the
+    // tile's border are read from the neighbouring tiles.
+    void edgeTile(Tile1 &out, Point tile, bool useOwnAlpha, uint16_t threshold);
+    // Makes the 1-bit selection cache when there is none, through the
+    // builder of the display library (from the alpha mask with fromAlpha;
+    // the option goes to the builder); without a builder nothing is made.
+    void ensureSelectionCache(bool fromAlpha, int option);
+    // The selection cache the display library builds: the outline tiles
+    // (edgeTile at the threshold) of this bitmap's samples or, with
+    // fromAlphaMask, of its alpha mask's; without an alpha mask, the
+    // one-pixel border of the bitmap. None when the source is not a
+    // single-plane bitmap. Defined with the display library (which installs
+    // it as the builder); ErrNoMemory when the planes cannot be had.
+    FBitmap *buildSelectionCache(bool fromAlphaMask, int threshold);
+    // The builder answers a 1-bit copy of a single-plane bitmap (or of its
+    // alpha mask), none for other kinds. The display library installs it.
+    using SelectionCacheBuilder = FBitmap *(*)(FBitmap *bitmap, bool fromAlpha, int option);
+    static void setSelectionCacheBuilder(SelectionCacheBuilder builder);
+
     // ---- Tile storage -----------------------------------------------------------
 
     // Takes the source's tiles, shared.
@@ -659,6 +691,10 @@ int32_t floorToInt(float value);
 // resolution and the stale colour flags. Nothing happens for none.
 void attachBitmap(FBitmap *parent, FBitmap *bitmap);
 void detachBitmap(FBitmap *parent, FBitmap *bitmap);
+
+// Swaps the content of a bitmap (a selection channel, say) with another,
+// telling the root's selection display of the old and the new opaque extent.
+void exchangeContent(FBitmap *bitmap, FBitmap *other);
 
 // Observer of a bitmap: it receives the events of the bitmap and of all its
 // descendants.

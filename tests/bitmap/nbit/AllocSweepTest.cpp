@@ -4,6 +4,7 @@
 // still holds its own (a write), and once the bitmaps are gone no tile block
 // is left in the pools. This program links the framework's own operator new,
 // so that every allocation goes through the seam.
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/core/BuffArc.h"
 #include "tests/bitmap/nbit/NBitTestKit.h"
 #include "tests/support/AllocFailure.h"
@@ -94,6 +95,50 @@ TYPED_TEST(BodySweep, WriteKeepsTheSamplesAndCompletesWithTheSameBytes)
             },
             [&](bool) { ASSERT_TRUE(samplesOf(b) == samples) << "a failed write changed the bitmap"; });
         EXPECT_GT(runs, 1);
+    }
+    EXPECT_EQ(tileBlocksInUse(), blocksBefore);
+}
+
+} // namespace
+
+namespace {
+
+// The selection copy under failing allocations: each failure leaves the
+// layer as it was and no copy, mask or tile behind.
+TEST(SelectionCopySweep, AFailedCopyLeavesTheLayerAndNoBlocks)
+{
+    const int blocksBefore = tileBlocksInUse();
+    {
+        QZ::FBitmapRoot root(300, 200, 0);
+        auto *layer = new FBitmap16Bit(250, 150, 0);
+        paint(*layer, 4);
+        layer->createAlphaMask(0xFFFF, 8);
+        paint(*layer->alphaMask, 5);
+        layer->setOffset(Pt(20, 10), false);
+        root.addLayer(layer, false);
+        root.appendChild();
+        auto *channel = new FBitmap8Bit(300, 200, 0);
+        for (int y = 30; y < 170; ++y)
+            channel->fillSpan(Pt(40 + y / 3, y), 150, 0xFFFF, false);
+        root.setChannel(0, channel);
+        const std::vector<uint16_t> samples = samplesOf(*layer), alpha = samplesOf(*layer->alphaMask);
+        const int blocksWithTree = tileBlocksInUse();
+
+        std::unique_ptr<FBitmap> copy;
+        const int runs = sweepAllocations([&] { copy.reset(layer->extractSelection()); },
+                                          [&](bool completed) {
+                                              ASSERT_TRUE(samplesOf(*layer) == samples);
+                                              ASSERT_TRUE(samplesOf(*layer->alphaMask) == alpha);
+                                              if (completed) {
+                                                  ASSERT_NE(copy, nullptr);
+                                              } else {
+                                                  ASSERT_EQ(copy, nullptr);
+                                                  ASSERT_EQ(tileBlocksInUse(), blocksWithTree);
+                                              }
+                                          });
+        EXPECT_GT(runs, 2);
+        copy.reset();
+        EXPECT_EQ(tileBlocksInUse(), blocksWithTree);
     }
     EXPECT_EQ(tileBlocksInUse(), blocksBefore);
 }
