@@ -94,6 +94,66 @@ void Pinsel::clearSelection(const void *source, int n)
     endUndo(true);
 }
 
+void Pinsel::deselectAllLayers(const void *source)
+{
+    FBitmapRoot *root = bitmap;
+    if (!root)
+        return;
+    beginUndo(source);
+    try {
+        addUndo(root->clearActive());
+    } catch (...) {
+        delete endUndo(false);
+        throw;
+    }
+    endUndo(true);
+}
+
+FBitmap::UndoAry *Pinsel::mergeActiveLayersDown(const void *source, bool handOver)
+{
+    FBitmapRoot *root = bitmap;
+    if (!root)
+        return nullptr;
+    beginUndo(source);
+    try {
+        addUndo(root->mergeActiveLayers(true));
+    } catch (...) {
+        delete endUndo(false);
+        throw;
+    }
+    return endUndo(handOver);
+}
+
+FBitmap::UndoAry *Pinsel::mergeActiveLayersToSelection(const void *source, int c, bool handOver)
+{
+    FBitmapRoot *root = bitmap;
+    if (!root || c < 0 || root->activeLayers.count == 0)
+        return nullptr;
+    beginUndo(source);
+    try {
+        if (c >= root->childCount() || !root->childAt(c)) {
+            root->ensureChannel(c);
+            addUndo(new FBitmap::UndoNewSelection(root, c, false));
+        }
+        OwnPtr<FBitmap> coverage(root->activeLayersMask(8));
+        addUndo(root->mergeActiveLayers(true));
+        FBitmap *channel = root->childAt(c);
+        if (coverage.get() && channel) {
+            // The record first: without it the channel must stay as it is.
+            OwnPtr<FBitmap::UndoSwapContent> record(new FBitmap::UndoSwapContent(channel, coverage.get(), true));
+            coverage.release();
+            channel->swapContentWith(record->kept, true);
+            addUndo(record.release());
+        }
+    } catch (...) {
+        delete endUndo(false);
+        throw;
+    }
+    return endUndo(handOver);
+}
+
+void Pinsel::Aid::finish(Pinsel *) {}
+
 void Pinsel::invalidateSelection(const void *, FBitmap *, FBitmapRoot *, int) {}
 
 void Pinsel::takeUndo(const void *, Pinsel *, FBitmap::UndoAry *step) { delete step; }

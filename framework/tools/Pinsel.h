@@ -1,15 +1,22 @@
 #pragma once
 // The tool host: it runs the editing tools over the current picture and
 // gathers their raster undo records into one step per user action.
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/Array.h"
 
 namespace QZ {
 
-class FBitmapRoot;
-
 class Pinsel {
 public:
+    // A tool aid engaged on the current picture; the root keeps the stack
+    // of them and finishes them with the host.
+    class Aid : public FBitmapRoot::Aid {
+    public:
+        // Nothing left to end in the base.
+        void finish(Pinsel *host) override;
+    };
+
     // The picture edited (or none) and the command that made the host.
     Pinsel(FBitmapRoot *root, void *command);
     virtual ~Pinsel();
@@ -35,6 +42,16 @@ public:
     // channel that is not entirely empty is announced to
     // invalidateSelection first. Nothing without a root or a channel.
     void clearSelection(const void *stampSource, int n);
+    // The current root's active layers are no longer active, as one
+    // handed-over step.
+    void deselectAllLayers(const void *stampSource);
+    // The active layers merged into their parents and removed, as one step
+    // (the result of endUndo with handOver).
+    FBitmap::UndoAry *mergeActiveLayersDown(const void *stampSource, bool handOver);
+    // The active layers' area becomes selection channel c (made when
+    // missing) and the layers are merged down, as one step; none without
+    // active layers.
+    FBitmap::UndoAry *mergeActiveLayersToSelection(const void *stampSource, int c, bool handOver);
     // Called before a non-empty selection channel is cleared.
     virtual void invalidateSelection(const void *stampSource, FBitmap *channel, FBitmapRoot *root, int n);
 

@@ -274,13 +274,18 @@ TEST(ColorsView, TakeChangedCopiesTheMaskWithoutClearingIt)
 // nothing and seeming to succeed.
 TEST(LayerRecords, AKindWithoutARecordFailsToSaveAndWritesNothing)
 {
+    TestLayer layer(16, 16);
+    BuffArc a;
+    EXPECT_EQ(errorOf([&] { layer.saveBody(a, nullptr, nullptr); }), ErrBadData);
+    EXPECT_EQ(a.size(), 0);
+    // This program links no record form: groups and roots have a body, yet
+    // no whole record is written.
     FBitmapGroup group;
     FBitmapRoot root(16, 16, 0);
     for (FBitmap *b : {static_cast<FBitmap *>(&group), static_cast<FBitmap *>(&root)}) {
-        BuffArc a;
-        EXPECT_EQ(errorOf([&] { b->saveBody(a, nullptr, nullptr); }), ErrBadData);
-        EXPECT_EQ(errorOf([&] { b->save(a, nullptr, nullptr, nullptr); }), ErrBadData);
-        EXPECT_EQ(a.size(), 0);
+        BuffArc r;
+        EXPECT_EQ(errorOf([&] { b->save(r, nullptr, nullptr, nullptr); }), ErrBadData);
+        EXPECT_EQ(r.size(), 0);
     }
 }
 

@@ -263,6 +263,16 @@ void FBitmap::invert(bool) {}
 bool FBitmap::isSameKind(const FBitmap *) const { return false; }
 void FBitmap::adoptPalette(FBitmap *) {}
 void FBitmap::rebuildSelectionCaches() {}
+
+void FBitmap::markColorsDirty(bool notify, bool recurse)
+{
+    colorsStale = 1;
+    if (!recurse)
+        return;
+    for (int i = 0; i < layers.count; ++i)
+        if (FBitmap *l = layers.items[i])
+            l->markColorsDirty(notify, true);
+}
 bool FBitmap::uniformValues(PlaneValues &) { return false; }
 
 bool FBitmap::uniformAlpha(uint16_t *out)

@@ -77,6 +77,10 @@ public:
     class UndoNewSelection;
     class UndoDelSelection;
     class UndoRevSelection;
+    class UndoActiveChild;
+    class UndoActiveChildMove;
+    class UndoChildBase;
+    class UndoChildDel;
     class UndoOffset;
     class UndoOffsetSelection;
     class UndoWidthHeight;
@@ -169,13 +173,11 @@ public:
 
     // An empty bitmap of the same kind.
     virtual FBitmap *newSameKind(int width, int height, uint8_t createFlags) = 0;
-    // The kind's copy for a tree copy (copyTreeFrom) in colour type t (0:
-    // its own) with bits per sample (0: its own), the masks, layers and
-    // active layers as asked, one palette copy map for the tree; by default
-    // an empty bitmap of the same kind and size. The layer properties, masks
-    // and layers are the tree copy's business.
-    virtual FBitmap *copyRectAs(FBitmapRoot *root, int t, int bits, bool copyAlpha, bool copyClip, bool copyLayers,
-                                bool withActive, PaletteCopyMap *map);
+    // A copy in another colour type and depth (with the masks and layers as
+    // asked, indexed palettes through the map); by default an empty bitmap
+    // of the same kind and size.
+    virtual FBitmap *copyRectAs(FBitmapRoot *root, int targetType, int bits, bool copyAlpha, bool copyClip,
+                                bool copyLayers, bool withActive, PaletteCopyMap *map);
     // An empty bitmap of this kind, with an alpha mask like this one's when
     // asked; its colours are rebuilt and it is invalidated whole.
     FBitmap *createSameKind(int w, int h, uint8_t flags, bool withAlpha);
@@ -225,6 +227,9 @@ public:
     // The colour model, rebuilt first when stale.
     virtual ColorModel &colors();
     virtual void rebuildColors();
+    // Marks the colours stale, with recurse also of every layer below
+    // (depth first); notify is passed down and changes nothing.
+    void markColorsDirty(bool notify, bool recurse);
     virtual void adoptPalette(FBitmap *from);
     // The first palette up the parent chain (stopping after the root).
     Palette *findPalette();
@@ -449,6 +454,8 @@ public:
 
     // The coverage of the bitmap at the tile under the flags (CoverageFlags).
     void coverageTile(Tile16 &out, Point tile, int flags);
+    // Visible, inside (when bounded) and with coverage at the point.
+    bool isCoveredAt(Point p);
     // Composes the tile into planes and coverage; storeRuns lets composed
     // runs of layers go into the render cache.
     void composeLayerTile(TileSet16 &planes, Tile16 &coverage, Point tile, bool storeRuns);

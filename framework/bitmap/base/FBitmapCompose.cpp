@@ -688,6 +688,17 @@ void FBitmap::composeFrom(BlitParam d, FBitmap *source, const Array<FBitmap *> &
         }
 }
 
+bool FBitmap::isCoveredAt(Point p)
+{
+    if (!visible || (!unbounded && (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)))
+        return false;
+    const Point at(floorDiv(p.x, 64) * 64, floorDiv(p.y, 64) * 64);
+    Tile16 t(0);
+    coverageTile(t, at, CoverAll);
+    const int i = (p.y - at.y) * 64 + (p.x - at.x);
+    return (t.block ? t.data()[i] : t.value) != 0;
+}
+
 void FBitmap::mergeIntoParent()
 {
     if (!parent || !visible)

@@ -1,20 +1,44 @@
 #include "framework/bitmap/base/FBitmapRoot.h"
 
 #include "framework/bitmap/base/Caches.h"
+#include "framework/core/ARCBase.h"
+#include "framework/core/Err.h"
+#include "framework/core/OwnPtr.h"
+#include "framework/core/PlaneValues.h"
+#include "framework/core/QZGlobal.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace QZ {
 
-FBitmapRoot::FBitmapRoot() : composeMode(0), currentChannel(0), channelDisplay(16), phaseA(0), phaseB(0)
-{
-    root = this;
-    buildOutlinePattern();
-}
+namespace {
 
-FBitmapRoot::FBitmapRoot(int w, int h, uint8_t flags)
-    : FBitmapGroup(w, h, flags), composeMode(0), currentChannel(0), channelDisplay(16), phaseA(0), phaseB(0)
+const FBitmapRoot::DocumentOps *docOps = nullptr;
+
+bool isUniform(const FBitmap::Tile16 &t, uint16_t v) { return !t.block && t.value == v; }
+
+int floor64(int v) { return v >= 0 ? v / 64 * 64 : -((-v + 63) / 64) * 64; }
+
+} // namespace
+
+FBitmapRoot::FBitmapRoot() { initMembers(); }
+
+FBitmapRoot::FBitmapRoot(int w, int h, uint8_t flags) : FBitmapGroup(w, h, flags) { initMembers(); }
+
+void FBitmapRoot::initMembers()
 {
-    root = this;
+    channelTint.red.setUniform(0);
+    channelTint.green.setUniform(0);
+    channelTint.blue.setUniform(255);
+    channelTintLevel.setUniform(0x8000);
+    phaseA = phaseB = 0;
+    currentChannel = 0;
+    channelDisplay = 16;
+    composeMode = 0;
+    currentDocument = nullptr;
     buildOutlinePattern();
+    root = this;
 }
 
 void FBitmapRoot::buildOutlinePattern()
@@ -28,10 +52,150 @@ void FBitmapRoot::buildOutlinePattern()
         }
 }
 
+FBitmapRoot::Aid::~Aid() = default;
+
+FBitmapRoot::~FBitmapRoot()
+{
+    for (int i = aids.count - 1; i >= 0; --i)
+        delete aids.items[i];
+    aids.removeAll();
+    for (int i = 0; i < channels.count; ++i)
+        delete channels.items[i];
+    channels.removeAll();
+    for (int i = 0; i < documents.count; ++i)
+        if (docOps)
+            docOps->destroy(documents.items[i]);
+    documents.removeAll();
+    currentDocument = nullptr;
+}
+
+// ---- Tool aids ----------------------------------------------------------------------
+
+void FBitmapRoot::pushAid(Aid *aid)
+{
+    if (aid)
+        aids.append(aid);
+}
+
+void FBitmapRoot::popAid()
+{
+    if (aids.count > 0)
+        aids.removeAt(aids.count - 1, 1);
+}
+
+bool FBitmapRoot::finishAids(Pinsel *host)
+{
+    const bool any = aids.count > 0;
+    while (aids.count > 0) {
+        Aid *top = aids.items[aids.count - 1];
+        top->finish(host);
+        aids.removeAt(aids.count - 1, 1);
+        delete top;
+    }
+    return any;
+}
+
+// ---- Path documents ------------------------------------------------------------
+
+void FBitmapRoot::setDocumentOps(const DocumentOps &ops) { docOps = &ops; }
+
+const FBitmapRoot::DocumentOps *FBitmapRoot::documentOps() { return docOps; }
+
+void FBitmapRoot::addDocument(FStroke::Basis *document)
+{
+    if (!document || documents.find(document) >= 0)
+        return;
+    documents.append(document);
+    addPathViewToTree(document);
+}
+
+void FBitmapRoot::setResolutionImpl(int value)
+{
+    if (!docOps)
+        return;
+    for (int i = 0; i < documents.count; ++i)
+        docOps->setResolution(documents.items[i], static_cast<float>(value));
+}
+
+void FBitmapRoot::saveBody(ARCBase &a, Progress *progress, PaletteWriteTable *table)
+{
+    if (documents.count > 0 && !docOps)
+        QZGlobal::throwError(ErrBadData);
+    FBitmapGroup::saveBody(a, progress, table);
+    a.writeInt16(static_cast<int16_t>(currentChannel));
+    a.writeUInt8(0);
+    a.writeUInt8(static_cast<uint8_t>(a.version < 3 ? 0 : composeMode));
+    a.writeInt32(channelDisplay);
+    channelTint.red.write(a, 2);
+    channelTint.green.write(a, 2);
+    channelTint.blue.write(a, 2);
+    channelTintLevel.write(a, 2);
+    if (a.version < 1) {
+        a.writeInt32(kBodyPlain);
+        return;
+    }
+    a.writeInt32(kDocumentsMarker);
+    a.writeInt32(documents.count);
+    a.writeInt32(currentDocument ? documents.find(currentDocument) : -1);
+    for (int i = 0; i < documents.count; ++i)
+        docOps->save(documents.items[i], a);
+    a.writeInt32(ARCBase::kEndExtended);
+    a.writeInt32(0);
+}
+
+FBitmap *FBitmapRoot::copyRectAs(FBitmapRoot *, int, int, bool, bool, bool, bool, PaletteCopyMap *)
+{
+    OwnPtr<FBitmapRoot> r(new FBitmapRoot(width, height, 1));
+    for (int i = 0; i < channels.count; ++i) {
+        const int slot = r->appendChild();
+        r->sendEvent(EvChildSlotAppended, nullptr, slot);
+        if (FBitmap *c = channels.items[i]) {
+            FBitmap *d = c->duplicate(true);
+            if (!d)
+                QZGlobal::throwError(ErrNoMemory);
+            r->setChildAt(slot, d, true);
+        }
+    }
+    if (docOps)
+        for (int i = 0; i < documents.count; ++i) {
+            FStroke::Basis *d = docOps->duplicate(documents.items[i]);
+            if (!d)
+                QZGlobal::throwError(ErrNoMemory);
+            try {
+                r->documents.reserve(1);
+            } catch (...) {
+                docOps->destroy(d);
+                throw;
+            }
+            r->addDocument(d);
+        }
+    r->setComposeMode(composeMode);
+    copyColorModelTo(r.get());
+    return r.release();
+}
+
+// ---- Selection channels -----------------------------------------------------------
+
 void FBitmapRoot::ensureChannelSlots(int n)
 {
-    while (channels.count <= n)
-        appendChild();
+    while (channels.count <= n) {
+        const int slot = appendChild();
+        sendEvent(EvChildSlotAppended, nullptr, slot);
+    }
+}
+
+void FBitmapRoot::ensureChannel(int n)
+{
+    if (n < 0)
+        return;
+    ensureChannelSlots(n);
+    if (channels.items[n])
+        return;
+    FBitmap *c = newPlane(width, height, 1, 8, nullptr);
+    if (!c)
+        QZGlobal::throwError(ErrNoMemory);
+    c->offset = Point(0, 0);
+    setChildAt(n, c, true);
 }
 
 void FBitmapRoot::stepOutlinePattern()
@@ -39,13 +203,6 @@ void FBitmapRoot::stepOutlinePattern()
     phaseA = (phaseA + 1) % 64;
     phaseB = (phaseB + 1) % 64;
     refreshSelectionOutline();
-}
-
-FBitmapRoot::~FBitmapRoot()
-{
-    for (int i = 0; i < channels.count; ++i)
-        delete channels.items[i];
-    channels.removeAll();
 }
 
 int FBitmapRoot::appendChild() { return channels.append(nullptr); }
@@ -111,6 +268,24 @@ void FBitmapRoot::setChannel(int slot, FBitmap *channel)
     }
 }
 
+void FBitmapRoot::rebuildSelectionCaches()
+{
+    for (int i = 0; i < channels.count; ++i) {
+        FBitmap *c = channels.items[i];
+        if (!c)
+            continue;
+        OwnPtr<CacheSelection2> view(new CacheSelection2(c));
+        if (c->selectionView) {
+            c->removeCache(c->selectionView, false, false);
+            delete c->selectionView;
+            c->selectionView = nullptr;
+        }
+        c->addCache(view.get(), false);
+        c->selectionView = view.release();
+    }
+    markCachesTree(true);
+}
+
 void FBitmapRoot::setComposeMode(int mode)
 {
     if (mode == composeMode)
@@ -118,5 +293,332 @@ void FBitmapRoot::setComposeMode(int mode)
     composeMode = mode;
     invalidateTree(true);
 }
+
+bool FBitmapRoot::hasSelection()
+{
+    for (int i = 0; i < channels.count; ++i) {
+        FBitmap *c = channels.items[i];
+        if (!c || !c->visible)
+            continue;
+        PlaneValues v;
+        if (!c->uniformValues(v) || v.count != 1 || v.values[0] != 0)
+            return true;
+    }
+    return false;
+}
+
+bool FBitmapRoot::isPointSelected(Point p)
+{
+    bool any = false;
+    for (int i = 0; i < channels.count; ++i) {
+        FBitmap *c = channels.items[i];
+        if (!c)
+            continue;
+        any = true;
+        if (c->getSample(p - c->offset) == 0)
+            return false;
+    }
+    return any;
+}
+
+void FBitmapRoot::selectionProductTile(Tile16 &out, Point tile)
+{
+    out.setUniform(0xFFFF);
+    for (int i = 0; i < channels.count; ++i) {
+        FBitmap *c = channels.items[i];
+        if (!c || !c->visible)
+            continue;
+        Tile16 t(0);
+        c->getTile(t, tile - c->offset);
+        out.multiplyBy(t);
+        if (isUniform(out, 0))
+            return;
+    }
+}
+
+bool FBitmapRoot::hasSelectionOutline(Point tile)
+{
+    for (int i = 0; i < channels.count; ++i) {
+        FBitmap *c = channels.items[i];
+        if (c && c->visible && c->tileHasEdge(tile - c->offset, false))
+            return true;
+    }
+    return false;
+}
+
+void FBitmapRoot::selectionBitsTile(Tile1 &out, Point tile)
+{
+    out.setUniform(0);
+    for (int i = 0; i < channels.count; ++i) {
+        FBitmap *c = channels.items[i];
+        if (!c || !c->visible)
+            continue;
+        Tile1 bits;
+        c->edgeTile(bits, tile - c->offset, false, 1);
+        out.orWith(bits);
+    }
+    out.checkUniform();
+}
+
+// ---- Active layers --------------------------------------------------------------
+
+void FBitmapRoot::toggleActive(FBitmap *layer, bool removeIfPresent)
+{
+    if (!layer)
+        return;
+    const int at = activeLayers.find(layer);
+    if (at >= 0) {
+        if (removeIfPresent)
+            activeLayers.removeAt(at, 1);
+    } else {
+        activeLayers.append(layer);
+    }
+    layer->active = activeLayers.find(layer) >= 0 ? 1 : 0;
+    layer->ensureSelectionCache(layer->active != 0, 0);
+}
+
+void FBitmapRoot::removeActive(FBitmap *layer)
+{
+    const int at = activeLayers.find(layer);
+    if (at < 0)
+        return;
+    refreshActiveLayers();
+    activeLayers.removeAt(at, 1);
+    delete layer->selectionCache;
+    layer->selectionCache = nullptr;
+    layer->active = 0;
+}
+
+void FBitmapRoot::sortActiveLayers()
+{
+    // An exchange sort within each parent: entries of other parents and
+    // hidden layers keep their positions.
+    bool exchanged = true;
+    while (exchanged) {
+        exchanged = false;
+        for (int i = 0; i < activeLayers.count; ++i) {
+            FBitmap *l = activeLayers.items[i];
+            if (!l || !l->visible || !l->parent)
+                continue;
+            FBitmap *p = l->parent;
+            int b = p->layers.find(l);
+            for (int k = i + 1; k < activeLayers.count; ++k) {
+                FBitmap *m = activeLayers.items[k];
+                if (!m || !m->visible || m->parent != p)
+                    continue;
+                const int c = p->layers.find(m);
+                if (c < b) {
+                    std::swap(activeLayers.items[i], activeLayers.items[k]);
+                    b = c;
+                    exchanged = true;
+                }
+            }
+        }
+    }
+}
+
+void FBitmapRoot::moveActiveLayers(Point delta, bool keepClip)
+{
+    if (delta == Point(0, 0))
+        return;
+    for (int i = 0; i < activeLayers.count; ++i) {
+        FBitmap *l = activeLayers.items[i];
+        if (!l || !l->visible)
+            continue;
+        l->setOffset(l->offset + delta, true);
+        if (keepClip && l->clipMask)
+            l->clipMask->setOffset(l->clipMask->offset - delta, true);
+    }
+}
+
+bool FBitmapRoot::hitActiveLayers(Point p)
+{
+    for (int i = 0; i < activeLayers.count; ++i) {
+        FBitmap *l = activeLayers.items[i];
+        if (!l)
+            continue;
+        Point abs;
+        l->absoluteOffset(abs, false, nullptr);
+        if (l->isCoveredAt(p - abs))
+            return true;
+    }
+    return false;
+}
+
+FBitmap *FBitmapRoot::activeLayersMask(int bits)
+{
+    OwnPtr<FBitmap> mask(newPlane(width, height, createFlags, bits, nullptr));
+    if (!mask.get())
+        return nullptr;
+    BlitParam screen;
+    screen.blendType = 4;
+    const Array<FBitmap *> noMasks;
+    for (int i = 0; i < activeLayers.count; ++i) {
+        FBitmap *l = activeLayers.items[i];
+        if (!l || !l->visible)
+            continue;
+        Point abs;
+        l->absoluteOffset(abs, false, nullptr);
+        if (FBitmap *a = l->alphaMask) {
+            const Point own = a->offset;
+            a->offset = abs;
+            try {
+                mask->composeFrom(screen, a, noMasks, false, false, nullptr, nullptr);
+            } catch (...) {
+                a->offset = own;
+                throw;
+            }
+            a->offset = own;
+        } else {
+            // The layer's whole rectangle: a full plane, so that the screen
+            // blend adds its area (an empty one would add nothing).
+            OwnPtr<FBitmap> area(newPlane(l->width, l->height, 1, 8, nullptr));
+            if (!area.get())
+                QZGlobal::throwError(ErrNoMemory);
+            PlaneValues full;
+            full.add(0xFFFF);
+            area->fill(full, 0);
+            area->offset = abs;
+            mask->composeFrom(screen, area.get(), noMasks, false, false, nullptr, nullptr);
+        }
+    }
+    return mask.release();
+}
+
+bool FBitmapRoot::hasActiveOutline(Point position)
+{
+    for (int i = 0; i < activeLayers.count; ++i) {
+        FBitmap *l = activeLayers.items[i];
+        if (!l || !l->visible)
+            continue;
+        l->ensureSelectionCache(true, 0);
+        FBitmap *cache = l->selectionCache;
+        if (!cache)
+            continue;
+        Point abs;
+        l->absoluteOffset(abs, false, nullptr);
+        const Point q = position - abs;
+        const Point first(floor64(q.x), floor64(q.y));
+        const int columns = q.x == first.x ? 1 : 2, rows = q.y == first.y ? 1 : 2;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (cache->tileUniformity(Point(first.x + 64 * c, first.y + 64 * r)) != kEmpty)
+                    return true;
+    }
+    return false;
+}
+
+void FBitmapRoot::activeSelectionTile(Tile1 &out, Point tile)
+{
+    out.setUniform(0);
+    for (int i = 0; i < activeLayers.count; ++i) {
+        FBitmap *l = activeLayers.items[i];
+        if (!l || !l->visible)
+            continue;
+        l->ensureSelectionCache(true, 0);
+        FBitmap *cache = l->selectionCache;
+        if (!cache)
+            continue;
+        Point abs;
+        l->absoluteOffset(abs, false, nullptr);
+        Tile16 t(0);
+        cache->getTile(t, tile - abs);
+        Tile1 bits;
+        bits.thresholdFrom16(t, 0x8000);
+        out.orWith(bits);
+    }
+}
+
+void FBitmapRoot::activeCoverageTile(Tile16 &out, Point tile)
+{
+    out.setUniform(0);
+    for (int i = 0; i < activeLayers.count; ++i) {
+        FBitmap *l = activeLayers.items[i];
+        if (!l || !l->visible)
+            continue;
+        Point abs;
+        l->absoluteOffset(abs, false, nullptr);
+        Tile16 t(0);
+        l->coverageTile(t, tile - abs, CoverAll);
+        if (isUniform(t, 0))
+            continue;
+        if (isUniform(t, 0xFFFF)) {
+            out.setUniform(0xFFFF);
+            return;
+        }
+        out.screen(t);
+    }
+}
+
+// ---- Stroke masks -----------------------------------------------------------------
+
+void FBitmapRoot::clearOverlays()
+{
+    // Dropping a mask takes it off the list: work on a copy.
+    Array<FBitmap *> masks(strokeMasks);
+    for (int i = 0; i < masks.count; ++i)
+        if (FBitmap *holder = masks.items[i]->parent)
+            if (holder->strokeMask == masks.items[i])
+                holder->dropStrokeMask();
+    strokeMasks.removeAll();
+}
+
+void FBitmapRoot::combinedListTile(Tile16 &out, Point tile)
+{
+    out.setUniform(0);
+    for (int i = 0; i < strokeMasks.count; ++i) {
+        FBitmap *m = strokeMasks.items[i];
+        if (!m || !m->visible)
+            continue;
+        Point abs;
+        m->absoluteOffset(abs, false, nullptr);
+        Tile16 t(0);
+        m->getTile(t, tile - abs);
+        if (isUniform(t, 0))
+            continue;
+        if (isUniform(t, 0xFFFF)) {
+            out.setUniform(0xFFFF);
+            return;
+        }
+        out.blendData(nullptr, 0xFFFF, t);
+    }
+}
+
+// ---- Outlines ---------------------------------------------------------------------
+
+void FBitmapRoot::applyOutlinePattern(Tile8 &plane, const Tile8 &pattern, const Tile1 &mask)
+{
+    if (!mask.block && mask.value == 0)
+        return;
+    uint8_t patternBuffer[4096];
+    const uint8_t *d = pattern.samples(patternBuffer);
+    uint8_t *p = plane.writableData(true);
+    if (!p)
+        QZGlobal::throwError(ErrNoMemory);
+    for (int i = 0; i < 4096; ++i) {
+        if (mask.block && !(mask.block[i >> 3] & (0x80 >> (i & 7))))
+            continue;
+        const int v = d[i] <= 127 ? p[i] + 2 * d[i] : p[i] + 2 * (127 - d[i]);
+        p[i] = static_cast<uint8_t>(std::min(255, std::max(0, v)));
+    }
+}
+
+void FBitmapRoot::paintOutline(Tile8 *planes[3], const Tile1 &mask, const uint8_t *window)
+{
+    if (!mask.block && mask.value == 0)
+        return;
+    Tile8 pattern;
+    uint8_t *d = pattern.writableData(false);
+    if (!d)
+        QZGlobal::throwError(ErrNoMemory);
+    std::memcpy(d, window, 4096);
+    for (int i = 0; i < 3; ++i)
+        if (planes[i])
+            applyOutlinePattern(*planes[i], pattern, mask);
+}
+
+void FBitmapRoot::paintOutlineA(Tile8 *planes[3], const Tile1 &mask) { paintOutline(planes, mask, outlineWindowA()); }
+
+void FBitmapRoot::paintOutlineB(Tile8 *planes[3], const Tile1 &mask) { paintOutline(planes, mask, outlineWindowB()); }
 
 } // namespace QZ

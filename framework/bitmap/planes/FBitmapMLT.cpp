@@ -307,26 +307,54 @@ void FBitmapMLT::swapContent(FBitmap *other, bool notify)
 {
     if (!other || other == this || other->childCount() != planes.count)
         return;
-    if (alphaMask && other->alphaMask)
-        alphaMask->swapContent(other->alphaMask, notify);
+    // All or nothing, as the planes' own swaps: a failure part-way swaps
+    // back, without notices, what was swapped already, and is passed on.
     if (notify) {
         invalidateLayerArea(Point(0, 0), true);
         other->invalidateLayerArea(Point(0, 0), true);
     }
-    for (int i = 0; i < planes.count; ++i) {
-        FBitmap *a = planes.items[i];
-        FBitmap *b = other->childAt(i);
-        if (a && b)
-            a->swapContent(b, notify);
-    }
-    std::swap(offset, other->offset);
-    std::swap(width, other->width);
-    std::swap(height, other->height);
-    markBoundsStale();
-    other->markBoundsStale();
-    if (notify) {
-        invalidateLayerArea(Point(0, 0), true);
-        other->invalidateLayerArea(Point(0, 0), true);
+    const bool masks = alphaMask && other->alphaMask;
+    bool maskSwapped = false, geometrySwapped = false;
+    int swappedPlanes = 0;
+    auto exchangeGeometry = [&] {
+        std::swap(offset, other->offset);
+        std::swap(width, other->width);
+        std::swap(height, other->height);
+    };
+    try {
+        if (masks) {
+            alphaMask->swapContent(other->alphaMask, notify);
+            maskSwapped = true;
+        }
+        for (; swappedPlanes < planes.count; ++swappedPlanes) {
+            FBitmap *a = planes.items[swappedPlanes];
+            FBitmap *b = other->childAt(swappedPlanes);
+            if (a && b)
+                a->swapContent(b, notify);
+        }
+        exchangeGeometry();
+        geometrySwapped = true;
+        markBoundsStale();
+        other->markBoundsStale();
+        if (notify) {
+            invalidateLayerArea(Point(0, 0), true);
+            other->invalidateLayerArea(Point(0, 0), true);
+        }
+    } catch (...) {
+        if (geometrySwapped) {
+            exchangeGeometry();
+            markBoundsStale();
+            other->markBoundsStale();
+        }
+        for (int i = swappedPlanes - 1; i >= 0; --i) {
+            FBitmap *a = planes.items[i];
+            FBitmap *b = other->childAt(i);
+            if (a && b)
+                a->swapContent(b, false);
+        }
+        if (maskSwapped)
+            alphaMask->swapContent(other->alphaMask, false);
+        throw;
     }
     delete selectionCache;
     selectionCache = nullptr;

@@ -777,10 +777,86 @@ void readIndexBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *pr
     static_cast<FBitmapIndex &>(b).readIndexBody(a, table, progress);
 }
 
+FBitmap *makeGroup(int w, int h, uint8_t flags) { return new FBitmapGroup(w, h, flags); }
+FBitmap *makeRoot(int w, int h, uint8_t flags) { return new FBitmapRoot(w, h, flags); }
+
+// The group body: the explicit model, when there is one, in a block whose
+// extension is skipped.
+void readGroupBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *)
+{
+    auto &g = static_cast<FBitmapGroup &>(b);
+    const int32_t marker = a.readInt32();
+    if (marker == FBitmapGroup::kBodyPlain)
+        return;
+    if (marker != FBitmapGroup::kBodyBlock)
+        badData();
+    const int32_t n = a.readInt32();
+    if (n == 0)
+        return;
+    BuffArc block;
+    readBlockInto(a, n, block);
+    const int32_t present = block.readInt32();
+    if (present != 0 && present != 1)
+        badData();
+    if (present == 1) {
+        std::unique_ptr<ColorModel> model(new ColorModel(ColorModel::KindNone));
+        model->read(block, table);
+        delete g.explicitModel;
+        g.explicitModel = model.release();
+        g.colorsStale = 1;
+    }
+}
+
+// The root body after the group body: settings, tint, then (from version 1)
+// the path documents with the current one.
+void readRootBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *progress)
+{
+    readGroupBody(b, a, table, progress);
+    auto &r = static_cast<FBitmapRoot &>(b);
+    r.currentChannel = a.readInt16();
+    a.readUInt8();
+    r.composeMode = a.readUInt8();
+    r.channelDisplay = a.readInt32();
+    r.channelTint.red.read(a);
+    r.channelTint.green.read(a);
+    r.channelTint.blue.read(a);
+    r.channelTintLevel.read(a);
+    const int32_t marker = a.readInt32();
+    if (marker == ARCBase::kEndPlain)
+        return;
+    if (marker == ARCBase::kEndExtended) {
+        a.skipBlock();
+        return;
+    }
+    if (marker != FBitmapRoot::kDocumentsMarker)
+        badData();
+    const int32_t n = a.readInt32();
+    if (n < 0)
+        badData();
+    const int32_t current = a.readInt32();
+    if (a.version <= 0) {
+        // Such a writer kept one document whatever the count said.
+        delete new FStroke::Basis(a, nullptr);
+    } else {
+        // Each document costs its bytes, so a lying count ends at the end of
+        // the data.
+        for (int i = 0; i < n; ++i) {
+            std::unique_ptr<FStroke::Basis> doc(new FStroke::Basis(a, nullptr));
+            r.documents.reserve(1);
+            r.addDocument(doc.release());
+        }
+        if (current >= 0 && current < r.documents.count)
+            r.currentDocument = r.documents.items[current];
+    }
+    readMarker(a);
+}
+
 FBitmap *readTop(ARCBase &a, Progress *progress, PaletteReadTable *table) { return readRecord(a, progress, table, 0); }
 
 bool install()
 {
+    BitmapRecord::registerKind(FBitmap::KindGroup, makeGroup, readGroupBody);
+    BitmapRecord::registerKind(FBitmap::KindRoot, makeRoot, readRootBody);
     BitmapRecord::registerKind(FBitmap::Kind1Bit, makePlane<FBitmap1Bit>, readPlaneBody<FBitmap1Bit>);
     BitmapRecord::registerKind(FBitmap::Kind8Bit, makePlane<FBitmap8Bit>, readPlaneBody<FBitmap8Bit>);
     BitmapRecord::registerKind(FBitmap::Kind16Bit, makePlane<FBitmap16Bit>, readPlaneBody<FBitmap16Bit>);

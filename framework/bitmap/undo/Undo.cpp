@@ -57,6 +57,8 @@ bool sameMoveClass(FBitmap::UndoBase *a, FBitmap::UndoBase *b)
 {
     if (dynamic_cast<FBitmap::UndoOffsetSelection *>(a))
         return dynamic_cast<FBitmap::UndoOffsetSelection *>(b) != nullptr;
+    if (dynamic_cast<FBitmap::UndoActiveChildMove *>(a))
+        return dynamic_cast<FBitmap::UndoActiveChildMove *>(b) != nullptr;
     return false;
 }
 
@@ -348,6 +350,69 @@ void FBitmap::UndoRevSelection::toggle(bool)
     if (root && channel >= 0 && channel < root->childCount())
         if (FBitmap *ch = root->childAt(channel))
             ch->invert(true);
+}
+
+// ---- Active layers and layer lists ---------------------------------------------
+
+FBitmap::UndoActiveChild::UndoActiveChild(FBitmapRoot *r, const Array<FBitmap *> &list, bool now)
+    : root(r), layers(0, 16), activeNow(now ? 1 : 0)
+{
+    layers.assign(list, true);
+}
+
+void FBitmap::UndoActiveChild::toggle(bool)
+{
+    if (!root)
+        return;
+    if (activeNow) {
+        for (int i = 0; i < layers.count; ++i)
+            root->removeActive(layers.items[i]);
+        activeNow = 0;
+    } else {
+        for (int i = 0; i < layers.count; ++i)
+            root->toggleActive(layers.items[i], false);
+        activeNow = 1;
+    }
+}
+
+void FBitmap::UndoActiveChildMove::toggle(bool)
+{
+    if (!root)
+        return;
+    move = Point(-move.x, -move.y);
+    root->moveActiveLayers(move, true);
+}
+
+FBitmap::UndoChildBase::~UndoChildBase()
+{
+    if (owns && held)
+        delete child;
+}
+
+void FBitmap::UndoChildBase::toggle(bool)
+{
+    if (!parent)
+        return;
+    if (held) {
+        if (!child)
+            return;
+        parent->insertLayer(index <= parent->layerCount() ? index : -1, child, true);
+        held = 0;
+    } else {
+        if (index < 0 || index >= parent->layerCount())
+            return;
+        child = parent->layerAt(index);
+        parent->removeLayer(index, true);
+        held = 1;
+    }
+}
+
+int32_t FBitmap::UndoChildBase::memorySize() { return held && child ? child->memorySize(true) : 0; }
+
+void FBitmap::UndoChildBase::compressIdleTiles()
+{
+    if (held && child)
+        child->compressTree();
 }
 
 // ---- Sizes, offsets and turns -------------------------------------------------------

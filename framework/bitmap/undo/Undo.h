@@ -148,6 +148,63 @@ public:
     int32_t channel;
 };
 
+// A list of layers made active (activeNow 1) or no longer active (0): each
+// toggle turns them the other way through the root.
+class FBitmap::UndoActiveChild : public FBitmap::UndoBase {
+public:
+    // Throws ErrNoMemory when the list cannot be copied.
+    UndoActiveChild(FBitmapRoot *root, const Array<FBitmap *> &layers, bool activeNow);
+    void toggle(bool notify) override;
+    void release() override { layers.removeAll(); }
+    int32_t memorySize() override { return 32; }
+
+    FBitmapRoot *root; // not owned
+    Array<FBitmap *> layers; // not owned
+    uint8_t activeNow;
+};
+
+// A move of the root's active layers: each toggle moves them back (their
+// clip masks staying in place).
+class FBitmap::UndoActiveChildMove : public FBitmap::UndoBase {
+public:
+    UndoActiveChildMove(FBitmapRoot *root, Point move) : root(root), move(move) {}
+    void toggle(bool notify) override;
+    void release() override {}
+    int32_t memorySize() override { return 20; }
+
+    FBitmapRoot *root; // not owned
+    Point move;
+};
+
+// A layer out of (held) or in its parent's list at an index.
+class FBitmap::UndoChildBase : public FBitmap::UndoBase {
+public:
+    UndoChildBase(FBitmap *parent, int index, FBitmap *child, bool held, bool owns)
+        : parent(parent), child(child), index(index), held(held ? 1 : 0), owns(owns ? 1 : 0)
+    {
+    }
+    // Deletes a held child the record owns.
+    ~UndoChildBase() override;
+    // A held child goes back in at index; otherwise the layer at index comes
+    // out again.
+    void toggle(bool notify) override;
+    void release() override {}
+    int32_t memorySize() override;
+    void compressIdleTiles() override;
+
+    FBitmap *parent; // not owned
+    FBitmap *child;  // owned while held and owns
+    int32_t index;
+    uint8_t held;
+    uint8_t owns;
+};
+
+// A layer removed from its parent: undo puts it back at its index.
+class FBitmap::UndoChildDel : public FBitmap::UndoChildBase {
+public:
+    using UndoChildBase::UndoChildBase;
+};
+
 // The offset of a bitmap against a stored one.
 class FBitmap::UndoOffset : public FBitmap::UndoBase {
 public:

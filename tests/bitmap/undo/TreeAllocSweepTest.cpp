@@ -3,6 +3,8 @@
 // run leaves either the tree as it was or the whole change, never a part.
 // This program links the framework's own operator new, so that every
 // allocation goes through the seam.
+#include "framework/bitmap/base/Caches.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/QZGlobal.h"
 #include "tests/bitmap/undo/UndoTestKit.h"
 #include "tests/support/AllocFailure.h"
@@ -92,5 +94,82 @@ TEST(TreeAllocSweep, RotateRollsBack) { sweep(true, true); }
 TEST(TreeAllocSweep, RotateWithoutUndoRollsBack) { sweep(true, false); }
 TEST(TreeAllocSweep, ResizeRollsBack) { sweep(false, true); }
 TEST(TreeAllocSweep, ResizeWithoutUndoRollsBack) { sweep(false, false); }
+
+// Two colour containers with alpha masks under one root whose caches see
+// every change, so that the notices of the swap allocate.
+struct SwapPair {
+    SwapPair()
+    {
+        root.reset(new QZ::FBitmapRoot(200, 100, 0));
+        grid.reset(new QZ::FBitmap::CacheFBitmap(root.get()));
+        root->addCache(grid.get(), false);
+        a = container(70, 40, Pt(3, 4), 10);
+        b = container(90, 30, Pt(10, 50), 20);
+        root->addLayer(a, false);
+        root->addLayer(b, false);
+    }
+    ~SwapPair() { root->removeCache(grid.get(), false, false); }
+    static FBitmap *container(int w, int h, Pt at, uint32_t seed)
+    {
+        auto *c = new QZ::FBitmapRGB(w, h, 0, 8, true);
+        for (int i = 0; i < 3; ++i)
+            paintRandom(c->childAt(i), seed + static_cast<uint32_t>(i));
+        c->createAlphaMask(0, 8);
+        paintRandom(c->alphaMask, seed + 3);
+        c->setOffset(at, false);
+        return c;
+    }
+    std::vector<BitmapState> state() const
+    {
+        std::vector<BitmapState> out;
+        for (FBitmap *x : {a, b})
+            out.push_back({nullptr, x->width, x->height, x->offset.x, x->offset.y, samplesOf(x)});
+        return out;
+    }
+    std::unique_ptr<QZ::FBitmapRoot> root;
+    std::unique_ptr<QZ::FBitmap::CacheFBitmap> grid;
+    FBitmap *a, *b;
+};
+
+TEST(SwapContentAllocSweep, ContainersSwapWhollyOrNotAtAll)
+{
+    std::vector<BitmapState> start, swapped;
+    {
+        SwapPair reference;
+        start = reference.state();
+        reference.a->swapContentWith(reference.b, true);
+        swapped = reference.state();
+        ASSERT_FALSE(sameContent(start, swapped));
+    }
+    AllocFailure failure;
+    const int reserveSlot = QZ::QZGlobal::nextReserve;
+    int failures = 0;
+    for (long n = 1; n < 100000; ++n) {
+        SwapPair t;
+        failure.armAt(n);
+        int error = 0;
+        try {
+            t.a->swapContentWith(t.b, true);
+        } catch (QZ::Err e) {
+            error = e;
+        }
+        failure.disarm();
+        const bool refused = failure.refused();
+        QZ::QZGlobal::nextReserve = reserveSlot;
+        const auto now = t.state();
+        if (error) {
+            EXPECT_TRUE(error == QZ::ErrNoMemory || error == QZ::ErrNoTileMemory);
+            EXPECT_TRUE(sameContent(start, now)) << "allocation " << n;
+        } else {
+            EXPECT_TRUE(sameContent(swapped, now)) << "allocation " << n;
+        }
+        if (!refused)
+            break;
+        ++failures;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(failures, 0);
+}
 
 } // namespace

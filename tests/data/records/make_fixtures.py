@@ -11,6 +11,15 @@ unknown_then_rgb_v3.qzr: a record of kind 10 (no reader) and then the
 version-3 RGB record, back to back.
 texture_v{0,3}, simplecolor_v{0,4}, grad_v{3,4}.qzr: the generated layers
 (see texture, simple_colour and gradient below).
+root_docs_v{0,1,2,3,4}.qzr: a 2 x 2 root (create flags 1, resolution 72.0)
+with two selection channel slots (the first empty, the second a uniform
+8-bit plane 0x80), current channel 1, compose mode 2, channel display 7, tint
+red 0x1234, and two empty path documents (road counters 0 and 7, the second
+current), at record versions 0 to 4.
+root_v0_one_document.qzr: a version-0 root whose body announces documents
+anyway (count 5): one document record follows, which a reader drops.
+group_model_v3.qzr: a 2 x 2 group with an explicit RGB model holding one
+uniform 8-bit layer (0x40), at version 3.
 
 Also writes the seeds of the bitmap record fuzz target.
 """
@@ -73,13 +82,13 @@ def colour_model(kind, v):
 
 
 def common(v, kind_model, blend, w, h, child_plane, container_alpha, display, resolution, name, alpha_record,
-           int_resolution=False, offset=(0, 0), path=b'', unbounded=0, flags=0):
+           int_resolution=False, offset=(0, 0), path=b'', create_flags=0, unbounded=0, flags=0):
     out = b''
     if v <= 2:
         blend = {11: 1029, 12: 1030, 13: 1031, 14: 1032, 15: 2, 1030: 8, 4096: 1}.get(blend, blend)
     out += i32(blend) + u16(0xFFFF) + i32(1) + i32(offset[0]) + i32(offset[1])
     out += u8(1) + u8(1) + u8(1)          # shown, visible, editable
-    out += u8(0) + i32(w) + i32(h)         # create flags, size
+    out += u8(create_flags) + i32(w) + i32(h)  # create flags, size
     out += u8(unbounded) + u8(child_plane) + u8(container_alpha) + u8(1)
     out += display + i32(1)
     out += i32(int(resolution)) if int_resolution else f32(resolution)
@@ -148,6 +157,64 @@ def rgb_alpha(v, int_resolution=False, resolution=72.0, alpha=None, planes=3, pa
     return frame(v, 8, rest)
 
 
+def i16(v):
+    return struct.pack('<h', v)
+
+
+def tile16(value):
+    """A uniform 16-bit tile record: value, modified 0, bits 16, encoding 0."""
+    return u16(value) + u8(0) + u8(16) + u8(0) + b'\0' * 3
+
+
+def path_document(resolution, road):
+    """An empty path document record (kind 1024, no name, no links)."""
+    out = i32(0) + i32(0) + i32(-1) + i32(-1) + i32(0) + i32(0) + i32(END_EXT) + i32(0)
+    ext = i32(road) + i32(0)
+    header = (u8(0) + u8(0) + f32(0) + f32(0) + f32(0) + f32(0) + f32(0) + f32(0) + bytes(4) +
+              f32(resolution) + i32(0) + i32(len(ext)) + ext)
+    out += i32(0) + i32(len(header)) + header + i32(END_PLAIN) + i32(0)
+    return out + i32(0) + i32(0) + i32(END_PLAIN)
+
+
+def group_body(v):
+    if v <= 0:
+        return i32(END_PLAIN)
+    block = i32(0) + i32(0)  # no explicit model, empty extension
+    return i32(END_EXT) + i32(len(block)) + block
+
+
+def root_body(v, documents, current, announce_in_v0=False):
+    out = group_body(v)
+    out += i16(1) + u8(0) + u8(2 if v >= 3 else 0) + i32(7)
+    out += tile16(0x1234) + tile16(0) + tile16(255) + tile16(0x8000)
+    if v < 1 and not announce_in_v0:
+        return out + i32(END_PLAIN)
+    out += i32(99999900) + i32(len(documents) if v >= 1 else 5) + i32(current)
+    out += b''.join(documents)
+    return out + end_marker(v)
+
+
+def root_docs(v, announce_in_v0=False):
+    docs = [path_document(72.0, 0), path_document(72.0, 7)]
+    if announce_in_v0:
+        docs = docs[:1]
+    rest = common(v, 1, 1, 2, 2, 0, 0, DEFAULT_DISPLAY, 72.0, b'', None, create_flags=1)
+    rest += root_body(v, docs, 1, announce_in_v0)
+    rest += i32(2) + i32(0) + i32(1) + plane8(v, 0x80, 1, 0, DEFAULT_DISPLAY)
+    rest += end_marker(v) + i32(0) + end_marker(v) + end_marker(v)
+    return frame(v, 1, rest)
+
+
+def group_with_model(v):
+    """A 2 x 2 group with an explicit RGB model and one 8-bit layer."""
+    rest = common(v, 2, 1, 2, 2, 0, 0, DEFAULT_DISPLAY, 72.0, b'', None)
+    block = i32(1) + colour_model(2, v) + i32(0)
+    rest += i32(END_EXT) + i32(len(block)) + block
+    rest += i32(0) + end_marker(v) + i32(1) + i32(1) + plane8(v, 0x40, 0, 0, DEFAULT_DISPLAY)
+    rest += end_marker(v) + end_marker(v)
+    return frame(v, 2, rest)
+
+
 # ---- Generated layers: texture (3), simple colour (4), gradient (11) ----------
 
 def source_pixels(v, value):
@@ -208,6 +275,10 @@ def main():
     for v in (0, 2, 3, 4):
         write(os.path.join(HERE, 'rgb_alpha_v%d.qzr' % v), rgb_alpha(v))
     write(os.path.join(HERE, 'rgb_alpha_v3_intres.qzr'), rgb_alpha(3, True))
+    for v in range(5):
+        write(os.path.join(HERE, 'root_docs_v%d.qzr' % v), root_docs(v))
+    write(os.path.join(HERE, 'root_v0_one_document.qzr'), root_docs(0, True))
+    write(os.path.join(HERE, 'group_model_v3.qzr'), group_with_model(3))
     unknown = i32(10 + 8192) + i32(12) + b'\x55' * 12
     write(os.path.join(HERE, 'unknown_then_rgb_v3.qzr'), unknown + rgb_alpha(3))
 
@@ -258,6 +329,9 @@ def main():
         write(os.path.join(FUZZ, 'grad_v%d' % v), u8(v) + gradient(v))
     write(os.path.join(FUZZ, 'generated_layers_v3'),
           u8(3) + rgb_alpha(3, layers=(simple_colour(3), texture(3), gradient(3))))
+    for v in (0, 1, 3):
+        write(os.path.join(FUZZ, 'root_docs_v%d' % v), u8(v) + root_docs(v))
+    write(os.path.join(FUZZ, 'group_model_v3'), u8(3) + group_with_model(3))
 
 
 if __name__ == '__main__':
