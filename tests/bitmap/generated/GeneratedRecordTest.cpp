@@ -2,6 +2,7 @@
 // fixtures, a picture of every generated kind composing to the same pixels
 // after a round trip, the gradient's block that readers of the old body
 // skip, its flattened form at version 0, and damaged bodies.
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/generated/FBitmapGrad.h"
 #include "framework/bitmap/generated/FBitmapSimpleColor.h"
 #include "framework/bitmap/generated/FBitmapTexture.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 using namespace QZ;
 using namespace gentest;
@@ -67,13 +69,21 @@ std::unique_ptr<FBitmap> disc(int w, int h, int cx, int cy, int r)
 
 constexpr int kW = 200, kH = 150;
 
-// A white picture with a simple-colour layer, a rotated texture, a linear
-// gradient with a fading ramp and a shape gradient.
-std::unique_ptr<FBitmap> picture()
+// A white picture (an RGB layer with layers, or a root over a white RGB
+// layer) with a simple-colour layer, a rotated texture, a linear gradient
+// with a fading ramp and a shape gradient.
+std::unique_ptr<FBitmap> picture(bool asRoot = false)
 {
-    auto pic = std::make_unique<FBitmapRGB>(kW, kH, 0, 16, true);
+    auto white = std::make_unique<FBitmapRGB>(kW, kH, 0, 16, true);
     for (int i = 0; i < 3; ++i)
-        fillPlane(pic->childAt(i), 0xFFFF);
+        fillPlane(white->childAt(i), 0xFFFF);
+    std::unique_ptr<FBitmap> pic;
+    if (asRoot) {
+        pic.reset(new FBitmapRoot(kW, kH, 0));
+        pic->addLayer(white.release(), false);
+    } else {
+        pic.reset(white.release());
+    }
 
     auto *colour = new FBitmapSimpleColor(0x2000, 0x4000, 0x6000, 0xFFFF);
     colour->setOpacity(0x8000, false);
@@ -101,7 +111,7 @@ std::unique_ptr<FBitmap> picture()
     shaped->buildDistanceMap(shape.get(), nullptr);
     shaped->offset = Pt(-20, 5);
     pic->addLayer(shaped, false);
-    return std::unique_ptr<FBitmap>(pic.release());
+    return pic;
 }
 
 std::vector<uint16_t> composed(FBitmap &b)
@@ -121,33 +131,41 @@ std::vector<uint16_t> composed(FBitmap &b)
     return out;
 }
 
-class PictureRoundTrip : public ::testing::TestWithParam<int> {};
+class PictureRoundTrip : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(PictureRoundTrip, ComposesToTheSamePixels)
 {
-    auto pic = picture();
+    const int version = std::get<0>(GetParam());
+    const bool asRoot = std::get<1>(GetParam());
+    auto pic = picture(asRoot);
     const std::vector<uint16_t> before = composed(*pic);
-    const std::string bytes = recordOf(*pic, GetParam());
+    const std::string bytes = recordOf(*pic, version);
     int consumed = 0;
-    auto back = readBack(bytes, GetParam(), &consumed);
+    auto back = readBack(bytes, version, &consumed);
     EXPECT_EQ(consumed, static_cast<int>(bytes.size()));
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->layerCount(), 4);
-    EXPECT_EQ(back->layerAt(0)->kind(), FBitmap::KindSimpleColor);
-    EXPECT_EQ(back->layerAt(1)->kind(), FBitmap::KindTexture);
-    EXPECT_EQ(back->layerAt(2)->kind(), FBitmap::KindGrad);
-    ASSERT_EQ(back->layerAt(3)->kind(), FBitmap::KindGrad);
-    auto &shaped = static_cast<FBitmapGrad &>(*back->layerAt(3));
-    auto &original = static_cast<FBitmapGrad &>(*pic->layerAt(3));
+    const int first = asRoot ? 1 : 0;
+    ASSERT_EQ(back->layerCount(), 4 + first);
+    EXPECT_EQ(back->layerAt(first)->kind(), FBitmap::KindSimpleColor);
+    EXPECT_EQ(back->layerAt(first + 1)->kind(), FBitmap::KindTexture);
+    EXPECT_EQ(back->layerAt(first + 2)->kind(), FBitmap::KindGrad);
+    ASSERT_EQ(back->layerAt(first + 3)->kind(), FBitmap::KindGrad);
+    auto &shaped = static_cast<FBitmapGrad &>(*back->layerAt(first + 3));
+    auto &original = static_cast<FBitmapGrad &>(*pic->layerAt(first + 3));
     EXPECT_EQ(shaped.distanceMap, original.distanceMap);
     EXPECT_EQ(shaped.maxDistance, original.maxDistance);
     EXPECT_EQ(shaped.source->parent, &shaped);
     EXPECT_TRUE(composed(*back) == before);
     // And the record written again is the same.
-    EXPECT_TRUE(recordOf(*back, GetParam()) == bytes);
+    EXPECT_TRUE(recordOf(*back, version) == bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, PictureRoundTrip, ::testing::Values(1, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Versions, PictureRoundTrip,
+                         ::testing::Combine(::testing::Values(1, 3, 4), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>> &info) {
+                             return std::string(std::get<1>(info.param) ? "Root" : "Rgb") + "V" +
+                                    std::to_string(std::get<0>(info.param));
+                         });
 
 TEST(GeneratedRecord, VersionZeroWritesTheGradientFlattened)
 {
