@@ -1,10 +1,15 @@
 #include "album/model/UnitTags.h"
 
 #include "album/model/AlbumHelpers.h"
+#include "framework/core/AlignedBuf.h"
+#include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
+#include "framework/stroke/Aid.h"
 #include "framework/stroke/Attr.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Unit.h"
+
+#include <memory>
 
 using QZ::FStroke::Attr;
 using QZ::FStroke::Basis;
@@ -157,4 +162,45 @@ int countSelectedUnits(Basis *document)
     QZ::Array<Unit *> units;
     selectedUnits(document, units);
     return units.count;
+}
+
+Unit *getUnitAt(Basis *document, const QZ::TmpPoint<float> &point)
+{
+    return document ? document->unitAt(point, 0) : nullptr;
+}
+
+QZ::Pinsel::AidPathUnitChgUsrBuff *makeUnitTagAid(void *page, Unit *unit, uint32_t kind, uint32_t id,
+                                                  const uint8_t *payload, int length)
+{
+    if (!firstAttrOf(unit))
+        return nullptr;
+    switch (kind) {
+    case kTagRemove:
+    case kTagImage:
+    case kTagPhoto:
+    case kTagLogo:
+    case kTagEmptyCell:
+    case kTagText:
+        break;
+    default:
+        return nullptr;
+    }
+    try {
+        // The block is built aligned as the attribute keeps it; the step
+        // copies it.
+        QZ::AlignedBuf block;
+        int size = 0;
+        if (kind != kTagRemove) {
+            const int n = payload && length > 0 ? length : 0;
+            block.allocBytes(12 + n);
+            size = buildUnitTag(kind, id, payload, n, block.bytes());
+        }
+        std::unique_ptr<QZ::FStroke::AidUnitChgUsrBuff> inner(
+            new QZ::FStroke::AidUnitChgUsrBuff(page, unit, size ? block.data : nullptr, size));
+        auto *aid = new QZ::Pinsel::AidPathUnitChgUsrBuff(page, inner.get());
+        inner.release();
+        return aid;
+    } catch (QZ::Err) {
+        return nullptr;
+    }
 }

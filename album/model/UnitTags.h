@@ -3,6 +3,8 @@
 // attribute and the tag block in that attribute's user data, and the
 // collectors that list a document's units by category.
 #include "framework/core/Array.h"
+#include "framework/core/Point.h"
+#include "framework/tools/Pinsel.h"
 
 #include <cstdint>
 
@@ -63,3 +65,14 @@ int getSelectedUnits(QZ::FStroke::Basis *document, QZ::Array<QZ::FStroke::Unit *
 int collectSelectedUnits(QZ::FStroke::Basis *document, QZ::Array<KV::UnitInfo> &out, uint32_t mask);
 uint32_t getSelectedCategories(QZ::FStroke::Basis *document);
 int countSelectedUnits(QZ::FStroke::Basis *document);
+// The topmost unlocked unit of the document under the point (page units,
+// no tolerance); none without a document.
+QZ::FStroke::Unit *getUnitAt(QZ::FStroke::Basis *document, const QZ::TmpPoint<float> &point);
+
+// A new tool-host step (owned by the caller, run with Pinsel::startAid) that
+// sets the unit's tag block (kinds 2, 4, 8, 16, 512; the payload counts
+// when given with a positive length) or, for kind 1, removes its user data.
+// The page is the view the step's undo record is for. None for another
+// kind, no unit or a unit without a first attribute.
+QZ::Pinsel::AidPathUnitChgUsrBuff *makeUnitTagAid(void *page, QZ::FStroke::Unit *unit, uint32_t kind, uint32_t id,
+                                                  const uint8_t *payload, int length);

@@ -58,6 +58,12 @@ public:
 
     ObjectList &activeList() { return selection; }
 
+    // The topmost unlocked unit at a point (document units): newest first,
+    // a unit whose bounds grown by tol hold the point and whose point test
+    // accepts it, else a path head whose fill holds it. None when no unit
+    // answers.
+    Unit *unitAt(const TmpPoint<float> &point, float tol);
+
     // Collections, appended to the caller's list in ring order (newest first).
     using Base::collectPoints;
     void collectPoints(ObjectList &list, bool withHandles);

@@ -189,6 +189,32 @@ void UndoChgName::Do()
     name = current;
 }
 
+// ---- UndoSetUsrBuff --------------------------------------------------------
+
+namespace {
+
+void copyBlock(AlignedBuf &to, const void *from, int size)
+{
+    if (from && size > 0) {
+        to.allocBytes(size);
+        std::memcpy(to.data, from, static_cast<size_t>(size));
+    } else {
+        to.release();
+    }
+}
+
+} // namespace
+
+UndoSetUsrBuff::UndoSetUsrBuff(Attr *a) : attr(a) { copyBlock(saved, a->userData, a->userSize); }
+
+void UndoSetUsrBuff::Do()
+{
+    AlignedBuf current;
+    copyBlock(current, attr->userData, attr->userSize);
+    attr->setUserData(saved.data, saved.count);
+    copyBlock(saved, current.data, current.count);
+}
+
 // ---- UndoSetAttr -----------------------------------------------------------
 
 UndoSetAttr::UndoSetAttr(Unit *u, int s, bool d)

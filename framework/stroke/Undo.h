@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/core/AlignedBuf.h"
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
 #include "framework/stroke/Base.h"
@@ -117,6 +118,18 @@ public:
 
     Base *object;
     char *name;
+};
+
+// The user data of an attribute; built before the data changes. Do swaps
+// the saved copy with the attribute's data (both copied).
+class UndoSetUsrBuff : public Undo {
+public:
+    explicit UndoSetUsrBuff(Attr *attr);
+    void Do() override;
+    int32_t memorySize() override { return 16 + saved.count; }
+
+    Attr *attr; // not owned
+    AlignedBuf saved;
 };
 
 // An attribute slot of a unit; built just before the slot changes. With

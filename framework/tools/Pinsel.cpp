@@ -2,17 +2,22 @@
 
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/core/OwnPtr.h"
+#include "framework/core/Err.h"
 #include "framework/core/PlaneValues.h"
+#include "framework/stroke/Aid.h"
+#include "framework/stroke/Undo.h"
 
 namespace QZ {
 
 Pinsel::Pinsel(FBitmapRoot *root, void *cmd)
-    : bitmap(root), command(cmd), currentRecord(nullptr), currentStamp(0), steps(0, 4), stampSource(nullptr)
+    : bitmap(root), command(cmd), currentRecord(nullptr), currentStamp(0), drafter(*this), aid(nullptr),
+      steps(0, 4), stampSource(nullptr)
 {
 }
 
 Pinsel::~Pinsel()
 {
+    delete aid;
     // An unfinished step dies with its host.
     if (steps.count > 0)
         delete steps.items[0];
@@ -157,5 +162,67 @@ void Pinsel::Aid::finish(Pinsel *) {}
 void Pinsel::invalidateSelection(const void *, FBitmap *, FBitmapRoot *, int) {}
 
 void Pinsel::takeUndo(const void *, Pinsel *, FBitmap::UndoAry *step) { delete step; }
+
+void Pinsel::flushPendingUndo()
+{
+    // The vector step first: it arrives as a record of the raster step.
+    drafter.flushUndo();
+    while (steps.count > 0)
+        endUndo(true);
+}
+
+bool Pinsel::finishPendingAids()
+{
+    if (!aid)
+        return false;
+    OwnPtr<Aid> old(aid);
+    aid = nullptr;
+    try {
+        old->finish(this);
+    } catch (Err) {
+        flushPendingUndo();
+    }
+    return true;
+}
+
+void Pinsel::startAid(Aid *next, int32_t stamp)
+{
+    finishPendingAids();
+    if (!next)
+        return;
+    aid = next;
+    next->stamp = stamp;
+    try {
+        next->start(*this);
+        if (aid == next && next->isDone())
+            finishPendingAids();
+    } catch (Err) {
+        if (aid == next) {
+            aid = nullptr;
+            delete next;
+        }
+        flushPendingUndo();
+    }
+}
+
+Pinsel::AidPath::~AidPath() { delete pathAid; }
+
+void Pinsel::AidPath::start(Pinsel &host)
+{
+    FStroke::Aid *a = pathAid;
+    pathAid = nullptr;
+    done = 1;
+    host.drafter.runAid(a);
+}
+
+void Pinsel::Drafter::takeUndo(void *view, FStroke::UndoAry *step)
+{
+    OwnPtr<FStroke::UndoAry> hold(step);
+    auto *record = new FBitmap::UndoPath(nullptr);
+    record->pathUndo = hold.release();
+    host.beginUndo(view);
+    host.addUndo(record);
+    host.endUndo(true);
+}
 
 } // namespace QZ

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace QZ::FStroke;
 
@@ -81,6 +83,101 @@ TEST(UnitTags, IdsAndPayloads)
     tag(attr, "BP  ", 258, 0);
     EXPECT_FALSE(getUnitTagPayload(&unit, payload));
     unit.setAttr(nullptr, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A tool host that keeps the steps it is handed.
+class KeepingHost : public QZ::Pinsel {
+public:
+    KeepingHost() : Pinsel(nullptr, nullptr) {}
+    ~KeepingHost() override
+    {
+        for (QZ::FBitmap::UndoAry *s : taken)
+            delete s;
+    }
+    void takeUndo(const void *source, Pinsel *, QZ::FBitmap::UndoAry *step) override
+    {
+        sources.push_back(source);
+        taken.push_back(step);
+    }
+    std::vector<const void *> sources;
+    std::vector<QZ::FBitmap::UndoAry *> taken;
+};
+
+std::string bytesOf(const Attr &a) { return std::string(reinterpret_cast<const char *>(a.userData), a.userSize); }
+
+// A picture unit of a document, under a host's drafter.
+struct TaggedPage {
+    TaggedPage()
+    {
+        Pt *p[4];
+        const float xy[4][2] = {{0, 0}, {0, 10}, {10, 0}, {10, 10}};
+        for (int i = 0; i < 4; ++i) {
+            p[i] = new Pt(xy[i][0], xy[i][1]);
+            doc.link(p[i]);
+        }
+        unit = new UnitBez(p[0], p[1], p[2], p[3]);
+        doc.link(unit);
+        attr = new KindAttr(KindAttrBitmap);
+        doc.link(attr);
+        unit->setAttr(attr, 0);
+        host.drafter.setBasis(&doc);
+    }
+    ~TaggedPage() { host.drafter.setBasis(nullptr); }
+    Basis doc;
+    UnitBez *unit;
+    Attr *attr;
+    KeepingHost host;
+    int page = 0;
+};
+
+TEST(UnitTags, MakeUnitTagAidSetsAndRemovesTheTag)
+{
+    TaggedPage t;
+    QZ::Pinsel::AidPathUnitChgUsrBuff *aid = makeUnitTagAid(&t.page, t.unit, kTagPhoto, 258, nullptr, 5);
+    ASSERT_NE(aid, nullptr);
+    t.host.startAid(aid, 0);
+    EXPECT_EQ(bytesOf(*t.attr), std::string("\x42\x50\x20\x20\x00\x00\x01\x02\x00\x00\x00\x00", 12));
+    ASSERT_EQ(t.host.taken.size(), 1u);
+    EXPECT_EQ(t.host.sources[0], &t.page); // the page's undo controller gets it
+    EXPECT_EQ(getUnitCategory(t.unit), kCategoryPhoto);
+    EXPECT_EQ(getUnitTagId(t.unit), 258u);
+
+    // A logo with its payload.
+    const uint8_t data[3] = {7, 8, 9};
+    t.host.startAid(makeUnitTagAid(&t.page, t.unit, kTagLogo, 0x01020304, data, 3), 0);
+    EXPECT_EQ(bytesOf(*t.attr), std::string("BL  \x01\x02\x03\x04\x03\x00\x00\x00\x07\x08\x09", 15));
+    t.host.startAid(makeUnitTagAid(&t.page, t.unit, kTagText, 1, data, 0), 0); // length 0: no payload
+    EXPECT_EQ(bytesOf(*t.attr), std::string("SP  \x00\x00\x00\x01\x00\x00\x00\x00", 12));
+
+    // Kind 1 removes the user data; undo brings the tag back.
+    t.host.startAid(makeUnitTagAid(&t.page, t.unit, kTagRemove, 0, nullptr, 0), 0);
+    EXPECT_EQ(t.attr->userSize, 0);
+    EXPECT_EQ(getUnitCategory(t.unit), kCategoryPicture);
+    ASSERT_EQ(t.host.taken.size(), 4u);
+    t.host.taken[3]->toggle(true);
+    EXPECT_EQ(bytesOf(*t.attr), std::string("SP  \x00\x00\x00\x01\x00\x00\x00\x00", 12));
+    EXPECT_EQ(getUnitCategory(t.unit), kCategoryForeign); // a text tag on a picture
+
+    // None: another kind, no unit, a unit without a first attribute.
+    EXPECT_EQ(makeUnitTagAid(&t.page, t.unit, 3, 1, nullptr, 0), nullptr);
+    EXPECT_EQ(makeUnitTagAid(&t.page, t.unit, kTagForeign, 1, nullptr, 0), nullptr);
+    EXPECT_EQ(makeUnitTagAid(&t.page, nullptr, kTagPhoto, 1, nullptr, 0), nullptr);
+    t.unit->setAttr(nullptr, 0);
+    EXPECT_EQ(makeUnitTagAid(&t.page, t.unit, kTagPhoto, 1, nullptr, 0), nullptr);
+    t.unit->setAttr(t.attr, 0);
+}
+
+TEST(UnitTags, GetUnitAt)
+{
+    TaggedPage t;
+    EXPECT_EQ(getUnitAt(nullptr, QZ::TmpPoint<float>(5, 5)), nullptr);
+    EXPECT_EQ(getUnitAt(&t.doc, QZ::TmpPoint<float>(5, 5)), t.unit);
+    t.unit->flags |= Unit::kLocked;
+    EXPECT_EQ(getUnitAt(&t.doc, QZ::TmpPoint<float>(5, 5)), nullptr);
 }
 
 } // namespace
