@@ -1,5 +1,6 @@
 #include "framework/core/AlignedBuf.h"
 
+#include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/core/Memory.h"
 
@@ -15,6 +16,23 @@ void AlignedBuf::alloc(int n, size_t itemSize)
     raw = memAllocBlock(static_cast<size_t>(n) * itemSize + 32);
     data = alignUp32(raw);
     count = n;
+}
+
+void AlignedBuf::resize(int n)
+{
+    if (count == n)
+        return;
+    alloc(n, 1);
+}
+
+void AlignedBuf::readBlob(ARCBase &archive)
+{
+    const int32_t n = archive.readInt32();
+    if (n < 0)
+        throw ErrBadData;
+    resize(n);
+    if (n > 0)
+        archive.readExact(data, n);
 }
 
 void AlignedBuf::release()

@@ -5,6 +5,8 @@
 
 namespace QZ {
 
+class ARCBase;
+
 // Round a pointer up to the next multiple of 32 bytes.
 inline void *alignUp32(void *p)
 {
@@ -35,6 +37,13 @@ public:
         for (int i = 0; i < n; ++i)
             std::memset(bytes() + 16 * static_cast<size_t>(i), 0, 4);
     }
+    // n bytes: nothing when the buffer holds n already, else the old block
+    // is freed and a new one (not initialised) taken. Failures as alloc.
+    void resize(int n);
+    // An int32 length n and n bytes from the archive; the block is taken
+    // anew only when n differs from the count. A negative n or short data
+    // throws ErrBadData (the buffer then holds n bytes, unfilled).
+    void readBlob(ARCBase &archive);
     // Frees the block and leaves the buffer empty (as constructed); an empty
     // buffer stays empty, so it may be repeated. Never fails.
     void release();

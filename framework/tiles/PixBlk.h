@@ -459,6 +459,10 @@ public:
     }
     ~PixBlk16() { release(); }
 
+    // One shared uniform 0 tile record, made on first use: a source to
+    // share, never written.
+    static const PixBlk16 &emptyTile();
+
     // As the 8-bit members, with their failures.
     void allocBlock();
     void release();

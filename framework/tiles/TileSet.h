@@ -48,6 +48,8 @@ public:
     PixBlk16<64, 64> *tile(int index) { return &tiles[index]; }
     // Releases every tile; count 0.
     void clear();
+    // Emptied, then n (at most 4) shared references to the empty tile.
+    void fillEmpty(int n);
     // The planes of a model for the colour of the triple: grey its luminance
     // (lumaTile), RGB the three tiles shared, CMYK through the colour engine,
     // indexed through the palette's maps (index 0 when the palette has no

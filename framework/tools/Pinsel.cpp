@@ -1,6 +1,7 @@
 #include "framework/tools/Pinsel.h"
 
 #include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/Err.h"
 #include "framework/core/PlaneValues.h"
@@ -8,6 +9,16 @@
 #include "framework/stroke/Undo.h"
 
 namespace QZ {
+
+namespace {
+
+Pinsel *makeFilterHost() { return new Pinsel(nullptr, nullptr); }
+void deleteFilterHost(Pinsel *host) { delete host; }
+
+// Adjustment layers make their private hosts through this library.
+[[maybe_unused]] const bool filterHostInstalled = (FBitmapFilterPixBlk::setHostMaker(makeFilterHost, deleteFilterHost), true);
+
+} // namespace
 
 Pinsel::Pinsel(FBitmapRoot *root, void *cmd)
     : bitmap(root), command(cmd), currentRecord(nullptr), currentStamp(0), drafter(*this), aid(nullptr),

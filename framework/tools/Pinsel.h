@@ -62,6 +62,9 @@ public:
         Pinsel &host;
     };
 
+    // The image filters, a library above this one.
+    class Filter;
+
     // The picture edited (or none) and the command that made the host.
     Pinsel(FBitmapRoot *root, void *command);
     virtual ~Pinsel();

@@ -1,6 +1,8 @@
 // Growth, cut and rectangle rules of the value containers.
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/Array.h"
+#include "framework/core/BuffArc.h"
+#include "framework/core/Err.h"
 #include "framework/core/Memory.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
@@ -182,6 +184,35 @@ TEST(Buffers, AlignmentAndTheInlineLimit)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(b.data) % 32, 0u);
     EXPECT_GE(b.bytes(), static_cast<uint8_t *>(b.raw));
     EXPECT_LT(b.bytes() - static_cast<uint8_t *>(b.raw), 32);
+
+    // resize keeps a block of the size asked and replaces any other.
+    b.allocBytes(64);
+    void *kept = b.raw;
+    b.resize(64);
+    EXPECT_EQ(b.raw, kept);
+    b.resize(65);
+    EXPECT_EQ(b.count, 65);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b.data) % 32, 0u);
+
+    // A blob: its length, then its bytes; the block is taken anew only for
+    // another length, and a negative length is bad data.
+    BuffArc arc;
+    arc.writeInt32(65);
+    for (int i = 0; i < 65; ++i)
+        arc.writeUInt8(static_cast<uint8_t>(i));
+    arc.writeInt32(-1);
+    arc.seek(0);
+    kept = b.raw;
+    b.readBlob(arc);
+    EXPECT_EQ(b.raw, kept);
+    EXPECT_EQ(b.bytes()[64], 64);
+    int error = 0;
+    try {
+        b.readBlob(arc);
+    } catch (Err e) {
+        error = e;
+    }
+    EXPECT_EQ(error, ErrBadData);
 
     ScratchBuffer s;
     s.init(4096);

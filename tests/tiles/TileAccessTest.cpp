@@ -174,6 +174,30 @@ TEST(TileSamples, ConstructorsAndSetUniform)
     EXPECT_EQ(share.block, nullptr);
 }
 
+// fillEmpty: the set's old tiles are let go of and n records of the one
+// shared empty tile take their place.
+TEST(TileSets, FillEmptyHoldsTheSharedEmptyTile)
+{
+    Tile16 a;
+    a.allocBlock();
+    TileSet16 set;
+    set.add(a);
+    set.add(a);
+    set.add(a);
+    EXPECT_EQ(a.block->refCount, 4);
+    set.fillEmpty(2);
+    EXPECT_EQ(a.block->refCount, 1);
+    EXPECT_EQ(set.count, 2);
+    const Tile16 &empty = Tile16::emptyTile();
+    EXPECT_EQ(&empty, &Tile16::emptyTile());
+    EXPECT_EQ(empty.block, nullptr);
+    EXPECT_EQ(empty.value, 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(set.tile(i)->block, nullptr);
+        EXPECT_EQ(set.tile(i)->value, 0);
+    }
+}
+
 TEST(TileSets, AddSharesAndTheSetGivesItBack)
 {
     Tile16 a;

@@ -5,6 +5,7 @@
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/FBitmapParts_p.h"
 #include "framework/bitmap/base/FColorsViewTmp.h"
+#include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
@@ -258,6 +259,29 @@ FBitmap *FBitmap::createFromRecord(ARCBase &archive, Progress *progress, Palette
         QZGlobal::throwError(ErrBadData);
     return recordReader(archive, progress, table);
 }
+
+FBitmap *FBitmap::readOptionalRecord(ARCBase &archive, Progress *progress, PaletteReadTable *table)
+{
+    return readPresenceFlag(archive) ? createFromRecord(archive, progress, table) : nullptr;
+}
+
+int32_t readPresenceFlag(ARCBase &archive)
+{
+    const int32_t flag = archive.readInt32();
+    if (flag != 0 && flag != 1)
+        QZGlobal::throwError(ErrBadData);
+    return flag;
+}
+
+void FBitmap::dropCaches()
+{
+    renderCache.reset();
+    delete depotCache;
+    depotCache = nullptr;
+    delete layerDepotCache;
+    layerDepotCache = nullptr;
+}
+
 void FBitmap::fill(const PlaneValues &, int) {}
 void FBitmap::invert(bool) {}
 bool FBitmap::isSameKind(const FBitmap *) const { return false; }
@@ -574,11 +598,7 @@ void FBitmap::setSize(int w, int h)
     markBoundsStale();
     for (int i = 0; i < caches.count; ++i)
         caches.items[i]->fitToBitmap();
-    renderCache.reset();
-    delete depotCache;
-    depotCache = nullptr;
-    delete layerDepotCache;
-    layerDepotCache = nullptr;
+    dropCaches();
     sendEvent(EvSize, nullptr, 0);
     rebuildSelectionCaches();
 }

@@ -213,6 +213,9 @@ public:
     // of a kind without a reader (skipped by its size word). ErrBadData for
     // damaged records; nothing half-built survives.
     static FBitmap *createFromRecord(ARCBase &archive, Progress *progress, PaletteReadTable *table);
+    // A presence word (readPresenceFlag), then for 1 a record read through
+    // createFromRecord; none for 0. Failures as those two.
+    static FBitmap *readOptionalRecord(ARCBase &archive, Progress *progress, PaletteReadTable *table);
     // The record form needs the path documents of a library above this one:
     // linking the record library installs it, before main runs. Without it
     // save and createFromRecord throw ErrBadData.
@@ -563,6 +566,9 @@ public:
     // The area the layer's content covers, moved by `offset`, changed.
     void invalidateLayerArea(Point offset, bool on);
     void invalidateTree(bool on);
+    // Deletes the render cache and both depot caches (a bitmap just read
+    // or resized holds none).
+    void dropCaches();
     // Hands a band order to every cache of the bitmap, its ancestors and
     // dependants.
     void linkCaches(int stripMode);
@@ -686,6 +692,9 @@ private:
     void routeRectToParent(const IntRect &rect, bool on);
     bool isSelectionChannelOfRoot() const;
 };
+
+// A presence word of a record: 0 or 1, any other value throws ErrBadData.
+int32_t readPresenceFlag(ARCBase &archive);
 
 // The process-wide draft-rendering switch (1 on): answers the previous value.
 int32_t setDraftRendering(int32_t value);

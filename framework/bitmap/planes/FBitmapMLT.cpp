@@ -475,13 +475,17 @@ void FBitmapMLT::read4x4WideImpl(Point p, uint16_t *out)
 
 void FBitmapMLT::getPlaneTilesImpl(TileSet16 &out, Point tile)
 {
-    out.count = 0;
-    const int n = std::min(planes.count, 4);
-    for (int i = 0; i < n; ++i) {
-        Tile16 t(0);
-        if (FBitmap *pl = readable(i))
-            pl->getTile(t, sub(tile, pl->offset));
-        out.add(t);
+    // An empty tile for every slot (a set holds four), then each visible
+    // plane's own; a plane that carries layers gives them composed over it.
+    out.fillEmpty(std::min(planes.count, 4));
+    for (int i = 0; i < out.count; ++i) {
+        FBitmap *pl = readable(i);
+        if (!pl)
+            continue;
+        if (pl->layerCount() > 0)
+            pl->compositeLumaTile(*out.tile(i), sub(tile, pl->offset));
+        else
+            pl->getTile(*out.tile(i), sub(tile, pl->offset));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "framework/bitmap/jpeg/JpegPlanes.h"
 #include "framework/bitmap/jpeg/Serializer.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
 #include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/planes/ModelCopy.h"
@@ -351,6 +352,43 @@ void writeJpegPlanes(FBitmap &pixels, ARCBase &a, int planes)
     a.writeInt32(0);
 }
 
+// The pixel section: pixels's planes (with single planes accepted whatever
+// the level) and props's layers, each with its end marker; one step of the
+// record's stage per plane and per layer.
+void writePixelData(FBitmap &props, FBitmap &pixels, ARCBase &a, Stage &stage, Array<FBitmap *> *keep,
+                    PaletteWriteTable *table)
+{
+    const int planes = pixels.childCount();
+    a.writeInt32(planes);
+    if (pixels.serializer && a.version >= 3) {
+        writeJpegPlanes(pixels, a, planes);
+        for (int i = 0; i < planes; ++i)
+            stage.step();
+    } else {
+        WordGuard g(a.level);
+        if (a.level != -1)
+            a.level |= 2;
+        for (int i = 0; i < planes; ++i) {
+            writeOptional(a, pixels.childAt(i), nullptr);
+            stage.step();
+        }
+    }
+    a.writeEndMarker();
+    const int layers = props.layerCount();
+    a.writeInt32(layers);
+    for (int i = 0; i < layers; ++i) {
+        FBitmap *l = props.layerAt(i);
+        if (!l) {
+            a.writeInt32(0);
+        } else {
+            a.writeInt32(1);
+            l->save(a, nullptr, keep, table);
+        }
+        stage.step();
+    }
+    a.writeEndMarker();
+}
+
 void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *progress, Array<FBitmap *> *keep,
                  PaletteWriteTable *table, uint8_t flagBits)
 {
@@ -380,34 +418,7 @@ void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *pro
 
     writeCommon(a, props, pixels, flagBits, table, nullptr);
     pixels.saveBody(a, nullptr, table);
-
-    a.writeInt32(planes);
-    if (pixels.serializer && v >= 3) {
-        writeJpegPlanes(pixels, a, planes);
-        for (int i = 0; i < planes; ++i)
-            stage.step();
-    } else {
-        WordGuard g(a.level);
-        if (a.level != -1)
-            a.level |= 2;
-        for (int i = 0; i < planes; ++i) {
-            writeOptional(a, pixels.childAt(i), nullptr);
-            stage.step();
-        }
-    }
-    a.writeEndMarker();
-    a.writeInt32(layers);
-    for (int i = 0; i < layers; ++i) {
-        FBitmap *l = props.layerAt(i);
-        if (!l) {
-            a.writeInt32(0);
-        } else {
-            a.writeInt32(1);
-            l->save(a, nullptr, keep, table);
-        }
-        stage.step();
-    }
-    a.writeEndMarker();
+    writePixelData(props, pixels, a, stage, keep, table);
     a.writeEndMarker();
 
     if (direct) {
@@ -463,22 +474,17 @@ void saveRecord(FBitmap &b, ARCBase &a, Progress *progress, Array<FBitmap *> *ke
 
 // ---- Reading ----------------------------------------------------------------
 
-FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int depth);
+FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table);
 
-FBitmap *readOptional(ARCBase &a, Progress *progress, int depth)
+FBitmap *readOptional(ARCBase &a, Progress *progress)
 {
-    const int32_t tag = a.readInt32();
-    if (tag == 0)
-        return nullptr;
-    if (tag != 1)
-        badData();
-    return readRecord(a, progress, nullptr, depth + 1);
+    return readPresenceFlag(a) ? readRecord(a, progress, nullptr) : nullptr;
 }
 
 // A mask must be a single plane.
-FBitmap *readMask(ARCBase &a, Progress *progress, int depth)
+FBitmap *readMask(ARCBase &a, Progress *progress)
 {
-    std::unique_ptr<FBitmap> m(readOptional(a, progress, depth));
+    std::unique_ptr<FBitmap> m(readOptional(a, progress));
     if (m && !m->isNBit())
         badData();
     return m.release();
@@ -495,11 +501,8 @@ void readExtension(FBitmap &b, ARCBase &a, PaletteReadTable *table)
     const int32_t params = ext.readInt32();
     if (params < 0 || params > ext.size() - ext.tell())
         badData();
-    b.moduleParams.release();
-    if (params > 0) {
-        b.moduleParams.allocBytes(params);
-        ext.readExact(b.moduleParams.data, params);
-    }
+    ext.seek(ext.tell() - 4);
+    b.moduleParams.readBlob(ext);
     b.moduleKey = ext.readUInt8();
     const int32_t l2 = ext.readInt32();
     if (l2 < 0 || l2 > ext.size() - ext.tell())
@@ -528,7 +531,7 @@ void readExtension(FBitmap &b, ARCBase &a, PaletteReadTable *table)
 }
 
 // The common part after width and height.
-void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *progress, int depth)
+void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table)
 {
     b.unbounded = a.readUInt8();
     b.childPlane = a.readUInt8();
@@ -576,30 +579,32 @@ void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *p
     } else if (pathMarker != ARCBase::kEndPlain) {
         badData();
     }
+    // Masks are read outside the stages of the bitmap: they report nothing.
     const int32_t alphaTag = a.readInt32();
     if (b.containerAlpha) {
         if (alphaTag == 1)
-            delete readRecord(a, progress, nullptr, depth + 1);
+            delete readRecord(a, nullptr, nullptr);
         else if (alphaTag != 0 && alphaTag != 2)
             badData();
     } else {
         if (alphaTag != 0 && alphaTag != 1)
             badData();
         if (alphaTag == 1) {
-            std::unique_ptr<FBitmap> m(readRecord(a, progress, nullptr, depth + 1));
+            std::unique_ptr<FBitmap> m(readRecord(a, nullptr, nullptr));
             if (m && !m->isNBit())
                 badData();
             if (m)
                 b.setAlphaMask(m.release(), false);
         }
     }
-    if (FBitmap *clip = readMask(a, progress, depth))
+    if (FBitmap *clip = readMask(a, nullptr))
         b.setClipMask(clip, false);
     const int32_t extMarker = a.readInt32();
     if (extMarker == ARCBase::kEndExtended)
         readExtension(b, a, table);
     else if (extMarker != ARCBase::kEndPlain)
         badData();
+    b.dropCaches();
 }
 
 // The planes of a record stored as one JPEG stream (writeJpegPlanes): each
@@ -632,32 +637,26 @@ void readJpegPlanes(FBitmap &b, ARCBase &a, Progress *progress, int planes)
     a.skipBlock();
 }
 
-void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+// The plane slots, in a stage of their own (progress is none for groups).
+void readPlanes(FBitmap &b, ARCBase &a, Progress *progress, int32_t planes)
 {
-    int32_t planes = a.readInt32();
-    if (planes < 0)
-        badData();
-    if (b.isMLT()) {
-        const int need = b.kind() == FBitmap::KindRGB ? 3 : b.kind() == FBitmap::KindCMYK ? 4 : -1;
-        if ((need >= 0 && planes != need) || planes > BitmapRecord::kMaxPlanes)
-            badData();
-    }
+    Stage stage(progress, planes);
     if (b.serializer) {
         readJpegPlanes(b, a, progress, planes);
-        planes = 0;
+        for (int i = 0; i < planes; ++i)
+            stage.step();
+        return;
     }
     for (int i = 0; i < planes; ++i) {
         // Each slot costs at least its presence word, so a lying count ends
         // at the end of the data.
-        const int32_t presence = a.readInt32();
-        if (presence != 0 && presence != 1)
-            badData();
+        const int32_t presence = readPresenceFlag(a);
         const int slot = b.appendChild();
         if (b.childCount() != i + 1)
             badData();
         b.sendEvent(FBitmap::EvChildSlotAppended, nullptr, slot);
         if (presence == 1) {
-            std::unique_ptr<FBitmap> plane(readRecord(a, progress, nullptr, depth + 1));
+            std::unique_ptr<FBitmap> plane(readRecord(a, progress, nullptr));
             if (plane) {
                 FBitmap *p = plane.release();
                 b.setChildAt(slot, p, false);
@@ -667,28 +666,69 @@ void readPixels(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *ta
                 }
             }
         }
+        stage.step();
     }
-    readMarker(a);
+}
+
+// The layer slots, in a stage of their own (progress is none for
+// multi-plane containers).
+void readLayers(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table)
+{
     const int32_t layers = a.readInt32();
     if (layers < 0)
         badData();
+    Stage stage(progress, layers);
     for (int i = 0; i < layers; ++i) {
-        const int32_t presence = a.readInt32();
-        if (presence != 0 && presence != 1)
-            badData();
-        FBitmap *layer = presence == 1 ? readRecord(a, progress, table, depth + 1) : nullptr;
+        FBitmap *layer = readPresenceFlag(a) ? readRecord(a, progress, table) : nullptr;
         if (layer)
             b.addLayer(layer, false);
         else
             b.layers.append(nullptr);
+        stage.step();
     }
+}
+
+// The records of planes and layers get the progress object only where
+// their level has a stage: planes but for groups, layers but for
+// multi-plane containers.
+void readPixelData(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *table)
+{
+    const int32_t planes = a.readInt32();
+    if (planes < 0)
+        badData();
+    if (b.isMLT()) {
+        const int need = b.kind() == FBitmap::KindRGB ? 3 : b.kind() == FBitmap::KindCMYK ? 4 : -1;
+        // An adjustment layer keeps at most its one plane slot.
+        const int most = b.isFilterLayer() ? 1 : BitmapRecord::kMaxPlanes;
+        if ((need >= 0 && planes != need) || planes > most)
+            badData();
+    }
+    readPlanes(b, a, b.isGroup() ? nullptr : progress, planes);
+    readMarker(a);
+    readLayers(b, a, b.isMLT() ? nullptr : progress, table);
     readMarker(a);
 }
 
-FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int depth)
+// Records nest in records, also through the readers of other libraries
+// (a filter's record holds bitmap records): the depth is counted here, over
+// every entry into the reader.
+int nesting = 0;
+
+struct Nesting {
+    Nesting()
+    {
+        if (nesting > BitmapRecord::kMaxDepth)
+            badData();
+        ++nesting;
+    }
+    ~Nesting() { --nesting; }
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
+};
+
+FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table)
 {
-    if (depth > BitmapRecord::kMaxDepth)
-        badData();
+    Nesting nested;
     std::unique_ptr<PaletteReadTable> ownTable;
     if (!table) {
         ownTable.reset(new PaletteReadTable);
@@ -742,9 +782,12 @@ FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table, int
     b->shown = shown;
     b->visible = visible;
     b->editable = shown == 0 ? 1 : editable;
-    readCommonRest(*b, a, table, progress, depth);
+    // One stage per bitmap: a step for the planes unless it is a group, one
+    // for the layers unless it is a multi-plane container.
+    Stage stage(progress, (b->isGroup() ? 0 : 1) + (b->isMLT() ? 0 : 1));
+    readCommonRest(*b, a, table);
     entry->readBody(*b, a, table, progress);
-    readPixels(*b, a, progress, table, depth);
+    readPixelData(*b, a, progress, table);
     readMarker(a);
     // A loaded bitmap carries no serializer.
     b->serializer.reset();
@@ -771,6 +814,11 @@ FBitmap *makeCMYK(int w, int h, uint8_t flags) { return new FBitmapCMYK(w, h, fl
 void readMLTBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapMLT::readBody(a); }
 void readRGBBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapRGB::readBody(a); }
 void readCMYKBody(FBitmap &, ARCBase &a, PaletteReadTable *, Progress *) { FBitmapCMYK::readBody(a); }
+FBitmap *makeFilter(int w, int h, uint8_t flags) { return new FBitmapFilterPixBlk(w, h, flags); }
+void readFilterBody(FBitmap &b, ARCBase &a, PaletteReadTable *, Progress *)
+{
+    static_cast<FBitmapFilterPixBlk &>(b).readBody(a);
+}
 FBitmap *makeIndex(int w, int h, uint8_t flags) { return new FBitmapIndex(w, h, flags); }
 void readIndexBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *progress)
 {
@@ -851,7 +899,7 @@ void readRootBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *pro
     readMarker(a);
 }
 
-FBitmap *readTop(ARCBase &a, Progress *progress, PaletteReadTable *table) { return readRecord(a, progress, table, 0); }
+FBitmap *readTop(ARCBase &a, Progress *progress, PaletteReadTable *table) { return readRecord(a, progress, table); }
 
 bool install()
 {
@@ -863,6 +911,7 @@ bool install()
     BitmapRecord::registerKind(FBitmap::KindMLT, makeMLT, readMLTBody);
     BitmapRecord::registerKind(FBitmap::KindRGB, makeRGB, readRGBBody);
     BitmapRecord::registerKind(FBitmap::KindCMYK, makeCMYK, readCMYKBody);
+    BitmapRecord::registerKind(FBitmap::KindFilter, makeFilter, readFilterBody);
     BitmapRecord::registerKind(FBitmap::KindIndex, makeIndex, readIndexBody);
     FBitmap::setRecordForm(saveRecord, readTop);
     return true;
@@ -901,7 +950,7 @@ void BitmapRecord::save(FBitmap &bitmap, ARCBase &archive, Progress *progress, A
 
 FBitmap *BitmapRecord::read(ARCBase &archive, Progress *progress, PaletteReadTable *table)
 {
-    return readRecord(archive, progress, table, 0);
+    return readRecord(archive, progress, table);
 }
 
 int32_t BitmapRecord::olderBlendCode(int32_t code)

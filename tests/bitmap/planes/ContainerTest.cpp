@@ -78,6 +78,31 @@ TEST(Container, PlaneOffsetsTranslatePositions)
     EXPECT_EQ(t.tile(1)->samples(buf)[2 * 64 + 10], 0);
 }
 
+// A plane's layers take part in the container's plane tiles: an opaque
+// layer over the green plane shows in its tile, the other planes stay as
+// they are.
+TEST(Container, PlaneTilesComposeTheLayersOfAPlane)
+{
+    FBitmapRGB rgb(64, 64, 0, 8, true);
+    PlaneValues v;
+    v.add(0x1010);
+    v.add(0x2020);
+    v.add(0x3030);
+    rgb.fill(v, 0);
+    auto *layer = new FBitmap8Bit(64, 64, 0);
+    PlaneValues w;
+    w.add(0xF0F0);
+    layer->fill(w, 0);
+    rgb.childAt(1)->addLayer(layer, false);
+    TileSet16 t;
+    rgb.getPlaneTiles(t, Pt(0, 0));
+    ASSERT_EQ(t.count, 3);
+    uint16_t buf[4096];
+    EXPECT_EQ(t.tile(0)->samples(buf)[100], 0x1010);
+    EXPECT_EQ(t.tile(1)->samples(buf)[100], 0xF0F0);
+    EXPECT_EQ(t.tile(2)->samples(buf)[100], 0x3030);
+}
+
 TEST(Container, RectanglesOfPlanesGoPlaneByPlane)
 {
     FBitmapRGB rgb(40, 8, 0, 8, true);

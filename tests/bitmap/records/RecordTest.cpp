@@ -521,6 +521,14 @@ const Refused kRefused[] = {
     {"planes-on-a-single-plane", 3},        // a plane record claiming a plane slot
     {"path-block-longer-than-the-data", 3}, // a path block length past the end
     {"mask-of-a-colour-kind", 3},           // an RGB record as alpha mask
+    // Adjustment layers: the body's two end markers, the frame of the
+    // filter's record, the one plane slot.
+    {"filter-body-without-its-first-marker", 3},
+    {"filter-body-without-its-last-marker", 3},
+    {"filter-name-longer-than-the-data", 3},
+    {"filter-body-length-negative", 3},
+    {"filter-body-longer-than-its-record", 3},
+    {"filter-layer-with-two-planes", 3},
 };
 
 TEST(RefusedInputs, EachNamedRecordGivesTheBadDataError)

@@ -1,10 +1,12 @@
 // The step array, the tile-copy record, the selection records and the tool
 // host's step nesting.
+#include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
 #include "framework/tools/Pinsel.h"
 #include "tests/bitmap/undo/UndoTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace QZTest;
@@ -231,6 +233,21 @@ TEST(Pinsel, NestedStepsDropEmptyLevelsAndHandOverStamped)
     EXPECT_EQ(nullptr, host.endUndo(false));
     host.addUndo(new Mark(&log, 'd')); // no step open: deleted
     EXPECT_EQ(0, host.undoDepth());
+}
+
+// With the tool host's library linked an adjustment layer makes its own
+// host, without a picture, and deletes it with itself.
+TEST(Pinsel, AdjustmentLayersMakeTheirPrivateHost)
+{
+    QZ::FBitmapFilterPixBlk layer(4, 4, 0);
+    ASSERT_NE(nullptr, layer.host);
+    EXPECT_EQ(nullptr, layer.host->bitmap);
+    EXPECT_EQ(0, layer.host->undoDepth());
+    std::unique_ptr<FBitmap> same(layer.newSameKind(2, 2, 0));
+    auto *copy = dynamic_cast<QZ::FBitmapFilterPixBlk *>(same.get());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(nullptr, copy->host);
+    EXPECT_NE(layer.host, copy->host);
 }
 
 } // namespace

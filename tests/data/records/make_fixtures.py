@@ -20,6 +20,14 @@ root_v0_one_document.qzr: a version-0 root whose body announces documents
 anyway (count 5): one document record follows, which a reader drops.
 group_model_v3.qzr: a 2 x 2 group with an explicit RGB model holding one
 uniform 8-bit layer (0x40), at version 3.
+filter_bright_v{0,3,4}.qzr: a 2 x 2 adjustment layer named "adj" whose one
+plane slot holds an 8-bit plane (uniform 0xC0), with the record of a
+brightness filter (class "FilterBright", brightness 25) written at the
+record's version.
+filter_empty_v3.qzr: an adjustment layer without filter whose plane slot is
+empty.
+rgb_layers_v3.qzr: the RGB record whose layers are a record of kind 10 (no
+reader) and the version-3 adjustment layer.
 
 Also writes the seeds of the bitmap record fuzz target.
 """
@@ -215,6 +223,50 @@ def group_with_model(v):
     return frame(v, 2, rest)
 
 
+def filter_record(v, name=b'FilterBright', brightness=25, name_length=None, body_length=None):
+    """A filter's own record: its class name, then its body of the common
+    part (reduction, working colour type, two reserved bytes, the interval
+    switch and interval, the marker section) and the class part (one int and
+    the class end marker)."""
+    body = u8(0) + struct.pack('<b', 0) + u8(0) + u8(0) + u8(0) + i32(0)
+    body += i32(END_PLAIN) if v <= 1 else i32(END_BITMAP) + i32(0)
+    body += i32(brightness)
+    body += i32(END_EXT) + i32(0) if v == 1 else i32(END_PLAIN)
+    n = len(name) + 1 if name_length is None else name_length
+    b = len(body) if body_length is None else body_length
+    return i32(n) + name + b'\0' + i32(b) + body
+
+
+def filter_layer(v, plane=True, filt=True, first=None, second=None, planes=None, record=None):
+    rest = common(v, 1, 1, 2, 2, 0, 0, DEFAULT_DISPLAY, 72.0, b'adj', None)
+    rest += first if first is not None else end_marker(v)
+    if filt:
+        rest += i32(1) + (record if record is not None else filter_record(v))
+    else:
+        rest += i32(0)
+    rest += second if second is not None else end_marker(v)
+    if planes is None:
+        planes = [plane]
+    rest += i32(len(planes))
+    for p in planes:
+        rest += i32(1) + plane8(v, 0xC0, 1, 1, DEFAULT_DISPLAY) if p else i32(0)
+    rest += end_marker(v) + i32(0) + end_marker(v) + end_marker(v)
+    return frame(v, 12, rest)
+
+
+def rgb_with_layers(v, layers):
+    rest = common(v, 2, 15, 2, 2, 0, 0, DEFAULT_DISPLAY, 72.0, b'rgb', plane8(v, 0x80, 0, 0, DEFAULT_DISPLAY))
+    rest += end_marker(v) + end_marker(v)
+    rest += i32(3)
+    for i, value in enumerate((0x80, 0x40, 0xC0)):
+        rest += i32(1) + plane8(v, value, 1, 1, TINTS[i])
+    rest += end_marker(v) + i32(len(layers))
+    for layer in layers:
+        rest += i32(1) + layer
+    rest += end_marker(v) + end_marker(v)
+    return frame(v, 8, rest)
+
+
 # ---- Generated layers: texture (3), simple colour (4), gradient (11) ----------
 
 def source_pixels(v, value):
@@ -281,6 +333,10 @@ def main():
     write(os.path.join(HERE, 'group_model_v3.qzr'), group_with_model(3))
     unknown = i32(10 + 8192) + i32(12) + b'\x55' * 12
     write(os.path.join(HERE, 'unknown_then_rgb_v3.qzr'), unknown + rgb_alpha(3))
+    for v in (0, 3, 4):
+        write(os.path.join(HERE, 'filter_bright_v%d.qzr' % v), filter_layer(v))
+    write(os.path.join(HERE, 'filter_empty_v3.qzr'), filter_layer(3, plane=False, filt=False))
+    write(os.path.join(HERE, 'rgb_layers_v3.qzr'), rgb_with_layers(3, [unknown, filter_layer(3)]))
 
     # Records the reader must refuse (named in the refusal table of
     # tests/bitmap/records), all at version 3 but the first.
@@ -297,6 +353,16 @@ def main():
                                     pixels=i32(1) + i32(0) + end_marker(3) + i32(0) + end_marker(3))))
     write(os.path.join(refused, 'path-block-longer-than-the-data'), rgb_alpha(3, path=i32(0x7FFFFFF0)))
     write(os.path.join(refused, 'mask-of-a-colour-kind'), rgb_alpha(3, alpha=rgb_alpha(3)))
+    # Damaged adjustment-layer bodies.
+    write(os.path.join(refused, 'filter-body-without-its-first-marker'), filter_layer(3, first=i32(12345678)))
+    write(os.path.join(refused, 'filter-body-without-its-last-marker'), filter_layer(3, second=i32(0)))
+    write(os.path.join(refused, 'filter-name-longer-than-the-data'),
+          filter_layer(3, record=filter_record(3, name_length=0x7FFFFFF0)))
+    write(os.path.join(refused, 'filter-body-length-negative'),
+          filter_layer(3, record=filter_record(3, body_length=-4)))
+    write(os.path.join(refused, 'filter-body-longer-than-its-record'),
+          filter_layer(3, record=filter_record(3, body_length=0x100000)))
+    write(os.path.join(refused, 'filter-layer-with-two-planes'), filter_layer(3, planes=[True, True]))
 
     write(os.path.join(HERE, 'texture_v0.qzr'), texture(0))
     write(os.path.join(HERE, 'texture_v3.qzr'), texture(3))
@@ -332,6 +398,9 @@ def main():
     for v in (0, 1, 3):
         write(os.path.join(FUZZ, 'root_docs_v%d' % v), u8(v) + root_docs(v))
     write(os.path.join(FUZZ, 'group_model_v3'), u8(3) + group_with_model(3))
+    for v in (0, 1, 2, 4):
+        write(os.path.join(FUZZ, 'filter_v%d' % v), u8(v) + filter_layer(v))
+    write(os.path.join(FUZZ, 'rgb_layers_v3'), u8(3) + rgb_with_layers(3, [unknown, filter_layer(3)]))
 
 
 if __name__ == '__main__':

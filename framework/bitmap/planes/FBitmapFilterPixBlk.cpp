@@ -1,0 +1,171 @@
+// The adjustment layer: its members, its record body and the services that
+// the tool host's and the filters' libraries install.
+#include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
+
+#include "framework/core/ARCBase.h"
+#include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
+
+#include <algorithm>
+
+namespace QZ {
+
+namespace {
+
+FBitmapFilterPixBlk::HostMaker hostMaker = nullptr;
+FBitmapFilterPixBlk::HostDeleter hostDeleter = nullptr;
+FBitmapFilterPixBlk::FilterReader filterReader = nullptr;
+FBitmapFilterPixBlk::FilterWriter filterWriter = nullptr;
+FBitmapFilterPixBlk::FilterDeleter filterDeleter = nullptr;
+
+void badData() { QZGlobal::throwError(ErrBadData); }
+
+void appendInt32(std::vector<uint8_t> &out, int32_t v)
+{
+    const uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+}
+
+// n bytes of the archive, in pieces, so that a lying length costs no more
+// memory than the bytes that are really there.
+void appendBytes(std::vector<uint8_t> &out, ARCBase &a, int32_t n)
+{
+    uint8_t piece[16384];
+    while (n > 0) {
+        const int k = std::min<int32_t>(n, static_cast<int32_t>(sizeof piece));
+        a.readExact(piece, k);
+        out.insert(out.end(), piece, piece + k);
+        n -= k;
+    }
+}
+
+// The frame of a filter record: int32 N and the class name's N bytes (none
+// when N is not positive), int32 B and the body's B bytes.
+std::vector<uint8_t> readStoredFilter(ARCBase &a)
+{
+    std::vector<uint8_t> out;
+    const int32_t nameLength = a.readInt32();
+    appendInt32(out, nameLength);
+    if (nameLength > 0)
+        appendBytes(out, a, nameLength);
+    const int32_t bodyLength = a.readInt32();
+    if (bodyLength < 0)
+        badData();
+    appendInt32(out, bodyLength);
+    appendBytes(out, a, bodyLength);
+    return out;
+}
+
+} // namespace
+
+void FBitmapFilterPixBlk::setHostMaker(HostMaker make, HostDeleter destroy)
+{
+    hostMaker = make;
+    hostDeleter = destroy;
+}
+
+void FBitmapFilterPixBlk::setFilterForm(FilterReader read, FilterWriter write, FilterDeleter destroy)
+{
+    filterReader = read;
+    filterWriter = write;
+    filterDeleter = destroy;
+}
+
+FBitmapFilterPixBlk::FBitmapFilterPixBlk(int w, int h, uint8_t flags)
+    : FBitmapMLT(w, h, flags), host(nullptr), filter(nullptr)
+{
+    colorModel.set(ColorModel::KindGray, nullptr, false);
+    initMembers();
+}
+
+FBitmapFilterPixBlk::~FBitmapFilterPixBlk()
+{
+    dropFilter();
+    if (host && hostDeleter)
+        hostDeleter(host);
+    host = nullptr;
+}
+
+void FBitmapFilterPixBlk::initMembers()
+{
+    if (host && hostDeleter)
+        hostDeleter(host);
+    host = hostMaker ? hostMaker() : nullptr;
+    filter = nullptr;
+    storedFilter.clear();
+}
+
+void FBitmapFilterPixBlk::dropFilter()
+{
+    if (filter && filterDeleter)
+        filterDeleter(filter);
+    filter = nullptr;
+}
+
+void FBitmapFilterPixBlk::setFilter(Pinsel::Filter *f, bool deleteOld)
+{
+    if (deleteOld)
+        dropFilter();
+    filter = f;
+    storedFilter.clear();
+}
+
+void FBitmapFilterPixBlk::rebuildColors() { colorModel.set(ColorModel::KindGray, nullptr, true); }
+
+FBitmap *FBitmapFilterPixBlk::newSameKind(int w, int h, uint8_t flags)
+{
+    FBitmapFilterPixBlk *c = new FBitmapFilterPixBlk(w, h, flags);
+    try {
+        const int slot = c->appendChild();
+        c->sendEvent(EvChildSlotAppended, nullptr, slot);
+        if (FBitmap *p = childAt(0))
+            c->setChildAt(slot, p->createSameKind(w, h, flags, true), true);
+    } catch (...) {
+        delete c;
+        throw;
+    }
+    return c;
+}
+
+void FBitmapFilterPixBlk::saveBody(ARCBase &a, Progress *, PaletteWriteTable *)
+{
+    a.writeEndMarker();
+    if (filter && filterWriter) {
+        a.writeInt32(1);
+        filterWriter(*filter, a);
+    } else if (!filter && !storedFilter.empty()) {
+        a.writeInt32(1);
+        a.write(storedFilter.data(), static_cast<int>(storedFilter.size()));
+    } else {
+        a.writeInt32(0);
+    }
+    a.writeEndMarker();
+}
+
+void FBitmapFilterPixBlk::readBody(ARCBase &a)
+{
+    FBitmapMLT::readBody(a);
+    if (a.readInt32() != 0) {
+        if (filterReader) {
+            Pinsel::Filter *f = filterReader(a);
+            try {
+                a.readEndMarker();
+            } catch (...) {
+                if (f && filterDeleter)
+                    filterDeleter(f);
+                throw;
+            }
+            setFilter(f, true);
+            return;
+        }
+        std::vector<uint8_t> stored = readStoredFilter(a);
+        a.readEndMarker();
+        setFilter(nullptr, true);
+        storedFilter.swap(stored);
+        return;
+    }
+    a.readEndMarker();
+}
+
+} // namespace QZ

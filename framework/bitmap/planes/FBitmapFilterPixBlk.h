@@ -1,0 +1,71 @@
+#pragma once
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/tools/Pinsel.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace QZ {
+
+// An adjustment layer: one image filter and, in plane slot 0, the plane that
+// says where and how strongly it acts (or an empty slot). The layer owns a
+// private tool host that it hands to the filter.
+//
+// The tool host and the filters live in libraries above this one; they
+// install how a filter layer makes and deletes its host and reads, writes and
+// deletes its filter. While no filter reader is installed, the filter record
+// of a loaded layer is kept as it was stored (its class name and body) and
+// written back unchanged, so that loading and saving loses no adjustment.
+class FBitmapFilterPixBlk : public FBitmapMLT {
+public:
+    // initMembers, no plane slot.
+    FBitmapFilterPixBlk(int width, int height, uint8_t createFlags);
+    // Deletes the filter and the host, then the planes.
+    ~FBitmapFilterPixBlk() override;
+
+    int kind() const override { return KindFilter; }
+    bool isFilterLayer() const override { return true; }
+    int contentClass() const override { return 1; }
+    // A single-channel model, as a plane's.
+    void rebuildColors() override;
+    // A filter layer of the size with one plane slot, holding an empty copy
+    // of this layer's plane when it has one; the filter is not copied.
+    FBitmap *newSameKind(int width, int height, uint8_t createFlags) override;
+
+    // An end marker; 1 and the filter's record, or 0; an end marker.
+    void saveBody(ARCBase &archive, Progress *progress, PaletteWriteTable *table) override;
+    // The body as saveBody writes it; after the container's end marker a
+    // presence word, a filter record when it is not 0, an end marker. Bad
+    // markers and short data throw ErrBadData, as does a filter record
+    // whose frame lies about its lengths; the layer is then left as it was.
+    void readBody(ARCBase &archive);
+
+    // Makes the host (none while no host maker is installed) and clears the
+    // filter.
+    void initMembers();
+    // Stores a filter (or none); with deleteOld the present one is deleted
+    // first, else it is let go of. A stored record is dropped either way.
+    void setFilter(Pinsel::Filter *filter, bool deleteOld);
+
+    // Installed by the tool host's library.
+    using HostMaker = Pinsel *(*)();
+    using HostDeleter = void (*)(Pinsel *);
+    static void setHostMaker(HostMaker make, HostDeleter destroy);
+    // Installed by the filters' library. The reader answers a new filter,
+    // or none for a record of a class it does not know (read past whole).
+    using FilterReader = Pinsel::Filter *(*)(ARCBase &archive);
+    using FilterWriter = void (*)(Pinsel::Filter &filter, ARCBase &archive);
+    using FilterDeleter = void (*)(Pinsel::Filter *);
+    static void setFilterForm(FilterReader read, FilterWriter write, FilterDeleter destroy);
+
+    Pinsel *host;            // owned
+    Pinsel::Filter *filter;  // owned
+    // The stored filter record (int32 name length, name, int32 body length,
+    // body), kept unread while no filter reader is installed.
+    std::vector<uint8_t> storedFilter;
+
+private:
+    void dropFilter();
+};
+
+} // namespace QZ
