@@ -2,6 +2,7 @@
 
 #include "controls/PathHelpers.h"
 #include "controls/SpecialFolders.h"
+#include "framework/bitmap/files/QZB.h"
 #include "framework/core/LittleEndian.h"
 #include "platform/mfc/Mbcs.h"
 #include "platform/mfc/win32/WinApp.h"
@@ -292,23 +293,7 @@ bool copyIntoFolder(const CString &source, const CString &folder, CString &name,
 
 void partsThumbnailSize(int width, int height, int &thumbWidth, int &thumbHeight)
 {
-    thumbWidth = width;
-    thumbHeight = height;
-    if (width <= 128 || height <= 128)
-        return;
-    float fx = 128.0f / static_cast<float>(width);
-    float fy = 128.0f / static_cast<float>(height);
-    if (fx <= fy) {
-        thumbWidth = 128;
-        thumbHeight = static_cast<int>(fx * static_cast<float>(height));
-    } else {
-        thumbWidth = static_cast<int>(fy * static_cast<float>(width));
-        thumbHeight = 128;
-    }
-    if (thumbWidth < 1)
-        thumbWidth = 1;
-    if (thumbHeight < 1)
-        thumbHeight = 1;
+    QZ::QZB::thumbnailSize(width, height, thumbWidth, thumbHeight);
 }
 
 uint32_t getUnitTagKind(const uint8_t *buffer, int size)

@@ -9,6 +9,8 @@
 #include "framework/stroke/UnitBez.h"
 #include "framework/tools/Pinsel.h"
 
+#include "tests/tools/KeepingHost.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,23 +24,6 @@ class PlainAttr : public FStroke::Attr {
 public:
     int32_t kind() const override { return 515; }
     Attr *cloneAttr() const override { return new PlainAttr; }
-};
-
-class KeepingHost : public Pinsel {
-public:
-    KeepingHost() : Pinsel(nullptr, nullptr) {}
-    ~KeepingHost() override
-    {
-        for (FBitmap::UndoAry *s : taken)
-            delete s;
-    }
-    void takeUndo(const void *source, Pinsel *, FBitmap::UndoAry *step) override
-    {
-        sources.push_back(source);
-        taken.push_back(step);
-    }
-    std::vector<const void *> sources;
-    std::vector<FBitmap::UndoAry *> taken;
 };
 
 // Logs its calls; optionally done at start, or failing there.

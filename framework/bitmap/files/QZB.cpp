@@ -317,6 +317,27 @@ void QZB::read(ARCBase &a)
     }
 }
 
+void QZB::thumbnailSize(int width, int height, int &thumbWidth, int &thumbHeight)
+{
+    thumbWidth = width;
+    thumbHeight = height;
+    if (width <= 128 || height <= 128)
+        return;
+    const float fx = 128.0f / static_cast<float>(width);
+    const float fy = 128.0f / static_cast<float>(height);
+    if (fx <= fy) {
+        thumbWidth = 128;
+        thumbHeight = static_cast<int>(fx * static_cast<float>(height));
+    } else {
+        thumbWidth = static_cast<int>(fy * static_cast<float>(width));
+        thumbHeight = 128;
+    }
+    if (thumbWidth < 1)
+        thumbWidth = 1;
+    if (thumbHeight < 1)
+        thumbHeight = 1;
+}
+
 void QZB::readHeaderOnly(ARCBase &a, QZB &node)
 {
     node.freeContent();

@@ -45,6 +45,10 @@ public:
     void read(ARCBase &archive);
     // The header and the fields up to the string list; the same failures.
     static void readHeaderOnly(ARCBase &archive, QZB &node);
+    // The thumbnail size of a parts picture: the longer side becomes 128
+    // when both sides exceed 128 (the other scaled in float, at least 1),
+    // else the full size.
+    static void thumbnailSize(int width, int height, int &thumbWidth, int &thumbHeight);
     // A new layer tree, or none for an unknown node kind.
     FBitmap *toBitmap() const;
 

@@ -12,6 +12,8 @@
 #include "framework/tools/base/Progress.h"
 #include "tests/support/TestPaths.h"
 
+#include "tests/bitmap/records/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,38 +37,9 @@ using namespace QZ;
 
 namespace {
 
+using namespace RecordBytes;
+
 using Pt = FBitmap::Point;
-
-std::string fixture(const std::string &name) { return QZTest::readFileBytes(QZTest::fixturePath("records/" + name)); }
-
-std::string recordOf(FBitmap &b, int version, int level = -1)
-{
-    BuffArc arc;
-    arc.version = version;
-    arc.level = level;
-    b.save(arc, nullptr, nullptr, nullptr);
-    return std::string(reinterpret_cast<const char *>(arc.data()), static_cast<size_t>(arc.size()));
-}
-
-std::unique_ptr<FBitmap> readBack(const std::string &bytes, int version, Progress *progress = nullptr,
-                                  int *consumed = nullptr)
-{
-    BuffArc arc;
-    arc.version = version;
-    arc.write(bytes.data(), static_cast<int>(bytes.size()));
-    arc.seek(0);
-    std::unique_ptr<FBitmap> b(FBitmap::createFromRecord(arc, progress, nullptr));
-    if (consumed)
-        *consumed = arc.tell();
-    return b;
-}
-
-int32_t wordAt(const std::string &s, size_t at)
-{
-    int32_t v;
-    std::memcpy(&v, s.data() + at, 4);
-    return v;
-}
 
 FBitmapFilterPixBlk *asFilter(FBitmap *b) { return dynamic_cast<FBitmapFilterPixBlk *>(b); }
 

@@ -14,6 +14,8 @@
 #include "framework/stroke/Basis.h"
 #include "tests/support/TestPaths.h"
 
+#include "tests/bitmap/records/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 using namespace QZ;
 
 namespace {
+
+using namespace RecordBytes;
 
 using Pt = FBitmap::Point;
 
@@ -46,36 +50,6 @@ std::unique_ptr<FBitmapRGB> fixturePicture()
     rgb->blendMode = 15;
     rgb->setResolution(72);
     return rgb;
-}
-
-std::string recordOf(FBitmap &b, int version, int level = -1)
-{
-    BuffArc arc;
-    arc.version = version;
-    arc.level = level;
-    b.save(arc, nullptr, nullptr, nullptr);
-    return std::string(reinterpret_cast<const char *>(arc.data()), static_cast<size_t>(arc.size()));
-}
-
-std::unique_ptr<FBitmap> readBack(const std::string &bytes, int version, int *consumed = nullptr)
-{
-    BuffArc arc;
-    arc.version = version;
-    arc.write(bytes.data(), static_cast<int>(bytes.size()));
-    arc.seek(0);
-    std::unique_ptr<FBitmap> b(FBitmap::createFromRecord(arc, nullptr, nullptr));
-    if (consumed)
-        *consumed = arc.tell();
-    return b;
-}
-
-std::string fixture(const std::string &name) { return QZTest::readFileBytes(QZTest::fixturePath("records/" + name)); }
-
-int32_t wordAt(const std::string &s, size_t at)
-{
-    int32_t v;
-    std::memcpy(&v, s.data() + at, 4);
-    return v;
 }
 
 class RecordGolden : public ::testing::TestWithParam<int> {};

@@ -10,6 +10,8 @@
 #include "framework/stroke/Basis.h"
 #include "tests/support/TestPaths.h"
 
+#include "tests/bitmap/records/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,30 +22,9 @@ using namespace QZ;
 
 namespace {
 
+using namespace RecordBytes;
+
 using Pt = FBitmap::Point;
-
-std::string recordOf(FBitmap &b, int version)
-{
-    BuffArc arc;
-    arc.version = version;
-    arc.level = -1;
-    b.save(arc, nullptr, nullptr, nullptr);
-    return std::string(reinterpret_cast<const char *>(arc.data()), static_cast<size_t>(arc.size()));
-}
-
-std::unique_ptr<FBitmap> readBack(const std::string &bytes, int version, int *consumed = nullptr)
-{
-    BuffArc arc;
-    arc.version = version;
-    arc.write(bytes.data(), static_cast<int>(bytes.size()));
-    arc.seek(0);
-    std::unique_ptr<FBitmap> b(FBitmap::createFromRecord(arc, nullptr, nullptr));
-    if (consumed)
-        *consumed = arc.tell();
-    return b;
-}
-
-std::string fixture(const std::string &name) { return QZTest::readFileBytes(QZTest::fixturePath("records/" + name)); }
 
 // Colours settled, so that the stale flag of the record is 0 as in the
 // fixtures (attaching a channel marks the root's colours stale).

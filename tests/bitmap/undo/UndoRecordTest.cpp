@@ -4,6 +4,8 @@
 #include "framework/tools/Pinsel.h"
 #include "tests/bitmap/undo/UndoTestKit.h"
 
+#include "tests/tools/KeepingHost.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -181,24 +183,6 @@ TEST(SizeRecords, OffsetAndSizeSwap)
     FBitmap::UndoOffset none(nullptr, Pt(1, 1));
     none.toggle(true); // no target: nothing
 }
-
-// A host that keeps the steps it is given.
-class KeepingHost : public QZ::Pinsel {
-public:
-    KeepingHost() : Pinsel(nullptr, nullptr) {}
-    ~KeepingHost() override
-    {
-        for (FBitmap::UndoAry *s : taken)
-            delete s;
-    }
-    void takeUndo(const void *source, Pinsel *, FBitmap::UndoAry *step) override
-    {
-        sources.push_back(source);
-        taken.push_back(step);
-    }
-    std::vector<const void *> sources;
-    std::vector<FBitmap::UndoAry *> taken;
-};
 
 TEST(Pinsel, NestedStepsDropEmptyLevelsAndHandOverStamped)
 {

@@ -1,0 +1,237 @@
+#include "framework/bitmap/imageio/FIO.h"
+
+#include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/files/QZB.h"
+#include "framework/bitmap/files/QZF.h"
+#include "framework/bitmap/files/win32/QZFFile.h"
+#include "framework/bitmap/files/win32/QZFStorage.h"
+#include "framework/bitmap/imageio/ImageTarget.h"
+#include "framework/bitmap/transform/Transform.h"
+#include "framework/core/Err.h"
+#include "framework/core/OwnPtr.h"
+#include "framework/core/win32/WARC.h"
+#include "platform/mfc/Exception.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using QZ::FBitmap;
+
+namespace QZ {
+
+bool isPartsPath(const char *path)
+{
+    const size_t n = path ? std::strlen(path) : 0;
+    if (n < 4)
+        return false;
+    const char *tail = path + n - 3;
+    if ((tail[0] | 0x20) != 'q' || (tail[1] | 0x20) != 'z' || (tail[2] | 0x20) != 'b')
+        return false;
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool probePartsPath(const char *path, int *width, int *height, int *thumbWidth, int *thumbHeight)
+{
+    try {
+        TmpWArc archive(path, "r");
+        QZB node;
+        QZB::readHeaderOnly(archive, node);
+        const int w = node.width, h = node.height;
+        int tw, th;
+        QZB::thumbnailSize(w, h, tw, th);
+        *width = w;
+        *height = h;
+        *thumbWidth = tw;
+        *thumbHeight = th;
+        return true;
+    } catch (Err) {
+    } catch (CException *e) {
+        e->Delete();
+    }
+    return false;
+}
+
+FBitmap *loadPartsPath(const char *path)
+{
+    try {
+        TmpWArc archive(path, "r");
+        return loadQZB(archive);
+    } catch (Err) {
+    } catch (CException *e) {
+        e->Delete();
+    }
+    return nullptr;
+}
+
+FBitmap *loadQZFMainPicture(const char *path)
+{
+    try {
+        TmpWArc archive(path, "r");
+        return readQZF(archive, false, nullptr, nullptr, nullptr, kQZFInfoBlockType, 2, -1);
+    } catch (Err) {
+    } catch (CException *e) {
+        e->Delete();
+    }
+    return nullptr;
+}
+
+} // namespace QZ
+
+namespace {
+
+// The texts are the format's own (half-width katakana in code page 932).
+const iIMGIO::IODESC_t kQZFLoad = {"1QZF", "qzf", "QZF ﾓｰﾗﾝｸﾞｲﾒｰｼﾞﾌｧｲﾙ", 14, {0, 0, 0, 0}};
+const iIMGIO::IODESC_t kQZFSave = {"1QZF", "qzf", "QZF ﾓｰﾗﾝｸﾞｲﾒｰｼﾞﾌｧｲﾙ", 15, {0, 0, 0, 0}};
+const iIMGIO::IODESC_t kQZBLoad = {"1QZB", "qzb", "QZB ﾓｰﾗﾝｸﾞｲﾒｰｼﾞﾌｧｲﾙ", 14, {0, 0, 0, 0}};
+const iIMGIO::IODESC_t kQZBSave = {"1QZB", "qzb", "QZB ﾓｰﾗﾝｸﾞｲﾒｰｼﾞﾌｧｲﾙ", 14, {0, 0, 0, 0}};
+
+[[noreturn]] void fail(int code) { throw ImageLIB::Err(code); }
+
+} // namespace
+
+const iIMGIO::IODESC_t *FIO_QZF::loadDescriptor() { return &kQZFLoad; }
+const iIMGIO::IODESC_t *FIO_QZF::saveDescriptor() { return &kQZFSave; }
+const iIMGIO::IODESC_t *FIO_QZB::loadDescriptor() { return &kQZBLoad; }
+const iIMGIO::IODESC_t *FIO_QZB::saveDescriptor() { return &kQZBSave; }
+
+iIMGIO::DLGINFO &FIO_QZF::loadDialogInfo(DLGINFO &info)
+{
+    info = DLGINFO(14, 0x6100);
+    return info;
+}
+
+iIMGIO::DLGINFO &FIO_QZB::loadDialogInfo(DLGINFO &info)
+{
+    info = DLGINFO(14, 0x6100);
+    return info;
+}
+
+iIMGIO::DLGINFO &FIO_QZF::saveDialogInfo(DLGINFO &info)
+{
+    info = DLGINFO(15, 0xa100);
+    info.hasOptions = 0;
+    return info;
+}
+
+iIMGIO::DLGINFO &FIO_QZB::saveDialogInfo(DLGINFO &info)
+{
+    info = DLGINFO(14, 0xa100);
+    return info;
+}
+
+int FIO_QZFBase::probe(const char *path, ImgFileInfo_t &info)
+{
+    if (!path || !target)
+        return 0;
+    int w = 0, h = 0, tw = 0, th = 0;
+    if (QZ::isPartsPath(path)) {
+        if (!QZ::probePartsPath(path, &w, &h, &tw, &th))
+            return 0;
+    } else {
+        QZ::QZFSizes sizes{};
+        const bool ok = QZ::isQZFStorageFile(path) ? QZ::probeQZFStorageFile(path, &sizes)
+                                                   : QZ::probeQZFFile(path, &sizes);
+        if (!ok)
+            return 0;
+        w = sizes.width;
+        h = sizes.height;
+        tw = sizes.thumbWidth;
+        th = sizes.thumbHeight;
+    }
+    target->width = w;
+    target->height = h;
+    target->thumbWidth = tw;
+    target->thumbHeight = th;
+    info = ImgFileInfo_t();
+    info.width = w;
+    info.height = h;
+    info.channels = 3;
+    info.bitsPerPixel = 32;
+    info.bitsPerChannel = 8;
+    info.bytesPerPixel = 4;
+    info.planes = 1;
+    info.xResolution = 72;
+    info.yResolution = 72;
+    info.aux13 = 1;
+    info.aux14 = 1;
+    std::strncpy(info.format, loadDescriptor()->id, sizeof info.format - 1);
+    info.thumbWidth = tw;
+    info.thumbHeight = th;
+    info.aux117 = 1;
+    info.aux118 = 1;
+    return 1;
+}
+
+int FIO_QZFBase::load(const char *path, CObject *, iPIXIO *, iUI *)
+{
+    if (!path || !target)
+        fail(ImageLIB::ErrRead);
+    delete target->target;
+    target->target = nullptr;
+    FBitmap *picture = nullptr;
+    if (QZ::isPartsPath(path))
+        picture = QZ::loadPartsPath(path);
+    else if (QZ::isQZFStorageFile(path))
+        picture = QZ::readQZFStorage(path, nullptr, false);
+    else
+        picture = QZ::loadQZFMainPicture(path);
+    if (!picture)
+        fail(ImageLIB::ErrRead);
+    target->target = picture;
+    target->width = picture->width;
+    target->height = picture->height;
+    return 1;
+}
+
+int FIO_QZFBase::loadPreview(const char *path, DIBmp &image, iUI *)
+{
+    if (!path || !target)
+        fail(ImageLIB::ErrRead);
+    delete target->preview;
+    target->preview = nullptr;
+    if (QZ::isPartsPath(path))
+        target->preview = QZ::loadPartsPath(path);
+    else if (QZ::isQZFStorageFile(path))
+        target->preview = QZ::readQZFStorageThumbnail(path, nullptr);
+    else
+        target->preview = QZ::readQZFFile(path, nullptr);
+    if (!target->preview)
+        fail(ImageLIB::ErrRead);
+    if (!image.pixels || image.width <= 0 || image.height <= 0 || image.stride < image.width * 4)
+        fail(ImageLIB::ErrNoTarget);
+    // Flattened into RGB with its coverage; a preview larger than the image
+    // the library made (a QZB file gives its whole picture) is reduced to fit
+    // it, so that no row is written past the image.
+    QZ::OwnPtr<FBitmap> flat;
+    try {
+        flat.reset(QZ::thumbnail(*target->preview, image.width, image.height, nullptr));
+    } catch (QZ::Err) {
+        fail(ImageLIB::ErrRead);
+    }
+    if (!flat.get())
+        fail(ImageLIB::ErrNoTarget);
+    const int w = std::min(flat->width, image.width), h = std::min(flat->height, image.height);
+    std::vector<uint16_t> samples(static_cast<size_t>(w) * 4);
+    uint16_t *spans[3] = {samples.data(), samples.data() + w, samples.data() + 2 * w};
+    uint16_t *alpha = samples.data() + 3 * static_cast<size_t>(w);
+    try {
+        for (int y = 0; y < h; ++y) {
+            flat->readSpan(FBitmap::Point(0, y), w, spans);
+            flat->readAlphaSpan(FBitmap::Point(0, y), w, alpha);
+            uint8_t *out = image.row(y);
+            for (int x = 0; x < w; ++x, out += 4) {
+                out[0] = static_cast<uint8_t>(spans[2][x] >> 8);
+                out[1] = static_cast<uint8_t>(spans[1][x] >> 8);
+                out[2] = static_cast<uint8_t>(spans[0][x] >> 8);
+                out[3] = static_cast<uint8_t>(alpha[x] >> 8);
+            }
+        }
+    } catch (QZ::Err) {
+        fail(ImageLIB::ErrRead);
+    }
+    return 1;
+}

@@ -1,0 +1,161 @@
+#include "framework/bitmap/nbit/FBitmapRowBuf.h"
+
+#include "framework/bitmap/base/FBitmap.h"
+#include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileRGB.h"
+#include "framework/tiles/TileSet.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace QZ {
+
+namespace {
+
+using Tile16 = PixBlk16<64, 64>;
+constexpr int kRGB = 2;
+
+int floorTo64(int y) { return y >= 0 ? y / 64 * 64 : -((-y + 63) / 64) * 64; }
+
+// The one value of the tile's samples inside a w x h corner, or -1 when they
+// differ. The tiles at the right and bottom edges reach past the bitmap,
+// where nothing covers them: an opaque picture is opaque within its bounds.
+int valueWithin(const Tile16 &tile, int w, int h)
+{
+    if (!tile.block)
+        return tile.value;
+    if (w <= 0 || h <= 0)
+        return -1;
+    const uint16_t *s = tile.data();
+    const uint16_t first = s[0];
+    for (int r = 0; r < h; ++r, s += 64)
+        for (int c = 0; c < w; ++c)
+            if (s[c] != first)
+                return -1;
+    return first;
+}
+
+} // namespace
+
+FBitmapRowBuf::FBitmapRowBuf(FBitmap *b, int m, int depth, int type, int table, bool alpha)
+    : mode(m), tableFlag(table), bitmap(b), colourType(type), bits(depth == 16 ? 16 : 8),
+      channels(type == 1 || type == 11 ? 1 : type == 3 ? 4 : 3), alphaState(0x8000), valid(0),
+      width(b ? b->width : 0), height(b ? b->height : 0), planeSize(0), stride(0), bandX(0), bandY(0),
+      tileColumns(0), withAlpha(alpha ? 1 : 0), ownerFlag(0)
+{
+    tileColumns = width > 0 ? (width + 63) / 64 : 0;
+    stride = tileColumns * 64;
+    planeSize = tileColumns * 4096;
+    if (bits == 16)
+        samples16.allocShorts((channels + 1) * planeSize);
+    else
+        samples8.allocBytes((channels + 1) * planeSize);
+}
+
+void FBitmapRowBuf::place(int y)
+{
+    bandX = 0;
+    bandY = floorTo64(y);
+}
+
+void FBitmapRowBuf::putRow(int x, int y, int n, const uint8_t *source)
+{
+    if (bits != 8 || planeSize == 0)
+        return;
+    if (!holds(x, y)) {
+        flush();
+        place(y);
+        std::memset(samples8.bytes(), 0, static_cast<size_t>(channels + 1) * planeSize);
+        valid = 1;
+    }
+    if (x < bandX || x >= bandX + stride)
+        return;
+    if (n > bandX + stride - x)
+        n = bandX + stride - x;
+    const int k = withAlpha ? channels + 1 : channels;
+    const int first = withAlpha ? 0 : 1;
+    for (int i = 0; i < k; ++i) {
+        uint8_t *out = row8(first + i, y) + (x - bandX);
+        const uint8_t *in = source + (k - 1 - i);
+        for (int j = 0; j < n; ++j, in += k)
+            out[j] = *in;
+    }
+}
+
+void FBitmapRowBuf::loadBand(int x, int y, int)
+{
+    if (holds(x, y))
+        return;
+    valid = 0;
+    place(y);
+    if (colourType != kRGB || !bitmap || planeSize == 0)
+        return;
+    int last = -1;
+    bool same = true;
+    uint16_t buffer[4096];
+    for (int i = 0; i < tileColumns; ++i) {
+        const FBitmap::Point at(bandX + 64 * i, bandY);
+        TileSet16 planes;
+        Tile16 coverage;
+        bitmap->composeLayerTile(planes, coverage, at, false);
+        const int v = valueWithin(coverage, std::min(64, width - at.x), std::min(64, height - bandY));
+        if (v < 0 || (last >= 0 && v != last))
+            same = false;
+        else
+            last = v;
+        TileRGB16 rgb(0);
+        rgb.fromColorModel(planes, bitmap->colors());
+        const Tile16 *tiles[4] = {&coverage, &rgb.red, &rgb.green, &rgb.blue};
+        for (int p = 0; p <= channels; ++p) {
+            const uint16_t *s = tiles[p]->samples(buffer);
+            for (int r = 0; r < 64; ++r, s += 64) {
+                if (bits == 16) {
+                    std::memcpy(row16(p, bandY + r) + 64 * i, s, 128);
+                } else {
+                    uint8_t *out = row8(p, bandY + r) + 64 * i;
+                    for (int c = 0; c < 64; ++c)
+                        out[c] = static_cast<uint8_t>(s[c] >> 8);
+                }
+            }
+        }
+    }
+    valid = 1;
+    alphaState = same && (last == 0 || last == 0xFFFF) ? last : 0x8000;
+}
+
+void FBitmapRowBuf::flush()
+{
+    if (!valid)
+        return;
+    valid = 0;
+    if (colourType != kRGB || !bitmap)
+        return;
+    for (int i = 0; i < tileColumns; ++i) {
+        const FBitmap::Point at(bandX + 64 * i, bandY);
+        Tile16 tiles[4];
+        for (int p = withAlpha ? 0 : 1; p <= channels; ++p) {
+            uint16_t *d = tiles[p].writableData(false);
+            for (int r = 0; r < 64; ++r, d += 64) {
+                if (bits == 16) {
+                    std::memcpy(d, row16(p, bandY + r) + 64 * i, 128);
+                } else {
+                    const uint8_t *s = row8(p, bandY + r) + 64 * i;
+                    for (int c = 0; c < 64; ++c)
+                        d[c] = static_cast<uint16_t>(s[c] * 257);
+                }
+            }
+            tiles[p].checkUniform();
+        }
+        if (withAlpha && bitmap->alphaMask)
+            bitmap->alphaMask->putTile(tiles[0], at, true);
+        TileRGB16 rgb(0);
+        rgb.red = tiles[1];
+        rgb.green = tiles[2];
+        rgb.blue = tiles[3];
+        TileSet16 set;
+        set.fromRGB(rgb, bitmap->colors());
+        bitmap->putPlaneTiles(set, at, true);
+    }
+}
+
+} // namespace QZ

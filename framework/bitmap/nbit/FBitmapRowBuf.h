@@ -1,0 +1,80 @@
+#pragma once
+// One band of 64 rows across the whole width of a bitmap, one plane per
+// colour channel plus one for alpha, between row-based image input and
+// output (interleaved pixels) and the planar tiles of a layer tree.
+//
+// So far RGB bands (colour type 2), which the image-IO bridge moves; a band
+// of another colour type reads and writes nothing.
+#include "framework/core/AlignedBuf.h"
+
+#include <cstdint>
+
+namespace QZ {
+
+class FBitmap;
+
+class FBitmapRowBuf {
+public:
+    // mode 0 reads, 1 writes (the owner flushes a writing band before it
+    // drops it); bits 8 or 16; withAlpha: rows carry an alpha component.
+    // Allocation failures throw ErrNoMemory.
+    FBitmapRowBuf(FBitmap *bitmap, int mode, int bits, int colourType, int tableFlag, bool withAlpha);
+    // Frees the samples; does not flush.
+    ~FBitmapRowBuf() = default;
+    FBitmapRowBuf(const FBitmapRowBuf &) = delete;
+    FBitmapRowBuf &operator=(const FBitmapRowBuf &) = delete;
+
+    // n pixels of row y from column x on into an 8-bit band, the band first
+    // moved (flushed, cleared) when (x, y) lies outside it. Components of a
+    // pixel are in reverse plane order: B, G, R (then A with alpha first
+    // plane, so B, G, R, A). The span is clipped to the band's width.
+    void putRow(int x, int y, int n, const uint8_t *source);
+    // Makes the band hold the 64 rows around (x, y), composed from the
+    // bitmap's tree and converted to the band's colours; nothing when it
+    // already does. Tile failures pass through (the band is then not valid).
+    void loadBand(int x, int y, int n);
+    // Writes a valid band back into the bitmap (alpha into its alpha mask
+    // when rows carry alpha and the bitmap has one) and marks it not valid.
+    void flush();
+
+    // Row y (within the band) of plane p (0 alpha, 1.. the colours).
+    uint8_t *row8(int p, int y) const
+    {
+        return samples8.bytes() + static_cast<size_t>(p) * planeSize + static_cast<size_t>(y - bandY) * stride;
+    }
+    uint16_t *row16(int p, int y) const
+    {
+        return samples16.shorts() + static_cast<size_t>(p) * planeSize + static_cast<size_t>(y - bandY) * stride;
+    }
+    bool holds(int x, int y) const
+    {
+        return valid && x >= bandX && x < bandX + stride && y >= bandY && y < bandY + 64;
+    }
+
+    int32_t mode;
+    int32_t tableFlag;
+    FBitmap *bitmap;
+    AlignedBuf samples8;
+    AlignedBuf samples16;
+    int32_t colourType;
+    int32_t bits;
+    int32_t channels;
+    // After loadBand: 0 or 0xFFFF when the band's alpha is that everywhere
+    // within the bitmap (the parts of edge tiles outside it do not count),
+    // else 0x8000.
+    int32_t alphaState;
+    uint8_t valid;
+    int32_t width, height;
+    int32_t planeSize;
+    int32_t stride;
+    int32_t bandX;
+    int32_t bandY;
+    int32_t tileColumns;
+    uint8_t withAlpha;
+    int32_t ownerFlag; // free for the owner
+
+private:
+    void place(int y);
+};
+
+} // namespace QZ

@@ -1,0 +1,50 @@
+// The load road of one format for the fuzz targets: the reader alone over
+// every row, then the library's loads from memory into a clamping sink and
+// into a reduced DIBmp. Every input must end in rows or the library's error,
+// never a crash, a read past the input or an allocation beyond the bounds.
+#pragma once
+
+#include "platform/imagelib/Codec.h"
+#include "tests/imagelib/MemSink.h"
+
+#include <vector>
+
+namespace {
+
+void fuzzRoad(qzimg::Format f, const uint8_t* data, size_t size) {
+  static const bool ready = QZW32LIB::Init(QZW32LIB::CFG_t(), "fuzz", "fuzz", 1089);
+  (void)ready;
+  // The reader itself, asked for a reduced decode.
+  try {
+    auto dec = qzimg::openDecoder(f, data, size);
+    dec->reduceTo(dec->info().width / 3, dec->info().height / 3);
+    dec->start();
+    std::vector<uint8_t> row(size_t(dec->outWidth()) * 4);
+    for (int32_t y = 0; y < dec->outHeight(); ++y) dec->readRow(row.data());
+  } catch (const iXERR&) {
+  }
+  // The library's roads, which choose the reader by content: only inputs
+  // that still look like the format go on.
+  if (qzimg::sniff(data, size) != f || size == 0) return;
+  ImageLIB lib;
+  ImageLIB::FileIO list;
+  ImageLIB::LOADIMAGE_t mem;
+  mem.data = data;
+  mem.size = static_cast<uint32_t>(size);
+  try {
+    MemSink sink;
+    sink.maxSide = 48;
+    lib.load(mem, &sink, list);
+  } catch (const iXERR&) {
+  }
+  try {
+    DIBmp dib;
+    mem.width = 16;
+    mem.height = 16;
+    mem.flags = ImageLIB::LoadReduced;
+    lib.load(mem, dib, list);
+  } catch (const iXERR&) {
+  }
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+// Fuzz target: the TIFF reader and its load road (see FuzzRoad.h).
+#include "tests/imagelib/FuzzRoad.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzRoad(qzimg::Format::TIFF, data, size);
+  return 0;
+}
