@@ -1,8 +1,11 @@
 // The block compositors on whole 64x64 tiles with samples (copy, multiply,
 // add, and hue on three planes), on the plain road and on the vector road
 // (MMX and SSE switches on), each beside memcpy of the bytes it writes,
-// measured in the same run. A call starts as the compose front ends start
-// it: dst a shared copy of the backdrop (the colour outputs uniform 0).
+// measured in the same run. With repetitions the summary takes the best run
+// of each row; interleaved (--benchmark_enable_random_interleaving), a busy
+// moment of the machine spreads over all rows. A call starts as the compose
+// front ends start it: dst a shared copy of the backdrop (the colour outputs
+// uniform 0).
 #include "framework/core/QZGlobal.h"
 #include "framework/display/blend/BlendCodes.h"
 #include "framework/display/blend/BlendColor.h"
@@ -10,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -128,8 +132,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             const auto rate = r.counters.find("bytes_per_second");
-            if (!r.error_occurred && rate != r.counters.end())
-                rates[r.benchmark_name()] = rate->second.value / 1e6;
+            if (!r.error_occurred && rate != r.counters.end()) {
+                // The best of repeated runs (--benchmark_repetitions): the
+                // one least disturbed by other work on the machine.
+                double &best = rates[r.benchmark_name()];
+                best = std::max(best, rate->second.value / 1e6);
+            }
         }
     }
     double rate(const std::string &name) const

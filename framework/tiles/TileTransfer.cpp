@@ -4,6 +4,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
+#include "framework/display/base/Widen.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/Plane8.h"
@@ -292,8 +293,12 @@ void Tile16::assignFrom8(const Tile8 &source)
     }
     uint16_t *d = freshBlock(*this);
     const uint8_t *s = source.data();
-    for (int i = 0; i < kSamples; ++i)
-        d[i] = static_cast<uint16_t>(s[i] * 257);
+    if (theGlobal.useSSE) {
+        widen8To16Sse(d, s, kSamples);
+    } else {
+        for (int i = 0; i < kSamples; ++i)
+            d[i] = static_cast<uint16_t>(s[i] * 257);
+    }
     modified = 1;
 }
 

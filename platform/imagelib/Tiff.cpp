@@ -201,6 +201,9 @@ class TiffDecoder : public Decoder {
     TIFFGetFieldDefaulted(tif_, TIFFTAG_ORIENTATION, &orient);
     TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLEFORMAT, &format);
     if (!TIFFGetField(tif_, TIFFTAG_PHOTOMETRIC, &photo)) fail(ImageLIB::ErrBadData);
+    // No file has more than 64 bits a sample or a few dozen samples a
+    // pixel: damaged data (and the product below must stay an int).
+    if (bps == 0 || bps > 64 || spp == 0 || spp > 256) fail(ImageLIB::ErrBadData);
     uint16_t extraCount = 0;
     uint16_t* extra = nullptr;
     TIFFGetFieldDefaulted(tif_, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);

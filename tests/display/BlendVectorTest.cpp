@@ -11,6 +11,7 @@
 #include "framework/display/blend/BlendColorCMYK.h"
 #include "framework/display/blend/BlendKernels.h"
 #include "framework/display/blend/BlendTiles.h"
+#include "framework/display/blend/Vector_p.h"
 
 #include "tests/display/BlendTestTiles.h"
 
@@ -385,6 +386,113 @@ TEST(BlendVector, ColourKernelsFollowTheirArithmetic)
                    static_cast<int>(lumaV(B[0][i], B[1][i], B[2][i])), hue, false);
             for (int k = 0; k < 3; ++k)
                 ASSERT_EQ(o[k][i], c[k]) << hue << " " << i;
+        }
+    }
+}
+
+// The direction quotient floor(d 16384 / m) against integer division: every
+// magnitude for the smallest strengths and a spread of larger ones, and
+// random pairs, wherever the quotient stays below 32768 (the kernels' range).
+TEST(BlendVector, DirectionQuotientIsExact)
+{
+    std::vector<unsigned> strengths = {0};
+    for (unsigned m = 1; m <= 1100; ++m)
+        strengths.push_back(m);
+    for (unsigned m = 1101; m <= 65535; m += 97)
+        strengths.push_back(m);
+    strengths.push_back(65535);
+    alignas(16) uint16_t d[8], m[8], q[8];
+    alignas(16) float r[8];
+    const auto check = [&](int lanes) {
+        for (int k = 0; k < 8; ++k)
+            r[k] = blend::directionReciprocal(m[k]);
+        _mm_store_si128(reinterpret_cast<__m128i *>(q),
+                        blend::directionQuotient(_mm_load_si128(reinterpret_cast<const __m128i *>(d)),
+                                                 _mm_load_si128(reinterpret_cast<const __m128i *>(m)),
+                                                 _mm_load_ps(r), _mm_load_ps(r + 4)));
+        for (int k = 0; k < lanes; ++k)
+            ASSERT_EQ(q[k], m[k] ? d[k] * 16384u / m[k] : 0u) << d[k] << " / " << m[k];
+    };
+    for (unsigned s : strengths) {
+        const unsigned top = s == 0 ? 65535 : std::min(65535u, (32768 * s - 1) / 16384);
+        for (unsigned x = 0; x <= top; x += 8) {
+            for (int k = 0; k < 8; ++k) {
+                d[k] = static_cast<uint16_t>(std::min(top, x + k));
+                m[k] = static_cast<uint16_t>(s);
+            }
+            check(8);
+        }
+    }
+    // The hue kernels' quotients stay in that range: a second chroma
+    // component only raises the strength of the first.
+    for (int x = 0; x < 65536; ++x) {
+        const unsigned s = hypot16(x, 0);
+        if (s) {
+            ASSERT_LT(static_cast<unsigned>(x) * 16384 / s, 32768u) << x;
+        }
+    }
+    std::mt19937 rng(1025);
+    for (int n = 0; n < 100000; ++n) {
+        for (int k = 0; k < 8; ++k) {
+            m[k] = static_cast<uint16_t>(rng() % 16 ? 1 + rng() % 65535 : 0);
+            const unsigned top = m[k] ? std::min(65535u, (32768u * m[k] - 1) / 16384) : 65535;
+            d[k] = static_cast<uint16_t>(rng() % (top + 1));
+        }
+        check(8);
+    }
+}
+
+// Hue and saturation over many blocks of colours of every kind: near-grey
+// ones (chroma strengths at and around zero), extremes and full-range ones;
+// with the SSE switch on the luminances are the SSE road's.
+TEST(BlendVector, HueAndSaturationOverManyColours)
+{
+    std::mt19937 rng(1026);
+    const unsigned extremes[] = {0, 1, 2, 32767, 32768, 65533, 65534, 65535};
+    const auto colour = [&](int kind, unsigned out[3]) {
+        const unsigned g = rng() % 65536, spread = kind == 0 ? 1 + rng() % 1200 : kind == 1 ? 1 + rng() % 12000 : 65536;
+        for (int k = 0; k < 3; ++k) {
+            if (kind == 3)
+                out[k] = extremes[rng() % std::size(extremes)];
+            else if (kind == 2)
+                out[k] = rng() % 65536;
+            else
+                out[k] = static_cast<unsigned>(clampTo(static_cast<int>(g) + static_cast<int>(rng() % (2 * spread)) - static_cast<int>(spread), 0, 65535));
+        }
+    };
+    for (int block = 0; block < 48; ++block) {
+        std::array<std::vector<uint16_t>, 3> a, b;
+        for (int k = 0; k < 3; ++k) {
+            a[k].resize(4096);
+            b[k].resize(4096);
+        }
+        for (int i = 0; i < 4096; ++i) {
+            unsigned ca[3], cb[3];
+            colour(block % 4, ca);
+            colour((block / 4) % 4, cb);
+            for (int k = 0; k < 3; ++k) {
+                a[k][i] = static_cast<uint16_t>(ca[k]);
+                b[k][i] = static_cast<uint16_t>(cb[k]);
+            }
+        }
+        const bool sse = block % 3 == 0;
+        const Switches road(1, sse ? 1 : 0);
+        const auto luma = [sse](const std::array<std::vector<uint16_t>, 3> &p, int i) {
+            return static_cast<int>(sse ? lumaS(p[0][i], p[1][i], p[2][i]) : lumaV(p[0][i], p[1][i], p[2][i]));
+        };
+        for (bool hue : {true, false}) {
+            std::array<std::vector<uint16_t>, 3> o = a;
+            (hue ? hueBlock16 : saturationBlock16)(o[0].data(), o[1].data(), o[2].data(), b[0].data(), b[1].data(),
+                                                   b[2].data());
+            for (int i = 0; i < 4096; ++i) {
+                int c[3] = {a[0][i], a[1][i], a[2][i]};
+                const int l[3] = {b[0][i], b[1][i], b[2][i]};
+                hueRef(c, l, luma(a, i), luma(b, i), hue, false);
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(o[k][i], c[k]) << "hue " << hue << " sse " << sse << " block " << block << " sample " << i << " plane " << k
+                                             << ": (" << a[0][i] << ", " << a[1][i] << ", " << a[2][i] << ") with ("
+                                             << b[0][i] << ", " << b[1][i] << ", " << b[2][i] << ")";
+            }
         }
     }
 }

@@ -160,6 +160,8 @@ TEST_F(ImageLibRefusal, FilesFuzzingFound) {
       // A 16-bit picture with an empty red mask: the bit repetition of an
       // empty field never ended.
       {"bmp_empty_red_mask.bmp", 0},
+      // 65281 bits a sample, 65535 samples a pixel: their product overflowed.
+      {"tiff_sample_count_65535.tif", ImageLIB::ErrBadData},
   };
   for (const Case& c : cases)
     EXPECT_EQ(loadCode(QZTest::readFileBytes(QZTest::fixturePath(std::string("refused/imagelib/") + c.file))),

@@ -2,6 +2,7 @@
 // rectangles against the plain sample mapping, with the sharing they leave,
 // and the quarter turns of 16-bit tiles.
 #include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/Plane8.h"
@@ -156,6 +157,38 @@ TEST(TileTransfer, DepthConversions)
     Tile16 abab;
     abab.assignFrom8(ab);
     EXPECT_EQ(abab.data()[4095], 0xABAB);
+}
+
+// The widening of a block takes the vector kernel with the SSE switch on;
+// both switch settings give the same tile, sample for sample.
+TEST(TileTransfer, WideningIsTheSameOnBothRoads)
+{
+    const int sse = theGlobal.useSSE;
+    Tile8 ramp;
+    uint8_t *r = ramp.writableData(false);
+    for (int i = 0; i < 4096; ++i)
+        r[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    ramp.modified = 0;
+    Tile8 noise;
+    randomise(noise, 8);
+    for (const Tile8 *source : {&ramp, &noise}) {
+        Tile16 roads[2];
+        for (int on = 0; on < 2; ++on) {
+            theGlobal.useSSE = on;
+            randomise(roads[on], 99); // a block of its own, which must go
+            roads[on].assignFrom8(*source);
+        }
+        theGlobal.useSSE = sse;
+        ASSERT_NE(roads[1].block, nullptr);
+        EXPECT_EQ(roads[1].block->refCount, 1);
+        EXPECT_EQ(roads[1].value, roads[0].value);
+        EXPECT_EQ(roads[1].modified, roads[0].modified);
+        const uint8_t *s = source->data();
+        for (int i = 0; i < 4096; ++i) {
+            ASSERT_EQ(roads[0].data()[i], s[i] * 257) << i;
+            ASSERT_EQ(roads[1].data()[i], roads[0].data()[i]) << i;
+        }
+    }
 }
 
 TEST(TileTransfer, QuadrantAssembly)

@@ -41,43 +41,84 @@ void hueOrSaturation(S *o0, S *o1, S *o2, const S *b0, const S *b1, const S *b2,
 }
 
 // The 16-bit hue and saturation of a block with given luminance blocks, the
-// formula of hueWith / saturationWith worked on eight samples at once:
-// strengths from the hypotenuse root table (the one hypot16 reads: entry i
-// is floor(sqrt(i / 8191) 65535)), and each direction's quotient
-// floor(|d| 16384 / m) as (|d| R) >> 32 with R = ceil(2^46 / m), which is
-// exact for |d| < 65536 and m < 65536.
+// formula of hueWith / saturationWith worked on eight samples at once, with
+// the strengths read from the hypotenuse root table (the one hypot16 reads:
+// entry i is floor(sqrt(i / 8191) 65535)) and the factors of the direction
+// quotients beside them.
 struct RootTable16 {
     uint16_t root[8192];
-    uint64_t reciprocal[8192]; // 0 for a strength of 0
+    float reciprocal[8192];
     RootTable16()
     {
         for (int i = 0; i < 8192; ++i) {
             root[i] = static_cast<uint16_t>(std::sqrt(i / 8191.0) * 65535.0);
-            reciprocal[i] = root[i] ? ((uint64_t{1} << 46) + root[i] - 1) / root[i] : 0;
+            reciprocal[i] = directionReciprocal(root[i]);
         }
     }
 };
 
 // |x - y| of 16-bit lanes.
 inline __m128i absDiff(__m128i x, __m128i y) { return _mm_or_si128(_mm_subs_epu16(x, y), _mm_subs_epu16(y, x)); }
+// All ones where x < y (unsigned 16-bit lanes).
+inline __m128i below(__m128i x, __m128i y)
+{
+    const __m128i bias = k16(0x8000);
+    return _mm_cmpgt_epi16(_mm_xor_si128(y, bias), _mm_xor_si128(x, bias));
+}
 
 // The root-table index of hypot16 for eight chroma pairs given by
 // magnitude: the squares' high halves (t + t / 32768) summed with
 // saturation, an eighth of it (a saturated sum reads the last entry, 65535).
-inline void strengthIndex(__m128i dr, __m128i db, uint16_t out[8])
+inline __m128i strengthIndex(__m128i dr, __m128i db)
 {
     const auto square = [](__m128i v) {
         const __m128i t = _mm_mulhi_epu16(v, v);
         return _mm_add_epi16(t, _mm_srli_epi16(t, 15));
     };
-    _mm_store_si128(reinterpret_cast<__m128i *>(out), _mm_srli_epi16(_mm_adds_epu16(square(dr), square(db)), 3));
+    return _mm_srli_epi16(_mm_adds_epu16(square(dr), square(db)), 3);
 }
 
-// trunc(d 16384 / m) for the strength of table index i (0 when m is 0).
-inline int directionOf(int d, const RootTable16 &t, unsigned i)
+// One plane of the rebuilt chroma: D = +-floor(scale u / 16384) for
+// magnitudes u < 32768 (so |D| < 2^17), with the pieces the outputs need.
+struct Scaled {
+    __m128i saturated; // |D| held to 65535
+    __m128i low, high; // D = 16384 high + low, each signed 16-bit
+};
+
+inline Scaled scaled(__m128i scale, __m128i u, __m128i negative)
 {
-    const int q = static_cast<int>(((d < 0 ? 0u - static_cast<unsigned>(d) : static_cast<unsigned>(d)) * t.reciprocal[i]) >> 32);
-    return d < 0 ? -q : q;
+    const __m128i lo = _mm_mullo_epi16(scale, u), hi = _mm_mulhi_epu16(scale, u);
+    const __m128i magnitude = _mm_or_si128(_mm_slli_epi16(hi, 2), _mm_srli_epi16(lo, 14)); // |D| mod 65536
+    const auto sign = [negative](__m128i v) { return _mm_sub_epi16(_mm_xor_si128(v, negative), negative); };
+    Scaled r;
+    r.saturated = _mm_or_si128(magnitude, _mm_cmpgt_epi16(hi, k16(0x3FFF)));
+    r.low = sign(_mm_and_si128(magnitude, k16(0x3FFF)));
+    r.high = sign(_mm_srli_epi16(hi, 12));
+    return r;
+}
+
+// clamp(y + D, 0, 65535) of unsigned lanes y.
+inline __m128i plusClamped(__m128i y, const Scaled &d, __m128i negative)
+{
+    return select(negative, _mm_subs_epu16(y, d.saturated), _mm_adds_epu16(y, d.saturated));
+}
+
+// clamp(y - trunc((8330 D + 3054 E) / 16384), 0, 65535): pairwise 16-bit
+// multiply-adds of the pieces, the sum in 32-bit lanes.
+inline __m128i greenClamped(__m128i y, const Scaled &d, const Scaled &e)
+{
+    const __m128i k = _mm_set1_epi32(3054 * 65536 + 8330), low = _mm_set1_epi32(0x3FFF);
+    const __m128i bias = _mm_set1_epi32(32768), zero = _mm_setzero_si128();
+    __m128i g[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i pl = h ? _mm_unpackhi_epi16(d.low, e.low) : _mm_unpacklo_epi16(d.low, e.low);
+        const __m128i ph = h ? _mm_unpackhi_epi16(d.high, e.high) : _mm_unpacklo_epi16(d.high, e.high);
+        const __m128i sum = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(ph, k), 14), _mm_madd_epi16(pl, k));
+        const __m128i q = _mm_srai_epi32(_mm_add_epi32(sum, _mm_and_si128(_mm_srai_epi32(sum, 31), low)), 14);
+        const __m128i yw = h ? _mm_unpackhi_epi16(y, zero) : _mm_unpacklo_epi16(y, zero);
+        g[h] = _mm_sub_epi32(_mm_sub_epi32(yw, q), bias);
+    }
+    return _mm_xor_si128(_mm_packs_epi32(g[0], g[1]), k16(0x8000));
 }
 
 template <bool Hue>
@@ -85,26 +126,43 @@ void hueOrSaturation16(uint16_t *o0, uint16_t *o1, uint16_t *o2, const uint16_t 
                        const uint16_t *b2, const uint16_t *ya, const uint16_t *yb)
 {
     static const RootTable16 table;
-    alignas(16) uint16_t ia[8], ib[8];
+    // The strengths of both colours (their table indices, then the entries)
+    // and the quotient factors of the side that gives the direction.
+    Block16 ma, mb;
+    alignas(16) float r[kSamplesPerBlock];
     for (int i = 0; i < kSamplesPerBlock; i += 8) {
-        const __m128i a0 = load(o0 + i), a2 = load(o2 + i), l0 = load(b0 + i), l2 = load(b2 + i);
         const __m128i yA = load(ya + i), yB = load(yb + i);
-        strengthIndex(absDiff(a0, yA), absDiff(a2, yA), ia);
-        strengthIndex(absDiff(l0, yB), absDiff(l2, yB), ib);
-        for (int k = 0; k < 8; ++k) {
-            const int y = ya[i + k];
-            // Hue: the layer's direction at the backdrop's strength;
-            // saturation: the backdrop's direction at the layer's strength.
-            const int dr = Hue ? b0[i + k] - yb[i + k] : o0[i + k] - y;
-            const int db = Hue ? b2[i + k] - yb[i + k] : o2[i + k] - y;
-            const unsigned dirIndex = Hue ? ib[k] : ia[k];
-            const int64_t scale = table.root[Hue ? ia[k] : ib[k]];
-            const int d = static_cast<int>(scale * directionOf(dr, table, dirIndex) / 16384);
-            const int e = static_cast<int>(scale * directionOf(db, table, dirIndex) / 16384);
-            o0[i + k] = static_cast<uint16_t>(clampTo(y + d, 65535));
-            o1[i + k] = static_cast<uint16_t>(clampTo(y - quot(8330 * d + 3054 * e, 16384), 65535));
-            o2[i + k] = static_cast<uint16_t>(clampTo(y + e, 65535));
-        }
+        store(ma.v + i, strengthIndex(absDiff(load(o0 + i), yA), absDiff(load(o2 + i), yA)));
+        store(mb.v + i, strengthIndex(absDiff(load(b0 + i), yB), absDiff(load(b2 + i), yB)));
+    }
+    for (int i = 0; i < kSamplesPerBlock; ++i) {
+        r[i] = table.reciprocal[Hue ? mb.v[i] : ma.v[i]];
+        ma.v[i] = table.root[ma.v[i]];
+        mb.v[i] = table.root[mb.v[i]];
+    }
+    // The signed direction quotients (the direction side's strengths give
+    // way to the red ones), then the rebuilt colours. A table strength is
+    // never much below the chroma it comes from (the worst is 1023 at 724),
+    // so every quotient is at most 23150 and fits a signed lane.
+    uint16_t *ur = Hue ? mb.v : ma.v;
+    Block16 ub;
+    const uint16_t *c0 = Hue ? b0 : o0, *c2 = Hue ? b2 : o2, *yc = Hue ? yb : ya;
+    for (int i = 0; i < kSamplesPerBlock; i += 8) {
+        const __m128i x0 = load(c0 + i), x2 = load(c2 + i), y = load(yc + i), m = load(ur + i);
+        const __m128 r0 = _mm_load_ps(r + i), r1 = _mm_load_ps(r + i + 4);
+        const auto sign = [](__m128i v, __m128i negative) { return _mm_sub_epi16(_mm_xor_si128(v, negative), negative); };
+        store(ur + i, sign(directionQuotient(absDiff(x0, y), m, r0, r1), below(x0, y)));
+        store(ub.v + i, sign(directionQuotient(absDiff(x2, y), m, r0, r1), below(x2, y)));
+    }
+    const uint16_t *scales = Hue ? ma.v : mb.v;
+    for (int i = 0; i < kSamplesPerBlock; i += 8) {
+        const __m128i u = load(ur + i), v = load(ub.v + i), scale = load(scales + i), yA = load(ya + i);
+        const __m128i nr = _mm_srai_epi16(u, 15), nb = _mm_srai_epi16(v, 15);
+        const Scaled d = scaled(scale, _mm_sub_epi16(_mm_xor_si128(u, nr), nr), nr);
+        const Scaled e = scaled(scale, _mm_sub_epi16(_mm_xor_si128(v, nb), nb), nb);
+        store(o0 + i, plusClamped(yA, d, nr));
+        store(o1 + i, greenClamped(yA, d, e));
+        store(o2 + i, plusClamped(yA, e, nb));
     }
 }
 

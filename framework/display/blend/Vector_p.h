@@ -61,6 +61,28 @@ inline __m128i lumaV(__m128i c0, __m128i c1, __m128i c2)
     return _mm_adds_epu16(_mm_adds_epu16(t0, t1), t2);
 }
 
+// A single-precision factor for the quotients by m below: 1 / m made larger
+// by 2^-21 (by 2^-22..2^-20 once rounded, in any rounding mode), so that
+// d 2^14 times it is never below the true quotient and less than a unit
+// above it; 0 for m = 0.
+inline float directionReciprocal(unsigned m) { return m ? static_cast<float>((1.0 + 0x1p-21) / m) : 0.0f; }
+
+// floor(d 16384 / m) of unsigned 16-bit lanes for quotients below 32768
+// (0 where m is 0), r0 and r1 the directionReciprocal of m's lanes 0..3 and
+// 4..7. The truncated product (exact operands, any rounding mode) is the
+// true quotient or one more, so one exact product q m > d 16384 mends it.
+inline __m128i directionQuotient(__m128i d, __m128i m, __m128 r0, __m128 r1)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x0 = _mm_slli_epi32(_mm_unpacklo_epi16(d, zero), 14), x1 = _mm_slli_epi32(_mm_unpackhi_epi16(d, zero), 14);
+    const __m128i q = _mm_packs_epi32(_mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(x0), r0)),
+                                      _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(x1), r1)));
+    const __m128i lo = _mm_mullo_epi16(q, m), hi = _mm_mulhi_epu16(q, m);
+    const __m128i over = _mm_packs_epi32(_mm_cmpgt_epi32(_mm_unpacklo_epi16(lo, hi), x0),
+                                         _mm_cmpgt_epi32(_mm_unpackhi_epi16(lo, hi), x1));
+    return _mm_add_epi16(q, over);
+}
+
 // Eight bytes of a block as 16-bit lanes, and back (saturated to bytes).
 inline __m128i lo8(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
 inline __m128i hi8(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
