@@ -14,7 +14,8 @@ class PaletteCopyMap;
 // only withActive (the copies then active). Bitmaps named in keepTypes keep
 // their own type. One palette copy map serves the whole tree (made here
 // when none is given), so that bitmaps sharing a palette share its copy.
-// Kinds without a colour-model copy give an empty bitmap of their kind.
+// Other kinds give their own copy (copyRectAs): by default an empty bitmap
+// of their kind.
 FBitmap *copyTreeFrom(FBitmap &source, FBitmapRoot *root, int t, int bits, bool copyAlpha, bool copyClip,
                       bool copyLayers, bool withActive, Array<FBitmap *> *keepTypes, PaletteCopyMap *map);
 

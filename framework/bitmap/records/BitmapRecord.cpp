@@ -17,6 +17,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/Palette.h"
 #include "framework/stroke/Basis.h"
+#include "framework/tiles/TileSet.h"
 #include "framework/tools/base/Progress.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ struct Entry {
     int kind;
     BitmapRecord::Make make;
     BitmapRecord::ReadBody readBody;
+    int sinceVersion;
 };
 
 std::vector<Entry> &registry()
@@ -136,7 +138,78 @@ FBitmap *convertedCopy(FBitmap &source, int type, int bits)
     return c.release();
 }
 
-// ---- Writing ---------------------------------------------------------------
+void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *progress, Array<FBitmap *> *keep,
+                 PaletteWriteTable *table, uint8_t flagBits);
+
+// The pixels a generated layer (texture, gradient) shows over its own box
+// (a layer without a box of its own: its root's), as an 8-bit RGB layer with
+// an alpha mask of the generated coverage and the layer's properties. The
+// clip mask stays the layer's: the caller lends it for the write.
+FBitmap *generatedFlat(FBitmap &b)
+{
+    int w = b.width, h = b.height;
+    if (b.unbounded) {
+        w = b.root && b.root != &b && !b.root->unbounded ? b.root->width : 0;
+        h = b.root && b.root != &b && !b.root->unbounded ? b.root->height : 0;
+    }
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    const int type = b.colors().kind;
+    std::unique_ptr<FBitmap> wide;
+    if (type == ColorModel::KindRGB)
+        wide.reset(new FBitmapRGB(w, h, b.createFlags, 16, true));
+    else if (type == ColorModel::KindCMYK)
+        wide.reset(new FBitmapCMYK(w, h, b.createFlags, 16, true));
+    else
+        wide.reset(FBitmap::newPlane(w, h, b.createFlags, 16, nullptr));
+    std::unique_ptr<FBitmap> alpha(FBitmap::newPlane(w, h, b.createFlags, 8, nullptr));
+    if (!wide || !alpha)
+        QZGlobal::throwError(ErrNoMemory);
+    for (int y = 0; y < h; y += 64)
+        for (int x = 0; x < w; x += 64) {
+            const FBitmap::Point p(x, y);
+            TileSet16 planes;
+            b.getPlaneTiles(planes, p);
+            FBitmap::Tile16 cover;
+            b.coverageTile(cover, p, FBitmap::CoverOwnAlpha);
+            const int n = wide->channelCount();
+            while (planes.count < n)
+                planes.add(FBitmap::Tile16(0));
+            wide->putPlaneTiles(planes, p, false);
+            alpha->putTile(cover, p, false);
+        }
+    std::unique_ptr<FBitmap> flat(convertedCopy(*wide, ColorModel::KindRGB, 8));
+    flat->setAlphaMask(alpha.release(), false);
+    flat->blendMode = b.blendMode;
+    flat->opacity = b.opacity;
+    flat->propertyA = b.propertyA;
+    flat->propertyB = b.propertyB;
+    flat->propertyC = b.propertyC;
+    flat->propertyD = b.propertyD;
+    flat->offset = b.offset;
+    flat->shown = b.shown;
+    flat->visible = b.visible;
+    flat->editable = b.editable;
+    flat->childPlane = b.childPlane;
+    flat->name = b.name;
+    flat->displayBlock = b.displayBlock;
+    flat->resolution = b.resolution;
+    flat->active = b.active;
+    return flat.release();
+}
+
+void saveGeneratedFlat(FBitmap &b, ARCBase &a, Progress *progress)
+{
+    std::unique_ptr<FBitmap> flat(generatedFlat(b));
+    struct Lend {
+        ~Lend() { flat->clipMask = nullptr; }
+        FBitmap *flat;
+    } lend{flat.get()};
+    flat->clipMask = b.clipMask;
+    PaletteWriteTable fresh;
+    writeRecord(*flat, *flat, a, progress, nullptr, &fresh, static_cast<uint8_t>(1 | (b.active ? 2 : 0)));
+}
+
 
 void writeOptional(ARCBase &a, FBitmap *b, Progress *progress)
 {
@@ -379,7 +452,11 @@ void saveRecord(FBitmap &b, ARCBase &a, Progress *progress, Array<FBitmap *> *ke
     const bool accepted = a.level == -1 || (type >= 0 && type < 31 && (a.level & (1 << type)) != 0);
     // A version-0 reader has no size word to skip a kind it does not know by:
     // such a layer goes flattened to RGB.
-    const bool unreadable = a.version == 0 && !BitmapRecord::knowsKind(b.kind());
+    const bool unreadable = a.version == 0 && !BitmapRecord::readableAt(b.kind(), 0);
+    if (unreadable && b.hasGeneratedTile(FBitmap::Point(0, 0))) {
+        saveGeneratedFlat(b, a, progress);
+        return;
+    }
     if ((b.hasPlanes() && !b.isFilterLayer() && !accepted) || unreadable) {
         const int to = unreadable || (a.level & (1 << ColorModel::KindRGB)) ? ColorModel::KindRGB : ColorModel::KindGray;
         int bits = 8;
@@ -666,6 +743,10 @@ FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table)
             badData();
     }
     const Entry *entry = findEntry(kind);
+    // A kind whose record came after version 0 never has a version-0
+    // record.
+    if (entry && size < 0 && entry->sinceVersion > 0)
+        entry = nullptr;
     if (!entry) {
         // Without a size word there is no way past the record.
         if (size < 0)
@@ -840,19 +921,26 @@ const bool installed = install();
 
 } // namespace
 
-void BitmapRecord::registerKind(int kind, Make make, ReadBody readBody)
+void BitmapRecord::registerKind(int kind, Make make, ReadBody readBody, int sinceVersion)
 {
     for (Entry &e : registry()) {
         if (e.kind == kind) {
             e.make = make;
             e.readBody = readBody;
+            e.sinceVersion = sinceVersion;
             return;
         }
     }
-    registry().push_back(Entry{kind, make, readBody});
+    registry().push_back(Entry{kind, make, readBody, sinceVersion});
 }
 
 bool BitmapRecord::knowsKind(int kind) { return findEntry(kind) != nullptr; }
+
+bool BitmapRecord::readableAt(int kind, int version)
+{
+    const Entry *e = findEntry(kind);
+    return e && version >= e->sinceVersion;
+}
 
 void BitmapRecord::save(FBitmap &bitmap, ARCBase &archive, Progress *progress, Array<FBitmap *> *keepColors,
                         PaletteWriteTable *table)

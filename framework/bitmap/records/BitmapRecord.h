@@ -22,9 +22,13 @@ public:
     // in). Bad data throws ErrBadData.
     using ReadBody = void (*)(FBitmap &bitmap, ARCBase &archive, PaletteReadTable *table, Progress *progress);
 
-    // Replaces any entry of the kind.
-    static void registerKind(int kind, Make make, ReadBody readBody);
+    // Replaces any entry of the kind. A kind whose record came after
+    // version 0 (sinceVersion 1) is written at version 0 as a flattened RGB
+    // copy, as every kind a version-0 reader does not know.
+    static void registerKind(int kind, Make make, ReadBody readBody, int sinceVersion = 0);
     static bool knowsKind(int kind);
+    // Whether a reader of the version reads the kind's records.
+    static bool readableAt(int kind, int version);
 
     static void save(FBitmap &bitmap, ARCBase &archive, Progress *progress, Array<FBitmap *> *keepColors,
                      PaletteWriteTable *table);

@@ -2,7 +2,9 @@
 // record version). A tree it takes is written at that version, read again
 // and written once more: the two writes must be the same bytes. Versions up
 // to 2 map newer blend codes to older ones on every write (12 goes as 1030,
-// 1030 as 8), so there the second and third writes are compared.
+// 1030 as 8), so there the second and third writes are compared. A
+// version-0 write computes every pixel of a gradient layer (it goes
+// flattened), so large ones are left to the other versions.
 #include "framework/bitmap/records/BitmapRecord.h"
 #include "framework/core/BuffArc.h"
 #include "tests/tiles/FuzzUtil.h"
@@ -11,6 +13,23 @@
 #include <memory>
 
 using namespace QZ;
+
+namespace {
+
+// The pixels of the gradient layers of a tree.
+int64_t gradientArea(const FBitmap *b)
+{
+    if (!b)
+        return 0;
+    int64_t area = b->kind() == FBitmap::KindGrad ? static_cast<int64_t>(b->width) * b->height : 0;
+    for (int i = 0; i < b->layerCount(); ++i)
+        area += gradientArea(b->layerAt(i));
+    for (int i = 0; i < b->childCount(); ++i)
+        area += gradientArea(b->childAt(i));
+    return area;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -23,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     in.seek(0);
     std::unique_ptr<FBitmap> b;
     if (!QZFuzz::readOrRefuse([&] { b.reset(FBitmap::createFromRecord(in, nullptr, nullptr)); }) || !b)
+        return 0;
+    if (version == 0 && gradientArea(b.get()) > (1 << 18))
         return 0;
     auto writeOf = [version](FBitmap &bitmap) {
         auto arc = std::make_unique<BuffArc>();

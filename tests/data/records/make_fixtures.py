@@ -9,6 +9,8 @@ rgb_alpha_v3_intres.qzr: the version-3 record with the container's
 resolution stored as the integer 72, as old files have it.
 unknown_then_rgb_v3.qzr: a record of kind 10 (no reader) and then the
 version-3 RGB record, back to back.
+texture_v{0,3}, simplecolor_v{0,4}, grad_v{3,4}.qzr: the generated layers
+(see texture, simple_colour and gradient below).
 root_docs_v{0,1,2,3,4}.qzr: a 2 x 2 root (create flags 1, resolution 72.0)
 with two selection channel slots (the first empty, the second a uniform
 8-bit plane 0x80), current channel 1, compose mode 2, channel display 7, tint
@@ -88,17 +90,17 @@ def colour_model(kind, v):
 
 
 def common(v, kind_model, blend, w, h, child_plane, container_alpha, display, resolution, name, alpha_record,
-           int_resolution=False, offset=(0, 0), path=b'', create_flags=0):
+           int_resolution=False, offset=(0, 0), path=b'', create_flags=0, unbounded=0, flags=0):
     out = b''
     if v <= 2:
         blend = {11: 1029, 12: 1030, 13: 1031, 14: 1032, 15: 2, 1030: 8, 4096: 1}.get(blend, blend)
     out += i32(blend) + u16(0xFFFF) + i32(1) + i32(offset[0]) + i32(offset[1])
     out += u8(1) + u8(1) + u8(1)          # shown, visible, editable
     out += u8(create_flags) + i32(w) + i32(h)  # create flags, size
-    out += u8(0) + u8(child_plane) + u8(container_alpha) + u8(1)
+    out += u8(unbounded) + u8(child_plane) + u8(container_alpha) + u8(1)
     out += display + i32(1)
     out += i32(int(resolution)) if int_resolution else f32(resolution)
-    out += i32(0) + u8(0) + i32(0)
+    out += i32(0) + u8(flags) + i32(0)
     out += (i32(len(name) + 1) + name + b'\0') if name else i32(0)
     out += colour_model(kind_model, min(v, 2))
     if v == 0:
@@ -148,7 +150,7 @@ def plane8(v, value, child_plane, container_alpha, display, offset=(0, 0), pixel
     return frame(v, 6, rest)
 
 
-def rgb_alpha(v, int_resolution=False, resolution=72.0, alpha=None, planes=3, path=b''):
+def rgb_alpha(v, int_resolution=False, resolution=72.0, alpha=None, planes=3, path=b'', layers=()):
     if alpha is None:
         alpha = plane8(v, 0x80, 0, 0, DEFAULT_DISPLAY)
     rest = common(v, 2, 15, 2, 2, 0, 0, DEFAULT_DISPLAY, resolution, b'rgb', alpha, int_resolution, path=path)
@@ -156,7 +158,10 @@ def rgb_alpha(v, int_resolution=False, resolution=72.0, alpha=None, planes=3, pa
     rest += i32(planes)
     for i, value in enumerate((0x80, 0x40, 0xC0, 0x10)[:planes]):
         rest += i32(1) + plane8(v, value, 1, 1, TINTS[i % 3])
-    rest += end_marker(v) + i32(0) + end_marker(v) + end_marker(v)
+    rest += end_marker(v) + i32(len(layers))
+    for layer in layers:
+        rest += i32(1) + layer
+    rest += end_marker(v) + end_marker(v)
     return frame(v, 8, rest)
 
 
@@ -262,6 +267,57 @@ def rgb_with_layers(v, layers):
     return frame(v, 8, rest)
 
 
+# ---- Generated layers: texture (3), simple colour (4), gradient (11) ----------
+
+def source_pixels(v, value):
+    """The pixel section of a layer whose one child is a 2 x 2 8-bit source."""
+    return (i32(1) + i32(1) + plane8(v, value, 1, 0, DEFAULT_DISPLAY) + end_marker(v)
+            + i32(0) + end_marker(v))
+
+
+def texture(v, transform=(1.5, -2.0, 30.0, 2.0, 0.5), sampling=1):
+    """A 2 x 2 texture named "tex" over a source plane of 0x33."""
+    rest = common(v, 1, 1, 2, 2, 0, 0, DEFAULT_DISPLAY, 72.0, b'tex', None)
+    if v < 1:
+        rest += i32(END_PLAIN)
+    else:
+        block = b''.join(f32(x) for x in transform) + i32(sampling) + i32(-1) + i32(0)
+        rest += i32(END_EXT) + i32(len(block)) + block
+    rest += source_pixels(v, 0x33) + end_marker(v)
+    return frame(v, 3, rest)
+
+
+def simple_colour(v, values=(0x1234, 0x5678, 0x9ABC)):
+    """An unbounded RGB simple-colour layer named "bg"; its model is never
+    marked fresh, so the stale bit stays set."""
+    rest = common(v, 2, 1, 0, 0, 0, 0, DEFAULT_DISPLAY, 72.0, b'bg', None, unbounded=1, flags=1)
+    rest += i32(len(values)) + b''.join(u16(x) for x in values) + i32(0) + i32(32) + end_marker(v)
+    rest += empty_pixels(v) + end_marker(v)
+    return frame(v, 4, rest)
+
+
+GRAD_GEOMETRY = (6.0, 7.0, 85.0, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0, 0.25)
+
+
+def gradient(v, geometry=GRAD_GEOMETRY, distance_map=(1, -1, 3, 1, 1.0, (0, 16384, 0xFFFFFFFF)),
+             block_length=None):
+    """A 2 x 2 shape gradient named "grad" over a source plane of 0x80, with
+    the antialias flag clear and a 3 x 1 distance map at (1, -1)."""
+    rest = common(v, 1, 1, 2, 2, 0, 0, DEFAULT_DISPLAY, 72.0, b'grad', None)
+    rest += i32(8) + i32(0)
+    block = u8(0) + b''.join(f32(x) for x in geometry)
+    if distance_map is None:
+        block += i32(0)
+    else:
+        left, top, w, h, most, entries = distance_map
+        block += i32(1) + i32(left) + i32(top) + i32(w) + i32(h) + f32(most)
+        block += b''.join(struct.pack('<I', e) for e in entries)
+    block += i32(0)
+    rest += i32(END_EXT) + i32(len(block) if block_length is None else block_length) + block
+    rest += source_pixels(v, 0x80) + end_marker(v)
+    return frame(v, 11, rest)
+
+
 def write(path, data):
     with open(path, 'wb') as f:
         f.write(data)
@@ -308,12 +364,37 @@ def main():
           filter_layer(3, record=filter_record(3, body_length=0x100000)))
     write(os.path.join(refused, 'filter-layer-with-two-planes'), filter_layer(3, planes=[True, True]))
 
+    write(os.path.join(HERE, 'texture_v0.qzr'), texture(0))
+    write(os.path.join(HERE, 'texture_v3.qzr'), texture(3))
+    write(os.path.join(HERE, 'simplecolor_v0.qzr'), simple_colour(0))
+    write(os.path.join(HERE, 'simplecolor_v4.qzr'), simple_colour(4))
+    write(os.path.join(HERE, 'grad_v3.qzr'), gradient(3))
+    write(os.path.join(HERE, 'grad_v4.qzr'), gradient(4))
+    refused_generated = os.path.join(HERE, '..', 'refused', 'generatedrecord')
+    os.makedirs(refused_generated, exist_ok=True)
+    write(os.path.join(refused_generated, 'simplecolor-with-five-values'), simple_colour(3, values=(1, 2, 3, 4, 5)))
+    write(os.path.join(refused_generated, 'grad-map-longer-than-its-block'),
+          gradient(3, distance_map=(0, 0, 100, 100, 1.0, (0, 1, 2))))
+    write(os.path.join(refused_generated, 'grad-geometry-not-a-number'),
+          gradient(3, geometry=(6.0, 7.0, 85.0, 0.5, float('nan'), 2.0, 3.0, 4.0, 5.0, 0.25)))
+    write(os.path.join(refused_generated, 'grad-block-longer-than-the-data'), gradient(3, block_length=0x7FFFFFF0))
+    write(os.path.join(refused_generated, 'texture-scale-infinite'),
+          texture(3, transform=(0.0, 0.0, 0.0, float('inf'), 1.0)))
+
     os.makedirs(FUZZ, exist_ok=True)
     # Seeds: a version byte for the target, then a record.
     for v in (0, 2, 3, 4):
         write(os.path.join(FUZZ, 'rgb_alpha_v%d' % v), u8(v) + rgb_alpha(v))
         write(os.path.join(FUZZ, 'plane_v%d' % v), u8(v) + plane8(v, 0x33, 0, 0, DEFAULT_DISPLAY))
     write(os.path.join(FUZZ, 'unknown_v3'), u8(3) + unknown + rgb_alpha(3))
+    for v in (0, 3):
+        write(os.path.join(FUZZ, 'texture_v%d' % v), u8(v) + texture(v))
+    for v in (0, 4):
+        write(os.path.join(FUZZ, 'simplecolor_v%d' % v), u8(v) + simple_colour(v))
+    for v in (1, 3, 4):
+        write(os.path.join(FUZZ, 'grad_v%d' % v), u8(v) + gradient(v))
+    write(os.path.join(FUZZ, 'generated_layers_v3'),
+          u8(3) + rgb_alpha(3, layers=(simple_colour(3), texture(3), gradient(3))))
     for v in (0, 1, 3):
         write(os.path.join(FUZZ, 'root_docs_v%d' % v), u8(v) + root_docs(v))
     write(os.path.join(FUZZ, 'group_model_v3'), u8(3) + group_with_model(3))
