@@ -121,21 +121,6 @@ struct Ramp {
     std::vector<double> sums;
 };
 
-// Closes a progress stage however the scope ends.
-struct Stage {
-    Stage(Progress *p, int total) : progress(p)
-    {
-        if (progress)
-            progress->beginStage(total, nullptr);
-    }
-    ~Stage()
-    {
-        if (progress)
-            progress->endStage();
-    }
-    Progress *progress;
-};
-
 bool finite(float v) { return std::isfinite(v); }
 
 } // namespace
@@ -448,7 +433,7 @@ void FBitmapGrad::buildDistanceMap(FBitmap *shape, Progress *progress)
         }
 
     std::vector<uint32_t> map(static_cast<size_t>(w) * static_cast<size_t>(h), kUnreached);
-    Stage stage(progress, shapePixels);
+    ProgressStage stage(progress, shapePixels);
     struct Entry {
         int x, y, sx, sy;
     };

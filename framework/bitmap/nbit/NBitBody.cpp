@@ -249,28 +249,6 @@ void FBitmapNBit<Tile, Bits>::SuperBlk::read(ARCBase &a)
     }
 }
 
-namespace {
-
-// A progress stage over the super-blocks, closed however the body ends, so
-// that a failure part-way leaves the host's stages as they were.
-struct BodyStage {
-    BodyStage(Progress *p, int total) : progress(p)
-    {
-        if (progress)
-            progress->beginStage(total, nullptr);
-    }
-    ~BodyStage()
-    {
-        if (progress)
-            progress->endStage();
-    }
-    BodyStage(const BodyStage &) = delete;
-    BodyStage &operator=(const BodyStage &) = delete;
-    Progress *progress;
-};
-
-} // namespace
-
 template <class Tile, int Bits>
 void FBitmapNBit<Tile, Bits>::saveBody(ARCBase &a, Progress *progress, PaletteWriteTable *)
 {
@@ -278,7 +256,7 @@ void FBitmapNBit<Tile, Bits>::saveBody(ARCBase &a, Progress *progress, PaletteWr
     const int level = quadtreeLevel();
     a.writeInt32(columns);
     a.writeInt32(rows);
-    BodyStage stage(progress, columns * rows);
+    ProgressStage stage(progress, columns * rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             SuperBlk &sb = superBlock(c, r);
@@ -314,7 +292,7 @@ void FBitmapNBit<Tile, Bits>::readBody(ARCBase &a, Progress *progress)
     if (c != expectColumns || r != expectRows)
         QZGlobal::throwError(ErrBadData);
     const int n = c * r;
-    BodyStage stage(progress, n);
+    ProgressStage stage(progress, n);
     std::unique_ptr<SuperBlk[]> grid(n > 0 ? new SuperBlk[static_cast<size_t>(n)] : nullptr);
     for (int s = 0; s < n; ++s) {
         if (progress)

@@ -166,16 +166,7 @@ void convertToIndex(FBitmap &source, FBitmapIndex &target, Palette &palette, int
     // Error rows with a zero guard on each side.
     std::vector<int> prev(static_cast<size_t>(3 * (w + 2)), 0), cur(prev.size(), 0);
     std::vector<uint16_t> out(static_cast<size_t>(w));
-    if (progress)
-        progress->beginStage(h, nullptr);
-    struct StageEnd {
-        Progress *p;
-        ~StageEnd()
-        {
-            if (p)
-                p->endStage();
-        }
-    } stageEnd{progress};
+    const ProgressStage stage(progress, h);
     for (int y = 0; y < h; ++y) {
         rows.row(y, w, buf.data(), 0);
         const uint8_t *pl[4] = {buf.data(), buf.data() + w, buf.data() + 2 * w, buf.data() + 3 * w};

@@ -340,16 +340,7 @@ int buildPalette(const int *widths, const int *heights, int count, RowSource &ro
         maxWidth = std::max(maxWidth, widths[i]);
         totalRows += std::max(heights[i], 0);
     }
-    if (progress)
-        progress->beginStage(n + totalRows, nullptr);
-    struct StageEnd {
-        Progress *p;
-        ~StageEnd()
-        {
-            if (p)
-                p->endStage();
-        }
-    } stageEnd{progress};
+    const ProgressStage stage(progress, n + totalRows);
 
     std::vector<uint8_t> buffer(static_cast<size_t>(maxWidth) * 4);
     std::vector<int32_t> histAll(kCells, 0), histFree(kCells, 0);

@@ -62,26 +62,6 @@ struct WordGuard {
     int saved;
 };
 
-// Closes a progress stage however the scope ends.
-struct Stage {
-    Stage(Progress *p, int total) : progress(p)
-    {
-        if (progress)
-            progress->beginStage(total, nullptr);
-    }
-    ~Stage()
-    {
-        if (progress)
-            progress->endStage();
-    }
-    void step()
-    {
-        if (progress)
-            progress->advance(1);
-    }
-    Progress *progress;
-};
-
 void deleteBasis(FStroke::Basis *doc) { delete doc; }
 
 void writeString(ARCBase &a, const String &s)
@@ -355,7 +335,7 @@ void writeJpegPlanes(FBitmap &pixels, ARCBase &a, int planes)
 // The pixel section: pixels's planes (with single planes accepted whatever
 // the level) and props's layers, each with its end marker; one step of the
 // record's stage per plane and per layer.
-void writePixelData(FBitmap &props, FBitmap &pixels, ARCBase &a, Stage &stage, Array<FBitmap *> *keep,
+void writePixelData(FBitmap &props, FBitmap &pixels, ARCBase &a, ProgressStage &stage, Array<FBitmap *> *keep,
                     PaletteWriteTable *table)
 {
     const int planes = pixels.childCount();
@@ -414,7 +394,7 @@ void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *pro
 
     const int planes = pixels.childCount();
     const int layers = props.layerCount();
-    Stage stage(progress, planes + layers + (props.alphaMask ? 1 : 0) + (props.clipMask ? 1 : 0));
+    ProgressStage stage(progress, planes + layers + (props.alphaMask ? 1 : 0) + (props.clipMask ? 1 : 0));
 
     writeCommon(a, props, pixels, flagBits, table, nullptr);
     pixels.saveBody(a, nullptr, table);
@@ -640,7 +620,7 @@ void readJpegPlanes(FBitmap &b, ARCBase &a, Progress *progress, int planes)
 // The plane slots, in a stage of their own (progress is none for groups).
 void readPlanes(FBitmap &b, ARCBase &a, Progress *progress, int32_t planes)
 {
-    Stage stage(progress, planes);
+    ProgressStage stage(progress, planes);
     if (b.serializer) {
         readJpegPlanes(b, a, progress, planes);
         for (int i = 0; i < planes; ++i)
@@ -677,7 +657,7 @@ void readLayers(FBitmap &b, ARCBase &a, Progress *progress, PaletteReadTable *ta
     const int32_t layers = a.readInt32();
     if (layers < 0)
         badData();
-    Stage stage(progress, layers);
+    ProgressStage stage(progress, layers);
     for (int i = 0; i < layers; ++i) {
         FBitmap *layer = readPresenceFlag(a) ? readRecord(a, progress, table) : nullptr;
         if (layer)
@@ -784,7 +764,7 @@ FBitmap *readRecord(ARCBase &a, Progress *progress, PaletteReadTable *table)
     b->editable = shown == 0 ? 1 : editable;
     // One stage per bitmap: a step for the planes unless it is a group, one
     // for the layers unless it is a multi-plane container.
-    Stage stage(progress, (b->isGroup() ? 0 : 1) + (b->isMLT() ? 0 : 1));
+    ProgressStage stage(progress, (b->isGroup() ? 0 : 1) + (b->isMLT() ? 0 : 1));
     readCommonRest(*b, a, table);
     entry->readBody(*b, a, table, progress);
     readPixelData(*b, a, progress, table);

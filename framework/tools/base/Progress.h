@@ -19,4 +19,30 @@ public:
     virtual void endStage() = 0;
 };
 
+// A stage on a progress object (none allowed), closed however the scope
+// ends, so that a failure part-way leaves the host's stages as they were.
+class ProgressStage {
+public:
+    ProgressStage(Progress *progress, int total) : progress_(progress)
+    {
+        if (progress_)
+            progress_->beginStage(total, nullptr);
+    }
+    ~ProgressStage()
+    {
+        if (progress_)
+            progress_->endStage();
+    }
+    ProgressStage(const ProgressStage &) = delete;
+    ProgressStage &operator=(const ProgressStage &) = delete;
+    void step()
+    {
+        if (progress_)
+            progress_->advance(1);
+    }
+
+private:
+    Progress *progress_;
+};
+
 } // namespace QZ

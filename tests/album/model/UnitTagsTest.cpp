@@ -6,6 +6,8 @@
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/UnitBez.h"
 
+#include "tests/tools/KeepingHost.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -88,24 +90,6 @@ TEST(UnitTags, IdsAndPayloads)
 } // namespace
 
 namespace {
-
-// A tool host that keeps the steps it is handed.
-class KeepingHost : public QZ::Pinsel {
-public:
-    KeepingHost() : Pinsel(nullptr, nullptr) {}
-    ~KeepingHost() override
-    {
-        for (QZ::FBitmap::UndoAry *s : taken)
-            delete s;
-    }
-    void takeUndo(const void *source, Pinsel *, QZ::FBitmap::UndoAry *step) override
-    {
-        sources.push_back(source);
-        taken.push_back(step);
-    }
-    std::vector<const void *> sources;
-    std::vector<QZ::FBitmap::UndoAry *> taken;
-};
 
 std::string bytesOf(const Attr &a) { return std::string(reinterpret_cast<const char *>(a.userData), a.userSize); }
 
