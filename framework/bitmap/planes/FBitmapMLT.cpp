@@ -204,7 +204,10 @@ void FBitmapMLT::setPlane(int slot, FBitmap *plane)
             b += plane->offset;
             invalidateRect(b, true);
         }
-        plane->containerAlpha = 1;
+        // A plane that brings an alpha mask of its own keeps owning it (a
+        // record may hold one); otherwise its alpha is the container's.
+        if (!plane->alphaMask || plane->alphaMask == alphaMask)
+            plane->containerAlpha = 1;
         colorsStale = 1;
         plane->childPlane = 1;
     }

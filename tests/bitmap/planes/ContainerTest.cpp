@@ -200,6 +200,29 @@ TEST(Container, ReplacingAPlaneUnflagsTheOldOne)
     EXPECT_EQ(last->parent, nullptr);
 }
 
+// A plane that enters a container with an alpha mask of its own (a record
+// may hold one) keeps owning it: marked as the container's, the mask was
+// neither used as the plane's nor ever deleted (the leak check on the host
+// tree catches that).
+TEST(Container, APlaneWithItsOwnAlphaMaskKeepsOwningIt)
+{
+    auto rgb = std::make_unique<FBitmapRGB>(8, 8, 0, 8, true);
+    auto *plane = new FBitmap8Bit(8, 8, 0);
+    plane->createAlphaMask(0x8080, 8);
+    FBitmap *own = plane->alphaMask;
+    ASSERT_TRUE(own);
+    // The replaced planes are the caller's.
+    std::unique_ptr<FBitmap> old1(rgb->childAt(1)), old2(rgb->childAt(2));
+    rgb->setChildAt(1, plane, false);
+    EXPECT_FALSE(plane->containerAlpha);
+    EXPECT_EQ(plane->alphaMask, own);
+    EXPECT_EQ(plane->alphaMask->getSample(Pt(3, 3)), 0x8080);
+    // A plane without one takes the container's.
+    rgb->setChildAt(2, new FBitmap8Bit(8, 8, 0), false);
+    EXPECT_TRUE(rgb->childAt(2)->containerAlpha);
+    rgb.reset();
+}
+
 TEST(Container, FillInvertAndUniformValuesGoPlaneByPlane)
 {
     FBitmapRGB rgb(70, 70, 0, 8, true);
