@@ -62,33 +62,51 @@ void CEdit::GetSel(int &start, int &end) const
     end = static_cast<int>(e);
 }
 
+namespace {
+
+// The text of list item index whose length is n (negative or err when the
+// item does not exist), through the control's get-text message.
+void itemText(HWND wnd, int n, int err, UINT getText, int index, CString &text)
+{
+    if (n == err || n < 0) {
+        text.Empty();
+        return;
+    }
+    const int got = static_cast<int>(::SendMessageA(wnd, getText, static_cast<WPARAM>(index),
+                                                    reinterpret_cast<LPARAM>(text.GetBuffer(n))));
+    text.ReleaseBuffer(got > 0 ? got : 0);
+}
+
+// The owner-draw messages a list or combo box gets back from its parent.
+template <class Control>
+bool ownerDrawNotify(Control &control, UINT message, LPARAM lParam)
+{
+    if (message == WM_DRAWITEM) {
+        control.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        return true;
+    }
+    if (message == WM_MEASUREITEM) {
+        control.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 BOOL CListBox::Create(DWORD style, const RECT &rect, CWnd *parent, UINT id)
 {
     return AfxCreateControl(this, "LISTBOX", nullptr, style, rect, parent, id);
 }
 void CListBox::GetText(int index, CString &text) const
 {
-    const int n = GetTextLen(index);
-    if (n == LB_ERR || n < 0) {
-        text.Empty();
-        return;
-    }
-    const int got = static_cast<int>(QZ_SEND(LB_GETTEXT, index, text.GetBuffer(n)));
-    text.ReleaseBuffer(got > 0 ? got : 0);
+    itemText(m_hWnd, GetTextLen(index), LB_ERR, LB_GETTEXT, index, text);
 }
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        return TRUE;
-    }
-    if (message == WM_MEASUREITEM) {
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        return TRUE;
-    }
-    return CWnd::OnChildNotify(message, wParam, lParam, result);
+    return ownerDrawNotify(*this, message, lParam) || CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
 BOOL CComboBox::Create(DWORD style, const RECT &rect, CWnd *parent, UINT id)
@@ -97,27 +115,13 @@ BOOL CComboBox::Create(DWORD style, const RECT &rect, CWnd *parent, UINT id)
 }
 void CComboBox::GetLBText(int index, CString &text) const
 {
-    const int n = GetLBTextLen(index);
-    if (n == CB_ERR || n < 0) {
-        text.Empty();
-        return;
-    }
-    const int got = static_cast<int>(QZ_SEND(CB_GETLBTEXT, index, text.GetBuffer(n)));
-    text.ReleaseBuffer(got > 0 ? got : 0);
+    itemText(m_hWnd, GetLBTextLen(index), CB_ERR, CB_GETLBTEXT, index, text);
 }
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        return TRUE;
-    }
-    if (message == WM_MEASUREITEM) {
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        return TRUE;
-    }
-    return CWnd::OnChildNotify(message, wParam, lParam, result);
+    return ownerDrawNotify(*this, message, lParam) || CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
 BOOL CScrollBar::Create(DWORD style, const RECT &rect, CWnd *parent, UINT id)

@@ -80,8 +80,8 @@ TEST(Fonts, SelectFontKeysAndTolerance)
     EXPECT_EQ(env.curveTolerance(), 5);
 }
 
-// The native outline of a glyph, fetched directly.
-std::vector<uint8_t> nativeOutline(HFONT font, unsigned code)
+// A glyph's data in a GetGlyphOutline format, fetched directly.
+std::vector<uint8_t> glyphData(HFONT font, unsigned code, UINT format)
 {
     HDC dc = ::GetDC(nullptr);
     HGDIOBJ old = ::SelectObject(dc, font);
@@ -89,14 +89,17 @@ std::vector<uint8_t> nativeOutline(HFONT font, unsigned code)
     m.eM11.value = 1;
     m.eM22.value = 1;
     GLYPHMETRICS gm;
-    const DWORD n = ::GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, 0, nullptr, &m);
+    const DWORD n = ::GetGlyphOutlineA(dc, code, format, &gm, 0, nullptr, &m);
     std::vector<uint8_t> buf(n == GDI_ERROR ? 0 : n);
     if (!buf.empty())
-        ::GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, n, buf.data(), &m);
+        ::GetGlyphOutlineA(dc, code, format, &gm, n, buf.data(), &m);
     ::SelectObject(dc, old);
     ::ReleaseDC(nullptr, dc);
     return buf;
 }
+
+// The native outline of a glyph.
+std::vector<uint8_t> nativeOutline(HFONT font, unsigned code) { return glyphData(font, code, GGO_NATIVE); }
 
 // Points per contour of the flattened outline, by the tolerance rule: one
 // start point, each line point, and for each spline piece max(2, trunc((|B -
@@ -205,23 +208,8 @@ TEST(Glyphs, CacheStaysWithinItsLimit)
     EXPECT_EQ(cache.find(env.fontKey(0), 0x889F), nullptr); // the oldest were evicted
 }
 
-// The 1-bit bitmap of a glyph, fetched directly.
-std::vector<uint8_t> rawBitmap(HFONT font, unsigned code)
-{
-    HDC dc = ::GetDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, font);
-    MAT2 m = {};
-    m.eM11.value = 1;
-    m.eM22.value = 1;
-    GLYPHMETRICS gm;
-    const DWORD n = ::GetGlyphOutlineA(dc, code, GGO_BITMAP, &gm, 0, nullptr, &m);
-    std::vector<uint8_t> buf(n == GDI_ERROR ? 0 : n);
-    if (!buf.empty())
-        ::GetGlyphOutlineA(dc, code, GGO_BITMAP, &gm, n, buf.data(), &m);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(nullptr, dc);
-    return buf;
-}
+// The 1-bit bitmap of a glyph.
+std::vector<uint8_t> rawBitmap(HFONT font, unsigned code) { return glyphData(font, code, GGO_BITMAP); }
 
 TEST(Glyphs, BoldBitmapIsTheSmearedSystemBitmap)
 {
