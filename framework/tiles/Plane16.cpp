@@ -45,7 +45,7 @@ void Plane16::allocData(bool fill)
     modified = 1;
 }
 
-void Plane16::releaseData()
+void Plane16::releaseSharedData()
 {
     if (!data)
         return;

@@ -16,7 +16,7 @@ public:
     }
     Plane16(const Plane16 &) = delete;
     Plane16 &operator=(const Plane16 &) = delete;
-    ~Plane16() { releaseData(); }
+    ~Plane16() { releaseSharedData(); }
 
     // A plane without samples gets stride x height of its own (count 1),
     // filled with the constant when fill is set, and modified 1; a plane
@@ -25,7 +25,7 @@ public:
     void allocData(bool fill);
     // Drops this plane's reference to its samples (freeing them at 0); the
     // plane becomes uniform. No failure.
-    void releaseData();
+    void releaseSharedData();
     // n > 0: a fresh block of n samples (count 1, undefined) becomes data.
     // The previous block is not released: callers drop it first. Throws
     // ErrNoMemory when the block cannot be had.

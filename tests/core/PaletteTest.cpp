@@ -347,12 +347,12 @@ TEST(PaletteCopies, CopyMapKeepsSharing)
     Palette a, b;
     set(a, 0, 1, 1, 1);
     PaletteCopyMap map;
-    EXPECT_EQ(map.copyOf(nullptr), nullptr);
-    Palette *ca = map.copyOf(&a);
+    EXPECT_EQ(map.copyFor(nullptr), nullptr);
+    Palette *ca = map.copyFor(&a);
     EXPECT_NE(ca, &a);
     EXPECT_TRUE(*ca == a);
-    EXPECT_EQ(map.copyOf(&a), ca);
-    Palette *cb = map.copyOf(&b);
+    EXPECT_EQ(map.copyFor(&a), ca);
+    Palette *cb = map.copyFor(&b);
     EXPECT_NE(cb, ca);
     EXPECT_EQ(map.count, 2);
     delete ca;

@@ -358,12 +358,12 @@ TEST(Plane16, AllocDataFillsAndReleaseDataCounts)
     Plane16 b(4, 4, 9);
     b.data = a.data;
     ++reinterpret_cast<int32_t *>(a.data)[-2];
-    b.releaseData();
+    b.releaseSharedData();
     EXPECT_EQ(b.data, nullptr);
     EXPECT_EQ(reinterpret_cast<int32_t *>(a.data)[-2], 1);
-    a.releaseData();
+    a.releaseSharedData();
     EXPECT_EQ(a.data, nullptr);
-    a.releaseData(); // nothing left to drop
+    a.releaseSharedData(); // nothing left to drop
 
     Plane16 empty(0, 10, 3);
     empty.allocData(true);

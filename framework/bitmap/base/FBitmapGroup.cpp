@@ -74,7 +74,7 @@ FBitmap *FBitmapGroup::copyRectAs(FBitmapRoot *, int, int, bool, bool, bool, boo
         if (t != ColorModel::KindIndex)
             g->setColorModel(new ColorModel(t));
         else if (map)
-            g->setColorModel(new ColorModel(t, map->copyOf(explicitModel->palette)));
+            g->setColorModel(new ColorModel(t, map->copyFor(explicitModel->palette)));
     }
     return g.release();
 }

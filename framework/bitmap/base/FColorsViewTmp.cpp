@@ -9,14 +9,14 @@ FBitmap::FColorsViewTmp::FColorsViewTmp(FBitmap *b, ColorModel *model) : FColors
 void FBitmap::FColorsViewTmp::markChanged(int index)
 {
     if (bitmap && bitmap->isIndex())
-        queueIndexRedraw(bitmap);
+        notePaletteChange(bitmap);
     FColorsView::markChanged(index);
 }
 
 int FBitmap::FColorsViewTmp::markAllChanged()
 {
     if (bitmap && bitmap->isIndex())
-        queueIndexRedraw(bitmap);
+        notePaletteChange(bitmap);
     return FColorsView::markAllChanged();
 }
 
@@ -30,15 +30,15 @@ bool FBitmap::FColorsViewTmp::takeChanged(uint8_t *out, int, bool force) const
     return any;
 }
 
-Array<FBitmap *> &indexRedrawQueue()
+Array<FBitmap *> &pendingPaletteBitmaps()
 {
     static Array<FBitmap *> queue;
     return queue;
 }
 
-int queueIndexRedraw(FBitmap *bitmap)
+int notePaletteChange(FBitmap *bitmap)
 {
-    Array<FBitmap *> &q = indexRedrawQueue();
+    Array<FBitmap *> &q = pendingPaletteBitmaps();
     const int at = q.find(bitmap);
     return at >= 0 ? at : q.append(bitmap);
 }

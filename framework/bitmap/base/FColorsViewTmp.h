@@ -22,8 +22,8 @@ public:
 
 // Adds an indexed bitmap to the process-wide queue of bitmaps to redraw
 // after palette changes, once; returns its position in the queue.
-int queueIndexRedraw(FBitmap *bitmap);
+int notePaletteChange(FBitmap *bitmap);
 // The queue itself (processed by the display before it renders).
-Array<FBitmap *> &indexRedrawQueue();
+Array<FBitmap *> &pendingPaletteBitmaps();
 
 } // namespace QZ

@@ -58,16 +58,25 @@ void FBitmapRowBuf::place(int y)
     bandY = floorTo64(y);
 }
 
+void FBitmapRowBuf::startBand(int x, int y, int)
+{
+    if (holds(x, y) || planeSize == 0)
+        return;
+    flush();
+    place(y);
+    const size_t count = static_cast<size_t>(channels + 1) * planeSize;
+    if (bits == 8)
+        std::memset(samples8.bytes(), 0, count);
+    else
+        std::memset(samples16.shorts(), 0, count * 2);
+    valid = 1;
+}
+
 void FBitmapRowBuf::putRow(int x, int y, int n, const uint8_t *source)
 {
     if (bits != 8 || planeSize == 0)
         return;
-    if (!holds(x, y)) {
-        flush();
-        place(y);
-        std::memset(samples8.bytes(), 0, static_cast<size_t>(channels + 1) * planeSize);
-        valid = 1;
-    }
+    startBand(x, y, n);
     if (x < bandX || x >= bandX + stride)
         return;
     if (n > bandX + stride - x)

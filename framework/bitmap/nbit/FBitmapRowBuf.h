@@ -29,6 +29,10 @@ public:
     // pixel are in reverse plane order: B, G, R (then A with alpha first
     // plane, so B, G, R, A). The span is clipped to the band's width.
     void putRow(int x, int y, int n, const uint8_t *source);
+    // Prepares the band for writing row y: nothing when it holds (x, y);
+    // otherwise the open band is flushed, its origin becomes y rounded down
+    // to 64 and its samples are cleared to 0.
+    void startBand(int x, int y, int n);
     // Makes the band hold the 64 rows around (x, y), composed from the
     // bitmap's tree and converted to the band's colours; nothing when it
     // already does. Tile failures pass through (the band is then not valid).

@@ -28,7 +28,7 @@ uint16_t planeForm(const Plane16 &, unsigned u) { return static_cast<uint16_t>(u
 uint8_t planeForm(const Plane8 &, unsigned u) { return static_cast<uint8_t>(u >> 8); }
 void dropData(Plane16 &p, unsigned u)
 {
-    p.releaseData();
+    p.releaseSharedData();
     p.constant = planeForm(p, u);
 }
 void dropData(Plane8 &p, unsigned u)
@@ -268,7 +268,7 @@ void FBitmapNBit<Tile, Bits>::readRect16PlanesImpl(Point at, Point from, int w, 
 {
     set.count = 0;
     Plane16 &p = set.planes[0];
-    p.releaseData();
+    p.releaseSharedData();
     p.constant = 0;
     p.stride = set.width;
     p.height = set.height;

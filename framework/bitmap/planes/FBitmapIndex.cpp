@@ -60,7 +60,7 @@ FBitmapIndex::FBitmapIndex(int w, int h, uint8_t flags)
 
 FBitmapIndex::~FBitmapIndex()
 {
-    Array<FBitmap *> &q = indexRedrawQueue();
+    Array<FBitmap *> &q = pendingPaletteBitmaps();
     const int at = q.find(this);
     if (at >= 0)
         q.removeAt(at, 1);
@@ -205,7 +205,7 @@ void FBitmapIndex::invalidatePaletteTiles()
 
 void FBitmapIndex::flushPaletteChanges()
 {
-    Array<FBitmap *> &q = indexRedrawQueue();
+    Array<FBitmap *> &q = pendingPaletteBitmaps();
     // Taken first: an invalidation may queue the bitmap again.
     Array<FBitmap *> pending;
     for (int i = 0; i < q.count; ++i)

@@ -498,7 +498,7 @@ void FBitmapMLT::readRect16PlanesImpl(Point at, Point from, int w, int h, Plane1
     buffers.count = n;
     for (int i = 0; i < n; ++i) {
         Plane16 &b = *buffers.plane(i);
-        b.releaseData();
+        b.releaseSharedData();
         b.constant = 0;
         b.stride = buffers.width;
         b.height = buffers.height;

@@ -146,7 +146,7 @@ FBitmap *copyAsModel(FBitmap &b, FBitmapRoot *root, int t, int bits, bool copyAl
             if (t == ColorModel::KindIndex && b.isIndex()) {
                 Palette *p = static_cast<FBitmapIndex &>(b).ownModel.palette;
                 if (p && map)
-                    static_cast<FBitmapIndex &>(*c).setPalette(map->copyOf(p));
+                    static_cast<FBitmapIndex &>(*c).setPalette(map->copyFor(p));
                 else if (p)
                     static_cast<FBitmapIndex &>(*c).setPalette(new Palette(*p));
             }

@@ -341,7 +341,7 @@ void PaletteReadTable::forget(Palette *palette)
             items[i].palette = nullptr;
 }
 
-Palette *PaletteCopyMap::copyOf(Palette *source)
+Palette *PaletteCopyMap::copyFor(Palette *source)
 {
     if (!source)
         return nullptr;

@@ -141,7 +141,7 @@ struct PaletteCopyPair {
 class PaletteCopyMap : public Array<PaletteCopyPair> {
 public:
     // Null for null; the copy made before for this source; else a new copy.
-    Palette *copyOf(Palette *source);
+    Palette *copyFor(Palette *source);
 };
 
 } // namespace QZ
