@@ -12,14 +12,17 @@ function(qz_own_target target)
 endfunction()
 
 # qz_library(<name> SOURCES ... [WIN32_SOURCES ...] [HOST_SOURCES ...] [DEPS ...]
-#            [UPWARD_INTERFACES ...])
+#            [UPWARD_INTERFACES ...] [REGISTERS symbol ...])
 # One static library per subsystem. WIN32_SOURCES talk to Win32 and are left
 # out of the host tree; HOST_SOURCES replace them there. UPWARD_INTERFACES
 # names the headers of higher subsystems the library may include: interfaces
 # those subsystems implement or whose objects the library holds, written from
 # the source root (tools/check-includes allows these and nothing else above).
+# REGISTERS names C symbols of files that install themselves into a lower
+# library (a factory, a hook) and that no caller refers to: every program
+# linking the library is made to take them in.
 function(qz_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;HOST_SOURCES;DEPS;UPWARD_INTERFACES" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;HOST_SOURCES;DEPS;UPWARD_INTERFACES;REGISTERS" ${ARGN})
   set(srcs ${A_SOURCES})
   if(QZ_WIN32)
     list(APPEND srcs ${A_WIN32_SOURCES})
@@ -30,6 +33,10 @@ function(qz_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   set_property(TARGET ${name} PROPERTY QZ_UPWARD_INTERFACES ${A_UPWARD_INTERFACES})
+  foreach(symbol ${A_REGISTERS})
+    # C symbols of 32-bit Windows carry a leading underscore.
+    target_link_options(${name} INTERFACE "LINKER:--undefined=$<$<BOOL:${QZ_WIN32}>:_>${symbol}")
+  endforeach()
   qz_own_target(${name})
 endfunction()
 
