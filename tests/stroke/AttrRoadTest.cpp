@@ -50,15 +50,28 @@ Bytes &newRoadHead(Bytes &b, int32_t cls, int32_t wordB)
     return b.i32(0).i32(0).i32(0xC0C0C0).i32(0).i32(255).i32(0xFFFFFF).f32(1.0f);
 }
 
+// A label read from its record: one run of the text, long packed form.
+AttrString *labelOf(const char *text)
+{
+    BuffArc run;
+    FatString(text).write(run);
+    Bytes b;
+    plainCommon(b).i32(99999998).i32(8).i32(0).i32(0);
+    b.i32(-1).i32(1).i32(0).i32(0).i32(0).i32(99999998).i32(0);
+    b.i32(1).raw(StrokeTest::bytesOf(run)).i32(99999998);
+    b.i32(4).i32(0).i32(8).i32(0).i32(0);
+    BuffArc a;
+    StrokeTest::load(a, b.s);
+    return new AttrString(a, nullptr);
+}
+
 RoadItem *itemAt(int32_t segment, float position, const char *label = nullptr)
 {
     auto *item = new RoadItem;
     item->segment = segment;
     item->position = position;
-    if (label) {
-        item->label = new AttrString;
-        item->label->runs.append(new FatString(label));
-    }
+    if (label)
+        item->label = labelOf(label);
     return item;
 }
 
