@@ -3,7 +3,12 @@
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/Polygon.h"
 #include "framework/core/colour/ColorSpec.h"
+#include "framework/stroke/AttrTurn_p.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <initializer_list>
 
@@ -11,8 +16,22 @@ namespace QZ {
 namespace FStroke {
 
 namespace {
+
 constexpr int kBuffStep = 65536;
+
+bool isGradation(const Cat *c) { return c && c->kind() == Cat::KindGradation; }
+
+// Neither the same object (none on both sides included) nor equal.
+bool differ(const Cat *a, const Cat *b) { return a != b && (!a || !b || !a->equals(b)); }
+
+void replace(Cat *&slot, const Cat *with)
+{
+    Cat *c = with ? with->clone() : nullptr;
+    delete slot;
+    slot = c;
 }
+
+} // namespace
 
 // ---- categories ------------------------------------------------------------
 
@@ -193,6 +212,132 @@ Attr *AttrColor::cloneAttr() const
     c->endArrowStyle = endArrowStyle;
     c->copyUserData(*this);
     return c;
+}
+
+FloatRect AttrColor::paintBounds(const TmpPolyPolygon<float> &curves)
+{
+    FloatRect r = Attr::paintBounds(curves);
+    if (lineCat && r.isValid()) {
+        const float d = (penExtent1 + penExtent2) * 2 + 1;
+        r.left -= d;
+        r.top -= d;
+        r.right += d;
+        r.bottom += d;
+    }
+    return r;
+}
+
+Attr *AttrColor::transformed(float angle, float scaleX, float scaleY, const float *, bool)
+{
+    const float ax = std::fabs(scaleX), ay = std::fabs(scaleY);
+    if (ax == 1 && ay == 1 && !isGradation(fillCat) && (angle == 0 || !isGradation(lineCat)))
+        return nullptr;
+    AttrColor *c = static_cast<AttrColor *>(cloneAttr());
+    const float m = std::min(ax, ay);
+    c->penExtent1 *= m;
+    c->penExtent2 *= m;
+    for (Cat *cat : {c->lineCat, c->fillCat})
+        if (isGradation(cat))
+            if (ColorSpec *spec = static_cast<CatGradation *>(cat)->spec)
+                spec->angle = turnedDegrees(spec->angle, angle);
+    return c;
+}
+
+void AttrColor::applyValues(const AttrColor &values, bool recolour)
+{
+    const int32_t m = values.mask & mask;
+    if (!recolour) {
+        if (m & MaskLine)
+            replace(lineCat, values.lineCat);
+        if (m & MaskFill)
+            replace(fillCat, values.fillCat);
+    } else if (m & MaskLine) {
+        // Each paint present takes the one colour; an absent one stays absent.
+        if (values.lineCat) {
+            if (lineCat)
+                replace(lineCat, values.lineCat);
+            if (fillCat)
+                replace(fillCat, values.lineCat);
+        } else {
+            replace(lineCat, nullptr);
+            replace(fillCat, nullptr);
+        }
+    }
+    if (mask & MaskLine) {
+        if (m & MaskPenExtent1)
+            penExtent1 = values.penExtent1;
+        if (m & MaskPenExtent2)
+            penExtent2 = values.penExtent2;
+        if (m & MaskPenStyle1)
+            penStyle1 = values.penStyle1;
+        if (m & MaskPenStyle2)
+            penStyle2 = values.penStyle2;
+    }
+    if (m & MaskOpacity)
+        opacity = values.opacity;
+    if (m & MaskStartMark) {
+        startArrowAngle = values.startArrowAngle;
+        startArrowSize = values.startArrowSize;
+        startArrowStyle = values.startArrowStyle;
+    }
+    if (m & MaskEndMark) {
+        endArrowAngle = values.endArrowAngle;
+        endArrowSize = values.endArrowSize;
+        endArrowStyle = values.endArrowStyle;
+    }
+}
+
+void AttrColor::intersectValues(const AttrColor &other, bool recolour)
+{
+    int32_t groups, result;
+    if (recolour) {
+        // One colour a side: this fill (when it counts) becomes the line.
+        if ((mask & MaskFill) && fillCat) {
+            delete lineCat;
+            lineCat = fillCat;
+            fillCat = nullptr;
+            mask = (mask & ~MaskFill) | MaskLine;
+        }
+        const Cat *colour = nullptr;
+        int32_t otherMask = other.mask;
+        if ((other.mask & MaskFill) && other.fillCat) {
+            colour = other.fillCat;
+            otherMask = (otherMask & ~MaskFill) | MaskLine;
+        } else if ((other.mask & MaskLine) && other.lineCat) {
+            colour = other.lineCat;
+        }
+        groups = otherMask & mask;
+        result = groups;
+        if (colour && (groups & MaskLine) && differ(lineCat, colour))
+            result &= ~MaskLine;
+    } else {
+        groups = mask & other.mask;
+        result = groups;
+        if (differ(lineCat, other.lineCat))
+            result &= ~MaskLine;
+        if (differ(fillCat, other.fillCat))
+            result &= ~MaskFill;
+    }
+    // The pen values count where the line group was compared.
+    if (groups & MaskLine) {
+        if (penExtent1 != other.penExtent1)
+            result &= ~MaskPenExtent1;
+        if (penExtent2 != other.penExtent2)
+            result &= ~MaskPenExtent2;
+        if (penStyle1 != other.penStyle1)
+            result &= ~MaskPenStyle1;
+        if (penStyle2 != other.penStyle2)
+            result &= ~MaskPenStyle2;
+    }
+    if (opacity != other.opacity)
+        result &= ~MaskOpacity;
+    if (startArrowAngle != other.startArrowAngle || startArrowSize != other.startArrowSize ||
+        startArrowStyle != other.startArrowStyle)
+        result &= ~MaskStartMark;
+    if (endArrowAngle != other.endArrowAngle || endArrowSize != other.endArrowSize ||
+        endArrowStyle != other.endArrowStyle)
+        result &= ~MaskEndMark;
+    mask = result;
 }
 
 } // namespace FStroke

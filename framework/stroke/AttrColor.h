@@ -59,6 +59,19 @@ public:
 // Paints a unit as a drawn line and/or a filled shape (kind 513).
 class AttrColor : public Attr {
 public:
+    // Value groups of mask.
+    enum : int32_t {
+        MaskLine = 0x1,
+        MaskFill = 0x2,
+        MaskPenExtent1 = 0x4,
+        MaskPenExtent2 = 0x8,
+        MaskPenStyle1 = 0x10,
+        MaskPenStyle2 = 0x20,
+        MaskOpacity = 0x40,
+        MaskStartMark = 0x80,
+        MaskEndMark = 0x100,
+    };
+
     // Takes ownership of both categories (either may be none).
     AttrColor(Cat *line, Cat *fill, float opacity);
     AttrColor(ARCBase &archive, Basis *owner);
@@ -68,6 +81,22 @@ public:
     void saveData(ARCBase &archive) override;
     // Clones of both paints, every value and the user data; mask -1.
     Attr *cloneAttr() const override;
+    // The curve bounds, grown by (penExtent1 + penExtent2) * 2 + 1 on every
+    // side when there is a line paint.
+    FloatRect paintBounds(const TmpPolyPolygon<float> &curves) override;
+    // None when both scale magnitudes are 1 and no paint that the change
+    // would turn is a gradation; else a clone with both pen extents scaled
+    // by the smaller magnitude and every gradation turned by the angle.
+    Attr *transformed(float angle, float scaleX, float scaleY, const float *rest, bool scaleSizes) override;
+
+    // Takes from values the groups of values.mask AND mask. With recolour,
+    // the other's line paint replaces each paint this attribute has (none
+    // deletes both). Pen values only while this mask has the line group.
+    void applyValues(const AttrColor &values, bool recolour);
+    // Keeps in mask only the groups whose values equal other's. With
+    // recolour, this fill paint first moves to the line slot and the
+    // other's single colour (its fill, else its line) is compared.
+    void intersectValues(const AttrColor &other, bool recolour);
 
     Cat *lineCat;
     Cat *fillCat;

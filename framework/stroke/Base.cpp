@@ -303,14 +303,19 @@ ObjectList *relinkList(const Array<int32_t> &ids, const RelinkTable &table)
     for (int i = 0; i < ids.count; ++i)
         table.check(ids[i]);
     ObjectList *list = nullptr;
-    for (int i = 0; i < ids.count; ++i) {
-        Base *o = table.at(ids[i]);
-        if (!o)
-            continue;
-        if (!list)
-            list = new ObjectList(0, 16);
-        if (list->find(o) < 0)
-            list->append(o);
+    try {
+        for (int i = 0; i < ids.count; ++i) {
+            Base *o = table.at(ids[i]);
+            if (!o)
+                continue;
+            if (!list)
+                list = new ObjectList(0, 16);
+            if (list->find(o) < 0)
+                list->append(o);
+        }
+    } catch (...) {
+        delete list;
+        throw;
     }
     return list;
 }

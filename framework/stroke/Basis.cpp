@@ -4,7 +4,10 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/stroke/Attr.h"
+#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/AttrColor.h"
+#include "framework/stroke/AttrRoad.h"
+#include "framework/stroke/Bitmap.h"
 #include "framework/stroke/Drafter.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
@@ -34,6 +37,14 @@ Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
         return new UnitBez(archive, owner);
     case KindAttrColor:
         return new AttrColor(archive, owner);
+    case KindAttrBitmap:
+        return new AttrBitmap(archive, owner);
+    case KindAttrBitmapFrame:
+        return new AttrBitmapFrame(archive, owner);
+    case KindAttrRoad:
+        return new AttrRoad(archive, owner);
+    case KindBitmap:
+        return new Bitmap(archive, owner);
     default:
         return nullptr;
     }
@@ -338,7 +349,13 @@ void Basis::readData(ARCBase &archive)
             // Each object reads inside its own frame: reading past it is
             // damaged data; bytes it leaves are skipped with the frame.
             readFramed(archive, length, record);
-            table.append(readObject(kind, record, this));
+            Base *o = readObject(kind, record, this);
+            try {
+                table.append(o);
+            } catch (...) {
+                delete o;
+                throw;
+            }
         }
 
         // Attributes and points no unit uses are dropped.

@@ -1,6 +1,6 @@
 // Document records: arbitrary bytes are read or refused with the bad-data
-// error; a document that reads is saved, read again and saved to the same
-// bytes.
+// error (or, for the rasters of bitmap objects, exhausted tile pools); a
+// document that reads is saved, read again and saved to the same bytes.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/stroke/Basis.h"
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         doc = new FStroke::Basis(in, nullptr);
     } catch (Err e) {
-        if (e != ErrBadData)
+        if (e != ErrBadData && e != ErrNoTileMemory)
             fail("reader raised another error");
         return 0;
     }

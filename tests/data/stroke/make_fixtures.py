@@ -7,9 +7,14 @@ two segments, an unused point, a record of unknown kind 999, a one-segment
 path, and a selection naming a segment, a point and the unknown record.
 two_paths_resaved.fstroke: what saving the loaded document must give: the
 unused attribute and point and the unknown record are gone, ids renumbered.
+bitmap_road.fstroke: a bitmap object whose raster is the version-9999
+record of the 2 x 2 RGB picture with alpha of tests/data/records inside a
+QZF stream, a frame attribute showing it on a one-segment path, and a road
+with two labelled items on a two-segment path; it saves back to itself.
 
 Also writes the seeds of the document and text-run item fuzz targets.
 """
+import importlib.util
 import os
 import struct
 
@@ -162,12 +167,112 @@ def items():
     return out
 
 
+def record_writer():
+    """The bitmap record writer of tests/data/records (another script)."""
+    path = os.path.join(HERE, '..', 'records', 'make_fixtures.py')
+    spec = importlib.util.spec_from_file_location('record_fixtures', path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+RASTER_VERSION = 9999
+
+
+def qzf_stream(record, kind, width, height):
+    """A QZF stream without caller block or thumbnail: the header (major 2
+    for a non-zero version), the main chunk and the end chunk."""
+    header = b'Morlang\0qzf\0\0\0\0\0' + bytes([2, 0]) + bytes(14)
+    return header + i32(1) + i32(-1) + i32(kind) + i32(width) + i32(height) + record + i32(255) + i32(0)
+
+
+def attr_record(user):
+    block = i32(len(user)) + user + i32(0)
+    return i32(99999998) + i32(len(block)) + block
+
+
+def bitmap_object(key, raster, refs):
+    def data(ref):
+        return i32(1) + raster + i32(0) + i32(0) + i32(0)
+    return Obj(key, 768, refs=refs, data=data)
+
+
+def frame_attr(key, bitmap, deps, user):
+    def data(ref):
+        out = attr_record(user) + i32(ref(bitmap)) + i32(0) + i32(0) + i32(0)
+        out += i32(2) + f32(12.5) + f32(7.0) + f32(3.0) + f32(20.0) + f32(0.5) + f32(45.0)
+        return out + i32(1) + i32(2) + i32(3) + i32(4) + i32(0)
+    return Obj(key, 516, deps=deps, data=data)
+
+
+def string_label(runs, alignment=1, mode=0, direction=0):
+    """A label: a string attribute's common record, attribute record and
+    string data (long packed form, runs, empty extra data and source)."""
+    out = i32(0) + i32(0) + i32(-1) + i32(-1) + i32(0) + i32(0) + i32(99999998) + i32(0)
+    out += attr_record(b'')
+    out += i32(-1) + i32(alignment | mode << 3) + i32(direction) + i32(0) + i32(0) + i32(99999998) + i32(0)
+    out += i32(len(runs)) + b''.join(runs) + i32(99999998)
+    tail = i32(0)
+    source = i32(0) + i32(0)
+    return out + i32(len(tail)) + tail + i32(len(source)) + source
+
+
+def codes_run(codes):
+    return item(1, i32(len(codes)) + b''.join(struct.pack('<H', c) for c in codes))
+
+
+def road_item(segment, position, label):
+    out = i32(0) * 3 + i32(0) + i32(0)
+    out += i32(segment) + f32(position) + i32(2) + i32(1) + i32(0x00FF00) + i32(0x000080) + f32(1.5)
+    out += i32(1) + i32(0) + i32(7) + i32(3)
+    for rule in ((0, 100.0, 1.2, 5.0), (1, 50.0, 1.0, 2.0), (2, 80.0, 0.5, 0.0)):
+        out += i32(rule[0]) + f32(rule[1]) + f32(rule[2]) + f32(rule[3])
+    if label is None:
+        out += i32(0)
+    else:
+        out += i32(1) + label
+    return out + i32(0) + i32(0)
+
+
+def road_attr(key, deps):
+    def data(ref):
+        out = attr_record(b'') + i32(0) + i32(0) + i32(1) + i32(4)
+        out += i32(3) + i32(2) + i32(9)          # class, word B, word A
+        out += f32(12.0) + u8(1) + u8(0) + u8(1)
+        out += b''.join(f32(v) for v in (2.0, 1.0, 1.0, 4.0, 5.0, 6.0, 1.0)) + i32(7) + i32(8)
+        out += i32(0xC0C0C0) + i32(0) + i32(255) + i32(0xFFFFFF) + f32(1.5)
+        out += i32(2) + i32(16) + i32(5) + i32(6)
+        items = [road_item(0, 0.25, string_label([codes_run([0x41])])),
+                 road_item(1, 0.5, string_label([item(4, f32(24.0)), codes_run([0x82A0, 0x42])], 2))]
+        out += i32(len(items)) + i32(16) + b''.join(items)
+        return out + i32(0)
+    return Obj(key, 517, deps=deps, data=data)
+
+
+def bitmap_road():
+    records = record_writer()
+    raster = qzf_stream(records.rgb_alpha(RASTER_VERSION), 8, 2, 2)
+    objs = [bitmap_object('B', raster, ['F']), frame_attr('F', 'B', ['f1'], b'\x09\x08')]
+    for i, (x, y) in enumerate([(0, 0), (0, 60), (100, 60), (100, 0)]):
+        objs.append(point('fp%d' % (i + 1), x, y, ['f1']))
+    objs.append(bez('f1', ['fp1', 'fp2', 'fp3', 'fp4'], 'F', name='picture'))
+    objs.append(road_attr('R', ['r1', 'r2']))
+    for i, (x, y) in enumerate([(0, 200), (30, 200), (60, 200), (90, 200), (120, 220), (150, 240), (180, 240)]):
+        users = ['r1', 'r2'] if i == 3 else (['r1'] if i < 3 else ['r2'])
+        objs.append(point('rp%d' % (i + 1), x, y, users))
+    objs.append(bez('r1', ['rp1', 'rp2', 'rp3', 'rp4'], 'R', next='r2'))
+    objs.append(bez('r2', ['rp4', 'rp5', 'rp6', 'rp7'], 'R', prev='r1'))
+    return document(objs, ['f1'])
+
+
 def main():
     write(os.path.join(HERE, 'two_paths.fstroke'), build(True))
     write(os.path.join(HERE, 'two_paths_resaved.fstroke'), build(False))
     seeds = os.path.join(HERE, '..', 'fuzz', 'fuzz_strokedoc')
     write(os.path.join(seeds, 'two_paths'), build(True))
     write(os.path.join(seeds, 'empty'), document([], []))
+    write(os.path.join(HERE, 'bitmap_road.fstroke'), bitmap_road())
+    write(os.path.join(seeds, 'bitmap_road'), bitmap_road())
     write(os.path.join(HERE, '..', 'fuzz', 'fuzz_textitems', 'items'), items())
 
 

@@ -1,0 +1,67 @@
+// Reading a document with a bitmap object, a frame attribute and a road
+// with labelled items, with the N-th allocation failing for N = 1, 2, ...
+// until the read completes: each failure is the allocator's error, nothing
+// read survives it (LeakSanitizer checks the heap, the pools are counted
+// here), and the completed read saves back to the file's bytes. This
+// program links the framework's own operator new, so that every allocation
+// goes through the seam.
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/core/BuffArc.h"
+#include "framework/stroke/Basis.h"
+#include "tests/support/AllocFailure.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+template <class Tile>
+int blocksInUse()
+{
+    int used = 0;
+    const QZ::TilePool &pool = Tile::pool();
+    for (int i = 0; i < pool.pages.count; ++i)
+        if (pool.pages.items[i])
+            used += pool.pages.items[i]->used;
+    return used - Tile::spares().count;
+}
+
+int tileBlocksInUse() { return blocksInUse<QZ::PixBlk8<64, 64>>() + blocksInUse<QZ::PixBlk16<64, 64>>(); }
+
+std::string savedBytes(QZ::FStroke::Basis &doc)
+{
+    QZ::BuffArc a;
+    doc.save(a);
+    return std::string(reinterpret_cast<const char *>(a.data()), static_cast<size_t>(a.size()));
+}
+
+} // namespace
+
+TEST(StrokeAllocSweep, ReadingADocumentFailsWhollyOrCompletes)
+{
+    const std::string file = QZTest::readFileBytes(QZTest::fixturePath("stroke/bitmap_road.fstroke"));
+    ASSERT_FALSE(file.empty());
+    const int blocksBefore = tileBlocksInUse();
+    std::unique_ptr<QZ::FStroke::Basis> doc;
+    const int runs = QZTest::sweepAllocations(
+        [&] {
+            QZ::BuffArc a;
+            a.write(file.data(), static_cast<int>(file.size()));
+            a.seek(0);
+            doc.reset(new QZ::FStroke::Basis(a, nullptr));
+        },
+        [&](bool completed) {
+            if (!completed) {
+                ASSERT_EQ(doc, nullptr);
+                ASSERT_EQ(tileBlocksInUse(), blocksBefore) << "a failed read kept tile blocks";
+            }
+        });
+    EXPECT_GT(runs, 20);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(savedBytes(*doc), file);
+    doc.reset();
+    EXPECT_EQ(tileBlocksInUse(), blocksBefore);
+}
