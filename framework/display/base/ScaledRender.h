@@ -94,7 +94,7 @@ public:
                                bool mayStore);
 
     // Stores the four values, everything else empty, keepBuffers 1; then
-    // buildMapping.
+    // buildMapping. Zooms must be positive.
     ScaledRender(FBitmap *bitmap, double zoomX, double zoomY, int mode);
     // Frees the tables, the window, the buffers and the reduction scratch.
     ~ScaledRender();

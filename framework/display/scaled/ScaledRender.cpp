@@ -36,10 +36,11 @@ int32_t windowCells(double zoom)
     return (c + 63) / 64 + 1;
 }
 
-// a * b as an item count, or ErrNoMemory past what an int holds.
+// An item count, or ErrNoMemory past what a 32-bit allocation can hold of
+// items up to 16 bytes.
 int32_t checkedCount(int64_t n)
 {
-    if (n < 0 || n > INT_MAX / 4)
+    if (n < 0 || n > INT_MAX / 16)
         throw ErrNoMemory;
     return static_cast<int32_t>(n);
 }

@@ -32,7 +32,8 @@ struct SyntheticSource {
     int bits = 16;
 };
 
-const SyntheticSource *source = nullptr;
+// What the fetchers read (a copy: the tests' sources are local).
+SyntheticSource source;
 int fetchCount = 0;
 std::vector<std::pair<int, int>> fetched;
 
@@ -42,7 +43,7 @@ void fillPlane(Tile &t, int plane, Pt origin)
     auto *d = t.writableData(false);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            d[64 * y + x] = static_cast<typename Tile::Sample>(source->samples(origin.x + x, origin.y + y).v[plane]);
+            d[64 * y + x] = static_cast<typename Tile::Sample>(source.samples(origin.x + x, origin.y + y).v[plane]);
     t.checkUniform();
 }
 
@@ -52,7 +53,7 @@ void fetchTile(Colours &colours, Tile &mask, Pt origin)
     ++fetchCount;
     fetched.emplace_back(origin.x, origin.y);
     uint32_t v;
-    if (source->uniformMask && source->uniformMask(origin.x >> 6, origin.y >> 6, v))
+    if (source.uniformMask && source.uniformMask(origin.x >> 6, origin.y >> 6, v))
         mask.setUniform(sizeof(typename Tile::Sample) == 2 ? v : v * 257);
     else
         fillPlane(mask, 0, origin);
@@ -123,7 +124,7 @@ struct Output16 {
 TEST(ScaledColour, IdentityReturnsTheFetchedTile)
 {
     SyntheticSource s = randomSource(16, 1);
-    source = &s;
+    source = s;
     FBitmap8Bit bitmap(200, 150, 0);
     ScaledRender e(&bitmap, 1.0, 1.0, 1);
     fetchCount = 0;
@@ -149,7 +150,7 @@ TEST(ScaledColour, HalfIsTheBoxReductionOfFourTiles)
 {
     SyntheticSource s = randomSource(16, 2);
     s.uniformMask = nullptr;
-    source = &s;
+    source = s;
     FBitmap8Bit bitmap(300, 300, 0);
     ScaledRender e(&bitmap, 0.5, 0.5, 1);
     ASSERT_EQ(e.kind, 1);
@@ -180,7 +181,7 @@ TEST(ScaledColour, HalfIsTheBoxReductionOfFourTiles)
     SyntheticSource empty;
     empty.samples = [](int, int) { return Pixel{{0, 0xFFFF, 0xFFFF, 0xFFFF}}; };
     empty.uniformMask = [](int, int, uint32_t &v) { return v = 0, true; };
-    source = &empty;
+    source = empty;
     Output16 kept;
     kept.colours = TileRGB16(0x4321);
     e.renderColourTile16(Pt(0, 0), kept.colours, kept.mask, fetch16);
@@ -200,7 +201,7 @@ TEST(ScaledColour, NearestIntegerEnlargementsRepeatTheMap)
         const uint32_t r = mix(x, y, 3);
         return Pixel{{r % 3 ? r & 0xFFFF : 0, (r >> 4) & 0xFFFF, (r >> 8) & 0xFFFF, (r >> 12) & 0xFFFF}};
     };
-    source = &s;
+    source = s;
     for (int f : {2, 3, 4, 8, 16}) {
         FBitmap8Bit bitmap(40, 30, 0);
         ScaledRender e(&bitmap, f, f, 0);
@@ -235,7 +236,7 @@ TEST(ScaledColour, MaskedColumnBoxOfTwoSamples)
         SyntheticSource s;
         s.bits = c.bits;
         s.samples = [full](int x, int) { return x % 2 ? Pixel{{0, 0, 0, 0}} : Pixel{{full, full, full, full}}; };
-        source = &s;
+        source = s;
         FBitmap8Bit bitmap(128, 64, 0);
         ScaledRender e(&bitmap, 0.5, 2.0, 1);
         ASSERT_EQ(e.kind, 3);
@@ -269,7 +270,7 @@ TEST(ScaledColour, UniformMasksShortCutTheTile)
     for (double zoom : {0.3, 0.7, 1.5, 2.5}) {
         ScaledRender e(&bitmap, zoom, zoom, 1);
         // Nothing there: uniform 0 everywhere and no kernel ran.
-        source = &none;
+        source = none;
         scaledPixelState.planeStride = 12345;
         Output16 out;
         out.colours = TileRGB16(0x1111);
@@ -282,7 +283,7 @@ TEST(ScaledColour, UniformMasksShortCutTheTile)
             EXPECT_EQ(out.colours.plane(k).value, 0) << zoom;
         }
         // Fully there: a uniform full mask, colours by the plain forms.
-        source = &full;
+        source = full;
         e.invalidateWindow();
         e.renderColourTile16(Pt(0, 0), out.colours, out.mask, fetch16);
         EXPECT_EQ(out.mask.block, nullptr) << zoom;
@@ -304,7 +305,7 @@ TEST(ScaledColour, ColoursUnderMaskZeroNeverShow)
         const uint32_t r = mix(x, y, 11);
         return r % 2 ? Pixel{{0, 0xFFFF, 0xFFFF, 0xFFFF}} : Pixel{{((r >> 8) & 0xFFFF) | 1, 0, 0, 0}};
     };
-    source = &s;
+    source = s;
     FBitmap8Bit bitmap(200, 200, 0);
     const double zooms[][2] = {{0.3, 0.3}, {0.5, 0.5}, {0.7, 0.7}, {1.5, 1.5}, {2.0, 2.0}, {3.0, 3.0}, {0.5, 2.0}, {2.5, 0.7}};
     for (const auto &z : zooms) {
@@ -325,7 +326,7 @@ TEST(ScaledColour, ColoursUnderMaskZeroNeverShow)
 TEST(ScaledColour, NeighbourTilesReuseTheWindow)
 {
     SyntheticSource s = randomSource(16, 5);
-    source = &s;
+    source = s;
     FBitmap8Bit bitmap(300, 200, 0);
     ScaledRender e(&bitmap, 1.5, 1.5, 1);
     Output16 out;
@@ -364,7 +365,7 @@ template <int Bits>
 void compareWithReference(double zoomX, double zoomY, bool bilinear, uint32_t salt)
 {
     SyntheticSource s = randomSource(Bits, salt);
-    source = &s;
+    source = s;
     const int w = zoomX < 1 ? int(150 / zoomX) : 150, h = zoomY < 1 ? int(130 / zoomY) : 130;
     FBitmap8Bit bitmap(w, h, 0);
     ScaledRender e(&bitmap, zoomX, zoomY, bilinear ? 1 : 0);
