@@ -1,7 +1,7 @@
 // The colour passes over synthetic fetchers: the routes of each kind, the
 // window's reuse of source tiles, the masked forms, and every output pixel
 // of random sources against the slow reference.
-#include "ScaledReference.h"
+#include "tests/display/scaled/ScaledReference.h"
 
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/display/base/ScaledRender.h"

@@ -1,4 +1,4 @@
-#include "ScaledReference.h"
+#include "tests/display/scaled/ScaledReference.h"
 
 #include <cmath>
 

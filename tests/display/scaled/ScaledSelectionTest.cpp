@@ -2,7 +2,7 @@
 // any-set sampling when reduced, the root's own tiles at zoom 1, and the
 // nearest-sampled combined list; each against a reference computed here from
 // the selected area.
-#include "ScaledReference.h"
+#include "tests/display/scaled/ScaledReference.h"
 
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
