@@ -359,6 +359,67 @@ TEST(ScaledColour, NeighbourTilesReuseTheWindow)
     EXPECT_EQ(fetched.size(), 2u);
 }
 
+// Past the picture the masked boxes give nothing: columns past outW by the
+// design, rows past outH because the row after the source may not have been
+// fetched.
+TEST(ScaledColour, ReducedPixelsPastThePictureAreEmpty)
+{
+    SyntheticSource s;
+    s.samples = [](int x, int y) {
+        const uint32_t r = mix(x, y, 21);
+        return Pixel{{r % 4 ? 0xFFFFu : 0x4000u, r & 0xFFFF, 0x1234, 0xFEDC}};
+    };
+    source = s;
+    // 100 x 128 at 0.7: 70 x 90, so the second tile column and the second
+    // tile row lie partly past the picture; the row after the source lies
+    // in a tile that is never fetched.
+    FBitmap8Bit bitmap(100, 128, 0);
+    ScaledRender e(&bitmap, 0.7, 0.7, 1);
+    ASSERT_EQ(e.outW, 70);
+    ASSERT_EQ(e.outH, 90);
+    for (const Pt origin : {Pt(64, 0), Pt(0, 64), Pt(64, 64)}) {
+        Output16 out;
+        e.renderColourTile16(origin, out.colours, out.mask, fetch16);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (origin.x + x < e.outW && origin.y + y < e.outH)
+                    continue;
+                ASSERT_EQ(sampleAt(out.mask, x, y), 0u) << origin.x + x << "," << origin.y + y;
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(sampleAt(out.colours.plane(k), x, y), 0u) << origin.x + x << "," << origin.y + y;
+            }
+    }
+}
+
+// A fetcher that fails passes its error on; the cells filled before it stay
+// valid, so the next call fetches only what is missing.
+int failAfter = -1;
+void failingFetch(FBitmap *bitmap, TileRGB16 &colours, Tile16 &mask, Pt origin)
+{
+    if (failAfter == 0)
+        throw 7;
+    --failAfter;
+    fetch16(bitmap, colours, mask, origin);
+}
+
+TEST(ScaledColour, AFailedFetchKeepsTheCellsBeforeIt)
+{
+    SyntheticSource s = randomSource(16, 9);
+    source = s;
+    FBitmap8Bit bitmap(300, 200, 0);
+    ScaledRender e(&bitmap, 1.5, 1.5, 1);
+    Output16 out;
+    failAfter = 1;
+    fetched.clear();
+    EXPECT_THROW(e.renderColourTile16(Pt(64, 64), out.colours, out.mask, failingFetch), int);
+    ASSERT_EQ(fetched.size(), 1u);
+    fetched.clear();
+    failAfter = -1;
+    e.renderColourTile16(Pt(64, 64), out.colours, out.mask, failingFetch);
+    const std::vector<std::pair<int, int>> rest = {{64, 0}, {0, 64}, {64, 64}};
+    EXPECT_EQ(fetched, rest);
+}
+
 // Every in-picture output pixel of every tile, tiles rendered in row order
 // (so that the window moves and reuses cells), against the reference.
 template <int Bits>
