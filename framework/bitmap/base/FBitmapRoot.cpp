@@ -529,6 +529,31 @@ void FBitmapRoot::activeSelectionTile(Tile1 &out, Point tile)
     }
 }
 
+void FBitmapRoot::activeSelectionTile16(Tile16 &out, Point tile)
+{
+    out.setUniform(0);
+    for (int i = 0; i < activeLayers.count; ++i) {
+        FBitmap *l = activeLayers.items[i];
+        if (!l || !l->visible)
+            continue;
+        l->ensureSelectionCache(true, 0);
+        FBitmap *cache = l->selectionCache;
+        if (!cache)
+            continue;
+        Point abs;
+        l->absoluteOffset(abs, false, nullptr);
+        Tile16 t(0);
+        cache->getTile(t, tile - abs);
+        if (isUniform(t, 0))
+            continue;
+        if (isUniform(t, 0xFFFF)) {
+            out.setUniform(0xFFFF);
+            return;
+        }
+        out.screen(t);
+    }
+}
+
 void FBitmapRoot::activeCoverageTile(Tile16 &out, Point tile)
 {
     out.setUniform(0);

@@ -138,6 +138,8 @@ public:
     // The union of the visible listed layers' selection caches at a tile
     // position.
     void activeSelectionTile(Tile1 &out, Point tile);
+    // The same union as 16-bit samples (0 / 0xFFFF).
+    void activeSelectionTile16(Tile16 &out, Point tile);
     // The union of the visible listed layers' coverage at a tile position.
     void activeCoverageTile(Tile16 &out, Point tile);
     void notifyActiveChanged() { refreshActiveLayers(); }
