@@ -5,6 +5,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/stroke/Attr.h"
 #include "framework/stroke/AttrColor.h"
+#include "framework/stroke/AttrString.h"
 #include "framework/stroke/Drafter.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
@@ -34,6 +35,8 @@ Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
         return new UnitBez(archive, owner);
     case KindAttrColor:
         return new AttrColor(archive, owner);
+    case KindAttrString:
+        return new AttrString(archive, owner);
     default:
         return nullptr;
     }

@@ -7,6 +7,11 @@ two segments, an unused point, a record of unknown kind 999, a one-segment
 path, and a selection naming a segment, a point and the unknown record.
 two_paths_resaved.fstroke: what saving the loaded document must give: the
 unused attribute and point and the unknown record are gone, ids renumbered.
+text_path.fstroke: a text (with its packed word in the one-byte form and a
+run of unknown kind 99) on a path of two segments; text_path_resaved.fstroke
+the same as saving must give it (the long form, without the unknown run).
+caption.qst: a caption file holding a text; caption.record the text's object
+record as saving it must give it.
 
 Also writes the seeds of the document and text-run item fuzz targets.
 """
@@ -162,6 +167,68 @@ def items():
     return out
 
 
+# Text: a face, a size, a colour, characters (one double-byte), a bold run,
+# more characters; the full form adds a run of unknown kind 99.
+def text_runs(full):
+    colour = i32(0) + struct.pack('<4H', 0x1111, 0x2222, 0x3333, 0) + i32(99999998) + i32(5) + i32(0) + u8(0)
+    runs = [item(2, i32(6) + b'Serif\0'), item(4, f32(24.0)), item(5, colour, True),
+            item(1, i32(3) + struct.pack('<3H', 0x41, 0x62, 0x82A0))]
+    if full:
+        runs.append(i32(99) + i32(6) + b'\x55' * 6 + i32(99999998) + i32(0))
+    runs += [item(9, u8(1) + f32(0.25)), item(1, i32(1) + struct.pack('<H', 0x43))]
+    return runs
+
+
+def string_data(short, full):
+    alignment, mode, direction = 2, 0, 4
+    packed = alignment | mode << 3
+    out = i32(7)  # cache word, kept as stored
+    words = i32(direction) + i32(11) + i32(-12) + i32(99999998)
+    out += (u8(packed) if short else i32(packed)) + words
+    out += i32(0)
+    runs = text_runs(full)
+    out += i32(len(runs)) + b''.join(runs) + i32(99999998)
+    extra = b'\xde\xad\xbe'
+    tail = i32(len(extra)) + extra
+    out += i32(len(tail)) + tail
+    source = 'Abc'.encode('ascii') + b'\0'
+    block = i32(len(source)) + source + i32(0)
+    return out + i32(len(block)) + block
+
+
+def attr_record(user):
+    block = i32(len(user)) + user + i32(0)
+    return i32(99999998) + i32(len(block)) + block
+
+
+def string_attr(key, name, deps, full):
+    return Obj(key, 514, name=name, deps=deps,
+               data=lambda ref: attr_record(b'\x09\x08') + string_data(full, full))
+
+
+def text_document(full):
+    objs = [string_attr('S', 'text', ['u1', 'u2'], full)]
+    path = [(0, 0), (0, 0), (40, 0), (40, 0), (40, 0), (80, 0), (80, 0)]
+    for i, (x, y) in enumerate(path):
+        users = ['u1', 'u2'] if i == 3 else (['u1'] if i < 3 else ['u2'])
+        objs.append(point('p%d' % (i + 1), x, y, users))
+    objs.append(bez('u1', ['p1', 'p2', 'p3', 'p4'], 'S', next='u2'))
+    objs.append(bez('u2', ['p4', 'p5', 'p6', 'p7'], 'S', prev='u1'))
+    return document(objs, ['u1'])
+
+
+def caption_record():
+    o = Obj('C', 514, name='caption')
+    return common(o, lambda k: -1) + attr_record(b'') + string_data(False, False)
+
+
+def caption_file():
+    out = i32(0x30) + b''.join(i32(v) for v in (1, 2, 3, 4, 5))
+    out += i32(3) + b'xyz' + i32(0)
+    out += caption_record()
+    return out + b''.join(i32(v) for v in (6, 7, 8, 9)) + i32(2) + b'\x01\x02'
+
+
 def main():
     write(os.path.join(HERE, 'two_paths.fstroke'), build(True))
     write(os.path.join(HERE, 'two_paths_resaved.fstroke'), build(False))
@@ -169,6 +236,12 @@ def main():
     write(os.path.join(seeds, 'two_paths'), build(True))
     write(os.path.join(seeds, 'empty'), document([], []))
     write(os.path.join(HERE, '..', 'fuzz', 'fuzz_textitems', 'items'), items())
+    write(os.path.join(HERE, 'text_path.fstroke'), text_document(True))
+    write(os.path.join(HERE, 'text_path_resaved.fstroke'), text_document(False))
+    write(os.path.join(seeds, 'text_path'), text_document(True))
+    write(os.path.join(HERE, 'caption.qst'), caption_file())
+    write(os.path.join(HERE, 'caption.record'), caption_record())
+    write(os.path.join(HERE, '..', 'fuzz', 'fuzz_caption', 'caption'), caption_file())
 
 
 if __name__ == '__main__':

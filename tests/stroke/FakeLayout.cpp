@@ -1,0 +1,40 @@
+// The rasterizer's part of the render interface, faked: the text layout
+// reports FakeLayout::lines through lineMetrics.
+#include "tests/stroke/FakeLayout.h"
+
+#include "framework/render/RenderStroke.h"
+#include "framework/stroke/Attr.h"
+#include "framework/stroke/Base.h"
+
+namespace StrokeTest {
+
+std::vector<FakeLine> FakeLayout::lines;
+int FakeLayout::calls = 0;
+bool FakeLayout::lastDraw = true;
+bool FakeLayout::lastBoxEmpty = false;
+
+} // namespace StrokeTest
+
+namespace QZ {
+namespace FStroke {
+
+RenderStroke::RenderStroke(int) {}
+RenderStroke::~RenderStroke() = default;
+void RenderStroke::lineMetrics(void *, int, const FloatRect &, float, float, float, float, float) {}
+
+void RenderStroke::layoutText(const FloatRect &box, Attr *attribute, void *context, const TmpPoint<float> *, int,
+                              bool draw)
+{
+    using StrokeTest::FakeLayout;
+    if (!attribute || attribute->kind() != KindAttrString)
+        return;
+    ++FakeLayout::calls;
+    FakeLayout::lastDraw = draw;
+    FakeLayout::lastBoxEmpty = box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0;
+    int i = 0;
+    for (const StrokeTest::FakeLine &l : FakeLayout::lines)
+        lineMetrics(context, i++, box, l.length, l.size, l.leading, l.ascent, l.descent);
+}
+
+} // namespace FStroke
+} // namespace QZ
