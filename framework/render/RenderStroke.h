@@ -26,7 +26,7 @@ public:
     // Lays a string attribute (kind 514; anything else is ignored) out in
     // textBox and calls the line and glyph slots; with draw false only
     // lineMetrics. offset may be none.
-    void layoutText(const FloatRect &textBox, Attr *attribute, void *context, const TmpPoint<float> *offset,
+    void layoutText(const FloatRect &textBox, const Attr *attribute, void *context, const TmpPoint<float> *offset,
                     int outlineMode, bool draw);
 };
 

@@ -1,5 +1,5 @@
-// The rasterizer's part of the render interface, faked: the text layout
-// reports FakeLayout::lines through lineMetrics.
+// The rasterizer's text layout, faked: it reports FakeLayout::lines
+// through lineMetrics.
 #include "tests/stroke/FakeLayout.h"
 
 #include "framework/render/RenderStroke.h"
@@ -18,11 +18,7 @@ bool FakeLayout::lastBoxEmpty = false;
 namespace QZ {
 namespace FStroke {
 
-RenderStroke::RenderStroke(int) {}
-RenderStroke::~RenderStroke() = default;
-void RenderStroke::lineMetrics(void *, int, const FloatRect &, float, float, float, float, float) {}
-
-void RenderStroke::layoutText(const FloatRect &box, Attr *attribute, void *context, const TmpPoint<float> *, int,
+void RenderStroke::layoutText(const FloatRect &box, const Attr *attribute, void *context, const TmpPoint<float> *, int,
                               bool draw)
 {
     using StrokeTest::FakeLayout;
