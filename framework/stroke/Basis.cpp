@@ -11,6 +11,7 @@
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
 #include "framework/stroke/UnitBez.h"
+#include "framework/stroke/UnitGroup.h"
 #include "framework/stroke/View.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
         return new Pt(archive, owner);
     case KindUnitBez:
         return new UnitBez(archive, owner);
+    case KindUnitGroup:
+        return new UnitGroup(archive, owner);
     case KindAttrColor:
         return new AttrColor(archive, owner);
     case KindAttrString:

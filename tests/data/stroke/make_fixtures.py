@@ -12,6 +12,9 @@ run of unknown kind 99) on a path of two segments; text_path_resaved.fstroke
 the same as saving must give it (the long form, without the unknown run).
 caption.qst: a caption file holding a text; caption.record the text's object
 record as saving it must give it.
+group_path.fstroke: a group whose nested document holds a path, with
+reserved words and a 5-byte extension block in its record;
+group_path_resaved.fstroke the same as saving must give it.
 
 Also writes the seeds of the document and text-run item fuzz targets.
 """
@@ -229,6 +232,35 @@ def caption_file():
     return out + b''.join(i32(v) for v in (6, 7, 8, 9)) + i32(2) + b'\x01\x02'
 
 
+def group(key, corners, nested, flag, full):
+    def data(ref):
+        out = unit_part(ref, None, 0)
+        if full:
+            # Reserved words as another writer may leave them, and a first
+            # extension block of 5 bytes.
+            out += i32(1) + i32(2) + i32(3) + i32(4) + i32(5) + b'\x01\x02\x03\x04\x05' + i32(0) * 3
+        else:
+            out += i32(0) * 8
+        out += f32(-10.0) + f32(-20.0) + f32(50.0) + f32(40.0) + bytes([1, 0, 0, 0]) + u8(flag)
+        return out + b''.join(i32(ref(c)) for c in corners) + nested
+    return Obj(key, 258, data=data)
+
+
+def group_document(full):
+    # The nested document: a colour attribute and a curved segment that
+    # reaches beyond the content rectangle.
+    inner = [colour_attr('A', None, ['n1'], b'', (0, 0xFFFF, 0))]
+    for i, (x, y) in enumerate([(0, 0), (0, 60), (40, 60), (40, 0)]):
+        inner.append(point('m%d' % (i + 1), x, y, ['n1']))
+    inner.append(bez('n1', ['m1', 'm2', 'm3', 'm4'], 'A'))
+    nested = document(inner, ['n1'])
+    objs = []
+    for i, (x, y) in enumerate([(100, 100), (160, 100), (160, 160), (100, 160)]):
+        objs.append(point('c%d' % (i + 1), x, y, ['G']))
+    objs.append(group('G', ['c1', 'c2', 'c3', 'c4'], nested, 1, full))
+    return document(objs, ['G'])
+
+
 def main():
     write(os.path.join(HERE, 'two_paths.fstroke'), build(True))
     write(os.path.join(HERE, 'two_paths_resaved.fstroke'), build(False))
@@ -242,6 +274,9 @@ def main():
     write(os.path.join(HERE, 'caption.qst'), caption_file())
     write(os.path.join(HERE, 'caption.record'), caption_record())
     write(os.path.join(HERE, '..', 'fuzz', 'fuzz_caption', 'caption'), caption_file())
+    write(os.path.join(HERE, 'group_path.fstroke'), group_document(True))
+    write(os.path.join(HERE, 'group_path_resaved.fstroke'), group_document(False))
+    write(os.path.join(seeds, 'group_path'), group_document(True))
 
 
 if __name__ == '__main__':
