@@ -18,4 +18,8 @@ inline constexpr SjisLeadTable sjisLeadTable{};
 
 inline bool isSjisLeadByte(unsigned char c) { return sjisLeadTable.lead[c] != 0; }
 
+// The single-byte katakana and their punctuation (0xA1 to 0xDF): text that,
+// like a double-byte character, needs a Japanese font.
+inline bool isSjisKana(unsigned char c) { return c >= 0xA1 && c <= 0xDF; }
+
 } // namespace QZ

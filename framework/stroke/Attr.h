@@ -44,7 +44,8 @@ public:
     // Copies size bytes into a block of its own (32-byte aligned); no data
     // or size <= 0 leaves an empty block when there was data.
     void setUserData(const void *data, int32_t size);
-    // Computed once, then cached; outputs untouched without a size.
+    // Computed once, then cached; outputs untouched without a size. (The
+    // rasterizer's side calls it getLayoutSize.)
     bool contentSize(float &width, float &height);
 
     void *userBlock;

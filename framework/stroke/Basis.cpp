@@ -8,11 +8,13 @@
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/AttrRoad.h"
 #include "framework/stroke/Bitmap.h"
+#include "framework/stroke/AttrString.h"
 #include "framework/stroke/Drafter.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
 #include "framework/stroke/UnitBez.h"
+#include "framework/stroke/UnitGroup.h"
 #include "framework/stroke/View.h"
 
 #include <algorithm>
@@ -35,6 +37,8 @@ Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
         return new Pt(archive, owner);
     case KindUnitBez:
         return new UnitBez(archive, owner);
+    case KindUnitGroup:
+        return new UnitGroup(archive, owner);
     case KindAttrColor:
         return new AttrColor(archive, owner);
     case KindAttrBitmap:
@@ -45,6 +49,8 @@ Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
         return new AttrRoad(archive, owner);
     case KindBitmap:
         return new Bitmap(archive, owner);
+    case KindAttrString:
+        return new AttrString(archive, owner);
     default:
         return nullptr;
     }

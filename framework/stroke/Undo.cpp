@@ -218,35 +218,47 @@ void UndoSetUsrBuff::Do()
 // ---- UndoSetAttr -----------------------------------------------------------
 
 UndoSetAttr::UndoSetAttr(Unit *u, int s, bool d)
-    : document(u->owner), unit(u), stored(u->attrs[s]), slot(s), detach(d ? 1 : 0)
+    : document(u->owner), unit(u), stored(u->attrs[s]), slot(s), detach(d ? 1 : 0), owns(0)
 {
-    if (detach && stored && stored->dependentCount() <= 1 && stored->inRing())
+    if (detach && stored && stored->dependentCount() <= 1 && stored->inRing()) {
         takeOut(document, stored);
+        owns = 1;
+    }
 }
 
 UndoSetAttr::~UndoSetAttr()
 {
-    if (!detach || !stored || stored->dependentCount() != 0)
-        return;
-    if (stored->inRing() && stored->owner)
-        stored->owner->unlink(stored);
-    delete stored;
+    if (owns && stored->dependentCount() == 0)
+        delete stored;
 }
 
 void UndoSetAttr::Do()
 {
     Attr *left = unit->attrs[slot];
     unit->setAttr(stored, slot);
+    uint8_t ownsLeft = 0;
     if (detach) {
         // Only objects out of the ring are linked, and only linked ones taken
         // out, so the ring stays whole whatever the counts say.
         if (stored && stored->dependentCount() == 1 && !stored->inRing()) {
             document->link(stored);
         }
-        if (left && left->dependentCount() == 0 && left->inRing())
+        if (left && left->dependentCount() == 0 && left->inRing()) {
             takeOut(document, left);
+            ownsLeft = 1;
+        }
     }
     stored = left;
+    owns = ownsLeft;
+}
+
+// ---- UndoSetPt -------------------------------------------------------------
+
+void UndoSetPt::Do()
+{
+    Pt *replaced = unit->point(index);
+    unit->setPoint(index, point, false);
+    point = replaced;
 }
 
 // ---- UndoPtModify ----------------------------------------------------------

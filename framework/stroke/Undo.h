@@ -134,7 +134,9 @@ public:
 
 // An attribute slot of a unit; built just before the slot changes. With
 // detach, an attribute no other unit uses leaves the document while it is
-// out of the slot, and comes back with it.
+// out of the slot, and comes back with it. The record that took it out owns
+// it until it goes back: several records of one step may hold the same
+// attribute (one per slot it filled), and only one of them deletes it.
 class UndoSetAttr : public Undo {
 public:
     UndoSetAttr(Unit *unit, int slot, bool detach);
@@ -146,6 +148,7 @@ public:
     Attr *stored;
     int32_t slot;
     uint8_t detach;
+    uint8_t owns;
 };
 
 // Positions of points. A point listed twice comes back to its first
@@ -162,6 +165,18 @@ public:
     Array<PtSnapshot> snapshots;
     ObjectList points;
     uint8_t reverse;
+};
+
+// A point slot of a unit; built before the slot changes. Do puts the
+// recorded point back and keeps the one it replaced.
+class UndoSetPt : public Undo {
+public:
+    UndoSetPt(Unit *u, int slot, Pt *p) : unit(u), index(slot), point(p) {}
+    void Do() override;
+
+    Unit *unit;
+    int32_t index;
+    Pt *point;
 };
 
 // Selection of one object; built with active set, so the first Do

@@ -11,6 +11,14 @@ bitmap_road.fstroke: a bitmap object whose raster is the version-9999
 record of the 2 x 2 RGB picture with alpha of tests/data/records inside a
 QZF stream, a frame attribute showing it on a one-segment path, and a road
 with two labelled items on a two-segment path; it saves back to itself.
+text_path.fstroke: a text (with its packed word in the one-byte form and a
+run of unknown kind 99) on a path of two segments; text_path_resaved.fstroke
+the same as saving must give it (the long form, without the unknown run).
+caption.qst: a caption file holding a text; caption.record the text's object
+record as saving it must give it.
+group_path.fstroke: a group whose nested document holds a path, with
+reserved words and a 5-byte extension block in its record;
+group_path_resaved.fstroke the same as saving must give it.
 
 Also writes the seeds of the document and text-run item fuzz targets.
 """
@@ -184,6 +192,33 @@ def qzf_stream(record, kind, width, height):
     for a non-zero version), the main chunk and the end chunk."""
     header = b'Morlang\0qzf\0\0\0\0\0' + bytes([2, 0]) + bytes(14)
     return header + i32(1) + i32(-1) + i32(kind) + i32(width) + i32(height) + record + i32(255) + i32(0)
+# Text: a face, a size, a colour, characters (one double-byte), a bold run,
+# more characters; the full form adds a run of unknown kind 99.
+def text_runs(full):
+    colour = i32(0) + struct.pack('<4H', 0x1111, 0x2222, 0x3333, 0) + i32(99999998) + i32(5) + i32(0) + u8(0)
+    runs = [item(2, i32(6) + b'Serif\0'), item(4, f32(24.0)), item(5, colour, True),
+            item(1, i32(3) + struct.pack('<3H', 0x41, 0x62, 0x82A0))]
+    if full:
+        runs.append(i32(99) + i32(6) + b'\x55' * 6 + i32(99999998) + i32(0))
+    runs += [item(9, u8(1) + f32(0.25)), item(1, i32(1) + struct.pack('<H', 0x43))]
+    return runs
+
+
+def string_data(short, full):
+    alignment, mode, direction = 2, 0, 4
+    packed = alignment | mode << 3
+    out = i32(7)  # cache word, kept as stored
+    words = i32(direction) + i32(11) + i32(-12) + i32(99999998)
+    out += (u8(packed) if short else i32(packed)) + words
+    out += i32(0)
+    runs = text_runs(full)
+    out += i32(len(runs)) + b''.join(runs) + i32(99999998)
+    extra = b'\xde\xad\xbe'
+    tail = i32(len(extra)) + extra
+    out += i32(len(tail)) + tail
+    source = 'Abc'.encode('ascii') + b'\0'
+    block = i32(len(source)) + source + i32(0)
+    return out + i32(len(block)) + block
 
 
 def attr_record(user):
@@ -263,6 +298,61 @@ def bitmap_road():
     objs.append(bez('r1', ['rp1', 'rp2', 'rp3', 'rp4'], 'R', next='r2'))
     objs.append(bez('r2', ['rp4', 'rp5', 'rp6', 'rp7'], 'R', prev='r1'))
     return document(objs, ['f1'])
+def string_attr(key, name, deps, full):
+    return Obj(key, 514, name=name, deps=deps,
+               data=lambda ref: attr_record(b'\x09\x08') + string_data(full, full))
+
+
+def text_document(full):
+    objs = [string_attr('S', 'text', ['u1', 'u2'], full)]
+    path = [(0, 0), (0, 0), (40, 0), (40, 0), (40, 0), (80, 0), (80, 0)]
+    for i, (x, y) in enumerate(path):
+        users = ['u1', 'u2'] if i == 3 else (['u1'] if i < 3 else ['u2'])
+        objs.append(point('p%d' % (i + 1), x, y, users))
+    objs.append(bez('u1', ['p1', 'p2', 'p3', 'p4'], 'S', next='u2'))
+    objs.append(bez('u2', ['p4', 'p5', 'p6', 'p7'], 'S', prev='u1'))
+    return document(objs, ['u1'])
+
+
+def caption_record():
+    o = Obj('C', 514, name='caption')
+    return common(o, lambda k: -1) + attr_record(b'') + string_data(False, False)
+
+
+def caption_file():
+    out = i32(0x30) + b''.join(i32(v) for v in (1, 2, 3, 4, 5))
+    out += i32(3) + b'xyz' + i32(0)
+    out += caption_record()
+    return out + b''.join(i32(v) for v in (6, 7, 8, 9)) + i32(2) + b'\x01\x02'
+
+
+def group(key, corners, nested, flag, full):
+    def data(ref):
+        out = unit_part(ref, None, 0)
+        if full:
+            # Reserved words as another writer may leave them, and a first
+            # extension block of 5 bytes.
+            out += i32(1) + i32(2) + i32(3) + i32(4) + i32(5) + b'\x01\x02\x03\x04\x05' + i32(0) * 3
+        else:
+            out += i32(0) * 8
+        out += f32(-10.0) + f32(-20.0) + f32(50.0) + f32(40.0) + bytes([1, 0, 0, 0]) + u8(flag)
+        return out + b''.join(i32(ref(c)) for c in corners) + nested
+    return Obj(key, 258, data=data)
+
+
+def group_document(full):
+    # The nested document: a colour attribute and a curved segment that
+    # reaches beyond the content rectangle.
+    inner = [colour_attr('A', None, ['n1'], b'', (0, 0xFFFF, 0))]
+    for i, (x, y) in enumerate([(0, 0), (0, 60), (40, 60), (40, 0)]):
+        inner.append(point('m%d' % (i + 1), x, y, ['n1']))
+    inner.append(bez('n1', ['m1', 'm2', 'm3', 'm4'], 'A'))
+    nested = document(inner, ['n1'])
+    objs = []
+    for i, (x, y) in enumerate([(100, 100), (160, 100), (160, 160), (100, 160)]):
+        objs.append(point('c%d' % (i + 1), x, y, ['G']))
+    objs.append(group('G', ['c1', 'c2', 'c3', 'c4'], nested, 1, full))
+    return document(objs, ['G'])
 
 
 def main():
@@ -274,6 +364,15 @@ def main():
     write(os.path.join(HERE, 'bitmap_road.fstroke'), bitmap_road())
     write(os.path.join(seeds, 'bitmap_road'), bitmap_road())
     write(os.path.join(HERE, '..', 'fuzz', 'fuzz_textitems', 'items'), items())
+    write(os.path.join(HERE, 'text_path.fstroke'), text_document(True))
+    write(os.path.join(HERE, 'text_path_resaved.fstroke'), text_document(False))
+    write(os.path.join(seeds, 'text_path'), text_document(True))
+    write(os.path.join(HERE, 'caption.qst'), caption_file())
+    write(os.path.join(HERE, 'caption.record'), caption_record())
+    write(os.path.join(HERE, '..', 'fuzz', 'fuzz_caption', 'caption'), caption_file())
+    write(os.path.join(HERE, 'group_path.fstroke'), group_document(True))
+    write(os.path.join(HERE, 'group_path_resaved.fstroke'), group_document(False))
+    write(os.path.join(seeds, 'group_path'), group_document(True))
 
 
 if __name__ == '__main__':
