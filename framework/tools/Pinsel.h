@@ -1,39 +1,115 @@
 #pragma once
-// The tool host: it runs the editing tools over the current picture and
-// gathers their raster undo records into one step per user action.
+// The tool host: it runs the editing tools over one layered bitmap, routes
+// their input, reports their progress and gathers their raster undo records
+// into one step per user action, which it hands to its host.
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/Array.h"
+#include "framework/core/Point.h"
+#include "framework/core/Rect.h"
+#include "framework/core/String.h"
+#include "framework/core/colour/FColor.h"
 #include "framework/stroke/Drafter.h"
+#include "framework/tools/base/Clock.h"
+#include "framework/tools/base/Progress.h"
+
+#include <cstdint>
 
 namespace QZ {
 
+class ARCBase;
+class GStroke;
+
 namespace FStroke {
 class Aid;
-}
+class Cmd;
+class Unit;
+} // namespace FStroke
 
-class Pinsel {
+class Pinsel : public Progress, public Clock {
 public:
-    // One tool step the host runs on its picture: started once when it is
-    // installed, finished once when it is done or replaced, then deleted.
-    // The root keeps a stack of engaged aids and finishes them with the host.
-    class Aid : public FBitmapRoot::Aid {
+    using PointF = TmpPoint<float>;
+
+    // The input of every tool object. Points are in the coordinates of the
+    // bitmap the view shows, already rounded for the receiver; pressure and
+    // flags pass through from the view.
+    class Evt {
+    public:
+        Evt() = default;
+        virtual ~Evt() = default;
+        Evt(const Evt &) = delete;
+        Evt &operator=(const Evt &) = delete;
+
+        virtual void buttonDown(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags, int hit);
+        virtual void buttonUp(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags, int hit);
+        virtual void rightButtonDown(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags,
+                                     int hit);
+        virtual void rightButtonUp(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags,
+                                   int hit);
+        virtual void mouseMove(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags, int hit);
+        virtual void keyDown(void *view, Pinsel &host, int key, int repeat);
+        virtual void keyUp(void *view, Pinsel &host, int key, int repeat);
+        virtual void idle(void *data, Pinsel &host);
+    };
+
+    // A named tool object with a parameter block and the stage hooks that
+    // compose modes and filters implement.
+    class Obj : public Evt {
+    public:
+        // The object's parameter block (none: null) and its size in bytes.
+        virtual void *paramBlock(int32_t *size);
+        virtual void paramsChanged() {}
+        // Reads exactly the block's size into the block, then paramsChanged;
+        // short data is the archive's failure.
+        virtual void readParams(ARCBase &archive);
+        virtual void writeParams(ARCBase &archive);
+        virtual void stageReset(int32_t) {}
+        virtual void stageMark(int32_t, int32_t) {}
+        virtual bool isDirect(int32_t) { return true; }
+        virtual bool stageQuery(int32_t) { return false; }
+        virtual bool begin(void *, Pinsel &) { return true; }
+        virtual void end(void *, Pinsel &) {}
+
+        String name;
+    };
+
+    // A command's user-interface object; a drag variant remembers where the
+    // drag started.
+    class UI {
+    public:
+        virtual ~UI() = default;
+    };
+    class UIDrag : public UI {
+    public:
+        PointF dragStart;
+        bool hasDragStart = false;
+    };
+
+    // Compose modes: how a paint reaches the target.
+    class Compose;
+
+    // One tool step on the picture, one-shot or interactive. The root keeps
+    // the stack of aids (owned); the top one is the active aid, and while it
+    // wants input it is the engaged aid that takes every event.
+    class Aid : public Obj, public FBitmapRoot::Aid {
     public:
         // view: the view the step is made for; its undo steps carry it.
-        explicit Aid(void *view = nullptr) : view(view), tracking(0), done(0), stamp(0) {}
-        Aid(const Aid &) = delete;
-        Aid &operator=(const Aid &) = delete;
+        explicit Aid(void *view = nullptr) : view(view), tracking(false), done(false), stamp(0) {}
 
-        virtual bool isTracking() const { return tracking != 0; }
-        virtual bool isDone() const { return done != 0; }
+        virtual bool isTracking() const { return tracking; }
+        virtual bool isDone() const { return done; }
+        virtual bool isApplicable(Pinsel &) { return true; }
         virtual void start(Pinsel &) {}
         // Nothing left to end in the base.
         void finish(Pinsel *host) override;
+        virtual const char *displayName() const { return nullptr; }
+        virtual bool roundsToNearest() const { return true; }
+        virtual bool wantsInput() const { return false; }
 
         void *view;
-        uint8_t tracking;
-        uint8_t done;
-        int32_t stamp;
+        bool tracking;
+        bool done;
+        int32_t stamp; // set when the host runs it
     };
 
     // Runs one vector edit through the host's drafter, then is done.
@@ -52,6 +128,29 @@ public:
         using AidPath::AidPath;
     };
 
+    // The persistent drawing tool the host chose: it takes the events no aid
+    // takes. The host does not own it.
+    class Cmd : public Obj {
+    public:
+        explicit Cmd(Compose *compose = nullptr) : compose(compose), stamp(0) {}
+
+        virtual bool isTracking() const { return false; }
+        virtual UI *ui() { return nullptr; }
+        // Whether the default drag aids may start and the command's cursor
+        // shows. Every compose mode answers false.
+        virtual bool consents(Pinsel &) { return false; }
+        // Whether the command paints the layers' pixels (its events then go
+        // to the first visible active layer).
+        virtual bool paintsBitmaps() { return false; }
+        virtual bool roundsToNearest() const { return true; }
+        // The command of the target's stroke document, or none.
+        virtual FStroke::Cmd *pathCommand() { return nullptr; }
+        virtual bool hasPathCommand() { return pathCommand() != nullptr; }
+
+        Compose *compose; // not owned
+        int32_t stamp;    // set by setCommand
+    };
+
     // The host's drafter: a finished vector step becomes one raster step of
     // the host (an UndoPath), stamped like every other.
     class Drafter : public FStroke::Drafter {
@@ -65,70 +164,238 @@ public:
     // The image filters, a library above this one.
     class Filter;
 
-    // The picture edited (or none) and the command that made the host.
-    Pinsel(FBitmapRoot *root, void *command);
-    virtual ~Pinsel();
+    // An outside record linked to a host; the host clears the link when it
+    // goes.
+    class Observer {
+    public:
+        Pinsel *host = nullptr;
+    };
+
+    // bitmap becomes both target and base (none allowed); the command is
+    // not owned.
+    Pinsel(FBitmap *bitmap, Cmd *command);
+    // Deletes the clipboard bitmaps, an open undo step and the step kept by
+    // the default takeUndo; the command, the root's aids and the bitmaps
+    // stay.
+    ~Pinsel() override;
     Pinsel(const Pinsel &) = delete;
     Pinsel &operator=(const Pinsel &) = delete;
 
-    // Opens a nested step: a new empty array in the open step, or the root
-    // of a new step at depth 0 (then the stamp source is remembered).
-    // Returns the new depth.
-    int beginUndo(const void *stampSource);
-    // Appends a record to the innermost open step (an array without items
+    // ---- Tools ----------------------------------------------------------------
+
+    // The root of target, or rootFallback without a target; none when
+    // neither gives one.
+    FBitmapRoot *operationRoot() const;
+
+    // Makes cmd current (none allowed; the old one is not deleted) with the
+    // stamp; an open undo step goes to takeUndo first.
+    void setCommand(Cmd *cmd, int32_t stamp);
+    // Retires the active aid, then runs aid (taken; none only retires).
+    // Without a root the aid is deleted. Framework errors are caught: the
+    // open undo step goes to takeUndo. Ends with closeFeedback.
+    void startAid(Aid *aid, int32_t stamp);
+    // Pushes aid on the root's stack and starts it without retiring the
+    // active one; aids done by then are finished and deleted. Without a
+    // root it returns false and the caller keeps the aid; otherwise the aid
+    // is taken (an aid whose start fails is removed and deleted, and the
+    // error passes on).
+    bool runAid(Aid *aid, int32_t stamp);
+    // The top of the root's aid stack, or none.
+    Aid *activeAid() const;
+    // The aid that takes input now, or none; on the way it retires aids
+    // that are done or no longer applicable (not the one whose slot runs).
+    Aid *engagedAid();
+    // Finishes and deletes every aid of the root, from the top down; true
+    // when there was one. A framework error from a finish is caught and the
+    // open undo step goes to takeUndo.
+    bool retireAllAids();
+    bool finishPendingAids() { return retireAllAids(); }
+    // A command is current and it edits the stroke document.
+    bool isPathCommand();
+    // A command is current, there is a target, and the target carries no
+    // stroke document or the command edits it.
+    bool commandTakesEvents();
+
+    // Cursor slots: 0 the command's, 1 the default, 2 the aid's.
+    void setCursorSlot(int32_t code, int slot);
+    // The cursor code the view shows: 4 while the busy indicator is shown,
+    // else the aid's while an aid is active, else the command's when set and
+    // the command consents, else the default.
+    int32_t cursorKind();
+    // With gridSnap and both steps above 0.0001, moves the point to the
+    // nearest grid lines.
+    void snapToGrid(float &x, float &y) const;
+    // Copies the shapes into outline list `list` of base, telling its
+    // displays; nothing without base.
+    void showFeedbackShapes(const FBitmap::ShapeList &shapes, int list);
+    // The selected part of the first visible active layer fitted into
+    // width x height (new, owned by the caller), or none without target,
+    // root or selection.
+    FBitmap *targetPreview(int width, int height, int extra);
+
+    // Brackets an event: with force, or without an active aid for a command
+    // that paints bitmaps, the first visible active child layer of target
+    // becomes the target until leaveEvent.
+    void enterEvent(const PointF *point, bool force);
+    void leaveEvent();
+
+    // ---- Progress and busy ----------------------------------------------------
+
+    void advance(int steps) override;
+    int beginStage(int total, const char *title) override;
+    void endStage() override;
+    void resetProgress() override;
+    int setProgressText(const char *text) override;
+    void beginBusy() override;
+    void endBusy() override;
+    void tickBusy() override;
+    // Ends whatever progress run or busy period an input event left open.
+    void closeFeedback();
+
+    // ---- Undo steps -----------------------------------------------------------
+
+    // Opens a level: a new list in the innermost open level, or a new step
+    // for the view at depth 0. Returns the new depth.
+    int beginUndo(const void *view);
+    // Appends a record to the innermost open level (an array without items
     // is deleted instead); with no step open the record is deleted. Takes
     // ownership in every case, also when appending fails.
     void addUndo(FBitmap::UndoBase *record);
-    // Closes the innermost level. An empty nested array is dropped. At
-    // depth 0 the step is stamped and, with handOver, given to takeUndo
-    // (none comes back); without it the caller owns the returned step.
+    // Closes the innermost level; an empty one is dropped. At depth 0 the
+    // step is stamped and, with handOver, given to takeUndo (none comes
+    // back); without it the caller owns the returned step. An inner level
+    // closed without handOver is detached and returned.
     FBitmap::UndoAry *endUndo(bool handOver);
-    int undoDepth() const { return steps.count; }
+    int undoDepth() const { return undoLevels; }
+    // After a failure: the drafter's open step, then the open raster step
+    // (unstamped, as far as it got) go to takeUndo.
+    void flushPendingUndo();
 
-    // Clears selection channel n of the current root as one handed-over
-    // step (the record also becomes the current record, not owned); a
-    // channel that is not entirely empty is announced to
-    // invalidateSelection first. Nothing without a root or a channel.
-    void clearSelection(const void *stampSource, int n);
-    // The current root's active layers are no longer active, as one
-    // handed-over step.
-    void deselectAllLayers(const void *stampSource);
+    // ---- Raster steps on the root ---------------------------------------------
+
+    // Clears selection channel n of the root as one handed-over step (the
+    // record also becomes paintRecord, not owned); a channel that is not
+    // entirely empty is announced to invalidateSelection first. Nothing
+    // without a root or a channel.
+    void clearSelection(const void *view, int n);
+    // The root's active layers are no longer active, as one handed-over
+    // step.
+    void deselectAllLayers(const void *view);
     // The active layers merged into their parents and removed, as one step
     // (the result of endUndo with handOver).
-    FBitmap::UndoAry *mergeActiveLayersDown(const void *stampSource, bool handOver);
+    FBitmap::UndoAry *mergeActiveLayersDown(const void *view, bool handOver);
     // The active layers' area becomes selection channel c (made when
     // missing) and the layers are merged down, as one step; none without
     // active layers.
-    FBitmap::UndoAry *mergeActiveLayersToSelection(const void *stampSource, int c, bool handOver);
+    FBitmap::UndoAry *mergeActiveLayersToSelection(const void *view, int c, bool handOver);
+
+    // ---- Host slots -------------------------------------------------------------
+
+    // Receives a finished step and owns it; the default keeps the last one.
+    virtual void takeUndo(const void *view, Pinsel *host, FBitmap::UndoAry *step);
+    // Messages through the environment's error box; each clears the
+    // modifier bits afterwards (a modal box swallows the key releases).
+    virtual void message(const char *text);
+    virtual void messageEmptySelection();
+    virtual void messageJapaneseFont();
+    // Redraw requests for a changed area of the target.
+    virtual void invalidate(void *view, Pinsel *host, Compose *compose, const FloatRect &rect);
+    virtual void invalidateAll(void *view, Pinsel *host, Compose *compose, const FloatRect &rect);
+    virtual void captureMouse(void *view, Pinsel *host);
+    virtual void releaseMouse(void *view, Pinsel *host);
+    // The progress display.
+    virtual void showProgress(int whole, int position, const char *title);
+    virtual void hideProgress();
+    // false cancels the run.
+    virtual bool stepProgress(int delta);
+    virtual void abortProgress();
+    virtual int showProgressText(const char *text);
+    // A millisecond clock; with the default 0 no display ever shows.
+    virtual int32_t tickCount();
     // Called before a non-empty selection channel is cleared.
-    virtual void invalidateSelection(const void *stampSource, FBitmap *channel, FBitmapRoot *root, int n);
+    virtual void invalidateSelection(const void *view, FBitmap *channel, FBitmapRoot *root, int n);
+    // Where a dragged layer is: 0 still here, 2 asks for a copy, any other
+    // value means it left the view.
+    virtual int dropTarget(void *view, const PointF &point);
+    // Owns the bitmap; the default deletes it.
+    virtual void takeDroppedLayer(void *view, const PointF &point, FBitmap *bitmap);
+    // Stroke document hooks of the drafter.
+    virtual bool strokeHookA(int32_t value);
+    virtual bool editNewString(FStroke::Unit *unit, int32_t flags);
+    // 0x8000 nothing done, 0x8001 changed.
+    virtual int32_t editStrings(int32_t value);
+    virtual int32_t strokeHookB(int32_t value);
+    virtual void strokeDocumentModified(FStroke::Basis *document, int32_t value, int32_t flag);
+    virtual void strokeDocumentNotice(FStroke::Basis *document, int32_t a, int32_t b);
+    // The busy indicator; false from pollBusy cancels the work.
+    virtual void showBusy();
+    virtual void hideBusy();
+    virtual bool pollBusy();
 
-    // Receives a finished step; the base deletes it.
-    virtual void takeUndo(const void *stampSource, Pinsel *host, FBitmap::UndoAry *step);
+    // ---- Fields -----------------------------------------------------------------
 
-    // Finishes and deletes the current aid, then installs the new one (owned
-    // from now on) with the stamp and starts it; one that is done at once is
-    // finished and deleted. A framework error is caught here: the aid is
-    // deleted and the open undo steps are closed and handed over.
-    void startAid(Aid *aid, int32_t stamp);
-    // Finishes and deletes the current aid; true when there was one.
-    bool finishPendingAids();
-    Aid *activeAid() const { return aid; }
+    uint8_t modifierKeys;        // bit 0 Shift, bit 1 Ctrl, bit 2 Tab
+    bool pasteMergesFloats;
+    bool invertCapsLock;
+    FBitmap *target;             // what events and edits act on; not owned
+    FBitmap *base;               // the bitmap attached (the page); not owned
+    FBitmapRoot *rootFallback;   // the root without a target; not owned
+    Cmd *command;                // not owned
+    int32_t paintState;
+    Compose *paintCompose;
+    FBitmap::UndoBase *paintRecord; // the paint's raster record, not owned
+    Array<FBitmap *> clipboardBitmaps; // owned
+    Array<FBitmap *> clipboardSources;
+    FBitmap *clipboardOrigin;
+    bool holdDefaultAids;
+    FColor drawColor;
+    Observer *observer;
+    Drafter drafter;             // the stroke-input router
 
-    FBitmapRoot *bitmap;                 // the current root, not owned
-    void *command;                       // not owned
-    FBitmap::UndoBase *currentRecord;    // installed by the compose modes, not owned
-    int32_t currentStamp;                // written into each finished step
-    Drafter drafter;                     // the stroke-input router
+    // Progress: a run of nested stages over a whole of 1000 units.
+    struct Stage {
+        float scale; // units per step of the stage
+    };
+    String progressTitle;
+    int32_t progressRunning;
+    int32_t progressShown;       // shown in this run; cleared by the next
+    int32_t progressStartTick;
+    int32_t progressDelay;       // ms; negative: never shown
+    int32_t stageDepth;
+    float progressWhole;
+    float progressPos;
+    String progressText;
+    Array<Stage> stages;
+
+    float nudgeStep;
+    Compose *defaultComposeBitmap;
+    Compose *defaultComposeErase;
+
+    // Busy: a nested period, shown after a delay.
+    int32_t busyActive;
+    int32_t busyShown;
+    int32_t busyStartTick;
+    int32_t busyDelay;           // ms; negative: never shown
+    int32_t busyDepth;
+
+    int32_t stamp;               // operation stamp written into each finished step
+    float gridStepX, gridStepY;  // the delivering view's grid
+    bool gridSnap;
+    int32_t cursorSlots[3];
+    FBitmap *swappedTarget;      // the target enterEvent replaced
+    bool inDispatch;             // an aid's slot runs
+    int32_t reduceMethod, reduceCount;
+    uint8_t reduceLevel;
 
 private:
-    // After a failure: closes every open vector and raster level, handing
-    // the steps over.
-    void flushPendingUndo();
+    // Pops the top aid, finishes it (inDispatch set) and deletes it.
+    void retireTop(FBitmapRoot &root);
 
-    Aid *aid;                            // the current aid, owned
-    Array<FBitmap::UndoAry *> steps;     // open levels, outermost first (the first one owned)
-    const void *stampSource;
+    FBitmap::UndoAry *undoRoot;          // the open step, owned
+    int32_t undoLevels;                  // open levels
+    Array<FBitmap::UndoAry *> undoStack; // open levels, outermost first
+    const void *undoView;                // the view the step was opened for
+    FBitmap::UndoAry *keptStep;          // the default takeUndo's, owned
 };
 
 } // namespace QZ
