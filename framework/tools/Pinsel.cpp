@@ -8,11 +8,13 @@
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/colour/Palette.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/stroke/Undo.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace QZ {
 
@@ -95,7 +97,7 @@ Pinsel::Pinsel(FBitmap *bitmap, Cmd *cmd)
       clipboardBitmaps(0, 16), clipboardSources(0, 16), clipboardOrigin(nullptr), holdDefaultAids(false),
       observer(nullptr), drafter(*this), progressRunning(0), progressShown(0), progressStartTick(0),
       progressDelay(1000), stageDepth(0), progressWhole(0), progressPos(0), stages(0, 16), nudgeStep(1.0f),
-      defaultComposeBitmap(nullptr), defaultComposeErase(nullptr), busyActive(0), busyShown(0), busyStartTick(0),
+      defaultComposeBitmap(nullptr), defaultComposeErase(nullptr), readouts(0, 16), readoutSlots(4), busyActive(0), busyShown(0), busyStartTick(0),
       busyDelay(1000), busyDepth(0), stamp(0), gridStepX(10.0f), gridStepY(10.0f),
       gridSnap(false), cursorSlots{0, 0, 0}, swappedTarget(nullptr), inDispatch(false), reduceMethod(1),
       reduceCount(-1), reduceLevel(128), undoRoot(nullptr), undoLevels(0), undoStack(0, 16), undoView(nullptr),
@@ -105,6 +107,7 @@ Pinsel::Pinsel(FBitmap *bitmap, Cmd *cmd)
     drawColor.kind = 1;
     drawColor.red = drawColor.green = drawColor.blue = drawColor.extra = 0xFFFF;
     drawColor.gray = 0xFFFF;
+    resetInfo();
 }
 
 Pinsel::~Pinsel()
@@ -115,6 +118,9 @@ Pinsel::~Pinsel()
     clipboardSources.removeAll();
     if (observer)
         observer->host = nullptr;
+    for (int i = 0; i < readouts.count; ++i)
+        delete readouts.items[i];
+    readouts.removeAll();
     // An unfinished step dies with its host.
     delete undoRoot;
     delete keptStep;
@@ -137,6 +143,7 @@ void Pinsel::setCommand(Cmd *cmd, int32_t cmdStamp)
     if (!activeAid() && base)
         base->clearOutlineShapes(0, true);
     command = cmd;
+    drafter.setCommand(cmd ? cmd->pathCommand() : nullptr);
     // The step of the previous command is complete as it stands.
     if (undoRoot) {
         FBitmap::UndoAry *step = undoRoot;
@@ -361,6 +368,177 @@ void Pinsel::leaveEvent()
     if (swappedTarget)
         target = swappedTarget;
     swappedTarget = nullptr;
+}
+
+// ---- Readouts -----------------------------------------------------------------------
+
+bool Pinsel::InfoColor::sameKind(int32_t other) const
+{
+    return other == 1 || other == 2 || other == 3 || other == 16;
+}
+
+const char *Pinsel::InfoRGB::label() const { return "RGB色"; }
+const char *Pinsel::InfoCMYK::label() const { return "CMYK色"; }
+const char *Pinsel::InfoGray::label() const { return "階調"; }
+const char *Pinsel::InfoIndexColor::label() const { return "Index番号"; }
+const char *Pinsel::InfoPoint::label() const { return "座標"; }
+template <>
+const char *Pinsel::InfoPointKind<5>::label() const { return "始点"; }
+template <>
+const char *Pinsel::InfoPointKind<6>::label() const { return "終点"; }
+template <>
+const char *Pinsel::InfoPointKind<7>::label() const { return "距離"; }
+template <>
+const char *Pinsel::InfoPointKind<8>::label() const { return "ｻｲｽﾞ"; }
+template <>
+const char *Pinsel::InfoPointKind<9>::label() const { return "元ｻｲｽﾞ"; }
+template <>
+const char *Pinsel::InfoPointKind<10>::label() const { return "現ｻｲｽﾞ"; }
+template <>
+const char *Pinsel::InfoPointKind<11>::label() const { return "倍率"; }
+template <>
+const char *Pinsel::InfoPointKind<13>::label() const { return "移動量"; }
+template <>
+const char *Pinsel::InfoValue<12>::label() const { return "角度"; }
+template <>
+const char *Pinsel::InfoValue<14>::label() const { return "長さ"; }
+template <>
+const char *Pinsel::InfoValue<15>::label() const { return "半径"; }
+
+void Pinsel::resetInfo()
+{
+    for (int i = 0; i < readouts.count; ++i)
+        delete readouts.items[i];
+    readouts.removeAll();
+    if (readoutSlots > 0)
+        readouts.reserve(readoutSlots);
+    for (int i = 0; i < readoutSlots; ++i)
+        readouts.append(new InfoEmpty);
+}
+
+void Pinsel::setInfo(Info *info)
+{
+    OwnPtr<Info> hold(info);
+    if (!info)
+        return;
+    for (int i = 0; i < readouts.count; ++i) {
+        if (readouts.items[i]->sameKind(info->kind())) {
+            delete readouts.items[i];
+            readouts.items[i] = hold.release();
+            return;
+        }
+    }
+    if (readoutSlots < 0)
+        readouts.append(hold.release());
+}
+
+void Pinsel::setColorInfo(const PointF &point)
+{
+    FBitmap *sampled = base ? base : target;
+    if (!sampled)
+        return;
+    const FBitmap::Point p(static_cast<int>(point.x), static_cast<int>(point.y));
+    FBitmap *first = base && base->layerCount() > 0 ? base->layerAt(0) : nullptr;
+    if (sampled->layerCount() > 0 && first && first->kind() == FBitmap::KindIndex) {
+        // The topmost layer with an index there; under none, the palette's
+        // transparent index of the first layer without a sample.
+        int32_t transparent = -1;
+        bool remembered = false;
+        for (int i = sampled->layerCount() - 1; i >= 0; --i) {
+            FBitmap *layer = sampled->layerAt(i);
+            if (!layer || layer->opacity == 0 || !layer->visible)
+                continue;
+            FColor c;
+            if (layer->colorAt(p, c) == 0) {
+                if (!remembered)
+                    if (Palette *palette = layer->findPalette()) {
+                        transparent = palette->transparentIndex;
+                        remembered = true;
+                    }
+                continue;
+            }
+            if (c.kind == ColorModel::KindIndex) {
+                setInfo(new InfoIndexColor(c.gray >> 8, layer));
+                return;
+            }
+        }
+        if (remembered)
+            setInfo(new InfoIndexColor(transparent, first));
+        return;
+    }
+    FColor c;
+    if (sampled->colorAt(p, c) == 0)
+        return;
+    switch (c.kind) {
+    case ColorModel::KindGray:
+        setInfo(new InfoGray(c.gray));
+        break;
+    case ColorModel::KindRGB:
+        setInfo(new InfoRGB(c.red, c.green, c.blue));
+        break;
+    case ColorModel::KindCMYK:
+        setInfo(new InfoCMYK(c.cmyk.cyan, c.cmyk.magenta, c.cmyk.yellow, c.cmyk.black));
+        break;
+    case ColorModel::KindIndex:
+        setInfo(new InfoIndexColor(c.gray >> 8, base));
+        break;
+    default:
+        break;
+    }
+}
+
+void Pinsel::setPointInfo(const PointF &point, int32_t kind)
+{
+    PointF at = point;
+    // A swapped event's point is in the layer's parent's terms for the view.
+    if (swappedTarget && target)
+        at = PointF(at.x + static_cast<float>(target->offset.x), at.y + static_cast<float>(target->offset.y));
+    switch (kind) {
+    case 4:
+        setInfo(new InfoPoint(at.x, at.y));
+        break;
+    case 5:
+        setInfo(new InfoPoint1(at.x, at.y));
+        break;
+    case 6:
+        setInfo(new InfoPoint2(at.x, at.y));
+        break;
+    default:
+        break;
+    }
+}
+
+void Pinsel::showSizeInfo(const PointF &point)
+{
+    resetInfo();
+    setColorInfo(point);
+    setPointInfo(point, 4);
+    FBitmapRoot *root = operationRoot();
+    if (!root)
+        return;
+    IntRect size;
+    if (root->hasSelection()) {
+        FBitmap *channel = root->channels.count > 0 ? root->channels.items[0] : nullptr;
+        if (channel && channel->visible)
+            channel->opaqueBounds(size, 0);
+    } else {
+        for (int i = 0; i < root->activeLayers.count; ++i) {
+            FBitmap *layer = root->activeLayers.items[i];
+            if (!layer || !layer->visible)
+                continue;
+            IntRect r;
+            layer->bounds(r);
+            FBitmap::Point off;
+            layer->absoluteOffset(off, false, nullptr);
+            if (!r.isValid())
+                continue;
+            r += off;
+            size.unite(r);
+        }
+    }
+    if (size.isValid())
+        setInfo(new InfoSize(static_cast<float>(std::abs(size.right - size.left) + 1),
+                             static_cast<float>(std::abs(size.bottom - size.top) + 1)));
 }
 
 // ---- Progress and busy --------------------------------------------------------------
@@ -741,6 +919,14 @@ void Pinsel::AidPath::start(Pinsel &host)
     pathAid = nullptr;
     done = true;
     host.drafter.runAid(a);
+}
+
+void Pinsel::Drafter::setCursorKind(int32_t kind)
+{
+    if (kind == 0 || kind == 1)
+        host.setCursorSlot(0, 1);
+    else if (kind >= 2 && kind <= 12)
+        host.setCursorSlot(1024 + kind, 1);
 }
 
 void Pinsel::Drafter::takeUndo(void *view, FStroke::UndoAry *step)

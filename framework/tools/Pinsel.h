@@ -11,6 +11,7 @@
 #include "framework/core/colour/FColor.h"
 #include "framework/stroke/Drafter.h"
 #include "framework/tools/base/Clock.h"
+#include "framework/tools/base/Info.h"
 #include "framework/tools/base/Progress.h"
 
 #include <cstdint>
@@ -153,16 +154,121 @@ public:
 
     // The host's drafter: a finished vector step becomes one raster step of
     // the host (an UndoPath), stamped like every other.
+    // Its hooks go to the host's slots and readouts.
     class Drafter : public FStroke::Drafter {
     public:
         explicit Drafter(Pinsel &host) : host(host) {}
         void takeUndo(void *view, FStroke::UndoAry *step) override;
+        int32_t cursorCode() override { return cursor; }
+        // Kinds 0 and 1: the host's default cursor 0; 2 to 12: 1024 + kind;
+        // others change nothing.
+        void setCursorKind(int32_t kind) override;
+        bool hookA(int32_t value) override { return host.strokeHookA(value); }
+        bool editNewString(FStroke::Unit *unit, int32_t flags) override { return host.editNewString(unit, flags); }
+        int32_t editStrings(int32_t value) override { return host.editStrings(value); }
+        int32_t hookB(int32_t value) override { return host.strokeHookB(value); }
+        void documentModified(FStroke::Basis *document, int32_t value, int32_t flag) override
+        {
+            host.strokeDocumentModified(document, value, flag);
+        }
+        void documentNotice(FStroke::Basis *document, int32_t a, int32_t b) override
+        {
+            host.strokeDocumentNotice(document, a, b);
+        }
+        void captureMouse(void *view) override { host.captureMouse(view, &host); }
+        void releaseMouse(void *view) override { host.releaseMouse(view, &host); }
+        void resetInfo() override { host.resetInfo(); }
+        void setInfo(PinselInfo *info) override { host.setInfo(info); }
+        void setPointInfo(const PointF &point, int32_t kind) override { host.setPointInfo(point, kind); }
+        void setPositionInfo(const PointF &point) override { host.setPointInfo(point, 4); }
+        void messageJapaneseFont() override { host.messageJapaneseFont(); }
 
         Pinsel &host;
+        int32_t cursor = -1;
     };
 
     // The image filters, a library above this one.
     class Filter;
+
+    // Readouts. A place filled with a readout takes any readout it answers
+    // sameKind for; the placeholder takes anything, a colour any colour.
+    using Info = PinselInfo;
+    class InfoEmpty : public Info {
+    public:
+        int32_t kind() const override { return -1; }
+        bool sameKind(int32_t) const override { return true; }
+    };
+    class InfoColor : public Info {
+    public:
+        // Kinds 1, 2, 3 and 16.
+        bool sameKind(int32_t other) const override;
+    };
+    class InfoRGB : public InfoColor {
+    public:
+        InfoRGB(uint16_t r, uint16_t g, uint16_t b) : red(r), green(g), blue(b), alpha(0xFFFF) {}
+        int32_t kind() const override { return 1; }
+        const char *label() const override;
+        uint16_t red, green, blue, alpha;
+    };
+    class InfoCMYK : public InfoColor {
+    public:
+        InfoCMYK(uint16_t c, uint16_t m, uint16_t y, uint16_t k) : cyan(c), magenta(m), yellow(y), black(k), extra(-1) {}
+        int32_t kind() const override { return 2; }
+        const char *label() const override;
+        uint16_t cyan, magenta, yellow, black;
+        int32_t extra;
+    };
+    class InfoGray : public InfoColor {
+    public:
+        explicit InfoGray(uint16_t g) : gray(g) {}
+        int32_t kind() const override { return 3; }
+        const char *label() const override;
+        uint16_t gray;
+    };
+    class InfoIndexColor : public InfoColor {
+    public:
+        InfoIndexColor(int32_t index, FBitmap *layer) : index(index), layer(layer) {}
+        int32_t kind() const override { return 16; }
+        const char *label() const override;
+        int32_t index;
+        FBitmap *layer; // the layer it was read from, not owned
+    };
+    // Two floats; the kind says what they are.
+    class InfoPoint : public Info {
+    public:
+        InfoPoint(float x, float y) : x(x), y(y) {}
+        int32_t kind() const override { return 4; }
+        const char *label() const override;
+        float x, y;
+    };
+    // The point family: kind and label over InfoPoint.
+    template <int32_t K>
+    class InfoPointKind : public InfoPoint {
+    public:
+        using InfoPoint::InfoPoint;
+        int32_t kind() const override { return K; }
+        const char *label() const override;
+    };
+    using InfoPoint1 = InfoPointKind<5>;
+    using InfoPoint2 = InfoPointKind<6>;
+    using InfoDist = InfoPointKind<7>;
+    using InfoSize = InfoPointKind<8>;
+    using InfoSizeSrc = InfoPointKind<9>;
+    using InfoSizeDst = InfoPointKind<10>;
+    using InfoRate = InfoPointKind<11>;
+    using InfoMove = InfoPointKind<13>;
+    // One float.
+    template <int32_t K>
+    class InfoValue : public Info {
+    public:
+        explicit InfoValue(float value) : value(value) {}
+        int32_t kind() const override { return K; }
+        const char *label() const override;
+        float value;
+    };
+    using InfoDegree = InfoValue<12>;
+    using InfoLength = InfoValue<14>;
+    using InfoR = InfoValue<15>;
 
     // An outside record linked to a host; the host clears the link when it
     // goes.
@@ -238,6 +344,25 @@ public:
     // becomes the target until leaveEvent.
     void enterEvent(const PointF *point, bool force);
     void leaveEvent();
+
+    // ---- Readouts ---------------------------------------------------------------
+
+    // Deletes every readout and refills readoutSlots placeholders.
+    void resetInfo();
+    // Files a readout (taken): it replaces the first entry that accepts its
+    // kind; with no such entry it is deleted, or appended when readoutSlots
+    // is negative. None is ignored.
+    void setInfo(Info *info);
+    // The colour under the point (truncated) of base, or of target without
+    // a base; over a group whose first layer is indexed, the palette index
+    // of the topmost layer there.
+    void setColorInfo(const PointF &point);
+    // Kind 4, 5 or 6 (other kinds file nothing); during a swapped event the
+    // point is moved by the target's offset.
+    void setPointInfo(const PointF &point, int32_t kind);
+    // Fresh readouts of the colour and point there and of the size of the
+    // selection or of the visible active layers.
+    void showSizeInfo(const PointF &point);
 
     // ---- Progress and busy ----------------------------------------------------
 
@@ -370,6 +495,8 @@ public:
     float nudgeStep;
     Compose *defaultComposeBitmap;
     Compose *defaultComposeErase;
+    Array<Info *> readouts;      // owned
+    int32_t readoutSlots;        // places; negative: unlimited
 
     // Busy: a nested period, shown after a delay.
     int32_t busyActive;
