@@ -10,6 +10,8 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/Palette.h"
 #include "framework/stroke/Aid.h"
+#include "framework/stroke/AidMove.h"
+#include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/stroke/Undo.h"
 
@@ -39,6 +41,21 @@ public:
 private:
     bool &flag_;
     bool old_;
+};
+
+// An entry reached from inside another one (a tool's modal loop) has its own
+// swap; the outer entry's is put back when the inner one ends, so that the
+// outer one still restores its target.
+class SwapFrame {
+public:
+    explicit SwapFrame(FBitmap *&swapped) : swapped_(swapped), outer_(swapped) {}
+    ~SwapFrame() { swapped_ = outer_; }
+    SwapFrame(const SwapFrame &) = delete;
+    SwapFrame &operator=(const SwapFrame &) = delete;
+
+private:
+    FBitmap *&swapped_;
+    FBitmap *outer_;
 };
 
 // Whether the delay since start has not yet passed; the difference is taken
@@ -341,6 +358,322 @@ FBitmap *Pinsel::targetPreview(int width, int height, int)
     }
     leaveEvent();
     return preview;
+}
+
+const char *Pinsel::AidMoveBase::displayName() const { return "移動"; }
+
+// ---- Input entries ------------------------------------------------------------------
+
+Pinsel::PointF Pinsel::roundPoint(const PointF &point, bool nearest)
+{
+    if (nearest)
+        return PointF(std::floor(point.x + 0.5f), std::floor(point.y + 0.5f));
+    return PointF(std::floor(point.x), std::floor(point.y));
+}
+
+bool Pinsel::canMoveLayer()
+{
+    if (!target || isPathCommand())
+        return false;
+    FBitmapRoot *root = operationRoot();
+    if (!root)
+        return false;
+    return root->activeLayers.count > 0 || (root->hasSelection() && target->hasPlanes());
+}
+
+bool Pinsel::canMoveSelection()
+{
+    if (!target || isPathCommand() || target->pathDocument.get())
+        return false;
+    FBitmapRoot *root = target->root;
+    if (!root)
+        return false;
+    return root->activeLayers.count > 0 || root->hasSelection();
+}
+
+bool Pinsel::capsLock() const { return QZGlobal::isCapsLock() != invertCapsLock; }
+
+bool Pinsel::defaultMovesAllowed()
+{
+    Aid *active = activeAid();
+    return (!active || !active->isTracking()) && !holdDefaultAids && command && !command->isTracking() &&
+           command->consents(*this);
+}
+
+bool Pinsel::toEngagedAid(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit)
+{
+    Aid *aid = engagedAid();
+    if (!aid)
+        return false;
+    // An event while the aid's own slot runs is dropped, not queued.
+    if (inDispatch)
+        return true;
+    const PointF p = roundPoint(point, aid->roundsToNearest());
+    stamp = aid->stamp;
+    DispatchMark mark(inDispatch);
+    switch (which) {
+    case Pointer::Down:
+        aid->buttonDown(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::Up:
+        aid->buttonUp(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::RightDown:
+        aid->rightButtonDown(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::RightUp:
+        aid->rightButtonUp(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::Move:
+        aid->mouseMove(view, *this, p, pressure, flags, hit);
+        break;
+    }
+    return true;
+}
+
+bool Pinsel::toCommand(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit)
+{
+    if (!commandTakesEvents())
+        return false;
+    Cmd *cmd = command;
+    const PointF p = roundPoint(point, cmd->roundsToNearest());
+    stamp = cmd->stamp;
+    switch (which) {
+    case Pointer::Down:
+        cmd->buttonDown(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::Up:
+        cmd->buttonUp(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::RightDown:
+        cmd->rightButtonDown(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::RightUp:
+        cmd->rightButtonUp(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::Move:
+        cmd->mouseMove(view, *this, p, pressure, flags, hit);
+        break;
+    }
+    if (!target || !target->visible)
+        return true;
+    switch (which) {
+    case Pointer::Down:
+        drafter.buttonDown(view, p);
+        break;
+    case Pointer::Up:
+        drafter.buttonUp(view, p);
+        break;
+    case Pointer::RightDown:
+        drafter.rightButtonDown(view, p);
+        break;
+    case Pointer::RightUp:
+        drafter.rightButtonUp(view, p);
+        break;
+    case Pointer::Move:
+        drafter.mouseMove(view, p);
+        break;
+    }
+    return true;
+}
+
+void Pinsel::routePointer(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit)
+{
+    if (toEngagedAid(which, view, point, pressure, flags, hit))
+        return;
+    if (which == Pointer::Down && defaultMovesAllowed()) {
+        FBitmapRoot *root = operationRoot();
+        const PointF floored = roundPoint(point, false);
+        const FBitmap::Point p(static_cast<int>(floored.x), static_cast<int>(floored.y));
+        if (root && capsLock() && canMoveSelection()) {
+            if (root->hitActiveLayers(p) || root->isPointSelected(p)) {
+                startAid(new AidSelectionMoveDrag(view, floored), 1);
+                return;
+            }
+        } else if (root && canMoveLayer()) {
+            if (root->hitActiveLayers(p)) {
+                startAid(new AidMoveDrag(view, floored), 3);
+                return;
+            }
+            if (root->isPointSelected(p)) {
+                startAid(new AidMoveDrag(view, floored), 2);
+                return;
+            }
+        }
+    }
+    if (which == Pointer::Move && defaultMovesAllowed() && canMoveLayer()) {
+        FBitmapRoot *root = operationRoot();
+        const PointF floored = roundPoint(point, false);
+        const FBitmap::Point p(static_cast<int>(floored.x), static_cast<int>(floored.y));
+        if (root && (root->hitActiveLayers(p) || root->isPointSelected(p)))
+            cursorSlots[0] = 5;
+    }
+    if (!toCommand(which, view, point, pressure, flags, hit) && which == Pointer::Move)
+        showSizeInfo(roundPoint(point, false));
+}
+
+void Pinsel::pointerEntry(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit)
+{
+    if (which == Pointer::Move)
+        cursorSlots[0] = 0;
+    SwapFrame frame(swappedTarget);
+    enterEvent(&point, false);
+    try {
+        if (target && base)
+            routePointer(which, view, point, pressure, flags, hit);
+    } catch (Err) {
+        flushPendingUndo();
+    }
+    closeFeedback();
+    leaveEvent();
+}
+
+void Pinsel::buttonDown(void *view, const PointF &point, int pressure, uint32_t flags, int hit)
+{
+    pointerEntry(Pointer::Down, view, point, pressure, flags, hit);
+}
+
+void Pinsel::buttonUp(void *view, const PointF &point, int pressure, uint32_t flags, int hit)
+{
+    pointerEntry(Pointer::Up, view, point, pressure, flags, hit);
+}
+
+void Pinsel::rightButtonDown(void *view, const PointF &point, int pressure, uint32_t flags, int hit)
+{
+    pointerEntry(Pointer::RightDown, view, point, pressure, flags, hit);
+}
+
+void Pinsel::rightButtonUp(void *view, const PointF &point, int pressure, uint32_t flags, int hit)
+{
+    pointerEntry(Pointer::RightUp, view, point, pressure, flags, hit);
+}
+
+void Pinsel::mouseMove(void *view, const PointF &point, int pressure, uint32_t flags, int hit)
+{
+    pointerEntry(Pointer::Move, view, point, pressure, flags, hit);
+}
+
+Pinsel::PointF Pinsel::nudgeOffset(int key) const
+{
+    float step = nudgeStep;
+    if (modifierKeys & 1)
+        step *= 10.0f;
+    if (modifierKeys & 2)
+        step *= 5.0f;
+    switch (key) {
+    case 2003:
+        return PointF(-step, 0);
+    case 2004:
+        return PointF(step, 0);
+    case 2005:
+        return PointF(0, -step);
+    case 2006:
+        return PointF(0, step);
+    default:
+        return PointF(0, 0);
+    }
+}
+
+void Pinsel::startNudge(void *view, int key)
+{
+    const PointF offset = nudgeOffset(key);
+    if (isPathCommand()) {
+        FStroke::Basis *doc = drafter.basis;
+        if (target && target->visible && doc && doc->selection.count > 0) {
+            stamp = 4;
+            drafter.runAid(new FStroke::AidMove(view, offset));
+        }
+    } else if (capsLock()) {
+        if (canMoveSelection())
+            startAid(new AidSelectionMove(view, static_cast<int32_t>(offset.x), static_cast<int32_t>(offset.y)), 5);
+    } else if (canMoveLayer()) {
+        startAid(new AidMove(view, offset), 6);
+    }
+}
+
+// Keeps the modifier bits of a key going down or up.
+static uint8_t modifiersAfter(uint8_t bits, int key, bool down)
+{
+    const uint8_t bit = key == 9 ? 4 : key == 2000 ? 1 : key == 2001 ? 2 : 0;
+    return down ? static_cast<uint8_t>(bits | bit) : static_cast<uint8_t>(bits & ~bit);
+}
+
+void Pinsel::keyDown(void *view, int key, int repeat)
+{
+    SwapFrame frame(swappedTarget);
+    enterEvent(nullptr, false);
+    modifierKeys = modifiersAfter(modifierKeys, key, true);
+    try {
+        Aid *active = activeAid();
+        if (key >= 2003 && key <= 2006 && (!active || !active->isTracking()) && !holdDefaultAids &&
+            (!command || !command->isTracking()))
+            startNudge(view, key);
+        if (Aid *aid = engagedAid()) {
+            if (!inDispatch) {
+                stamp = aid->stamp;
+                DispatchMark mark(inDispatch);
+                aid->keyDown(view, *this, key, repeat);
+            }
+        } else if (commandTakesEvents() && target && base) {
+            stamp = command->stamp;
+            command->keyDown(view, *this, key, repeat);
+            if (target && target->visible)
+                drafter.keyDown(view, key, repeat);
+        }
+    } catch (Err) {
+        flushPendingUndo();
+    }
+    closeFeedback();
+    leaveEvent();
+}
+
+void Pinsel::keyUp(void *view, int key, int repeat)
+{
+    SwapFrame frame(swappedTarget);
+    enterEvent(nullptr, false);
+    modifierKeys = modifiersAfter(modifierKeys, key, false);
+    try {
+        if (Aid *aid = engagedAid()) {
+            if (!inDispatch) {
+                stamp = aid->stamp;
+                DispatchMark mark(inDispatch);
+                aid->keyUp(view, *this, key, repeat);
+            }
+        } else if (commandTakesEvents() && target && base) {
+            stamp = command->stamp;
+            command->keyUp(view, *this, key, repeat);
+            if (target && target->visible)
+                drafter.keyUp(view, key);
+        }
+    } catch (Err) {
+        flushPendingUndo();
+    }
+    closeFeedback();
+    leaveEvent();
+}
+
+void Pinsel::onIdle(void *bitmap)
+{
+    SwapFrame frame(swappedTarget);
+    enterEvent(nullptr, false);
+    try {
+        if (Aid *aid = engagedAid()) {
+            if (!inDispatch) {
+                stamp = aid->stamp;
+                DispatchMark mark(inDispatch);
+                aid->idle(bitmap, *this);
+            }
+        } else if (commandTakesEvents() && target && base) {
+            stamp = command->stamp;
+            command->idle(bitmap, *this);
+            if (target && target->visible)
+                drafter.idle(bitmap);
+        }
+    } catch (Err) {
+        flushPendingUndo();
+    }
+    // A shown display stays: idle work is part of no run.
+    leaveEvent();
 }
 
 void Pinsel::enterEvent(const PointF *, bool force)

@@ -129,6 +129,40 @@ public:
         using AidPath::AidPath;
     };
 
+    // The moves the host starts from raw input: dragging and nudging the
+    // active layers or the selection. So far they only report done.
+    class AidMoveBase : public Aid {
+    public:
+        explicit AidMoveBase(void *view) : Aid(view) {}
+        void start(Pinsel &) override { done = true; }
+        const char *displayName() const override;
+    };
+    class AidMoveDrag : public AidMoveBase {
+    public:
+        AidMoveDrag(void *view, const PointF &pressPoint) : AidMoveBase(view), lastPoint(pressPoint) {}
+        bool roundsToNearest() const override { return false; }
+        bool wantsInput() const override { return true; }
+        PointF lastPoint;
+    };
+    class AidMove : public AidMoveBase {
+    public:
+        AidMove(void *view, const PointF &step) : AidMoveBase(view), step(step) {}
+        PointF step;
+    };
+    class AidSelectionMoveDrag : public Aid {
+    public:
+        AidSelectionMoveDrag(void *view, const PointF &pressPoint) : Aid(view), lastPoint(pressPoint) {}
+        void start(Pinsel &) override { done = true; }
+        bool wantsInput() const override { return true; }
+        PointF lastPoint;
+    };
+    class AidSelectionMove : public Aid {
+    public:
+        AidSelectionMove(void *view, int32_t dx, int32_t dy) : Aid(view), stepX(dx), stepY(dy) {}
+        void start(Pinsel &) override { done = true; }
+        int32_t stepX, stepY;
+    };
+
     // The persistent drawing tool the host chose: it takes the events no aid
     // takes. The host does not own it.
     class Cmd : public Obj {
@@ -339,6 +373,36 @@ public:
     // root or selection.
     FBitmap *targetPreview(int width, int height, int extra);
 
+    // ---- Input entries ------------------------------------------------------------
+    //
+    // A view hands every event to one of these. Each goes to the engaged aid,
+    // or to a default move it starts, or to the command and then (over a
+    // visible target) the drafter; points are rounded for each receiver.
+    // Framework errors of a receiver end the event: the open undo step goes
+    // to takeUndo. Pointer events need target and base.
+
+    void buttonDown(void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    void buttonUp(void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    void rightButtonDown(void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    void rightButtonUp(void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    void mouseMove(void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    // Keys 9 (Tab), 2000 (Shift) and 2001 (Ctrl) keep the modifier bits;
+    // the arrows 2003 to 2006 nudge the selection, the layers or the stroke
+    // selection first.
+    void keyDown(void *view, int key, int repeat);
+    void keyUp(void *view, int key, int repeat);
+    void onIdle(void *bitmap);
+
+    // floor(v + 0.5) with nearest, else floor(v), per coordinate.
+    static PointF roundPoint(const PointF &point, bool nearest);
+    // The nudge of an arrow key under the modifier keys: nudgeStep, x 10
+    // with Shift, x 5 with Ctrl; (0, 0) for other keys.
+    PointF nudgeOffset(int key) const;
+    // Whether a press or key may move the active layers (or lift the
+    // selection of the target into one), or the selection channel.
+    bool canMoveLayer();
+    bool canMoveSelection();
+
     // Brackets an event: with force, or without an active aid for a command
     // that paints bitmaps, the first visible active child layer of target
     // becomes the target until leaveEvent.
@@ -515,8 +579,22 @@ public:
     uint8_t reduceLevel;
 
 private:
+    enum class Pointer { Down, Up, RightDown, RightUp, Move };
+
     // Pops the top aid, finishes it (inDispatch set) and deletes it.
     void retireTop(FBitmapRoot &root);
+    void pointerEntry(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    void routePointer(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    // The engaged aid takes the event (or drops it while its slot runs):
+    // true when there is one.
+    bool toEngagedAid(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    // The command, then the drafter over a visible target; false when the
+    // command takes no events.
+    bool toCommand(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    // The default moves may start: no tracking tool, a consenting command.
+    bool defaultMovesAllowed();
+    bool capsLock() const;
+    void startNudge(void *view, int key);
 
     FBitmap::UndoAry *undoRoot;          // the open step, owned
     int32_t undoLevels;                  // open levels
