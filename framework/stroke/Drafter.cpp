@@ -3,6 +3,7 @@
 #include "framework/core/OwnPtr.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/Basis.h"
+#include "framework/stroke/Cmd.h"
 #include "framework/stroke/Undo.h"
 
 namespace QZ {
@@ -24,6 +25,129 @@ void Drafter::setBasis(Basis *doc)
         doc->setViewsEditMode(editMode);
     }
 }
+
+void Drafter::setCommand(Cmd *cmd)
+{
+    if (cmd == command)
+        return;
+    if (Cmd *old = command) {
+        old->deactivate();
+        old->detach(*this);
+    }
+    command = cmd;
+    if (cmd) {
+        cmd->reset();
+        cmd->attach(*this);
+    }
+    setCursorKind(1);
+}
+
+float Drafter::pointTolerance() const
+{
+    if (!viewOverlay)
+        return 4.0f;
+    const float t = 4.0f / viewOverlay->zoom();
+    return t < 1.0f ? 1.0f : t;
+}
+
+float Drafter::unitTolerance() const
+{
+    if (!viewOverlay)
+        return 3.0f;
+    const float t = 3.0f / viewOverlay->zoom();
+    return t < 1.0f ? 1.0f : t;
+}
+
+bool Drafter::takesEvents() const { return basis && basis->editable; }
+
+void Drafter::buttonDown(void *view, const PointF &point)
+{
+    if (takesEvents() && command)
+        command->buttonDown(view, *this, point);
+}
+
+void Drafter::buttonUp(void *view, const PointF &point)
+{
+    if (takesEvents() && command)
+        command->buttonUp(view, *this, point);
+}
+
+void Drafter::mouseMove(void *view, const PointF &point)
+{
+    if (!takesEvents())
+        return;
+    lastPoint = point;
+    if (command)
+        command->mouseMove(view, *this, point);
+}
+
+void Drafter::rightButtonDown(void *view, const PointF &point)
+{
+    if (takesEvents() && command)
+        command->rightButtonDown(view, *this, point);
+}
+
+void Drafter::rightButtonUp(void *view, const PointF &point)
+{
+    if (takesEvents() && command)
+        command->rightButtonUp(view, *this, point);
+}
+
+void Drafter::idle(void *data)
+{
+    if (!takesEvents())
+        return;
+    if (command)
+        command->onIdle(data, *this);
+    // The command may have let the document go.
+    if (!basis)
+        return;
+    if (const uint8_t changed = basis->changePending) {
+        basis->changePending = 0;
+        documentModified(basis, changed, 0);
+    }
+}
+
+void Drafter::keyDown(void *view, int key, int repeat)
+{
+    if (!takesEvents())
+        return;
+    if (key == 2000)
+        modifierKeys |= 1;
+    else if (key == 2001)
+        modifierKeys |= 2;
+    if (command)
+        command->keyDown(view, *this, key, repeat);
+    mouseMove(view, lastPoint);
+}
+
+void Drafter::keyUp(void *view, int key)
+{
+    if (!takesEvents())
+        return;
+    if (key == 2000)
+        modifierKeys &= static_cast<uint8_t>(~1u);
+    else if (key == 2001)
+        modifierKeys &= static_cast<uint8_t>(~2u);
+    if (command)
+        command->keyUp(view, *this, key);
+    mouseMove(view, lastPoint);
+}
+
+void Drafter::setCursorKind(int32_t) {}
+bool Drafter::hookA(int32_t) { return false; }
+bool Drafter::editNewString(Unit *, int32_t) { return false; }
+int32_t Drafter::editStrings(int32_t) { return 0; }
+int32_t Drafter::hookB(int32_t) { return 0; }
+void Drafter::documentModified(Basis *, int32_t, int32_t) {}
+void Drafter::documentNotice(Basis *, int32_t, int32_t) {}
+void Drafter::captureMouse(void *) {}
+void Drafter::releaseMouse(void *) {}
+void Drafter::resetInfo() {}
+void Drafter::setInfo(PinselInfo *info) { delete info; }
+void Drafter::setPointInfo(const PointF &, int32_t) {}
+void Drafter::setPositionInfo(const PointF &) {}
+void Drafter::messageJapaneseFont() {}
 
 void Drafter::runAid(Aid *aid)
 {

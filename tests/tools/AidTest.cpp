@@ -95,11 +95,10 @@ TEST(PinselAid, PathAidRunsTheVectorEditAsOneHostStep)
     unit->setAttr(attr, 0);
 
     KeepingHost host;
-    host.currentStamp = 9;
     host.drafter.setBasis(&doc);
     int page = 0;
     host.startAid(new Pinsel::AidPathUnitChgUsrBuff(&page, new FStroke::AidUnitChgUsrBuff(&page, unit, "BP  ", 4)),
-                  0);
+                  9);
     EXPECT_EQ(host.activeAid(), nullptr);
     ASSERT_EQ(attr->userSize, 4);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(attr->userData), 4), "BP  ");

@@ -1,12 +1,15 @@
 #pragma once
-// A tool host for tests that keeps the undo steps it is given.
+// A tool host for tests that keeps the undo steps it is given. Without a
+// bitmap of its own it runs its aids on a small root it owns.
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/tools/Pinsel.h"
 
 #include <vector>
 
 class KeepingHost : public QZ::Pinsel {
 public:
-    KeepingHost() : Pinsel(nullptr, nullptr) {}
+    KeepingHost() : KeepingHost(nullptr) {}
+    explicit KeepingHost(QZ::FBitmap *bitmap) : Pinsel(bitmap, nullptr), aidRoot(8, 8) { rootFallback = &aidRoot; }
     ~KeepingHost() override
     {
         for (QZ::FBitmap::UndoAry *s : taken)
@@ -19,4 +22,5 @@ public:
     }
     std::vector<const void *> sources;
     std::vector<QZ::FBitmap::UndoAry *> taken;
+    QZ::FBitmapRoot aidRoot;
 };

@@ -459,6 +459,12 @@ public:
     void coverageTile(Tile16 &out, Point tile, int flags);
     // Visible, inside (when bounded) and with coverage at the point.
     bool isCoveredAt(Point p);
+    // The coverage of the composed tree at the point; when it is not 0 the
+    // colour there (of the bitmap's colour kind; indexed: the index word in
+    // gray) goes to out, else out is left alone. Outside a bounded bitmap out
+    // becomes an empty RGB colour and the answer is 0. Failures as the tile
+    // composition.
+    uint16_t colorAt(Point p, FColor &out);
     // Composes the tile into planes and coverage; storeRuns lets composed
     // runs of layers go into the render cache.
     void composeLayerTile(TileSet16 &planes, Tile16 &coverage, Point tile, bool storeRuns);

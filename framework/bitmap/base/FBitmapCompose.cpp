@@ -6,6 +6,7 @@
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/base/RenderCache.h"
+#include "framework/core/PlaneValues.h"
 #include "framework/core/ScratchBuf.h"
 #include "framework/core/colour/Palette.h"
 #include "framework/display/blend/BlendModule.h"
@@ -697,6 +698,30 @@ bool FBitmap::isCoveredAt(Point p)
     coverageTile(t, at, CoverAll);
     const int i = (p.y - at.y) * 64 + (p.x - at.x);
     return (t.block ? t.data()[i] : t.value) != 0;
+}
+
+uint16_t FBitmap::colorAt(Point p, FColor &out)
+{
+    if (!unbounded && (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)) {
+        out = FColor();
+        out.kind = ColorModel::KindRGB;
+        return 0;
+    }
+    const Point at(floorDiv(p.x, 64) * 64, floorDiv(p.y, 64) * 64);
+    TileSet16 planes;
+    Tile16 coverage(0);
+    composeLayerTile(planes, coverage, at, false);
+    const int i = (p.y - at.y) * 64 + (p.x - at.x);
+    const uint16_t c = coverage.block ? coverage.data()[i] : coverage.value;
+    if (c == 0)
+        return 0;
+    PlaneValues values;
+    for (int k = 0; k < planes.count && k < PlaneValues::kMaxPlanes; ++k) {
+        const Tile16 *t = planes.tile(k);
+        values.add(t->block ? t->data()[i] : t->value);
+    }
+    out = FColor(values, colors().kind);
+    return c;
 }
 
 void FBitmap::mergeIntoParent()

@@ -11,12 +11,17 @@ public:
     virtual ~Progress() = default;
     // Moves on by steps of the innermost stage. Throws ErrCancelled when
     // the user cancels; the operation then stops where it was.
-    virtual void advance(int steps) = 0;
+    virtual void advance(int) {}
     // Opens a stage of total steps (title may be null) and returns the new
     // depth. No failure.
-    virtual int beginStage(int total, const char *title) = 0;
+    virtual int beginStage(int, const char *) { return 0; }
     // Closes the innermost stage; at depth 0 nothing happens. No failure.
-    virtual void endStage() = 0;
+    virtual void endStage() {}
+    // Abandons the run (every stage) without finishing it. No failure.
+    virtual void resetProgress() {}
+    // The detail text under the title (null empties it); the display's
+    // answer while it is shown, else 0.
+    virtual int setProgressText(const char *) { return 0; }
 };
 
 // A stage on a progress object (none allowed), closed however the scope

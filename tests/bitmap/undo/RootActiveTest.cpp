@@ -281,10 +281,9 @@ TEST(RootMerge, NothingActiveMergesNothing)
     MergeTree t;
     EXPECT_EQ(t.root.mergeActiveLayers(true), nullptr);
     Pinsel host(&t.root, nullptr);
-    // The step is closed as always, empty.
-    std::unique_ptr<FBitmap::UndoAry> empty(host.mergeActiveLayersDown(nullptr, false));
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->count, 0);
+    // The step is closed as always; being empty, it is dropped.
+    EXPECT_EQ(host.mergeActiveLayersDown(nullptr, false), nullptr);
+    EXPECT_EQ(host.undoDepth(), 0);
     EXPECT_EQ(host.mergeActiveLayersToSelection(nullptr, 0, false), nullptr);
 }
 

@@ -188,7 +188,7 @@ TEST(Pinsel, NestedStepsDropEmptyLevelsAndHandOverStamped)
 {
     std::string log;
     KeepingHost host;
-    host.currentStamp = 77;
+    host.stamp = 77;
     const int aid = 0;
     EXPECT_EQ(1, host.beginUndo(&aid));
     host.addUndo(new Mark(&log, 'a'));
@@ -225,7 +225,8 @@ TEST(Pinsel, AdjustmentLayersMakeTheirPrivateHost)
 {
     QZ::FBitmapFilterPixBlk layer(4, 4, 0);
     ASSERT_NE(nullptr, layer.host);
-    EXPECT_EQ(nullptr, layer.host->bitmap);
+    EXPECT_EQ(nullptr, layer.host->target);
+    EXPECT_EQ(nullptr, layer.host->base);
     EXPECT_EQ(0, layer.host->undoDepth());
     std::unique_ptr<FBitmap> same(layer.newSameKind(2, 2, 0));
     auto *copy = dynamic_cast<QZ::FBitmapFilterPixBlk *>(same.get());
@@ -272,8 +273,9 @@ TEST(Pinsel, ClearSelectionIsOneUndoableStep)
 {
     QZ::FBitmapRoot root(64, 64, 0);
     SelectionHost host;
+    host.rootFallback = nullptr;
     host.clearSelection(nullptr, 2); // no root yet: nothing
-    host.bitmap = &root;
+    host.target = host.base = &root;
     host.clearSelection(nullptr, 2); // slots made, no channel: nothing more
     EXPECT_EQ(3, root.childCount());
     EXPECT_TRUE(host.taken.empty());
@@ -292,7 +294,7 @@ TEST(Pinsel, ClearSelectionIsOneUndoableStep)
     EXPECT_EQ(selected, host.announced[0].first);
     EXPECT_EQ(nullptr, root.childAt(1));
     ASSERT_EQ(2u, host.taken.size());
-    EXPECT_EQ(host.currentRecord, host.taken[1]->items[0]);
+    EXPECT_EQ(host.paintRecord, host.taken[1]->items[0]);
     host.taken[1]->toggle(true); // undo: the channel is back
     EXPECT_EQ(selected, root.childAt(1));
     host.taken[1]->toggle(true);
