@@ -224,10 +224,15 @@ void ACDBRecord::IndexKey(const ACDBSchemaField &field, bool remove, bool fromBu
     CString text;
     const void *raw = nullptr;
     switch (field.m_nType) {
-    case ACDBTypeBoolean:
-        b = v.boolVal ? 1 : 0;
+    case ACDBTypeBoolean: {
+        // The byte as stored, which is the key the index holds: files of
+        // other programs hold bytes other than 1 for true.
+        const Edit *e = fromBuffer ? nullptr : FindEdit(field.m_nId);
+        UINT at = field.m_nOffset + 1;
+        b = e ? e->value.at(0) : GetByte(at);
         raw = &b;
         break;
+    }
     case ACDBTypeShort:
         s = v.iVal;
         raw = &s;

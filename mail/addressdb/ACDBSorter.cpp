@@ -43,7 +43,7 @@ void keyText(const uint8_t *p, UINT n, char (&out)[17])
 
 } // namespace
 
-ACDBSorter::~ACDBSorter() = default;
+ACDBSorter::~ACDBSorter() { delete m_pRows; }
 
 void ACDBSorter::Setup(const ACDBSqlList *orderList, ACDBResultSet *resultSet)
 {
@@ -62,7 +62,15 @@ void ACDBSorter::Setup(const ACDBSqlList *orderList, ACDBResultSet *resultSet)
         f.m_strName = order.m_pColumn ? order.m_pColumn->m_strName : CString();
         f.m_bDescending = order.m_nDescending != 0;
         ACDBFieldInfo info;
-        resultSet->GetFieldInfo(f.m_strName, info, 0);
+#ifdef _WIN32
+        // A name that is no column of the result set names a field of its
+        // table.
+        if (resultSet->GetFieldIndex(f.m_strName) < 0)
+            Rows().GetFieldInfo(f.m_strName, info, 0);
+        else
+#endif
+            resultSet->GetFieldInfo(f.m_strName, info, 0);
+        f.m_nSource = info.m_nOrdinalPosition - 1;
         f.m_nType = info.m_nType;
         f.m_nLength = info.m_lSize < 0 ? 0 : info.m_lSize > 16 ? 16 : static_cast<UINT>(info.m_lSize);
         if (formOf(f) == doubleForm)
@@ -179,6 +187,16 @@ void ACDBSorter::Insert(Entry *entry)
 
 #ifdef _WIN32
 
+ACDBResultSet &ACDBSorter::Rows()
+{
+    if (!m_pRows) {
+        auto rows = std::make_unique<ACDBResultSet>();
+        rows->Attach(m_pResultSet->GetTableFile());
+        m_pRows = rows.release();
+    }
+    return *m_pRows;
+}
+
 void ACDBSorter::SetField(DWORD record, int field, const VARIANT &value)
 {
     if (field < 0 || static_cast<size_t>(field) >= m_fields.size())
@@ -293,16 +311,17 @@ ACDBSqlSelection *ACDBSorter::Sort(ACDBSqlSelection *selection)
 {
     if (!selection)
         return nullptr;
+    ACDBResultSet &rows = Rows();
     for (int i = selection->Next(-1, 1); i >= 0; i = selection->Next(i, 1)) {
         const DWORD record = static_cast<DWORD>(i) + 1;
         try {
-            m_pResultSet->SetPosition(static_cast<LONG>(record));
+            rows.SetPosition(static_cast<LONG>(record));
             for (size_t k = 0; k < m_fields.size(); ++k) {
                 auto found = m_entries.find(record);
                 if (found != m_entries.end() && (found->second->valueMask & (1u << k)))
                     continue;
                 COleVariant v;
-                m_pResultSet->GetFieldValue(m_fields[k].m_strName, &v);
+                rows.GetFieldValue(m_fields[k].m_nSource, &v);
                 SetField(record, static_cast<int>(k), v);
             }
         } catch (CException *e) {

@@ -25,6 +25,7 @@ class ACDBSorter : public CObject {
 public:
     struct Field {
         CString m_strName;
+        int m_nSource = -1; // the table's field (schema index) it reads
         int m_nType = 0;   // as the result set reports it
         UINT m_nOffset = 0; // of its key bytes in an entry's key area
         UINT m_nLength = 0; // the field's size, at most 16
@@ -40,8 +41,8 @@ public:
     ACDBSorter() = default;
     ~ACDBSorter() override;
 
-    // One sort field per ORDER BY item, typed by the result set (an unknown
-    // name raises 0x800A0C7B there).
+    // One sort field per ORDER BY item: a column of the result set, or else
+    // any field of its table (an unknown name raises 0x800A0C7B).
     void Setup(const ACDBSqlList *orderList, ACDBResultSet *resultSet);
     // The sort field that index scans fill (exact comparison), -1 for none.
     void SetIndexField(LPCSTR name);
@@ -65,6 +66,9 @@ public:
 #endif
 
     ACDBResultSet *m_pResultSet = nullptr;
+    // Owned: the result set's table without its columns, which the sort
+    // fields are read from (a field need not be selected to order by it).
+    ACDBResultSet *m_pRows = nullptr;
     std::unordered_map<DWORD, std::unique_ptr<Entry>> m_entries;
     std::unordered_map<DWORD, Entry *> m_incomplete;
     std::vector<Entry *> m_sorted;
@@ -79,4 +83,5 @@ public:
 
 private:
     void Insert(Entry *entry);
+    ACDBResultSet &Rows();
 };

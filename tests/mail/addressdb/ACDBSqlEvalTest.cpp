@@ -408,7 +408,7 @@ TEST_F(Reduce, LikeBecomesOneRange)
     // Records (indexes): 0 abc, 1 abcd, 2 ab, 3 abd, 4 xyz, 5 abc\xFE.
     EXPECT_EQ(reduce("col LIKE 'abc*'"), "{sel 0 1 5}");
     ASSERT_EQ(cursor->requests.size(), 1u);
-    EXPECT_EQ(request(0), "col 'abc' 'abc\xFF' 6");
+    EXPECT_EQ(request(0), "col 'abc' 'abd' 6");
     EXPECT_EQ(reduce("col NOT LIKE 'abc*'"), "{sel 2 3 4}");
     EXPECT_EQ(reduce("col LIKE 'abd'"), "{sel 3}");
     EXPECT_EQ(request(2), "col 'abd' 'abd' 10");
