@@ -1,4 +1,4 @@
-// Scans bounded by database values (Windows tree: the values are variants).
+// Scans bounded by database values (the values are variants).
 #include "mail/addressdb/ACDBIndex.h"
 #include "mail/addressdb/ACDBIndexVariant.h"
 #include "mail/addressdb/ACDBRecord.h"

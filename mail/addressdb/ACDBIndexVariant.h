@@ -1,5 +1,5 @@
 #pragma once
-// Index scans bounded by database values (Windows tree).
+// Index scans bounded by database values (OLE variants).
 #include "mail/addressdb/ACDBIndex.h"
 #include "platform/mfc/OleVariant.h"
 

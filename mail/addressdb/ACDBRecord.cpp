@@ -3,6 +3,7 @@
 #include "mail/addressdb/ACStorageException.h"
 #include "mail/addressdb/StorageLayout_p.h"
 #include "mail/addressdb/StorageText_p.h"
+#include "platform/mfc/Mbcs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,14 +29,7 @@ CString bstrText(BSTR s, BOOL ansiText)
         return CString();
     if (ansiText)
         return CString(reinterpret_cast<const char *>(s), static_cast<int>(SysStringByteLen(s)));
-    const int wide = static_cast<int>(SysStringLen(s));
-    const int n = WideCharToMultiByte(CP_ACP, 0, s, wide, nullptr, 0, nullptr, nullptr);
-    CString out;
-    if (n > 0) {
-        WideCharToMultiByte(CP_ACP, 0, s, wide, out.GetBufferSetLength(n), n, nullptr, nullptr);
-        out.ReleaseBuffer(n);
-    }
-    return out;
+    return Mbcs932::fromUtf16(reinterpret_cast<const BYTE *>(s), static_cast<int>(SysStringLen(s)));
 }
 
 // A double cut toward zero to 64 bits; values beyond that range give the

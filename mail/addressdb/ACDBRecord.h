@@ -1,6 +1,6 @@
 #pragma once
-// Field values of a table's records (Windows tree: values travel as OLE
-// Automation variants). A field's slot is a flag byte (bit 0: has a value)
+// Field values of a table's records (values travel as OLE Automation
+// variants). A field's slot is a flag byte (bit 0: has a value)
 // and a big-endian value part; texts, memos and binaries may live in the
 // table's blob store.
 #include "mail/addressdb/ACDBFixRecord.h"

@@ -8,9 +8,7 @@
 #include "mail/addressdb/ACDBSqlSelection.h"
 #include "platform/mfc/Exception.h"
 
-#ifdef _WIN32
 #include "mail/addressdb/ACDBRecord.h"
-#endif
 
 #include <cstring>
 
@@ -37,7 +35,8 @@ Form formOf(const ACDBSorter::Field &f)
 // The key bytes of a text field as a terminated text.
 void keyText(const uint8_t *p, UINT n, char (&out)[17])
 {
-    std::memcpy(out, p, n);
+    if (n)
+        std::memcpy(out, p, n);
     out[n] = '\0';
 }
 
@@ -62,13 +61,11 @@ void ACDBSorter::Setup(const ACDBSqlList *orderList, ACDBResultSet *resultSet)
         f.m_strName = order.m_pColumn ? order.m_pColumn->m_strName : CString();
         f.m_bDescending = order.m_nDescending != 0;
         ACDBFieldInfo info;
-#ifdef _WIN32
         // A name that is no column of the result set names a field of its
         // table.
         if (resultSet->GetFieldIndex(f.m_strName) < 0)
             Rows().GetFieldInfo(f.m_strName, info, 0);
         else
-#endif
             resultSet->GetFieldInfo(f.m_strName, info, 0);
         f.m_nSource = info.m_nOrdinalPosition - 1;
         f.m_nType = info.m_nType;
@@ -185,7 +182,6 @@ void ACDBSorter::Insert(Entry *entry)
     m_nLastInsert = static_cast<int>(lo);
 }
 
-#ifdef _WIN32
 
 ACDBResultSet &ACDBSorter::Rows()
 {
@@ -251,7 +247,8 @@ void ACDBSorter::SetField(DWORD record, int field, const VARIANT &value)
                     break;
                 at += w;
             }
-            std::memcpy(p, s, at);
+            if (at) // a field of size 0 (a memo) keeps no key bytes
+                std::memcpy(p, s, at);
             break;
         }
         }
@@ -337,12 +334,3 @@ ACDBSqlSelection *ACDBSorter::Sort(ACDBSqlSelection *selection)
     return selection;
 }
 
-#else
-
-// Without variants no field value can be read or keyed (the host tree has
-// no cursor to sort).
-void ACDBSorter::ReportKey(const ACDBIndexKey &) {}
-void ACDBSorter::ReportRecord(int) {}
-ACDBSqlSelection *ACDBSorter::Sort(ACDBSqlSelection *) { AfxThrowNotSupportedException(); }
-
-#endif

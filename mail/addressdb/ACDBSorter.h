@@ -11,9 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#ifdef _WIN32
 #include "platform/mfc/OleVariant.h"
-#endif
 
 class ACDBResultSet;
 class ACDBSqlList;
@@ -60,10 +58,8 @@ public:
     // -1, 0, 1: a against b in the ORDER BY order.
     int Compare(const Entry &a, const Entry &b) const;
 
-#ifdef _WIN32
     // Gives field `field` of record `record` its value, once.
     void SetField(DWORD record, int field, const VARIANT &value);
-#endif
 
     ACDBResultSet *m_pResultSet = nullptr;
     // Owned: the result set's table without its columns, which the sort
@@ -74,9 +70,7 @@ public:
     std::vector<Entry *> m_sorted;
     std::vector<Field> m_fields;
     int m_nIndexField = -1;
-#ifdef _WIN32
     COleVariant m_key;
-#endif
     UINT m_nKeyLength = 0;
     uint16_t m_nAllMask = 0;
     int m_nLastInsert = -1;

@@ -10,9 +10,7 @@
 #include "tests/mail/addressdb/Sjis.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
-#ifdef _WIN32
 #include "platform/mfc/OleVariant.h"
-#endif
 
 #include <iterator>
 #include <map>
@@ -172,7 +170,6 @@ TEST_F(Book, FieldInfosReportTheSchema)
     EXPECT_EQ(schema.FindIndexForField("missing"), 0);
 }
 
-#ifdef _WIN32
 
 // Every value of one field over the result set's records, as text ("-"
 // for null), from the first record on.
@@ -540,6 +537,8 @@ TEST_F(BookData, OrderByAFieldOutsideTheSelectList)
             << "the result set still has only its columns";
     }
     EXPECT_EQ(dbCode([&] { run("SELECT NO" + from + " ORDER BY missing"); }), ACDB_E_FIELD_NOT_FOUND);
+    // A memo has size 0 and keeps no key bytes; its nulls come first.
+    EXPECT_EQ(select("SELECT NO" + from + sjis(u8" ORDER BY メモ")), (Texts{"2", "3", "4", "5", "6", "1"}));
 }
 
 TEST_F(BookData, DestroyingAnOpenDatabaseClosesItsObjects)
@@ -555,6 +554,5 @@ TEST_F(BookData, DestroyingAnOpenDatabaseClosesItsObjects)
     EXPECT_FALSE(def.IsOpen());
 }
 
-#endif
 
 } // namespace

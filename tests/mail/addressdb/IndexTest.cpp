@@ -2,9 +2,7 @@
 // tools/storagefile.py, the record lists, text keys, and random inserts and
 // deletes against a model.
 #include "mail/addressdb/ACDBIndex.h"
-#ifdef _WIN32
 #include "mail/addressdb/ACDBIndexVariant.h"
-#endif
 #include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/ACStorageFolder.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
@@ -410,7 +408,6 @@ TEST(TextKeyAfterPrefix, IsTheFirstTextAboveTheTextsThatBeginWithThePrefix)
     }
 }
 
-#ifdef _WIN32
 TEST_F(Indexes, BoundsAsDatabaseValues)
 {
     // Converted to the index's type: a text "30" bounds a 32-bit index.
@@ -428,7 +425,6 @@ TEST_F(Indexes, BoundsAsDatabaseValues)
     ACDBScanIndex(index, 7, &p, &p, ACDBIndex::lowInclusive | ACDBIndex::highInclusive, text);
     EXPECT_EQ(text.got, (std::vector<int>{2, 3, 4}));
 }
-#endif
 
 TEST_F(Indexes, CraftedNodesAreBadFormat)
 {
