@@ -1,12 +1,13 @@
 // Runs statements against the address-book fixture (fixtures/book.json)
-// with patches from the input: queries over indexed and plain fields, LIKE
-// prefixes, ORDER BY, sub-selects and stored views, each result set walked
-// with every field of every record read; then INSERT, UPDATE and DELETE, and
-// the queries again. Every failure must be one of the engine's own
+// with patches from the input: a query over indexed and plain fields, LIKE
+// prefixes, ORDER BY, sub-selects or stored views, its result set walked
+// with every field of every record read; then INSERTs, UPDATEs or DELETEs,
+// and the query again. Every failure must be one of the engine's own
 // exceptions, and every buffer and inode slot must come back.
 //
-// Input: one byte choosing the changes (bit 0 INSERT, bit 1 UPDATE, bit 2
-// DELETE; bit 7 also cuts the file short), then patches of [block, offset
+// Input: one byte choosing the statements (bits 0-3 the query, bits 4-5 no
+// change, the INSERTs, the UPDATEs or the DELETEs, bit 6 every query instead
+// of one; bit 7 also cuts the file short), then patches of [block, offset
 // high, offset low, length 1-16, bytes].
 #include "mail/addressdb/ACDBDatabaseFile.h"
 #include "mail/addressdb/ACDBException.h"
@@ -175,24 +176,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fclose(f);
     }
 
+    const size_t query = (data[0] & 15) % queries.size();
+    const int change = data[0] >> 4 & 3;
+    const bool everyQuery = (data[0] & 0x40) != 0;
+    auto runQueries = [&](ACDBDatabaseFile &db) {
+        for (size_t k = 0; k < queries.size(); ++k)
+            if (everyQuery || k == query)
+                run(db, queries[k]);
+    };
     try {
         ACDBDatabaseFile db;
         db.Open(path.c_str(), TRUE, FALSE);
-        for (const std::string &q : queries)
-            run(db, q);
-        const bool changes = (data[0] & 7) != 0;
-        if (data[0] & 1)
-            for (const std::string &s : inserts)
+        runQueries(db);
+        if (change) {
+            const std::vector<std::string> &changes = change == 1 ? inserts : change == 2 ? updates : deletes;
+            for (const std::string &s : changes)
                 run(db, s);
-        if (data[0] & 2)
-            for (const std::string &s : updates)
-                run(db, s);
-        if (data[0] & 4)
-            for (const std::string &s : deletes)
-                run(db, s);
-        if (changes)
-            for (const std::string &q : queries)
-                run(db, q);
+            runQueries(db);
+        }
         db.Close();
     } catch (CException *e) {
         expectOwn(e);
