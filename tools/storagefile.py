@@ -49,8 +49,10 @@ A table (a folder with its schema, rows, map, blobs and index):
       Slots are laid out in field order (a flag byte, then the value part);
       ids run from 1. Each name in "indexes" gets a one-field index whose id
       is the field's id. ROW is {FIELDNAME: value}; a null row is a record
-      number with no record. "schema" in the table overrides the schema's
-      version ("version") or replaces the stream ("data").
+      number with no record. A boolean value is true or false (bytes 1 and
+      0) or a number, stored as that byte; its key is the stored byte.
+      "schema" in the table overrides the schema's version ("version") or
+      replaces the stream ("data").
   {"view": NAME, "sql": TEXT, "version": 1}   a stored view's stream
 The schema and view streams are in the class library's archive form:
 little-endian numbers, texts with a length byte (below 255), else 0xFF and
@@ -376,6 +378,16 @@ def schema_stream(layout, indexes, version=1):
     return out
 
 
+def boolean_byte(v):
+    """The stored byte of a boolean: true and false as 1 and 0, a number as
+    that byte (files of other programs hold other bytes for true)."""
+    if isinstance(v, bool):
+        return 1 if v else 0
+    if not isinstance(v, int) or not 0 <= v <= 255:
+        raise ValueError("boolean byte %r" % (v,))
+    return v
+
+
 def table_entries(spec):
     """The folder entries of a table."""
     layout, record_size = table_layout(spec["fields"])
@@ -400,7 +412,7 @@ def table_entries(spec):
             rec[at] = 1
             p = at + 1
             if t == 0x0010:
-                rec[p] = 1 if v else 0
+                rec[p] = boolean_byte(v)
             elif t == 0x0021:
                 struct.pack_into(">h", rec, p, v)
             elif t == 0x0032:
@@ -426,9 +438,9 @@ def table_entries(spec):
                     blobs[n] = b
                     struct.pack_into(">I", rec, p + f["size"] - 4, n)
             if f["id"] in keys:
-                k = v if KEY_OF_FIELD[t] != 4192 else v
+                k = v
                 if t == 0x0010:
-                    k = 1 if v else 0
+                    k = boolean_byte(v)  # the byte as stored, whatever it is
                 keys[f["id"]].setdefault(k, []).append(number)
         records.append({"hex": bytes(rec).hex()})
         places[str(number)] = len(records)

@@ -6,10 +6,7 @@
 
 #include <memory>
 
-#ifdef _WIN32
-#include "platform/mfc/Win.h"
-#include <oleauto.h>
-#endif
+#include "platform/mfc/OleVariant.h"
 
 class ACDBDatabaseFile;
 class ACDBResultSet;
@@ -44,11 +41,9 @@ public:
     virtual int Find(LONG, const ACDBSqlNode *) { return 0; }
     virtual LONG GetPosition() = 0;
     virtual void SetPosition(LONG number) = 0;
-#ifdef _WIN32
     virtual void GetFieldValue(int index, VARIANT *value) = 0;
     virtual void SetFieldValue(int index, const VARIANT *value, BOOL ansiText) = 0;
     virtual void ReadBound(LONG move, int count, ACDBBinding *bindings) = 0;
-#endif
     virtual void AddNew() = 0;
     virtual void Edit() = 0;
     virtual void UpdateNew() = 0;

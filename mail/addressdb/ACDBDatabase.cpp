@@ -208,7 +208,6 @@ void ACDBRecordset::Move(LONG count)
     m_pResultSet->Move(count);
 }
 
-#ifdef _WIN32
 void ACDBRecordset::GetFieldValue(int index, VARIANT *value)
 {
     VariantClear(value);
@@ -216,7 +215,6 @@ void ACDBRecordset::GetFieldValue(int index, VARIANT *value)
         RaiseDBError(ACDB_E_NO_CURRENT, nullptr);
     m_pResultSet->GetFieldValue(index, value);
 }
-#endif
 
 void ACDBRecordset::Close()
 {

@@ -9,10 +9,7 @@
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
 
-#ifdef _WIN32
-#include "platform/mfc/Win.h"
-#include <oleauto.h>
-#endif
+#include "platform/mfc/OleVariant.h"
 
 class ACDBDatabaseFile;
 class ACDBQuery;
@@ -118,11 +115,9 @@ public:
     void MoveNext() { Move(1); }
     // Nothing for 0; 0x80000000 the first record, 0x7FFFFFFF the last.
     void Move(LONG count);
-#ifdef _WIN32
     // Clears the variant, then fills it from the current record (no current
     // record raises 0x800A0BCD).
     void GetFieldValue(int index, VARIANT *value);
-#endif
     void Close();
 
     ACDBDatabase *m_pDatabase;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 using namespace ACStorageLayout;
 
@@ -63,6 +64,25 @@ int mbCompare(LPCSTR a, LPCSTR b)
         ++p;
         ++q;
     }
+}
+
+// The smallest character code above `code` in that order, as its bytes
+// (empty when there is none). Trail bytes are whatever byte follows a lead
+// byte, so codes run in steps of one within a lead byte; a single byte
+// (0x01 to 0xFF) is below every double-byte code.
+std::string codeAfter(unsigned code)
+{
+    if (code < 0xFF)
+        return std::string(1, static_cast<char>(code + 1));
+    unsigned lead = code >> 8, trail = code & 0xFF;
+    if (code == 0xFF)
+        lead = 0x80, trail = 0xFF;
+    if (trail < 0xFF)
+        return std::string{static_cast<char>(lead), static_cast<char>(trail + 1)};
+    for (unsigned next = lead + 1; next <= 0xFF; ++next)
+        if (ACStorageText::isLeadByte(static_cast<unsigned char>(next)))
+            return std::string{static_cast<char>(next), '\x01'};
+    return std::string();
 }
 
 bool samePrefix(const CString &a, const CString &b)
@@ -324,6 +344,42 @@ uint32_t ACDBIndex::NewNode(uint16_t type, ACDBIndexNode &node)
     node.m_nRightmost = 0;
     node.m_bDirty = 1;
     return node.m_nRecord;
+}
+
+bool ACDBTextKeyAfterPrefix(LPCSTR prefix, CString &out)
+{
+    struct Char {
+        size_t at;
+        unsigned code;
+    };
+    std::vector<Char> chars;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(prefix);
+    const size_t n = std::strlen(prefix);
+    for (size_t i = 0; i < n;) {
+        if (ACStorageText::isLeadByte(p[i]) && i + 1 < n) {
+            chars.push_back({i, unsigned(p[i]) << 8 | p[i + 1]});
+            i += 2;
+        } else if (ACStorageText::isLeadByte(p[i])) {
+            // A lead byte ending the prefix pairs with the next byte of a
+            // longer text: such texts lie at or below its code with 0xFF.
+            chars.push_back({i, unsigned(p[i]) << 8 | 0xFF});
+            i += 1;
+        } else {
+            chars.push_back({i, p[i]});
+            i += 1;
+        }
+    }
+    // The last character that has a successor takes it; the rest goes.
+    while (!chars.empty()) {
+        const Char last = chars.back();
+        chars.pop_back();
+        const std::string next = codeAfter(last.code);
+        if (!next.empty()) {
+            out = CString(prefix, static_cast<int>(last.at)) + CString(next.data(), static_cast<int>(next.size()));
+            return true;
+        }
+    }
+    return false;
 }
 
 int ACDBIndex::Compare(ACDBIndexKey &a, ACDBIndexKey &b)

@@ -41,6 +41,12 @@ struct ACDBIndexKey {
     static ACDBIndexKey FromRaw(uint16_t type, const void *value);
 };
 
+// The first text above every text that begins with `prefix` in the order of
+// text keys (character by character, a double-byte character as one 16-bit
+// code); false when there is none, every character of the prefix being the
+// highest there is.
+bool ACDBTextKeyAfterPrefix(LPCSTR prefix, CString &out);
+
 // One entry of a node.
 struct ACDBIndexEntry {
     uint32_t left = 0; // child with the smaller keys

@@ -1,4 +1,4 @@
-// Scans bounded by database values (Windows tree: the values are variants).
+// Scans bounded by database values (the values are variants).
 #include "mail/addressdb/ACDBIndex.h"
 #include "mail/addressdb/ACDBIndexVariant.h"
 #include "mail/addressdb/ACDBRecord.h"
@@ -9,7 +9,9 @@ ACDBIndexKey ACDBKeyFromVariant(uint16_t type, const VARIANT &value)
         return ACDBIndexKey::Null(type);
     switch (type) {
     case ACDBKeyByte: {
-        const uint8_t b = static_cast<uint8_t>(ACDBVariantToShort(value));
+        // Byte keys are booleans: a bound takes the byte a stored value of
+        // its truth would have (1 or 0), so that TRUE, -1 and 1 are one key.
+        const uint8_t b = ACDBVariantToBoolean(value) == 1 ? 1 : 0;
         return ACDBIndexKey::FromRaw(type, &b);
     }
     case ACDBKeyShort: {

@@ -3,6 +3,7 @@
 #include "mail/addressdb/ACStorageException.h"
 #include "mail/addressdb/StorageLayout_p.h"
 #include "mail/addressdb/StorageText_p.h"
+#include "platform/mfc/Mbcs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,14 +29,7 @@ CString bstrText(BSTR s, BOOL ansiText)
         return CString();
     if (ansiText)
         return CString(reinterpret_cast<const char *>(s), static_cast<int>(SysStringByteLen(s)));
-    const int wide = static_cast<int>(SysStringLen(s));
-    const int n = WideCharToMultiByte(CP_ACP, 0, s, wide, nullptr, 0, nullptr, nullptr);
-    CString out;
-    if (n > 0) {
-        WideCharToMultiByte(CP_ACP, 0, s, wide, out.GetBufferSetLength(n), n, nullptr, nullptr);
-        out.ReleaseBuffer(n);
-    }
-    return out;
+    return Mbcs932::fromUtf16(reinterpret_cast<const BYTE *>(s), static_cast<int>(SysStringLen(s)));
 }
 
 // A double cut toward zero to 64 bits; values beyond that range give the
@@ -224,10 +218,15 @@ void ACDBRecord::IndexKey(const ACDBSchemaField &field, bool remove, bool fromBu
     CString text;
     const void *raw = nullptr;
     switch (field.m_nType) {
-    case ACDBTypeBoolean:
-        b = v.boolVal ? 1 : 0;
+    case ACDBTypeBoolean: {
+        // The byte as stored, which is the key the index holds: files of
+        // other programs hold bytes other than 1 for true.
+        const Edit *e = fromBuffer ? nullptr : FindEdit(field.m_nId);
+        UINT at = field.m_nOffset + 1;
+        b = e ? e->value.at(0) : GetByte(at);
         raw = &b;
         break;
+    }
     case ACDBTypeShort:
         s = v.iVal;
         raw = &s;

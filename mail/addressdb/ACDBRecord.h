@@ -1,6 +1,6 @@
 #pragma once
-// Field values of a table's records (Windows tree: values travel as OLE
-// Automation variants). A field's slot is a flag byte (bit 0: has a value)
+// Field values of a table's records (values travel as OLE Automation
+// variants). A field's slot is a flag byte (bit 0: has a value)
 // and a big-endian value part; texts, memos and binaries may live in the
 // table's blob store.
 #include "mail/addressdb/ACDBFixRecord.h"
@@ -107,7 +107,8 @@ private:
     // The stored value of a field (from its edit when there is one), as a
     // variant.
     void StoredValue(const ACDBSchemaField &field, COleVariant &out, bool ignoreEdit = false);
-    // Adds (or removes) the field's value as a key of its index.
+    // Adds (or removes) the field's value as a key of its index; a
+    // boolean's key is its stored byte.
     void IndexKey(const ACDBSchemaField &field, bool remove, bool fromBuffer);
     const ACDBSchemaField *FieldById(uint16_t id) const;
     void ApplyEdit(const ACDBSchemaField &field, const Edit &edit);

@@ -5,9 +5,7 @@
 #include "mail/addressdb/ACDBSorter.h"
 #include "mail/addressdb/ACDBSqlValue.h"
 
-#ifdef _WIN32
 #include "mail/addressdb/ACDBRecord.h"
-#endif
 
 #include <cstring>
 
@@ -92,7 +90,6 @@ void ACDBResultSet::GetFieldInfo(LPCSTR name, ACDBFieldInfo &info, int level)
     Cursor().GetFieldInfo(index, info, level);
 }
 
-#ifdef _WIN32
 void ACDBResultSet::GetFieldValue(int index, VARIANT *value) { Cursor().GetFieldValue(index, value); }
 
 void ACDBResultSet::GetFieldValue(LPCSTR name, VARIANT *value)
@@ -120,7 +117,6 @@ void ACDBResultSet::ReadBound(LONG move, int count, ACDBBinding *bindings)
 {
     Cursor().ReadBound(move, count, bindings);
 }
-#endif
 
 void ACDBResultSet::AddNew()
 {
@@ -211,17 +207,12 @@ std::unique_ptr<ACDBSqlSelection> ACDBResultSet::SelectWhere(const ACDBSqlNode *
 std::unique_ptr<ACDBSqlSelection> ACDBResultSet::SelectWhereFieldIn(LPCSTR fieldName,
                                                                     const ACDBSqlSelection *selection)
 {
-#ifdef _WIN32
     return Walk([fieldName, selection](ACDBResultSet &rs) {
         COleVariant value;
         rs.GetFieldValue(fieldName, &value);
         const long n = ACDBVariantToLong(value);
         return selection && selection->Contains(static_cast<int>(n - 1));
     });
-#else
-    (void)fieldName, (void)selection;
-    AfxThrowNotSupportedException();
-#endif
 }
 
 void ACDBResultSet::ApplyQuery(const ACDBSqlList *columns, const ACDBSqlNode *where, int mode,

@@ -40,14 +40,12 @@ public:
     void GetFieldInfo(int index, ACDBFieldInfo &info, int level);
     // An unknown name raises 0x800A0C7B.
     void GetFieldInfo(LPCSTR name, ACDBFieldInfo &info, int level);
-#ifdef _WIN32
     void GetFieldValue(int index, VARIANT *value);
     // An unknown name raises 0x800A0C7B.
     void GetFieldValue(LPCSTR name, VARIANT *value);
     void SetFieldValue(int index, const VARIANT *value, BOOL ansiText);
     void SetFieldValue(LPCSTR name, const VARIANT *value, BOOL ansiText);
     void ReadBound(LONG move, int count, ACDBBinding *bindings);
-#endif
     // A new record with the fields' default values.
     void AddNew();
     void Edit();

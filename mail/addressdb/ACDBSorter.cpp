@@ -8,9 +8,7 @@
 #include "mail/addressdb/ACDBSqlSelection.h"
 #include "platform/mfc/Exception.h"
 
-#ifdef _WIN32
 #include "mail/addressdb/ACDBRecord.h"
-#endif
 
 #include <cstring>
 
@@ -37,13 +35,14 @@ Form formOf(const ACDBSorter::Field &f)
 // The key bytes of a text field as a terminated text.
 void keyText(const uint8_t *p, UINT n, char (&out)[17])
 {
-    std::memcpy(out, p, n);
+    if (n)
+        std::memcpy(out, p, n);
     out[n] = '\0';
 }
 
 } // namespace
 
-ACDBSorter::~ACDBSorter() = default;
+ACDBSorter::~ACDBSorter() { delete m_pRows; }
 
 void ACDBSorter::Setup(const ACDBSqlList *orderList, ACDBResultSet *resultSet)
 {
@@ -62,7 +61,13 @@ void ACDBSorter::Setup(const ACDBSqlList *orderList, ACDBResultSet *resultSet)
         f.m_strName = order.m_pColumn ? order.m_pColumn->m_strName : CString();
         f.m_bDescending = order.m_nDescending != 0;
         ACDBFieldInfo info;
-        resultSet->GetFieldInfo(f.m_strName, info, 0);
+        // A name that is no column of the result set names a field of its
+        // table.
+        if (resultSet->GetFieldIndex(f.m_strName) < 0)
+            Rows().GetFieldInfo(f.m_strName, info, 0);
+        else
+            resultSet->GetFieldInfo(f.m_strName, info, 0);
+        f.m_nSource = info.m_nOrdinalPosition - 1;
         f.m_nType = info.m_nType;
         f.m_nLength = info.m_lSize < 0 ? 0 : info.m_lSize > 16 ? 16 : static_cast<UINT>(info.m_lSize);
         if (formOf(f) == doubleForm)
@@ -177,7 +182,16 @@ void ACDBSorter::Insert(Entry *entry)
     m_nLastInsert = static_cast<int>(lo);
 }
 
-#ifdef _WIN32
+
+ACDBResultSet &ACDBSorter::Rows()
+{
+    if (!m_pRows) {
+        auto rows = std::make_unique<ACDBResultSet>();
+        rows->Attach(m_pResultSet->GetTableFile());
+        m_pRows = rows.release();
+    }
+    return *m_pRows;
+}
 
 void ACDBSorter::SetField(DWORD record, int field, const VARIANT &value)
 {
@@ -233,7 +247,8 @@ void ACDBSorter::SetField(DWORD record, int field, const VARIANT &value)
                     break;
                 at += w;
             }
-            std::memcpy(p, s, at);
+            if (at) // a field of size 0 (a memo) keeps no key bytes
+                std::memcpy(p, s, at);
             break;
         }
         }
@@ -293,16 +308,17 @@ ACDBSqlSelection *ACDBSorter::Sort(ACDBSqlSelection *selection)
 {
     if (!selection)
         return nullptr;
+    ACDBResultSet &rows = Rows();
     for (int i = selection->Next(-1, 1); i >= 0; i = selection->Next(i, 1)) {
         const DWORD record = static_cast<DWORD>(i) + 1;
         try {
-            m_pResultSet->SetPosition(static_cast<LONG>(record));
+            rows.SetPosition(static_cast<LONG>(record));
             for (size_t k = 0; k < m_fields.size(); ++k) {
                 auto found = m_entries.find(record);
                 if (found != m_entries.end() && (found->second->valueMask & (1u << k)))
                     continue;
                 COleVariant v;
-                m_pResultSet->GetFieldValue(m_fields[k].m_strName, &v);
+                rows.GetFieldValue(m_fields[k].m_nSource, &v);
                 SetField(record, static_cast<int>(k), v);
             }
         } catch (CException *e) {
@@ -318,12 +334,3 @@ ACDBSqlSelection *ACDBSorter::Sort(ACDBSqlSelection *selection)
     return selection;
 }
 
-#else
-
-// Without variants no field value can be read or keyed (the host tree has
-// no cursor to sort).
-void ACDBSorter::ReportKey(const ACDBIndexKey &) {}
-void ACDBSorter::ReportRecord(int) {}
-ACDBSqlSelection *ACDBSorter::Sort(ACDBSqlSelection *) { AfxThrowNotSupportedException(); }
-
-#endif

@@ -11,9 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#ifdef _WIN32
 #include "platform/mfc/OleVariant.h"
-#endif
 
 class ACDBResultSet;
 class ACDBSqlList;
@@ -25,6 +23,7 @@ class ACDBSorter : public CObject {
 public:
     struct Field {
         CString m_strName;
+        int m_nSource = -1; // the table's field (schema index) it reads
         int m_nType = 0;   // as the result set reports it
         UINT m_nOffset = 0; // of its key bytes in an entry's key area
         UINT m_nLength = 0; // the field's size, at most 16
@@ -40,8 +39,8 @@ public:
     ACDBSorter() = default;
     ~ACDBSorter() override;
 
-    // One sort field per ORDER BY item, typed by the result set (an unknown
-    // name raises 0x800A0C7B there).
+    // One sort field per ORDER BY item: a column of the result set, or else
+    // any field of its table (an unknown name raises 0x800A0C7B).
     void Setup(const ACDBSqlList *orderList, ACDBResultSet *resultSet);
     // The sort field that index scans fill (exact comparison), -1 for none.
     void SetIndexField(LPCSTR name);
@@ -59,24 +58,24 @@ public:
     // -1, 0, 1: a against b in the ORDER BY order.
     int Compare(const Entry &a, const Entry &b) const;
 
-#ifdef _WIN32
     // Gives field `field` of record `record` its value, once.
     void SetField(DWORD record, int field, const VARIANT &value);
-#endif
 
     ACDBResultSet *m_pResultSet = nullptr;
+    // Owned: the result set's table without its columns, which the sort
+    // fields are read from (a field need not be selected to order by it).
+    ACDBResultSet *m_pRows = nullptr;
     std::unordered_map<DWORD, std::unique_ptr<Entry>> m_entries;
     std::unordered_map<DWORD, Entry *> m_incomplete;
     std::vector<Entry *> m_sorted;
     std::vector<Field> m_fields;
     int m_nIndexField = -1;
-#ifdef _WIN32
     COleVariant m_key;
-#endif
     UINT m_nKeyLength = 0;
     uint16_t m_nAllMask = 0;
     int m_nLastInsert = -1;
 
 private:
     void Insert(Entry *entry);
+    ACDBResultSet &Rows();
 };

@@ -1,6 +1,7 @@
 #include "mail/addressdb/ACDBSqlEval.h"
 
 #include "mail/addressdb/ACDBException.h"
+#include "mail/addressdb/ACDBIndex.h"
 #include "mail/addressdb/ACDBResultSet.h"
 #include "mail/addressdb/ACDBSqlException.h"
 #include "mail/addressdb/ACDBSqlParser.h"
@@ -351,10 +352,18 @@ ACDBSqlNodePtr rangeSelection(ACDBResultSet *resultSet, int op, int negated, std
         const int n = text.GetLength();
         if (n > 0 && text[0] != '*') {
             if (text[n - 1] == '*') {
+                // Up to the first text above every text that begins with
+                // the prefix in the index's order (a double-byte character
+                // after the prefix lies above the prefix and byte 0xFF).
                 const CString prefix = text.Left(n - 1);
                 low = ACDBSqlValue::MakeString(prefix);
-                high = ACDBSqlValue::MakeString(prefix + '\xFF');
-                flags = 2 | 4;
+                CString after;
+                if (ACDBTextKeyAfterPrefix(prefix, after)) {
+                    high = ACDBSqlValue::MakeString(after);
+                    flags = 2 | 4;
+                } else {
+                    flags = 2;
+                }
             } else {
                 low = ACDBSqlValue::MakeString(text);
                 high = ACDBSqlValue::MakeString(text);

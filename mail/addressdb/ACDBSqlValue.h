@@ -5,10 +5,7 @@
 
 #include <cstdint>
 
-#ifdef _WIN32
-#include "platform/mfc/Win.h"
-#include <oleauto.h>
-#endif
+#include "platform/mfc/OleVariant.h"
 
 class ACDBSqlValue : public ACDBSqlNode {
 public:
@@ -33,13 +30,11 @@ public:
     int32_t GetInteger() const;
     double GetDouble() const;
 
-#ifdef _WIN32
     // For writing a field: VT_NULL, VT_BSTR holding the code page bytes,
     // VT_I4, VT_R8, or VT_BOOL (-1 for true). `variant` must be cleared.
     void ToVariant(VARIANT *variant) const;
     // For reading a field; a type without a rule gives Null.
     static std::unique_ptr<ACDBSqlValue> FromVariant(const VARIANT &variant);
-#endif
 
     int m_nType = Null;
     CString m_strText; // String

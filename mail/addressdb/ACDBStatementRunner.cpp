@@ -108,7 +108,6 @@ void ACDBStatementRunner::RunDelete(const ACDBSqlDelete &statement)
 
 void ACDBStatementRunner::RunInsert(const ACDBSqlInsert &statement)
 {
-#ifdef _WIN32
     if (!statement.m_pTable)
         RaiseDBError(ACDB_E_NOT_ONE_TABLE, nullptr);
     ResultSetRef rs;
@@ -134,15 +133,10 @@ void ACDBStatementRunner::RunInsert(const ACDBSqlInsert &statement)
         }
     }
     rs.p->Update();
-#else
-    (void)statement;
-    AfxThrowNotSupportedException();
-#endif
 }
 
 void ACDBStatementRunner::RunUpdate(const ACDBSqlUpdate &statement)
 {
-#ifdef _WIN32
     if (!statement.m_pTable)
         RaiseDBError(ACDB_E_NOT_ONE_TABLE, nullptr);
     ResultSetRef rs;
@@ -177,8 +171,4 @@ void ACDBStatementRunner::RunUpdate(const ACDBSqlUpdate &statement)
         else
             rs.p->CancelUpdate();
     });
-#else
-    (void)statement;
-    AfxThrowNotSupportedException();
-#endif
 }

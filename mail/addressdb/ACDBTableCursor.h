@@ -1,7 +1,7 @@
 #pragma once
 // The cursor over one table file: walks record numbers 1 to the record
 // map's next number - 1, skipping numbers that hold no record, optionally
-// only those of a selection (Windows tree: field values are variants).
+// only those of a selection.
 #include "mail/addressdb/ACDBCursor.h"
 #include "mail/addressdb/ACDBRecord.h"
 

@@ -1,12 +1,17 @@
 #pragma once
-// OLE Automation values of the class library (Windows tree only: they are
-// oleaut32's VARIANT, DATE and SAFEARRAY).
+// OLE Automation values of the class library: oleaut32's VARIANT, DATE and
+// SAFEARRAY on the Windows tree, our portable subset of them on the host
+// tree (platform/mfc/host/OleAuto.h).
 #include "platform/mfc/Array.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/String.h"
-#include "platform/mfc/Win.h"
 
+#ifdef _WIN32
+#include "platform/mfc/Win.h"
 #include <oleauto.h>
+#else
+#include "platform/mfc/host/OleAuto.h"
+#endif
 
 // A failed OLE call; m_sc is its status code.
 class COleException : public CException {
@@ -27,7 +32,10 @@ inline void AfxCheckOle(HRESULT hr)
 }
 
 // A date and time as an OLE date: days since 30 December 1899, the time as
-// the fraction of the day.
+// the fraction of the day. A date outside the years 100 to 9999 is invalid
+// and its parts are -1; so are parts out of their ranges on the host tree
+// (the system rolls some of them over, a 32nd day or 13th month it refuses).
+// Formed as text on the Windows tree only.
 class COleDateTime {
 public:
     enum DateTimeStatus { valid = 0, invalid = 1, null = 2 };
@@ -48,8 +56,10 @@ public:
     DATE m_dt = 0;
     DateTimeStatus m_status = valid;
 
+#ifdef _WIN32
 private:
     bool Split(SYSTEMTIME &st) const;
+#endif
 };
 
 // A VARIANT that frees what it holds. Texts made from LPCSTR keep their
@@ -73,7 +83,8 @@ public:
     COleVariant &operator=(const COleVariant &src) { return *this = static_cast<const VARIANT &>(src); }
 
     void Clear() { AfxCheckOle(VariantClear(this)); }
-    // In place, or from `src` when given; COleException on failure.
+    // In place, or from `src` when given; COleException on failure
+    // (Windows tree only).
     void ChangeType(VARTYPE type, LPVARIANT src = nullptr);
     void Attach(VARIANT &src);
     VARIANT Detach();

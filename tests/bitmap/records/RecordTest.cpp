@@ -5,6 +5,7 @@
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/records/BitmapCopy.h"
 #include "framework/bitmap/records/BitmapRecord.h"
 #include "framework/bitmap/records/ChainArc.h"
 #include "framework/core/BuffArc.h"
@@ -321,6 +322,40 @@ TEST(Record, IndexedLayersKeepTheirSharedPalette)
     EXPECT_EQ(c->getSample(Pt(1, 1)), 257);
     EXPECT_TRUE(recordOf(*b, 3) == bytes);
 }
+
+// Below version 3 an indexed layer's own model goes in the layout without
+// palette, which reads back as kind 0; the reader then gives the layer its
+// (absent) palette again, so the own model is indexed as written and a copy
+// of the layer stays indexed.
+class IndexedOldVersions : public ::testing::TestWithParam<int> {};
+
+TEST_P(IndexedOldVersions, OwnModelStaysIndexedAndCopiesStayIndexed)
+{
+    const int v = GetParam();
+    const std::string golden = fixture("index_v" + std::to_string(v) + ".qzr");
+    FBitmapIndex idx(2, 2, 0);
+    fillPlane(&idx, 3 * 257);
+    idx.keyIndex = 7;
+    idx.setResolution(72);
+    EXPECT_TRUE(recordOf(idx, v) == golden);
+    int used = 0;
+    std::unique_ptr<FBitmap> back = readBack(golden, v, &used);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(used, static_cast<int>(golden.size()));
+    ASSERT_EQ(back->kind(), FBitmap::KindIndex);
+    auto &read = static_cast<FBitmapIndex &>(*back);
+    EXPECT_EQ(read.ownModel.kind, ColorModel::KindIndex);
+    EXPECT_EQ(read.ownModel.palette, nullptr);
+    EXPECT_EQ(read.keyIndex, 7);
+    EXPECT_EQ(read.getSample(Pt(1, 1)), 3 * 257);
+    std::unique_ptr<FBitmap> copy(copyTreeFrom(read, nullptr, 0, 0, false, false, false, true, nullptr, nullptr));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->kind(), FBitmap::KindIndex);
+    EXPECT_EQ(copy->getSample(Pt(0, 1)), 3 * 257);
+    EXPECT_TRUE(recordOf(*back, v) == golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, IndexedOldVersions, ::testing::Values(0, 2));
 
 TEST(Record, LevelSixWritesIndexedLayersAsRgbCopies)
 {

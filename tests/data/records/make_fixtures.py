@@ -7,6 +7,9 @@ rgb_alpha_v{0,2,3,4}.qzr: a 2 x 2 RGB container of three uniform 8-bit planes
 blend code 15, resolution 72.0, at record versions 0, 2, 3 and 4.
 rgb_alpha_v3_intres.qzr: the version-3 record with the container's
 resolution stored as the integer 72, as old files have it.
+index_v{0,2}.qzr: a 2 x 2 indexed layer of uniform index 3 without palette,
+key index 7, at record versions 0 and 2 (its own model in the layout of
+those versions).
 unknown_then_rgb_v3.qzr: a record of kind 10 (no reader) and then the
 version-3 RGB record, back to back.
 texture_v{0,3}, simplecolor_v{0,4}, grad_v{3,4}.qzr: the generated layers
@@ -74,14 +77,17 @@ TINTS = [colour(0xFFFF, 0, 0, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF),
 
 
 def colour_model(kind, v):
-    """The colour-model record without palette (grey or RGB)."""
+    """The colour-model record without palette (grey, RGB, or below version
+    3 any other kind, which that layout writes without colours)."""
     if v < 3:
         if kind == 1:
             cols = [colour(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0xFFFF, 0, 0, 0, 0, 0xFFFF)]
-        else:
+        elif kind == 2:
             cols = [colour(0xFFFF, 0, 0, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF),
                     colour(0, 0xFFFF, 0, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF),
                     colour(0, 0, 0xFFFF, 0xFFFF, 2, 0, 0, 0, 0, 0, 0xFFFF)]
+        else:
+            cols = []
         return i32(len(cols)) + b''.join(cols) + i32(0) + i32(-1) + i32(1 if kind == 2 else 0)
     # Palette block: a reference follows (mode 0, none) and its empty
     # extension, then the block's own empty extension.
@@ -148,6 +154,17 @@ def plane8(v, value, child_plane, container_alpha, display, offset=(0, 0), pixel
     rest = common(v, 1, 1, 2, 2, child_plane, container_alpha, display, 72.0, b'', None, offset=offset)
     rest += body + (pixels if pixels is not None else empty_pixels(v)) + end_marker(v)
     return frame(v, 6, rest)
+
+
+def indexed(v, value=3, key_index=7):
+    """A 2 x 2 indexed layer without palette of its own, uniform index
+    `value`; its own model (kind 11) is written at the record's version."""
+    mode = (0 if v <= 0 else 2) + (4 if v >= 3 else 0)
+    body = i32(1) + i32(1) + u16(value * 257) + u8(mode) + u8(0xF8) + i32(0) + end_marker(v)
+    body += colour_model(11, v) + i32(key_index) + i32(0)
+    rest = common(v, 11, 1, 2, 2, 0, 0, DEFAULT_DISPLAY, 72.0, b'', None, flags=1)
+    rest += body + empty_pixels(v) + end_marker(v)
+    return frame(v, 14, rest)
 
 
 def rgb_alpha(v, int_resolution=False, resolution=72.0, alpha=None, planes=3, path=b'', layers=()):
@@ -327,6 +344,8 @@ def main():
     for v in (0, 2, 3, 4):
         write(os.path.join(HERE, 'rgb_alpha_v%d.qzr' % v), rgb_alpha(v))
     write(os.path.join(HERE, 'rgb_alpha_v3_intres.qzr'), rgb_alpha(3, True))
+    for v in (0, 2):
+        write(os.path.join(HERE, 'index_v%d.qzr' % v), indexed(v))
     for v in range(5):
         write(os.path.join(HERE, 'root_docs_v%d.qzr' % v), root_docs(v))
     write(os.path.join(HERE, 'root_v0_one_document.qzr'), root_docs(0, True))

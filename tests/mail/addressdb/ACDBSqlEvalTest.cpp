@@ -271,10 +271,8 @@ public:
     LONG GetRecordCount() override { AfxThrowNotSupportedException(); }
     BOOL CanUpdate() override { return FALSE; }
     void SetPosition(LONG) override { AfxThrowNotSupportedException(); }
-#ifdef _WIN32
     void SetFieldValue(int, const VARIANT *, BOOL) override { AfxThrowNotSupportedException(); }
     void ReadBound(LONG, int, ACDBBinding *) override { AfxThrowNotSupportedException(); }
-#endif
     void AddNew() override { AfxThrowNotSupportedException(); }
     void Edit() override { AfxThrowNotSupportedException(); }
     void UpdateNew() override { AfxThrowNotSupportedException(); }
@@ -316,7 +314,6 @@ public:
     BOOL IsEOF() override { return position > static_cast<LONG>(col.size()); }
     void Move(LONG count) override { position += count; }
     LONG GetPosition() override { return position; }
-#ifdef _WIN32
     void GetFieldValue(int index, VARIANT *value) override
     {
         VariantInit(value);
@@ -331,7 +328,6 @@ public:
             value->vt = VT_NULL;
         }
     }
-#endif
     ACDBDatabaseFile *GetDatabaseFile() override { return nullptr; }
 
     std::unique_ptr<ACDBSqlSelection> CreateIndexSelection(LPCSTR field, const ACDBSqlNode *low,
@@ -408,7 +404,7 @@ TEST_F(Reduce, LikeBecomesOneRange)
     // Records (indexes): 0 abc, 1 abcd, 2 ab, 3 abd, 4 xyz, 5 abc\xFE.
     EXPECT_EQ(reduce("col LIKE 'abc*'"), "{sel 0 1 5}");
     ASSERT_EQ(cursor->requests.size(), 1u);
-    EXPECT_EQ(request(0), "col 'abc' 'abc\xFF' 6");
+    EXPECT_EQ(request(0), "col 'abc' 'abd' 6");
     EXPECT_EQ(reduce("col NOT LIKE 'abc*'"), "{sel 2 3 4}");
     EXPECT_EQ(reduce("col LIKE 'abd'"), "{sel 3}");
     EXPECT_EQ(request(2), "col 'abd' 'abd' 10");
@@ -600,7 +596,6 @@ TEST(ACDBObject, Release)
     EXPECT_EQ(deleted, 1);
 }
 
-#ifdef _WIN32
 TEST_F(Reduce, ColumnsReadTheCurrentRecord)
 {
     const struct {
@@ -681,6 +676,5 @@ TEST(ACDBSqlValue, Variants)
     EXPECT_EQ(i.vt, VT_I4);
     EXPECT_EQ(i.lVal, -7);
 }
-#endif
 
 } // namespace

@@ -10,10 +10,11 @@
 #include "tests/mail/addressdb/Sjis.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
-#ifdef _WIN32
 #include "platform/mfc/OleVariant.h"
-#endif
 
+#include <iterator>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,6 @@ TEST_F(Book, FieldInfosReportTheSchema)
     EXPECT_EQ(schema.FindIndexForField("missing"), 0);
 }
 
-#ifdef _WIN32
 
 // Every value of one field over the result set's records, as text ("-"
 // for null), from the first record on.
@@ -398,6 +398,149 @@ TEST_F(BookData, StoredSelectViewsRunOtherStoredStatementsDoNot)
     EXPECT_EQ(db.m_pFile->m_nViewDepth, 0);
 }
 
+// The members table (fixtures/book.json, 会員): booleans stored as the bytes
+// 0 (NO 1), 1 (NO 2 and 6), 0xFF (NO 3) and 7 (NO 4), NO 5 null, each
+// indexed under its byte; names 佐藤, 佐藤一郎, 佐藤ﾐｷ, 佐野太郎, 佐, 鈴木花子.
+TEST_F(BookData, BooleanBoundsTrueMinusOneAndOneFindTheSameRecords)
+{
+    open(FALSE);
+    const std::string where = sjis(u8"SELECT * FROM 会員 WHERE 有効 ");
+    struct Case {
+        const char *condition;
+        Texts numbers;
+    } cases[] = {
+        {"= TRUE", {"2", "6"}},  {"= -1", {"2", "6"}},   {"= 1", {"2", "6"}},
+        {"= 5", {"2", "6"}},     {"= FALSE", {"1"}},     {"= 0", {"1"}},
+        {"> FALSE", {"2", "3", "4", "6"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(select(where + c.condition), c.numbers) << c.condition;
+    run(sjis(u8"INSERT INTO 会員 (NO, 有効) VALUES (7, TRUE)"));
+    EXPECT_EQ(select(where + "= TRUE"), (Texts{"2", "6", "7"})) << "a record the engine has just written";
+    EXPECT_EQ(select(where + "= -1"), (Texts{"2", "6", "7"}));
+}
+
+TEST_F(BookData, DeleteAndUpdateRemoveTheKeyTheIndexHoldsWhateverItsByte)
+{
+    open(FALSE);
+    const std::string table = sjis(u8" FROM 会員");
+    const std::string anyTrue = "SELECT *" + table + sjis(u8" WHERE 有効 > FALSE");
+    auto countOf = [&](const std::string &sql) {
+        ResultSetRef rs;
+        rs.p = run(sql);
+        return rs->GetRecordCount();
+    };
+    run("DELETE" + table + " WHERE NO = 3"); // stored 0xFF
+    EXPECT_EQ(select(anyTrue), (Texts{"2", "4", "6"}));
+    EXPECT_EQ(countOf(anyTrue), 3) << "no key left behind for the deleted record";
+    run(sjis(u8"UPDATE 会員 SET 有効 = FALSE WHERE NO = 4")); // stored 7
+    EXPECT_EQ(select(anyTrue), (Texts{"2", "6"}));
+    EXPECT_EQ(select("SELECT *" + table + sjis(u8" WHERE 有効 = FALSE")), (Texts{"1", "4"}));
+    run(sjis(u8"UPDATE 会員 SET 有効 = NULL WHERE NO = 1"));
+    EXPECT_EQ(select("SELECT *" + table + sjis(u8" WHERE 有効 = FALSE")), (Texts{"4"}));
+    db.Close();
+    open();
+    EXPECT_EQ(countOf(anyTrue), 2) << "after reopening";
+}
+
+// Random INSERT, UPDATE and DELETE statements on the indexed boolean
+// against a model of each record's stored byte; the index scans must agree
+// with the model after every statement (a key left behind shows in the
+// record count of the scan, or as a live record of the wrong value).
+TEST_F(BookData, IndexedBooleansUnderRandomStatementsAgreeWithAModel)
+{
+    open(FALSE);
+    std::map<int, int> stored = {{1, 0}, {2, 1}, {3, 0xFF}, {4, 7}, {5, -1}, {6, 1}}; // NO -> byte, -1 null
+    std::mt19937 rnd(39);
+    // The last is no literal: INSERT leaves it out, UPDATE evaluates it.
+    const char *values[] = {"TRUE", "FALSE", "NULL", "0", "1", "-1"};
+    const int bytes[] = {1, 0, -1, 0, 1, 1};
+    int next = 7;
+    const std::string table = sjis(u8"会員"), field = sjis(u8"有効");
+    auto check = [&](int step) {
+        Texts isTrue, isFalse, anyTrue;
+        for (const auto &[no, b] : stored) {
+            if (b == 1)
+                isTrue.push_back(std::to_string(no));
+            if (b == 0)
+                isFalse.push_back(std::to_string(no));
+            if (b > 0)
+                anyTrue.push_back(std::to_string(no));
+        }
+        const std::string where = "SELECT * FROM " + table + " WHERE " + field;
+        EXPECT_EQ(select(where + " = TRUE"), isTrue) << step;
+        EXPECT_EQ(select(where + " = FALSE"), isFalse) << step;
+        ResultSetRef rs;
+        rs.p = run(where + " > FALSE");
+        EXPECT_EQ(rs->GetRecordCount(), static_cast<LONG>(anyTrue.size())) << step;
+        EXPECT_EQ(column(*rs.p, "NO"), anyTrue) << step;
+    };
+    for (int step = 0; step < 120 && !HasFailure(); ++step) {
+        const int v = static_cast<int>(rnd() % 6);
+        const int op = static_cast<int>(rnd() % 3);
+        if (op == 0 || stored.empty()) {
+            const int w = v % 5;
+            run("INSERT INTO " + table + " (NO, " + field + ") VALUES (" + std::to_string(next) + ", " + values[w] +
+                ")");
+            stored[next++] = bytes[w];
+        } else {
+            auto it = stored.begin();
+            std::advance(it, rnd() % stored.size());
+            const std::string no = std::to_string(it->first);
+            if (op == 1) {
+                run("UPDATE " + table + " SET " + field + " = " + values[v] + " WHERE NO = " + no);
+                it->second = bytes[v];
+            } else {
+                run("DELETE FROM " + table + " WHERE NO = " + no);
+                stored.erase(it);
+            }
+        }
+        check(step);
+    }
+}
+
+TEST_F(BookData, PrefixLikeFindsNamesWhoseNextCharacterIsDoubleByte)
+{
+    open();
+    const std::string where = sjis(u8"SELECT * FROM 会員 WHERE 氏名 LIKE ");
+    struct Case {
+        const char *pattern;
+        Texts numbers;
+    } cases[] = {
+        {u8"'佐藤*'", {"1", "2", "3"}}, // no character, double-byte 一, single-byte ﾐ; not 佐野
+        {u8"'佐*'", {"1", "2", "3", "4", "5"}},
+        {u8"'佐藤一*'", {"2"}},
+        {u8"'佐藤'", {"1"}},
+        {u8"'鈴木花子*'", {"6"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(select(where + sjis(c.pattern)), c.numbers) << c.pattern;
+}
+
+TEST_F(BookData, OrderByAFieldOutsideTheSelectList)
+{
+    open();
+    const std::string from = sjis(u8" FROM 宛名名簿");
+    EXPECT_EQ(select("SELECT NO," + sjis(u8" 会社名") + from + sjis(u8" ORDER BY 氏名 DESC")),
+              (Texts{"2", "4", "1", "3", "5", "6"}));
+    EXPECT_EQ(select("SELECT NO AS n" + from + " ORDER BY n DESC", "n"), (Texts{"6", "5", "4", "3", "2", "1"}))
+        << "a column's own name";
+    {
+        ResultSetRef rs;
+        rs.p = db.m_pFile->OpenResultSet(sjis(u8"名前順").c_str(), 0);
+        EXPECT_EQ(column(*rs.p, "NO"), (Texts{"2", "4", "1", "3", "5", "6"})) << "a stored view of that shape";
+        EXPECT_EQ(dbCode([&] {
+                      COleVariant v;
+                      rs->GetFieldValue(sjis(u8"氏名").c_str(), &v);
+                  }),
+                  ACDB_E_FIELD_NOT_FOUND)
+            << "the result set still has only its columns";
+    }
+    EXPECT_EQ(dbCode([&] { run("SELECT NO" + from + " ORDER BY missing"); }), ACDB_E_FIELD_NOT_FOUND);
+    // A memo has size 0 and keeps no key bytes; its nulls come first.
+    EXPECT_EQ(select("SELECT NO" + from + sjis(u8" ORDER BY メモ")), (Texts{"2", "3", "4", "5", "6", "1"}));
+}
+
 TEST_F(BookData, DestroyingAnOpenDatabaseClosesItsObjects)
 {
     auto *d = new ACDBDatabase;
@@ -411,6 +554,5 @@ TEST_F(BookData, DestroyingAnOpenDatabaseClosesItsObjects)
     EXPECT_FALSE(def.IsOpen());
 }
 
-#endif
 
 } // namespace

@@ -1,5 +1,5 @@
 // Field values of records: stored slots to variants and bindings, variants
-// to edits, and edits written back (Windows tree: oleaut32's variants).
+// to edits, and edits written back.
 #include "mail/addressdb/ACDBRecord.h"
 #include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/ACStorageFolder.h"

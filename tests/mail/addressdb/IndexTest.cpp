@@ -2,9 +2,7 @@
 // tools/storagefile.py, the record lists, text keys, and random inserts and
 // deletes against a model.
 #include "mail/addressdb/ACDBIndex.h"
-#ifdef _WIN32
 #include "mail/addressdb/ACDBIndexVariant.h"
-#endif
 #include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/ACStorageFolder.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
@@ -349,7 +347,67 @@ TEST_F(Indexes, RandomChangesAgainstAModel)
     }
 }
 
-#ifdef _WIN32
+// The bound after a prefix: above every text that begins with it, and no
+// text that does not lies between the prefix and the bound (in the
+// independent order above).
+TEST(TextKeyAfterPrefix, IsTheFirstTextAboveTheTextsThatBeginWithThePrefix)
+{
+    const struct {
+        std::string prefix;
+        bool has;
+        std::string after;
+    } cases[] = {
+        {"abc", true, "abd"},
+        {"\x8d\xb2\x93\xa1", true, "\x8d\xb2\x93\xa2"},   // 佐藤: the next code of 藤
+        {"ab\xff", true, std::string("ab\x81\x01")},       // above byte 0xFF: the lowest double-byte code
+        {"a\x9f\xff", true, std::string("a\xe0\x01")},     // past the last lead byte of the first range
+        {"a\xfc\xff", true, "b"},                          // no code above: the character before carries
+        {"\xfc\xff\xfc\xff", false, ""},
+        {"a\x81", true, std::string("a\x82\x01")},         // a lead byte at the end pairs in longer texts
+        {"", false, ""},
+    };
+    for (const auto &c : cases) {
+        CString after;
+        EXPECT_EQ(ACDBTextKeyAfterPrefix(c.prefix.c_str(), after), c.has) << c.prefix;
+        if (c.has) {
+            EXPECT_EQ(std::string(after, after.GetLength()), c.after) << c.prefix;
+        }
+    }
+    // Random prefixes and texts of bytes that matter to the order.
+    std::mt19937 rnd(7);
+    const unsigned char alphabet[] = {0x01, 0x41, 0x7f, 0x80, 0x81, 0x93, 0x9f, 0xa0, 0xb1, 0xdf,
+                                      0xe0, 0xfc, 0xfd, 0xfe, 0xff, 0x40, 0xa1};
+    auto randomText = [&](size_t maxLength) {
+        std::string t;
+        for (size_t n = rnd() % (maxLength + 1); n > 0; --n)
+            t.push_back(static_cast<char>(alphabet[rnd() % sizeof alphabet]));
+        return t;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        std::string prefix = randomText(4);
+        // Only whole characters: a prefix cut inside a character is no
+        // prefix of the texts it would start.
+        if (prefix.empty())
+            continue;
+        const unsigned lastChar = chars(prefix).back();
+        if (lastChar < 0x100 && ((lastChar >= 0x81 && lastChar <= 0x9f) || (lastChar >= 0xe0 && lastChar <= 0xfc)))
+            continue;
+        CString after;
+        if (!ACDBTextKeyAfterPrefix(prefix.c_str(), after))
+            continue;
+        const std::vector<unsigned> bound = chars(std::string(after, after.GetLength()));
+        const std::string text = rnd() % 2 ? prefix + randomText(3) : randomText(6);
+        const bool begins = text.compare(0, prefix.size(), prefix) == 0;
+        const bool below = chars(text) < bound;
+        const bool atOrAbovePrefix = !(chars(text) < chars(prefix));
+        if (begins) {
+            EXPECT_TRUE(below) << k;
+        } else if (atOrAbovePrefix) {
+            EXPECT_FALSE(below) << k;
+        }
+    }
+}
+
 TEST_F(Indexes, BoundsAsDatabaseValues)
 {
     // Converted to the index's type: a text "30" bounds a 32-bit index.
@@ -367,7 +425,6 @@ TEST_F(Indexes, BoundsAsDatabaseValues)
     ACDBScanIndex(index, 7, &p, &p, ACDBIndex::lowInclusive | ACDBIndex::highInclusive, text);
     EXPECT_EQ(text.got, (std::vector<int>{2, 3, 4}));
 }
-#endif
 
 TEST_F(Indexes, CraftedNodesAreBadFormat)
 {

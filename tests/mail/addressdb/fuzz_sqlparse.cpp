@@ -1,8 +1,9 @@
 // The SQL tokenizer and parser meet arbitrary Shift-JIS text (a default
 // value comes from the database file): every outcome is 0 or one of the
 // parse codes, a failure leaves no tree, and a parsed tree can be copied
-// and reduced and evaluated without a result set.
+// and reduced and evaluated against a result set without a cursor.
 #include "mail/addressdb/ACDBException.h"
+#include "mail/addressdb/ACDBResultSet.h"
 #include "mail/addressdb/ACDBSqlException.h"
 #include "mail/addressdb/ACDBSqlParser.h"
 
@@ -49,10 +50,12 @@ void check(DWORD code, const ACDBSqlNodePtr &tree, bool statement)
     if (statement)
         return;
     // Constant folding and evaluation run the operators on whatever the
-    // text holds; columns cannot be read here.
+    // text holds; a result set without a cursor has no record, so every
+    // column read and index lookup raises "no current record".
+    ACDBResultSet none;
     for (int pass = 0; pass < 2; ++pass) {
         try {
-            ACDBSqlNodePtr result = pass ? tree->Evaluate(nullptr) : tree->Reduce(nullptr);
+            ACDBSqlNodePtr result = pass ? tree->Evaluate(&none) : tree->Reduce(&none);
             if (!result)
                 std::abort();
         } catch (ACDBException *e) {

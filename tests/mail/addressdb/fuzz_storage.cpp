@@ -13,6 +13,7 @@
 #include "mail/addressdb/ACDBQuery.h"
 #include "mail/addressdb/ACDBResultSet.h"
 #include "mail/addressdb/ACDBSchema.h"
+#include "mail/addressdb/ACDBSqlException.h"
 #include "mail/addressdb/ACDBTableFile.h"
 #include "mail/addressdb/ACDBFixRecord.h"
 #include "mail/addressdb/ACDBIndex.h"
@@ -21,6 +22,7 @@
 #include "mail/addressdb/ACStorageBuffer.h"
 #include "mail/addressdb/ACStorageException.h"
 #include "mail/addressdb/ACStorageInode.h"
+#include "platform/mfc/OleVariant.h"
 #include "tests/mail/addressdb/StorageWalk.h"
 
 #include <unistd.h>
@@ -50,13 +52,19 @@ std::string load(const char *name)
 
 void expectOwn(CException *e)
 {
-    // A number without a value is the one database error these layers raise.
+    // A number without a value is the one database error the storage and
+    // table layers raise; a stored view over a crafted schema may also miss
+    // its fields, compare values of other types or fail in a sub-select.
     const auto *db = dynamic_cast<ACDBException *>(e);
+    const DWORD code = db ? db->GetCode() : 0;
     if (!e->IsKindOf(RUNTIME_CLASS(ACStorageException)) && !e->IsKindOf(RUNTIME_CLASS(CFileException)) &&
         !e->IsKindOf(RUNTIME_CLASS(CNotSupportedException)) && !e->IsKindOf(RUNTIME_CLASS(CArchiveException)) &&
-        !(db && (db->GetCode() == ACDB_E_FALLBACK || db->GetCode() == ACDB_E_NOT_ONE_TABLE ||
-                 (db->GetCode() >= 0x800A0C39 && db->GetCode() <= 0x800A0C49)))) {
-        std::fprintf(stderr, "unexpected %s\n", e->GetRuntimeClass()->m_lpszClassName);
+        !e->IsKindOf(RUNTIME_CLASS(ACDBSqlException)) &&
+        !(db && (code == ACDB_E_FALLBACK || code == ACDB_E_NOT_ONE_TABLE || code == ACDB_E_FIELD_NOT_FOUND ||
+                 code == ACDB_E_TYPE_MISMATCH || code == ACDB_E_NO_CURRENT ||
+                 (code >= 0x800A0C39 && code <= 0x800A0C49)))) {
+        std::fprintf(stderr, "unexpected %s %lx\n", e->GetRuntimeClass()->m_lpszClassName,
+                     static_cast<unsigned long>(code));
         std::abort();
     }
     e->Delete();
@@ -150,8 +158,28 @@ const char *const kBookTables[] = {
     "\x95\xE0\x8D\x73", "\x8B\xF3", "\x94\xC5\x32", "\x90\x94\x89\xF3", "\x96\xBC\x89\xF3", "\x8C\xAE\x89\xF3"};
 const char *const kBookViews[] = {"\x89\xEF\x8E\xD0\x82\xA0", "\x91\x53\x8D\xED\x8F\x9C", "\x97\xD6"};
 
-// Every schema, table file and view of the book; the field lookups a
-// dialog makes on each schema.
+// Every field of every record (up to a bound) of a table, as values.
+void readEveryField(ACDBDatabaseFile &file, const char *name)
+{
+    ACDBResultSet *rs = nullptr;
+    try {
+        rs = file.OpenResultSet(name, 0);
+        const int fields = rs ? rs->GetFieldCount() : 0;
+        int budget = 300;
+        for (; rs && !rs->IsEOF() && !rs->IsBOF() && budget > 0; rs->Move(1), --budget)
+            for (int k = 0; k < fields; ++k) {
+                COleVariant v;
+                rs->GetFieldValue(k, &v);
+            }
+    } catch (CException *e) {
+        expectOwn(e);
+    }
+    if (rs)
+        rs->Release();
+}
+
+// Every schema, table file and view of the book (every field of every
+// table's records decoded); the field lookups a dialog makes on each schema.
 void useDatabase(const std::string &path)
 {
     ACDBDatabaseFile file;
@@ -171,6 +199,7 @@ void useDatabase(const std::string &path)
         } catch (CException *e) {
             expectOwn(e);
         }
+        readEveryField(file, name);
     }
     for (const char *name : kBookViews) {
         try {
