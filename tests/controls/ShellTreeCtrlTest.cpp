@@ -155,7 +155,24 @@ TEST_F(ShellTree, ARefillKeepsItsItemsAndTheSelection)
     for (HTREEITEM c = tree.GetChildItem(top); c; c = tree.GetNextSiblingItem(c))
         before.push_back(c);
     ShellTest::makeFolder(root.file("bb"));
+    // A folder's item bytes carry its last access: moved on, the folder is
+    // still the same item.
+    HANDLE h = CreateFileA(root.file("b").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FILETIME access;
+    GetSystemTimeAsFileTime(&access);
+    ULARGE_INTEGER later = {{access.dwLowDateTime, access.dwHighDateTime}};
+    later.QuadPart += 3ull * 24 * 3600 * 10000000; // three days on
+    access.dwLowDateTime = later.LowPart;
+    access.dwHighDateTime = later.HighPart;
+    ASSERT_TRUE(SetFileTime(h, nullptr, &access, nullptr));
+    CloseHandle(h);
+    LPITEMIDLIST moved = findIDListByPath(root.file("b").c_str(), nullptr);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FALSE(isSameIDList(moved, tree.GetItemIDList(b))) << "the bytes differ now";
     EXPECT_EQ(tree.FillChildren(nullptr), 1);
+    freeIDList(moved);
     EXPECT_EQ(tree.GetRootItem(), top);
     EXPECT_EQ(children(top), (std::vector<std::string>{"a", "b", "bb", "c", "d", "empty"}));
     for (HTREEITEM h : before) {
@@ -165,6 +182,7 @@ TEST_F(ShellTree, ARefillKeepsItsItemsAndTheSelection)
         EXPECT_TRUE(kept);
     }
     EXPECT_EQ(tree.GetSelectedItem(), b);
+    EXPECT_EQ(tree.shareWatchCount(), 7) << "one entry per folder shown";
 }
 
 TEST_F(ShellTree, AFolderDeletedOutsideMovesTheSelectionToItsPlace)
