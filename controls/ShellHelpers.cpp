@@ -281,19 +281,11 @@ int getIDListSize(LPCITEMIDLIST list)
 {
     if (!list)
         return 0;
-    if (itemCount(list) != 0)
-        return getIDListLength(list) + 2;
-    int size = 2;
-    if (IMalloc *m = shellMalloc()) {
-        // Only a block the allocator made has a size it can report.
-        if (m->DidAlloc(const_cast<LPITEMIDLIST>(list)) == 1) {
-            const SIZE_T s = m->GetSize(const_cast<LPITEMIDLIST>(list));
-            if (s != static_cast<SIZE_T>(-1) && s >= 2 && s < 0x10000)
-                size = static_cast<int>(s);
-        }
-        m->Release();
-    }
-    return size;
+    // The empty list is its terminator alone. Its allocation size is not
+    // asked for: the allocator can tell it only for blocks it made, and a
+    // list built elsewhere (a constant, a part of another list) would make
+    // the question read or copy memory that is not the list's.
+    return getIDListLength(list) + 2;
 }
 
 int getIDListItemType(LPCITEMIDLIST list)

@@ -41,8 +41,7 @@ LPITEMIDLIST getLastItemID(LPCITEMIDLIST list);
 LPITEMIDLIST getParentIDList(LPCITEMIDLIST list);
 // Sum of the item counts without the terminator; -1 for null.
 int getIDListLength(LPCITEMIDLIST list);
-// Length + 2; for the empty list the size of its allocation as the shell
-// allocator reports it (2 when the allocator did not make it); 0 for null.
+// Length + 2 (2 for the empty list); 0 for null.
 int getIDListSize(LPCITEMIDLIST list);
 // The type byte of the last item whose type byte is non-zero; 255 when none
 // is, 0 for the empty list, 255 for null.

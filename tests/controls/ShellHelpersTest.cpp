@@ -64,7 +64,6 @@ TEST_F(ShellLists, JoiningAndCopying)
     EXPECT_EQ(bytesOf(ab), bytesOf(pidl(kAB)));
     LPITEMIDLIST copy = copyIDList(pidl(kAB));
     EXPECT_EQ(bytesOf(copy), bytesOf(pidl(kAB)));
-    // The empty list made by the allocator copies with its allocation size.
     LPITEMIDLIST emptyCopy = copyIDList(empty);
     EXPECT_EQ(bytesOf(emptyCopy), bytesOf(pidl(kEmpty)));
     EXPECT_EQ(count.outstanding(), 5);
@@ -212,7 +211,10 @@ TEST_F(ShellNamespace, FolderWithAJapaneseNameIsFoundByItsPath)
         EXPECT_TRUE(pathsEqual(getIDListPath(list), path.c_str())) << path;
         EXPECT_EQ(getIDListItemType(list) & 0xF0, 0x30) << "a file-system folder";
         LPITEMIDLIST parsed = pathToIDList(path.c_str(), nullptr);
-        EXPECT_TRUE(isSameIDList(list, parsed)) << path;
+        // The same item; the bytes may differ, as they carry the folder's
+        // last access, which each walk moves on.
+        ASSERT_NE(parsed, nullptr) << path;
+        EXPECT_EQ(compareIDLists(list, parsed), 0) << path;
         freeIDList(parsed);
         freeIDList(list);
     }

@@ -363,8 +363,6 @@ TEST_F(ShellTree, TheShareWorkerReportsAChangedFlagAndStopsWhilePaused)
 
 TEST_F(ShellTree, StartsAndStopsLeaveNoThreadOrHandleBehind)
 {
-    const DWORD handlesBefore = ShellTest::handleCount();
-    const int threadsBefore = ShellTest::threadCount();
     open();
     tree.FillChildren(nullptr);
     ShellTest::pump(20);
@@ -378,14 +376,15 @@ TEST_F(ShellTree, StartsAndStopsLeaveNoThreadOrHandleBehind)
     }
     EXPECT_EQ(ShellTest::handleCount(), handles);
     EXPECT_EQ(ShellTest::threadCount(), threads);
+    // Gone with the window: the two threads and their handles (each
+    // thread's own, its events, the change handle). The shell keeps what it
+    // made for the view, so counts are taken against the running tree.
     tree.DestroyWindow();
     EXPECT_FALSE(tree.notifierRunning());
     EXPECT_FALSE(tree.workerRunning());
     ShellTest::pump(20);
-    EXPECT_EQ(ShellTest::threadCount(), threadsBefore);
-    // The shell keeps what it made for the first view; the threads' own
-    // handles are gone.
-    EXPECT_LE(ShellTest::handleCount(), handlesBefore + 16);
+    EXPECT_EQ(ShellTest::threadCount(), threads - 2);
+    EXPECT_LE(ShellTest::handleCount(), handles - 9);
 }
 
 TEST_F(ShellTree, TheBrowserInterfaces)
