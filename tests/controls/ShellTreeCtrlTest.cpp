@@ -387,6 +387,102 @@ TEST_F(ShellTree, StartsAndStopsLeaveNoThreadOrHandleBehind)
     EXPECT_LE(ShellTest::handleCount(), handles - 9);
 }
 
+TEST_F(ShellTree, WhatTheTreeKeepsAndWhatItPassesOn)
+{
+    open();
+    HTREEITEM top = tree.GetRootItem();
+    HTREEITEM b = child(top, "b");
+    parent.passedOn.clear();
+    tree.SelectItem(b);
+    EXPECT_EQ(parent.passedOn[TVN_SELCHANGINGA], 1);
+    EXPECT_EQ(parent.passedOn[TVN_SELCHANGEDA], 1);
+    // The selected folder shows its open icon.
+    int image = -1, selected = -1;
+    tree.GetItemImage(b, image, selected);
+    LPCITEMIDLIST bList = tree.GetItemIDList(b);
+    EXPECT_EQ(image, getIDListIconIndex(bList, true));
+
+    auto send = [&](NMHDR &header) {
+        header.hwndFrom = tree.m_hWnd;
+        header.idFrom = 7;
+        return parent.SendMessage(WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&header));
+    };
+    // F5 asks the hidden view to refresh and is kept.
+    NMTVKEYDOWN key = {};
+    key.hdr.code = TVN_KEYDOWN;
+    key.wVKey = VK_F5;
+    EXPECT_EQ(send(key.hdr), 1);
+    key.wVKey = 'A';
+    EXPECT_EQ(send(key.hdr), 0);
+    // Drags never start; expansion and deletion stay with the tree.
+    NMTREEVIEWA view = {};
+    view.hdr.code = TVN_BEGINDRAGA;
+    view.itemNew.hItem = b;
+    EXPECT_EQ(send(view.hdr), 0);
+    view.hdr.code = TVN_ITEMEXPANDEDA;
+    send(view.hdr);
+    // The root cannot be renamed; a folder can.
+    NMTVDISPINFOA info = {};
+    info.hdr.code = TVN_BEGINLABELEDITA;
+    info.item.hItem = top;
+    EXPECT_EQ(send(info.hdr), 1);
+    EXPECT_EQ(parent.passedOn[TVN_KEYDOWN] + parent.passedOn[TVN_BEGINDRAGA] + parent.passedOn[TVN_ITEMEXPANDEDA] +
+                  parent.passedOn[TVN_BEGINLABELEDITA],
+              0);
+
+    // While the window goes, selection changes are refused and not passed on.
+    parent.passedOn.clear();
+    tree.DestroyWindow();
+    EXPECT_EQ(parent.passedOn[TVN_SELCHANGEDA], 0);
+    EXPECT_EQ(parent.passedOn[TVN_DELETEITEMA], 0);
+}
+
+// Records what an update handler was told.
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != 0; }
+    bool enabled = false;
+};
+
+TEST_F(ShellTree, EditCommandsReachTheLabelEditor)
+{
+    open();
+    CEdit *edit = tree.EditLabel(child(tree.GetRootItem(), "c"));
+    ASSERT_NE(edit, nullptr);
+    HWND editor = edit->m_hWnd;
+    char text[16] = "";
+    ::GetWindowTextA(editor, text, sizeof text);
+    EXPECT_STREQ(text, "c") << "the editing name";
+    ::SetWindowTextA(editor, "renamed");
+    ::SendMessageA(editor, EM_SETSEL, 0, 0);
+    auto enabled = [&](UINT id) {
+        RecordingCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(tree.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        return ui.enabled;
+    };
+    EXPECT_FALSE(enabled(0xE123)) << "cut: nothing selected";
+    EXPECT_TRUE(enabled(0xE121)) << "clear all: there is text";
+    EXPECT_TRUE(enabled(0xE12A)) << "select all: not all selected";
+    EXPECT_FALSE(enabled(0xE12C)) << "redo: never";
+    EXPECT_TRUE(tree.OnCmdMsg(0xE12A, CN_COMMAND, nullptr, nullptr));
+    DWORD start = 1, end = 0;
+    ::SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 7u);
+    EXPECT_FALSE(enabled(0xE12A)) << "all selected";
+    EXPECT_TRUE(enabled(0xE123)) << "cut: a selection";
+    EXPECT_TRUE(tree.OnCmdMsg(0xE121, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(::GetWindowTextLengthA(editor), 0);
+    // Escape typed into the editor cancels the edit before the editor sees it.
+    MSG escape = {editor, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+    EXPECT_TRUE(tree.PreTranslateMessage(&escape));
+    EXPECT_EQ(TreeView_GetEditControl(tree.m_hWnd), nullptr);
+    EXPECT_TRUE(isDirectoryPath(root.file("c").c_str()));
+    // Without an editor the commands take the normal road (nobody here).
+    EXPECT_FALSE(tree.OnCmdMsg(0xE12A, CN_COMMAND, nullptr, nullptr));
+}
+
 TEST_F(ShellTree, TheBrowserInterfaces)
 {
     open();
