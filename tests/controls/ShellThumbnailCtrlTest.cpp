@@ -275,6 +275,28 @@ TEST_F(ThumbnailList, TheAlbumListDrawsTheSmallCopyWhenThereIsOne)
     EXPECT_EQ(previewCopyPath("C:\\p\\a.jpg"), CString("C:\\p\\S\\a.jpg"));
 }
 
+TEST_F(ThumbnailList, EveryListAndPictureGoesWithTheItems)
+{
+    {
+        FShellThumbnailCtrl warm;
+        open(warm);
+        drawnBox(warm, 0, Hue::Red);
+    }
+    ShellTest::AllocationCount count;
+    ASSERT_TRUE(count.active());
+    {
+        FShellThumbnailCtrl2 list;
+        open(list);
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            drawnBox(list, i, Hue::Red);
+        CStringArray filter;
+        filter.Add(".png");
+        list.SetExtensions(filter);
+        EXPECT_GT(count.outstanding(), 0);
+    }
+    EXPECT_EQ(count.outstanding(), 0);
+}
+
 // Windows of the ancestor walk: each records the notification and answers
 // what it was given.
 LRESULT CALLBACK answeringProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -483,6 +483,30 @@ TEST_F(ShellTree, EditCommandsReachTheLabelEditor)
     EXPECT_FALSE(tree.OnCmdMsg(0xE12A, CN_COMMAND, nullptr, nullptr));
 }
 
+TEST_F(ShellTree, EveryListItTookIsFreedWithTheWindow)
+{
+    // A first tree lets the shell make what it keeps for the process.
+    open();
+    tree.DestroyWindow();
+    ShellTest::AllocationCount count;
+    ASSERT_TRUE(count.active());
+    {
+        TestTree second;
+        ASSERT_TRUE(second.Create(WS_VISIBLE, CRect(0, 0, 380, 580), &parent, 8));
+        ASSERT_EQ(second.SetRootFolder(rootList), 1);
+        HTREEITEM top = second.GetRootItem();
+        for (HTREEITEM c = second.GetChildItem(top); c; c = second.GetNextSiblingItem(c))
+            second.FillChildren(c);
+        ASSERT_TRUE(RemoveDirectoryA(root.file("d").c_str()));
+        second.FillChildren(nullptr);
+        EXPECT_GT(count.outstanding(), 0);
+        second.DestroyWindow();
+        // The share watch list goes with the object.
+        EXPECT_EQ(count.outstanding(), static_cast<int>(second.shareWatchCount()));
+    }
+    EXPECT_EQ(count.outstanding(), 0);
+}
+
 TEST_F(ShellTree, TheBrowserInterfaces)
 {
     open();
