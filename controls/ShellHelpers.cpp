@@ -206,10 +206,7 @@ LPITEMIDLIST copyIDList(LPCITEMIDLIST list)
     void *p = shellAlloc(static_cast<size_t>(size));
     if (!p)
         return nullptr;
-    std::memset(p, 0, static_cast<size_t>(size));
-    std::memcpy(p, list, static_cast<size_t>(getIDListLength(list)) + 2 > static_cast<size_t>(size)
-                             ? static_cast<size_t>(size)
-                             : static_cast<size_t>(getIDListLength(list)) + 2);
+    std::memcpy(p, list, static_cast<size_t>(size));
     return static_cast<LPITEMIDLIST>(p);
 }
 
