@@ -170,6 +170,7 @@ public:
     // freed first.
     void makeGrid(TmpPoint<float> origin, float cellWidth, float cellHeight, int columns, int rows);
     // Empties the per-path work arrays and gives the bezier array four points.
+    // Road drawing and text drawing call it at their start.
     void resetWork();
 
     // Lays out the text of a string attribute (kind 514; anything else is
@@ -198,6 +199,8 @@ public:
     int32_t gridColumns;
     int32_t gridRows;
     Array<int32_t> **grid; // columns x rows cells, each none until used
+    // Owned pieces. The current path's pieces move to drawnPieces when the
+    // path is drawn (emptying pathPieces); resetWork deletes any left.
     Array<RoadPiece *> drawnPieces;
     Array<RoadPiece *> pathPieces;
     Array<uint8_t> visited;
