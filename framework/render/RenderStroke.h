@@ -24,8 +24,10 @@ struct TextMetrics;
 namespace FStroke {
 
 class Attr;
+class AttrColor;
 class AttrRoad;
 class Cat;
+class Fat;
 struct MeshPatch;
 
 // One end of a road path, registered before drawing so that roads of one
@@ -173,6 +175,14 @@ public:
     // Road drawing and text drawing call it at their start.
     void resetWork();
 
+    // Draws a path unit's first attribute: path holds the unit's chains of
+    // cubic segments (3n + 1 control points each, with their closed flags).
+    // A colour attribute fills and outlines the path, with arrowheads on
+    // open lines; text along the path, picture frames and roads are drawn
+    // by their own parts; any other kind, a missing attribute or an empty
+    // path draws nothing. outlineMode goes to text along the path.
+    void drawPath(const TmpPolyPolygon<float> &path, const Attr *attribute, void *context, int outlineMode);
+
     // Lays out the text of a string attribute (kind 514; anything else is
     // ignored without a call) in textBox and hands its glyphs to the slots;
     // with draw false only lineMetrics is called, per line. offset (may be
@@ -180,6 +190,12 @@ public:
     // flattened outlines, another value for bezier control polygons.
     void layoutText(const FloatRect &textBox, const Attr *attribute, void *context, const TmpPoint<float> *offset,
                     int outlineMode, bool draw);
+    // The layout of a run list: the attribute's runs, its alignment (0
+    // start, 1 centre, 2 end, 3 justify) and its writing direction. Lines
+    // break at CR, LF and CR LF only. Memory failures throw ErrNoMemory
+    // with the layout's own storage released.
+    void layoutRuns(const FloatRect &textBox, const Array<Fat *> &runs, int alignment, bool vertical, void *context,
+                    const TmpPoint<float> *offset, int outlineMode, bool draw);
 
     uint8_t flags;
     // Set by no target in this system (no rendering-options record is ever
@@ -244,9 +260,11 @@ public:
     TmpPoint<float> unitPoints[4];
 
 protected:
+    void drawColorPath(const TmpPolyPolygon<float> &path, const AttrColor &attribute, void *context);
     // Lays out and emits one line of chips; pen carries the baseline from
     // line to line. fontMetrics and leading serve a line without chips.
-    void emitTextLine(void *context, int lineIndex, TmpPoint<float> &pen, const FloatRect &box, const Attr *attribute,
+    // alignment is the attribute's.
+    void emitTextLine(void *context, int lineIndex, TmpPoint<float> &pen, const FloatRect &box, int alignment,
                       Array<LayoutChip> &chips, const TmpPoint<float> *offset, int outlineMode, bool draw,
                       bool vertical, const TextMetrics &fontMetrics, float leading);
 };

@@ -483,7 +483,9 @@ void RenderStrokeFBitmap::stampLine(FPt from, FPt to, float width, const Cat *ca
             px -= protectOffset->x;
             py -= protectOffset->y;
             if (px >= 1 && py >= 1 && px < protect->width - 1 && py < protect->height - 1) {
-                auto v = [&](long qx, long qy) { return protect->getValue(IPoint(static_cast<int>(qx), static_cast<int>(qy))); };
+                auto v = [&](long qx, long qy) {
+                    return protect->getValue(IPoint(static_cast<int>(qx), static_cast<int>(qy)));
+                };
                 if (v(px, py) != 0 &&
                     (!protect->data || (v(px - 1, py) && v(px + 1, py) && v(px, py - 1) && v(px, py + 1))))
                     continue;

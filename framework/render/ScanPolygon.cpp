@@ -179,7 +179,8 @@ public:
     bool usable() const
     {
         const float limit = 16777216.0f;
-        return !nonFinite && std::isfinite(left) && std::isfinite(right) && std::isfinite(top) && std::isfinite(bottom) &&
+        return !nonFinite && std::isfinite(left) && std::isfinite(right) && std::isfinite(top) &&
+               std::isfinite(bottom) &&
                right - left < limit && bottom - top < limit && std::fabs(left) < 1e9f && std::fabs(top) < 1e9f &&
                std::fabs(right) < 1e9f && std::fabs(bottom) < 1e9f;
     }

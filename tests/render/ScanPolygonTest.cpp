@@ -35,7 +35,10 @@ struct Recorder {
     bool rowsInOrder = true;
 
     static void pixel(void *c, int x, int y, int v) { static_cast<Recorder *>(c)->add(Call{false, x, x + 1, y, v}); }
-    static void span(void *c, int x0, int x1, int y, int v) { static_cast<Recorder *>(c)->add(Call{true, x0, x1, y, v}); }
+    static void span(void *c, int x0, int x1, int y, int v)
+    {
+        static_cast<Recorder *>(c)->add(Call{true, x0, x1, y, v});
+    }
     void add(const Call &c)
     {
         if (c.y < lastY)
@@ -199,7 +202,8 @@ TEST(ScanPolygon, BowTieIsExactOnBothSidesOfItsCrossing)
     // The edges cross at (2.5, 1.5), inside a pixel in both axes; the shape
     // is the two triangles either side of the crossing.
     const TmpPolygon<float> bow = poly({{0, 0}, {5, 3}, {5, 0}, {0, 3}});
-    const std::vector<std::pair<double, double>> leftT = {{0, 0}, {2.5, 1.5}, {0, 3}}, rightT = {{5, 0}, {5, 3}, {2.5, 1.5}};
+    const std::vector<std::pair<double, double>> leftT = {{0, 0}, {2.5, 1.5}, {0, 3}},
+                                                 rightT = {{5, 0}, {5, 3}, {2.5, 1.5}};
     for (bool nonZero : {true, false}) {
         const auto got = scan({bow}, false, nonZero, nullptr).pixels();
         for (int y = 0; y < 3; ++y) {
