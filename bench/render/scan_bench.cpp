@@ -22,7 +22,8 @@ TmpPolygon<float> disc()
     TmpPolygon<float> p(true);
     for (int i = 0; i < 256; ++i) {
         const double a = i * 2 * 3.14159265358979 / 256;
-        p.append(TmpPoint<float>(static_cast<float>(256 + 240 * std::cos(a)), static_cast<float>(256 + 240 * std::sin(a))));
+        p.append(TmpPoint<float>(static_cast<float>(256 + 240 * std::cos(a)),
+                                 static_cast<float>(256 + 240 * std::sin(a))));
     }
     return p;
 }
@@ -33,7 +34,8 @@ TmpPolygon<float> star()
     TmpPolygon<float> p(true);
     for (int i = 0; i < 5; ++i) {
         const double a = i * 4 * 3.14159265358979 / 5;
-        p.append(TmpPoint<float>(static_cast<float>(64.3 + 60 * std::sin(a)), static_cast<float>(64.7 - 60 * std::cos(a))));
+        p.append(TmpPoint<float>(static_cast<float>(64.3 + 60 * std::sin(a)),
+                                 static_cast<float>(64.7 - 60 * std::cos(a))));
     }
     return p;
 }
