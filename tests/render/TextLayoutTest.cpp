@@ -307,6 +307,9 @@ TEST_F(TextLayout, LinesMoveDownByAscentAndLeading)
     // is the ascent above it.
     EXPECT_EQ(rec->glyphs[0].first, FP(11, 20));
     EXPECT_EQ(rec->glyphs[1].first, FP(11, 20 + 86));
+    // The font is selected when the run is read and again for each line's
+    // first chip.
+    EXPECT_EQ(fonts.selections.size(), 3u);
 }
 
 TEST_F(TextLayout, SettersGoOutOnChange)
