@@ -44,12 +44,14 @@ public:
     T &operator[](int index) { return items[index]; }
     const T &operator[](int index) const { return items[index]; }
     int size() const { return count; }
+    int getCount() const { return count; }
     T *begin() { return items; }
     T *end() { return items + count; }
     const T *begin() const { return items; }
     const T *end() const { return items + count; }
 
-    void add(const T &e) { append(e); }
+    // Appends a copy; returns the previous count.
+    int add(const T &e) { return append(e); }
     // Appends a copy and returns its index.
     int append(const T &e)
     {
@@ -64,6 +66,23 @@ public:
         }
         new (items + count) T(e);
         return count++;
+    }
+
+    // Inserts a copy at index 0 (appends to an empty array).
+    int prepend(const T &e) { return insertAt(0, e); }
+    // Appends a value-initialised element (a zero point, a zero record).
+    int appendZero() { return append(T()); }
+    // Appends copies of every element of other (other may be this array).
+    // The storage grows to count + other's count + step when too small.
+    void appendAll(const Array &other)
+    {
+        const int n = other.count;
+        if (n <= 0)
+            return;
+        reserve(n); // when other is this array, other.items follows the move
+        for (int i = 0; i < n; ++i)
+            new (items + count + i) T(other.items[i]);
+        count += n;
     }
 
     // Takes other's elements: none when other holds none; storage too small

@@ -12,10 +12,27 @@ struct TmpPoint {
     TmpPoint() : x(), y() {}
     TmpPoint(T px, T py) : x(px), y(py) {}
 
+    // A float point from an int point; an int point from a float point,
+    // both coordinates truncated toward zero.
+    static TmpPoint fromInt(const TmpPoint<int> &p) { return TmpPoint(static_cast<T>(p.x), static_cast<T>(p.y)); }
+    static TmpPoint fromFloat(const TmpPoint<float> &p) { return TmpPoint(static_cast<T>(p.x), static_cast<T>(p.y)); }
+
     TmpPoint &operator+=(const TmpPoint &o)
     {
         x += o.x;
         y += o.y;
+        return *this;
+    }
+    TmpPoint &operator-=(const TmpPoint &o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    TmpPoint &operator*=(T f)
+    {
+        x *= f;
+        y *= f;
         return *this;
     }
     TmpPoint operator+(const TmpPoint &o) const { return TmpPoint(x + o.x, y + o.y); }

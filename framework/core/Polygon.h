@@ -40,6 +40,28 @@ public:
         for (int i = 0; i < this->count; ++i)
             this->items[i] += p;
     }
+    void unoffset(const TmpPoint<T> &p)
+    {
+        for (int i = 0; i < this->count; ++i)
+            this->items[i] -= p;
+    }
+    void scale(T f)
+    {
+        for (int i = 0; i < this->count; ++i)
+            this->items[i] *= f;
+    }
+    // Turns every vertex by the angle whose sine and cosine are s and c:
+    // (x, y) becomes (s*y + c*x, c*y - s*x).
+    void rotate(double s, double c)
+    {
+        for (int i = 0; i < this->count; ++i) {
+            TmpPoint<T> &p = this->items[i];
+            const double x = p.x, y = p.y;
+            p = TmpPoint<T>(static_cast<T>(s * y + c * x), static_cast<T>(c * y - s * x));
+        }
+    }
+    // The last vertex; null without vertices.
+    TmpPoint<T> *last() { return this->count > 0 ? this->items + this->count - 1 : nullptr; }
 
     // Even-odd rule with the polygon taken as closed whatever its flag: an
     // edge counts when the point's y lies in its half-open y span and the
@@ -235,6 +257,10 @@ public:
     // Appends a deep copy holding exactly the source's vertices, with the
     // source's step and closed flag.
     void add(const TmpPolygon<T> &p) { Base::append(p); }
+    // The same copy inserted at index 0 (appended to an empty list), or at
+    // a row (a negative row or one past the end appends); returns its row.
+    int prepend(const TmpPolygon<T> &p) { return insert(0, p); }
+    int insert(int row, const TmpPolygon<T> &p) { return Base::insertAt(row, p); }
 
     // The vertices of all polygons together (0 for an empty list).
     int pointCount() const

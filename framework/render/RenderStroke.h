@@ -1,15 +1,93 @@
 #pragma once
+#include "framework/core/Array.h"
 #include "framework/core/Point.h"
+#include "framework/core/Polygon.h"
 #include "framework/core/Rect.h"
+#include "framework/tiles/Plane8.h"
+#include "framework/tiles/PolyFill.h"
+
+#include <cstdint>
+
+// The drawing-callback interface between the vector drawing code and a
+// target, and the base class that owns that code's work state for one
+// drawing pass. Kept to core, tile and stroke headers: the vector model
+// measures text through it.
 
 namespace QZ {
+
+class ColorSpec;
+class FBitmap;
+class WRGBColor;
+struct LayoutChip;
+struct TextMetrics;
+
 namespace FStroke {
 
 class Attr;
+class AttrColor;
+class AttrRoad;
+class Cat;
+class Fat;
+struct MeshPatch;
 
-// The drawing-callback interface of the vector and text rasterizer, and the
-// base of its drawing targets. The rasterizer defines it; declared here is
-// the part the vector model's measuring target uses.
+// One end of a road path, registered before drawing so that roads of one
+// category can meet without seams.
+struct RoadEndRecord {
+    TmpPoint<float> end;
+    TmpPoint<float> inner;
+    TmpPoint<float> joinA;
+    TmpPoint<float> joinB;
+    uint8_t aSet;
+    uint8_t bSet;
+    uint8_t atEnd; // 0 the start of its path, 1 its end
+    uint8_t unjoinable;
+    AttrRoad *road;
+    AttrRoad *partner; // none until joined
+};
+
+// Road-end records come in blocks that never move, so that references to
+// them stay valid until the lists are reset.
+struct RoadEndBlock {
+    static constexpr int kRecords = 1024;
+    RoadEndRecord records[kRecords];
+    int32_t used;
+};
+
+// The mitred corner between two consecutive segments of a road band. The +
+// side is the offset along (-dy, dx).
+struct SegmentJoin {
+    TmpPoint<float> minusPoint;
+    TmpPoint<float> plusPoint;
+    uint8_t minusSet;
+    uint8_t plusSet;
+};
+
+// The outline of one drawn road segment (device pixels, open), for the
+// crossings of later roads.
+struct RoadPiece {
+    TmpPolygon<float> outline{false, 0, 100};
+    AttrRoad *road = nullptr;
+    FloatRect bounds;
+};
+
+// A drawn road path whose labels are drawn after the walk.
+struct DeferredRoad {
+    TmpPolygon<float> points{false, 0, 100};
+    AttrRoad *road = nullptr;
+};
+
+// An enclosing group unit: its frame and the frame's four corner points.
+struct GroupFrame {
+    FloatRect frame;
+    TmpPoint<float> corners[4];
+};
+
+// Slots take document units, which the target multiplies by its scale,
+// unless a devicePixels flag says otherwise. A paint is a colour category:
+// kind 1 a plain colour, kind 2 a gradation. Opacity is a float where 1 or
+// more means opaque. context is passed through from the walk unchanged; no
+// target reads it. The base draws nothing: a walk over a plain render stroke
+// lays out text and guides without painting.
 class RenderStroke {
 public:
     explicit RenderStroke(int flags);
@@ -17,17 +95,178 @@ public:
     RenderStroke(const RenderStroke &) = delete;
     RenderStroke &operator=(const RenderStroke &) = delete;
 
-    // Called once for every laid-out line, also when only measuring: its
-    // length along the writing axis, the largest size, leading, ascent and
-    // descent of its characters. The base does nothing.
-    virtual void lineMetrics(void *context, int lineIndex, const FloatRect &textBox, float lineLength,
-                             float maxSize, float maxLeading, float maxAscent, float maxDescent);
+    // Slots, in their order.
 
-    // Lays a string attribute (kind 514; anything else is ignored) out in
-    // textBox and calls the line and glyph slots; with draw false only
-    // lineMetrics. offset may be none.
+    // Deletes every block of the four road-end lists and empties them.
+    virtual void resetLists();
+    // The metrics of one laid-out line.
+    virtual void lineMetrics(void *context, int lineIndex, const FloatRect &textBox, float lineLength, float maxSize,
+                             float maxLeading, float maxAscent, float maxDescent);
+    // Both call resetLists here: a measuring pass loses registered road ends.
+    virtual void beginText(void *context);
+    virtual void endText(void *context);
+    // unused1 and unused2 mean nothing to any target (callers pass 65535.0
+    // and 1, or 1.0 and 0). A dab whose centre lies inside protect (its
+    // pixel (0, 0) at device pixel maskOffset) is not painted; either may
+    // be null. Only plain colours paint.
+    virtual void segment(void *context, uint8_t devicePixels, const TmpPoint<float> &from, const TmpPoint<float> &to,
+                         float width, const Cat *cat, float unused1, int unused2, const Plane8 *protect,
+                         const TmpPoint<int> *maskOffset);
+    // One segment call per edge, and the closing edge when the polygon is
+    // closed (a single closed point gives the pair (0, 0)).
+    virtual void polyline(void *context, uint8_t devicePixels, const TmpPolygon<float> &line, float width,
+                          const Cat *cat, float unused1, int unused2, const Plane8 *protect,
+                          const TmpPoint<int> *maskOffset);
+    // separately set: each polygon filled on its own and the results united;
+    // clear: the list filled as one shape.
+    virtual void fillPolygons(void *context, const TmpPolyPolygon<float> &polygons, const Cat *cat, float opacity,
+                              uint8_t separately);
+    // The edge painted over the fill, the opacity applied once to the pair.
+    virtual void fillPolygonsEdged(void *context, const TmpPolyPolygon<float> &fill, const Cat *fillCat,
+                                   uint8_t fillSeparately, const TmpPolyPolygon<float> &edge, const Cat *edgeCat,
+                                   uint8_t edgeSeparately, float opacity);
+    // A thick line of width1 + width2 over a filled area, as one shape.
+    // lineExtra and areaExtra are remembered by no target.
+    virtual void polylineEdged(void *context, const TmpPolygon<float> &line, const Cat *lineCat, int lineExtra,
+                               float width1, float width2, const TmpPolygon<float> &area, const Cat *areaCat,
+                               int areaExtra, float opacity);
+    // A ready coverage plane in device pixels, its pixel (0, 0) at position.
+    virtual void fillCoverage(void *context, const Plane8 &coverage, const TmpPoint<int> &position, const Cat *cat,
+                              float opacity);
+    // One glyph's outline; opacity 0xFFFF is opaque.
+    virtual void glyph(void *context, const TmpPolyPolygon<float> &outline, uint16_t opacity);
+    // Text-run state, sent as the run's attributes change. Colours are red,
+    // green, blue and 0xFFFF.
+    virtual void setColor(void *context, const WRGBColor &colour, const ColorSpec *spec);
+    virtual void setFaceName(void *context, const char *face);
+    virtual void setCharSpace(void *context, float space);
+    virtual void setFontSize(void *context, float size);
+    virtual void setOpacity(void *context, uint16_t opacity);
+    virtual void setItalic(void *context, uint8_t on);
+    virtual void setFontBody(void *context, uint8_t on);
+    virtual void setBold(void *context, uint8_t on, float amount);
+    virtual void setUnderline(void *context, uint8_t on, float thickness, int extra);
+    virtual void setEdge(void *context, uint8_t on, float width);
+    virtual void setShadow(void *context, uint8_t on, float offsetX, float offsetY, int extra);
+    virtual void setUnderlineColor(void *context, const WRGBColor &colour, const ColorSpec *spec);
+    virtual void setEdgeColor(void *context, const WRGBColor &colour, const ColorSpec *spec);
+    virtual void setShadowColor(void *context, const WRGBColor &colour, const ColorSpec *spec);
+    // A picture into a quadrilateral (corners top-left, top-right,
+    // bottom-right, bottom-left) or through a columns x rows patch grid;
+    // either may be null. Takes no context.
+    virtual void drawImage(const MeshPatch *grid, const TmpPolygon<float> *quad, int columns, int rows,
+                           FBitmap *source);
+
+    // Setup and work state.
+
+    // Releases both category masks (they come back at the new size on next
+    // use) and stores the size.
+    void setTargetSize(int width, int height);
+    // The category mask of road category 1 or 2, created on first use at
+    // the target size as a uniform plane of 0; null for other categories.
+    Plane8 *categoryMask(int category);
+    // Deletes every cell and the cell array.
+    void freeGrid();
+    // Creates the road-piece grid (cells of cellWidth x cellHeight, all
+    // empty) over columns x rows cells from origin; an existing grid is
+    // freed first.
+    void makeGrid(TmpPoint<float> origin, float cellWidth, float cellHeight, int columns, int rows);
+    // Empties the per-path work arrays and gives the bezier array four points.
+    // Road drawing and text drawing call it at their start.
+    void resetWork();
+
+    // Draws a path unit's first attribute: path holds the unit's chains of
+    // cubic segments (3n + 1 control points each, with their closed flags).
+    // A colour attribute fills and outlines the path, with arrowheads on
+    // open lines; text along the path, picture frames and roads are drawn
+    // by their own parts; any other kind, a missing attribute or an empty
+    // path draws nothing. outlineMode goes to text along the path.
+    void drawPath(const TmpPolyPolygon<float> &path, const Attr *attribute, void *context, int outlineMode);
+
+    // Lays out the text of a string attribute (kind 514; anything else is
+    // ignored without a call) in textBox and hands its glyphs to the slots;
+    // with draw false only lineMetrics is called, per line. offset (may be
+    // null) is added last to every glyph point; outlineMode 0 asks for
+    // flattened outlines, another value for bezier control polygons.
     void layoutText(const FloatRect &textBox, const Attr *attribute, void *context, const TmpPoint<float> *offset,
                     int outlineMode, bool draw);
+    // The layout of a run list: the attribute's runs, its alignment (0
+    // start, 1 centre, 2 end, 3 justify) and its writing direction. Lines
+    // break at CR, LF and CR LF only. Memory failures throw ErrNoMemory
+    // with the layout's own storage released.
+    void layoutRuns(const FloatRect &textBox, const Array<Fat *> &runs, int alignment, bool vertical, void *context,
+                    const TmpPoint<float> *offset, int outlineMode, bool draw);
+
+    uint8_t flags;
+    // Set by no target in this system (no rendering-options record is ever
+    // attached); the text placement reads it.
+    uint8_t snap;
+    float scale;      // device pixels per document unit
+    float glyphScale; // the text code's font enlargement before outlines
+    int32_t targetWidth;
+    int32_t targetHeight;
+    Plane8 *categoryMasks[2];
+
+    // Road state: end lists for categories 1, 3, 5 and 2, in that order.
+    Array<RoadEndBlock *> roadEnds[4];
+    TmpPoint<float> gridOrigin;
+    float cellWidth;
+    float cellHeight;
+    int32_t gridColumns;
+    int32_t gridRows;
+    Array<int32_t> **grid; // columns x rows cells, each none until used
+    // Owned pieces. The current path's pieces move to drawnPieces when the
+    // path is drawn (emptying pathPieces); resetWork deletes any left.
+    Array<RoadPiece *> drawnPieces;
+    Array<RoadPiece *> pathPieces;
+    Array<uint8_t> visited;
+    Array<DeferredRoad *> deferredLabels;
+    Array<GroupFrame> groupFrames;
+
+    // The plane fill's scan work.
+    PolyFillWork fillWork;
+
+    // Work arrays of the drawing code; they keep their storage between units.
+    TmpPolygon<float> pathPoints;
+    TmpPolygon<float> bezier;
+    TmpPolygon<float> flattened;
+    Array<SegmentJoin> joins;
+    TmpPolygon<float> plusEdge;
+    TmpPolygon<float> minusEdge;
+    TmpPolygon<float> plusEdgeCopy;
+    TmpPolygon<float> minusEdgeCopy;
+    TmpPolygon<float> outline;
+    Array<float> dashParams;
+    TmpPolyPolygon<float> polygons;
+    Array<TmpPoint<float>> offsetBuffer;
+
+    // Text state: written by the layout, read by targets that paint
+    // underlines.
+    FloatRect textBox;
+    TmpPoint<float> textOffset;
+    uint8_t underlineOpen;
+    float underlineThickness;
+    TmpPoint<float> underlineStart;
+    TmpPoint<float> underlineEnd;
+
+    // Mesh mapping of the unit being drawn (set by the mesh drawing): a
+    // patch grid, or a quadrilateral, or neither.
+    const MeshPatch *meshGrid;
+    int32_t meshColumns;
+    int32_t meshRows;
+    const TmpPolygon<float> *meshQuad;
+    int32_t contentOrientation; // quarter turns, 0 to 3
+    uint8_t fourPoint;
+    TmpPoint<float> unitPoints[4];
+
+protected:
+    void drawColorPath(const TmpPolyPolygon<float> &path, const AttrColor &attribute, void *context);
+    // Lays out and emits one line of chips; pen carries the baseline from
+    // line to line. fontMetrics and leading serve a line without chips.
+    // alignment is the attribute's.
+    void emitTextLine(void *context, int lineIndex, TmpPoint<float> &pen, const FloatRect &box, int alignment,
+                      Array<LayoutChip> &chips, const TmpPoint<float> *offset, int outlineMode, bool draw,
+                      bool vertical, const TextMetrics &fontMetrics, float leading);
 };
 
 } // namespace FStroke

@@ -518,3 +518,69 @@ TEST(Polygon, BoundsOffsetAndDeepCopies)
 }
 
 } // namespace
+
+namespace {
+
+using FPt = TmpPoint<float>;
+
+TEST(PathValues, PointAndPolygonOperations)
+{
+    EXPECT_EQ(FPt::fromInt(TmpPoint<int>(3, -4)), FPt(3, -4));
+    EXPECT_EQ(TmpPoint<int>::fromFloat(FPt(2.9f, -2.9f)), TmpPoint<int>(2, -2));
+    FPt p(5, 7);
+    p -= FPt(1, 2);
+    p *= 0.5f;
+    EXPECT_EQ(p, FPt(2, 2.5f));
+
+    TmpPolygon<float> poly(false);
+    EXPECT_EQ(poly.last(), nullptr);
+    poly.append(FPt(1, 0));
+    poly.append(FPt(3, 4));
+    poly.unoffset(FPt(1, 0));
+    poly.scale(2);
+    EXPECT_EQ(poly.items[1], FPt(4, 8));
+    EXPECT_EQ(poly.last(), poly.items + 1);
+    // (x, y) -> (s*y + c*x, c*y - s*x): a quarter turn with s = 1, c = 0.
+    poly.rotate(1, 0);
+    EXPECT_EQ(poly.items[1], FPt(8, -4));
+}
+
+TEST(PathValues, ArrayInsertions)
+{
+    Array<FPt> a(0, 4);
+    a.prepend(FPt(1, 1)); // appended to an empty array
+    a.prepend(FPt(0, 0));
+    EXPECT_EQ(a.insertAt(-1, FPt(9, 9)), 2);
+    EXPECT_EQ(a.appendZero(), 3);
+    EXPECT_EQ(a.add(FPt(5, 5)), 4);
+    EXPECT_EQ(a.getCount(), 5);
+    EXPECT_EQ(a.items[0], FPt(0, 0));
+    EXPECT_EQ(a.items[3], FPt(0, 0));
+    Array<FPt> b(0, 3);
+    b.append(FPt(7, 7));
+    b.appendAll(a); // 1 + 5 + 3
+    EXPECT_EQ(b.capacity, 9);
+    b.appendAll(b); // from itself: the copies read the moved storage
+    EXPECT_EQ(b.count, 12);
+    EXPECT_EQ(b.items[6], FPt(7, 7));
+    EXPECT_EQ(b.items[11], FPt(5, 5));
+
+    TmpPolyPolygon<float> list;
+    TmpPolygon<float> tri(true, 0, 50);
+    tri.append(FPt(1, 2));
+    list.prepend(tri);
+    TmpPolygon<float> open(false);
+    open.append(FPt(3, 4));
+    EXPECT_EQ(list.prepend(open), 0);
+    EXPECT_EQ(list.insert(-1, open), 2);
+    EXPECT_EQ(list.insert(1, tri), 1);
+    tri.items[0] = FPt(0, 0); // the list holds copies
+    ASSERT_EQ(list.count, 4);
+    EXPECT_FALSE(list.items[0].closed);
+    EXPECT_TRUE(list.items[1].closed);
+    EXPECT_EQ(list.items[1].step, 50);
+    EXPECT_EQ(list.items[1].items[0], FPt(1, 2));
+    EXPECT_EQ(list.items[2].items[0], FPt(1, 2));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // The rasterizer's text layout, faked: it reports FakeLayout::lines
-// through lineMetrics.
+// through lineMetrics. Linked as an object, it stands in for the
+// rasterizer's LayoutText.cpp, which the linker then never takes.
 #include "tests/stroke/FakeLayout.h"
 
 #include "framework/render/RenderStroke.h"

@@ -2,7 +2,7 @@
 // rasterizer take this file (its link options name the symbol at the end),
 // which installs the measurer of the string attribute; programs without it
 // still link the vector model.
-#include "framework/stroke/RenderStrokeForCalcDimension.h"
+#include "framework/render/RenderStrokeForCalcDimension.h"
 
 #include "framework/stroke/AttrString.h"
 

@@ -1,0 +1,474 @@
+#include "framework/render/ScanPolygon.h"
+
+#include "framework/core/Array.h"
+
+#include <cmath>
+#include <cstdlib>
+
+// Exact-area scan conversion. The shape is cut into horizontal bands at
+// every vertex y and every edge crossing, so that inside a band the active
+// edges neither start, end nor cross; each band is cut again at pixel rows,
+// and the trapezoids between paired edges are integrated into one float
+// coverage cell per pixel column.
+
+namespace QZ {
+
+namespace {
+
+// One non-horizontal edge, oriented downward.
+struct ScanEdge {
+    float x0, y0, x1, y1;
+    float dx, dy; // dy > 0
+    int8_t dir;   // +1: the polygon runs down this edge
+};
+
+struct ScanEvent {
+    float y;
+    int32_t start; // -1 none
+    int32_t end;   // -1 none
+};
+
+// Edge indices: the first 16 inline, the rest in an overflow array.
+class ScanEdgeList {
+public:
+    static constexpr int kInline = 16;
+
+    ScanEdgeList() : count(0), overflow(nullptr) {}
+    ~ScanEdgeList() { delete overflow; }
+    ScanEdgeList(const ScanEdgeList &) = delete;
+    ScanEdgeList &operator=(const ScanEdgeList &) = delete;
+
+    void add(int32_t edge)
+    {
+        if (count < kInline) {
+            inlineItems[count] = edge;
+        } else {
+            if (!overflow)
+                overflow = new Array<int32_t>(0, 16);
+            overflow->append(edge);
+        }
+        ++count;
+    }
+    int32_t at(int i) const { return i < kInline ? inlineItems[i] : overflow->items[i - kInline]; }
+
+    int count;
+
+private:
+    int32_t inlineItems[kInline];
+    Array<int32_t> *overflow;
+};
+
+struct ScanBand {
+    float y;
+    ScanEdgeList starting;
+    ScanEdgeList ending;
+};
+
+// The bands in y order; bands can be inserted anywhere. Held through
+// pointers so that insertion moves no edge list.
+class ScanBandArray {
+public:
+    ScanBandArray() : bands(1000, 1000) {}
+    ~ScanBandArray()
+    {
+        for (int i = 0; i < bands.count; ++i)
+            delete bands.items[i];
+    }
+    ScanBandArray(const ScanBandArray &) = delete;
+    ScanBandArray &operator=(const ScanBandArray &) = delete;
+
+    int count() const { return bands.count; }
+    ScanBand &operator[](int i) { return *bands.items[i]; }
+    ScanBand &append(float y) { return insert(bands.count, y); }
+    ScanBand &insert(int at, float y)
+    {
+        bands.reserve(1); // before the band exists, so that a failure leaks nothing
+        ScanBand *b = new ScanBand;
+        b->y = y;
+        bands.insertAt(at, b);
+        return *b;
+    }
+
+private:
+    Array<ScanBand *> bands;
+};
+
+struct ActiveEdge {
+    float x;
+    int32_t edge;
+};
+
+// Orders by the leading float of the record.
+int compareLeadingFloat(const void *a, const void *b)
+{
+    const float fa = *static_cast<const float *>(a), fb = *static_cast<const float *>(b);
+    return fa < fb ? -1 : (fa > fb ? 1 : 0);
+}
+
+constexpr float kCellBias = 1e-6f;
+
+int cellOf(double x) { return static_cast<int>(x + kCellBias); }
+
+class Scanner {
+public:
+    Scanner(PixelSink pixel, SpanSink span, void *context, int fullValue, bool nonZero)
+        : pixelFn(pixel), spanFn(span), ctx(context), maxValue(fullValue), nonzero(nonZero), edges(0, 16),
+          events(1000, 1000), active(64, 16), crossings(0, 100), cover(nullptr)
+    {
+    }
+    ~Scanner() { ::operator delete(cover); }
+    Scanner(const Scanner &) = delete;
+    Scanner &operator=(const Scanner &) = delete;
+
+    void addBounds(const TmpPolygon<float> &p)
+    {
+        for (int i = 0; i < p.count; ++i) {
+            const TmpPoint<float> &q = p.items[i];
+            if (!std::isfinite(q.x) || !std::isfinite(q.y))
+                nonFinite = true;
+            if (!haveBounds) {
+                left = right = q.x;
+                top = bottom = q.y;
+                haveBounds = true;
+                continue;
+            }
+            left = q.x < left ? q.x : left;
+            right = q.x > right ? q.x : right;
+            top = q.y < top ? q.y : top;
+            bottom = q.y > bottom ? q.y : bottom;
+        }
+    }
+
+    // Relative to the integer corner of the bounds.
+    void addEdges(const TmpPolygon<float> &p)
+    {
+        const int n = p.count;
+        edges.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            if (i == n - 1 && p.items[i] == p.items[0])
+                break; // the closing edge only when the ends differ
+            const TmpPoint<float> a(p.items[i].x - cornerX, p.items[i].y - cornerY);
+            const TmpPoint<float> &qn = p.items[(i + 1) % n];
+            const TmpPoint<float> b(qn.x - cornerX, qn.y - cornerY);
+            if (a.y == b.y)
+                continue;
+            ScanEdge e;
+            const bool down = a.y < b.y;
+            const TmpPoint<float> &u = down ? a : b, &l = down ? b : a;
+            e.x0 = u.x;
+            e.y0 = u.y;
+            e.x1 = l.x;
+            e.y1 = l.y;
+            e.dx = l.x - u.x;
+            e.dy = l.y - u.y;
+            e.dir = down ? 1 : -1;
+            const int index = edges.append(e);
+            events.append(ScanEvent{e.y0, index, -1});
+            events.append(ScanEvent{e.y1, -1, index});
+        }
+    }
+
+    void setCorner()
+    {
+        cornerX = std::floor(left);
+        cornerY = std::floor(top);
+    }
+
+    // Bounds that no drawing reaches: non-finite vertices or sides of 2^24
+    // pixels and more, which would make the row or the row walk unbounded.
+    bool usable() const
+    {
+        const float limit = 16777216.0f;
+        return !nonFinite && std::isfinite(left) && std::isfinite(right) && std::isfinite(top) &&
+               std::isfinite(bottom) &&
+               right - left < limit && bottom - top < limit && std::fabs(left) < 1e9f && std::fabs(top) < 1e9f &&
+               std::fabs(right) < 1e9f && std::fabs(bottom) < 1e9f;
+    }
+
+    void run(const TmpPoint<float> *offset)
+    {
+        if (events.count == 0)
+            return;
+        const double ox = offset ? offset->x : 0.0, oy = offset ? offset->y : 0.0;
+        if (!(std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9))
+            return;
+        originX = ox + cornerX;
+        originY = oy + cornerY;
+        leftRel = left - cornerX;
+        rightRel = right - cornerX;
+        cellCount = cellOf(rightRel) + 3; // the columns plus two guard cells
+        cover = static_cast<float *>(::operator new(sizeof(float) * static_cast<size_t>(cellCount)));
+        for (int i = 0; i < cellCount; ++i)
+            cover[i] = 0;
+
+        std::qsort(events.items, static_cast<size_t>(events.count), sizeof(ScanEvent), compareLeadingFloat);
+        for (int i = 0; i < events.count; ++i) {
+            const ScanEvent &ev = events.items[i];
+            if (bands.count() == 0 || bands[bands.count() - 1].y != ev.y)
+                bands.append(ev.y);
+            ScanBand &b = bands[bands.count() - 1];
+            if (ev.start >= 0)
+                b.starting.add(ev.start);
+            if (ev.end >= 0)
+                b.ending.add(ev.end);
+        }
+
+        float ya = bands[0].y;
+        for (int j = 0; j + 1 < bands.count(); ++j) {
+            updateActive(bands[j]);
+            insertCrossings(j);
+            const float jy = bands[j].y, py = bands[j + 1].y;
+            placeAndSort(jy, py);
+            ya = jy;
+            while (ya < py) {
+                float yb = py;
+                if (std::floor(py) > std::floor(ya))
+                    yb = std::floor(ya) + 1;
+                addBandTrapezoids(ya, yb);
+                if (std::fabs(std::floor(yb + 0.001f) - yb) < 0.001f)
+                    emitRow(ya);
+                ya = yb;
+            }
+        }
+        // The bottom row once more: pending when the bottom is not whole,
+        // else already cleared, reporting nothing.
+        emitRow(ya);
+    }
+
+private:
+    void updateActive(const ScanBand &band)
+    {
+        for (int i = 0; i < band.ending.count; ++i) {
+            const int32_t e = band.ending.at(i);
+            for (int a = 0; a < active.count; ++a) {
+                if (active.items[a].edge == e) {
+                    active.removeAt(a);
+                    break;
+                }
+            }
+        }
+        active.reserve(band.starting.count);
+        for (int i = 0; i < band.starting.count; ++i)
+            active.append(ActiveEdge{0, band.starting.at(i)});
+    }
+
+    static bool sharesEnd(const ScanEdge &a, const ScanEdge &b)
+    {
+        return (a.x0 == b.x0 && a.y0 == b.y0) || (a.x0 == b.x1 && a.y0 == b.y1) || (a.x1 == b.x0 && a.y1 == b.y0) ||
+               (a.x1 == b.x1 && a.y1 == b.y1);
+    }
+
+    // Crossings of the active edges below band j become bands of their own,
+    // so that no two edges cross inside a band.
+    void insertCrossings(int j)
+    {
+        for (int i = 0; i < active.count; ++i) {
+            const ScanEdge &a = edges.items[active.items[i].edge];
+            const float aMinX = a.dx < 0 ? a.x1 : a.x0, aMaxX = a.dx < 0 ? a.x0 : a.x1;
+            for (int k = i + 1; k < active.count; ++k) {
+                const ScanEdge &b = edges.items[active.items[k].edge];
+                const float bMinX = b.dx < 0 ? b.x1 : b.x0, bMaxX = b.dx < 0 ? b.x0 : b.x1;
+                if (aMaxX < bMinX || bMaxX < aMinX || a.y1 < b.y0 || b.y1 < a.y0 || sharesEnd(a, b))
+                    continue;
+                const float k2 = b.dx * a.dy - b.dy * a.dx;
+                if (k2 == 0)
+                    continue;
+                const float s = (a.dx * (b.y0 - a.y0) - a.dy * (b.x0 - a.x0)) / k2;
+                if (s > 0 && s < 1)
+                    crossings.append(b.y0 + b.dy * s);
+            }
+        }
+        const float jy = bands[j].y;
+        for (int c = 0; c < crossings.count; ++c) {
+            const float y = crossings.items[c];
+            if (!(y > jy))
+                continue;
+            // The first band at or below y (bands below j only).
+            int lo = j + 1, hi = bands.count();
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (bands[mid].y < y)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo < bands.count() && bands[lo].y == y)
+                continue;
+            bands.insert(lo, y);
+        }
+        crossings.removeAll();
+    }
+
+    void placeAndSort(float jy, float py)
+    {
+        const float mid = (jy + py) / 2;
+        for (int i = 0; i < active.count; ++i) {
+            const ScanEdge &e = edges.items[active.items[i].edge];
+            active.items[i].x = (mid - e.y0) * e.dx / e.dy + e.x0;
+        }
+        std::qsort(active.items, static_cast<size_t>(active.count), sizeof(ActiveEdge), compareLeadingFloat);
+    }
+
+    void addBandTrapezoids(float ya, float yb)
+    {
+        if (nonzero) {
+            int winding = 0, open = -1;
+            for (int i = 0; i < active.count; ++i) {
+                const int before = winding;
+                winding += edges.items[active.items[i].edge].dir;
+                if (before == 0 && winding != 0)
+                    open = i;
+                else if (before != 0 && winding == 0 && open >= 0)
+                    addTrapezoid(edges.items[active.items[open].edge], edges.items[active.items[i].edge], ya, yb);
+            }
+        } else {
+            for (int i = 0; i + 1 < active.count; i += 2)
+                addTrapezoid(edges.items[active.items[i].edge], edges.items[active.items[i + 1].edge], ya, yb);
+        }
+    }
+
+    static double xAt(const ScanEdge &e, double y) { return e.x0 + static_cast<double>(e.dx) / e.dy * (y - e.y0); }
+
+    int clampCell(int k) const { return k < 0 ? 0 : (k >= cellCount ? cellCount - 1 : k); }
+
+    // Per cell the edge passes through between ya and yb (xa at ya, xb at
+    // yb; h = yb - ya): sign x the area of the band in that cell to the
+    // right of the edge. Returns the last cell touched.
+    //
+    // Over the band the edge's x runs linearly from xa to xb, so each x in
+    // [lo, hi] = the edge's x range is met over h / (hi - lo) of height per
+    // unit of x. In cell k = [k, k + 1] the band splits into the height over
+    // which the edge lies left of the cell (the whole cell width lies to its
+    // right), the height over which it lies inside (the part right of the
+    // edge is a trapezoid of mean width k + 1 - the mean x of the edge's
+    // piece in the cell), and the height over which it lies right of the
+    // cell (nothing). The first and last cells come out as the triangles
+    // the edge cuts off, the cells between as trapezoid strips.
+    int addEdgeArea(double xa, double xb, double h, double sign)
+    {
+        const double lo = xa < xb ? xa : xb, hi = xa < xb ? xb : xa;
+        const int k0 = clampCell(cellOf(lo)), k1 = clampCell(cellOf(hi));
+        if (k0 == k1 || hi - lo <= 0) {
+            cover[k0] += static_cast<float>(sign * h * (k0 + 1 - (xa + xb) / 2));
+            return k1;
+        }
+        const double perX = h / (hi - lo);
+        for (int k = k0; k <= k1; ++k) {
+            const double u0 = k > lo ? k : lo, u1 = (k + 1) < hi ? (k + 1) : hi;
+            const double inside = u1 > u0 ? (u1 - u0) * perX : 0;
+            const double leftOf = (k > lo ? (k < hi ? k : hi) - lo : 0) * perX;
+            const double area = leftOf + (u1 > u0 ? (k + 1 - (u0 + u1) / 2) * inside : 0);
+            cover[k] += static_cast<float>(sign * area);
+        }
+        return k1;
+    }
+
+    void addTrapezoid(const ScanEdge &l0, const ScanEdge &r0, float ya, float yb)
+    {
+        if (l0.dy < 0.001f || r0.dy < 0.001f)
+            return;
+        // Which edge is left, judged over the whole sub-band: edges meeting
+        // at its bottom (two edges of one vertex) can compare either way
+        // there by rounding, and swapping them would subtract the trapezoid.
+        const ScanEdge *l = &l0, *r = &r0;
+        if (xAt(*l, ya) + xAt(*l, yb) > xAt(*r, ya) + xAt(*r, yb)) {
+            l = &r0;
+            r = &l0;
+        }
+        const double h = static_cast<double>(yb) - ya;
+        const double lxa = xAt(*l, ya), lxb = xAt(*l, yb), rxa = xAt(*r, ya), rxb = xAt(*r, yb);
+        const int lastLeft = addEdgeArea(lxa, lxb, h, 1);
+        const int lastRight = clampCell(cellOf(rxa > rxb ? rxa : rxb));
+        for (int k = lastLeft + 1; k <= lastRight; ++k)
+            cover[k] += static_cast<float>(h);
+        addEdgeArea(rxa, rxb, h, -1);
+    }
+
+    // Reports the row holding ya and clears the coverage.
+    void emitRow(float ya)
+    {
+        // In double: a float sum far from 0 could round into the next row.
+        const int y = static_cast<int>(std::floor(static_cast<double>(ya) + originY));
+        const int first = cellOf(leftRel), last = cellOf(rightRel);
+        const int x0 = static_cast<int>(std::floor(static_cast<double>(leftRel) + originX));
+        int k = first;
+        while (k <= last && k < cellCount) {
+            const float c = cover[k];
+            int end = k + 1;
+            while (end <= last && end < cellCount && cover[end] == c)
+                ++end;
+            if (c > 0) {
+                const int value = c >= 1 ? maxValue : static_cast<int>(static_cast<float>(maxValue) * c);
+                // A sliver too thin to give a value reports nothing.
+                if (value > 0) {
+                    const int x = x0 + (k - first);
+                    if (end - k == 1)
+                        pixelFn(ctx, x, y, value);
+                    else
+                        spanFn(ctx, x, x + (end - k), y, value);
+                }
+            }
+            k = end;
+        }
+        for (int i = 0; i < cellCount; ++i)
+            cover[i] = 0;
+    }
+
+    PixelSink pixelFn;
+    SpanSink spanFn;
+    void *ctx;
+    int maxValue;
+    bool nonzero;
+
+    bool haveBounds = false;
+    bool nonFinite = false;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float cornerX = 0, cornerY = 0;
+    double originX = 0, originY = 0;
+    float leftRel = 0, rightRel = 0;
+
+    Array<ScanEdge> edges;
+    Array<ScanEvent> events;
+    ScanBandArray bands;
+    Array<ActiveEdge> active;
+    Array<float> crossings;
+    float *cover;
+    int cellCount = 0;
+};
+
+} // namespace
+
+void scanPolygon(const TmpPolygon<float> &polygon, PixelSink pixel, SpanSink span, void *context, int fullValue,
+                 bool nonZero, const TmpPoint<float> *offset)
+{
+    if (polygon.count < 3)
+        return;
+    Scanner s(pixel, span, context, fullValue, nonZero);
+    s.addBounds(polygon);
+    if (!s.usable())
+        return;
+    s.setCorner();
+    s.addEdges(polygon);
+    s.run(offset);
+}
+
+void scanPolyPolygon(const TmpPolyPolygon<float> &polygons, PixelSink pixel, SpanSink span, void *context,
+                     int fullValue, bool nonZero, const TmpPoint<float> *offset)
+{
+    if (polygons.count == 1) {
+        scanPolygon(polygons.items[0], pixel, span, context, fullValue, nonZero, offset);
+        return;
+    }
+    Scanner s(pixel, span, context, fullValue, nonZero);
+    for (int i = 0; i < polygons.count; ++i)
+        s.addBounds(polygons.items[i]);
+    if (!s.usable())
+        return;
+    s.setCorner();
+    for (int i = 0; i < polygons.count; ++i)
+        if (polygons.items[i].count > 0)
+            s.addEdges(polygons.items[i]);
+    s.run(offset);
+}
+
+} // namespace QZ
