@@ -88,7 +88,7 @@ public:
     class UndoFBitmapSerial;
     class RenderCache;
     class StrokeViewTmp;
-    class StrokeRaster;
+    class PathRenderCache;
 
     // Kind codes (the value of kind(); also the record tag).
     enum Kind {
@@ -486,15 +486,22 @@ public:
     // A filter layer's effect on a composed tile (nothing in this kind).
     virtual void applyFilterTile(TileSet16 &planes, Tile16 &coverage, Point tile);
 
-    // The renderers above this library: the 8-bit layer-tree renderer of
-    // compose mode 2 and the stroke raster cache's tile renderer (false when
-    // it has nothing). Without them the 16-bit composition stands.
+    // The 8-bit layer-tree renderer of compose mode 2, which a library
+    // above this one installs (without it the 16-bit composition stands),
+    // and the reader of a path document's rendered tiles while draft
+    // rendering is on: the path render cache at full scale unless replaced
+    // (false when it has nothing).
     using TreeRenderer8 = void (*)(FBitmap *bitmap, TileSet8 &planes, Tile8 &coverage, Point tile);
     using StrokeRenderer8 = bool (*)(FBitmap *bitmap, TileSet8 &planes, Tile8 &coverage, Point tile);
     static void setTreeRenderer8(TreeRenderer8 renderer);
     static void setStrokeRenderer8(StrokeRenderer8 renderer);
     // The render tile pool's size setting (setRenderCacheBudget).
     static void setRenderPoolSize(int32_t n);
+    // The path tile pool's size setting (setDisplayTileBudget).
+    static void setPathPoolSize(int32_t n);
+    // The path render cache, made when there is none (the drawing surface
+    // fills it while draft rendering is on).
+    PathRenderCache *ensurePathRenderCache();
 
     // The smallest rectangle holding every sample that differs from
     // `background`; invalid when there is none. Only single-plane bitmaps
@@ -526,6 +533,19 @@ public:
     // single-plane bitmap. Defined with the display library (which installs
     // it as the builder); ErrNoMemory when the planes cannot be had.
     FBitmap *buildSelectionCache(bool fromAlphaMask, int threshold);
+    // Histograms of the bitmap's samples, 256 bins each, by high byte, into
+    // bins: histogram 0 the total, then with perChannel one per channel of
+    // the colour type (the bitmap's own for 0; bins holds 256 x (channels +
+    // 1) ints). Grey counts its samples, RGB the luminance of its colour
+    // (channels: the RGB planes), other types every plane (CMYK without
+    // black's bin 0 in the total). Only samples of non-zero weight count:
+    // the alpha mask's, the bounds', and with a layer list its visible
+    // layers' product (the range narrowed to their opaque bounds). One
+    // progress step per tile. False for nothing counted or a framework
+    // error inside (which it does not pass on). Defined with the display
+    // library.
+    bool channelHistogram(int *bins, int *histogramCount, int *sampleCount, bool perChannel,
+                          const Array<FBitmap *> *layerList, Progress *progress, int colourType);
     // The builder answers a 1-bit copy of a single-plane bitmap (or of its
     // alpha mask), none for other kinds. The display library installs it.
     using SelectionCacheBuilder = FBitmap *(*)(FBitmap *bitmap, bool fromAlpha, int option);
@@ -663,7 +683,7 @@ public:
     // its creator gives.
     ErasedOwnPtr<FStroke::Basis> pathDocument;
     ErasedOwnPtr<StrokeViewTmp> pathView;
-    ErasedOwnPtr<StrokeRaster> strokeRaster;
+    ErasedOwnPtr<PathRenderCache> pathRenderCache;
     ErasedOwnPtr<RenderCache> renderCache;
     ErasedOwnPtr<SerializerJpeg> serializer;
 
