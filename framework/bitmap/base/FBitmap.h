@@ -30,6 +30,8 @@ class Plane16;
 class Plane16Set;
 class Progress;
 class SerializerJpeg;
+class TileRGB8;
+class TileRGB16;
 class TileSet8;
 class TileSet16;
 template <int W, int H> class PixBlk1;
@@ -483,8 +485,46 @@ public:
     // The bits per sample (1, 8, 16) of the first bitmap of the tree that
     // holds pixels, else the default.
     int sampleBits(int defaultBits) const;
-    // A filter layer's effect on a composed tile (nothing in this kind).
-    virtual void applyFilterTile(TileSet16 &planes, Tile16 &coverage, Point tile);
+    // A filter layer's effect on a composed tile at a tile position in the
+    // layer's own pixels, weighted per sample by the strength tile when one
+    // is given (the zoomed renderers make it at the display scale); nothing
+    // in this kind.
+    virtual void applyFilterTile(TileSet16 &planes, Tile16 &coverage, Point tile, const Tile16 *strength);
+
+    // ---- Zoomed rendering (defined with the display library) ----------------
+    //
+    // A display tile at an integer reduction n (one display pixel for n x n
+    // source pixels) or, with n = 0, at a float scale (display pixels per
+    // source pixel). Positions of the workers are 16.16 source positions of
+    // the display tile's top-left sample. Coverage flags are those of
+    // coverageTile. Allocation failures pass through.
+
+    // The display tile at tilePos (display pixels) as RGB: n = 1 through
+    // composeLayerTile, any other n through renderTreeTile16; mayStore lets
+    // the render cache keep what it composed.
+    void drawTiles(TileRGB16 &out, Tile16 &alpha, Point tilePos, int n, float scale, bool mayStore);
+    // The same on 8-bit tiles (n = 1 included, through renderTreeTile8).
+    void drawTiles8(TileRGB8 &out, Tile8 &alpha, Point tilePos, int n, float scale, bool mayStore);
+    // The layer tree composed into the bitmap's own colour model and the
+    // coverage. An empty alpha with colour untouched when the tile misses a
+    // bounded bitmap, the coverage is empty or a group shows nothing.
+    void renderTreeTile16(TileSet16 &colour, Tile16 &alpha, const Point &pos, int n, float scale, bool mayStore);
+    void renderTreeTile8(TileSet8 &colour, Tile8 &alpha, const Point &pos, int n, float scale, bool mayStore);
+    // The bitmap's coverage over the display tile (out passed empty).
+    void reducedCoverage16(Tile16 &out, const Point &pos, int flags, int n, float scale);
+    void reducedCoverage8(Tile8 &out, const Point &pos, int flags, int n, float scale);
+    // The bitmap's own channels and own alpha over the display tile.
+    void renderLeafTile16(const Point &pos, TileSet16 &colour, Tile16 &alpha, int n, float scale);
+    void renderLeafTile8(const Point &pos, TileSet8 &colour, Tile8 &alpha, int n, float scale);
+    // Readers of the reducer (bitmap, 8-bit tile, source tile position,
+    // channel index or none): own alpha (the 8-bit road's own form with 8),
+    // bounds mask, the tile of a single-plane bitmap, a channel of the plane
+    // tiles.
+    static void ownAlphaTile(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    static void ownAlphaTile8(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    static void boundsMaskTile(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    static void planeTileRead(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    static void channelTileRead(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
 
     // The 8-bit layer-tree renderer of compose mode 2, which a library
     // above this one installs (without it the 16-bit composition stands),

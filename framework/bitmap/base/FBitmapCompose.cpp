@@ -105,7 +105,7 @@ int32_t floorToInt(float value)
 
 void FBitmap::setTreeRenderer8(TreeRenderer8 renderer) { treeRenderer8 = renderer; }
 void FBitmap::setStrokeRenderer8(StrokeRenderer8 renderer) { strokeRenderer8 = renderer; }
-void FBitmap::applyFilterTile(TileSet16 &, Tile16 &, Point) {}
+void FBitmap::applyFilterTile(TileSet16 &, Tile16 &, Point, const Tile16 *) {}
 
 void FBitmap::coverageTile(Tile16 &out, Point p, int flags)
 {
@@ -395,7 +395,7 @@ void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
                 const Point at = p - l->offset;
                 if (l->isFilterLayer() && !l->isActiveLayer()) {
                     if (j == 0)
-                        l->applyFilterTile(sr, ar, at);
+                        l->applyFilterTile(sr, ar, at, nullptr);
                     continue;
                 }
                 if (isZero(ar) && l->colors() == model) {
@@ -421,7 +421,7 @@ void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
         }
         FBitmap *head = run.first >= 0 ? layers.items[run.first] : nullptr;
         if (head && head->isFilterLayer() && !head->isActiveLayer() && j > 0) {
-            head->applyFilterTile(S, A, p - head->offset);
+            head->applyFilterTile(S, A, p - head->offset, nullptr);
             continue;
         }
         if (resultEmpty) {
