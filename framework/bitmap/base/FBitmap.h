@@ -525,6 +525,13 @@ public:
     static void boundsMaskTile(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
     static void planeTileRead(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
     static void channelTileRead(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    // Overlays of the bitmap's root at the display tile (none without a
+    // root leaves out as it was): the combined third list, and the union of
+    // the visible selection channels and of the active layers' selections,
+    // a bit set wherever a selected source sample falls under it.
+    void reducedCombinedListTile(Tile16 &out, Point tilePos, int n, float scale);
+    void reducedSelectionBitsTile(Tile1 &out, Point tilePos, int n, float scale);
+    void reducedActiveSelectionTile(Tile1 &out, Point tilePos, int n, float scale);
 
     // The 8-bit layer-tree renderer of compose mode 2, which a library
     // above this one installs (without it the 16-bit composition stands),

@@ -5,6 +5,7 @@
 // 8-bit samples and widens them; the 8-bit road keeps them.
 #include "framework/bitmap/base/Caches.h"
 #include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/bitmap/base/RenderCache.h"
 #include "framework/core/ScratchBuf.h"
@@ -28,6 +29,7 @@ namespace {
 
 using Tile16 = PixBlk16<64, 64>;
 using Tile8 = PixBlk8<64, 64>;
+using Tile1 = PixBlk1<64, 64>;
 using Point = FBitmap::Point;
 
 // The own alpha tiles of a power-of-two reduction, shared by both roads and
@@ -86,6 +88,7 @@ struct Road16 {
     }
     static void unite(Tile &a, const Tile &b, Tile &share) { a.addMaskShare(b, share); }
     static void multiplyBy(Tile &a, const Tile &b) { a.multiplyBy(b); }
+    static void scaleValue(Tile &a, unsigned v) { a.multiplyValue(v); }
     static void fromPath(const TileSet8 &s8, const Tile8 &a8, Set &s, Tile &a)
     {
         s.clear();
@@ -168,6 +171,13 @@ struct Road8 {
         a.addMaskShare(b, share);
     }
     static void multiplyBy(Tile &a, const Tile &b) { a.multiplyBy(b); }
+    // A uniform result keeps its high byte, as every 8-bit value.
+    static void scaleValue(Tile &a, unsigned v)
+    {
+        a.multiplyValue(v);
+        if (!a.block)
+            a.setUniform(a.value);
+    }
     static void fromPath(const TileSet8 &s8, const Tile8 &a8, Set &s, Tile &a)
     {
         s = s8;
@@ -197,13 +207,13 @@ struct Road8 {
 };
 
 // alpha x C at the end of a tree: colour stays straight.
-template <class Tile> void applyCoverage(Tile &alpha, const Tile &c)
+template <class R> void applyCoverage(typename R::Tile &alpha, const typename R::Tile &c)
 {
     if (!c.block) {
         if (c.value == 0)
             alpha.setUniform(0);
         else if (c.value != 0xFFFF)
-            alpha.multiplyValue(c.value);
+            R::scaleValue(alpha, c.value);
         return;
     }
     if (isZero(alpha))
@@ -320,7 +330,7 @@ void coverageOf(FBitmap *b, typename R::Tile &out, const Point &pos, int flags, 
         else if (b->opacity == 0)
             out.setUniform(0);
         else if (b->opacity != 0xFFFF)
-            out.multiplyValue(b->opacity);
+            R::scaleValue(out, b->opacity);
     }
     out.modified = 1;
     out.checkUniform();
@@ -460,7 +470,10 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
         FBitmap *only = b->layers.items[lastVisible];
         if (visibleCount == 1 && only->colors().kind != ColorModel::KindIndex) {
             R::tree(only, colour, alpha, moved(pos, only), n, key);
-            alpha.scaleBy(b->opacity);
+            if (b->opacity == 0)
+                alpha.setUniform(0);
+            else if (b->opacity != 0xFFFF)
+                R::scaleValue(alpha, b->opacity);
             return;
         }
     }
@@ -667,7 +680,7 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
     if (useCache && mayStore && !(runs.size() == 1 && runs[0].found))
         R::store(cache, start, count - 1, key, block, colour, alpha);
 
-    applyCoverage(alpha, cover);
+    applyCoverage<R>(alpha, cover);
 }
 
 template <class Triple, class Set> void toRgb(FBitmap *b, Triple &out, const Set &set)
@@ -868,6 +881,60 @@ void FBitmap::channelTileRead(FBitmap *b, Tile8 &tile, Point p, void *channel)
     const int i = *static_cast<const int *>(channel);
     if (i < planes.count)
         tile.assignFrom16(planes.tiles[i]);
+}
+
+// ---- Root overlays ----------------------------------------------------------------
+
+namespace {
+
+void combinedListRead(FBitmap *b, Tile8 &tile, Point p, void *)
+{
+    Tile16 t;
+    static_cast<FBitmapRoot *>(b)->combinedListTile(t, p);
+    tile.assignFrom16(t);
+}
+
+void selectionBitsRead(FBitmap *b, Tile8 &tile, Point p, void *)
+{
+    Tile1 t;
+    static_cast<FBitmapRoot *>(b)->selectionBitsTile(t, p);
+    tile.assignFrom1Bit(t);
+}
+
+void activeSelectionRead(FBitmap *b, Tile8 &tile, Point p, void *)
+{
+    Tile1 t;
+    static_cast<FBitmapRoot *>(b)->activeSelectionTile(t, p);
+    tile.assignFrom1Bit(t);
+}
+
+// The any-sample zoom of a 1-bit overlay, as bits.
+void reducedBits(FBitmapRoot *root, Tile1 &out, Point tilePos, int n, float scale, TileReader8 reader)
+{
+    Tile8 t;
+    reduceTile8(toFixedPosition(tilePos, n, scale), n, scale, root, t, reader, nullptr, true, nullptr);
+    out.thresholdFrom8(t, 1 << 8);
+}
+
+} // namespace
+
+void FBitmap::reducedCombinedListTile(Tile16 &out, Point tilePos, int n, float scale)
+{
+    if (root)
+        reduceTile8(toFixedPosition(tilePos, n, scale), n, scale, root, out, combinedListRead, nullptr, false,
+                    nullptr);
+}
+
+void FBitmap::reducedSelectionBitsTile(Tile1 &out, Point tilePos, int n, float scale)
+{
+    if (root)
+        reducedBits(root, out, tilePos, n, scale, selectionBitsRead);
+}
+
+void FBitmap::reducedActiveSelectionTile(Tile1 &out, Point tilePos, int n, float scale)
+{
+    if (root)
+        reducedBits(root, out, tilePos, n, scale, activeSelectionRead);
 }
 
 namespace {
