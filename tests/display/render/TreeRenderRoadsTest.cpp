@@ -29,6 +29,7 @@ namespace {
 
 using Tile16 = PixBlk16<64, 64>;
 using Tile8 = PixBlk8<64, 64>;
+using Tile1 = PixBlk1<64, 64>;
 using Pt = FBitmap::Point;
 
 void fillPlanes(FBitmap *b, const std::vector<uint16_t> &values)
@@ -289,6 +290,44 @@ TEST(TreeRoads, FilterLayersActOnWhatLiesBelowThem)
     EXPECT_EQ(f->calls, 1);
     // Display (20, 0) lies outside the upper layer: the inverted lower one.
     EXPECT_EQ(sample(o->colour.tiles[0], 20, 0) >> 8, 0xFFu - ((0x1000u + 40) >> 8));
+}
+
+TEST(TreeRoads, AnActiveFilterLayerIsComposedAsAnOrdinaryOne)
+{
+    FBitmapRoot root(64, 64, 0);
+    root.colorModel.set(ColorModel::KindRGB, nullptr, false);
+    root.addLayer(new CountedRGB(64, 64, 0x1000), false);
+    auto *f = new TestFilter(64, 64);
+    root.addLayer(f, false);
+    renderOf(root, Pt(0, 0));
+    EXPECT_EQ(f->calls, 1);
+    root.toggleActive(f, false);
+    ASSERT_TRUE(f->isActiveLayer());
+    renderOf(root, Pt(0, 0));
+    EXPECT_EQ(f->calls, 1);
+}
+
+TEST(TreeRoads, SelectionOverlaysMarkEveryDisplaySampleOverASelectedOne)
+{
+    FBitmapRoot root(256, 256, 0);
+    root.ensureChannel(0);
+    root.channels.items[0]->setSample(Pt(100, 50), 0xFFFF, false);
+    Tile1 bits;
+    root.reducedSelectionBitsTile(bits, Pt(0, 0), 0, 0.3f);
+    // Display pixel 30 covers source pixels 100 to 103 at this zoom, 15
+    // covers 50 to 53.
+    EXPECT_EQ(bits.bitAt(Pt(30, 15)), 0xFFFF);
+    int set = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            set += bits.bitAt(Pt(x, y)) != 0;
+    EXPECT_EQ(set, 1);
+    // A root without a selection leaves nothing set.
+    FBitmapRoot empty(256, 256, 0);
+    Tile1 none;
+    empty.reducedSelectionBitsTile(none, Pt(0, 0), 0, 0.3f);
+    EXPECT_EQ(none.block, nullptr);
+    EXPECT_EQ(none.value, 0);
 }
 
 TEST(TreeRoads, DraftRenderingReadsThePathCache)
