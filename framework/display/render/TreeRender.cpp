@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <type_traits>
-#include <vector>
 
 namespace QZ {
 
@@ -500,8 +499,11 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
     const bool aligned = (origin.x & 63) == 0 && (origin.y & 63) == 0;
     const bool useCache = aligned && cache;
 
-    std::vector<Run> runs;
-    runs.reserve(8);
+    // At most two runs per index (the pending run and the index cut out).
+    ScratchBuf<Run, 256> runList(2 * (count + 1));
+    Run *runs = runList.data;
+    int runCount = 0;
+    auto addRun = [&](int first, int last) { runs[runCount++] = Run{first, last, false}; };
     if (useCache) {
         // The change grid of an index: the own grid for -1, else the
         // layer's, made when missing.
@@ -528,12 +530,12 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
         }
         int pending = start;
         if (i > 0) {
-            runs.push_back({start, i - 1, false});
+            addRun(start, i - 1);
             pending = i;
         }
         for (; i < count; ++i) {
             FBitmap *r = i < 0 ? b : b->layers.items[i];
-            const bool special = !runs.empty() && (r->blendMode != 1 || r->isFilterLayer() || !(r->colors() == model));
+            const bool special = runCount > 0 && (r->blendMode != 1 || r->isFilterLayer() || !(r->colors() == model));
             FBitmap::CacheFBitmapForDepot *g = gridOf(i);
             bool cut = special;
             if (!g || g->anyTileInRect(key, block.x, block.y, columns, rows)) {
@@ -544,21 +546,22 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
             if (!cut)
                 continue;
             if (pending <= i - 1)
-                runs.push_back({pending, i - 1, false});
-            runs.push_back({i, i, false});
+                addRun(pending, i - 1);
+            addRun(i, i);
             pending = i + 1;
         }
         if (pending <= count - 1)
-            runs.push_back({pending, count - 1, false});
+            addRun(pending, count - 1);
     } else {
-        runs.push_back({start, count - 1, false});
+        addRun(start, count - 1);
     }
 
     // Compose the runs bottom first.
     alpha.setUniform(0);
     int storedRuns = 0;
-    std::vector<int> members;
-    for (size_t j = 0; j < runs.size(); ++j) {
+    ScratchBuf<int, 1024> memberList(count + 1);
+    int *members = memberList.data;
+    for (int j = 0; j < runCount; ++j) {
         Run &run = runs[j];
         Set rs;
         Tile ra;
@@ -573,27 +576,28 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
         if (direct)
             continue;
         if (!run.found) {
-            members.clear();
+            int memberCount = 0;
             for (int idx = run.first; idx <= run.last; ++idx) {
                 if (idx < 0) {
-                    members.push_back(-1);
+                    members[memberCount++] = -1;
                     continue;
                 }
                 FBitmap *l = b->layers.items[idx];
                 if (!l->visible || !flag.data[idx])
                     continue;
                 if (l->isFilterLayer()) {
-                    members.push_back(idx);
+                    members[memberCount++] = idx;
                     continue;
                 }
                 const uint16_t u = l->blockUniformity(blockPixels - l->offset, columns, rows);
                 if (u == FBitmap::kEmpty)
                     continue;
                 if (u == FBitmap::kFull && l->blendMode == 1)
-                    members.clear(); // nothing below it in this run shows
-                members.push_back(idx);
+                    memberCount = 0; // nothing below it in this run shows
+                members[memberCount++] = idx;
             }
-            for (int idx : members) {
+            for (int m = 0; m < memberCount; ++m) {
+                const int idx = members[m];
                 if (idx < 0) {
                     R::leaf(b, pos, rs, ra, n, key);
                     continue;
@@ -677,7 +681,7 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
         }
     }
 
-    if (useCache && mayStore && !(runs.size() == 1 && runs[0].found))
+    if (useCache && mayStore && !(runCount == 1 && runs[0].found))
         R::store(cache, start, count - 1, key, block, colour, alpha);
 
     applyCoverage<R>(alpha, cover);
