@@ -279,13 +279,17 @@ void coverageOf(FBitmap *b, typename R::Tile &out, const Point &pos, int flags, 
             typename R::Set cs;
             Tile ca;
             R::tree(clip, cs, ca, moved(pos, clip), n, key);
-            if (cs.count > 0) {
-                if (first)
-                    out.assign(cs.tiles[0]);
-                else
-                    R::multiplyBy(out, cs.tiles[0]);
-                first = false;
+            // A clip mask that leaves the tile without a colour tile (its
+            // area misses it) covers nothing there, as at full scale.
+            if (cs.count == 0) {
+                out.setUniform(0);
+                return;
             }
+            if (first)
+                out.assign(cs.tiles[0]);
+            else
+                R::multiplyBy(out, cs.tiles[0]);
+            first = false;
             if (isZero(out))
                 return;
         } else if (first) {

@@ -8,6 +8,7 @@
 #include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/bitmap/base/RenderCache.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/display/render/DrawTiles.h"
 #include "framework/tiles/PathTilePool.h"
@@ -231,6 +232,17 @@ TEST(TreeRoads, GroupsAndBitmapsOutOfReach)
     // group's bounds do not apply on this road.
     EXPECT_NE(sample(o->alpha, 50, 3), 0u);
 
+    // A group whose one visible layer is indexed takes the full road: its
+    // bounds cut the layer off.
+    FBitmapGroup indexed(64, 64, 0);
+    indexed.colorModel.set(ColorModel::KindRGB, nullptr, false);
+    auto *idx = new FBitmapIndex(256, 64, 0);
+    ASSERT_EQ(idx->colors().kind, ColorModel::KindIndex);
+    indexed.addLayer(idx, false);
+    o = renderOf(indexed, Pt(0, 0));
+    EXPECT_EQ(sample(o->alpha, 50, 3), 0u);
+    EXPECT_NE(sample(o->alpha, 10, 3), 0u);
+
     // A tile whose source area misses a bounded bitmap.
     o = renderOf(*wide, Pt(128, 0));
     EXPECT_EQ(o->alpha.value, 0);
@@ -388,6 +400,12 @@ TEST(TreeCoverage, TermsOfTheCoverage)
     out.setUniform(0);
     clipped.reducedCoverage16(out, Pt(0, 0), flags, 2, 0);
     EXPECT_EQ(sample(out, 3, 3) >> 8, 0x60u);
+    // A clip mask whose area misses the tile covers nothing there.
+    clipped.getClipMask()->setOffset(Pt(300, 0), false);
+    out.setUniform(0x1111);
+    clipped.reducedCoverage16(out, Pt(0, 0), flags, 2, 0);
+    EXPECT_EQ(out.block, nullptr);
+    EXPECT_EQ(out.value, 0);
     clipped.getClipMask()->visible = 0;
     out.setUniform(0);
     clipped.reducedCoverage16(out, Pt(0, 0), flags, 2, 0);
