@@ -285,6 +285,13 @@ public:
     // Both tiles widened to 16 bits, multiplied there, narrowed back;
     // modified 1.
     void multiply(const PixBlk8 &other);
+    // Mask product with the shortcuts of the renderers: a uniform other of
+    // 0 empties this tile, of 0xFFFF leaves it, of any other value scales it
+    // (multiplyValue); against samples an empty tile stays empty, a uniform
+    // 0xFFFF tile shares other, anything else is multiply.
+    void multiplyBy(const PixBlk8 &other);
+    // The shared empty record (uniform 0), built on first use.
+    static const PixBlk8 &emptyTile();
     // This coverage becomes the union u = 255 - M[255 - d][255 - s] with
     // other's; out (distinct from both) becomes other's share D[s][u] of it.
     void addMaskShare(const PixBlk8 &other, PixBlk8 &out);

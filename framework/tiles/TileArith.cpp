@@ -94,6 +94,21 @@ void Tile8::multiply(const PixBlk8 &other)
     assign(narrowed);
 }
 
+void Tile8::multiplyBy(const PixBlk8 &other)
+{
+    if (!other.block) {
+        multiplyValue(other.value);
+        return;
+    }
+    if (!block && value == 0)
+        return;
+    if (!block && value == 0xFFFF) {
+        assign(other);
+        return;
+    }
+    multiply(other);
+}
+
 // ---- 16-bit ----------------------------------------------------------------
 
 // x -> x XOR 0xFFFF

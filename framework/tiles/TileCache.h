@@ -84,10 +84,6 @@ private:
 };
 
 // What one entry of each cache holds.
-struct DisplayCacheTiles {
-    PixBlk8<64, 64> tiles[4];
-    PixBlk1<64, 64> masks[2];
-};
 struct RenderCacheTiles8 {
     PixBlk8<64, 64> tiles[4];
 };
@@ -96,9 +92,8 @@ struct RenderCacheTiles16 {
     PixBlk8<64, 64> tiles8[5];
 };
 
-// Rendered display tiles (callers size it to n * 16384 bytes, 2n entries),
-// render tiles at 8 bits (n * 16384, n) and at 16 bits (n * 32768, 2n).
-extern TileCacheList<DisplayCacheTiles> DisplayTileCache;
+// Render tiles at 8 bits (n * 16384, n) and at 16 bits (n * 32768, 2n).
+// The display tiles' pool is the display library's DisplayTileCache.
 extern TileCacheList<RenderCacheTiles8> RenderTileCache8;
 extern TileCacheList<RenderCacheTiles16> RenderTileCache16;
 

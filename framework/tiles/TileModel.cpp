@@ -202,6 +202,13 @@ unsigned luma(unsigned r, unsigned g, unsigned b) { return (76 * r + 151 * g + 2
 void TileRGB16::fromColorModel(const TileSet16 &planes, const ColorModel &model) { toRgb<T16>(*this, planes, model); }
 void TileRGB8::fromColorModel(const TileSet8 &planes, const ColorModel &model) { toRgb<T8>(*this, planes, model); }
 void TileSet16::fromRGB(const TileRGB16 &triple, const ColorModel &model) { fromRgb<T16>(*this, triple, model); }
+
+void TileRGB16::assignFromSet(const TileSet16 &set)
+{
+    const int n = set.count < 3 ? set.count : 3;
+    for (int i = 0; i < n; ++i)
+        plane(i).assign(set.tiles[i]);
+}
 void TileSet8::fromRGB(const TileRGB8 &triple, const ColorModel &model) { fromRgb<T8>(*this, triple, model); }
 
 void TileSet16::clear()

@@ -55,6 +55,9 @@ public:
     // kind and unknown kinds leave the triple as it was. Failures as the
     // tile writers (ErrNoMemory, ErrNoTileMemory).
     void fromColorModel(const TileSet16 &planes, const ColorModel &model);
+    // Planes 0 .. min(count, 3) - 1 share the set's tiles of the same index
+    // (value, flag and block); the others are left. No failure.
+    void assignFromSet(const TileSet16 &set);
 
     void reduceFrom(int n, const TileRGB16 *const *sources, const PixBlk16<64, 64> *const *masks,
                     bool sampleOnly);

@@ -16,7 +16,9 @@ class TileSet8 {
 public:
     TileSet8() : count(0) {}
     TileSet8(const TileSet8 &) = delete;
-    TileSet8 &operator=(const TileSet8 &) = delete;
+    // The count and a shared copy of every record of other (nothing for
+    // the set itself). No failure.
+    TileSet8 &operator=(const TileSet8 &other);
 
     // Stores a shared copy of tile (value, modified flag, the block with one
     // more reference) at index count; returns that index. The caller keeps
@@ -25,6 +27,8 @@ public:
     PixBlk8<64, 64> *tile(int index) { return &tiles[index]; }
     // Releases every tile; count 0.
     void clear();
+    // Emptied, then n (at most 4) shared references to the empty tile.
+    void resetEmpty(int n);
     // The planes of a model for the colour of the triple: grey its luminance
     // (lumaTile), RGB the three tiles shared, CMYK through the colour engine,
     // indexed through the palette's maps (index 0 when the palette has no

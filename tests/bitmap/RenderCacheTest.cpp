@@ -1,7 +1,8 @@
 // The render cache and the render tile pool: victims, recency, exact keys,
 // stolen items, byte accounting; the budgets and the small switches.
 #include "framework/bitmap/base/RenderCache.h"
-#include "framework/tiles/TileCache.h"
+#include "framework/bitmap/base/PathRenderCache.h"
+#include "framework/tiles/PathTilePool.h"
 #include "framework/tiles/TileSet.h"
 
 #include "tests/bitmap/LayerTestKit.h"
@@ -200,11 +201,19 @@ TEST(LayerSwitches, BudgetsSizeThePools)
     setRenderCacheBudget(125);
     EXPECT_EQ(renderTilePool.budget, 4096000);
     EXPECT_EQ(renderTilePool.count, 250);
-    setDisplayTileBudget(6000);
-    EXPECT_EQ(DisplayTileCache.budget, 98304000);
-    EXPECT_EQ(DisplayTileCache.count, 6000);
+    // The path tile pool's setting starts at 3000 without applying it.
+    FBitmap::setPathPoolSize(3000);
+    EXPECT_EQ(pathTilePool.items, nullptr);
+    EXPECT_EQ(pathTilePool.budget, 0);
+    FBitmap::setPathPoolSize(6000);
+    EXPECT_EQ(pathTilePool.budget, 98304000);
+    EXPECT_EQ(pathTilePool.count, 6000);
+    ASSERT_NE(pathTilePool.items, nullptr);
     setDisplayTileBudget(1);
-    EXPECT_EQ(DisplayTileCache.count, 2);
+    EXPECT_EQ(pathTilePool.count, 2);
+    EXPECT_EQ(pathTilePool.budget, 16384);
+    setDisplayTileBudget(0);
+    EXPECT_EQ(pathTilePool.items, nullptr);
     setRenderCacheBudget(0);
     EXPECT_EQ(renderTilePool.items, nullptr);
 }

@@ -4,6 +4,7 @@
 #include "framework/tiles/TileArith.h"
 #include "framework/tiles/TileCache.h"
 #include "framework/tiles/TileRGB.h"
+#include "framework/tiles/TileSet.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,6 @@ TEST(TileHolders, CacheListResize)
     EXPECT_EQ(list.budget, 0);
 
     // The process-wide holders start empty.
-    EXPECT_EQ(DisplayTileCache.entries, nullptr);
-    EXPECT_EQ(DisplayTileCache.count, 10000);
     EXPECT_EQ(RenderTileCache8.budget, 0);
     EXPECT_EQ(RenderTileCache16.bytesInUse, 0);
     EXPECT_EQ(scratchTiles8[0].count, 0);
@@ -81,6 +80,27 @@ TEST(TileHolders, TriplesAndHelpers)
     EXPECT_EQ(t.tiles[0].value, 0x5678);
     EXPECT_EQ(t.tiles[1].value, 0x1234);
     EXPECT_EQ(t.tiles[2].value, 0x9ABC);
+
+    // A triple from a set takes as many tiles as the set holds, sharing.
+    TileSet16 one;
+    Tile16 red(0);
+    red.writableData(true);
+    one.add(red);
+    TileRGB16 from(0x2222);
+    from.assignFromSet(one);
+    EXPECT_EQ(from.red.block, red.block);
+    EXPECT_EQ(red.block->refCount, 3); // red, the set and the triple
+    EXPECT_EQ(from.green.block, nullptr);
+    EXPECT_EQ(from.green.value, 0x2222);
+    EXPECT_EQ(from.blue.value, 0x2222);
+    TileSet16 four;
+    for (unsigned v : {0x1000u, 0x2000u, 0x3000u, 0x4000u})
+        four.add(Tile16(v));
+    from.assignFromSet(four);
+    EXPECT_EQ(from.red.block, nullptr);
+    EXPECT_EQ(red.block->refCount, 2);
+    EXPECT_EQ(from.red.value, 0x1000);
+    EXPECT_EQ(from.blue.value, 0x3000);
 
     // Copies of triples share blocks.
     TileRGB16 a(0x1111);

@@ -183,7 +183,7 @@ FBitmap::~FBitmap()
     delete selectionView;
     pathDocument.reset();
     pathView.reset();
-    strokeRaster.reset();
+    pathRenderCache.reset();
     delete colorsView;
     serializer.reset();
     for (int i = 0; i < outlineLists.count; ++i) {
@@ -901,7 +901,7 @@ uint16_t FBitmap::coverageUniformity(Point p, int flags)
         h = d ? kMixed : kEmpty;
     if (flags & CoverOwnAlpha) {
         if (isDraftRendering() == 1 && pathDocument)
-            h = strokeRaster ? kMixed : kEmpty;
+            h = pathRenderCache ? kMixed : kEmpty;
         else if (isFilterLayer())
             h = kMixed;
         else if (hasGeneratedTile(p))

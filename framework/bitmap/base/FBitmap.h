@@ -30,6 +30,8 @@ class Plane16;
 class Plane16Set;
 class Progress;
 class SerializerJpeg;
+class TileRGB8;
+class TileRGB16;
 class TileSet8;
 class TileSet16;
 template <int W, int H> class PixBlk1;
@@ -88,7 +90,7 @@ public:
     class UndoFBitmapSerial;
     class RenderCache;
     class StrokeViewTmp;
-    class StrokeRaster;
+    class PathRenderCache;
 
     // Kind codes (the value of kind(); also the record tag).
     enum Kind {
@@ -489,18 +491,70 @@ public:
     // The bits per sample (1, 8, 16) of the first bitmap of the tree that
     // holds pixels, else the default.
     int sampleBits(int defaultBits) const;
-    // A filter layer's effect on a composed tile (nothing in this kind).
-    virtual void applyFilterTile(TileSet16 &planes, Tile16 &coverage, Point tile);
+    // A filter layer's effect on a composed tile at a tile position in the
+    // layer's own pixels, weighted per sample by the strength tile when one
+    // is given (the zoomed renderers make it at the display scale); nothing
+    // in this kind.
+    virtual void applyFilterTile(TileSet16 &planes, Tile16 &coverage, Point tile, const Tile16 *strength);
 
-    // The renderers above this library: the 8-bit layer-tree renderer of
-    // compose mode 2 and the stroke raster cache's tile renderer (false when
-    // it has nothing). Without them the 16-bit composition stands.
+    // ---- Zoomed rendering (defined with the display library) ----------------
+    //
+    // A display tile at an integer reduction n (one display pixel for n x n
+    // source pixels) or, with n = 0, at a float scale (display pixels per
+    // source pixel). Positions of the workers are 16.16 source positions of
+    // the display tile's top-left sample. Coverage flags are those of
+    // coverageTile. Allocation failures pass through.
+
+    // The display tile at tilePos (display pixels) as RGB: n = 1 through
+    // composeLayerTile, any other n through renderTreeTile16; mayStore lets
+    // the render cache keep what it composed.
+    void drawTiles(TileRGB16 &out, Tile16 &alpha, Point tilePos, int n, float scale, bool mayStore);
+    // The same on 8-bit tiles (n = 1 included, through renderTreeTile8).
+    void drawTiles8(TileRGB8 &out, Tile8 &alpha, Point tilePos, int n, float scale, bool mayStore);
+    // The layer tree composed into the bitmap's own colour model and the
+    // coverage. An empty alpha with colour untouched when the tile misses a
+    // bounded bitmap, the coverage is empty or a group shows nothing.
+    void renderTreeTile16(TileSet16 &colour, Tile16 &alpha, const Point &pos, int n, float scale, bool mayStore);
+    void renderTreeTile8(TileSet8 &colour, Tile8 &alpha, const Point &pos, int n, float scale, bool mayStore);
+    // The bitmap's coverage over the display tile (out passed empty).
+    void reducedCoverage16(Tile16 &out, const Point &pos, int flags, int n, float scale);
+    void reducedCoverage8(Tile8 &out, const Point &pos, int flags, int n, float scale);
+    // The bitmap's own channels and own alpha over the display tile.
+    void renderLeafTile16(const Point &pos, TileSet16 &colour, Tile16 &alpha, int n, float scale);
+    void renderLeafTile8(const Point &pos, TileSet8 &colour, Tile8 &alpha, int n, float scale);
+    // Readers of the reducer (bitmap, 8-bit tile, source tile position,
+    // channel index or none): own alpha (the 8-bit road's own form with 8),
+    // bounds mask, the tile of a single-plane bitmap, a channel of the plane
+    // tiles.
+    static void ownAlphaTile(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    static void ownAlphaTile8(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    static void boundsMaskTile(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    static void planeTileRead(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    static void channelTileRead(FBitmap *bitmap, Tile8 &tile, Point position, void *channel);
+    // Overlays of the bitmap's root at the display tile (none without a
+    // root leaves out as it was): the combined third list, and the union of
+    // the visible selection channels and of the active layers' selections,
+    // a bit set wherever a selected source sample falls under it.
+    void reducedCombinedListTile(Tile16 &out, Point tilePos, int n, float scale);
+    void reducedSelectionBitsTile(Tile1 &out, Point tilePos, int n, float scale);
+    void reducedActiveSelectionTile(Tile1 &out, Point tilePos, int n, float scale);
+
+    // The 8-bit layer-tree renderer of compose mode 2, which a library
+    // above this one installs (without it the 16-bit composition stands),
+    // and the reader of a path document's rendered tiles while draft
+    // rendering is on: the path render cache at full scale unless replaced
+    // (false when it has nothing).
     using TreeRenderer8 = void (*)(FBitmap *bitmap, TileSet8 &planes, Tile8 &coverage, Point tile);
     using StrokeRenderer8 = bool (*)(FBitmap *bitmap, TileSet8 &planes, Tile8 &coverage, Point tile);
     static void setTreeRenderer8(TreeRenderer8 renderer);
     static void setStrokeRenderer8(StrokeRenderer8 renderer);
     // The render tile pool's size setting (setRenderCacheBudget).
     static void setRenderPoolSize(int32_t n);
+    // The path tile pool's size setting (setDisplayTileBudget).
+    static void setPathPoolSize(int32_t n);
+    // The path render cache, made when there is none (the drawing surface
+    // fills it while draft rendering is on).
+    PathRenderCache *ensurePathRenderCache();
 
     // The smallest rectangle holding every sample that differs from
     // `background`; invalid when there is none. Only single-plane bitmaps
@@ -532,6 +586,19 @@ public:
     // single-plane bitmap. Defined with the display library (which installs
     // it as the builder); ErrNoMemory when the planes cannot be had.
     FBitmap *buildSelectionCache(bool fromAlphaMask, int threshold);
+    // Histograms of the bitmap's samples, 256 bins each, by high byte, into
+    // bins: histogram 0 the total, then with perChannel one per channel of
+    // the colour type (the bitmap's own for 0; bins holds 256 x (channels +
+    // 1) ints). Grey counts its samples, RGB the luminance of its colour
+    // (channels: the RGB planes), other types every plane (CMYK without
+    // black's bin 0 in the total). Only samples of non-zero weight count:
+    // the alpha mask's, the bounds', and with a layer list its visible
+    // layers' product (the range narrowed to their opaque bounds). One
+    // progress step per tile. False for nothing counted or a framework
+    // error inside (which it does not pass on). Defined with the display
+    // library.
+    bool channelHistogram(int *bins, int *histogramCount, int *sampleCount, bool perChannel,
+                          const Array<FBitmap *> *layerList, Progress *progress, int colourType);
     // The builder answers a 1-bit copy of a single-plane bitmap (or of its
     // alpha mask), none for other kinds. The display library installs it.
     using SelectionCacheBuilder = FBitmap *(*)(FBitmap *bitmap, bool fromAlpha, int option);
@@ -669,7 +736,7 @@ public:
     // its creator gives.
     ErasedOwnPtr<FStroke::Basis> pathDocument;
     ErasedOwnPtr<StrokeViewTmp> pathView;
-    ErasedOwnPtr<StrokeRaster> strokeRaster;
+    ErasedOwnPtr<PathRenderCache> pathRenderCache;
     ErasedOwnPtr<RenderCache> renderCache;
     ErasedOwnPtr<SerializerJpeg> serializer;
 

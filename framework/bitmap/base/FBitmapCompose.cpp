@@ -5,6 +5,7 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
+#include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/bitmap/base/RenderCache.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/ScratchBuf.h"
@@ -26,9 +27,16 @@ using Tile16 = FBitmap::Tile16;
 using Tile8 = FBitmap::Tile8;
 using Point = FBitmap::Point;
 
+// The path render cache's tiles at full scale.
+bool fetchPathTiles(FBitmap *bitmap, TileSet8 &planes, Tile8 &coverage, Point tile)
+{
+    FBitmap::PathRenderCache *cache = bitmap->pathRenderCache.get();
+    return cache && cache->fetch(1.0f, tile.x, tile.y, planes, coverage);
+}
+
 int32_t draftRendering = 0;
 FBitmap::TreeRenderer8 treeRenderer8 = nullptr;
-FBitmap::StrokeRenderer8 strokeRenderer8 = nullptr;
+FBitmap::StrokeRenderer8 strokeRenderer8 = fetchPathTiles;
 
 bool isZero(const Tile16 &t) { return !t.block && t.value == 0; }
 bool isFull(const Tile16 &t) { return !t.block && t.value == 0xFFFF; }
@@ -98,7 +106,7 @@ int32_t floorToInt(float value)
 
 void FBitmap::setTreeRenderer8(TreeRenderer8 renderer) { treeRenderer8 = renderer; }
 void FBitmap::setStrokeRenderer8(StrokeRenderer8 renderer) { strokeRenderer8 = renderer; }
-void FBitmap::applyFilterTile(TileSet16 &, Tile16 &, Point) {}
+void FBitmap::applyFilterTile(TileSet16 &, Tile16 &, Point, const Tile16 *) {}
 
 void FBitmap::coverageTile(Tile16 &out, Point p, int flags)
 {
@@ -217,7 +225,7 @@ void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
             coverageTile(q, p, CoverOpacity | CoverClipMask | CoverBounds);
             TileSet8 s8;
             Tile8 a8;
-            if (strokeRaster && strokeRenderer8 && strokeRenderer8(this, s8, a8, p)) {
+            if (pathRenderCache && strokeRenderer8 && strokeRenderer8(this, s8, a8, p)) {
                 widen(S, A, s8, a8);
                 A.multiplyBy(q);
             }
@@ -388,7 +396,7 @@ void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
                 const Point at = p - l->offset;
                 if (l->isFilterLayer() && !l->isActiveLayer()) {
                     if (j == 0)
-                        l->applyFilterTile(sr, ar, at);
+                        l->applyFilterTile(sr, ar, at, nullptr);
                     continue;
                 }
                 if (isZero(ar) && l->colors() == model) {
@@ -414,7 +422,7 @@ void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
         }
         FBitmap *head = run.first >= 0 ? layers.items[run.first] : nullptr;
         if (head && head->isFilterLayer() && !head->isActiveLayer() && j > 0) {
-            head->applyFilterTile(S, A, p - head->offset);
+            head->applyFilterTile(S, A, p - head->offset, nullptr);
             continue;
         }
         if (resultEmpty) {

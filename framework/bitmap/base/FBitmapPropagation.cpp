@@ -4,6 +4,7 @@
 #include "framework/bitmap/base/Caches.h"
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/base/FBitmapParts_p.h"
+#include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/stroke/GStroke.h"
 
 namespace QZ {
@@ -62,9 +63,10 @@ void FBitmap::removeDependant(FBitmap *b)
 
 void FBitmap::invalidateAll(bool on)
 {
-    // The stroke raster cache is emptied with the vector renderer.
     for (int i = 0; i < caches.count; ++i)
         caches.items[i]->setAll(on);
+    if (pathRenderCache)
+        pathRenderCache.get()->destroyGrids();
     if (parent) {
         if (isSelectionChannelOfRoot()) {
             FBitmap *r = parent;
@@ -101,6 +103,8 @@ void FBitmap::invalidateRect(const IntRect &rect, bool on)
 {
     for (int i = 0; i < caches.count; ++i)
         caches.items[i]->setRect(rect, on);
+    if (pathRenderCache)
+        pathRenderCache.get()->invalidateRect(rect);
     if (parent)
         routeRectToParent(rect, on);
     if (depotCache && !isGroup())
@@ -118,6 +122,8 @@ void FBitmap::invalidatePoint(Point p, bool on)
 {
     for (int i = 0; i < caches.count; ++i)
         caches.items[i]->setPoint(p, on);
+    if (pathRenderCache)
+        pathRenderCache.get()->invalidateRect(IntRect(p.x, p.y, p.x, p.y));
     if (parent) {
         const Point moved = p + offset;
         if (isSelectionChannelOfRoot()) {

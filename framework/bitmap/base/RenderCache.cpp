@@ -1,6 +1,5 @@
 #include "framework/bitmap/base/RenderCache.h"
 
-#include "framework/tiles/TileCache.h"
 #include "framework/tiles/TileSet.h"
 
 #include <cstring>
@@ -10,7 +9,6 @@ namespace QZ {
 namespace {
 
 int32_t renderBudget = 20;
-int32_t displayBudget = 3000;
 uint8_t budgetPending = 1;
 
 bool keyFits(int index) { return index >= -256 && index <= 255; }
@@ -32,14 +30,6 @@ void setRenderCacheBudget(int32_t n)
         return;
     renderTilePool.configure(n << 15, 2 * n);
     renderBudget = n;
-}
-
-void setDisplayTileBudget(int32_t n)
-{
-    if (n == displayBudget)
-        return;
-    DisplayTileCache.resize(n << 14, n);
-    displayBudget = n;
 }
 
 void applyPendingRenderBudget()

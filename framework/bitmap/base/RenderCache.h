@@ -76,9 +76,6 @@ public:
 // applied when n changes; the first bitmap constructed applies the current
 // setting (20 until set).
 void setRenderCacheBudget(int32_t n);
-// The display tile pool's: n x 16384 bytes, n cells (3000 until set, and
-// nothing applied until a different value comes).
-void setDisplayTileBudget(int32_t n);
 // The constructors' part: applies the render-cache budget once.
 void applyPendingRenderBudget();
 
