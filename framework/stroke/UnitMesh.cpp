@@ -33,6 +33,10 @@ constexpr double kPi = 3.141592653589;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kQuarter = 0.5522847f;
 
+// Points on the old frame's border (nodes on its corners) count as inside
+// despite the rounding of pointInQuad.
+constexpr float kInsideSlack = 1e-4f;
+
 // Counts are stored in 12 bits.
 constexpr int32_t kCountMask = 0xFFF;
 
@@ -624,7 +628,8 @@ Undo *UnitMesh::fitStraight(float L, float R, const TmpPoint<float> *given, bool
             continue;
         done.append(p);
         P rel = at(p, working);
-        if (!pointInQuad(rel, c) || rel.x < 0 || rel.x > 1 || rel.y < 0 || rel.y > 1)
+        if (!pointInQuad(rel, c) || rel.x < -kInsideSlack || rel.x > 1 + kInsideSlack || rel.y < -kInsideSlack ||
+            rel.y > 1 + kInsideSlack)
             continue;
         P moved;
         if (mapRectToQuad(moved, rel, kUnitSquare, n))
