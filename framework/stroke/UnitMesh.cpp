@@ -72,8 +72,16 @@ void flatten(const TmpPolygon<float> &chain, TmpPolygon<float> &flat) { chain.fl
 
 // Restores the owner's view notices however computeBounds leaves.
 struct NotifyPause {
-    explicit NotifyPause(Basis *d) : doc(d) { doc->notifyViews = 0; }
-    ~NotifyPause() { doc->notifyViews = 1; }
+    explicit NotifyPause(Basis *d) : doc(d)
+    {
+        if (doc)
+            doc->notifyViews = 0;
+    }
+    ~NotifyPause()
+    {
+        if (doc)
+            doc->notifyViews = 1;
+    }
     NotifyPause(const NotifyPause &) = delete;
     NotifyPause &operator=(const NotifyPause &) = delete;
     Basis *doc;
@@ -449,7 +457,7 @@ FloatRect &UnitMesh::computeBounds(FloatRect &out)
     Attr *content = attrs[0];
     if (content)
         b = content->decoratedBounds(b);
-    if (content && content->kind() == KindAttrString && owner &&
+    if (content && content->kind() == KindAttrString &&
         static_cast<AttrString *>(content)->sourceText.c_str()[0] != 0) {
         const NotifyPause pause(owner);
         std::unique_ptr<UnitMesh> shadow(static_cast<UnitMesh *>(clone()));
@@ -780,15 +788,22 @@ UndoAry *UnitMesh::setGrid(int32_t c, int32_t r, const TmpPoint<float> *position
         add(new UndoSetDirty(this));
 
     const bool corners = absolute && withCorners;
+    ObjectList taken(0, 64);
     for (int i = corners ? 0 : 4; i < slots.count; ++i) {
         Pt *p = slots[i];
         if (!p)
             continue;
         add(setPoint(i, nullptr, wantUndo));
+        if (taken.find(p) < 0)
+            taken.append(p);
+    }
+    // Orphans leave the document once every slot is empty (a point may sit
+    // in two slots); the record that takes one out owns it, and without
+    // undo it goes at once.
+    for (Base *o : taken) {
+        Pt *p = static_cast<Pt *>(o);
         if (p->referrerCount() > 0 || !owner || p->owner != owner || !p->inRing())
             continue;
-        // An orphan leaves the document; the record that takes it out owns
-        // it, and without undo it goes at once.
         if (owner->selection.find(p) >= 0)
             add(owner->deselect(p, wantUndo));
         if (wantUndo)

@@ -292,9 +292,11 @@ TEST(StrokeMesh, FitStraightLaysTheFrameOutAroundTheAnchor)
             }
         // The record puts every point back.
         undo->Do();
-        for (int i = 0; i < m->pointCount(); ++i)
-            if (const Pt *p = m->point(i))
+        for (int i = 0; i < m->pointCount(); ++i) {
+            if (const Pt *p = m->point(i)) {
                 EXPECT_EQ(p->position, P(100, 100)) << i;
+            }
+        }
     }
 }
 
@@ -850,5 +852,34 @@ TEST(StrokeMesh, ReaderAnchorsTextMeshesOnTheirAlignment)
         const UnitMesh *b = static_cast<UnitMesh *>(units[0]);
         EXPECT_FLOAT_EQ(b->anchorX, c.wantX);
         EXPECT_FLOAT_EQ(b->anchorY, c.wantY);
+    }
+}
+
+TEST(StrokeMesh, SetGridTakesASharedPointOutOnce)
+{
+    // A record may name one point in two slots: it leaves the document once,
+    // after both slots are empty.
+    for (const bool wantUndo : {false, true}) {
+        SCOPED_TRACE(wantUndo);
+        Basis doc;
+        UnitMesh *m = regularMesh(doc, 1, 1, 0, 0, 10, 10, false);
+        Pt *shared = m->node(0, 0);
+        m->setPoint(m->nodeSlot(1, 1), shared, false);
+        doc.select(shared, false, false);
+        const int before = doc.objectCount();
+        std::unique_ptr<UndoAry> step(m->setGrid(1, 1, nullptr, false, false, false, false, wantUndo));
+        EXPECT_EQ(step != nullptr, wantUndo);
+        // Three nodes left, one of them the shared point.
+        EXPECT_EQ(doc.objectCount(), before - 3);
+        EXPECT_EQ(doc.selection.count, 0);
+        for (int s = 4; s < m->pointCount(); ++s)
+            EXPECT_EQ(m->point(s), nullptr);
+        if (step) {
+            step->Do();
+            EXPECT_EQ(doc.objectCount(), before);
+            EXPECT_EQ(m->node(0, 0), shared);
+            EXPECT_EQ(m->node(1, 1), shared);
+            EXPECT_EQ(doc.selection.count, 1);
+        }
     }
 }
