@@ -1,10 +1,10 @@
 // Reading documents (a bitmap object, a frame attribute and a road with
 // labelled items; a picture mesh; a text mesh), with the N-th allocation
-// failing for N = 1, 2, ... until the read completes: each failure is the allocator's error, nothing
-// read survives it (LeakSanitizer checks the heap, the pools are counted
-// here), and the completed read saves back to the file's bytes. This
-// program links the framework's own operator new, so that every allocation
-// goes through the seam.
+// failing for N = 1, 2, ... until the read completes: each failure is the
+// allocator's error, nothing read survives it (LeakSanitizer checks the
+// heap, the pools are counted here), and the completed read saves back to
+// the file's bytes. This program links the framework's own operator new, so
+// that every allocation goes through the seam.
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/BuffArc.h"
 #include "framework/stroke/Basis.h"
