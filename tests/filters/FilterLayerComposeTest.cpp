@@ -1,0 +1,228 @@
+// Adjustment layers that render: a picture with a tone filter layer, saved
+// and read back, composes to the filter's own result on the layers below;
+// without a filter nothing changes; a copied layer's filter is equal but
+// separate; a filter that accepts RGB only works on grey pictures through
+// RGB tiles.
+#include "framework/bitmap/base/FBitmapGroup.h"
+#include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/core/BuffArc.h"
+#include "framework/filters/ToneFilters.h"
+#include "framework/tiles/TileSet.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace QZ;
+
+namespace {
+
+using Point = FBitmap::Point;
+using Tile16 = FBitmap::Tile16;
+
+constexpr int kW = 100, kH = 70; // tiles cut at the edges
+
+// An RGB picture of one random layer; the caller adds more.
+std::unique_ptr<FBitmapGroup> picture(std::mt19937 &rng, int kind = ColorModel::KindRGB)
+{
+    auto root = std::make_unique<FBitmapGroup>(kW, kH, 0);
+    root->colorModel.set(kind, nullptr, false);
+    FBitmap *base = kind == ColorModel::KindRGB ? static_cast<FBitmap *>(new FBitmapRGB(kW, kH, 0, 16, true))
+                                               : FBitmap::newPlane(kW, kH, 0, 16, nullptr);
+    const int n = kind == ColorModel::KindRGB ? 3 : 1;
+    std::vector<std::vector<uint16_t>> planes(static_cast<size_t>(n), std::vector<uint16_t>(kW));
+    std::vector<uint16_t *> rows(static_cast<size_t>(n));
+    for (int y = 0; y < kH; ++y) {
+        for (int p = 0; p < n; ++p) {
+            for (auto &s : planes[static_cast<size_t>(p)])
+                s = static_cast<uint16_t>(rng());
+            rows[static_cast<size_t>(p)] = planes[static_cast<size_t>(p)].data();
+        }
+        base->writeSpan(Point(0, y), kW, rows.data(), false);
+    }
+    root->addLayer(base, false);
+    return root;
+}
+
+void composed(FBitmap &root, Point at, TileSet16 &s, Tile16 &a)
+{
+    s.clear();
+    root.composeLayerTile(s, a, at, false);
+}
+
+bool sameTiles(const TileSet16 &x, const Tile16 &xa, const TileSet16 &y, const Tile16 &ya)
+{
+    if (x.count != y.count)
+        return false;
+    uint16_t b1[4096], b2[4096];
+    for (int i = 0; i <= x.count; ++i) {
+        const Tile16 &p = i < x.count ? x.tiles[i] : xa;
+        const Tile16 &q = i < x.count ? y.tiles[i] : ya;
+        if (std::memcmp(p.samples(b1), q.samples(b2), sizeof b1))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::function<Pinsel::Filter *()>> toneFilters()
+{
+    return {
+        [] { return new Pinsel::FilterNega; },
+        [] {
+            auto *f = new Pinsel::FilterMono;
+            f->tint[0] = 60000;
+            f->tint[1] = 30000;
+            f->tint[2] = 1000;
+            return f;
+        },
+        [] {
+            auto *f = new Pinsel::FilterDigit;
+            f->levels = 4;
+            return f;
+        },
+        [] {
+            auto *f = new Pinsel::FilterContrast;
+            f->contrast = 90;
+            return f;
+        },
+        [] {
+            auto *f = new Pinsel::FilterBright;
+            f->brightness = -30;
+            return f;
+        },
+        [] {
+            auto *f = new Pinsel::FilterBrightContrast;
+            f->brightness = 10;
+            f->contrast = 20;
+            return f;
+        },
+        [] { return new Pinsel::FilterWhiteToTrns; },
+    };
+}
+
+TEST(FilterLayers, EachToneFilterComposesToItsResultAfterSavingAndReading)
+{
+    for (auto &makeFilter : toneFilters()) {
+        std::mt19937 rng(7);
+        std::unique_ptr<FBitmapGroup> root = picture(rng);
+        // What the layers below give, and the filter's own result on it.
+        std::vector<std::unique_ptr<TileSet16>> expected;
+        std::vector<Tile16> expectedAlpha;
+        std::unique_ptr<Pinsel::Filter> reference(makeFilter());
+        Pinsel host(nullptr, nullptr);
+        for (int ty = 0; ty < kH; ty += 64)
+            for (int tx = 0; tx < kW; tx += 64) {
+                auto s = std::make_unique<TileSet16>();
+                Tile16 a;
+                composed(*root, Point(tx, ty), *s, a);
+                TileSet16 work;
+                copyTileSet(work, *s);
+                Tile16 workAlpha(a), mask(0xFFFF);
+                mask.setRectMask(tx, ty, IntRect(0, 0, kW - 1, kH - 1));
+                Tile16 m(mask);
+                const int code = static_cast<Pinsel::FilterPixBlk &>(*reference)
+                                     .processTile(host, Point(tx, ty), work, workAlpha, m);
+                TileSet16 before;
+                copyTileSet(before, *s);
+                const Tile16 beforeAlpha(a);
+                Pinsel::FilterPixBlk::mergeResult(code, *s, a, work, workAlpha, mask, true);
+                EXPECT_FALSE(sameTiles(before, beforeAlpha, *s, a)) << reference->className() << " changes the tile";
+                expected.push_back(std::move(s));
+                expectedAlpha.push_back(a);
+            }
+        auto *layer = new FBitmapFilterPixBlk(kW, kH, 0);
+        layer->setFilter(makeFilter(), true);
+        root->addLayer(layer, false);
+
+        BuffArc arc(0x10000, 0x10000);
+        arc.version = 4;
+        root->save(arc, nullptr, nullptr, nullptr);
+        arc.seek(0);
+        std::unique_ptr<FBitmap> back(FBitmap::createFromRecord(arc, nullptr, nullptr));
+        ASSERT_TRUE(back);
+        auto *backLayer = dynamic_cast<FBitmapFilterPixBlk *>(back->layerAt(1));
+        ASSERT_TRUE(backLayer);
+        ASSERT_TRUE(backLayer->filter);
+        EXPECT_STREQ(backLayer->filter->className(), reference->className());
+
+        size_t k = 0;
+        for (int ty = 0; ty < kH; ty += 64)
+            for (int tx = 0; tx < kW; tx += 64, ++k) {
+                TileSet16 s;
+                Tile16 a;
+                composed(*back, Point(tx, ty), s, a);
+                EXPECT_TRUE(sameTiles(s, a, *expected[k], expectedAlpha[k]))
+                    << reference->className() << " tile " << tx << "," << ty;
+            }
+    }
+}
+
+TEST(FilterLayers, WithoutAFilterTheCompositeIsUnchanged)
+{
+    std::mt19937 rng(3);
+    std::unique_ptr<FBitmapGroup> root = picture(rng);
+    TileSet16 before, after;
+    Tile16 ab, aa;
+    composed(*root, Point(0, 0), before, ab);
+    root->addLayer(new FBitmapFilterPixBlk(kW, kH, 0), false);
+    composed(*root, Point(0, 0), after, aa);
+    EXPECT_TRUE(sameTiles(before, ab, after, aa));
+}
+
+TEST(FilterLayers, ACopiedLayersFilterIsEqualButSeparate)
+{
+    FBitmapFilterPixBlk layer(kW, kH, 0);
+    auto *f = new Pinsel::FilterBrightContrast;
+    f->brightness = 12;
+    f->contrast = -34;
+    layer.setFilter(f, true);
+    std::unique_ptr<FBitmap> copy(layer.copyRectAs(nullptr, 0, 0, true, true, true, true, nullptr));
+    auto *c = dynamic_cast<FBitmapFilterPixBlk *>(copy.get());
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->filter);
+    EXPECT_NE(c->filter, layer.filter);
+    auto *cf = dynamic_cast<Pinsel::FilterBrightContrast *>(c->filter);
+    ASSERT_TRUE(cf);
+    EXPECT_EQ(cf->brightness, 12);
+    EXPECT_EQ(cf->contrast, -34);
+    layer.setFilter(nullptr, true);
+    EXPECT_EQ(cf->brightness, 12);
+
+    TileSet16 out;
+    c->getPlaneTiles(out, Point(0, 0));
+    ASSERT_EQ(out.count, 1);
+    EXPECT_FALSE(out.tiles[0].block);
+    EXPECT_EQ(out.tiles[0].value, 0xFFFF);
+}
+
+TEST(FilterLayers, AnRgbOnlyFilterOverGreyWorksThroughRgbAndComesBackGrey)
+{
+    std::mt19937 rng(11);
+    std::unique_ptr<FBitmapGroup> root = picture(rng, ColorModel::KindGray);
+    TileSet16 before;
+    Tile16 ab;
+    composed(*root, Point(0, 0), before, ab);
+    ASSERT_EQ(before.count, 1);
+    auto *layer = new FBitmapFilterPixBlk(kW, kH, 0);
+    layer->setFilter(new Pinsel::FilterNega, true);
+    root->addLayer(layer, false);
+    TileSet16 after;
+    Tile16 aa;
+    composed(*root, Point(0, 0), after, aa);
+    ASSERT_EQ(after.count, 1);
+    // Grey to RGB and back keeps a grey value; the negative of it.
+    uint16_t b1[4096], b2[4096];
+    const uint16_t *x = before.tiles[0].samples(b1);
+    const uint16_t *y = after.tiles[0].samples(b2);
+    int far = 0;
+    for (int i = 0; i < 64 * 64; ++i)
+        if ((i % 64) < kW && std::abs(int(65535 - x[i]) - int(y[i])) > 1)
+            ++far;
+    EXPECT_EQ(far, 0);
+}
+
+} // namespace
