@@ -132,8 +132,9 @@ TEST(ToneFilters, EqualTheModelSampleForSample)
         uint16_t buffer[4096];
         for (int i = 0; i <= n; ++i) {
             const Tile16 &got = i < n ? planes.tiles[i] : alpha;
-            if (uniform)
+            if (uniform) {
                 EXPECT_FALSE(got.block) << "a uniform tile stays uniform";
+            }
             const uint16_t *s = got.samples(buffer);
             int wrong = 0, first = -1;
             for (int k = 0; k < 4096; ++k)
