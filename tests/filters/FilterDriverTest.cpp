@@ -4,12 +4,15 @@
 // filters, cancellation, refusals, failures passed on and tile sharing.
 #include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/filters/ToneFilters.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace QZ;
@@ -244,8 +247,19 @@ TEST(FilterDriver, FailuresOtherThanTheCancellationPassOnAfterTheCleanUp)
     EXPECT_NO_THROW(cancel.apply(host, none, nullptr, nullptr));
 }
 
+// Keeps the messages shown while it is the environment.
+class MessageEnv : public QZGlobal::Env {
+public:
+    MessageEnv() : old(QZGlobal::env) { QZGlobal::env = this; }
+    ~MessageEnv() override { QZGlobal::env = old; }
+    void showMessage(const char *text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+    QZGlobal::Env *old;
+};
+
 TEST(FilterDriver, TheRefusalsChangeNothing)
 {
+    MessageEnv env;
     std::unique_ptr<FBitmap> plain = rgb(64, 64, 65535);
     CountingHost host(plain.get());
     Pinsel::FilterWhiteToTrns white;
@@ -254,15 +268,22 @@ TEST(FilterDriver, TheRefusalsChangeNothing)
     EXPECT_EQ(host.stagesOpened, 0);
     EXPECT_EQ(plain->getSample(Point(1, 1)), 65535);
 
-    std::unique_ptr<FBitmap> floating = rgb(64, 64, 65535);
+    ASSERT_EQ(env.shown.size(), 1u);
+    EXPECT_EQ(env.shown[0], "透明レイヤ以外は処理できないフィルタです。");
+
+    FBitmapRoot root(64, 64);
+    FBitmap *floating = rgb(64, 64, 65535).release();
     floating->createAlphaMask(0xFFFF, 16);
-    floating->active = 1;
-    CountingHost host2(floating.get());
-    if (floating->isActiveLayer()) {
-        white.apply(host2, none, nullptr, nullptr);
-        EXPECT_EQ(host2.stagesOpened, 0);
-        EXPECT_EQ(floating->alphaMask->getSample(Point(1, 1)), 0xFFFF);
-    }
+    root.addLayer(floating, false);
+    root.activeLayers.add(floating);
+    ASSERT_TRUE(floating->isActiveLayer());
+    CountingHost host2(floating);
+    white.apply(host2, none, nullptr, nullptr);
+    EXPECT_EQ(host2.stagesOpened, 0);
+    EXPECT_EQ(floating->alphaMask->getSample(Point(1, 1)), 0xFFFF);
+    ASSERT_EQ(env.shown.size(), 2u);
+    EXPECT_EQ(env.shown[1], "フロートは処理できないフィルタです。");
+    root.activeLayers.removeAll();
 
     // An indexed target under the default mask is turned down by the test.
     FBitmapIndex indexed(8, 8, 0);
