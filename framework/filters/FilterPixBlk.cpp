@@ -212,11 +212,8 @@ void Pinsel::FilterPixBlk::process(Pinsel &host, const MaskList &masks, const In
                 bool skip = false;
                 for (int i = 0; i < masks.count && !skip; ++i) {
                     FBitmap *m = masks.items[i];
-                    if (!m || !m->visible)
-                        continue;
-                    if (m->tileUniformity(at + moved - m->offset) == FBitmap::kEmpty)
+                    if (m && m->visible && m->tileUniformity(at + moved - m->offset) == FBitmap::kEmpty)
                         skip = true;
-                    break;
                 }
                 Tile16 alpha(0xFFFF);
                 if (!skip && alphaMask) {
