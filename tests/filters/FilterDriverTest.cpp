@@ -295,6 +295,20 @@ TEST(FilterDriver, TheRefusalsChangeNothing)
     EXPECT_TRUE(nega.rejectsColorType(host, *grey));
 }
 
+TEST(FilterDriver, WithoutProgressTheHostsStagesAreNeverCalled)
+{
+    std::unique_ptr<FBitmap> target = rgb(64 * 3, 64, 1000);
+    CountingHost host(target.get());
+    host.cancelAt = 1;
+    Pinsel::FilterNega nega;
+    nega.showsProgress = 0;
+    MaskList none;
+    nega.apply(host, none, nullptr, nullptr);
+    EXPECT_EQ(host.stagesOpened, 0);
+    EXPECT_EQ(host.ticks, 0);
+    EXPECT_EQ(target->getSample(Point(64 * 2 + 1, 1)), 64535); // not cancelled
+}
+
 TEST(FilterDriver, UnchangedTilesStayShared)
 {
     std::unique_ptr<FBitmap> target = rgb(128, 64, 1000);

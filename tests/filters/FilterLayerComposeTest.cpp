@@ -227,4 +227,52 @@ TEST(FilterLayers, AnRgbOnlyFilterOverGreyWorksThroughRgbAndComesBackGrey)
     EXPECT_EQ(far, 0);
 }
 
+// A negative that composes another picture holding a filter layer before
+// its own work, as a replace filter reads its reference bitmap.
+class NestingNega : public Pinsel::FilterNega {
+public:
+    int processTile(Pinsel &host, Point tilePos, TileSet16 &planes, Tile16 &alpha, Tile16 &coverage) override
+    {
+        TileSet16 s;
+        Tile16 a;
+        composed(*inner, tilePos, s, a);
+        ++nested;
+        return FilterNega::processTile(host, tilePos, planes, alpha, coverage);
+    }
+    FBitmap *inner = nullptr;
+    int nested = 0;
+};
+
+TEST(FilterLayers, AFilterThatComposesAnotherFilterLayerKeepsItsOwnWorkingCopies)
+{
+    std::mt19937 rng(5);
+    std::unique_ptr<FBitmapGroup> inner = picture(rng);
+    auto *innerLayer = new FBitmapFilterPixBlk(kW, kH, 0);
+    innerLayer->setFilter(new Pinsel::FilterBright, true);
+    inner->addLayer(innerLayer, false);
+
+    std::unique_ptr<FBitmapGroup> outer = picture(rng);
+    TileSet16 before;
+    Tile16 ab;
+    composed(*outer, Point(0, 0), before, ab);
+    auto *layer = new FBitmapFilterPixBlk(kW, kH, 0);
+    auto *nesting = new NestingNega;
+    nesting->inner = inner.get();
+    layer->setFilter(nesting, true);
+    outer->addLayer(layer, false);
+    TileSet16 after;
+    Tile16 aa;
+    composed(*outer, Point(0, 0), after, aa);
+    EXPECT_EQ(nesting->nested, 1);
+    uint16_t b1[4096], b2[4096];
+    for (int p = 0; p < 3; ++p) {
+        const uint16_t *x = before.tiles[p].samples(b1);
+        const uint16_t *y = after.tiles[p].samples(b2);
+        int wrong = 0;
+        for (int i = 0; i < 4096; ++i)
+            wrong += y[i] != 65535 - x[i];
+        EXPECT_EQ(wrong, 0) << "plane " << p;
+    }
+}
+
 } // namespace
