@@ -5,6 +5,7 @@
 #include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/undo/UndoSerial.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/filters/ToneFilters.h"
@@ -307,6 +308,33 @@ TEST(FilterDriver, WithoutProgressTheHostsStagesAreNeverCalled)
     EXPECT_EQ(host.stagesOpened, 0);
     EXPECT_EQ(host.ticks, 0);
     EXPECT_EQ(target->getSample(Point(64 * 2 + 1, 1)), 64535); // not cancelled
+}
+
+TEST(FilterDriver, TheSerialUndoRecordTakesTheWrittenTilesAndIsFinished)
+{
+    std::unique_ptr<FBitmap> target = rgb(128, 64, 1000);
+    for (int y = 0; y < 64; ++y)
+        target->fillSpan(Point(70, y), 30, static_cast<uint16_t>(y * 999), false);
+    std::vector<uint16_t> start;
+    for (int y = 0; y < 64; y += 7)
+        for (int x = 0; x < 128; x += 5)
+            start.push_back(target->getSample(Point(x, y)));
+    FBitmap::UndoFBitmapSerial record(target.get(), true);
+    target->undoRecord = &record;
+    CountingHost host(target.get());
+    Pinsel::FilterNega nega;
+    MaskList none;
+    nega.apply(host, none, nullptr, nullptr);
+    target->undoRecord = nullptr;
+    EXPECT_EQ(target->getSample(Point(0, 0)), 64535);
+    record.toggle(true); // finished by the driver, so it may toggle
+    std::vector<uint16_t> back;
+    for (int y = 0; y < 64; y += 7)
+        for (int x = 0; x < 128; x += 5)
+            back.push_back(target->getSample(Point(x, y)));
+    EXPECT_EQ(back, start);
+    record.toggle(true);
+    EXPECT_EQ(target->getSample(Point(0, 0)), 64535);
 }
 
 TEST(FilterDriver, UnchangedTilesStayShared)
