@@ -201,6 +201,39 @@ TEST(FilterLayers, ACopiedLayersFilterIsEqualButSeparate)
     EXPECT_EQ(out.tiles[0].value, 0xFFFF);
 }
 
+TEST(FilterLayers, TheLayersPlaneSaysHowStronglyTheFilterActs)
+{
+    std::mt19937 rng(13);
+    std::unique_ptr<FBitmapGroup> root = picture(rng);
+    TileSet16 before;
+    Tile16 ab;
+    composed(*root, Point(0, 0), before, ab);
+    auto *layer = new FBitmapFilterPixBlk(kW, kH, 0);
+    layer->setFilter(new Pinsel::FilterNega, true);
+    const int slot = layer->appendChild();
+    FBitmap *plane = FBitmap::newPlane(kW, kH, 0, 16, nullptr);
+    for (int y = 0; y < kH; ++y)
+        plane->fillSpan(Point(0, y), kW, y < 32 ? 0xFFFF : y < 48 ? 0x8000 : 0, false);
+    layer->setChildAt(slot, plane, true);
+    root->addLayer(layer, false);
+    TileSet16 after;
+    Tile16 aa;
+    composed(*root, Point(0, 0), after, aa);
+    uint16_t b1[4096], b2[4096];
+    const uint16_t *x = before.tiles[1].samples(b1);
+    const uint16_t *y = after.tiles[1].samples(b2);
+    int wrong = 0;
+    for (int i = 0; i < 64 * 64; ++i)
+        if (i % 64 < kW) {
+            const int row = i / 64, old = x[i], neg = 65535 - x[i];
+            // Half strength: half-way between the sample and its negative
+            // (not a quarter: the plane weighs once).
+            const int want = row < 32 ? neg : row < 48 ? old + (neg - old) / 2 : old;
+            wrong += std::abs(y[i] - want) > 2; // the blend's flooring
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(FilterLayers, AnRgbOnlyFilterOverGreyWorksThroughRgbAndComesBackGrey)
 {
     std::mt19937 rng(11);

@@ -174,17 +174,14 @@ void FBitmapFilterPixBlk::readBody(ARCBase &a)
     a.readEndMarker();
 }
 
-FBitmap *FBitmapFilterPixBlk::copyRectAs(FBitmapRoot *root, int, int, bool copyAlpha, bool, bool, bool,
+FBitmap *FBitmapFilterPixBlk::copyRectAs(FBitmapRoot *, int, int, bool copyAlpha, bool, bool, bool,
                                          PaletteCopyMap *)
 {
     OwnPtr<FBitmapFilterPixBlk> c(new FBitmapFilterPixBlk(width, height, createFlags));
     const int slot = c->appendChild();
     c->sendEvent(EvChildSlotAppended, nullptr, slot);
     if (FBitmap *p = childAt(0)) {
-        FBitmap *plane = p->duplicate(copyAlpha);
-        if (plane && root)
-            plane->root = root;
-        c->setChildAt(slot, plane, true);
+        c->setChildAt(slot, p->duplicate(copyAlpha), true);
     }
     if (filter && filterWriter && filterReader) {
         BuffArc record(0x10000, 0x10000);
