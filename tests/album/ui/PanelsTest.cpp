@@ -137,6 +137,26 @@ TEST(PanelCommand, FilledToggleChangesTheKindAndThePictures)
     EXPECT_EQ(mainFrame().commands.size(), 3u);
 }
 
+TEST(PanelBase, ToolTipsComeFromTheStringTableByControlId)
+{
+    Panels panels;
+    // Shift-JIS bytes from an independent encoder (Python's cp932 codec).
+    EXPECT_EQ(std::string(CPanelBase::toolTipText(::GetDlgItem(panels.tools.m_hWnd, 1006))),
+              "\x91\x49\x91\xf0\x83\x63\x81\x5b\x83\x8b"); // 選択ツール
+    EXPECT_EQ(std::string(CPanelBase::toolTipText(::GetDlgItem(panels.colours.m_hWnd, 1047))),
+              "\x90\xfc\x83\x70\x83\x8c\x83\x62\x83\x67"); // 線パレット
+    EXPECT_TRUE(CPanelBase::toolTipText(::GetDlgItem(panels.tools.m_hWnd, 1012)).IsEmpty());
+    // The notification a tool tip sends for a child window.
+    NMTTDISPINFOA info = {};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(::GetDlgItem(panels.tools.m_hWnd, 1011));
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    panels.tools.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(std::string(info.lpszText).substr(0, 4), "\x90\xaf\x8c\x60"); // 星形
+}
+
 struct ShowCase {
     UINT button;
     bool condition, corners, radius, ratio, line1, line2, line3;
