@@ -28,6 +28,7 @@ void CPanelBase::enableToolTips()
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         TOOLINFOA info = {};
         info.cbSize = sizeof info;
+        // The tip subclasses each tool for its mouse messages.
         info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         info.hwnd = m_hWnd;
         info.uId = reinterpret_cast<UINT_PTR>(child);
@@ -35,13 +36,6 @@ void CPanelBase::enableToolTips()
         ::SendMessageA(toolTips_.m_hWnd, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
     }
     toolTips_.Activate(TRUE);
-}
-
-BOOL CPanelBase::PreTranslateMessage(MSG *msg)
-{
-    if (toolTips_.m_hWnd && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST)
-        toolTips_.RelayEvent(msg);
-    return CDialog::PreTranslateMessage(msg);
 }
 
 CString CPanelBase::toolTipText(HWND child)

@@ -13,7 +13,6 @@ public:
     // its tool tips on; false when the dialog cannot be created.
     virtual BOOL CreatePanel(const RECT &rect, CWnd *parent);
 
-    BOOL PreTranslateMessage(MSG *msg) override;
     // The string-table text of a child window's control id; empty when the
     // id has none.
     static CString toolTipText(HWND child);
