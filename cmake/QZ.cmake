@@ -165,3 +165,31 @@ function(qz_resources target)
   # The scripts include their resource.h from their own folder.
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
+
+# qz_panel_bitmaps(<target>): the album window's button strips, the
+# disabled-slider checkerboard and the spin band cursor, drawn by
+# tools/make-panel-bitmaps into the build tree; the target's resource
+# scripts name them by file name (the folder is on their include path).
+function(qz_panel_bitmaps target)
+  if(NOT QZ_WIN32)
+    return()
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/generated/panel-bitmaps)
+  set(tool ${PROJECT_SOURCE_DIR}/tools/make-panel-bitmaps)
+  if(NOT TARGET qz_panel_bitmap_files)
+    add_custom_command(OUTPUT ${dir}/stamp
+      COMMAND /usr/bin/python3 ${tool} ${dir}
+      COMMAND ${CMAKE_COMMAND} -E touch ${dir}/stamp
+      DEPENDS ${tool}
+      VERBATIM)
+    add_custom_target(qz_panel_bitmap_files DEPENDS ${dir}/stamp)
+  endif()
+  add_dependencies(${target} qz_panel_bitmap_files)
+  target_include_directories(${target} PRIVATE ${dir})
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src IN LISTS srcs)
+    if(src MATCHES "\\.rc$")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS ${dir}/stamp)
+    endif()
+  endforeach()
+endfunction()
