@@ -1,5 +1,6 @@
 #include "album/model/CAlbumPhotoInfo.h"
 
+#include "album/model/AlbumFiles.h"
 #include "album/model/AlbumHelpers.h"
 #include "album/model/RecordFields.h"
 #include "framework/core/ARCBase.h"
