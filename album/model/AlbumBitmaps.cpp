@@ -1,5 +1,6 @@
 #include "album/model/AlbumBitmaps.h"
 
+#include "album/model/AlbumFiles.h"
 #include "album/model/AlbumHelpers.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
@@ -214,7 +215,7 @@ bool copyBGRAToBitmap(const uint8_t *bytes, FBitmap *bitmap)
     });
 }
 
-void fillGdiBitmap(CBitmap &bitmap, COLORREF colour)
+void fillGdiBitmap(CBitmap &bitmap, uint32_t colour)
 {
     BITMAP info{};
     if (!bitmap.GetSafeHandle() || !bitmap.GetBitmap(&info) || info.bmWidth < 1 || info.bmHeight < 1)

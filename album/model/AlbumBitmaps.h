@@ -5,8 +5,6 @@
 // function catches the framework's errors and the class library's file
 // errors, deletes whatever it had built and reports failure by none or
 // false. User-interface thread only.
-#include <windows.h>
-
 #include <cstdint>
 
 class CBitmap;
@@ -58,4 +56,4 @@ QZ::FBitmap *loadPartsThumbnail(const char *path);
 // False without bytes, for another kind of bitmap or without an alpha mask.
 bool copyBGRAToBitmap(const uint8_t *bytes, QZ::FBitmap *bitmap);
 // Fills the whole GDI bitmap with the colour; nothing for an empty one.
-void fillGdiBitmap(CBitmap &bitmap, COLORREF colour);
+void fillGdiBitmap(CBitmap &bitmap, uint32_t colour);

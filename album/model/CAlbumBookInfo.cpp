@@ -1,5 +1,6 @@
 #include "album/model/CAlbumBookInfo.h"
 
+#include "album/model/AlbumFiles.h"
 #include "album/model/AlbumHelpers.h"
 #include "album/model/RecordFields.h"
 #include "controls/PathHelpers.h"

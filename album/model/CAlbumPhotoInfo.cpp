@@ -1,87 +1,17 @@
 #include "album/model/CAlbumPhotoInfo.h"
 
-#include "album/model/AlbumHelpers.h"
 #include "album/model/RecordFields.h"
 #include "framework/core/ARCBase.h"
-#include "framework/core/Array.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/Mbcs.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 
 namespace {
 
 int32_t lastId = 0;
 
-struct FolderFiles {
-    CString folder;
-    QZ::Array<CString> names;
-};
-
-// One entry per album folder; the programs open a handful of albums.
-QZ::Array<FolderFiles *> &inUseLists()
-{
-    static QZ::Array<FolderFiles *> lists;
-    return lists;
-}
-
-CString folderKey(const CString &folder)
-{
-    CString key(folder);
-    addBackslash(key);
-    return key;
-}
-
-FolderFiles *findList(const CString &folder, bool create)
-{
-    const CString key = folderKey(folder);
-    QZ::Array<FolderFiles *> &lists = inUseLists();
-    for (int i = 0; i < lists.count; ++i)
-        if (lists[i]->folder.CompareNoCase(key) == 0)
-            return lists[i];
-    if (!create)
-        return nullptr;
-    FolderFiles *list = new FolderFiles;
-    list->folder = key;
-    lists.append(list);
-    return list;
-}
-
-bool statusOf(const CString &path, int32_t &time, int32_t &size) { return getFileTimeAndSize(path, time, size); }
-
 } // namespace
-
-void registerPhotoFile(const CString &folder, const CString &name)
-{
-    if (!name.IsEmpty())
-        findList(folder, true)->names.append(name);
-}
-
-bool isPhotoFileInUse(const CString &folder, const CString &name)
-{
-    FolderFiles *list = findList(folder, false);
-    if (!list)
-        return false;
-    for (int i = 0; i < list->names.count; ++i)
-        if (list->names[i] == name)
-            return true;
-    return false;
-}
-
-void clearPhotoFilesInUse(const CString &folder)
-{
-    if (FolderFiles *list = findList(folder, false))
-        list->names.removeAll();
-}
-
-void clearAllPhotoFilesInUse()
-{
-    QZ::Array<FolderFiles *> &lists = inUseLists();
-    for (int i = 0; i < lists.count; ++i)
-        delete lists[i];
-    lists.removeAll();
-}
 
 int32_t CAlbumPhotoInfo::allocateId()
 {
@@ -136,69 +66,6 @@ void CAlbumPhotoInfo::registerNames() const
     registerPhotoFile(albumFolder, pictureName);
     registerPhotoFile(albumFolder, editedName);
     registerPhotoFile(albumFolder, maskName);
-}
-
-bool CAlbumPhotoInfo::releaseFiles()
-{
-    const CString *names[] = {&pictureName, &editedName, &maskName};
-    for (const CString *name : names)
-        if (!name->IsEmpty() && !isPhotoFileInUse(albumFolder, *name))
-            DeleteFileA(albumFolder + *name);
-    return true;
-}
-
-bool CAlbumPhotoInfo::importFiles(const CString &source, const CString &edited, const CString &mask,
-                                  const CString &folder, int thumbnail)
-{
-    releaseFiles();
-    id = allocateId();
-    sourcePath.Empty();
-    pictureName.Empty();
-    editedName.Empty();
-    maskName.Empty();
-    thumbnailSize = thumbnail;
-    albumFolder = folder;
-    addBackslash(albumFolder);
-
-    if (source.IsEmpty() || !PathFileExistsA(source))
-        return false;
-    if (!edited.IsEmpty() && !PathFileExistsA(edited))
-        return false;
-    if (!mask.IsEmpty() && !PathFileExistsA(mask))
-        return false;
-
-    sourcePath = source;
-    bool ok = copyIntoFolder(source, albumFolder, pictureName, false, true);
-    if (ok && !edited.IsEmpty())
-        ok = copyIntoFolder(edited, albumFolder, editedName, false, true);
-    if (ok && !mask.IsEmpty())
-        ok = copyIntoFolder(mask, albumFolder, maskName, false, true);
-    if (ok)
-        ok = statusOf(source, sourceTime, sourceSize) && statusOf(albumFolder + pictureName, pictureTime, pictureSize);
-    if (ok && !editedName.IsEmpty())
-        ok = statusOf(albumFolder + editedName, editedTime, editedSize);
-    if (!ok) {
-        releaseFiles();
-        return false;
-    }
-    return true;
-}
-
-CAlbumPhotoInfo *CAlbumPhotoInfo::copyToFolder(const CString &folder) const
-{
-    CAlbumPhotoInfo *copy = new CAlbumPhotoInfo;
-    copy->sourcePath = sourcePath;
-    copy->sourceTime = sourceTime;
-    copy->sourceSize = sourceSize;
-    copy->albumFolder = folder;
-    copy->thumbnailSize = thumbnailSize;
-    if (!pictureName.IsEmpty() && copyIntoFolder(albumFolder + pictureName, folder, copy->pictureName, false, true))
-        statusOf(folder + copy->pictureName, copy->pictureTime, copy->pictureSize);
-    if (!editedName.IsEmpty() && copyIntoFolder(albumFolder + editedName, folder, copy->editedName, false, true))
-        statusOf(folder + copy->editedName, copy->editedTime, copy->editedSize);
-    if (!maskName.IsEmpty())
-        copyIntoFolder(albumFolder + maskName, folder, copy->maskName, false, true);
-    return copy;
 }
 
 bool CAlbumPhotoInfo::write(QZ::ARCBase &archive)

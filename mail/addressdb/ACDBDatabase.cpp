@@ -5,7 +5,7 @@
 #include "mail/addressdb/ACDBException.h"
 #include "mail/addressdb/ACDBQuery.h"
 #include "mail/addressdb/ACDBResultSet.h"
-#include "mail/addressdb/ACStorage.h"
+#include "mail/addressdb/storage/ACStorage.h"
 
 IMPLEMENT_DYNAMIC(ACDBWorkspace, CObject)
 IMPLEMENT_DYNAMIC(ACDBDatabase, CObject)

@@ -7,7 +7,7 @@
 #include "mail/addressdb/ACDBSqlParser.h"
 #include "mail/addressdb/ACDBStatementRunner.h"
 #include "mail/addressdb/ACDBTableFile.h"
-#include "mail/addressdb/StorageErrors_p.h"
+#include "mail/addressdb/storage/StorageErrors_p.h"
 
 #include <exception>
 

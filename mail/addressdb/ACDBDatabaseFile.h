@@ -3,7 +3,7 @@
 // stored views and table files opened from it. The caches hold no
 // references; each object leaves its cache when it closes.
 #include "mail/addressdb/ACDBObject.h"
-#include "mail/addressdb/ACStorage.h"
+#include "mail/addressdb/storage/ACStorage.h"
 #include "platform/mfc/Map.h"
 #include "platform/mfc/String.h"
 

@@ -2,7 +2,7 @@
 
 #include "mail/addressdb/ACDBDatabaseFile.h"
 #include "mail/addressdb/ACDBException.h"
-#include "mail/addressdb/ACStorage.h"
+#include "mail/addressdb/storage/ACStorage.h"
 
 ACDBEngine &ACDBEngine::GetEngine()
 {

@@ -1,7 +1,7 @@
 #include "mail/addressdb/ACDBException.h"
 
 #include "mail/addressdb/ACDBFold.h"
-#include "mail/addressdb/ACStorageException.h"
+#include "mail/addressdb/storage/ACStorageException.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // Fixed-record files: numbered records of one size after a 28-byte header,
 // with a chain of free records; and the buffer through which one record is
 // read and written.
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "platform/mfc/File.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"

@@ -1,10 +1,10 @@
 #include "mail/addressdb/ACDBIndex.h"
 
 #include "mail/addressdb/ACDBSelection.h"
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/StorageErrors_p.h"
-#include "mail/addressdb/StorageLayout_p.h"
-#include "mail/addressdb/StorageText_p.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/StorageErrors_p.h"
+#include "mail/addressdb/storage/StorageLayout_p.h"
+#include "mail/addressdb/storage/StorageText_p.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "mail/addressdb/ACDBQuery.h"
 
 #include "mail/addressdb/ACDBDatabaseFile.h"
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "platform/mfc/Archive.h"
 
 IMPLEMENT_DYNAMIC(ACDBQuery, ACDBObject)

@@ -1,8 +1,8 @@
 #include "mail/addressdb/ACDBRecord.h"
 
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/StorageLayout_p.h"
-#include "mail/addressdb/StorageText_p.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/StorageLayout_p.h"
+#include "mail/addressdb/storage/StorageText_p.h"
 #include "platform/mfc/Mbcs.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "mail/addressdb/ACDBRecordMap.h"
 
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/StorageLayout_p.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/StorageLayout_p.h"
 
 using namespace ACStorageLayout;
 

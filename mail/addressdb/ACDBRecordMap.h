@@ -1,7 +1,7 @@
 #pragma once
 // A table of 32-bit values indexed by number, with a counter that hands out
 // new numbers: "RecordMap", "BlobMap", "IndexMap".
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "platform/mfc/Object.h"
 
 #include <cstdint>

@@ -14,7 +14,11 @@ IMPLEMENT_DYNAMIC(ACDBResultSet, ACDBObject)
 ACDBResultSet::~ACDBResultSet()
 {
     delete m_pSorter;
-    CloseCursor();
+    try {
+        CloseCursor();
+    } catch (CException *e) {
+        e->Delete();
+    }
 }
 
 void ACDBResultSet::CloseCursor()

@@ -2,8 +2,8 @@
 
 #include "mail/addressdb/ACDBDatabaseFile.h"
 #include "mail/addressdb/ACDBException.h"
-#include "mail/addressdb/ACStorage.h"
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorage.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "platform/mfc/Archive.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // of the table's folder in the class library's archive form.
 #include "mail/addressdb/ACDBObject.h"
 #include "mail/addressdb/ACDBSchemaField.h"
-#include "mail/addressdb/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
 #include "platform/mfc/Array.h"
 #include "platform/mfc/String.h"
 

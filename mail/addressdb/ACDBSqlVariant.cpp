@@ -5,6 +5,8 @@
 #include "mail/addressdb/ACDBSqlValue.h"
 #include "mail/addressdb/ACDBStatementRunner.h"
 
+#include <utility>
+
 void ACDBSqlValue::ToVariant(VARIANT *variant) const
 {
     VariantInit(variant);
@@ -93,12 +95,22 @@ ACDBSqlNodePtr ACDBSqlColumn::Evaluate(ACDBResultSet *resultSet) const
 
 namespace {
 
-// Releases a result set when it goes.
+// Releases a result set when it goes; see the statement runner's: the
+// normal road releases explicitly, the exception road drops the release's
+// own failure.
 struct ResultSetRef {
     ~ResultSetRef()
     {
-        if (p)
-            p->Release();
+        try {
+            Release();
+        } catch (CException *e) {
+            e->Delete();
+        }
+    }
+    void Release()
+    {
+        if (ACDBResultSet *r = std::exchange(p, nullptr))
+            r->Release();
     }
     ACDBResultSet *p = nullptr;
 };
@@ -127,5 +139,7 @@ ACDBSqlNodePtr ACDBSqlIn::Reduce(ACDBResultSet *resultSet) const
     }
     if (m_nNegated)
         members->Complement();
-    return resultSet->SelectWhereFieldIn(column.m_strName, members.get());
+    auto selected = resultSet->SelectWhereFieldIn(column.m_strName, members.get());
+    sub.Release();
+    return selected;
 }

@@ -10,14 +10,25 @@
 
 namespace {
 
-// A result set released when it goes, unless handed on.
+// A result set released when it goes, unless handed on. The last release
+// closes table files, which writes: a statement that ends normally releases
+// explicitly so that a failed write reaches the caller; on the exception
+// road the release's own failure is dropped for the one already under way.
 struct ResultSetRef {
     ~ResultSetRef()
     {
-        if (p)
-            p->Release();
+        try {
+            Release();
+        } catch (CException *e) {
+            e->Delete();
+        }
     }
     ACDBResultSet *Take() { return std::exchange(p, nullptr); }
+    void Release()
+    {
+        if (ACDBResultSet *r = std::exchange(p, nullptr))
+            r->Release();
+    }
     ACDBResultSet *p = nullptr;
 };
 
@@ -104,6 +115,7 @@ void ACDBStatementRunner::RunDelete(const ACDBSqlDelete &statement)
     ResultSetRef rs;
     rs.p = m_pDatabase->OpenResultSet(name, 0);
     eachMatch(*rs.p, statement.m_pWhere.get(), [&] { rs.p->Delete(); });
+    rs.Release();
 }
 
 void ACDBStatementRunner::RunInsert(const ACDBSqlInsert &statement)
@@ -133,6 +145,7 @@ void ACDBStatementRunner::RunInsert(const ACDBSqlInsert &statement)
         }
     }
     rs.p->Update();
+    rs.Release();
 }
 
 void ACDBStatementRunner::RunUpdate(const ACDBSqlUpdate &statement)
@@ -171,4 +184,5 @@ void ACDBStatementRunner::RunUpdate(const ACDBSqlUpdate &statement)
         else
             rs.p->CancelUpdate();
     });
+    rs.Release();
 }

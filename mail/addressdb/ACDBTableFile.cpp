@@ -2,7 +2,7 @@
 
 #include "mail/addressdb/ACDBDatabaseFile.h"
 #include "mail/addressdb/ACDBSchema.h"
-#include "mail/addressdb/StorageErrors_p.h"
+#include "mail/addressdb/storage/StorageErrors_p.h"
 
 IMPLEMENT_DYNAMIC(ACDBTableFile, ACDBObject)
 

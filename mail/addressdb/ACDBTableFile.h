@@ -6,7 +6,7 @@
 #include "mail/addressdb/ACDBObject.h"
 #include "mail/addressdb/ACDBRecordMap.h"
 #include "mail/addressdb/ACDBVarRecord.h"
-#include "mail/addressdb/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
 
 class ACDBDatabaseFile;
 class ACDBSchema;

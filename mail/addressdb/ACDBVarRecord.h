@@ -3,7 +3,7 @@
 // at multiples of 32 bytes, freed space kept in a first-fit list of at most
 // 125 entries; and the numbered values built on one with a record map.
 #include "mail/addressdb/ACDBRecordMap.h"
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "platform/mfc/Array.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"

@@ -1,6 +1,6 @@
 #include "mail/addressdb/ACDBException.h"
 #include "mail/addressdb/ACDBVarRecord.h"
-#include "mail/addressdb/StorageErrors_p.h"
+#include "mail/addressdb/storage/StorageErrors_p.h"
 
 IMPLEMENT_DYNAMIC(ACDBVarRecordFile, CObject)
 

@@ -10,8 +10,8 @@ namespace qzimg {
 
 // The dialog's filter: pairs of NUL-ended texts (description, patterns),
 // ended by a second NUL: all readable types, each type, all files.
-std::string dialogFilter(const ImageLIB::DLGOPT& o);
+std::string dialogFilter(const ImageLIB::DLGOPT &o);
 // The paths of a multi-selection answer of `size` bytes.
-std::vector<std::string> splitSelection(const char* buf, size_t size);
+std::vector<std::string> splitSelection(const char *buf, size_t size);
 
-}  // namespace qzimg
+} // namespace qzimg

@@ -48,7 +48,7 @@ TEST(ImageLibRecords, WordOffsetsThePluginsUse) {
   EXPECT_EQ(offsetof(DocInfo_t, background), 23 * 4u);
   EXPECT_EQ(offsetof(DocInfo_t, aux30), 30 * 4u);
   EXPECT_EQ(offsetof(ImgFileInfo_t, thumbWidth), 115 * 4u);
-  EXPECT_EQ(offsetof(ImgFileInfo_t, aux118), 118 * 4u);
+  EXPECT_EQ(offsetof(ImgFileInfo_t, thumbHeightGiven), 118 * 4u);
   EXPECT_EQ(offsetof(DIBmp, stride), 28 * 4u);
   EXPECT_EQ(offsetof(DIBmp, pixels), sizeof(void*) == 4 ? 29 * 4u : 30 * 4u);  // 8-byte aligned on the host
   EXPECT_EQ(offsetof(iIMGIO::DLGINFO, hasOptions), 14u);

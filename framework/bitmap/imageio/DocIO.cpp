@@ -30,8 +30,8 @@ int DocIO::capabilities(PIXCAPS_t &caps)
     caps.maxWidth = 0x7FFFFFFF;
     caps.maxHeight = 0x7FFFFFFF;
     caps.bitsPerChannel = 8;
-    caps.aux3 = 1;
-    caps.aux4 = 1;
+    caps.storesRows = 1;
+    caps.givesRows = 1;
     caps.flags &= ~(0x100000u | 0x40000u);
     return 1;
 }
@@ -71,7 +71,7 @@ int DocIO::layerInfo(int32_t index, LayerInfo_t &layer)
 {
     if (index < 0) {
         layer.index = index;
-        layer.aux2[0] = valueWord;
+        layer.properties[0] = valueWord;
         return 1;
     }
     static const int32_t values[11] = {0, 1, 1, 3, 1, 255, 1, 1, 0, 0, 1};
@@ -79,7 +79,7 @@ int DocIO::layerInfo(int32_t index, LayerInfo_t &layer)
     layer.name = "ﾚｲﾔ";
     layer.index = values[0];
     for (int i = 0; i < 10; ++i)
-        layer.aux2[i] = values[i + 1];
+        layer.properties[i] = values[i + 1];
     layer.left = 0;
     layer.top = 0;
     layer.right = target ? target->width : 0;

@@ -156,13 +156,13 @@ int FIO_QZFBase::probe(const char *path, ImgFileInfo_t &info)
     info.planes = 1;
     info.xResolution = 72;
     info.yResolution = 72;
-    info.aux13 = 1;
-    info.aux14 = 1;
+    info.xResolutionGiven = 1;
+    info.yResolutionGiven = 1;
     std::strncpy(info.format, loadDescriptor()->id, sizeof info.format - 1);
     info.thumbWidth = tw;
     info.thumbHeight = th;
-    info.aux117 = 1;
-    info.aux118 = 1;
+    info.thumbWidthGiven = 1;
+    info.thumbHeightGiven = 1;
     return 1;
 }
 

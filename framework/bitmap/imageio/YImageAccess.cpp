@@ -184,7 +184,7 @@ FBitmap *YImageAccess::loadImageFromMemory(const void *buffer, uint32_t length, 
     image.width = 0;
     image.height = 0;
     image.page = -1;
-    image.aux = 0;
+    image.reserved = 0;
     image.flags &= ~static_cast<uint32_t>(ImageLIB::LoadModeMask);
     try {
         if (!library.load(image, &adapter, list)) {

@@ -9,6 +9,8 @@
 #include "tests/support/AllocFailure.h"
 #include "tests/support/TestPaths.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,7 +1,10 @@
+#include "album/model/AlbumFiles.h"
 #include "album/model/AlbumHelpers.h"
 
 #include "controls/PathHelpers.h"
 #include "tests/support/TestPaths.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

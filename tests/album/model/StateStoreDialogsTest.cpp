@@ -1,8 +1,10 @@
-#include "album/model/AlbumHelpers.h"
+#include "album/model/win32/AlbumWindows.h"
 #include "album/model/StateStore.h"
 
 #include "controls/DialogState.h"
 #include "platform/mfc/win32/Wnd.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

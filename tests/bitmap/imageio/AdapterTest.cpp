@@ -212,7 +212,7 @@ TEST(Adapters, InformationRecords)
     EXPECT_STREQ(layers[1].name, "ﾚｲﾔ");
     EXPECT_EQ(layers[1].right, 320);
     EXPECT_EQ(layers[1].bottom, 240);
-    EXPECT_EQ(layers[1].aux2[4], 255);
+    EXPECT_EQ(layers[1].properties[4], 255);
     PIXCAPS_t caps;
     caps.flags = 0xFFFFFFFF;
     EXPECT_EQ(io.capabilities(caps), 1);

@@ -1,6 +1,6 @@
 #include "mail/addressdb/ACDBException.h"
 
-#include "mail/addressdb/ACStorageException.h"
+#include "mail/addressdb/storage/ACStorageException.h"
 #include "tests/mail/addressdb/Sjis.h"
 
 #include <gtest/gtest.h>

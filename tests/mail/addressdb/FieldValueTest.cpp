@@ -2,7 +2,7 @@
 // to edits, and edits written back.
 #include "mail/addressdb/ACDBRecord.h"
 #include "mail/addressdb/ACDBSelection.h"
-#include "mail/addressdb/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "mail/addressdb/ACDBIndex.h"
 #include "mail/addressdb/ACDBIndexVariant.h"
 #include "mail/addressdb/ACDBSelection.h"
-#include "mail/addressdb/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
 #include <cstring>

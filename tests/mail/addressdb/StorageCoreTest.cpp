@@ -1,9 +1,9 @@
 // The storage file core: superblock, shared devices, block map, pools and
 // what reaches the host file when.
-#include "mail/addressdb/ACStorageBuffer.h"
-#include "mail/addressdb/ACStorageDevice.h"
-#include "mail/addressdb/ACStorageInode.h"
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorageBuffer.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 // Paths, folder slots and streams of a storage file.
-#include "mail/addressdb/ACStorageDevice.h"
-#include "mail/addressdb/ACStorageFolder.h"
-#include "mail/addressdb/ACStorageInode.h"
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
 #include <memory>

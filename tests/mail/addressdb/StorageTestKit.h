@@ -2,8 +2,8 @@
 // Shared by the storage tests: the storage system started for each test,
 // fixture files made by tools/storagefile.py at build time, and the
 // exception checks.
-#include "mail/addressdb/ACStorage.h"
-#include "mail/addressdb/ACStorageException.h"
+#include "mail/addressdb/storage/ACStorage.h"
+#include "mail/addressdb/storage/ACStorageException.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // Walks a whole storage file: every folder entry and every stream's content
 // block by block, in the listing form of tools/storagefile.py. Shared by the
 // storage driver program and the fuzz target.
-#include "mail/addressdb/ACStorage.h"
-#include "mail/addressdb/ACStorageDevice.h"
-#include "mail/addressdb/ACStorageFolder.h"
-#include "mail/addressdb/ACStorageInode.h"
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorage.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 
 #include <cstdio>
 #include <set>

@@ -3,7 +3,7 @@
 #include "mail/addressdb/ACDBFixRecord.h"
 #include "mail/addressdb/ACDBRecordMap.h"
 #include "mail/addressdb/ACDBVarRecord.h"
-#include "mail/addressdb/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
 #include "mail/addressdb/ACDBException.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 

@@ -14,10 +14,10 @@
 #include "mail/addressdb/ACDBResultSet.h"
 #include "mail/addressdb/ACDBSqlException.h"
 #include "mail/addressdb/ACDBStatementRunner.h"
-#include "mail/addressdb/ACStorage.h"
-#include "mail/addressdb/ACStorageBuffer.h"
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/ACStorageInode.h"
+#include "mail/addressdb/storage/ACStorage.h"
+#include "mail/addressdb/storage/ACStorageBuffer.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
 #include "platform/mfc/OleVariant.h"
 
 #include <iconv.h>

@@ -19,9 +19,9 @@
 #include "mail/addressdb/ACDBIndex.h"
 #include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/ACDBVarRecord.h"
-#include "mail/addressdb/ACStorageBuffer.h"
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/ACStorageInode.h"
+#include "mail/addressdb/storage/ACStorageBuffer.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
 #include "platform/mfc/OleVariant.h"
 #include "tests/mail/addressdb/StorageWalk.h"
 

@@ -10,12 +10,12 @@
 #include "mail/addressdb/ACDBFixRecord.h"
 #include "mail/addressdb/ACDBIndex.h"
 #include "mail/addressdb/ACDBVarRecord.h"
-#include "mail/addressdb/ACStorage.h"
-#include "mail/addressdb/ACStorageDevice.h"
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/ACStorageFolder.h"
-#include "mail/addressdb/ACStorageInode.h"
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorage.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "tests/mail/addressdb/StorageWalk.h"
 
 #include <cstdio>

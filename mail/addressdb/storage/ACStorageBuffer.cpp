@@ -1,9 +1,10 @@
-#include "mail/addressdb/ACStorageBuffer.h"
+#include "mail/addressdb/storage/ACStorageBuffer.h"
 
-#include "mail/addressdb/ACStorageDevice.h"
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/StorageErrors_p.h"
-#include "mail/addressdb/StorageLayout_p.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/StorageErrors_p.h"
+#include "mail/addressdb/storage/StorageFaults.h"
+#include "mail/addressdb/storage/StorageLayout_p.h"
 
 #include <cstring>
 
@@ -161,6 +162,7 @@ void ACStorageBuffer::ReleaseBlock(int flags)
 void ACStorageBuffer::WriteOut()
 {
     CFile &f = m_pDevice->m_file;
+    StorageFaultCheck(StorageIo::write, m_pDevice->GetPath());
     f.Seek(static_cast<LONGLONG>(m_nBlock) * kBlockSize, CFile::begin);
     f.Write(m_data, kBlockSize);
     m_bDirty = 0;
@@ -169,6 +171,7 @@ void ACStorageBuffer::WriteOut()
 void ACStorageBuffer::ReadIn(bool fresh)
 {
     CFile &f = m_pDevice->m_file;
+    StorageFaultCheck(StorageIo::read, m_pDevice->GetPath());
     f.Seek(static_cast<LONGLONG>(m_nBlock) * kBlockSize, CFile::begin);
     UINT got = 0;
     while (got < kBlockSize) {

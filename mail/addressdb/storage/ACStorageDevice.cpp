@@ -1,10 +1,11 @@
-#include "mail/addressdb/ACStorageDevice.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
 
-#include "mail/addressdb/ACStorageBuffer.h"
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/ACStorageInode.h"
-#include "mail/addressdb/StorageErrors_p.h"
-#include "mail/addressdb/StorageLayout_p.h"
+#include "mail/addressdb/storage/ACStorageBuffer.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
+#include "mail/addressdb/storage/StorageErrors_p.h"
+#include "mail/addressdb/storage/StorageFaults.h"
+#include "mail/addressdb/storage/StorageLayout_p.h"
 
 #include "platform/mfc/Map.h"
 
@@ -138,7 +139,10 @@ void ACStorageDevice::Shutdown(ACStorageFirstError &errors)
     // Everything dirty goes out before the buffers are let go.
     errors.Run([&] { ACStorageInode::WriteDirty(this); });
     errors.Run([&] { ACStorageBuffer::WriteDirty(this); });
-    errors.Run([&] { m_file.Close(); });
+    errors.Run([&] {
+        StorageFaultCheck(StorageIo::flush, m_strPath);
+        m_file.Close();
+    });
     m_file.Abort();
     ACStorageInode::ForgetDevice(this);
     ACStorageBuffer::ForgetDevice(this);

@@ -1,11 +1,11 @@
-#include "mail/addressdb/ACStorage.h"
+#include "mail/addressdb/storage/ACStorage.h"
 
-#include "mail/addressdb/ACStorageBuffer.h"
-#include "mail/addressdb/ACStorageDevice.h"
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/ACStorageInode.h"
-#include "mail/addressdb/StorageErrors_p.h"
-#include "mail/addressdb/StorageText_p.h"
+#include "mail/addressdb/storage/ACStorageBuffer.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
+#include "mail/addressdb/storage/StorageErrors_p.h"
+#include "mail/addressdb/storage/StorageText_p.h"
 
 #include <utility>
 

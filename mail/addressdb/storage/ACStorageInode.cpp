@@ -1,10 +1,10 @@
-#include "mail/addressdb/ACStorageInode.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
 
-#include "mail/addressdb/ACStorageBuffer.h"
-#include "mail/addressdb/ACStorageDevice.h"
-#include "mail/addressdb/ACStorageException.h"
-#include "mail/addressdb/StorageErrors_p.h"
-#include "mail/addressdb/StorageLayout_p.h"
+#include "mail/addressdb/storage/ACStorageBuffer.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
+#include "mail/addressdb/storage/ACStorageException.h"
+#include "mail/addressdb/storage/StorageErrors_p.h"
+#include "mail/addressdb/storage/StorageLayout_p.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "mail/addressdb/ACStorageStream.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 
-#include "mail/addressdb/ACStorage.h"
-#include "mail/addressdb/ACStorageDevice.h"
-#include "mail/addressdb/StorageLayout_p.h"
+#include "mail/addressdb/storage/ACStorage.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
+#include "mail/addressdb/storage/StorageLayout_p.h"
 
 #include <cstring>
 

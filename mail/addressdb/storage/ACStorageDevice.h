@@ -1,5 +1,5 @@
 #pragma once
-#include "mail/addressdb/ACStorageObject.h"
+#include "mail/addressdb/storage/ACStorageObject.h"
 #include "platform/mfc/File.h"
 #include "platform/mfc/String.h"
 

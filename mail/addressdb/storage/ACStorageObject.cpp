@@ -1,4 +1,4 @@
-#include "mail/addressdb/ACStorageObject.h"
+#include "mail/addressdb/storage/ACStorageObject.h"
 
 IMPLEMENT_DYNAMIC(ACStorageObject, CObject)
 

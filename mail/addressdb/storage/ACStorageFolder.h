@@ -1,6 +1,6 @@
 #pragma once
-#include "mail/addressdb/ACStorageBuffer.h"
-#include "mail/addressdb/ACStorageInode.h"
+#include "mail/addressdb/storage/ACStorageBuffer.h"
+#include "mail/addressdb/storage/ACStorageInode.h"
 
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"

@@ -1,4 +1,4 @@
-#include "mail/addressdb/ACStorageException.h"
+#include "mail/addressdb/storage/ACStorageException.h"
 
 IMPLEMENT_DYNAMIC(ACStorageException, CException)
 

@@ -1,8 +1,8 @@
-#include "mail/addressdb/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
 
-#include "mail/addressdb/ACStorage.h"
-#include "mail/addressdb/ACStorageDevice.h"
-#include "mail/addressdb/StorageLayout_p.h"
+#include "mail/addressdb/storage/ACStorage.h"
+#include "mail/addressdb/storage/ACStorageDevice.h"
+#include "mail/addressdb/storage/StorageLayout_p.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 #pragma once
-#include "mail/addressdb/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageFolder.h"
 #include "platform/mfc/File.h"
 
 class ACStorage;
