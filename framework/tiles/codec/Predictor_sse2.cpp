@@ -136,13 +136,18 @@ inline void row8(uint8_t *out, const uint8_t *above, const uint8_t *codes, uint8
     for (int l = 0; l < 4; ++l)
         a[l] = above ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 16 * l)) : _mm_setzero_si128();
     if (escapes) {
-        if (__builtin_popcountll(escapes) > end - esc)
+        const int count = __builtin_popcountll(escapes);
+        if (count > end - esc)
             QZGlobal::throwError(ErrBadData);
+        // From a local pointer: the byte stores could otherwise reach the
+        // caller's, which would then go through memory on every escape.
         alignas(16) uint8_t taken[64] = {};
+        const uint8_t *from = esc;
         do {
-            taken[__builtin_ctzll(escapes)] = *esc++;
+            taken[__builtin_ctzll(escapes)] = *from++;
             escapes &= escapes - 1;
         } while (escapes);
+        esc += count;
         __m128i carry = _mm_setzero_si128();
         for (int l = 0; l < 4; ++l) {
             const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i *>(taken + 16 * l));
@@ -200,14 +205,17 @@ inline void row16(uint16_t *out, const uint16_t *above, const uint16_t *codes, u
     for (int l = 0; l < 8; ++l)
         a[l] = above ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 8 * l)) : _mm_setzero_si128();
     if (escapes) {
-        if (2 * static_cast<int64_t>(__builtin_popcountll(escapes)) > end - esc)
+        const int count = __builtin_popcountll(escapes);
+        if (2 * static_cast<int64_t>(count) > end - esc)
             QZGlobal::throwError(ErrBadData);
         alignas(16) uint16_t taken[64] = {};
+        const uint8_t *from = esc;
         do {
-            taken[__builtin_ctzll(escapes)] = LE::get16(esc);
-            esc += 2;
+            taken[__builtin_ctzll(escapes)] = LE::get16(from);
+            from += 2;
             escapes &= escapes - 1;
         } while (escapes);
+        esc += 2 * count;
         __m128i carry = _mm_setzero_si128();
         for (int l = 0; l < 8; ++l) {
             const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i *>(taken + 8 * l));
