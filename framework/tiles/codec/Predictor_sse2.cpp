@@ -59,12 +59,51 @@ inline __m128i spreadCodes(__m128i u)
 // Unpacks count codes of K bits into bytes, reading (count * K + 7) / 8
 // bytes: eight codes take K bytes, loaded as one word while a whole word lies
 // inside the codes, two groups at a time.
+// Widths 2 and 4 pack whole codes in each byte: sixteen bytes give 64 or 32
+// codes by masks and shifts, interleaved back into code order. Returns the
+// groups of eight codes done (every code of them inside count).
+template <int K>
+inline int unpackWhole(uint8_t *codes, const uint8_t *p, int count)
+{
+    const int per = 128 / K; // codes from sixteen bytes
+    int j = 0;
+    if constexpr (K == 2) {
+        const __m128i m = _mm_set1_epi8(3);
+        for (; j + per <= count; j += per, p += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i c0 = _mm_and_si128(x, m), c1 = _mm_and_si128(_mm_srli_epi16(x, 2), m);
+            const __m128i c2 = _mm_and_si128(_mm_srli_epi16(x, 4), m), c3 = _mm_and_si128(_mm_srli_epi16(x, 6), m);
+            const __m128i a0 = _mm_unpacklo_epi8(c0, c1), a1 = _mm_unpackhi_epi8(c0, c1);
+            const __m128i b0 = _mm_unpacklo_epi8(c2, c3), b1 = _mm_unpackhi_epi8(c2, c3);
+            __m128i *to = reinterpret_cast<__m128i *>(codes + j);
+            _mm_storeu_si128(to, _mm_unpacklo_epi16(a0, b0));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(a0, b0));
+            _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(a1, b1));
+            _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(a1, b1));
+        }
+    } else if constexpr (K == 4) {
+        const __m128i m = _mm_set1_epi8(15);
+        for (; j + per <= count; j += per, p += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i lo = _mm_and_si128(x, m), hi = _mm_and_si128(_mm_srli_epi16(x, 4), m);
+            __m128i *to = reinterpret_cast<__m128i *>(codes + j);
+            _mm_storeu_si128(to, _mm_unpacklo_epi8(lo, hi));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(lo, hi));
+        }
+    }
+    (void)codes;
+    (void)p;
+    (void)count;
+    (void)per;
+    return j / 8;
+}
+
 template <int K>
 void unpackBytes(uint8_t *codes, const uint8_t *p, int count)
 {
     const int64_t bytes = packedBytes8(count, K);
     const int groups = count / 8;
-    int g = 0;
+    int g = K == 2 || K == 4 ? unpackWhole<K>(codes, p, count) : 0;
     for (; g + 2 <= groups && (g + 1) * K + 8 <= bytes; g += 2) {
         const __m128i u = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + g * K)),
                                              _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + (g + 1) * K)));
