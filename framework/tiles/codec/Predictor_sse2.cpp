@@ -175,8 +175,8 @@ inline void row8(uint8_t *out, const uint8_t *above, const uint8_t *codes, uint8
     for (int l = 0; l < 4; ++l)
         a[l] = above ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 16 * l)) : _mm_setzero_si128();
     if (escapes) {
-        const int count = __builtin_popcountll(escapes);
-        if (count > end - esc)
+        // A row escapes at most 63 samples: the count matters near the end.
+        if (end - esc < 64 && __builtin_popcountll(escapes) > end - esc)
             QZGlobal::throwError(ErrBadData);
         // From a local pointer: the byte stores could otherwise reach the
         // caller's, which would then go through memory on every escape.
@@ -186,7 +186,7 @@ inline void row8(uint8_t *out, const uint8_t *above, const uint8_t *codes, uint8
             taken[__builtin_ctzll(escapes)] = *from++;
             escapes &= escapes - 1;
         } while (escapes);
-        esc += count;
+        esc = from;
         __m128i carry = _mm_setzero_si128();
         for (int l = 0; l < 4; ++l) {
             const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i *>(taken + 16 * l));
@@ -244,8 +244,7 @@ inline void row16(uint16_t *out, const uint16_t *above, const uint16_t *codes, u
     for (int l = 0; l < 8; ++l)
         a[l] = above ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 8 * l)) : _mm_setzero_si128();
     if (escapes) {
-        const int count = __builtin_popcountll(escapes);
-        if (2 * static_cast<int64_t>(count) > end - esc)
+        if (end - esc < 128 && 2 * static_cast<int64_t>(__builtin_popcountll(escapes)) > end - esc)
             QZGlobal::throwError(ErrBadData);
         alignas(16) uint16_t taken[64] = {};
         const uint8_t *from = esc;
@@ -254,7 +253,7 @@ inline void row16(uint16_t *out, const uint16_t *above, const uint16_t *codes, u
             from += 2;
             escapes &= escapes - 1;
         } while (escapes);
-        esc += 2 * count;
+        esc = from;
         __m128i carry = _mm_setzero_si128();
         for (int l = 0; l < 8; ++l) {
             const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i *>(taken + 8 * l));
