@@ -6,6 +6,7 @@
 #include "framework/bitmap/base/FBitmapGroup.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/core/colour/ColorModel.h"
 #include "framework/tiles/RenderTilePool.h"
 #include "framework/tiles/TileSet.h"
@@ -106,8 +107,20 @@ constexpr int64_t composedBytes()
     return int64_t((kWidth + 63) / 64) * ((kHeight + 63) / 64) * 4 * 8192;
 }
 
-void BM_ComposeTree(benchmark::State &state, bool real)
+// vector: the kernels' vector roads on (the MMX and SSE switches, as the
+// programs set them on any processor with SSE2) or off (the plain roads).
+void BM_ComposeTree(benchmark::State &state, bool real, bool vector)
 {
+    const int mmx = theGlobal.useMMX, sse = theGlobal.useSSE;
+    theGlobal.useMMX = theGlobal.useSSE = vector ? 1 : 0;
+    struct Restore {
+        int mmx, sse;
+        ~Restore()
+        {
+            theGlobal.useMMX = mmx;
+            theGlobal.useSSE = sse;
+        }
+    } restore{mmx, sse};
     Tree &t = tree(real);
     if (!t.ok) {
         state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
@@ -135,8 +148,10 @@ void BM_ComposeTree(benchmark::State &state, bool real)
     }
     state.SetBytesProcessed(state.iterations() * composedBytes());
 }
-BENCHMARK_CAPTURE(BM_ComposeTree, real, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ComposeTree, synthetic, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ComposeTree, real/vector, true, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ComposeTree, synthetic/vector, false, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ComposeTree, real/plain, true, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ComposeTree, synthetic/plain, false, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_MemcpySameBytes(benchmark::State &state)
 {
@@ -175,9 +190,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double copy = reporter.seconds["BM_MemcpySameBytes"];
     std::printf("\nratios in this run (time, compose / memcpy of the composed bytes)\n");
-    for (const char *set : {"real", "synthetic"}) {
+    for (const char *set : {"real/vector", "synthetic/vector", "real/plain", "synthetic/plain"}) {
         const double t = reporter.seconds[std::string("BM_ComposeTree/") + set];
-        std::printf("%-9s %6.2f\n", set, copy > 0 ? t / copy : 0.0);
+        std::printf("%-17s %6.2f\n", set, copy > 0 ? t / copy : 0.0);
     }
     benchmark::Shutdown();
     return 0;
