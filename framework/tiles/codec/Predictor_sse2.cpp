@@ -430,17 +430,6 @@ inline void rowResiduals(const uint8_t *row, const uint8_t *above, int16_t *out,
     counts.add(r, left, _mm_slli_si128(all, 2));
 }
 
-// Where residual j of a 64-wide block of h rows lies, in predictor order.
-inline int positionOf(int j, int h)
-{
-    if (j < kW - 1)
-        return j + 1;
-    if (j < kW - 1 + h - 1)
-        return (j - (kW - 2)) * kW;
-    const int q = j - (kW - 1) - (h - 1);
-    return (q / (kW - 1) + 1) * kW + q % (kW - 1) + 1;
-}
-
 // Eight codes of K bits, one per byte of each 64-bit lane, packed into the
 // lane's low 8K bits: the reverse of spreadCodes.
 template <int K>
@@ -538,6 +527,8 @@ int encodePredictor64(int h, const uint8_t *s, const int16_t *residuals, uint8_t
     // Codes: residual + limit inside the range, the escape code outside it,
     // with the escaped samples in code order.
     alignas(16) uint8_t codes[64 * 64 + 32];
+    // Which codes escape, bit j for code j (little-endian words).
+    uint16_t outsideBits[64 * 64 / 16 + 8] = {};
     const __m128i limit = _mm_set1_epi16(static_cast<short>((1 << (k - 1)) - 1));
     const __m128i escape = _mm_set1_epi16(static_cast<short>((1 << k) - 1));
     for (int j = 0; j < count; j += 16) {
@@ -552,11 +543,29 @@ int encodePredictor64(int h, const uint8_t *s, const int16_t *residuals, uint8_t
         unsigned outside = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(o0, o1)));
         if (count - j < 16)
             outside &= (1u << (count - j)) - 1;
-        while (outside) {
-            *esc++ = s[positionOf(j + __builtin_ctz(outside), h)];
-            outside &= outside - 1;
-        }
+        outsideBits[j / 16] = static_cast<uint16_t>(outside);
     }
+    // The escaped samples, segment by segment of predictor order: the first
+    // row, the first column, then each row from its second sample.
+    auto bitsAt = [&](int a, int n) {
+        uint64_t lo, hi;
+        std::memcpy(&lo, outsideBits + (a >> 6) * 4, 8);
+        std::memcpy(&hi, outsideBits + (a >> 6) * 4 + 4, 8);
+        const int shift = a & 63;
+        const uint64_t bits = shift ? (lo >> shift) | (hi << (64 - shift)) : lo;
+        return bits & ((uint64_t(1) << n) - 1);
+    };
+    auto take = [&](uint64_t bits, const uint8_t *from) {
+        while (bits) {
+            *esc++ = from[__builtin_ctzll(bits)];
+            bits &= bits - 1;
+        }
+    };
+    take(bitsAt(0, kW - 1), s + 1);
+    for (uint64_t column = h > 1 ? bitsAt(kW - 1, h - 1) : 0; column; column &= column - 1)
+        *esc++ = s[(__builtin_ctzll(column) + 1) * kW];
+    for (int r = 1, a = (kW - 1) + (h - 1); r < h; ++r, a += kW - 1)
+        take(bitsAt(a, kW - 1), s + r * kW + 1);
     // Bits after the last code are 0.
     std::memset(codes + count, 0, 16);
     kBytePackers[k](codes, count, out + 2);
