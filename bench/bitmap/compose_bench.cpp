@@ -12,6 +12,7 @@
 #include "framework/tiles/TileSet.h"
 
 #include "bench/Photos.h"
+#include "bench/RunKey.h"
 
 #include <benchmark/benchmark.h>
 
@@ -171,10 +172,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
-            if (!r.error_occurred && r.iterations > 0) {
-                const std::string name = r.benchmark_name();
-                seconds[name.substr(0, name.find("/min_time"))] = r.GetAdjustedRealTime();
-            }
+            if (!r.error_occurred && r.iterations > 0 && !qzbench::runKey(r).empty())
+                seconds[qzbench::runKey(r)] = r.GetAdjustedRealTime();
     }
     std::map<std::string, double> seconds;
 };

@@ -10,6 +10,7 @@
 #include "framework/tiles/Plane8.h"
 
 #include "bench/Photos.h"
+#include "bench/RunKey.h"
 
 #include <benchmark/benchmark.h>
 
@@ -157,8 +158,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name().substr(0, r.benchmark_name().rfind('/'))] = r.GetAdjustedRealTime();
+            if (!r.error_occurred && r.iterations > 0 && !qzbench::runKey(r).empty())
+                seconds[qzbench::runKey(r)] = r.GetAdjustedRealTime();
     }
     std::map<std::string, double> seconds;
 };

@@ -10,6 +10,7 @@
 #include "framework/tiles/TileAliases.h"
 
 #include "bench/Photos.h"
+#include "bench/RunKey.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
@@ -315,14 +316,15 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
-            if (r.error_occurred)
+            const std::string key = qzbench::runKey(r);
+            if (r.error_occurred || key.empty())
                 continue;
             const auto rate = r.counters.find("bytes_per_second");
             if (rate != r.counters.end())
-                rates[r.benchmark_name()] = rate->second.value / 1e6;
+                rates[key] = rate->second.value / 1e6;
             const auto share = r.counters.find("share");
             if (share != r.counters.end())
-                shares[r.benchmark_name()] = share->second.value;
+                shares[key] = share->second.value;
         }
     }
     std::map<std::string, double> rates;

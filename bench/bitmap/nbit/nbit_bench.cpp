@@ -12,6 +12,7 @@
 #include "framework/tiles/Plane8.h"
 
 #include "bench/Photos.h"
+#include "bench/RunKey.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -299,8 +300,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             auto it = r.counters.find("bytes_per_second");
-            if (it != r.counters.end())
-                rates[r.benchmark_name()] = it->second.value / 1e6;
+            if (it != r.counters.end() && !qzbench::runKey(r).empty())
+                rates[qzbench::runKey(r)] = it->second.value / 1e6;
         }
     }
 };
