@@ -12,6 +12,26 @@
 
 namespace QZ {
 
+// The plain product by a value, the definition TileArith_sse2.cpp must match.
+namespace tilearith {
+
+void multiplyPlain(uint16_t *d, unsigned v, int n)
+{
+    for (int i = 0; i < n; i += 2) {
+        const unsigned a = d[i], b = d[i + 1];
+        if ((a | b) == 0)
+            continue;
+        if ((a & b) == 0xFFFF) {
+            d[i] = d[i + 1] = static_cast<uint16_t>(v);
+            continue;
+        }
+        d[i] = static_cast<uint16_t>(product16(a, v));
+        d[i + 1] = static_cast<uint16_t>(product16(b, v));
+    }
+}
+
+} // namespace tilearith
+
 namespace {
 
 inline unsigned screen16(unsigned a, unsigned b) { return product16(a ^ 0xFFFF, b ^ 0xFFFF) ^ 0xFFFF; }

@@ -1,28 +1,12 @@
 // Tile arithmetic with SSE2: the 16-bit product by a value. The high half of
 // the unsigned product is t, and t + (t >> 15) the mask product; a pair of
 // full samples is one full 32-bit lane.
-#include "framework/tiles/TileArith.h"
 #include "framework/tiles/TileArith_p.h"
 
 #include <emmintrin.h>
 
 namespace QZ {
 namespace tilearith {
-
-void multiplyPlain(uint16_t *d, unsigned v, int n)
-{
-    for (int i = 0; i < n; i += 2) {
-        const unsigned a = d[i], b = d[i + 1];
-        if ((a | b) == 0)
-            continue;
-        if ((a & b) == 0xFFFF) {
-            d[i] = d[i + 1] = static_cast<uint16_t>(v);
-            continue;
-        }
-        d[i] = static_cast<uint16_t>(product16(a, v));
-        d[i + 1] = static_cast<uint16_t>(product16(b, v));
-    }
-}
 
 namespace sse2 {
 

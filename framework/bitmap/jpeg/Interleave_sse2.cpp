@@ -13,20 +13,6 @@
 namespace QZ {
 namespace jpegrows {
 
-void splitPlain(const uint8_t *pixels, int width, int n, uint8_t *const *rows)
-{
-    for (int x = 0; x < width; ++x)
-        for (int c = 0; c < n; ++c)
-            rows[c][x] = pixels[x * n + c];
-}
-
-void joinPlain(uint8_t *pixels, int width, int n, const uint8_t *const *rows)
-{
-    for (int x = 0; x < width; ++x)
-        for (int c = 0; c < n; ++c)
-            pixels[x * n + c] = rows[c][x];
-}
-
 namespace sse2 {
 
 namespace {

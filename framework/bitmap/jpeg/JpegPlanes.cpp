@@ -17,6 +17,26 @@
 
 namespace QZ {
 
+// The plain row moves, the definition the vector ones in Interleave_sse2.cpp
+// must match.
+namespace jpegrows {
+
+void splitPlain(const uint8_t *pixels, int width, int n, uint8_t *const *rows)
+{
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < n; ++c)
+            rows[c][x] = pixels[x * n + c];
+}
+
+void joinPlain(uint8_t *pixels, int width, int n, const uint8_t *const *rows)
+{
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < n; ++c)
+            pixels[x * n + c] = rows[c][x];
+}
+
+} // namespace jpegrows
+
 namespace {
 
 constexpr int kBand = 64;
