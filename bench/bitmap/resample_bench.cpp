@@ -1,5 +1,7 @@
-// Resampling a photo-like RGB picture: 6000 x 4000 shrunk to 1600 pixels on
-// its long side, and 800 x 600 enlarged by 2.5, beside libvips (`vips
+// Resampling RGB pictures: a real photograph enlarged to 6000 x 4000 (when
+// tools/bench has unpacked them) and a photo-like synthetic one of that size
+// shrunk to 1600 pixels on the long side, and 800 x 600 enlarged by 2.5,
+// beside libvips (`vips
 // resize`, one thread) and ImageMagick (`convert -resize`, one thread) on the
 // same pixels in the same run. Every measurement runs in a process of its
 // own that reads the same PPM file, so that peak memory (the child's maximum
@@ -8,6 +10,8 @@
 // without a resize). Ratios are ours / peer.
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/transform/Resample.h"
+
+#include "bench/Photos.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,20 +44,26 @@ struct Job {
     int quality;
     const char *vipsScale;
     const char *magickGeometry;
+    const char *photo; // a real photograph's enlargement, or null for the synthetic picture
 };
 
 const Job kJobs[] = {
-    {"shrink", 6000, 4000, 1600, 1067, 0, "0.26666667", "1600x1600"},
-    {"enlarge", 800, 600, 2000, 1500, 0, "2.5", "250%"},
+    {"shrink-real", 6000, 4000, 1600, 1067, 0, "0.26666667", "1600x1600", "astronaut"},
+    {"shrink", 6000, 4000, 1600, 1067, 0, "0.26666667", "1600x1600", nullptr},
+    {"enlarge", 800, 600, 2000, 1500, 0, "2.5", "250%", nullptr},
 };
+constexpr int kJobCount = sizeof kJobs / sizeof kJobs[0];
 
-std::string ppmPath(const Job &j) { return workDir + "/" + j.name + ".ppm"; }
+std::string ppmPath(const Job &j)
+{
+    return j.photo ? qzbench::largePhotoPath(j.photo) : workDir + "/" + j.name + ".ppm";
+}
 
 // Photo-like content: smooth gradients, soft blobs and a little noise.
 void writePhoto(const Job &j)
 {
     const std::string path = ppmPath(j);
-    if (access(path.c_str(), R_OK) == 0)
+    if (j.photo || access(path.c_str(), R_OK) == 0)
         return;
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -214,6 +224,8 @@ void printRatios()
                 "total: whole processes; memory: peak resident set of the whole process)\n");
     for (const Job &j : kJobs) {
         const std::string n = j.name;
+        if (!results.count(n + "/ours"))
+            continue;
         const Result ours = results[n + "/ours"];
         for (const char *peer : {"vips", "magick"}) {
             const Result full = results[n + "/" + peer], copy = results[n + "/" + peer + "-copy"];
@@ -234,15 +246,21 @@ int main(int argc, char **argv)
     selfPath = argv[0];
     const char *tmp = std::getenv("TMPDIR");
     workDir = std::string(tmp ? tmp : "/tmp") + "/qz_resample_bench";
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return runOurs(kJobs[std::atoi(argv[2])]);
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        const int job = std::atoi(argv[2]);
+        return job >= 0 && job < kJobCount ? runOurs(kJobs[job]) : 2;
+    }
     std::string mk = "mkdir -p '" + workDir + "'";
     if (std::system(mk.c_str()) != 0)
         return 2;
     for (const Job &j : kJobs)
         writePhoto(j);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kJobCount; ++i) {
         const std::string n = kJobs[i].name;
+        if (ppmPath(kJobs[i]).empty()) {
+            std::printf("%s: no real photographs (QZ_BENCH_PHOTOS)\n", kJobs[i].name);
+            continue;
+        }
         benchmark::RegisterBenchmark((n + "/ours").c_str(), BM_Ours, i)->UseManualTime()->Iterations(3);
         benchmark::RegisterBenchmark((n + "/vips").c_str(), BM_Vips, i, true)->UseManualTime()->Iterations(3);
         benchmark::RegisterBenchmark((n + "/vips-copy").c_str(), BM_Vips, i, false)->UseManualTime()->Iterations(3);

@@ -1,5 +1,6 @@
-// The tile codec writing and reading tile records of three sets of tiles
-// (photo-like 8-bit samples, 16-bit samples, sparse masks), beside memcpy
+// The tile codec writing and reading tile records of sets of tiles (the real
+// photographs' planes cut into 64 x 64 tiles at 8 and 16 bits, and synthetic
+// photo-like 8- and 16-bit samples and sparse masks), beside memcpy
 // of the same bytes, zlib level 1 and LZ4 on each tile, all in the same run.
 // A summary at the end gives MB/s, the ratio to memcpy and the coded size as
 // a share of the raw bytes next to the references', then the codec's rates
@@ -7,6 +8,9 @@
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileAliases.h"
+
+#include "bench/Photos.h"
+#include "bench/RunKey.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
@@ -24,7 +28,7 @@ using namespace QZ;
 
 namespace {
 
-constexpr int kSide = 512; // each set is one 512 x 512 picture cut into 64 tiles
+constexpr int kSide = 512; // each synthetic set is one 512 x 512 picture cut into 64 tiles
 constexpr int kTiles = (kSide / 64) * (kSide / 64);
 
 // A smooth picture in 0..1: gradients and a few soft waves, as photos are
@@ -41,6 +45,7 @@ struct Set {
     const char *name;
     int sampleBytes;
     std::vector<uint8_t> raw; // the tiles one after another, 4096 samples each
+    int tiles() const { return int(raw.size() / (size_t(4096) * size_t(sampleBytes))); }
 };
 
 Set photo8()
@@ -90,18 +95,60 @@ Set masks()
     return s;
 }
 
+// Every whole 64 x 64 tile of every plane of the real photographs, as the
+// planes store them. The 16-bit form widens each sample by 257 and adds the
+// picture's own fine noise: the low four bits of the same place in the next
+// plane (or, in a grey picture, of the sample to the right), centred.
+void cutPhotos(Set &s8, Set &s16)
+{
+    for (const qzbench::Photo &p : qzbench::loadPhotos(false)) {
+        const int planes = int(p.planes.size());
+        for (int c = 0; c < planes; ++c) {
+            const std::vector<uint8_t> &plane = p.planes[size_t(c)];
+            const std::vector<uint8_t> &other = p.planes[size_t((c + 1) % planes)];
+            for (int ty = 0; ty + 64 <= p.height; ty += 64)
+                for (int tx = 0; tx + 64 <= p.width; tx += 64)
+                    for (int i = 0; i < 4096; ++i) {
+                        const int x = tx + i % 64, y = ty + i / 64;
+                        const size_t at = size_t(y) * size_t(p.width) + size_t(x);
+                        s8.raw.push_back(plane[at]);
+                        const int nx = planes > 1 ? x : (x + 1 < p.width ? x + 1 : x - 1);
+                        const int low = (other[size_t(y) * size_t(p.width) + size_t(nx)] & 15) - 8;
+                        const int v = plane[at] * 257 + low;
+                        const uint16_t w = uint16_t(v < 0 ? 0 : v > 65535 ? 65535 : v);
+                        s16.raw.push_back(uint8_t(w));
+                        s16.raw.push_back(uint8_t(w >> 8));
+                    }
+        }
+    }
+}
+
 const std::vector<Set> &sets()
 {
-    static const std::vector<Set> all = {photo8(), photo16(), masks()};
+    static const std::vector<Set> all = [] {
+        std::vector<Set> v;
+        Set real8{"real8", 1, {}}, real16{"real16", 2, {}};
+        cutPhotos(real8, real16);
+        if (real8.raw.empty()) {
+            std::printf("no real photographs (QZ_BENCH_PHOTOS unset or empty): synthetic sets only\n");
+        } else {
+            v.push_back(std::move(real8));
+            v.push_back(std::move(real16));
+        }
+        v.push_back(photo8());
+        v.push_back(photo16());
+        v.push_back(masks());
+        return v;
+    }();
     return all;
 }
 
 template <class Tile>
 std::vector<Tile> tilesOf(const Set &s)
 {
-    std::vector<Tile> tiles(kTiles);
+    std::vector<Tile> tiles(size_t(s.tiles()));
     const size_t bytes = size_t(Tile::kBlockBytes);
-    for (int t = 0; t < kTiles; ++t)
+    for (int t = 0; t < s.tiles(); ++t)
         std::memcpy(tiles[t].writableData(false), s.raw.data() + t * bytes, bytes);
     return tiles;
 }
@@ -118,7 +165,7 @@ template <class Tile>
 void encodeTiles(benchmark::State &state, const Set &s, int version)
 {
     std::vector<Tile> tiles = tilesOf<Tile>(s);
-    BuffArc out(1 << 20);
+    BuffArc out(int(s.raw.size() * 2 + (1 << 16)));
     out.version = version;
     for (auto _ : state) {
         writeAll(tiles, out, 0);
@@ -132,7 +179,7 @@ template <class Tile>
 void decodeTiles(benchmark::State &state, const Set &s, int version)
 {
     std::vector<Tile> tiles = tilesOf<Tile>(s);
-    BuffArc in(1 << 20);
+    BuffArc in(int(s.raw.size() * 2 + (1 << 16)));
     in.version = version;
     writeAll(tiles, in, 0);
     for (auto _ : state) {
@@ -182,7 +229,7 @@ void zlibCompressSet(benchmark::State &state, const Set *s)
     size_t total = 0;
     for (auto _ : state) {
         total = 0;
-        for (int t = 0; t < kTiles; ++t) {
+        for (int t = 0; t < s->tiles(); ++t) {
             deflateReset(&z);
             z.next_in = const_cast<Bytef *>(s->raw.data() + size_t(t) * tileBytes);
             z.avail_in = tileBytes;
@@ -201,8 +248,8 @@ void zlibCompressSet(benchmark::State &state, const Set *s)
 void zlibUncompressSet(benchmark::State &state, const Set *s)
 {
     const uInt tileBytes = uInt(4096 * s->sampleBytes);
-    std::vector<std::vector<uint8_t>> packed(kTiles);
-    for (int t = 0; t < kTiles; ++t) {
+    std::vector<std::vector<uint8_t>> packed(size_t(s->tiles()));
+    for (int t = 0; t < s->tiles(); ++t) {
         uLongf len = compressBound(tileBytes);
         packed[t].resize(len);
         compress2(packed[t].data(), &len, s->raw.data() + size_t(t) * tileBytes, tileBytes, 1);
@@ -212,7 +259,7 @@ void zlibUncompressSet(benchmark::State &state, const Set *s)
     z_stream z{};
     inflateInit(&z);
     for (auto _ : state) {
-        for (int t = 0; t < kTiles; ++t) {
+        for (int t = 0; t < s->tiles(); ++t) {
             inflateReset(&z);
             z.next_in = packed[t].data();
             z.avail_in = uInt(packed[t].size());
@@ -234,7 +281,7 @@ void lz4CompressSet(benchmark::State &state, const Set *s)
     size_t total = 0;
     for (auto _ : state) {
         total = 0;
-        for (int t = 0; t < kTiles; ++t)
+        for (int t = 0; t < s->tiles(); ++t)
             total += size_t(LZ4_compress_default(reinterpret_cast<const char *>(s->raw.data()) + size_t(t) * tileBytes,
                                                  out.data(), tileBytes, int(out.size())));
         benchmark::DoNotOptimize(out.data());
@@ -246,8 +293,8 @@ void lz4CompressSet(benchmark::State &state, const Set *s)
 void lz4DecompressSet(benchmark::State &state, const Set *s)
 {
     const int tileBytes = 4096 * s->sampleBytes;
-    std::vector<std::vector<char>> packed(kTiles);
-    for (int t = 0; t < kTiles; ++t) {
+    std::vector<std::vector<char>> packed(size_t(s->tiles()));
+    for (int t = 0; t < s->tiles(); ++t) {
         packed[t].resize(size_t(LZ4_compressBound(tileBytes)));
         const int len = LZ4_compress_default(reinterpret_cast<const char *>(s->raw.data()) + size_t(t) * tileBytes,
                                              packed[t].data(), tileBytes, int(packed[t].size()));
@@ -255,7 +302,7 @@ void lz4DecompressSet(benchmark::State &state, const Set *s)
     }
     std::vector<char> back(static_cast<size_t>(tileBytes));
     for (auto _ : state) {
-        for (int t = 0; t < kTiles; ++t)
+        for (int t = 0; t < s->tiles(); ++t)
             LZ4_decompress_safe(packed[t].data(), back.data(), int(packed[t].size()), tileBytes);
         benchmark::DoNotOptimize(back.data());
     }
@@ -269,14 +316,15 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
-            if (r.error_occurred)
+            const std::string key = qzbench::runKey(r);
+            if (r.error_occurred || key.empty())
                 continue;
             const auto rate = r.counters.find("bytes_per_second");
             if (rate != r.counters.end())
-                rates[r.benchmark_name()] = rate->second.value / 1e6;
+                rates[key] = rate->second.value / 1e6;
             const auto share = r.counters.find("share");
             if (share != r.counters.end())
-                shares[r.benchmark_name()] = share->second.value;
+                shares[key] = share->second.value;
         }
     }
     std::map<std::string, double> rates;

@@ -3,6 +3,7 @@
 // shortcuts that keep uniform tiles uniform and skip groups of samples that
 // are all 0 or all full.
 #include "framework/tiles/TileArith.h"
+#include "framework/tiles/TileArith_p.h"
 
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/TileAliases.h"
@@ -10,6 +11,26 @@
 #include <cstring>
 
 namespace QZ {
+
+// The plain product by a value, the definition TileArith_sse2.cpp must match.
+namespace tilearith {
+
+void multiplyPlain(uint16_t *d, unsigned v, int n)
+{
+    for (int i = 0; i < n; i += 2) {
+        const unsigned a = d[i], b = d[i + 1];
+        if ((a | b) == 0)
+            continue;
+        if ((a & b) == 0xFFFF) {
+            d[i] = d[i + 1] = static_cast<uint16_t>(v);
+            continue;
+        }
+        d[i] = static_cast<uint16_t>(product16(a, v));
+        d[i + 1] = static_cast<uint16_t>(product16(b, v));
+    }
+}
+
+} // namespace tilearith
 
 namespace {
 
@@ -139,18 +160,10 @@ void Tile16::multiplyValue(unsigned v)
         return;
     }
     makeUnique();
-    uint16_t *d = data();
-    for (int i = 0; i < kSamples; i += 2) {
-        const unsigned a = d[i], b = d[i + 1];
-        if ((a | b) == 0)
-            continue;
-        if ((a & b) == 0xFFFF) {
-            d[i] = d[i + 1] = static_cast<uint16_t>(v);
-            continue;
-        }
-        d[i] = static_cast<uint16_t>(product16(a, v));
-        d[i + 1] = static_cast<uint16_t>(product16(b, v));
-    }
+    if (theGlobal.useSSE)
+        tilearith::sse2::multiply(data(), v, kSamples);
+    else
+        tilearith::multiplyPlain(data(), v, kSamples);
     modified = 1;
 }
 

@@ -200,7 +200,8 @@ void planeToTile(const P &plane, Point pp, Point tp, int w, int rows, Tile &t)
     if (!t.block && !s && c == Depth<D>::fromValue(t.value))
         return;
     t.makeUnique();
-    t.prepare(true);
+    // A new block the rectangle covers whole needs no fill first.
+    t.prepare(w < 64 || rows < 64);
     D *d = needData(t) + tp.y * 64 + tp.x;
     t.modified = 1;
     if (!s) {

@@ -248,7 +248,7 @@ TEST(EncoderFast, PackedCodesAndEscapesMatchThePlainEncoderAtEveryWidth)
     std::mt19937 rng(12);
     std::vector<int32_t> plain(64 * 64);
     std::vector<int16_t> fast(tilecodec::sse2::kResiduals64);
-    for (int h : {1, 3, 64})
+    for (int h : {1, 2, 3, 63, 64})
         for (const std::vector<uint8_t> &s : encoderBlocks<uint8_t>(rng, 64 * h))
             for (int k = 2; k <= 7; ++k) {
                 tilecodec::planPredictor(64, h, s.data(), plain.data(), nullptr);

@@ -5,6 +5,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
+#include "framework/tiles/TileArith_p.h"
 
 #include <gtest/gtest.h>
 
@@ -657,3 +658,41 @@ TEST(TileBlend, BlendFromAndStores)
 }
 
 } // namespace
+
+// The vector product by a value against its plain form and an independent
+// per-pair model, on random samples and on the values at the rule's edges
+// (0, full, single full samples beside others), with the switch both ways.
+TEST(TileArith, MultiplyValueRoadsAgree)
+{
+    std::mt19937 rng(41);
+    const uint16_t edges[] = {0, 1, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    const unsigned values[] = {1, 2, 0x7FFF, 0x8000, 0x8001, 0xB000, 0xFFFE};
+    const int saved = theGlobal.useSSE;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint16_t> samples(Tile16::kSamples);
+        for (auto &s : samples)
+            s = round % 2 ? edges[rng() % 7] : static_cast<uint16_t>(rng());
+        for (unsigned v : values) {
+            std::vector<uint16_t> model(samples), plain(samples), fast(samples);
+            for (size_t i = 0; i < model.size(); i += 2) {
+                const unsigned a = model[i], b = model[i + 1];
+                const bool full = a == 0xFFFF && b == 0xFFFF;
+                model[i] = static_cast<uint16_t>(full ? v : (a * v >> 16) + ((a * v >> 16) >> 15));
+                model[i + 1] = static_cast<uint16_t>(full ? v : (b * v >> 16) + ((b * v >> 16) >> 15));
+            }
+            tilearith::multiplyPlain(plain.data(), v, Tile16::kSamples);
+            tilearith::sse2::multiply(fast.data(), v, Tile16::kSamples);
+            ASSERT_EQ(plain, model) << "v " << v;
+            ASSERT_EQ(fast, model) << "v " << v;
+            for (int sse : {0, 1}) {
+                theGlobal.useSSE = sse;
+                Tile16 t;
+                std::memcpy(t.writableData(false), samples.data(), Tile16::kBlockBytes);
+                t.multiplyValue(v);
+                ASSERT_TRUE(t.block != nullptr);
+                ASSERT_EQ(std::memcmp(t.data(), model.data(), Tile16::kBlockBytes), 0) << "v " << v << " sse " << sse;
+            }
+        }
+    }
+    theGlobal.useSSE = saved;
+}

@@ -1,5 +1,6 @@
-// Saving and loading the body of a 6000 x 4000 8-bit tiled plane of
-// photo-like samples (version 3), beside memcpy of the same 24,000,000 raw
+// Saving and loading the body of a 6000 x 4000 8-bit tiled plane (version 3)
+// of a real photograph (the first plane of an enlargement tools/bench has
+// unpacked) and of synthetic photo-like samples, beside memcpy of the same 24,000,000 raw
 // bytes and zlib level 1 compressing and uncompressing the same 64 x 64 tiles
 // one by one, in the same run. The first save codes every tile and
 // leaves the packable ones packed; a second save of the unchanged plane
@@ -9,6 +10,9 @@
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/Plane8.h"
+
+#include "bench/Photos.h"
+#include "bench/RunKey.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -30,9 +34,21 @@ namespace {
 constexpr int kWidth = 6000, kHeight = 4000;
 constexpr double kRaw = double(kWidth) * kHeight;
 
-// Smooth gradients and soft waves with fine noise on top.
-const std::vector<uint8_t> &photo()
+// The real photograph's first plane (empty without the photographs).
+std::vector<uint8_t> realPhoto()
 {
+    qzbench::Photo p;
+    if (!qzbench::readPnm(qzbench::largePhotoPath("astronaut"), p) || p.width != kWidth || p.height != kHeight)
+        return {};
+    return std::move(p.planes[0]);
+}
+
+// Smooth gradients and soft waves with fine noise on top; or the real one.
+const std::vector<uint8_t> &photo(bool real)
+{
+    static std::vector<uint8_t> r = realPhoto();
+    if (real)
+        return r;
     static std::vector<uint8_t> s = [] {
         std::vector<uint8_t> v(size_t(kWidth) * kHeight);
         std::mt19937 rng(1);
@@ -50,12 +66,12 @@ const std::vector<uint8_t> &photo()
     return s;
 }
 
-std::unique_ptr<FBitmap8Bit> plane()
+std::unique_ptr<FBitmap8Bit> plane(bool real)
 {
     auto b = std::make_unique<FBitmap8Bit>(kWidth, kHeight, 0);
     Plane8 p(kWidth, kHeight, 0);
     p.allocate(false);
-    std::memcpy(p.data, photo().data(), photo().size());
+    std::memcpy(p.data, photo(real).data(), photo(real).size());
     b->writeRect8Impl({0, 0}, {0, 0}, kWidth, kHeight, p, 0);
     return b;
 }
@@ -63,20 +79,25 @@ std::unique_ptr<FBitmap8Bit> plane()
 std::map<std::string, double> rates; // MB/s of raw samples
 std::map<std::string, double> shares;
 
-void note(benchmark::State &state) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kRaw)); }
+void note(benchmark::State &state, bool) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kRaw)); }
 
-void BM_Memcpy(benchmark::State &state)
+void BM_Memcpy(benchmark::State &state, bool real)
 {
-    const std::vector<uint8_t> &src = photo();
+    if (real && photo(true).empty()) {
+        state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
+        return;
+    }
+    const std::vector<uint8_t> &src = photo(real);
     std::vector<uint8_t> dst(src.size());
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), src.size());
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    note(state);
+    note(state, real);
 }
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memcpy, real, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Memcpy, synthetic, false)->Unit(benchmark::kMillisecond);
 
 // zlib's reference on what the body codes: each 64 x 64 tile (smaller at the
 // right and bottom edges) compressed on its own, and uncompressed again.
@@ -85,11 +106,16 @@ struct ZlibTiles {
     size_t codedBytes = 0;
 };
 
-const ZlibTiles &zlibTiles()
+const ZlibTiles &zlibTiles(bool real)
 {
-    static ZlibTiles z = [] {
+    static ZlibTiles zs[2];
+    static bool made[2] = {};
+    ZlibTiles &z = zs[real];
+    if (!made[real]) {
+        made[real] = true;
+        z = [real] {
         ZlibTiles t;
-        const std::vector<uint8_t> &src = photo();
+        const std::vector<uint8_t> &src = photo(real);
         for (int y = 0; y < kHeight; y += 64)
             for (int x = 0; x < kWidth; x += 64) {
                 const int w = std::min(64, kWidth - x), h = std::min(64, kHeight - y);
@@ -106,12 +132,17 @@ const ZlibTiles &zlibTiles()
             }
         return t;
     }();
+    }
     return z;
 }
 
-void BM_Zlib1Tiles(benchmark::State &state)
+void BM_Zlib1Tiles(benchmark::State &state, bool real)
 {
-    const ZlibTiles &z = zlibTiles();
+    if (real && photo(true).empty()) {
+        state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
+        return;
+    }
+    const ZlibTiles &z = zlibTiles(real);
     std::vector<uint8_t> out(compressBound(64 * 64));
     for (auto _ : state) {
         for (const std::vector<uint8_t> &tile : z.raw) {
@@ -120,14 +151,19 @@ void BM_Zlib1Tiles(benchmark::State &state)
             benchmark::DoNotOptimize(out.data());
         }
     }
-    note(state);
-    shares["zlib 1 per tile size"] = double(z.codedBytes) / kRaw;
+    note(state, real);
+    shares[std::string(real ? "real" : "synthetic") + " zlib 1 per tile size"] = double(z.codedBytes) / kRaw;
 }
-BENCHMARK(BM_Zlib1Tiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Zlib1Tiles, real, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Zlib1Tiles, synthetic, false)->Unit(benchmark::kMillisecond);
 
-void BM_ZlibUncompressTiles(benchmark::State &state)
+void BM_ZlibUncompressTiles(benchmark::State &state, bool real)
 {
-    const ZlibTiles &z = zlibTiles();
+    if (real && photo(true).empty()) {
+        state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
+        return;
+    }
+    const ZlibTiles &z = zlibTiles(real);
     std::vector<uint8_t> out(64 * 64);
     for (auto _ : state) {
         for (const std::vector<uint8_t> &coded : z.coded) {
@@ -136,13 +172,18 @@ void BM_ZlibUncompressTiles(benchmark::State &state)
             benchmark::DoNotOptimize(out.data());
         }
     }
-    note(state);
+    note(state, real);
 }
-BENCHMARK(BM_ZlibUncompressTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZlibUncompressTiles, real, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZlibUncompressTiles, synthetic, false)->Unit(benchmark::kMillisecond);
 
-void BM_SaveFirst(benchmark::State &state)
+void BM_SaveFirst(benchmark::State &state, bool real)
 {
-    auto original = plane();
+    if (real && photo(true).empty()) {
+        state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
+        return;
+    }
+    auto original = plane(real);
     int64_t size = 0;
     double packed = 0;
     for (auto _ : state) {
@@ -160,15 +201,20 @@ void BM_SaveFirst(benchmark::State &state)
         copy.reset();
         state.ResumeTiming();
     }
-    note(state);
-    shares["body size"] = double(size) / kRaw;
-    shares["packed memory use"] = packed;
+    note(state, real);
+    shares[std::string(real ? "real" : "synthetic") + " body size"] = double(size) / kRaw;
+    shares[std::string(real ? "real" : "synthetic") + " packed memory use"] = packed;
 }
-BENCHMARK(BM_SaveFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFirst, real, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFirst, synthetic, false)->Unit(benchmark::kMillisecond);
 
-void BM_SaveAgain(benchmark::State &state)
+void BM_SaveAgain(benchmark::State &state, bool real)
 {
-    auto b = plane();
+    if (real && photo(true).empty()) {
+        state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
+        return;
+    }
+    auto b = plane(real);
     BuffArc first(30000000, 1 << 20);
     first.version = 3;
     b->saveBody(first, nullptr, nullptr);
@@ -178,24 +224,30 @@ void BM_SaveAgain(benchmark::State &state)
         b->saveBody(arc, nullptr, nullptr);
         benchmark::DoNotOptimize(arc.data());
     }
-    note(state);
+    note(state, real);
 }
-BENCHMARK(BM_SaveAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveAgain, real, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveAgain, synthetic, false)->Unit(benchmark::kMillisecond);
 
-const BuffArc &savedBody()
+const BuffArc &savedBody(bool real)
 {
-    static BuffArc arc(30000000, 1 << 20);
+    static BuffArc arcs[2] = {BuffArc(30000000, 1 << 20), BuffArc(30000000, 1 << 20)};
+    BuffArc &arc = arcs[real];
     if (arc.size() == 0) {
         arc.version = 3;
-        plane()->saveBody(arc, nullptr, nullptr);
+        plane(real)->saveBody(arc, nullptr, nullptr);
     }
     return arc;
 }
 
-void BM_Load(benchmark::State &state)
+void BM_Load(benchmark::State &state, bool real)
 {
+    if (real && photo(true).empty()) {
+        state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
+        return;
+    }
     // readBody alone: the archive copy and the bitmap's end are not timed.
-    const BuffArc &body = savedBody();
+    const BuffArc &body = savedBody(real);
     for (auto _ : state) {
         state.PauseTiming();
         auto in = std::make_unique<BuffArc>(body.size(), 1 << 20);
@@ -211,14 +263,19 @@ void BM_Load(benchmark::State &state)
         in.reset();
         state.ResumeTiming();
     }
-    note(state);
+    note(state, real);
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, real, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, synthetic, false)->Unit(benchmark::kMillisecond);
 
-void BM_LoadAndRead(benchmark::State &state)
+void BM_LoadAndRead(benchmark::State &state, bool real)
 {
+    if (real && photo(true).empty()) {
+        state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
+        return;
+    }
     // Loading leaves packable tiles packed; reading every sample decodes them.
-    const BuffArc &body = savedBody();
+    const BuffArc &body = savedBody(real);
     Plane8 out(kWidth, kHeight, 0);
     for (auto _ : state) {
         BuffArc in(body.size(), 1 << 20);
@@ -230,9 +287,10 @@ void BM_LoadAndRead(benchmark::State &state)
         b.readRect8Impl({0, 0}, {0, 0}, kWidth, kHeight, out);
         benchmark::DoNotOptimize(out.data);
     }
-    note(state);
+    note(state, real);
 }
-BENCHMARK(BM_LoadAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAndRead, real, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAndRead, synthetic, false)->Unit(benchmark::kMillisecond);
 
 // Collects MB/s per benchmark for the summary.
 class Summary : public benchmark::ConsoleReporter {
@@ -242,8 +300,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             auto it = r.counters.find("bytes_per_second");
-            if (it != r.counters.end())
-                rates[r.benchmark_name()] = it->second.value / 1e6;
+            if (it != r.counters.end() && !qzbench::runKey(r).empty())
+                rates[qzbench::runKey(r)] = it->second.value / 1e6;
         }
     }
 };
@@ -255,10 +313,22 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     Summary reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double mem = rates.count("BM_Memcpy") ? rates["BM_Memcpy"] : 0;
-    std::printf("\n6000 x 4000 8-bit plane, photo-like samples (%.0f raw bytes)\n", kRaw);
-    for (const auto &r : rates)
-        std::printf("  %-22s %9.1f MB/s  %6.3f x memcpy\n", r.first.c_str(), r.second, mem > 0 ? r.second / mem : 0.0);
+    std::printf("\n6000 x 4000 8-bit plane (%.0f raw bytes)\n", kRaw);
+    for (const auto &r : rates) {
+        const std::string set = r.first.substr(r.first.find('/'));
+        const double mem = rates.count("BM_Memcpy" + set) ? rates["BM_Memcpy" + set] : 0;
+        std::printf("  %-34s %9.1f MB/s  %6.3f x memcpy\n", r.first.c_str(), r.second, mem > 0 ? r.second / mem : 0.0);
+    }
+    for (const char *set : {"/real", "/synthetic"}) {
+        const std::string n = set;
+        const double z = rates.count("BM_ZlibUncompressTiles" + n) ? rates["BM_ZlibUncompressTiles" + n] : 0;
+        const double zc = rates.count("BM_Zlib1Tiles" + n) ? rates["BM_Zlib1Tiles" + n] : 0;
+        auto rate = [&](const char *b) { return rates.count(b + n) ? rates[b + n] : 0.0; };
+        std::printf("  ratios%-11s load and read / zlib-1 uncompress %6.2f   load / zlib-1 uncompress %6.2f   "
+                    "first save / zlib-1 compress %6.2f\n",
+                    set, z > 0 ? rate("BM_LoadAndRead") / z : 0.0, z > 0 ? rate("BM_Load") / z : 0.0,
+                    zc > 0 ? rate("BM_SaveFirst") / zc : 0.0);
+    }
     for (const auto &s : shares)
         std::printf("  %-22s %6.1f %% of raw\n", s.first.c_str(), 100.0 * s.second);
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #include "framework/bitmap/jpeg/JpegPlanes.h"
 
 #include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/jpeg/Interleave_p.h"
 #include "framework/bitmap/jpeg/JpegArchive.h"
 #include "framework/bitmap/jpeg/Serializer.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
@@ -15,6 +16,26 @@
 #include <vector>
 
 namespace QZ {
+
+// The plain row moves, the definition the vector ones in Interleave_sse2.cpp
+// must match.
+namespace jpegrows {
+
+void splitPlain(const uint8_t *pixels, int width, int n, uint8_t *const *rows)
+{
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < n; ++c)
+            rows[c][x] = pixels[x * n + c];
+}
+
+void joinPlain(uint8_t *pixels, int width, int n, const uint8_t *const *rows)
+{
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < n; ++c)
+            pixels[x * n + c] = rows[c][x];
+}
+
+} // namespace jpegrows
 
 namespace {
 
@@ -95,31 +116,25 @@ public:
     uint8_t *row(int plane, int r) { return planes_[plane].data + static_cast<size_t>(r) * width_; }
     void split(const uint8_t *pixels, int r)
     {
-        switch (count_) {
-        case 1:
+        if (count_ == 1) {
             std::memcpy(row(0, r), pixels, static_cast<size_t>(width_));
-            break;
-        case 3:
-            splitN<3>(pixels, r);
-            break;
-        default:
-            splitN<4>(pixels, r);
-            break;
+            return;
         }
+        uint8_t *rows[4];
+        for (int c = 0; c < count_; ++c)
+            rows[c] = row(c, r);
+        jpegrows::sse2::split(pixels, width_, count_, rows);
     }
     void join(uint8_t *pixels, int r)
     {
-        switch (count_) {
-        case 1:
+        if (count_ == 1) {
             std::memcpy(pixels, row(0, r), static_cast<size_t>(width_));
-            break;
-        case 3:
-            joinN<3>(pixels, r);
-            break;
-        default:
-            joinN<4>(pixels, r);
-            break;
+            return;
         }
+        const uint8_t *rows[4];
+        for (int c = 0; c < count_; ++c)
+            rows[c] = row(c, r);
+        jpegrows::sse2::join(pixels, width_, count_, rows);
     }
     void store(FBitmap *const *targets, int y0, int rows)
     {
@@ -137,29 +152,6 @@ public:
     }
 
 private:
-    // The component count fixed at compile time, so that the inner loop
-    // keeps its rows in registers.
-    template <int N>
-    void splitN(const uint8_t *pixels, int r)
-    {
-        uint8_t *rows[N];
-        for (int c = 0; c < N; ++c)
-            rows[c] = row(c, r);
-        for (int x = 0; x < width_; ++x, pixels += N)
-            for (int c = 0; c < N; ++c)
-                rows[c][x] = pixels[c];
-    }
-    template <int N>
-    void joinN(uint8_t *pixels, int r)
-    {
-        const uint8_t *rows[N];
-        for (int c = 0; c < N; ++c)
-            rows[c] = row(c, r);
-        for (int x = 0; x < width_; ++x, pixels += N)
-            for (int c = 0; c < N; ++c)
-                pixels[c] = rows[c][x];
-    }
-
     int width_;
     int count_;
     Plane8 planes_[4];

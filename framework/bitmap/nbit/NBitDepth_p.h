@@ -8,6 +8,7 @@
 #include "framework/tiles/PixBlk.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace QZ {
 namespace nbit {
@@ -58,6 +59,17 @@ struct Depth<Tile1> {
         else
             t.block[i >> 3] = static_cast<uint8_t>(t.block[i >> 3] & ~bit);
     }
+    // n samples from sample i on, as sample and store give them.
+    static void samples(const Tile1 &t, int i, int n, uint16_t *out)
+    {
+        for (int j = 0; j < n; ++j)
+            out[j] = sample(t, i + j);
+    }
+    static void stores(Tile1 &t, int i, int n, const uint16_t *w)
+    {
+        for (int j = 0; j < n; ++j)
+            store(t, i + j, w[j]);
+    }
 };
 
 template <>
@@ -81,6 +93,18 @@ struct Depth<Tile8> {
     }
     static uint16_t sample(const Tile8 &t, int i) { return static_cast<uint16_t>(t.data()[i] * 257); }
     static void store(Tile8 &t, int i, unsigned w) { t.data()[i] = static_cast<uint8_t>(w >> 8); }
+    static void samples(const Tile8 &t, int i, int n, uint16_t *out)
+    {
+        const uint8_t *d = t.data() + i;
+        for (int j = 0; j < n; ++j)
+            out[j] = static_cast<uint16_t>(d[j] * 257);
+    }
+    static void stores(Tile8 &t, int i, int n, const uint16_t *w)
+    {
+        uint8_t *d = t.data() + i;
+        for (int j = 0; j < n; ++j)
+            d[j] = static_cast<uint8_t>(w[j] >> 8);
+    }
 };
 
 template <>
@@ -104,6 +128,14 @@ struct Depth<Tile16> {
     }
     static uint16_t sample(const Tile16 &t, int i) { return t.data()[i]; }
     static void store(Tile16 &t, int i, unsigned w) { t.data()[i] = static_cast<uint16_t>(w); }
+    static void samples(const Tile16 &t, int i, int n, uint16_t *out)
+    {
+        std::memcpy(out, t.data() + i, static_cast<size_t>(n) * 2);
+    }
+    static void stores(Tile16 &t, int i, int n, const uint16_t *w)
+    {
+        std::memcpy(t.data() + i, w, static_cast<size_t>(n) * 2);
+    }
 };
 
 // A uniform tile of a 16-bit value into a record of either 16 or 8 bits.

@@ -130,8 +130,7 @@ void FBitmapNBit<Tile, Bits>::writeSpanImpl(Point at, int count, const uint16_t 
             Tile &t = sb.tiles[k];
             Depth<Tile>::makeWritable(t);
             const int base = (at.y % 64) * 64 + tx % 64;
-            for (int i = 0; i < tn; ++i)
-                Depth<Tile>::store(t, base + i, row[i]);
+            Depth<Tile>::stores(t, base, tn, row);
             t.modified = 1;
             Depth<Tile>::checkUniform(t);
             row += tn;
@@ -183,8 +182,7 @@ void FBitmapNBit<Tile, Bits>::readSpanImpl(Point at, int count, uint16_t *const 
                 fill16(row, t.value, tn);
             } else {
                 const int base = (at.y % 64) * 64 + tx % 64;
-                for (int i = 0; i < tn; ++i)
-                    row[i] = Depth<Tile>::sample(t, base + i);
+                Depth<Tile>::samples(t, base, tn, row);
             }
             row += tn;
         });

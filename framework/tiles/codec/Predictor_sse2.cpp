@@ -7,8 +7,8 @@
 // with D[0] (the first column's step) in front, added to the row above; all
 // modulo the sample range, as the plain decoder computes. An escape replaces
 // its sample: the sum runs with a residual of 0 there, and the difference
-// between the escaped sample and the sum's value is then added to the sample
-// and every one after it in the row, escapes taken left to right.
+// between the escaped sample and the sum's value there is added to the sample
+// and every one after it up to the row's next escape.
 //
 // Encoding. Eight residuals at a time give their magnitude counts (for each
 // width, how many it would escape) and whether each sample equals its left
@@ -41,21 +41,6 @@ constexpr int kCodeRoom = 16 + 64 * 64 + 16;
 inline int64_t packedBytes8(int64_t c, int k) { return (c * k + 7) / 8; }
 inline int64_t packedBytes16(int64_t c, int k) { return (c * k + 15) / 16 * 2; }
 
-// 0 for the first 64 entries, all ones for the next 64: loaded at 64 - c, a
-// row's mask of the positions from c on.
-struct SuffixMasks {
-    alignas(16) uint8_t b[128];
-    alignas(16) uint16_t w[128];
-    constexpr SuffixMasks() : b(), w()
-    {
-        for (int i = 64; i < 128; ++i) {
-            b[i] = 0xFF;
-            w[i] = 0xFFFF;
-        }
-    }
-};
-constexpr SuffixMasks kSuffix{};
-
 // Eight codes of K bits (the low 8K bits of each 64-bit lane) spread to
 // eight bytes: halves of four codes to the two 32-bit halves, then pairs to
 // 16-bit lanes, then single codes to bytes. Bits a shift moves across a lane
@@ -74,12 +59,51 @@ inline __m128i spreadCodes(__m128i u)
 // Unpacks count codes of K bits into bytes, reading (count * K + 7) / 8
 // bytes: eight codes take K bytes, loaded as one word while a whole word lies
 // inside the codes, two groups at a time.
+// Widths 2 and 4 pack whole codes in each byte: sixteen bytes give 64 or 32
+// codes by masks and shifts, interleaved back into code order. Returns the
+// groups of eight codes done (every code of them inside count).
+template <int K>
+inline int unpackWhole(uint8_t *codes, const uint8_t *p, int count)
+{
+    const int per = 128 / K; // codes from sixteen bytes
+    int j = 0;
+    if constexpr (K == 2) {
+        const __m128i m = _mm_set1_epi8(3);
+        for (; j + per <= count; j += per, p += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i c0 = _mm_and_si128(x, m), c1 = _mm_and_si128(_mm_srli_epi16(x, 2), m);
+            const __m128i c2 = _mm_and_si128(_mm_srli_epi16(x, 4), m), c3 = _mm_and_si128(_mm_srli_epi16(x, 6), m);
+            const __m128i a0 = _mm_unpacklo_epi8(c0, c1), a1 = _mm_unpackhi_epi8(c0, c1);
+            const __m128i b0 = _mm_unpacklo_epi8(c2, c3), b1 = _mm_unpackhi_epi8(c2, c3);
+            __m128i *to = reinterpret_cast<__m128i *>(codes + j);
+            _mm_storeu_si128(to, _mm_unpacklo_epi16(a0, b0));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(a0, b0));
+            _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(a1, b1));
+            _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(a1, b1));
+        }
+    } else if constexpr (K == 4) {
+        const __m128i m = _mm_set1_epi8(15);
+        for (; j + per <= count; j += per, p += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i lo = _mm_and_si128(x, m), hi = _mm_and_si128(_mm_srli_epi16(x, 4), m);
+            __m128i *to = reinterpret_cast<__m128i *>(codes + j);
+            _mm_storeu_si128(to, _mm_unpacklo_epi8(lo, hi));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(lo, hi));
+        }
+    }
+    (void)codes;
+    (void)p;
+    (void)count;
+    (void)per;
+    return j / 8;
+}
+
 template <int K>
 void unpackBytes(uint8_t *codes, const uint8_t *p, int count)
 {
     const int64_t bytes = packedBytes8(count, K);
     const int groups = count / 8;
-    int g = 0;
+    int g = K == 2 || K == 4 ? unpackWhole<K>(codes, p, count) : 0;
     for (; g + 2 <= groups && (g + 1) * K + 8 <= bytes; g += 2) {
         const __m128i u = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + g * K)),
                                              _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + (g + 1) * K)));
@@ -120,51 +144,69 @@ inline __m128i prefixBytes(__m128i x)
 }
 
 // Builds one row from the 63 codes at codes[1..63] (codes[0] is not used)
-// with d0 in front, onto above (null for the first row); returns the
-// positions of its escapes, bit c for column c.
-inline uint64_t row8(uint8_t *out, const uint8_t *above, const uint8_t *codes, uint8_t d0, __m128i bias,
-                     __m128i escape)
+// with d0 in front, onto above (null for the first row), taking the row's
+// escaped samples in column order; throws when the data holds fewer than the
+// row needs.
+//
+// An escape sets its sample outright, so the amount it moves the rest of the
+// row by (its sample less what the sum gave there) does not depend on the
+// escapes before it: each escape's amount is computed at once, and carried
+// to the columns after it, up to the next escape, by a prefix scan.
+inline void row8(uint8_t *out, const uint8_t *above, const uint8_t *codes, uint8_t d0, __m128i bias, __m128i escape,
+                 const uint8_t *&esc, const uint8_t *end)
 {
-    __m128i v[4];
+    __m128i v[4], m[4];
     uint64_t escapes = 0;
+    const __m128i notFirst = _mm_slli_si128(_mm_set1_epi8(-1), 1);
     for (int l = 0; l < 4; ++l) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 16 * l));
-        const __m128i e = _mm_cmpeq_epi8(c, escape);
-        escapes |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(e))) << (16 * l);
-        v[l] = _mm_andnot_si128(e, _mm_sub_epi8(c, bias));
+        m[l] = _mm_cmpeq_epi8(c, escape);
+        v[l] = _mm_andnot_si128(m[l], _mm_sub_epi8(c, bias));
     }
-    const __m128i notFirst = _mm_slli_si128(_mm_set1_epi8(-1), 1);
+    m[0] = _mm_and_si128(m[0], notFirst);
+    for (int l = 0; l < 4; ++l)
+        escapes |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m[l]))) << (16 * l);
     v[0] = _mm_or_si128(_mm_and_si128(v[0], notFirst), _mm_cvtsi32_si128(d0));
     v[0] = prefixBytes(v[0]);
     v[1] = _mm_add_epi8(prefixBytes(v[1]), lastByteEverywhere(v[0]));
     v[2] = _mm_add_epi8(prefixBytes(v[2]), lastByteEverywhere(v[1]));
     v[3] = _mm_add_epi8(prefixBytes(v[3]), lastByteEverywhere(v[2]));
-    for (int l = 0; l < 4; ++l) {
-        if (above)
-            v[l] = _mm_add_epi8(v[l], _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 16 * l)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * l), v[l]);
-    }
-    return escapes & ~uint64_t(1);
-}
-
-// Takes the row's escaped samples in column order; throws when the data
-// holds fewer than the row needs.
-inline void fixEscapes8(uint8_t *row, uint64_t escapes, const uint8_t *&esc, const uint8_t *end)
-{
-    if (!escapes)
-        return;
-    if (__builtin_popcountll(escapes) > end - esc)
-        QZGlobal::throwError(ErrBadData);
-    do {
-        const int c = __builtin_ctzll(escapes);
-        escapes &= escapes - 1;
-        const __m128i delta = _mm_set1_epi8(static_cast<char>(static_cast<uint8_t>(*esc++ - row[c])));
-        for (int l = c >> 4; l < 4; ++l) {
-            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kSuffix.b + 64 - c + 16 * l));
-            __m128i *at = reinterpret_cast<__m128i *>(row + 16 * l);
-            _mm_storeu_si128(at, _mm_add_epi8(_mm_loadu_si128(at), _mm_and_si128(m, delta)));
+    __m128i a[4];
+    for (int l = 0; l < 4; ++l)
+        a[l] = above ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 16 * l)) : _mm_setzero_si128();
+    if (escapes) {
+        // A row escapes at most 63 samples: the count matters near the end.
+        if (end - esc < 64 && __builtin_popcountll(escapes) > end - esc)
+            QZGlobal::throwError(ErrBadData);
+        // From a local pointer: the byte stores could otherwise reach the
+        // caller's, which would then go through memory on every escape.
+        alignas(16) uint8_t taken[64] = {};
+        const uint8_t *from = esc;
+        do {
+            taken[__builtin_ctzll(escapes)] = *from++;
+            escapes &= escapes - 1;
+        } while (escapes);
+        esc = from;
+        __m128i carry = _mm_setzero_si128();
+        for (int l = 0; l < 4; ++l) {
+            const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i *>(taken + 16 * l));
+            __m128i e = m[l];
+            __m128i t = _mm_and_si128(e, _mm_sub_epi8(_mm_sub_epi8(x, a[l]), v[l]));
+            t = _mm_or_si128(t, _mm_andnot_si128(e, _mm_slli_si128(t, 1)));
+            e = _mm_or_si128(e, _mm_slli_si128(e, 1));
+            t = _mm_or_si128(t, _mm_andnot_si128(e, _mm_slli_si128(t, 2)));
+            e = _mm_or_si128(e, _mm_slli_si128(e, 2));
+            t = _mm_or_si128(t, _mm_andnot_si128(e, _mm_slli_si128(t, 4)));
+            e = _mm_or_si128(e, _mm_slli_si128(e, 4));
+            t = _mm_or_si128(t, _mm_andnot_si128(e, _mm_slli_si128(t, 8)));
+            e = _mm_or_si128(e, _mm_slli_si128(e, 8));
+            t = _mm_or_si128(t, _mm_andnot_si128(e, carry));
+            carry = lastByteEverywhere(t);
+            v[l] = _mm_add_epi8(v[l], t);
         }
-    } while (escapes);
+    }
+    for (int l = 0; l < 4; ++l)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * l), _mm_add_epi8(v[l], a[l]));
 }
 
 // 16-bit rows: eight registers of eight samples.
@@ -178,50 +220,58 @@ inline __m128i prefixWords(__m128i x)
     return _mm_add_epi16(x, _mm_slli_si128(x, 8));
 }
 
-inline uint64_t row16(uint16_t *out, const uint16_t *above, const uint16_t *codes, uint16_t d0, __m128i bias,
-                      __m128i escape)
+// As row8, on words.
+inline void row16(uint16_t *out, const uint16_t *above, const uint16_t *codes, uint16_t d0, __m128i bias,
+                  __m128i escape, const uint8_t *&esc, const uint8_t *end)
 {
-    __m128i v[8];
+    __m128i v[8], m[8];
     uint64_t escapes = 0;
-    for (int l = 0; l < 8; l += 2) {
-        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 8 * l));
-        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 8 * l + 8));
-        const __m128i e0 = _mm_cmpeq_epi16(c0, escape), e1 = _mm_cmpeq_epi16(c1, escape);
-        escapes |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(e0, e1)))) << (8 * l);
-        v[l] = _mm_andnot_si128(e0, _mm_sub_epi16(c0, bias));
-        v[l + 1] = _mm_andnot_si128(e1, _mm_sub_epi16(c1, bias));
-    }
     const __m128i notFirst = _mm_slli_si128(_mm_set1_epi8(-1), 2);
+    for (int l = 0; l < 8; ++l) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + 8 * l));
+        m[l] = _mm_cmpeq_epi16(c, escape);
+        v[l] = _mm_andnot_si128(m[l], _mm_sub_epi16(c, bias));
+    }
+    m[0] = _mm_and_si128(m[0], notFirst);
+    for (int l = 0; l < 8; l += 2)
+        escapes |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(m[l], m[l + 1]))))
+                   << (8 * l);
     v[0] = _mm_or_si128(_mm_and_si128(v[0], notFirst), _mm_cvtsi32_si128(d0));
     v[0] = prefixWords(v[0]);
     for (int l = 1; l < 8; ++l)
         v[l] = _mm_add_epi16(prefixWords(v[l]), lastWordEverywhere(v[l - 1]));
-    for (int l = 0; l < 8; ++l) {
-        if (above)
-            v[l] = _mm_add_epi16(v[l], _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 8 * l)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8 * l), v[l]);
-    }
-    return escapes & ~uint64_t(1);
-}
-
-inline void fixEscapes16(uint16_t *row, uint64_t escapes, const uint8_t *&esc, const uint8_t *end)
-{
-    if (!escapes)
-        return;
-    if (2 * static_cast<int64_t>(__builtin_popcountll(escapes)) > end - esc)
-        QZGlobal::throwError(ErrBadData);
-    do {
-        const int c = __builtin_ctzll(escapes);
-        escapes &= escapes - 1;
-        const uint16_t x = LE::get16(esc);
-        esc += 2;
-        const __m128i delta = _mm_set1_epi16(static_cast<short>(static_cast<uint16_t>(x - row[c])));
-        for (int l = c >> 3; l < 8; ++l) {
-            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kSuffix.w + 64 - c + 8 * l));
-            __m128i *at = reinterpret_cast<__m128i *>(row + 8 * l);
-            _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), _mm_and_si128(m, delta)));
+    __m128i a[8];
+    for (int l = 0; l < 8; ++l)
+        a[l] = above ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 8 * l)) : _mm_setzero_si128();
+    if (escapes) {
+        if (end - esc < 128 && 2 * static_cast<int64_t>(__builtin_popcountll(escapes)) > end - esc)
+            QZGlobal::throwError(ErrBadData);
+        alignas(16) uint16_t taken[64] = {};
+        const uint8_t *from = esc;
+        do {
+            taken[__builtin_ctzll(escapes)] = LE::get16(from);
+            from += 2;
+            escapes &= escapes - 1;
+        } while (escapes);
+        esc = from;
+        __m128i carry = _mm_setzero_si128();
+        for (int l = 0; l < 8; ++l) {
+            const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i *>(taken + 8 * l));
+            __m128i e = m[l];
+            __m128i t = _mm_and_si128(e, _mm_sub_epi16(_mm_sub_epi16(x, a[l]), v[l]));
+            t = _mm_or_si128(t, _mm_andnot_si128(e, _mm_slli_si128(t, 2)));
+            e = _mm_or_si128(e, _mm_slli_si128(e, 2));
+            t = _mm_or_si128(t, _mm_andnot_si128(e, _mm_slli_si128(t, 4)));
+            e = _mm_or_si128(e, _mm_slli_si128(e, 4));
+            t = _mm_or_si128(t, _mm_andnot_si128(e, _mm_slli_si128(t, 8)));
+            e = _mm_or_si128(e, _mm_slli_si128(e, 8));
+            t = _mm_or_si128(t, _mm_andnot_si128(e, carry));
+            carry = lastWordEverywhere(t);
+            v[l] = _mm_add_epi16(v[l], t);
         }
-    } while (escapes);
+    }
+    for (int l = 0; l < 8; ++l)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8 * l), _mm_add_epi16(v[l], a[l]));
 }
 
 // The block's shape and head, checked as the plain decoder checks them;
@@ -260,7 +310,7 @@ void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int length)
     const __m128i vescape = _mm_set1_epi8(static_cast<char>(escape));
 
     // First row: a prefix sum from the first sample.
-    fixEscapes8(out, row8(out, nullptr, codes - 1, data[1], vbias, vescape), esc, end);
+    row8(out, nullptr, codes - 1, data[1], vbias, vescape, esc, end);
     // First column, against the sample above.
     uint8_t column[64];
     column[0] = out[0];
@@ -279,7 +329,7 @@ void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int length)
     for (int r = 1; r < h; ++r, rowCodes += kW - 1) {
         uint8_t *row = out + r * kW;
         const uint8_t d0 = static_cast<uint8_t>(column[r] - column[r - 1]);
-        fixEscapes8(row, row8(row, row - kW, rowCodes, d0, vbias, vescape), esc, end);
+        row8(row, row - kW, rowCodes, d0, vbias, vescape, esc, end);
     }
 }
 
@@ -297,7 +347,7 @@ void decodePredictor64(int h, uint16_t *out, const uint8_t *data, int length)
     const __m128i vbias = _mm_set1_epi16(static_cast<short>(bias));
     const __m128i vescape = _mm_set1_epi16(static_cast<short>(escape));
 
-    fixEscapes16(out, row16(out, nullptr, codes - 1, LE::get16(data + 1), vbias, vescape), esc, end);
+    row16(out, nullptr, codes - 1, LE::get16(data + 1), vbias, vescape, esc, end);
     uint16_t column[64];
     column[0] = out[0];
     for (int r = 1; r < h; ++r) {
@@ -315,7 +365,7 @@ void decodePredictor64(int h, uint16_t *out, const uint8_t *data, int length)
     for (int r = 1; r < h; ++r, rowCodes += kW - 1) {
         uint16_t *row = out + r * kW;
         const uint16_t d0 = static_cast<uint16_t>(column[r] - column[r - 1]);
-        fixEscapes16(row, row16(row, row - kW, rowCodes, d0, vbias, vescape), esc, end);
+        row16(row, row - kW, rowCodes, d0, vbias, vescape, esc, end);
     }
 }
 
@@ -378,17 +428,6 @@ inline void rowResiduals(const uint8_t *row, const uint8_t *above, int16_t *out,
     const __m128i r = residuals8(row, above, 56, left);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 55), r);
     counts.add(r, left, _mm_slli_si128(all, 2));
-}
-
-// Where residual j of a 64-wide block of h rows lies, in predictor order.
-inline int positionOf(int j, int h)
-{
-    if (j < kW - 1)
-        return j + 1;
-    if (j < kW - 1 + h - 1)
-        return (j - (kW - 2)) * kW;
-    const int q = j - (kW - 1) - (h - 1);
-    return (q / (kW - 1) + 1) * kW + q % (kW - 1) + 1;
 }
 
 // Eight codes of K bits, one per byte of each 64-bit lane, packed into the
@@ -488,6 +527,8 @@ int encodePredictor64(int h, const uint8_t *s, const int16_t *residuals, uint8_t
     // Codes: residual + limit inside the range, the escape code outside it,
     // with the escaped samples in code order.
     alignas(16) uint8_t codes[64 * 64 + 32];
+    // Which codes escape, bit j for code j (little-endian words).
+    uint16_t outsideBits[64 * 64 / 16 + 8] = {};
     const __m128i limit = _mm_set1_epi16(static_cast<short>((1 << (k - 1)) - 1));
     const __m128i escape = _mm_set1_epi16(static_cast<short>((1 << k) - 1));
     for (int j = 0; j < count; j += 16) {
@@ -502,11 +543,29 @@ int encodePredictor64(int h, const uint8_t *s, const int16_t *residuals, uint8_t
         unsigned outside = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(o0, o1)));
         if (count - j < 16)
             outside &= (1u << (count - j)) - 1;
-        while (outside) {
-            *esc++ = s[positionOf(j + __builtin_ctz(outside), h)];
-            outside &= outside - 1;
-        }
+        outsideBits[j / 16] = static_cast<uint16_t>(outside);
     }
+    // The escaped samples, segment by segment of predictor order: the first
+    // row, the first column, then each row from its second sample.
+    auto bitsAt = [&](int a, int n) {
+        uint64_t lo, hi;
+        std::memcpy(&lo, outsideBits + (a >> 6) * 4, 8);
+        std::memcpy(&hi, outsideBits + (a >> 6) * 4 + 4, 8);
+        const int shift = a & 63;
+        const uint64_t bits = shift ? (lo >> shift) | (hi << (64 - shift)) : lo;
+        return bits & ((uint64_t(1) << n) - 1);
+    };
+    auto take = [&](uint64_t bits, const uint8_t *from) {
+        while (bits) {
+            *esc++ = from[__builtin_ctzll(bits)];
+            bits &= bits - 1;
+        }
+    };
+    take(bitsAt(0, kW - 1), s + 1);
+    for (uint64_t column = h > 1 ? bitsAt(kW - 1, h - 1) : 0; column; column &= column - 1)
+        *esc++ = s[(__builtin_ctzll(column) + 1) * kW];
+    for (int r = 1, a = (kW - 1) + (h - 1); r < h; ++r, a += kW - 1)
+        take(bitsAt(a, kW - 1), s + r * kW + 1);
     // Bits after the last code are 0.
     std::memset(codes + count, 0, 16);
     kBytePackers[k](codes, count, out + 2);

@@ -1,0 +1,25 @@
+#pragma once
+// The name a benchmark's summary files a run under: with repetitions, only
+// the median counts (it comes after the repetitions and replaces them);
+// other aggregates give "". The suffixes the library adds for real or
+// manual time and minimum times are left off.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace qzbench {
+
+inline std::string runKey(const benchmark::BenchmarkReporter::Run &r)
+{
+    if (r.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && r.aggregate_name != "median")
+        return "";
+    std::string name = r.run_name.str();
+    for (const char *suffix : {"/min_time:", "/real_time", "/manual_time", "/iterations:", "/repeats:"}) {
+        const size_t at = name.find(suffix);
+        if (at != std::string::npos)
+            name.resize(at);
+    }
+    return name;
+}
+
+} // namespace qzbench
