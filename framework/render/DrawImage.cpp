@@ -6,6 +6,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/display/base/ScaledRender.h"
 #include "framework/render/ImageWarp.h"
+#include "framework/render/MeshPatch.h"
 #include "framework/render/RenderStrokeFBitmap.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane8.h"
@@ -116,15 +117,22 @@ void sampleNearest(SampleContext &c, float sx, float sy, int offset)
         c.out[k][offset] = static_cast<uint8_t>(c.planes[k]->getSample(p) >> 8);
 }
 
-// The source point of a crossing, from its edge and parameter.
-FPt sourcePoint(const RowCrossing &x, int w, int h)
+// The source area a quadrilateral or mesh cell shows: its corners 0 and 2
+// in source pixels.
+struct SourceRect {
+    float u0, v0, u1, v1;
+};
+
+// The source point of a crossing, from its edge and parameter: edge 0 runs
+// along the top, 1 down the right side, 2 back along the bottom, 3 up the
+// left side.
+FPt sourcePoint(const RowCrossing &x, const SourceRect &r)
 {
-    const float W = static_cast<float>(w - 1), H = static_cast<float>(h - 1);
     switch (x.index) {
-    case 0: return FPt(x.t * W, 0);
-    case 1: return FPt(W, x.t * H);
-    case 2: return FPt((1 - x.t) * W, H);
-    default: return FPt(0, (1 - x.t) * H);
+    case 0: return FPt(r.u0 + x.t * (r.u1 - r.u0), r.v0);
+    case 1: return FPt(r.u1, r.v0 + x.t * (r.v1 - r.v0));
+    case 2: return FPt(r.u1 - x.t * (r.u1 - r.u0), r.v1);
+    default: return FPt(r.u0, r.v1 - x.t * (r.v1 - r.v0));
     }
 }
 
@@ -255,24 +263,17 @@ int rowCrossings(const ImageEdge *edges, int count, float y, RowCrossing *out)
     return m;
 }
 
-bool mapBitmapToQuad(const TmpPolygon<float> &quad, FBitmap *source, Plane8Set &planes, Plane8 &mask, FPt &origin,
-                     bool nearest, const IntRect &clip)
+namespace {
+
+// The footprint of a shape with these bounds: rounded down and clipped; a
+// whole-numbered far side ends it a pixel earlier, unless the clip has cut
+// that side off already (the last column is then a real one).
+bool footprint(float minX, float minY, float maxX, float maxY, const IntRect &clip, IntRect &out)
 {
-    if (!source || quad.count < 4 || !masksFit(source))
-        return false;
-    float minX = quad.items[0].x, maxX = minX, minY = quad.items[0].y, maxY = minY;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, quad.items[i].x);
-        maxX = std::max(maxX, quad.items[i].x);
-        minY = std::min(minY, quad.items[i].y);
-        maxY = std::max(maxY, quad.items[i].y);
-    }
     if (!(minX >= -1e8f && maxX <= 1e8f && minY >= -1e8f && maxY <= 1e8f))
         return false;
     int left = static_cast<int>(std::floor(minX)), top = static_cast<int>(std::floor(minY));
     int right = static_cast<int>(std::floor(maxX)), bottom = static_cast<int>(std::floor(maxY));
-    // A whole-numbered far side ends the footprint a pixel earlier, unless
-    // the clip has cut it off already (that column is then a real one).
     const bool dropColumn = right <= clip.right && std::floor(maxX) == maxX;
     const bool dropRow = bottom <= clip.bottom && std::floor(maxY) == maxY;
     left = std::max(left, clip.left);
@@ -281,23 +282,19 @@ bool mapBitmapToQuad(const TmpPolygon<float> &quad, FBitmap *source, Plane8Set &
     bottom = std::min(bottom, clip.bottom);
     if (left > right || top > bottom)
         return false;
-    int width = right - left + 1, height = bottom - top + 1;
-    if (dropColumn && width > 1)
-        --width;
-    if (dropRow && height > 1)
-        --height;
-    origin = FPt(static_cast<float>(left), static_cast<float>(top));
+    if (dropColumn && right > left)
+        --right;
+    if (dropRow && bottom > top)
+        --bottom;
+    out = IntRect(left, top, right, bottom);
+    return true;
+}
 
-    ImageEdge edges[4];
-    int edgeCount = 0;
-    for (int i = 0; i < 4; ++i) {
-        const FPt a = quad.items[i], b = quad.items[(i + 1) & 3];
-        if (a.y == b.y)
-            continue;
-        edges[edgeCount++] = ImageEdge{a.x - origin.x, a.y - origin.y, b.x - origin.x, b.y - origin.y, i};
-    }
-
-    SampleContext c{};
+// The sampling context over the source and fresh footprint planes.
+bool prepareFootprint(FBitmap *source, const IntRect &area, Plane8Set &planes, Plane8 &mask, SampleContext &c)
+{
+    const int width = area.right - area.left + 1, height = area.bottom - area.top + 1;
+    c = SampleContext{};
     c.planeCount = source->childCount();
     if (c.planeCount <= 0) {
         c.planeCount = 1;
@@ -326,14 +323,151 @@ bool mapBitmapToQuad(const TmpPolygon<float> &quad, FBitmap *source, Plane8Set &
     mask = Plane8(width, height, 0);
     mask.allocate(true);
     c.cov = mask.data;
+    return true;
+}
 
+// The edges of four corners relative to origin, horizontal ones left out.
+int buildEdges(const FPt *corners, FPt origin, ImageEdge *edges)
+{
+    int n = 0;
+    for (int i = 0; i < 4; ++i) {
+        const FPt a = corners[i], b = corners[(i + 1) & 3];
+        if (a.y == b.y)
+            continue;
+        edges[n++] = ImageEdge{a.x - origin.x, a.y - origin.y, b.x - origin.x, b.y - origin.y, i};
+    }
+    return n;
+}
+
+// Rows first .. last of the footprint through the edges, showing r.
+void fillRows(SampleContext &c, const ImageEdge *edges, int edgeCount, int first, int last, int width,
+              const SourceRect &r, bool nearest)
+{
     RowCrossing crossings[4];
-    for (int y = 0; y < height; ++y) {
+    for (int y = first; y <= last; ++y) {
         if (rowCrossings(edges, edgeCount, static_cast<float>(y), crossings) < 2)
             continue;
-        fillSpan(c, y, width, crossings[0], crossings[1], sourcePoint(crossings[0], c.w, c.h),
-                 sourcePoint(crossings[1], c.w, c.h), nearest);
+        fillSpan(c, y, width, crossings[0], crossings[1], sourcePoint(crossings[0], r),
+                 sourcePoint(crossings[1], r), nearest);
     }
+}
+
+struct MeshWarp {
+    SampleContext *c;
+    FPt origin;
+    int width, height;
+    bool nearest;
+};
+
+void warpMeshCell(void *user, const FPt *corners, float s0, float t0, float s1, float t1)
+{
+    MeshWarp &m = *static_cast<MeshWarp *>(user);
+    FPt local[4];
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+        local[i] = FPt(corners[i].x - m.origin.x, corners[i].y - m.origin.y);
+        minX = i ? std::min(minX, local[i].x) : local[i].x;
+        maxX = i ? std::max(maxX, local[i].x) : local[i].x;
+        minY = i ? std::min(minY, local[i].y) : local[i].y;
+        maxY = i ? std::max(maxY, local[i].y) : local[i].y;
+    }
+    if (!(maxX >= 0 && minX < m.width && maxY >= 0 && minY < m.height))
+        return;
+    ImageEdge edges[4];
+    const int n = buildEdges(local, FPt(0, 0), edges);
+    const float W = static_cast<float>(m.c->w - 1), H = static_cast<float>(m.c->h - 1);
+    const SourceRect r{s0 * W, t0 * H, s1 * W, t1 * H};
+    const int first = std::max(0, static_cast<int>(std::floor(minY)));
+    const int last = std::min(m.height - 1, static_cast<int>(std::floor(maxY)));
+    fillRows(*m.c, edges, n, first, last, m.width, r, m.nearest);
+}
+
+} // namespace
+
+bool mapBitmapToQuad(const TmpPolygon<float> &quad, FBitmap *source, Plane8Set &planes, Plane8 &mask, FPt &origin,
+                     bool nearest, const IntRect &clip)
+{
+    if (!source || quad.count < 4 || !masksFit(source))
+        return false;
+    float minX = quad.items[0].x, maxX = minX, minY = quad.items[0].y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, quad.items[i].x);
+        maxX = std::max(maxX, quad.items[i].x);
+        minY = std::min(minY, quad.items[i].y);
+        maxY = std::max(maxY, quad.items[i].y);
+    }
+    IntRect area;
+    SampleContext c;
+    if (!footprint(minX, minY, maxX, maxY, clip, area) || !prepareFootprint(source, area, planes, mask, c))
+        return false;
+    origin = FPt(static_cast<float>(area.left), static_cast<float>(area.top));
+    ImageEdge edges[4];
+    const int n = buildEdges(quad.items, origin, edges);
+    fillRows(c, edges, n, 0, planes.height - 1, planes.width,
+             SourceRect{0, 0, static_cast<float>(c.w - 1), static_cast<float>(c.h - 1)}, nearest);
+    return true;
+}
+
+void evalPatch(const MeshPatch &patch, float v, float u, float &outX, float &outY)
+{
+    const float bu[4] = {(1 - u) * (1 - u) * (1 - u), 3 * u * (1 - u) * (1 - u), 3 * u * u * (1 - u), u * u * u};
+    const float bv[4] = {(1 - v) * (1 - v) * (1 - v), 3 * v * (1 - v) * (1 - v), 3 * v * v * (1 - v), v * v * v};
+    float x = 0, y = 0;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            const float w = bv[row] * bu[col];
+            x += w * patch.points[row * 4 + col].x;
+            y += w * patch.points[row * 4 + col].y;
+        }
+    outX = x;
+    outY = y;
+}
+
+void walkMeshCells(const MeshPatch *grid, int columns, int rows, int across, int down, MeshCellCallback callback,
+                   void *user)
+{
+    if (!grid || columns <= 0 || rows <= 0 || across <= 0 || down <= 0)
+        return;
+    std::vector<FPt> previous(static_cast<size_t>(across) + 1), current(static_cast<size_t>(across) + 1);
+    for (int i = 0; i <= down; ++i) {
+        const float v = static_cast<float>(i) * rows / down;
+        const int row = std::min(rows - 1, static_cast<int>(static_cast<int64_t>(i) * rows / down));
+        for (int k = 0; k <= across; ++k) {
+            const float u = static_cast<float>(k) * columns / across;
+            const int col = std::min(columns - 1, static_cast<int>(static_cast<int64_t>(k) * columns / across));
+            evalPatch(grid[row * columns + col], v - row, u - col, current[k].x, current[k].y);
+        }
+        if (i > 0)
+            for (int k = 0; k < across; ++k) {
+                const FPt corners[4] = {previous[k], previous[k + 1], current[k + 1], current[k]};
+                callback(user, corners, static_cast<float>(k) / across, static_cast<float>(i - 1) / down,
+                         static_cast<float>(k + 1) / across, static_cast<float>(i) / down);
+            }
+        previous.swap(current);
+    }
+}
+
+bool warpBitmapThroughMesh(const MeshPatch *mesh, int columns, int rows, FBitmap *source, Plane8Set &planes,
+                           Plane8 &mask, FPt &origin, bool nearest, const IntRect &clip)
+{
+    if (!mesh || !source || columns <= 0 || rows <= 0 || !masksFit(source))
+        return false;
+    float minX = mesh[0].points[0].x, maxX = minX, minY = mesh[0].points[0].y, maxY = minY;
+    for (int p = 0; p < columns * rows; ++p)
+        for (const FPt &q : mesh[p].points) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
+        }
+    IntRect area;
+    SampleContext c;
+    if (!footprint(minX, minY, maxX, maxY, clip, area) || !prepareFootprint(source, area, planes, mask, c))
+        return false;
+    origin = FPt(static_cast<float>(area.left), static_cast<float>(area.top));
+    MeshWarp m{&c, origin, planes.width, planes.height, nearest};
+    const int n = std::max(1, planes.width / 10);
+    walkMeshCells(mesh, columns, rows, n, n, warpMeshCell, &m);
     return true;
 }
 
@@ -370,15 +504,25 @@ void fetchSourceTiles(FBitmap *source, TileRGB16 &colourTiles, ScaledRender::Til
     }
 }
 
-void RenderStrokeFBitmap::drawImage(const MeshPatch *, const TmpPolygon<float> *quad, int, int, FBitmap *source)
+void RenderStrokeFBitmap::drawImage(const MeshPatch *grid, const TmpPolygon<float> *quad, int columns, int rows,
+                                    FBitmap *source)
 {
     if (!source)
         return;
     TmpPolygon<float> scaledQuad;
-    if (quad && scale != 1) {
-        scaledQuad = *quad;
-        scaledQuad.scale(scale);
-        quad = &scaledQuad;
+    std::vector<MeshPatch> scaledGrid;
+    if (scale != 1) {
+        if (quad) {
+            scaledQuad = *quad;
+            scaledQuad.scale(scale);
+            quad = &scaledQuad;
+        } else if (grid && columns > 0 && rows > 0) {
+            scaledGrid.assign(grid, grid + columns * rows);
+            for (MeshPatch &p : scaledGrid)
+                for (FPt &q : p.points)
+                    q *= scale;
+            grid = scaledGrid.data();
+        }
     }
     const IntRect clip(0, 0, coverage.width - 1, coverage.height - 1);
     if (clip.right < 0 || clip.bottom < 0)
@@ -388,7 +532,7 @@ void RenderStrokeFBitmap::drawImage(const MeshPatch *, const TmpPolygon<float> *
     FPt at;
     bool produced = false;
     if (!quad)
-        produced = false; // the mesh road comes with the mesh unit
+        produced = warpBitmapThroughMesh(grid, columns, rows, source, planes, m, at, false, clip);
     else if (isAxisRectangle(*quad) && source->childCount() == 3)
         produced = renderRectangle(*quad, source, planes, m, at, clip);
     else

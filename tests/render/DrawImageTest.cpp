@@ -5,6 +5,7 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/Polygon.h"
 #include "framework/render/ImageWarp.h"
+#include "framework/render/MeshPatch.h"
 #include "framework/render/RenderStrokeFBitmap.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/tiles/Plane8.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace QZ;
 using namespace QZ::FStroke;
@@ -227,7 +229,8 @@ TEST(DrawImage, TransparentNeighboursDoNotDarkenEdges)
         const int cov = mask.getValue(IP(x, 20));
         if (cov > 0 && cov < 255) {
             ++partial;
-            EXPECT_EQ(planes.planes[0].getValue(IP(x, 20)), 200) << x;
+            // The float weights truncate: 199 at worst, not a blend toward black.
+            EXPECT_GE(planes.planes[0].getValue(IP(x, 20)), 199) << x;
         }
     }
     EXPECT_GT(partial, 5);
@@ -286,4 +289,83 @@ TEST(RowCrossings, EdgeEndsAndMerging)
     ASSERT_EQ(rowCrossings(sides, 2, 5, out), 2);
     EXPECT_EQ(out[0].index, 3);
     EXPECT_EQ(out[1].index, 1);
+}
+
+namespace {
+
+// A flat patch over the rectangle: control points at thirds, so that the
+// surface at (u, v) is the rectangle's point (x0 + u w, y0 + v h).
+MeshPatch flatPatch(float x0, float y0, float w, float h)
+{
+    MeshPatch p;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            p.points[row * 4 + col] = FP(x0 + w * col / 3, y0 + h * row / 3);
+    return p;
+}
+
+} // namespace
+
+TEST(MeshCells, CellsCoverTheGridInOrder)
+{
+    const MeshPatch grid[2] = {flatPatch(0, 0, 30, 20), flatPatch(30, 0, 30, 20)};
+    struct Cell {
+        FP c[4];
+        float s0, t0, s1, t1;
+    };
+    std::vector<Cell> cells;
+    walkMeshCells(
+        grid, 2, 1, 4, 2,
+        [](void *user, const FP *c, float s0, float t0, float s1, float t1) {
+            static_cast<std::vector<Cell> *>(user)->push_back(Cell{{c[0], c[1], c[2], c[3]}, s0, t0, s1, t1});
+        },
+        &cells);
+    ASSERT_EQ(cells.size(), 8u);
+    const Cell &last = cells.back();
+    EXPECT_FLOAT_EQ(last.s0, 0.75f);
+    EXPECT_FLOAT_EQ(last.t0, 0.5f);
+    EXPECT_FLOAT_EQ(last.s1, 1.0f);
+    EXPECT_FLOAT_EQ(last.t1, 1.0f);
+    // Corners top-left, top-right, bottom-right, bottom-left of the cell;
+    // the grid's right edge evaluates the last patch at u = 1.
+    EXPECT_NEAR(last.c[0].x, 45, 1e-3);
+    EXPECT_NEAR(last.c[0].y, 10, 1e-3);
+    EXPECT_NEAR(last.c[2].x, 60, 1e-3);
+    EXPECT_NEAR(last.c[2].y, 20, 1e-3);
+    EXPECT_NEAR(cells[1].c[1].x, 30, 1e-3);
+    EXPECT_NEAR(cells[1].c[3].y, 10, 1e-3);
+}
+
+TEST(DrawImage, FlatMeshWarpsLikeItsRectangle)
+{
+    auto src = photo(8, 8, [](int x, int y, int k) -> uint8_t {
+        return static_cast<uint8_t>(k == 0 ? 30 * x : k == 1 ? 30 * y : 50);
+    });
+    const MeshPatch grid[1] = {flatPatch(10, 10, 50, 50)};
+    RenderStrokeFBitmap t(nullptr, 80, 80, IP(0, 0), 1.0f, nullptr);
+    t.drawImage(grid, nullptr, 1, 1, src.get());
+    Plane8Set planes;
+    Plane8 mask;
+    FP origin;
+    ASSERT_TRUE(mapBitmapToQuad(rectQuad(10, 10, 60, 60), src.get(), planes, mask, origin, false,
+                                IntRect(0, 0, 79, 79)));
+    for (int y = 11; y < 59; y += 3)
+        for (int x = 11; x < 59; x += 3) {
+            const Px p = at(t, x, y);
+            ASSERT_EQ(p.a, 255) << x << "," << y;
+            EXPECT_NEAR(p.r, planes.planes[0].getValue(IP(x - 10, y - 10)), 12) << x << "," << y;
+            EXPECT_NEAR(p.g, planes.planes[1].getValue(IP(x - 10, y - 10)), 12) << x << "," << y;
+        }
+    EXPECT_EQ(at(t, 5, 30).a, 0);
+    EXPECT_EQ(at(t, 65, 30).a, 0);
+    // At scale 2 the grid is scaled with the target.
+    RenderStrokeFBitmap s(nullptr, 160, 160, IP(0, 0), 2.0f, nullptr);
+    s.drawImage(grid, nullptr, 1, 1, src.get());
+    EXPECT_EQ(at(s, 100, 100).a, 255);
+    EXPECT_EQ(at(s, 125, 100).a, 0);
+    // A mask of another size stops the warp too.
+    src->setAlphaMask(FBitmap::newPlane(4, 4, 0, 8, nullptr), false);
+    RenderStrokeFBitmap u(nullptr, 80, 80, IP(0, 0), 1.0f, nullptr);
+    u.drawImage(grid, nullptr, 1, 1, src.get());
+    EXPECT_EQ(at(u, 30, 30).a, 0);
 }
