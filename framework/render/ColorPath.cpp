@@ -2,6 +2,7 @@
 #include "framework/core/Polygon.h"
 #include "framework/render/PathOps.h"
 #include "framework/render/RenderStroke.h"
+#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Base.h"
 
@@ -47,6 +48,9 @@ void RenderStroke::drawPath(const TmpPolyPolygon<float> &path, const Attr *attri
     switch (attribute->kind()) {
     case KindAttrColor:
         drawColorPath(path, *static_cast<const AttrColor *>(attribute), context);
+        break;
+    case KindAttrBitmapFrame:
+        drawFramePath(path, *static_cast<const AttrBitmapFrame *>(attribute), context);
         break;
     default:
         // Text along a path, picture frames and roads are drawn by their

@@ -24,6 +24,7 @@ struct TextMetrics;
 namespace FStroke {
 
 class Attr;
+class AttrBitmapFrame;
 class AttrColor;
 class AttrRoad;
 class Cat;
@@ -261,6 +262,15 @@ public:
 
 protected:
     void drawColorPath(const TmpPolyPolygon<float> &path, const AttrColor &attribute, void *context);
+    // The attribute's picture repeated along each polygon of the path: the
+    // chain cut into pieces at corners over 30 degrees and in the middle of
+    // later segments turning over 70 degrees within themselves, each piece
+    // given a whole number of evenly spaced copies, each copy a w x h
+    // rectangle through drawImage, turned to the bisector of the path at
+    // its station when the rotation mode (frameType) is 1. frameSizeX and
+    // frameSizeY are w and h, frameParamA the gap, frameAngle the picture's
+    // angle. Nothing without a raster.
+    void drawFramePath(const TmpPolyPolygon<float> &path, const AttrBitmapFrame &attribute, void *context);
     // Lays out and emits one line of chips; pen carries the baseline from
     // line to line. fontMetrics and leading serve a line without chips.
     // alignment is the attribute's.

@@ -313,7 +313,8 @@ private:
 TEST(ColorPath, OtherKindsAndEmptyPathsDrawNothing)
 {
     const TmpPolyPolygon<float> path = pathOf({lens()});
-    const int32_t kinds[] = {KindAttrString, KindAttrBitmap, KindAttrBitmapFrame, KindAttrRoad, 999};
+    // Picture frames have their own drawing (and their own tests).
+    const int32_t kinds[] = {KindAttrString, KindAttrBitmap, KindAttrRoad, 999};
     for (int32_t k : kinds) {
         OtherAttr a(k);
         Recorder r;
