@@ -133,8 +133,9 @@ TEST(FramePath, ClosedRectangleIsCutAtItsCorners)
     }
     // The sides' copies follow the sides.
     for (const Copy &k : r.copies)
-        if (k.centre.y == 0 && k.centre.x > 1 && k.centre.x < 99)
+        if (k.centre.y == 0 && k.centre.x > 1 && k.centre.x < 99) {
             EXPECT_NEAR(k.degrees, 0, 0.01);
+        }
 }
 
 TEST(FramePath, LaterSegmentTurningWithinItselfIsSplitInItsMiddle)
