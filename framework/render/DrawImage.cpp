@@ -37,6 +37,10 @@ struct SampleContext {
     int stride;
 };
 
+// Corners far beyond any accumulator (or no number) give no footprint; the
+// bound keeps every conversion to int defined.
+bool usable(FPt p) { return std::fabs(p.x) <= 1e8f && std::fabs(p.y) <= 1e8f; }
+
 bool masksFit(const FBitmap *source)
 {
     for (const FBitmap *m : {source->alphaMask, source->clipMask})
@@ -179,6 +183,9 @@ bool isAxisRectangle(const TmpPolygon<float> &q)
     if (q.count != 4)
         return false;
     const FPt *p = q.items;
+    for (int i = 0; i < 4; ++i)
+        if (!usable(p[i]))
+            return false; // left to the general road, which refuses it
     return p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x &&
            std::fabs(p[1].x - p[0].x) > 2 && std::fabs(p[3].y - p[0].y) > 1;
 }
@@ -270,8 +277,6 @@ namespace {
 // that side off already (the last column is then a real one).
 bool footprint(float minX, float minY, float maxX, float maxY, const IntRect &clip, IntRect &out)
 {
-    if (!(minX >= -1e8f && maxX <= 1e8f && minY >= -1e8f && maxY <= 1e8f))
-        return false;
     int left = static_cast<int>(std::floor(minX)), top = static_cast<int>(std::floor(minY));
     int right = static_cast<int>(std::floor(maxX)), bottom = static_cast<int>(std::floor(maxY));
     const bool dropColumn = right <= clip.right && std::floor(maxX) == maxX;
@@ -389,6 +394,9 @@ bool mapBitmapToQuad(const TmpPolygon<float> &quad, FBitmap *source, Plane8Set &
 {
     if (!source || quad.count < 4 || !masksFit(source))
         return false;
+    for (int i = 0; i < 4; ++i)
+        if (!usable(quad.items[i]))
+            return false;
     float minX = quad.items[0].x, maxX = minX, minY = quad.items[0].y, maxY = minY;
     for (int i = 1; i < 4; ++i) {
         minX = std::min(minX, quad.items[i].x);
@@ -455,6 +463,8 @@ bool warpBitmapThroughMesh(const MeshPatch *mesh, int columns, int rows, FBitmap
     float minX = mesh[0].points[0].x, maxX = minX, minY = mesh[0].points[0].y, maxY = minY;
     for (int p = 0; p < columns * rows; ++p)
         for (const FPt &q : mesh[p].points) {
+            if (!usable(q))
+                return false;
             minX = std::min(minX, q.x);
             maxX = std::max(maxX, q.x);
             minY = std::min(minY, q.y);

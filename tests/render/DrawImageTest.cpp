@@ -182,6 +182,18 @@ TEST(DrawImage, MaskOfAnotherSizeDrawsNothing)
             ASSERT_EQ(at(t, x, y).a, 0);
 }
 
+TEST(DrawImage, CornersBeyondAnyPixelDrawNothing)
+{
+    auto src = photo(8, 8, [](int, int, int) -> uint8_t { return 99; });
+    const float huge = 1e30f, nan = std::nanf("");
+    for (const auto &q : {rectQuad(-huge, -huge, huge, huge), rectQuad(0, 0, nan, 20),
+                          quadOf(FP(0, 0), FP(huge, 3), FP(20, 20), FP(0, 20))}) {
+        RenderStrokeFBitmap t(nullptr, 16, 16, IP(0, 0), 1.0f, nullptr);
+        t.drawImage(nullptr, &q, 0, 0, src.get());
+        EXPECT_EQ(at(t, 5, 5).a, 0);
+    }
+}
+
 TEST(DrawImage, OneBitSourceComesOutBlackAndWhite)
 {
     std::unique_ptr<FBitmap> bits(FBitmap::newPlane(16, 16, 0, 1, nullptr));
