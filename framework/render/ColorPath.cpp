@@ -2,7 +2,9 @@
 #include "framework/core/Polygon.h"
 #include "framework/render/PathOps.h"
 #include "framework/render/RenderStroke.h"
+#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/AttrColor.h"
+#include "framework/stroke/AttrString.h"
 #include "framework/stroke/Base.h"
 
 #include <cmath>
@@ -41,12 +43,17 @@ float arrowCut(float a, float b, float factor, float angle)
 void RenderStroke::drawPath(const TmpPolyPolygon<float> &path, const Attr *attribute, void *context,
                             int outlineMode)
 {
-    (void)outlineMode; // for text along the path
     if (!attribute || path.count == 0)
         return;
     switch (attribute->kind()) {
     case KindAttrColor:
         drawColorPath(path, *static_cast<const AttrColor *>(attribute), context);
+        break;
+    case KindAttrString:
+        drawTextPath(path, *static_cast<const AttrString *>(attribute), context, outlineMode);
+        break;
+    case KindAttrBitmapFrame:
+        drawFramePath(path, *static_cast<const AttrBitmapFrame *>(attribute), context);
         break;
     default:
         // Text along a path, picture frames and roads are drawn by their

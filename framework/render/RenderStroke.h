@@ -24,7 +24,9 @@ struct TextMetrics;
 namespace FStroke {
 
 class Attr;
+class AttrBitmapFrame;
 class AttrColor;
+class AttrString;
 class AttrRoad;
 class Cat;
 class Fat;
@@ -248,6 +250,10 @@ public:
     float underlineThickness;
     TmpPoint<float> underlineStart;
     TmpPoint<float> underlineEnd;
+    // Text along a path: each underlined glyph's foot, from its origin one
+    // advance along its direction, in pairs; emptied at every text and at
+    // every underline change.
+    TmpPolygon<float> underlinePath{false, 0, 64};
 
     // Mesh mapping of the unit being drawn (set by the mesh drawing): a
     // patch grid, or a quadrilateral, or neither.
@@ -261,6 +267,23 @@ public:
 
 protected:
     void drawColorPath(const TmpPolyPolygon<float> &path, const AttrColor &attribute, void *context);
+    // The attribute's picture repeated along each polygon of the path: the
+    // chain cut into pieces at corners over 30 degrees and in the middle of
+    // later segments turning over 70 degrees within themselves, each piece
+    // given a whole number of evenly spaced copies, each copy a w x h
+    // rectangle through drawImage, turned to the bisector of the path at
+    // its station when the rotation mode (frameType) is 1. frameSizeX and
+    // frameSizeY are w and h, frameParamA the gap, frameAngle the picture's
+    // angle. Nothing without a raster.
+    // The attribute's runs as one line of glyphs along the path's first
+    // chain (flattened at tolerance 1), aligned along its length, each glyph
+    // turned to the path's direction under its middle; text past the end
+    // goes on along the end tangent. Line ends are drawn like any code. A
+    // chain that flattens to two points or fewer draws nothing, not even
+    // beginText.
+    void drawTextPath(const TmpPolyPolygon<float> &path, const AttrString &attribute, void *context,
+                      int outlineMode);
+    void drawFramePath(const TmpPolyPolygon<float> &path, const AttrBitmapFrame &attribute, void *context);
     // Lays out and emits one line of chips; pen carries the baseline from
     // line to line. fontMetrics and leading serve a line without chips.
     // alignment is the attribute's.

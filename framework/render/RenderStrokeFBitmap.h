@@ -68,6 +68,15 @@ public:
                        int areaExtra, float opacity) override;
     void fillCoverage(void *context, const Plane8 &coverage, const TmpPoint<int> &position, const FStroke::Cat *cat,
                       float opacity) override;
+    // A picture composited like any primitive, without opacity of its own:
+    // an axis-aligned rectangle wider than 2 and higher than 1 pixels with
+    // a three-plane source through the scaled engine, any other
+    // quadrilateral by interpolation along its edges, without a
+    // quadrilateral the grid's warp. A grey source colours all three planes
+    // (a 1-bit one in pure black and white); other plane counts add their
+    // coverage only. Failures: ErrNoMemory.
+    void drawImage(const FStroke::MeshPatch *grid, const TmpPolygon<float> *quad, int columns, int rows,
+                   FBitmap *source) override;
 
     // Writes the accumulator into the destination, or else the context
     // bitmap: coverage into its alpha mask, and the colours into its planes

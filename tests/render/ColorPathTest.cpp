@@ -313,7 +313,9 @@ private:
 TEST(ColorPath, OtherKindsAndEmptyPathsDrawNothing)
 {
     const TmpPolyPolygon<float> path = pathOf({lens()});
-    const int32_t kinds[] = {KindAttrString, KindAttrBitmap, KindAttrBitmapFrame, KindAttrRoad, 999};
+    // Text along the path and picture frames have their own drawings (and
+    // their own tests).
+    const int32_t kinds[] = {KindAttrBitmap, KindAttrRoad, 999};
     for (int32_t k : kinds) {
         OtherAttr a(k);
         Recorder r;
