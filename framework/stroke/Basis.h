@@ -4,6 +4,7 @@
 
 namespace QZ {
 
+class FBitmap;
 class GStroke;
 
 namespace FStroke {
@@ -134,6 +135,13 @@ public:
     // segment of each path whose slot 0 holds kind (512: any) and empties
     // slot 0 of that path's other named segments.
     UndoAry *replaceAttr(const char *name, Attr *attr, int32_t kind, bool clearPlaceholders, bool wantUndo);
+    // Fills the first named (or active) segment of each path with a frame
+    // attribute on a flattened 8-bit RGB copy of bitmap (frame values as the
+    // frame attribute's constructor takes them, data/size its user data),
+    // emptying slot 0 of the path's other named segments.
+    UndoAry *setBitmapFrame(const char *name, FBitmap *bitmap, int32_t type, float sizeX, float sizeY, float width,
+                            float paramA, float paramB, float angle, bool clearPlaceholders, const void *data,
+                            int32_t size, bool wantUndo);
     // Road attributes take the next road number; others are left alone.
     void numberRoad(Attr *attr);
     void setAllMarks(uint8_t value);

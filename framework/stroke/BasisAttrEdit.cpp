@@ -1,11 +1,13 @@
 // Attribute edits of the active (or named) units: colour, bitmap frame,
 // whole attributes, the correction flag and mesh patterns. Attributes are
 // never changed in place: a clone takes the old one's slot.
+#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/AttrRoad.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/BasisEdit_p.h"
+#include "framework/stroke/Bitmap.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UndoEdit.h"
 #include "framework/stroke/UnitBez.h"
@@ -259,6 +261,79 @@ UndoAry *Basis::replaceAttr(const char *name, Attr *attr, int32_t kind, bool cle
     }
     const bool any = result->count > 0;
     if (any) {
+        invalidateViews(true);
+        result->append(new UndoGuideDirty(this));
+    }
+    return wantUndo ? result.release() : nullptr;
+}
+
+namespace {
+
+// An 8-bit RGB copy of a layer tree at offset (0, 0), with an alpha mask
+// that takes the tree's coverage; the tree keeps its offset.
+FBitmap *flatCopy(FBitmap &tree)
+{
+    std::unique_ptr<FBitmap> flat(new FBitmapRGB(tree.width, tree.height, tree.createFlags, 8, true));
+    flat->createAlphaMask(0, 8);
+    flat->setResolution(static_cast<int>(tree.resolution));
+    const FBitmap::Point was = tree.offset;
+    tree.setOffset(FBitmap::Point(0, 0), false);
+    try {
+        flat->composeFrom(BlitParam(), &tree, Array<FBitmap *>(), true, false, nullptr, nullptr);
+    } catch (...) {
+        tree.setOffset(was, false);
+        throw;
+    }
+    tree.setOffset(was, false);
+    return flat.release();
+}
+
+} // namespace
+
+UndoAry *Basis::setBitmapFrame(const char *name, FBitmap *bitmap, int32_t type, float sizeX, float sizeY, float width,
+                               float paramA, float paramB, float angle, bool clearPlaceholders, const void *data,
+                               int32_t size, bool wantUndo)
+{
+    ObjectList targets(0, 64), handled(0, 64);
+    findUnits(targets, name);
+    std::unique_ptr<UndoAry> result(new UndoAry);
+    for (int i = 0; i < targets.count; ++i) {
+        Unit *u = static_cast<Unit *>(targets[i]);
+        if (clearPlaceholders && isPlaceholder(u)) {
+            if (wantUndo)
+                result->append(new UndoChgName(u));
+            u->setName(nullptr);
+        }
+        if (u->kind() != KindUnitBez)
+            continue;
+        bool onHandled = false;
+        for (int k = 0; k < handled.count && !onHandled; ++k)
+            onHandled = handled[k]->inSamePath(u);
+        if (onHandled) {
+            if (u->attr(0)) {
+                result->append(new UndoSetAttr(u, 0, true));
+                u->setAttr(nullptr, 0);
+            }
+            continue;
+        }
+        if (!bitmap)
+            continue;
+        std::unique_ptr<FBitmap> flat(flatCopy(*bitmap));
+        std::unique_ptr<Bitmap> object(new Bitmap(flat.get()));
+        flat.release();
+        Bitmap *b = object.get();
+        link(b);
+        object.release();
+        result->append(new UndoBaseIns(this, b, true));
+        std::unique_ptr<AttrBitmapFrame> frame(
+            new AttrBitmapFrame(b, type, sizeX, sizeY, width, paramA, paramB, angle));
+        frame->setUserData(data, size);
+        result->append(new UndoSetAttr(u, 0, true));
+        link(frame.get());
+        u->setAttr(frame.release(), 0);
+        handled.append(u);
+    }
+    if (result->count > 0) {
         invalidateViews(true);
         result->append(new UndoGuideDirty(this));
     }

@@ -1,14 +1,19 @@
 // Document edits: copies of units, transforms, removal, align and
 // distribute, and attribute edits of the active units.
+#include "framework/bitmap/base/FBitmapGroup.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/BuffArc.h"
+#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"
+#include "framework/stroke/Bitmap.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/TextAttrSet.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UndoEdit.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/UnitGroup.h"
+#include "framework/stroke/UnitMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -458,4 +463,151 @@ TEST(StrokeEdit, FindUnitsAndPathHeads)
     doc.collectActivePaths(heads);
     ASSERT_EQ(heads.count, 1);
     EXPECT_EQ(heads[0], s1);
+}
+
+// ---- bitmap meshes, frames and colours --------------------------------------
+
+namespace {
+
+// A 1 x 1 picture mesh over (0, 0, w, h), its nodes on the corners.
+UnitMesh *pictureMesh(Basis &doc, float w, float h)
+{
+    auto *m = new UnitMesh(1, 1, &doc);
+    const P c[4] = {P(0, 0), P(w, 0), P(w, h), P(0, h)};
+    for (int i = 0; i < 4; ++i)
+        m->setPoint(i, point(doc, c[i].x, c[i].y), false);
+    m->setPoint(m->nodeSlot(0, 0), point(doc, 0, 0), false);
+    m->setPoint(m->nodeSlot(0, 1), point(doc, w, 0), false);
+    m->setPoint(m->nodeSlot(1, 0), point(doc, 0, h), false);
+    m->setPoint(m->nodeSlot(1, 1), point(doc, w, h), false);
+    auto *a = new AttrBitmap(nullptr);
+    doc.link(a);
+    m->setAttr(a, 0);
+    doc.link(m);
+    return m;
+}
+
+void expectNear(const P &got, const P &want)
+{
+    EXPECT_NEAR(got.x, want.x, 1e-3);
+    EXPECT_NEAR(got.y, want.y, 1e-3);
+}
+
+} // namespace
+
+TEST(StrokeEdit, KeepBitmapShapeScalesByTheShorterSide)
+{
+    struct Case {
+        float w, h;
+        P want[4];
+    };
+    // sx = 2 about (0, 0): the 100 x 50 picture's transformed height is its
+    // shorter side and stays; the 50 x 100 one's width doubles.
+    const Case cases[] = {
+        {100, 50, {P(50, 0), P(150, 0), P(150, 50), P(50, 50)}},
+        {50, 100, {P(0, -50), P(100, -50), P(100, 150), P(0, 150)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.w);
+        Basis doc;
+        UnitMesh *m = pictureMesh(doc, c.w, c.h);
+        doc.select(m, false, false);
+        const P origin(0, 0);
+        std::unique_ptr<UndoAry> r(doc.transformActive(true, 0, 2, 1, nullptr, 0.5f, 0.5f, nullptr, 0, 0, &origin,
+                                                       true, false, false, true, 0));
+        ASSERT_TRUE(r);
+        for (int i = 0; i < 4; ++i)
+            expectNear(m->point(i)->position, c.want[i]);
+        r->Do();
+        expectNear(m->point(2)->position, P(c.w, c.h));
+    }
+}
+
+TEST(StrokeEdit, SetBitmapFrameStoresOneFlatCopy)
+{
+    Basis doc;
+    Pt *a = point(doc, 0, 0), *b = point(doc, 30, 0), *c = point(doc, 60, 0);
+    UnitBez *s1 = line(doc, a, b), *s2 = line(doc, b, c);
+    s1->linkAfter(s2);
+    s1->setName("-photo");
+    s2->setName("-photo");
+    s1->setAttr(colour(doc), 0);
+    s2->setAttr(colour(doc), 0);
+
+    FBitmapGroup tree(8, 4, 1);
+    auto *left = new FBitmapRGB(8, 4, 1, 8, true);
+    auto *right = new FBitmapRGB(4, 4, 1, 8, true);
+    right->childAt(1)->fillSpan(FBitmap::Point(0, 0), 4, 0xFFFF, false);
+    right->setOffset(FBitmap::Point(4, 0), false);
+    tree.addLayer(left, false);
+    tree.addLayer(right, false);
+    tree.setOffset(FBitmap::Point(5, 7), false);
+    const int before = static_cast<int>(ring(doc).size());
+
+    const uint8_t data[3] = {1, 2, 3};
+    std::unique_ptr<UndoAry> r(
+        doc.setBitmapFrame("-photo", &tree, 1, 30, 30, 30, 20, 0, 0, true, data, 3, true));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(tree.offset, FBitmap::Point(5, 7));
+    EXPECT_EQ(s1->getName(), nullptr);
+    EXPECT_EQ(s2->getName(), nullptr);
+    // One segment of the path holds the frame, the other none.
+    UnitBez *filled = s1->attr(0) ? s1 : s2;
+    EXPECT_EQ((filled == s1 ? s2 : s1)->attr(0), nullptr);
+    ASSERT_NE(filled->attr(0), nullptr);
+    ASSERT_EQ(filled->attr(0)->kind(), KindAttrBitmapFrame);
+    auto *frame = static_cast<AttrBitmapFrame *>(filled->attr(0));
+    EXPECT_EQ(frame->userSize, 3);
+    ASSERT_NE(frame->bitmapObject, nullptr);
+    EXPECT_EQ(frame->bitmapObject->owner, &doc);
+    FBitmap *flat = frame->getFBitmap();
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->kind(), FBitmap::KindRGB);
+    EXPECT_EQ(flat->width, 8);
+    EXPECT_EQ(flat->height, 4);
+    EXPECT_EQ(flat->offset, FBitmap::Point(0, 0));
+    EXPECT_GT(flat->childAt(1)->getSample(FBitmap::Point(5, 0)), 0x8000);
+    EXPECT_LT(flat->childAt(1)->getSample(FBitmap::Point(1, 0)), 0x100);
+    int bitmaps = 0;
+    for (Base *o : ring(doc))
+        bitmaps += o->isBitmap() ? 1 : 0;
+    EXPECT_EQ(bitmaps, 1);
+
+    r->Do();
+    EXPECT_STREQ(s1->getName(), "-photo");
+    EXPECT_EQ(static_cast<int>(ring(doc).size()), before);
+    EXPECT_EQ(s1->attr(0)->kind(), KindAttrColor);
+    EXPECT_EQ(s2->attr(0)->kind(), KindAttrColor);
+}
+
+TEST(StrokeEdit, ActiveColourKeepsOnlyWhatTheUnitsShare)
+{
+    Basis doc;
+    UnitBez *u1 = box(doc, 0, 0, 10, 10), *u2 = box(doc, 20, 0, 10, 10);
+    auto *c1 = new AttrColor(nullptr, nullptr, 1.0f);
+    auto *c2 = new AttrColor(nullptr, nullptr, 0.5f);
+    doc.link(c1);
+    doc.link(c2);
+    u1->setAttr(c1, 0);
+    u2->setAttr(c2, 0);
+    doc.select(u1, false, false);
+    std::unique_ptr<AttrColor> one(doc.activeColor(false));
+    ASSERT_TRUE(one);
+    doc.select(u2, false, false);
+    std::unique_ptr<AttrColor> both(doc.activeColor(false));
+    ASSERT_TRUE(both);
+    EXPECT_NE(both->mask, one->mask);
+
+    // Setting a colour clones: the old attributes leave, undo brings them back.
+    AttrColor values(nullptr, nullptr, 0.25f);
+    std::unique_ptr<UndoAry> r(doc.setActiveColor(&values, false, true));
+    ASSERT_TRUE(r);
+    EXPECT_NE(u1->attr(0), c1);
+    EXPECT_NE(u2->attr(0), c2);
+    EXPECT_FALSE(c1->inRing());
+    EXPECT_EQ(u1->attr(0)->owner, &doc);
+    r->Do();
+    EXPECT_EQ(u1->attr(0), c1);
+    EXPECT_EQ(u2->attr(0), c2);
+    EXPECT_TRUE(c1->inRing());
 }
