@@ -5,6 +5,7 @@
 #include "framework/core/BuffArc.h"
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/AttrColor.h"
+#include "framework/stroke/AttrRoad.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Bitmap.h"
 #include "framework/stroke/Pt.h"
@@ -584,8 +585,14 @@ TEST(StrokeEdit, ActiveColourKeepsOnlyWhatTheUnitsShare)
 {
     Basis doc;
     UnitBez *u1 = box(doc, 0, 0, 10, 10), *u2 = box(doc, 20, 0, 10, 10);
-    auto *c1 = new AttrColor(nullptr, nullptr, 1.0f);
-    auto *c2 = new AttrColor(nullptr, nullptr, 0.5f);
+    auto lineColour = [](uint16_t red) {
+        auto *c = new CatColor;
+        c->FColor::kind = 2;
+        c->red = red;
+        return c;
+    };
+    auto *c1 = new AttrColor(lineColour(0xFFFF), nullptr, 1.0f);
+    auto *c2 = new AttrColor(lineColour(0x1234), nullptr, 1.0f);
     doc.link(c1);
     doc.link(c2);
     u1->setAttr(c1, 0);
@@ -593,10 +600,12 @@ TEST(StrokeEdit, ActiveColourKeepsOnlyWhatTheUnitsShare)
     doc.select(u1, false, false);
     std::unique_ptr<AttrColor> one(doc.activeColor(false));
     ASSERT_TRUE(one);
+    EXPECT_TRUE(one->mask & AttrColor::MaskLine);
     doc.select(u2, false, false);
     std::unique_ptr<AttrColor> both(doc.activeColor(false));
     ASSERT_TRUE(both);
-    EXPECT_NE(both->mask, one->mask);
+    EXPECT_FALSE(both->mask & AttrColor::MaskLine);
+    EXPECT_TRUE(both->mask & AttrColor::MaskOpacity);
 
     // Setting a colour clones: the old attributes leave, undo brings them back.
     AttrColor values(nullptr, nullptr, 0.25f);
@@ -610,4 +619,70 @@ TEST(StrokeEdit, ActiveColourKeepsOnlyWhatTheUnitsShare)
     EXPECT_EQ(u1->attr(0), c1);
     EXPECT_EQ(u2->attr(0), c2);
     EXPECT_TRUE(c1->inRing());
+}
+
+TEST(StrokeEdit, DeepCopiesGiveFramesTheirOwnBitmap)
+{
+    Basis doc;
+    UnitBez *u1 = box(doc, 0, 0, 10, 10), *u2 = box(doc, 20, 0, 10, 10);
+    auto *object = new Bitmap(new FBitmapRGB(4, 4, 1, 8, true));
+    doc.link(object);
+    auto *frame = new AttrBitmapFrame(object, 0, 5, 6, 7, 8, 9, 0);
+    const uint8_t data[2] = {9, 8};
+    frame->setUserData(data, 2);
+    doc.link(frame);
+    u1->setAttr(frame, 0);
+    u2->setAttr(frame, 0);
+    ObjectList units(0, 4), out(0, 16);
+    units.append(u1);
+    units.append(u2);
+    Basis::copyUnits(units, out, true);
+    // 8 points, 2 units, one shared frame copy, one bitmap copy.
+    ASSERT_EQ(out.count, 12);
+    EXPECT_TRUE(out[11]->isBitmap());
+    auto *f = static_cast<AttrBitmapFrame *>(out[10]);
+    ASSERT_EQ(f->kind(), KindAttrBitmapFrame);
+    EXPECT_EQ(static_cast<Unit *>(out[8])->attr(0), f);
+    EXPECT_EQ(static_cast<Unit *>(out[9])->attr(0), f);
+    EXPECT_EQ(f->bitmapObject, out[11]);
+    EXPECT_NE(f->bitmapObject, object);
+    EXPECT_EQ(f->frameType, 0);
+    EXPECT_FLOAT_EQ(f->frameSizeX, 5);
+    EXPECT_FLOAT_EQ(f->frameParamB, 9);
+    EXPECT_EQ(f->userSize, 2);
+    ASSERT_NE(f->getFBitmap(), nullptr);
+    EXPECT_NE(f->getFBitmap(), object->raster);
+    deleteCopies(out);
+
+    // Without deep copies the frame copy shares the bitmap object.
+    ObjectList shallow(0, 16);
+    Basis::copyUnits(units, shallow, false);
+    ASSERT_EQ(shallow.count, 11);
+    EXPECT_EQ(static_cast<AttrBitmapFrame *>(shallow[10])->bitmapObject, object);
+    deleteCopies(shallow);
+}
+
+TEST(StrokeEdit, ReplaceAttrOfAnotherKindStillHandlesThePath)
+{
+    Basis doc;
+    Pt *a = point(doc, 0, 0), *b = point(doc, 30, 0), *c = point(doc, 60, 0);
+    UnitBez *s1 = line(doc, a, b), *s2 = line(doc, b, c);
+    s1->linkAfter(s2);
+    auto *road = new AttrRoad(1, 0);
+    doc.link(road);
+    s1->setAttr(road, 0);
+    s2->setAttr(colour(doc), 0);
+    s1->setName("r");
+    s2->setName("r");
+    AttrColor model(nullptr, nullptr, 0.5f);
+    std::unique_ptr<UndoAry> r(doc.replaceAttr("r", &model, KindAttrColor, false, true));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(s1->attr(0), road); // creation order: s1 first
+    EXPECT_EQ(s2->attr(0), nullptr);
+    const int32_t before = doc.roadCounter;
+    AttrRoad model2(2, 0);
+    std::unique_ptr<UndoAry> r2(doc.replaceAttr("r", &model2, KindAttrRoad, false, true));
+    ASSERT_NE(s1->attr(0), road);
+    EXPECT_EQ(static_cast<AttrRoad *>(s1->attr(0))->roadNumber, before + 1);
+    EXPECT_EQ(doc.roadCounter, before + 1);
 }
