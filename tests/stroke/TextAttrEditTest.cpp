@@ -120,9 +120,11 @@ TEST(StrokeTextAttr, TextModesGiveTheirGridsAndUndo)
     EXPECT_EQ(m->getFlag(), 1);
     // Laid out again around the text, not left on one point.
     EXPECT_GT(std::fabs(m->node(0, 4)->position.x - m->node(0, 0)->position.x), 30);
-    for (int i = 0; i < m->pointCount(); ++i)
-        if (Pt *p = m->point(i))
+    for (int i = 0; i < m->pointCount(); ++i) {
+        if (Pt *p = m->point(i)) {
             EXPECT_EQ(p->owner, &doc);
+        }
+    }
 
     TextAttrSet plain = only(TextAttrSet::FieldTextMode);
     plain.textMode = 0;
