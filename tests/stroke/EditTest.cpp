@@ -686,3 +686,42 @@ TEST(StrokeEdit, ReplaceAttrOfAnotherKindStillHandlesThePath)
     EXPECT_EQ(static_cast<AttrRoad *>(s1->attr(0))->roadNumber, before + 1);
     EXPECT_EQ(doc.roadCounter, before + 1);
 }
+
+namespace {
+
+// A unit that counts its fits.
+class CountingUnit : public Unit {
+public:
+    int32_t kind() const override { return 259; }
+    void saveData(ARCBase &) override {}
+    Undo *fit(bool, bool, bool, float, float) override
+    {
+        ++fits;
+        return nullptr;
+    }
+    int fits = 0;
+};
+
+} // namespace
+
+TEST(StrokeEdit, TransformWithAttributesFitsEveryUnitOnce)
+{
+    Basis doc;
+    auto *u1 = new CountingUnit, *u2 = new CountingUnit;
+    doc.link(u1);
+    doc.link(u2);
+    AttrColor *a = colour(doc);
+    u1->setAttr(a, 0);
+    std::unique_ptr<UndoAry> r(doc.transformActive(false, 0, 2, 2, nullptr, 0.5f, 0.5f, nullptr, 0.5f, 0.5f, nullptr,
+                                                   true, true, true, false, 1));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(u1->fits, 1);
+    EXPECT_EQ(u2->fits, 1);
+    // The scaled copy took the slot; undo puts the original back.
+    ASSERT_NE(u1->attr(0), nullptr);
+    EXPECT_NE(u1->attr(0), a);
+    EXPECT_FALSE(a->inRing());
+    r->Do();
+    EXPECT_EQ(u1->attr(0), a);
+    EXPECT_TRUE(a->inRing());
+}
