@@ -57,5 +57,20 @@ void TextAttrSet::addExtraBlock(const void *data, int size)
 
 void TextAttrSet::clearExtraBlocks() { extraBlocks.deleteAll(); }
 
+int32_t TextAttrSet::merge(const TextAttrSet &other)
+{
+    chip.intersect(other.chip);
+    auto keep = [this](int32_t bit, bool same) {
+        if ((chip.mask & bit) && !same)
+            chip.mask &= ~bit;
+    };
+    keep(FieldAlignment, alignment == other.alignment);
+    keep(FieldCrossAlignment, crossAlignment == other.crossAlignment);
+    keep(FieldDirection, direction == other.direction);
+    keep(FieldStringMode, stringMode == other.stringMode);
+    keep(FieldTextMode, textMode == other.textMode);
+    return chip.mask;
+}
+
 } // namespace FStroke
 } // namespace QZ

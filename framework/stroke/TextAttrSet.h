@@ -36,6 +36,9 @@ public:
     void addExtraBlock(const void *data, int size);
     void clearExtraBlocks();
     int32_t mask() const { return chip.mask; }
+    // Intersects the chips, then clears each further field's bit whose value
+    // differs in other; returns the mask.
+    int32_t merge(const TextAttrSet &other);
 
     TextChip chip;
     int32_t alignment;

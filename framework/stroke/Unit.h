@@ -11,7 +11,9 @@ namespace FStroke {
 
 class Attr;
 class Pt;
+class TextAttrSet;
 class Undo;
+class UndoAry;
 
 // Curves of a unit for drawing: the polygon list, the painting attribute
 // and the kind.
@@ -60,6 +62,14 @@ public:
     // Bounding box of the present points' positions; invalid without points.
     virtual FloatRect &computeBounds(FloatRect &out);
     virtual bool referencePoint(TmpPoint<float> &out, bool useWork, bool useGiven, float x, float y);
+
+    // Applies set (and a new code page 932 text, when given) to a clone of
+    // each string attribute of the unit, with the mesh changes a new
+    // direction or text mode needs. None without a string attribute or
+    // without wantUndo; fontReplaced, when given, receives 1 when a face
+    // was replaced.
+    static UndoAry *applyTextAttr(Unit *unit, const TextAttrSet &set, const char *text, bool checkFonts,
+                                  uint8_t *fontReplaced, bool wantUndo);
 
     // Puts attr into slot 0..2, moving this unit between the dependents of
     // the old and the new attribute.

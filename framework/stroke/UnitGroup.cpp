@@ -1,5 +1,7 @@
 #include "framework/stroke/UnitGroup.h"
 
+#include <memory>
+
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
@@ -71,10 +73,27 @@ void UnitGroup::collectPoints(ObjectList &list)
 
 Base *UnitGroup::clone() const
 {
-    UnitGroup *c = new UnitGroup(nullptr);
+    std::unique_ptr<UnitGroup> c(new UnitGroup(nullptr));
+    // The nested units with what they use, in drawing order, so the copy
+    // draws and saves as the original.
+    ObjectList units(0, 64);
+    for (Base *o = content->oldest(); o; o = content->newerThan(o))
+        if (o->isUnit())
+            units.append(o);
+    ObjectList copies(0, 64);
+    Basis::copyUnits(units, copies, false);
+    for (Base *o : copies) {
+        c->content->link(o);
+        o->present = 1;
+    }
+    for (Base *o : copies)
+        if (o->isUnit()) {
+            o->propagateChange();
+            o->markChanged();
+        }
     c->correctionFlag = correctionFlag;
     c->contentRect = contentRect;
-    return c;
+    return c.release();
 }
 
 void UnitGroup::saveData(ARCBase &archive)

@@ -28,7 +28,8 @@ public:
     void collectPoints(ObjectList &list) override;
     void reverse() override {}
     // No owner, corners, attributes or flag word; the correction flag and
-    // the content rectangle carried. The nested units are not copied yet.
+    // the content rectangle carried; the nested document holds copies of
+    // the nested units and what they use.
     Base *clone() const override;
     void saveData(ARCBase &archive) override;
     // A corner slot naming an object that is no point throws ErrBadData.

@@ -798,19 +798,15 @@ UndoAry *UnitMesh::setGrid(int32_t c, int32_t r, const TmpPoint<float> *position
             taken.append(p);
     }
     // Orphans leave the document once every slot is empty (a point may sit
-    // in two slots); the record that takes one out owns it, and without
-    // undo it goes at once.
+    // in two slots), through the document's removal; the record that takes
+    // one out owns it, and without undo it goes at once.
     for (Base *o : taken) {
         Pt *p = static_cast<Pt *>(o);
         if (p->referrerCount() > 0 || !owner || p->owner != owner || !p->inRing())
             continue;
         if (owner->selection.find(p) >= 0)
             add(owner->deselect(p, wantUndo));
-        if (wantUndo)
-            add(new UndoBaseDel(owner, p, true));
-        owner->unlink(p);
-        if (!wantUndo)
-            delete p;
+        add(owner->remove(p, wantUndo, true));
     }
     add(changeDimension(turned ? r : c, turned ? c : r, true));
 

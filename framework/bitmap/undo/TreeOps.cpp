@@ -6,13 +6,17 @@
 // exactly, and toggling it rolls the tree back without new allocations.
 #include "framework/bitmap/transform/Resample.h"
 #include "framework/bitmap/transform/Transform.h"
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/undo/Undo.h"
 
 #include "framework/core/Err.h"
 #include "framework/core/OwnPtr.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Undo.h"
 #include "framework/tools/base/Progress.h"
 
 #include <cmath>
+#include <functional>
 
 namespace QZ {
 
@@ -74,6 +78,7 @@ using UndoSwapContent = FBitmap::UndoSwapContent;
 using UndoWidthHeight = FBitmap::UndoWidthHeight;
 using UndoOffset = FBitmap::UndoOffset;
 using UndoRot90 = FBitmap::UndoRot90;
+using UndoPath = FBitmap::UndoPath;
 
 // A record made ready before its change: allocated, with room in its array.
 template <typename R> R *ready(UndoAry *ary, R *record)
@@ -159,6 +164,8 @@ public:
                         wh->target->offset = wh->offset;
                 } else if (auto *off = dynamic_cast<UndoOffset *>(r)) {
                     off->target->offset = off->offset;
+                } else if (auto *path = dynamic_cast<UndoPath *>(r)) {
+                    path->toggle(false);
                 }
             } catch (const Err &) {
                 // Only the notices of a size change can fail here; the size is back.
@@ -181,8 +188,65 @@ public:
         journalled(journal, new UndoOffset(b, b->offset), [&] { b->setOffset(to, true); });
     }
 
+    // Transforms a path document as a whole. Its records stay in the journal
+    // (so a roll back turns the drawing back with the pixels) and go to the
+    // step, at the same place, once the whole run has succeeded.
+    void carry(FStroke::Basis *doc, float angle, float sx, float sy, const TmpPoint<float> *offset,
+               const TmpPoint<float> *rotateAt, const TmpPoint<float> *scaleAt, bool fitUnits, bool keepBitmapShape,
+               int32_t scaleSizes)
+    {
+        if (!doc)
+            return;
+        OwnPtr<UndoPath> j(ready(journal, new UndoPath(nullptr)));
+        UndoAry *step = extra;
+        OwnPtr<UndoPath> r(step ? ready(step, new UndoPath(nullptr)) : nullptr);
+        pathJournal.reserve(1);
+        pathStep.reserve(1);
+        j->pathUndo = doc->transformActive(false, angle, sx, sy, offset, 0.5f, 0.5f, rotateAt, 0.5f, 0.5f, scaleAt,
+                                           true, true, fitUnits, keepBitmapShape, scaleSizes);
+        pathJournal.append(j.get());
+        journal->append(j.release());
+        pathStep.append(r.get());
+        if (r.get())
+            step->append(r.release());
+    }
+    // A quarter-turn of a document drawn over a w x h bitmap, about its
+    // centre and moved into the turned bitmap.
+    void turnDocument(FStroke::Basis *doc, int turns, int w, int h)
+    {
+        const float angle = static_cast<float>(90 * turns) * 0.017453292f;
+        const TmpPoint<float> centre(static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f);
+        const TmpPoint<float> by = (turns & 1) ? TmpPoint<float>(static_cast<float>(h) / 2 - static_cast<float>(w) / 2,
+                                                                 static_cast<float>(w) / 2 - static_cast<float>(h) / 2)
+                                               : TmpPoint<float>(0, 0);
+        carry(doc, angle, 1, 1, &by, &centre, nullptr, false, false, 0);
+    }
+    void scaleDocument(FStroke::Basis *doc, float fx, float fy, bool fitUnits, bool keepBitmapShape)
+    {
+        const TmpPoint<float> origin(0, 0);
+        carry(doc, 0, fx, fy, nullptr, nullptr, &origin, fitUnits, keepBitmapShape, 1);
+    }
+    // After success: the step's path records take the journal's.
+    void handOverPaths()
+    {
+        for (int i = 0; i < pathJournal.count; ++i)
+            if (pathStep.items[i] && pathStep.items[i] != pathJournal.items[i]) {
+                pathStep.items[i]->pathUndo = pathJournal.items[i]->pathUndo;
+                pathJournal.items[i]->pathUndo = nullptr;
+            }
+    }
+    void rootDocuments(const std::function<void(FStroke::Basis *)> &each)
+    {
+        if (top->kind() != FBitmap::KindRoot)
+            return;
+        FBitmapRoot *root = static_cast<FBitmapRoot *>(top);
+        for (int i = 0; i < root->documents.count; ++i)
+            each(root->documents.items[i]);
+    }
+
     FBitmap *top;
     Progress *progress;
+    Array<UndoPath *> pathJournal, pathStep;
     TreeList list;
     UndoAry *journal = nullptr;
     UndoAry *extra = nullptr; // the step handed back, when it differs from the journal
@@ -202,7 +266,9 @@ FBitmap::UndoAry *FBitmap::rotate90Tree(int turns, bool intoLayers, bool withCli
         run.journal = new UndoAry;
         if (wantUndo)
             run.extra = new UndoAry;
+        run.rootDocuments([&](FStroke::Basis *doc) { run.turnDocument(doc, turns, width, height); });
         if (((turns % 4) + 4) % 4 == 0) {
+            run.handOverPaths();
             UndoAry *out = run.extra;
             run.extra = nullptr;
             return out;
@@ -231,6 +297,7 @@ FBitmap::UndoAry *FBitmap::rotate90Tree(int turns, bool intoLayers, bool withCli
                 OwnPtr<UndoSwapContent> r(step ? ready(step, new UndoSwapContent(b, nullptr, false)) : nullptr);
                 pathSwaps.reserve(1);
                 stepSwaps.reserve(1);
+                const int oldW = b->width, oldH = b->height;
                 b->swapContentWith(fresh.get(), true);
                 j->kept = fresh.release();
                 pathSwaps.append(j.get());
@@ -238,6 +305,7 @@ FBitmap::UndoAry *FBitmap::rotate90Tree(int turns, bool intoLayers, bool withCli
                 stepSwaps.append(r.get());
                 if (r.get())
                     step->append(r.release());
+                run.turnDocument(b->pathDocument.get(), turns, oldW, oldH);
             } else {
                 OwnPtr<FBitmap> turned(QZ::rotate90(*b, turns, true));
                 OwnPtr<UndoSwapContent> j(ready(journal, new UndoSwapContent(b, nullptr, false)));
@@ -273,17 +341,19 @@ FBitmap::UndoAry *FBitmap::rotate90Tree(int turns, bool intoLayers, bool withCli
             stepSwaps.items[i]->kept = pathSwaps.items[i]->kept;
             pathSwaps.items[i]->kept = nullptr;
         }
+    run.handOverPaths();
     UndoAry *out = run.extra;
     run.extra = nullptr;
     return out;
 }
 
 FBitmap::UndoAry *FBitmap::resizeTree(float fx, float fy, bool intoLayers, bool withClipMasks, bool wantUndo,
-                                      Progress *progress, int quality, bool, bool)
+                                      Progress *progress, int quality, bool fitUnits, bool keepBitmapShape)
 {
     TreeRun run(this, progress);
     try {
         run.journal = new UndoAry;
+        run.rootDocuments([&](FStroke::Basis *doc) { run.scaleDocument(doc, fx, fy, fitUnits, keepBitmapShape); });
         if (fx == 1.0f && fy == 1.0f) {
             if (wantUndo) {
                 UndoAry *out = run.journal;
@@ -310,6 +380,7 @@ FBitmap::UndoAry *FBitmap::resizeTree(float fx, float fy, bool intoLayers, bool 
                     b->swapContentWith(repl.get(), true);
                     j->kept = repl.release();
                     journal->append(j.release());
+                    run.scaleDocument(b->pathDocument.get(), fx, fy, fitUnits, keepBitmapShape);
                 }
             } else {
                 run.advance();

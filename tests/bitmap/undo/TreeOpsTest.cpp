@@ -2,8 +2,12 @@
 // and the roll back of a cancelled run at every step.
 #include "tests/bitmap/undo/UndoTestKit.h"
 
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Pt.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace QZTest;
@@ -141,6 +145,55 @@ TEST(TreeRollBack, CancelAtEveryStepRestoresTheTree)
             EXPECT_EQ(0, cancel.depth);
             EXPECT_TRUE(start == treeState(t.root)) << "mode " << mode << " at " << at;
         }
+    }
+}
+
+// The root's drawing turns and scales with the pixels, in the same step,
+// and a cancelled run turns it back.
+TEST(TreeDocuments, DrawingFollowsTurnsAndResizes)
+{
+    SmallTree t;
+    auto *doc = new QZ::FStroke::Basis;
+    auto *p = new QZ::FStroke::Pt(10, 20);
+    doc->link(p);
+    t.root->addDocument(doc);
+    using FP = QZ::TmpPoint<float>;
+    auto near = [](const FP &a, const FP &b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; };
+
+    std::unique_ptr<FBitmap::UndoAry> step(t.root->rotate90Tree(1, true, true, true, nullptr));
+    ASSERT_NE(nullptr, step);
+    // Pixel (x, y) goes to (h - y, x) with h = 100.
+    EXPECT_TRUE(near(p->position, FP(80, 10))) << p->position.x << "," << p->position.y;
+    step->toggle(true);
+    EXPECT_TRUE(near(p->position, FP(10, 20)));
+    EXPECT_EQ(200, t.root->width);
+    step->toggle(true);
+    EXPECT_TRUE(near(p->position, FP(80, 10)));
+    step->toggle(true);
+
+    // A full turn still carries the drawing (by a whole circle).
+    std::unique_ptr<FBitmap::UndoAry> full(t.root->rotate90Tree(4, true, true, true, nullptr));
+    ASSERT_NE(nullptr, full);
+    EXPECT_EQ(1, full->count);
+    EXPECT_TRUE(near(p->position, FP(10, 20)));
+
+    std::unique_ptr<FBitmap::UndoAry> sized(t.root->resizeTree(0.5f, 2.0f, true, true, true, nullptr, 0, false, false));
+    ASSERT_NE(nullptr, sized);
+    EXPECT_TRUE(near(p->position, FP(5, 40)));
+    sized->toggle(true);
+    EXPECT_TRUE(near(p->position, FP(10, 20)));
+    sized->toggle(true);
+    sized->toggle(true);
+
+    // Cancelled part-way: the drawing is back with the tree.
+    for (int at = 1; at <= 3; ++at) {
+        CancelAt cancel(at);
+        EXPECT_EQ(nullptr, t.root->rotate90Tree(1, true, true, true, &cancel));
+        EXPECT_TRUE(near(p->position, FP(10, 20))) << at;
+        CancelAt again(at);
+        EXPECT_EQ(nullptr, t.root->resizeTree(2.0f, 0.5f, true, true, false, &again, 0,
+                                              false, false));
+        EXPECT_TRUE(near(p->position, FP(10, 20))) << at;
     }
 }
 

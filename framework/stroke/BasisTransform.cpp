@@ -1,0 +1,325 @@
+// Affine transforms of the active units or of the whole document, and the
+// removal of an object with everything that depends on it.
+#include "framework/stroke/Attr.h"
+#include "framework/stroke/AttrBitmap.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/BasisEdit_p.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/Undo.h"
+#include "framework/stroke/UndoEdit.h"
+#include "framework/stroke/UnitMesh.h"
+
+#include <cmath>
+#include <memory>
+
+namespace QZ {
+namespace FStroke {
+
+namespace {
+
+// Row-vector 3 x 3 matrix: (x, y) becomes (x m00 + y m10 + m20, x m01 + y m11 + m21).
+struct Matrix {
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+    Matrix times(const Matrix &o) const
+    {
+        Matrix r;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
+        return r;
+    }
+    TmpPoint<float> apply(const TmpPoint<float> &p) const
+    {
+        return TmpPoint<float>(static_cast<float>(p.x * m[0][0] + p.y * m[1][0] + m[2][0]),
+                               static_cast<float>(p.x * m[0][1] + p.y * m[1][1] + m[2][1]));
+    }
+};
+
+TmpPoint<float> centreOf(const TmpPoint<float> *given, float fx, float fy, const FloatRect &box)
+{
+    if (given)
+        return *given;
+    if (box.isValid())
+        return TmpPoint<float>(box.left + fx * (box.right - box.left), box.top + fy * (box.bottom - box.top));
+    return TmpPoint<float>(0, 0);
+}
+
+void usersOf(const ObjectList &points, ObjectList &users)
+{
+    for (int i = 0; i < points.count; ++i)
+        if (const ObjectList *refs = points[i]->referrers)
+            for (int k = 0; k < refs->count; ++k)
+                if (users.find((*refs)[k]) < 0)
+                    users.append((*refs)[k]);
+}
+
+struct BitmapMesh {
+    UnitMesh *mesh;
+    TmpPoint<float> corner[4];
+    int count;
+};
+
+} // namespace
+
+// ---- UndoBasisCenter -------------------------------------------------------
+
+UndoBasisCenter::UndoBasisCenter(Basis *doc) : document(doc), valid(doc->centreValid), centre(doc->centre) {}
+
+void UndoBasisCenter::Do()
+{
+    const uint8_t v = document->centreValid;
+    const TmpPoint<float> c = document->centre;
+    document->centreValid = valid;
+    if (valid)
+        document->centre = centre;
+    valid = v;
+    centre = c;
+}
+
+// ---- transformActive -------------------------------------------------------
+
+UndoAry *Basis::transformActive(bool activeOnly, float angle, float sx, float sy, const TmpPoint<float> *offset,
+                                float rotateAtX, float rotateAtY, const TmpPoint<float> *rotateAt, float scaleAtX,
+                                float scaleAtY, const TmpPoint<float> *scaleAt, bool wantUndo, bool withAttributes,
+                                bool fitUnits, bool keepBitmapShape, int32_t scaleSizes)
+{
+    ObjectList P(0, 256), U(0, 64), A(0, 16);
+    if (activeOnly) {
+        collectActivePoints(P);
+        edit::activeUnits(*this, U);
+        if (withAttributes)
+            collectGuideAttrs(A);
+    } else {
+        collectPoints(P, true);
+        getUnits(U);
+        if (withAttributes)
+            getAttrs(A);
+    }
+
+    Array<BitmapMesh> shapes(0, 16);
+    if (keepBitmapShape)
+        for (int i = 0; i < U.count; ++i) {
+            if (U[i]->kind() != KindUnitMesh)
+                continue;
+            auto *m = static_cast<UnitMesh *>(U[i]);
+            Attr *a = m->attr(0);
+            if (!a || (a->kind() != KindAttrBitmap && a->kind() != KindAttrBitmapFrame))
+                continue;
+            BitmapMesh b{m, {}, 0};
+            for (int k = 0; k < 4; ++k)
+                if (Pt *p = m->point(k)) {
+                    b.corner[k] = p->position;
+                    ++b.count;
+                }
+            shapes.append(b);
+        }
+
+    FloatRect box;
+    for (int i = 0; i < P.count; ++i) {
+        const TmpPoint<float> &q = static_cast<Pt *>(P[i])->position;
+        box.unite(FloatRect(q.x, q.y, q.x, q.y));
+    }
+    Matrix M;
+    if (sx != 1.0f || sy != 1.0f) {
+        const TmpPoint<float> c = centreOf(scaleAt, scaleAtX, scaleAtY, box);
+        Matrix S;
+        S.m[0][0] = sx;
+        S.m[1][1] = sy;
+        S.m[2][0] = (1.0 - sx) * c.x;
+        S.m[2][1] = (1.0 - sy) * c.y;
+        M = M.times(S);
+    }
+    if (angle != 0.0f) {
+        const TmpPoint<float> c = centreOf(rotateAt, rotateAtX, rotateAtY, box);
+        const double co = std::cos(static_cast<double>(angle)), si = std::sin(static_cast<double>(angle));
+        Matrix R;
+        R.m[0][0] = co;
+        R.m[0][1] = si;
+        R.m[1][0] = -si;
+        R.m[1][1] = co;
+        R.m[2][0] = (1 - co) * c.x + si * c.y;
+        R.m[2][1] = (1 - co) * c.y - si * c.x;
+        M = M.times(R);
+    }
+    if (offset) {
+        Matrix T;
+        T.m[2][0] = offset->x;
+        T.m[2][1] = offset->y;
+        M = M.times(T);
+    }
+
+    std::unique_ptr<UndoPtModify> modify(new UndoPtModify(P));
+    ObjectList users(0, 64);
+    usersOf(P, users);
+    for (int i = 0; i < users.count; ++i)
+        users[i]->markChanged();
+    for (int i = 0; i < P.count; ++i) {
+        Pt *p = static_cast<Pt *>(P[i]);
+        p->position = p->workPosition = M.apply(p->position);
+    }
+    for (int i = 0; i < users.count; ++i)
+        users[i]->markChanged();
+
+    std::unique_ptr<UndoAry> inner(new UndoAry);
+    if (!activeOnly && centreValid) {
+        inner->append(new UndoBasisCenter(this));
+        centre = M.apply(centre);
+    }
+
+    ObjectList toFit(U);
+    if (withAttributes) {
+        const float rest[8] = {offset ? offset->x : 0.0f, offset ? offset->y : 0.0f, rotateAtX, rotateAtY,
+                               rotateAt ? rotateAt->x : 0.0f, rotateAt ? rotateAt->y : 0.0f, scaleAtX, scaleAtY};
+        for (int i = 0; i < A.count; ++i) {
+            Attr *a = static_cast<Attr *>(A[i]);
+            Attr *t = a->transformed(angle, sx, sy, rest, scaleSizes != 0);
+            if (!t)
+                continue;
+            link(t);
+            const ObjectList deps(a->dependents ? *a->dependents : ObjectList());
+            for (int k = 0; k < deps.count; ++k) {
+                Unit *u = static_cast<Unit *>(deps[k]);
+                if (u->attr(0) != a)
+                    continue;
+                inner->append(new UndoSetAttr(u, 0, true));
+                u->setAttr(t, 0);
+                if (fitUnits) {
+                    if (Undo *f = u->fit(true, false, false, 0.5f, 0.5f))
+                        inner->append(f);
+                    const int at = toFit.find(u);
+                    if (at >= 0)
+                        toFit.removeAt(at);
+                }
+            }
+            // A copy no unit took (none held the attribute in slot 0) does
+            // not stay behind in the document.
+            if (t->dependentCount() == 0) {
+                unlink(t);
+                t->owner = nullptr;
+                delete t;
+            }
+        }
+    }
+    if (fitUnits)
+        for (int i = 0; i < toFit.count; ++i)
+            if (Undo *f = static_cast<Unit *>(toFit[i])->fit(true, false, false, 0.5f, 0.5f))
+                inner->append(f);
+
+    for (int i = 0; i < shapes.count; ++i) {
+        const BitmapMesh &s = shapes[i];
+        if (s.count != 4)
+            continue;
+        TmpPoint<float> a[4];
+        bool whole = true;
+        for (int k = 0; k < 4; ++k) {
+            Pt *p = s.mesh->point(k);
+            whole = whole && p;
+            if (p)
+                a[k] = p->position;
+        }
+        if (!whole)
+            continue;
+        const TmpPoint<float> *b = s.corner;
+        const double theta = std::atan2(a[1].y - a[0].y, a[1].x - a[0].x) - std::atan2(b[1].y - b[0].y, b[1].x - b[0].x);
+        const double wb = std::hypot(b[1].x - b[0].x, b[1].y - b[0].y);
+        const double hb = std::hypot(b[2].x - b[1].x, b[2].y - b[1].y);
+        const double wa = std::hypot(a[1].x - a[0].x, a[1].y - a[0].y);
+        const double ha = std::hypot(a[2].x - a[1].x, a[2].y - a[1].y);
+        const double cbx = (b[0].x + b[2].x) / 2, cby = (b[0].y + b[2].y) / 2;
+        const double cax = (a[0].x + a[2].x) / 2, cay = (a[0].y + a[2].y) / 2;
+        double k, width, height;
+        if (wa > ha) {
+            k = ha / (hb == 0 ? 1 : hb);
+            height = ha;
+            width = wb * k;
+        } else {
+            k = wa / (wb == 0 ? 1 : wb);
+            width = wa;
+            height = hb * k;
+        }
+        const double co = std::cos(theta), si = std::sin(theta);
+        TmpPoint<float> n[4];
+        for (int c = 0; c < 4; ++c) {
+            const double dx = b[c].x - cbx, dy = b[c].y - cby;
+            n[c] = TmpPoint<float>(static_cast<float>(k * (dx * co - dy * si) + cax),
+                                   static_cast<float>(k * (dx * si + dy * co) + cay));
+        }
+        if (Undo *f = s.mesh->fitToSize(static_cast<float>(width), static_cast<float>(height), n, true, false, false,
+                                        0.5f, 0.5f))
+            inner->append(f);
+    }
+
+    invalidateViews(true);
+    if (!wantUndo)
+        return nullptr;
+    auto *result = new UndoAry;
+    result->append(modify.release());
+    result->append(inner.release());
+    result->append(new UndoGuideDirty(this));
+    return result;
+}
+
+// ---- remove ----------------------------------------------------------------
+
+UndoAry *Basis::remove(Base *object, bool wantUndo, bool ownsWhenOut)
+{
+    std::unique_ptr<UndoAry> result(new UndoAry);
+    if (Basis *doc = object->owner) {
+        result->append(new UndoBaseDel(doc, object, ownsWhenOut));
+        object->markChanged();
+        doc->unlink(object);
+        object->owner = nullptr;
+        object->present = 0;
+        object->propagateChange();
+        if (Base *prev = object->pathPrevObject())
+            prev->pathNext = nullptr;
+        if (Base *next = object->pathNextObject())
+            next->pathPrev = nullptr;
+        if (object->isUnit()) {
+            Unit *u = static_cast<Unit *>(object);
+            Attr *a = u->attr(0);
+            // A shared attribute stays while another unit of the document
+            // holds it: its id must remain valid for the next save.
+            bool shared = false;
+            if (a && a->dependents)
+                for (int i = 0; i < a->dependents->count && !shared; ++i) {
+                    Base *d = (*a->dependents)[i];
+                    shared = d != u && d->owner == doc;
+                }
+            if (a && !shared) {
+                result->append(remove(a, true, ownsWhenOut));
+                ObjectList held(0, 4);
+                a->collectPoints(held);
+                for (int i = 0; i < held.count; ++i) {
+                    held[i]->removeReferrer(u);
+                    if (held[i]->referrerCount() == 0)
+                        result->append(remove(held[i], true, ownsWhenOut));
+                }
+            }
+        }
+    }
+    ObjectList points(0, 16);
+    object->collectPoints(points);
+    for (int i = 0; i < points.count; ++i) {
+        points[i]->removeReferrer(object);
+        if (points[i]->referrerCount() == 0)
+            result->append(remove(points[i], true, ownsWhenOut));
+    }
+    if (object->referrers) {
+        const ObjectList users(*object->referrers);
+        for (int i = 0; i < users.count; ++i)
+            result->append(remove(users[i], true, ownsWhenOut));
+    }
+    if (object->dependents) {
+        const ObjectList deps(*object->dependents);
+        for (int i = 0; i < deps.count; ++i)
+            deps[i]->onRefRemoved(object);
+    }
+    if (!wantUndo)
+        return nullptr;
+    return result.release();
+}
+
+} // namespace FStroke
+} // namespace QZ
