@@ -5,6 +5,7 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Guide.h"
 #include "framework/stroke/Pt.h"
+#include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitBez.h"
 
 #include <benchmark/benchmark.h>
@@ -189,14 +190,17 @@ void BM_PlainRebuildGuides(benchmark::State &state)
 }
 BENCHMARK(BM_PlainRebuildGuides)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Two tables of 10,000 handle squares and markers; one in ten moved.
+// Two tables of 10,000 handle squares and markers at document positions
+// (fractions, as edited points have); one in ten moved. Whole-number
+// positions would share a marker bucket, since the bucket is taken from
+// the low bits of the coordinates' bit patterns.
 constexpr int kGuides = 10000;
 
 void fillTable(GuideTable &t, bool moved)
 {
     for (int i = 0; i < kGuides; ++i) {
         const float shift = moved && i % 10 == 0 ? 0.5f : 0.0f;
-        const TmpPoint<float> p(float(i % 100) * 7 + shift, float(i / 100) * 7);
+        const TmpPoint<float> p(float(i % 100) * 7.31f + 0.17f + shift, float(i / 100) * 6.93f + 0.41f);
         t.addGuide(new GuidePt(p, nullptr, 0));
         t.addMarker(p);
     }
