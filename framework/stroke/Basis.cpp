@@ -16,6 +16,7 @@
 #include "framework/stroke/Unit.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/UnitGroup.h"
+#include "framework/stroke/UnitMesh.h"
 #include "framework/stroke/View.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
         return new UnitBez(archive, owner);
     case KindUnitGroup:
         return new UnitGroup(archive, owner);
+    case KindUnitMesh:
+        return new UnitMesh(archive, owner);
     case KindAttrColor:
         return new AttrColor(archive, owner);
     case KindAttrBitmap:
@@ -54,6 +57,38 @@ Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
         return new AttrString(archive, owner);
     default:
         return nullptr;
+    }
+}
+
+// A text mesh keeps the point its text is aligned on: the alignment gives
+// the anchor across the writing direction's start, turned with the content.
+void anchorTextMesh(UnitMesh &mesh)
+{
+    const Attr *a = mesh.attr(0);
+    if (!a || a->kind() != KindAttrString)
+        return;
+    const AttrString *text = static_cast<const AttrString *>(a);
+    const float v = text->alignment == 1 ? 0.5f : text->alignment == 2 ? 1.0f : 0.0f;
+    const bool vertical = text->isVertical();
+    switch (mesh.quarterTurns & 3) {
+    case 0:
+        (vertical ? mesh.anchorY : mesh.anchorX) = v;
+        break;
+    case 1:
+        if (vertical)
+            mesh.anchorX = 1 - v;
+        else
+            mesh.anchorY = v;
+        break;
+    case 2:
+        (vertical ? mesh.anchorY : mesh.anchorX) = 1 - v;
+        break;
+    default:
+        if (vertical)
+            mesh.anchorX = v;
+        else
+            mesh.anchorY = 1 - v;
+        break;
     }
 }
 
@@ -408,6 +443,9 @@ void Basis::readData(ARCBase &archive)
                 checkPathLinks(o);
                 checkDependents(o);
             }
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i); o && o->kind() == KindUnitMesh)
+                anchorTextMesh(*static_cast<UnitMesh *>(o));
 
         for (int i = 0; i < n; ++i)
             if (Base *o = table.record(i))

@@ -8,6 +8,7 @@
 #include "framework/stroke/Unit.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/UnitGroup.h"
+#include "framework/stroke/UnitMesh.h"
 
 namespace QZ {
 namespace FStroke {
@@ -128,6 +129,10 @@ void Basis::activeOutlines(Array<GStroke *> &shapes)
             TmpPolygon<float> frame(true, 0, 16);
             static_cast<UnitGroup *>(u)->cornerOutline(frame, true);
             shapes.append(new GStrokePolygon(frame, 0));
+        } else if (u->kind() == KindUnitMesh) {
+            TmpPolygon<float> border(true, 0, 64);
+            static_cast<UnitMesh *>(u)->borderOutline(border, true);
+            shapes.append(new GStrokeBezier(border, 0));
         }
     }
 }

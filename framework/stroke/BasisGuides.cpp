@@ -2,10 +2,12 @@
 // guides built from them.
 #include "framework/stroke/Attr.h"
 #include "framework/stroke/AttrRoad.h"
+#include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Guide.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Unit.h"
+#include "framework/stroke/UnitMesh.h"
 
 #include <algorithm>
 #include <functional>
@@ -295,7 +297,21 @@ void Basis::buildPathGuides(GuideTable &table)
     for (int i = 0; i < ends.count; ++i)
         if (ends[i] && seen.insert(ends[i]).second)
             table.addMarker(static_cast<Pt *>(ends[i])->position);
-    // Baselines of text meshes come with the mesh unit.
+    // The borders of text meshes, newest first.
+    TmpPolygon<float> border(false, 0, 64);
+    for (Base *o = ringNextObject(); o && o != this; o = o->ringNextObject()) {
+        if (o->kind() != KindUnitMesh)
+            continue;
+        auto *mesh = static_cast<UnitMesh *>(o);
+        const Attr *a = mesh->attr(0);
+        if (!a || a->kind() != KindAttrString || static_cast<const AttrString *>(a)->runs.count == 0)
+            continue;
+        mesh->borderOutline(border, false);
+        if (border.count < 4)
+            continue;
+        for (int j = 0; 3 * j + 3 < border.count; ++j)
+            table.addGuide(new GuideBez(border.items + 3 * j, mesh));
+    }
 }
 
 void Basis::buildRoadGuides(GuideTable &table)

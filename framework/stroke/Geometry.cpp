@@ -98,4 +98,14 @@ bool arcThroughPoints(const TmpPoint<float> &fa, const TmpPoint<float> &fb, cons
     return true;
 }
 
+bool pointLineDistance(float px, float py, float dx, float dy, float bx, float by, float &out)
+{
+    const double len = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    if (!(len > 0))
+        return false;
+    const double cross = static_cast<double>(dx) * (py - by) - static_cast<double>(dy) * (px - bx);
+    out = static_cast<float>(std::fabs(cross) / len);
+    return true;
+}
+
 } // namespace QZ

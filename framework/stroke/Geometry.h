@@ -17,4 +17,9 @@ bool arcThroughPoints(const TmpPoint<float> &a, const TmpPoint<float> &b, const 
                       TmpPoint<double> *centre, double *start, double *end, double *radius, bool *reversed,
                       double *length);
 
+// The perpendicular distance from the point (px, py) to the line through
+// (bx, by) with direction (dx, dy), into out; false, with out untouched,
+// when the direction has no length.
+bool pointLineDistance(float px, float py, float dx, float dy, float bx, float by, float &out);
+
 } // namespace QZ

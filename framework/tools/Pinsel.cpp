@@ -781,8 +781,10 @@ void Pinsel::setColorInfo(const PointF &point)
             FBitmap *layer = sampled->layerAt(i);
             if (!layer || layer->opacity == 0 || !layer->visible)
                 continue;
+            // The layer's own coordinates: the point less its offset.
+            const FBitmap::Point own(p.x - layer->offset.x, p.y - layer->offset.y);
             FColor c;
-            if (layer->colorAt(p, c) == 0) {
+            if (layer->colorAt(own, c) == 0) {
                 if (!remembered)
                     if (Palette *palette = layer->findPalette()) {
                         transparent = palette->transparentIndex;

@@ -223,6 +223,15 @@ public:
 
     // The image filters, a library above this one.
     class Filter;
+    class FilterPixBlk;
+    class FilterDot;
+    class FilterNega;
+    class FilterMono;
+    class FilterDigit;
+    class FilterContrast;
+    class FilterBright;
+    class FilterBrightContrast;
+    class FilterWhiteToTrns;
 
     // Readouts. A place filled with a readout takes any readout it answers
     // sameKind for; the placeholder takes anything, a colour any colour.

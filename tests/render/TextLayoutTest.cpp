@@ -3,6 +3,7 @@
 // trace, vertical writing.
 #include "framework/core/QZGlobal.h"
 #include "framework/render/RenderStroke.h"
+#include "framework/stroke/AttrString.h"
 #include "framework/stroke/Fat.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +359,37 @@ TEST_F(TextLayout, VerticalWriting)
     // The next column lies ascent + leading to the left.
     EXPECT_EQ(rec->glyphs[1].first, FP(300 - 80 - 84 + 80, 10 + 1));
     EXPECT_EQ(rec->size(true), FP(84 + 80 + 20, 52));
+}
+
+} // namespace
+
+namespace {
+
+// A string attribute's content size goes through this layout into the
+// measuring target the library installs: the longest line, and every line's
+// ascent and leading less the last leading, with the last descent (no
+// leading in these fonts); exchanged for vertical writing.
+TEST_F(TextLayout, StringAttributesMeasureThroughTheLayout)
+{
+    struct Case {
+        const char *text;
+        int32_t direction;
+        float width, height;
+    } cases[] = {
+        {"A\r\nBB", 0, 104, 80 + 80 + 20},
+        {"ABC", 0, 156, 100},
+        {"A\r\nBB", 4, 80 + 80 + 20, 104},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        AttrString a;
+        a.direction = c.direction;
+        a.runs.append(new FatString(c.text));
+        float w = -1, h = -1;
+        EXPECT_TRUE(a.contentSize(w, h));
+        EXPECT_FLOAT_EQ(w, c.width);
+        EXPECT_FLOAT_EQ(h, c.height);
+    }
 }
 
 } // namespace

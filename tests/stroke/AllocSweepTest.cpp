@@ -1,10 +1,10 @@
-// Reading a document with a bitmap object, a frame attribute and a road
-// with labelled items, with the N-th allocation failing for N = 1, 2, ...
-// until the read completes: each failure is the allocator's error, nothing
-// read survives it (LeakSanitizer checks the heap, the pools are counted
-// here), and the completed read saves back to the file's bytes. This
-// program links the framework's own operator new, so that every allocation
-// goes through the seam.
+// Reading documents (a bitmap object, a frame attribute and a road with
+// labelled items; a picture mesh; a text mesh), with the N-th allocation
+// failing for N = 1, 2, ... until the read completes: each failure is the
+// allocator's error, nothing read survives it (LeakSanitizer checks the
+// heap, the pools are counted here), and the completed read saves back to
+// the file's bytes. This program links the framework's own operator new, so
+// that every allocation goes through the seam.
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/BuffArc.h"
 #include "framework/stroke/Basis.h"
@@ -42,26 +42,31 @@ std::string savedBytes(QZ::FStroke::Basis &doc)
 
 TEST(StrokeAllocSweep, ReadingADocumentFailsWhollyOrCompletes)
 {
-    const std::string file = QZTest::readFileBytes(QZTest::fixturePath("stroke/bitmap_road.fstroke"));
-    ASSERT_FALSE(file.empty());
-    const int blocksBefore = tileBlocksInUse();
-    std::unique_ptr<QZ::FStroke::Basis> doc;
-    const int runs = QZTest::sweepAllocations(
-        [&] {
-            QZ::BuffArc a;
-            a.write(file.data(), static_cast<int>(file.size()));
-            a.seek(0);
-            doc.reset(new QZ::FStroke::Basis(a, nullptr));
-        },
-        [&](bool completed) {
-            if (!completed) {
-                ASSERT_EQ(doc, nullptr);
-                ASSERT_EQ(tileBlocksInUse(), blocksBefore) << "a failed read kept tile blocks";
-            }
-        });
-    EXPECT_GT(runs, 20);
-    ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(savedBytes(*doc), file);
-    doc.reset();
-    EXPECT_EQ(tileBlocksInUse(), blocksBefore);
+    // Pictures on bitmap objects, a road, and meshes with their slot tables.
+    for (const char *name : {"stroke/bitmap_road.fstroke", "stroke/picture_mesh.fstroke",
+                             "stroke/text_mesh_resaved.fstroke"}) {
+        SCOPED_TRACE(name);
+        const std::string file = QZTest::readFileBytes(QZTest::fixturePath(name));
+        ASSERT_FALSE(file.empty());
+        const int blocksBefore = tileBlocksInUse();
+        std::unique_ptr<QZ::FStroke::Basis> doc;
+        const int runs = QZTest::sweepAllocations(
+            [&] {
+                QZ::BuffArc a;
+                a.write(file.data(), static_cast<int>(file.size()));
+                a.seek(0);
+                doc.reset(new QZ::FStroke::Basis(a, nullptr));
+            },
+            [&](bool completed) {
+                if (!completed) {
+                    ASSERT_EQ(doc, nullptr);
+                    ASSERT_EQ(tileBlocksInUse(), blocksBefore) << "a failed read kept tile blocks";
+                }
+            });
+        EXPECT_GT(runs, 20);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(savedBytes(*doc), file);
+        doc.reset();
+        EXPECT_EQ(tileBlocksInUse(), blocksBefore);
+    }
 }

@@ -4,6 +4,8 @@
 #include "PathKit.h"
 
 #include "framework/stroke/AttrRoad.h"
+#include "framework/stroke/AttrString.h"
+#include "framework/stroke/Fat.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/stroke/Guide.h"
 #include "framework/stroke/Undo.h"
@@ -128,6 +130,25 @@ TEST(StrokeGuideLists, SelectedMeshNodeShowsItsPresentHandles)
         lines += table.guide(i)->kind() == 3;
     EXPECT_EQ(lines, 2);
     EXPECT_EQ(table.markerCount(), 1 + 2 + 4);
+}
+
+TEST(StrokeGuideLists, SelectedNodeOfARealMeshShowsItsTwoHandles)
+{
+    Basis doc;
+    UnitMesh *m = StrokeTest::squareMesh(doc, 0, 0, 30, 30, true);
+    Pt *node = m->node(0, 0);
+    select(doc, node);
+    GuideTable table(300);
+    doc.editGuidesInto(table, false);
+    EXPECT_EQ(sorted(items(doc.guideHandles)),
+              sorted({m->handle(0, 0, UnitMesh::HandleRight), m->handle(0, 0, UnitMesh::HandleDown)}));
+    int lines = 0;
+    for (int i = 0; i < table.guideCount(); ++i)
+        if (table.guide(i)->kind() == 3) {
+            ++lines;
+            EXPECT_EQ(static_cast<const GuideLine *>(table.guide(i))->node, node);
+        }
+    EXPECT_EQ(lines, 2);
 }
 
 TEST(StrokeGuideLists, PointAtWithToleranceZeroIsExact)
@@ -306,6 +327,30 @@ TEST(StrokeGuides, PathGuidesMarkEachEndOnce)
     doc.pathGuidesInto(table);
     EXPECT_EQ(table.markerCount(), 3); // the shared joint once
     EXPECT_EQ(table.guideCount(), 0);
+}
+
+TEST(StrokeGuides, TextMeshBorderInPathMode)
+{
+    Basis doc;
+    UnitMesh *m = StrokeTest::squareMesh(doc, 0, 0, 30, 30, true);
+    auto *text = new AttrString;
+    doc.link(text);
+    m->setAttr(text, 0);
+    select(doc, m);
+    GuideTable empty(300);
+    doc.pathGuidesInto(empty);
+    EXPECT_EQ(empty.guideCount(), 0); // no text runs
+    EXPECT_EQ(empty.markerCount(), 4);
+
+    text->runs.append(new FatString("Ab"));
+    doc.invalidateViews(true);
+    GuideTable table(300);
+    doc.pathGuidesInto(table);
+    ASSERT_EQ(table.guideCount(), 4); // one segment per side of the border
+    auto *first = static_cast<const GuideBez *>(table.guide(0));
+    EXPECT_EQ(first->unit, m);
+    EXPECT_EQ(first->points[0], TmpPoint<float>(0, 0));
+    EXPECT_EQ(first->points[3], TmpPoint<float>(30, 0));
 }
 
 // ---- the table -----------------------------------------------------------

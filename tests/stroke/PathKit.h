@@ -4,6 +4,7 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/UnitBez.h"
+#include "framework/stroke/UnitMesh.h"
 
 #include <vector>
 
@@ -41,6 +42,31 @@ inline std::vector<QZ::FStroke::UnitBez *> path(QZ::FStroke::Basis &doc, int n, 
         units.front()->pathPrev = units.back();
     }
     return units;
+}
+
+// A 1 x 1 mesh over (x, y, w, h): corners, nodes and, with handles, the
+// handles into the cell at thirds.
+inline QZ::FStroke::UnitMesh *squareMesh(QZ::FStroke::Basis &doc, float x, float y, float w, float h, bool handles)
+{
+    using namespace QZ::FStroke;
+    auto *m = new UnitMesh(1, 1, &doc);
+    const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+    for (int i = 0; i < 4; ++i)
+        m->setPoint(i, point(doc, xs[i], ys[i]), false);
+    for (int i = 0; i <= 1; ++i)
+        for (int j = 0; j <= 1; ++j) {
+            const float nx = x + j * w, ny = y + i * h;
+            const int s = m->nodeSlot(i, j);
+            m->setPoint(s, point(doc, nx, ny), false);
+            if (!handles)
+                continue;
+            m->setPoint(s + (i ? UnitMesh::HandleUp : UnitMesh::HandleDown), point(doc, nx, ny + (i ? -h : h) / 3),
+                        false);
+            m->setPoint(s + (j ? UnitMesh::HandleLeft : UnitMesh::HandleRight),
+                        point(doc, nx + (j ? -w : w) / 3, ny), false);
+        }
+    doc.link(m);
+    return m;
 }
 
 // Points in the slots of a mesh unit (kind 260): corners 0 to 3, then each

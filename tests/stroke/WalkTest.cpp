@@ -279,6 +279,35 @@ TEST(StrokeWalk, ActiveOutlines)
     EXPECT_EQ(beziers, 1);
     EXPECT_EQ(polygons, 1);
     shapes.deleteAll();
+    shapes.removeAll();
+
+    // A mesh gives its closed border chain.
+    delete doc.deselectAll(false);
+    UnitMesh *m = StrokeTest::squareMesh(doc, 50, 50, 30, 30, false);
+    delete doc.select(m, false, false);
+    doc.activeOutlines(shapes);
+    ASSERT_EQ(shapes.count, 1);
+    ASSERT_EQ(shapes[0]->kind(), 9);
+    auto *border = static_cast<GStrokeBezier *>(shapes[0]);
+    EXPECT_EQ(border->count, 13);
+    EXPECT_TRUE(border->closed);
+    EXPECT_EQ((*border)[0], TmpPoint<float>(50, 50));
+    shapes.deleteAll();
+}
+
+TEST(StrokeWalk, MeshSegmentsAndDrawingOfARealMesh)
+{
+    Basis doc;
+    UnitMesh *m = StrokeTest::squareMesh(doc, 0, 0, 30, 30, true);
+    TmpPolygon<float> points(false, 0, 16);
+    const FloatRect rect(-5, -5, 0, 0); // touches the corner
+    doc.collectBezierSegments(points, &rect);
+    // Two grid rows and two grid columns of one segment each.
+    EXPECT_EQ(points.count, 16);
+    RecordingStroke s;
+    doc.renderUnits(s, nullptr, nullptr, &rect, -1);
+    EXPECT_EQ(s.drawn(), std::vector<std::string>{"mesh"});
+    (void)m;
 }
 
 } // namespace

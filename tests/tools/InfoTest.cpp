@@ -164,16 +164,21 @@ TEST(PinselInfo, ColourOverIndexedLayersIsTheTopmostIndex)
         bool hideTop, maskBottom;
         int32_t index;
         int layer; // 0 bottom, 1 top
+        int topShift = 0;
     };
     const Case cases[] = {
         {"the top layer's pixel", 10.7f, 10.2f, false, false, 1, 1},
         {"through the top layer", 5.5f, 5.5f, false, false, 2, 0},
         {"a hidden top layer", 10.0f, 10.0f, true, false, 0, 0},
         {"nothing anywhere: the transparent index", 30.0f, 30.0f, false, true, 7, 0},
+        // Each layer is sampled in its own coordinates.
+        {"a moved top layer's pixel", 30.0f, 10.0f, false, false, 1, 1, 20},
+        {"where the moved layer was", 10.0f, 10.0f, false, false, 0, 0, 20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         IndexedPage page;
+        page.top->offset = Pt(c.topShift, 0);
         if (c.hideTop)
             page.top->setVisible(false);
         if (c.maskBottom)

@@ -3,6 +3,9 @@
 #include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
 
 #include "framework/core/ARCBase.h"
+#include "framework/core/BuffArc.h"
+#include "framework/core/OwnPtr.h"
+#include "framework/tiles/TileSet.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 
@@ -17,6 +20,7 @@ FBitmapFilterPixBlk::HostDeleter hostDeleter = nullptr;
 FBitmapFilterPixBlk::FilterReader filterReader = nullptr;
 FBitmapFilterPixBlk::FilterWriter filterWriter = nullptr;
 FBitmapFilterPixBlk::FilterDeleter filterDeleter = nullptr;
+FBitmapFilterPixBlk::FilterApplier filterApplier = nullptr;
 
 void badData() { QZGlobal::throwError(ErrBadData); }
 
@@ -71,6 +75,8 @@ void FBitmapFilterPixBlk::setFilterForm(FilterReader read, FilterWriter write, F
     filterWriter = write;
     filterDeleter = destroy;
 }
+
+void FBitmapFilterPixBlk::setFilterApplier(FilterApplier apply) { filterApplier = apply; }
 
 FBitmapFilterPixBlk::FBitmapFilterPixBlk(int w, int h, uint8_t flags)
     : FBitmapMLT(w, h, flags), host(nullptr), filter(nullptr)
@@ -147,25 +153,87 @@ void FBitmapFilterPixBlk::readBody(ARCBase &a)
 {
     FBitmapMLT::readBody(a);
     if (a.readInt32() != 0) {
-        if (filterReader) {
-            Pinsel::Filter *f = filterReader(a);
-            try {
-                a.readEndMarker();
-            } catch (...) {
-                if (f && filterDeleter)
-                    filterDeleter(f);
-                throw;
-            }
-            setFilter(f, true);
-            return;
-        }
         std::vector<uint8_t> stored = readStoredFilter(a);
         a.readEndMarker();
-        setFilter(nullptr, true);
-        storedFilter.swap(stored);
+        Pinsel::Filter *f = nullptr;
+        if (filterReader) {
+            // The record is read from its own bytes, so that a class the
+            // reader does not know is still kept whole.
+            BuffArc record(static_cast<int>(stored.size()), 0x10000);
+            record.version = a.version;
+            record.level = a.level;
+            record.write(stored.data(), static_cast<int>(stored.size()));
+            record.seek(0);
+            f = filterReader(record);
+        }
+        setFilter(f, true);
+        if (!f)
+            storedFilter.swap(stored);
         return;
     }
     a.readEndMarker();
+}
+
+FBitmap *FBitmapFilterPixBlk::copyRectAs(FBitmapRoot *, int, int, bool copyAlpha, bool, bool, bool,
+                                         PaletteCopyMap *)
+{
+    OwnPtr<FBitmapFilterPixBlk> c(new FBitmapFilterPixBlk(width, height, createFlags));
+    const int slot = c->appendChild();
+    c->sendEvent(EvChildSlotAppended, nullptr, slot);
+    if (FBitmap *p = childAt(0)) {
+        c->setChildAt(slot, p->duplicate(copyAlpha), true);
+    }
+    if (filter && filterWriter && filterReader) {
+        BuffArc record(0x10000, 0x10000);
+        record.version = 2;
+        filterWriter(*filter, record);
+        record.seek(0);
+        c->setFilter(filterReader(record), false);
+    } else if (!filter) {
+        c->storedFilter = storedFilter;
+    }
+    return c.release();
+}
+
+void FBitmapFilterPixBlk::getPlaneTilesImpl(TileSet16 &out, Point tile)
+{
+    if (childAt(0)) {
+        FBitmapMLT::getPlaneTilesImpl(out, tile);
+        return;
+    }
+    out.clear();
+    out.add(Tile16(0xFFFF));
+}
+
+void FBitmapFilterPixBlk::applyFilterTile(TileSet16 &planes, Tile16 &coverage, Point tile, const Tile16 *strength)
+{
+    if (!filter || !filterApplier)
+        return;
+    if (strength) {
+        applyFilter(tile, *strength, planes, coverage, parent ? parent->colors() : colors());
+        return;
+    }
+    Tile16 mask(0xFFFF);
+    if (childAt(0)) {
+        TileSet16 own;
+        getPlaneTiles(own, tile);
+        if (own.count > 0)
+            mask = own.tiles[0];
+    }
+    Tile16 layerCoverage;
+    coverageTile(layerCoverage, tile, CoverAll);
+    mask.multiplyBy(layerCoverage);
+    applyFilter(tile, mask, planes, coverage, parent ? parent->colors() : colors());
+}
+
+void FBitmapFilterPixBlk::applyFilter(Point tile, const Tile16 &mask, TileSet16 &planes, Tile16 &coverage,
+                                      const ColorModel &model)
+{
+    if (!filter || !filterApplier)
+        return;
+    if (!mask.block && mask.value == 0)
+        return;
+    filterApplier(*this, *filter, tile, mask, planes, coverage, model);
 }
 
 } // namespace QZ

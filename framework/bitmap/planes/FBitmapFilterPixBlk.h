@@ -40,6 +40,21 @@ public:
     // whose frame lies about its lengths; the layer is then left as it was.
     void readBody(ARCBase &archive);
 
+    // A copy of this size and flags with its own host, the plane copied
+    // (sharing its tiles) and the filter copied through its record.
+    FBitmap *copyRectAs(FBitmapRoot *root, int targetType, int bits, bool copyAlpha, bool copyClip,
+                        bool copyLayers, bool withActive, PaletteCopyMap *map) override;
+    // The plane's tile; without a plane one uniform 0xFFFF tile.
+    void getPlaneTilesImpl(TileSet16 &out, Point tile) override;
+    // The compositor's call: applyFilter in the model of the layers below,
+    // under the strength tile when the zoomed renderers give one, else under
+    // the plane's tile times the layer's coverage.
+    void applyFilterTile(TileSet16 &planes, Tile16 &coverage, Point tile, const Tile16 *strength) override;
+    // Filters the running result (planes in model, with its coverage)
+    // under mask at tile position; nothing without a filter, an installed
+    // applier or for a uniform 0 mask.
+    void applyFilter(Point tile, const Tile16 &mask, TileSet16 &planes, Tile16 &coverage, const ColorModel &model);
+
     // Makes the host (none while no host maker is installed) and clears the
     // filter.
     void initMembers();
@@ -57,11 +72,18 @@ public:
     using FilterWriter = void (*)(Pinsel::Filter &filter, ARCBase &archive);
     using FilterDeleter = void (*)(Pinsel::Filter *);
     static void setFilterForm(FilterReader read, FilterWriter write, FilterDeleter destroy);
+    // Installed by the filters' library: runs the filter on working copies
+    // and merges its result into planes and coverage.
+    using FilterApplier = void (*)(FBitmapFilterPixBlk &layer, Pinsel::Filter &filter, Point tile,
+                                   const Tile16 &mask, TileSet16 &planes, Tile16 &coverage,
+                                   const ColorModel &model);
+    static void setFilterApplier(FilterApplier apply);
 
     Pinsel *host;            // owned
     Pinsel::Filter *filter;  // owned
     // The stored filter record (int32 name length, name, int32 body length,
-    // body), kept unread while no filter reader is installed.
+    // body), kept when no filter reader is installed or the reader does not
+    // know its class, and written back unchanged.
     std::vector<uint8_t> storedFilter;
 
 private:

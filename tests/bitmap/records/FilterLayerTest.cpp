@@ -187,37 +187,44 @@ Pinsel::Filter *readNoFilter(ARCBase &a)
     return nullptr;
 }
 
-TEST(FilterLayer, AFilterOfAnUnknownClassLeavesTheLayerWithout)
+TEST(FilterLayer, AFilterOfAnUnknownClassIsKeptAndWrittenBackUnchanged)
 {
     FilterForm form(readNoFilter);
-    std::unique_ptr<FBitmap> back = readBack(fixture("filter_bright_v3.qzr"), 3);
+    const std::string golden = fixture("filter_bright_v3.qzr");
+    std::unique_ptr<FBitmap> back = readBack(golden, 3);
     FBitmapFilterPixBlk *f = asFilter(back.get());
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->filter);
-    EXPECT_TRUE(f->storedFilter.empty());
-    // Written back with presence 0: the filter's record of 46 bytes is gone.
-    const std::string golden = fixture("filter_bright_v3.qzr");
-    const std::string written = recordOf(*f, 3);
-    EXPECT_EQ(written.size() + 46, golden.size());
-    std::unique_ptr<FBitmap> again = readBack(written, 3);
-    ASSERT_TRUE(asFilter(again.get()));
-    EXPECT_EQ(again->childAt(0)->getSample(Pt(0, 0)), 0xC0C0);
+    // The filter's record of 46 bytes stays with the layer.
+    EXPECT_EQ(f->storedFilter.size(), 46u);
+    EXPECT_TRUE(recordOf(*f, 3) == golden);
+    EXPECT_EQ(f->childAt(0)->getSample(Pt(0, 0)), 0xC0C0);
 }
 
 // A filter whose record holds a bitmap record, as a colour-replace filter's
 // does: the reader re-enters the bitmap record reader.
 Pinsel::Filter *readNestingFilter(ARCBase &a)
 {
+    a.skip(a.readInt32()); // the class name
+    a.readInt32();         // the body's length
     auto f = std::make_unique<Pinsel::Filter>();
     f->nested = FBitmap::readOptionalRecord(a, nullptr, nullptr);
     return f.release();
 }
 
+// The record's frame (name, body length) around a presence word and the
+// nested bitmap record.
 void writeNestingFilter(Pinsel::Filter &f, ARCBase &a)
 {
-    a.writeInt32(f.nested ? 1 : 0);
+    BuffArc body(0x1000, 0x1000);
+    body.version = a.version;
+    body.writeInt32(f.nested ? 1 : 0);
     if (f.nested)
-        f.nested->save(a, nullptr, nullptr, nullptr);
+        f.nested->save(body, nullptr, nullptr, nullptr);
+    a.writeInt32(5);
+    a.write("Nest", 5);
+    a.writeInt32(body.size());
+    a.write(body.data(), body.size());
 }
 
 void deleteNestingFilter(Pinsel::Filter *f) { delete f; }

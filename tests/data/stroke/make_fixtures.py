@@ -19,6 +19,12 @@ record as saving it must give it.
 group_path.fstroke: a group whose nested document holds a path, with
 reserved words and a 5-byte extension block in its record;
 group_path_resaved.fstroke the same as saving must give it.
+text_mesh.fstroke: a vertical, bottom-aligned text in a 1 x 1 mesh with
+high bits in its column count, an odd anchor and a trailer block;
+text_mesh_resaved.fstroke the same as saving must give it (the anchor taken
+from the alignment, the trailer dropped).
+picture_mesh.fstroke: a picture attribute on a bitmap object in a 2 x 1
+mesh with handles, one empty slot and packed flags; it saves back to itself.
 
 Also writes the seeds of the document and text-run item fuzz targets.
 """
@@ -355,6 +361,84 @@ def group_document(full):
     return document(objs, ['G'])
 
 
+MESH_CELL = (40.0, 20.0)
+
+
+def mesh(key, attr, columns, rows, slots, packed, text_mode, floats, flags, trailer, stored_columns=None):
+    """A mesh record: slots lists one key (or None) per slot."""
+    assert len(slots) == (rows + 1) * (columns + 1) * 5 + 4
+    def data(ref):
+        out = unit_part(ref, attr, 0)
+        out += i32(columns if stored_columns is None else stored_columns) + i32(rows)
+        out += u8(packed) + u8(text_mode) + b''.join(f32(v) for v in floats) + i32(0)
+        out += b''.join(i32(ref(k)) for k in slots)
+        assert len(flags) == 2 * (rows + 1) * (columns + 1)
+        return out + bytes(flags) + i32(len(trailer)) + trailer
+    return Obj(key, 260, data=data)
+
+
+def mesh_points(key, columns, rows, handles, skip=()):
+    """Corner, node and handle points of a regular grid at (10, 10); the
+    slot list names them."""
+    w, h = MESH_CELL
+    objs, slots = [], []
+    for i, (x, y) in enumerate([(10, 10), (10 + w * columns, 10), (10 + w * columns, 10 + h * rows),
+                                (10, 10 + h * rows)]):
+        objs.append(point('k%d' % i, x, y, [key]))
+        slots.append('k%d' % i)
+    for r in range(rows + 1):
+        for c in range(columns + 1):
+            x, y = 10 + w * c, 10 + h * r
+            base = 'n%d_%d' % (r, c)
+            objs.append(point(base, x, y, [key]))
+            slots.append(base)
+            # Handles towards up, right, down and left, inside the grid.
+            towards = [(r > 0, (x, y - h / 3)), (c < columns, (x + w / 3, y)),
+                       (r < rows, (x, y + h / 3)), (c > 0, (x - w / 3, y))]
+            for d, (inside, (hx, hy)) in enumerate(towards):
+                name = '%s_h%d' % (base, d)
+                if handles and inside and name not in skip:
+                    objs.append(point(name, hx, hy, [key]))
+                    slots.append(name)
+                else:
+                    slots.append(None)
+    return objs, slots
+
+
+def text_mesh_document(full):
+    objs = [string_attr('S', 'text', ['M'], full)]
+    pts, slots = mesh_points('M', 1, 1, False)
+    objs += pts
+    # Alignment 2 of vertical text, no quarter turn: anchorY becomes 1.
+    anchor_y = 0.25 if full else 1.0
+    floats = (1.5, 0.0, 0.0, 0.125, anchor_y)
+    flags = [1, 0, 1, 1, 2, 1, 1, 1]
+    objs.append(mesh('M', 'S', 1, 1, slots, 0x01 | 0x02, 0, floats, flags,
+                     b'\x07\x07\x07' if full else b'', stored_columns=0x1001 if full else None))
+    return document(objs, ['M'])
+
+
+def picture_attr(key, bitmap, deps):
+    def data(ref):
+        return attr_record(b'') + i32(ref(bitmap)) + i32(0) + i32(0) + i32(0)
+    return Obj(key, 515, deps=deps, data=data)
+
+
+def picture_mesh_document():
+    records = record_writer()
+    raster = qzf_stream(records.rgb_alpha(RASTER_VERSION), 8, 2, 2)
+    objs = [bitmap_object('B', raster, ['F']), picture_attr('F', 'B', ['M'])]
+    pts, slots = mesh_points('M', 2, 1, True, skip=('n1_1_h0',))
+    objs += pts
+    # Correction flag, second extra flag, three quarter turns, not
+    # patternable; an arc of 90 degrees.
+    packed = 0x01 | 0x04 | 3 << 3 | 0x20
+    floats = (0.0, 2.0, 90.0, 0.5, 0.5)
+    flags = list(range(1, 13))
+    objs.append(mesh('M', 'F', 2, 1, slots, packed, 1, floats, flags, b''))
+    return document(objs, ['M'])
+
+
 def main():
     write(os.path.join(HERE, 'two_paths.fstroke'), build(True))
     write(os.path.join(HERE, 'two_paths_resaved.fstroke'), build(False))
@@ -373,6 +457,11 @@ def main():
     write(os.path.join(HERE, 'group_path.fstroke'), group_document(True))
     write(os.path.join(HERE, 'group_path_resaved.fstroke'), group_document(False))
     write(os.path.join(seeds, 'group_path'), group_document(True))
+    write(os.path.join(HERE, 'text_mesh.fstroke'), text_mesh_document(True))
+    write(os.path.join(HERE, 'text_mesh_resaved.fstroke'), text_mesh_document(False))
+    write(os.path.join(seeds, 'text_mesh'), text_mesh_document(True))
+    write(os.path.join(HERE, 'picture_mesh.fstroke'), picture_mesh_document())
+    write(os.path.join(seeds, 'picture_mesh'), picture_mesh_document())
 
 
 if __name__ == '__main__':
