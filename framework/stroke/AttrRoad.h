@@ -104,8 +104,9 @@ public:
     uint32_t colour4;
     float lineScale;
     int32_t cacheWord;
-    // Run-time references to the two road-end records of the drawing pass
-    // that registered this road's path (none outside such a pass).
+    // Run-time references to the two road-end records of the last drawing
+    // pass that registered this road's path; valid until that pass's lists
+    // are reset. Never copied or saved.
     RoadEndRecord *startEnd = nullptr;
     RoadEndRecord *endEnd = nullptr;
 

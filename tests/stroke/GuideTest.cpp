@@ -1,7 +1,7 @@
 // The guide lists of a selection, the edit guides built from them, the
 // guide table's comparison and display shapes, and the knot shape. Guide
 // hashes take objects in by address: only their equality is asserted.
-#include "PathKit.h"
+#include "tests/stroke/PathKit.h"
 
 #include "framework/stroke/AttrRoad.h"
 #include "framework/stroke/AttrString.h"
@@ -177,9 +177,22 @@ TEST(StrokeGuideLists, GuideUnitAtSkipsLockedUnits)
     hit->flags |= Unit::kLocked;
     EXPECT_EQ(doc.guideUnitAt(TmpPoint<float>(0, 0), 1), other);
 
+}
+
+TEST(StrokeGuideLists, RestoreUnitFlagsSetsEachCorrectionFlag)
+{
+    Basis doc;
+    UnitMesh *m = StrokeTest::squareMesh(doc, 0, 0, 10, 10, false);
+    UnitMesh *n = StrokeTest::squareMesh(doc, 20, 0, 10, 10, false);
+    m->setFlag(0);
+    n->setFlag(1);
     Array<UnitFlagPair> pairs;
-    pairs.append({a, 1});
+    pairs.append({m, 1});
+    pairs.append({n, 0});
+    pairs.append({m, 0}); // in order: the last word wins
     doc.restoreUnitFlags(pairs);
+    EXPECT_EQ(m->getFlag(), 0);
+    EXPECT_EQ(n->getFlag(), 0);
 }
 
 // ---- guides ------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Selection changes and their undo records, locking, the change notice to
 // the drafter, the active points and units, and fitting them.
-#include "PathKit.h"
+#include "tests/stroke/PathKit.h"
 
 #include "framework/stroke/Drafter.h"
 #include "framework/stroke/Undo.h"

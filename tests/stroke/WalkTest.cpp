@@ -1,7 +1,7 @@
 // The document walks seen through a recording render stroke: which units
 // are drawn and in what frame, culling, the road-end pre-pass, curve
 // records, bezier segments in a rectangle and the active outlines.
-#include "PathKit.h"
+#include "tests/stroke/PathKit.h"
 
 #include "framework/render/RenderStroke.h"
 #include "framework/stroke/AttrColor.h"
