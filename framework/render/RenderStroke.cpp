@@ -98,6 +98,36 @@ void RenderStroke::setShadowColor(void *, const WRGBColor &, const ColorSpec *) 
 
 void RenderStroke::drawImage(const MeshPatch *, const TmpPolygon<float> *, int, int, FBitmap *) {}
 
+void RenderStroke::preparePath(TmpPolyPolygon<float> &) {}
+
+void RenderStroke::drawUnitPath(const TmpPolyPolygon<float> &path, const Attr *attribute, void *ops)
+{
+    drawPath(path, attribute, ops, 0);
+}
+
+void RenderStroke::drawMesh(Unit *, const Attr *, void *, const TmpPoint<float> *) {}
+
+void RenderStroke::endGeometry(const TmpPoint<float> c[4], bool atEnd, TmpPoint<float> &end,
+                               TmpPoint<float> &direction)
+{
+    const float t = atEnd ? 0.99f : 0.01f, u = 1.0f - t;
+    const float b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+    direction = TmpPoint<float>(b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x,
+                                b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y);
+    end = atEnd ? c[3] : c[0];
+}
+
+void RenderStroke::registerRoadPath(const TmpPolygon<float> &, AttrRoad *) {}
+
+void RenderStroke::setupGrid(const TmpPoint<float> &origin, int columns, int rows)
+{
+    makeGrid(origin, 50.0f, 50.0f, columns, rows);
+}
+
+void RenderStroke::releaseGrid() { freeGrid(); }
+
+void RenderStroke::drawDeferred(void *) {}
+
 void RenderStroke::setTargetSize(int width, int height)
 {
     delete categoryMasks[0];

@@ -30,6 +30,7 @@ class AttrString;
 class AttrRoad;
 class Cat;
 class Fat;
+class Unit;
 struct MeshPatch;
 
 // One end of a road path, registered before drawing so that roads of one
@@ -158,6 +159,31 @@ public:
     // either may be null. Takes no context.
     virtual void drawImage(const MeshPatch *grid, const TmpPolygon<float> *quad, int columns, int rows,
                            FBitmap *source);
+
+    // Slots of the document walks, which reach the rasterizer through them
+    // alone (the vector model sits below it). ops is the walk's paint
+    // operations, passed through.
+
+    // Readies a path's polygons before culling and drawing; the base
+    // leaves them.
+    virtual void preparePath(TmpPolyPolygon<float> &path);
+    // A path unit's polygons with its painting attribute: drawPath.
+    virtual void drawUnitPath(const TmpPolyPolygon<float> &path, const Attr *attribute, void *ops);
+    // A mesh unit with its slot-0 attribute; the base draws nothing.
+    virtual void drawMesh(Unit *mesh, const Attr *attribute, void *ops, const TmpPoint<float> *offset);
+    // The end point of a path end and the point that gives its direction
+    // (the curve at t = 0.01 from the start, 0.99 towards the end) from the
+    // end's four control points.
+    virtual void endGeometry(const TmpPoint<float> control[4], bool atEnd, TmpPoint<float> &end,
+                             TmpPoint<float> &direction);
+    // An open road polygon the walk will draw; the base keeps nothing.
+    virtual void registerRoadPath(const TmpPolygon<float> &polygon, AttrRoad *road);
+    // The road-piece grid over the walk's clip: makeGrid with cells of 50.
+    virtual void setupGrid(const TmpPoint<float> &origin, int columns, int rows);
+    // freeGrid.
+    virtual void releaseGrid();
+    // What the walk deferred, drawn after it; the base draws nothing.
+    virtual void drawDeferred(void *ops);
 
     // Setup and work state.
 

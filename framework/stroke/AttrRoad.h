@@ -6,6 +6,7 @@ namespace QZ {
 namespace FStroke {
 
 class AttrString;
+struct RoadEndRecord;
 
 // How the road renderer derives a sign's extent: a rule, a value, a factor
 // and a margin.
@@ -103,6 +104,11 @@ public:
     uint32_t colour4;
     float lineScale;
     int32_t cacheWord;
+    // Run-time references to the two road-end records of the last drawing
+    // pass that registered this road's path; valid until that pass's lists
+    // are reset. Never copied or saved.
+    RoadEndRecord *startEnd = nullptr;
+    RoadEndRecord *endEnd = nullptr;
 
 private:
     void setDefaults(int32_t cls, int32_t wordB);

@@ -1,4 +1,5 @@
 #include "framework/stroke/Basis.h"
+#include "framework/stroke/Guide.h"
 
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
@@ -135,6 +136,7 @@ void Basis::initFields(int32_t mode)
     roadCounter = 0;
     notifyViews = 1;
     drafter = nullptr;
+    guideTable = nullptr;
 }
 
 Basis::Basis(Basis *ownerDoc, int32_t mode)
@@ -167,6 +169,7 @@ Basis::~Basis()
     deleteObjects();
     for (int i = 0; i < views.count; ++i)
         views[i]->document = nullptr;
+    delete guideTable;
 }
 
 void Basis::deleteObjects()

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/core/Point.h"
+#include "framework/core/Polygon.h"
 #include "framework/stroke/Base.h"
 
 namespace QZ {
@@ -12,14 +13,30 @@ namespace FStroke {
 class Attr;
 class AttrBitmapFrame;
 class AttrColor;
+class AttrRoad;
 class TextAttrSet;
 class Drafter;
+class GuideTable;
+class Pt;
+class RenderStroke;
+struct CurveRecord;
 class Undo;
 class UndoAry;
 class UndoActiveDel;
 class UndoActiveDelAll;
 class Unit;
 class View;
+
+// A unit and the correction flag to give it back (restoreUnitFlags).
+struct UnitFlagPair {
+    Unit *unit;
+    uint8_t value;
+};
+
+// The control positions of a road laid along a unit, without drawing:
+// fills out and answers whether there are any. The rasterizer installs it;
+// without it a road has no control positions.
+using RoadPositionsHook = bool (*)(Unit *unit, AttrRoad *road, Base *path, TmpPolygon<float> &out);
 
 // A vector document (kind 1024): the head of the ring that owns its points,
 // units, attributes and bitmap objects, with its views, selection and guide
@@ -90,6 +107,66 @@ public:
     void collectActivePoints(ObjectList &out);
     // Moves the active points by offset, without undo; false when none.
     bool moveActivePoints(const TmpPoint<float> &offset);
+    // Each object deselected when selected, else selected; none for an
+    // empty list.
+    UndoAry *toggleSelect(const ObjectList &list, bool wantUndo, bool exclusive);
+    // Appends every object (no checks) and records the list at once; none
+    // for an empty list. (The tool layer calls it selectObjects.)
+    UndoAry *selectList(const ObjectList &list, bool wantUndo);
+    // Asks every view to refresh its own cache.
+    void refreshViews();
+    // One notice to the drafter for the changes since the last flush.
+    Basis *flushChangeNotice();
+    // Locks the active units (dropping them from the selection), or unlocks
+    // every locked unit and selects exactly those. None when nothing changed.
+    UndoAry *setLock(bool lock, bool wantUndo);
+    // The units picked as a whole, then (sorted by identity, without
+    // repeats) every segment of a path one of whose points is picked,
+    // except units all of whose nodes are picked. Adds those to
+    // guidePointUnits.
+    void getActiveUnits(ObjectList &out);
+    // fit on every active unit but except; records only with wantUndo and
+    // without useWork.
+    UndoAry *fitAll(bool wantUndo, bool useWork, Unit *except, bool flag, float ax, float ay);
+
+    // Guide lists (rebuilt only when guidesDirty; true when rebuilt). The
+    // tool layer calls rebuildGuides updateGuides.
+    bool rebuildGuides();
+    Unit *guideUnitAt(const TmpPoint<float> &point, float tol);
+    // A point of guidePoints, then guideUnitNodes, within tol in x and y.
+    // (The tool layer calls it activePointAt.)
+    Pt *guidePointAt(const TmpPoint<float> &point, float tol);
+    void restoreUnitFlags(const Array<UnitFlagPair> &pairs);
+    // Copies the units of guideUnits, then guidePointUnits, with copyUnits.
+    void copyGuideUnits(ObjectList &out, bool deepBitmaps);
+
+    // Edit guides: built into the document's own table (only when the
+    // guide lists were rebuilt; roads always), then copied into table.
+    void buildEditGuides(GuideTable &table, bool withPathUnits);
+    void buildLineGuides(GuideTable &table);
+    void buildPathGuides(GuideTable &table);
+    void buildRoadGuides(GuideTable &table);
+    void editGuidesInto(GuideTable &table, bool withPathUnits);
+    void pathGuidesInto(GuideTable &table);
+    void lineGuidesInto(GuideTable &table);
+    void roadGuidesInto(GuideTable &table);
+    static RoadPositionsHook roadPositionsHook;
+
+    // Walks in creation order over the drawables (see BasisWalk.cpp).
+    void collectRoadEnds(RenderStroke &context, const TmpPoint<float> *offset);
+    // Draws every unit, or with index >= 0 only the index-th unmarked
+    // unit (true then). clip culls by bounds (touching edges count).
+    bool renderUnits(RenderStroke &context, void *ops, const TmpPoint<float> *offset, const FloatRect *clip,
+                     int index);
+    // One record per path (all, or the selected ones); the caller owns them.
+    void getCurveRecords(Array<CurveRecord *> &records, bool all);
+    void getOutlineCurves(TmpPolyPolygon<float> &list, bool all);
+    // Four-point groups of the bezier segments meeting rect (none: all).
+    // (The tool layer calls it outlineCurvesIn.)
+    void collectBezierSegments(TmpPolygon<float> &points, const FloatRect *rect);
+    // One new outline shape per active unit, from working positions; the
+    // caller owns them.
+    void activeOutlines(Array<GStroke *> &shapes);
 
     // ---- edits of units and attributes: each returns the records that undo
     // it with wantUndo, and builds and deletes them without.
@@ -171,6 +248,7 @@ public:
     int32_t roadCounter;
     uint8_t notifyViews;
     Drafter *drafter;
+    GuideTable *guideTable; // owned, capacity 10000
 
 private:
     void initFields(int32_t mode);

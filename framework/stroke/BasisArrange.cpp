@@ -1,6 +1,5 @@
 // Align and distribute: every active path moves as one rigid group.
 #include "framework/stroke/Basis.h"
-#include "framework/stroke/BasisEdit_p.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
@@ -23,7 +22,7 @@ struct Group {
 UndoAry *Basis::arrangeActive(int32_t type, const FloatRect *frame, bool wantUndo)
 {
     ObjectList units(0, 64);
-    edit::activeUnits(*this, units);
+    getActiveUnits(units);
     if (units.count == 0)
         return nullptr;
 

@@ -6,7 +6,6 @@
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/AttrRoad.h"
 #include "framework/stroke/Basis.h"
-#include "framework/stroke/BasisEdit_p.h"
 #include "framework/stroke/Bitmap.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UndoEdit.h"
@@ -45,7 +44,7 @@ bool isPlaceholder(const Base *u) { return u->getName() && u->getName()[0] == '-
 void Basis::findUnits(ObjectList &out, const char *name)
 {
     if (!name) {
-        edit::activeUnits(*this, out);
+        getActiveUnits(out);
         return;
     }
     for (Base *o = oldest(); o; o = newerThan(o))
@@ -56,7 +55,7 @@ void Basis::findUnits(ObjectList &out, const char *name)
 void Basis::collectActivePaths(ObjectList &out)
 {
     ObjectList units(0, 64);
-    edit::activeUnits(*this, units);
+    getActiveUnits(units);
     for (int i = 0; i < units.count; ++i) {
         Base *u = units[i];
         if (u->pathHead() != u)
@@ -72,7 +71,7 @@ void Basis::collectActivePaths(ObjectList &out)
 UndoAry *Basis::setActiveUnitFlag(uint8_t value, bool wantUndo)
 {
     ObjectList units(0, 64);
-    edit::activeUnits(*this, units);
+    getActiveUnits(units);
     std::unique_ptr<UndoAry> result(new UndoAry);
     bool changed = false;
     for (int i = 0; i < units.count; ++i) {
@@ -97,7 +96,7 @@ UndoAry *Basis::applyMeshPatternToActive(int32_t columns, int32_t rows, const Tm
                                          bool p5, bool p6, bool p7, bool wantUndo)
 {
     ObjectList units(0, 64);
-    edit::activeUnits(*this, units);
+    getActiveUnits(units);
     std::unique_ptr<UndoAry> result(new UndoAry);
     bool changed = false;
     for (int i = 0; i < units.count; ++i) {
@@ -123,7 +122,7 @@ UndoAry *Basis::setActiveColor(const AttrColor *values, bool recolour, bool want
     if (!values)
         return nullptr;
     ObjectList units(0, 64);
-    edit::activeUnits(*this, units);
+    getActiveUnits(units);
     std::unique_ptr<UndoAry> result(new UndoAry);
     for (int i = 0; i < units.count; ++i) {
         Unit *u = static_cast<Unit *>(units[i]);
@@ -157,7 +156,7 @@ AttrColor *Basis::activeColor(bool recolour)
 {
     setAllMarks(0);
     ObjectList units(0, 64);
-    edit::activeUnits(*this, units);
+    getActiveUnits(units);
     std::unique_ptr<AttrColor> result;
     for (int i = 0; i < units.count; ++i) {
         AttrColor *a = colourOf(static_cast<Unit *>(units[i]));
@@ -177,7 +176,7 @@ AttrColor *Basis::activeColor(bool recolour)
 AttrBitmapFrame *Basis::activeFrameAttr()
 {
     ObjectList units(0, 64);
-    edit::activeUnits(*this, units);
+    getActiveUnits(units);
     std::unique_ptr<AttrBitmapFrame> result;
     for (int i = 0; i < units.count; ++i) {
         Unit *u = static_cast<Unit *>(units[i]);
@@ -200,7 +199,7 @@ UndoAry *Basis::setActiveFrameAttr(const AttrBitmapFrame *values, bool wantUndo)
     if (!values)
         return nullptr;
     ObjectList units(0, 64);
-    edit::activeUnits(*this, units);
+    getActiveUnits(units);
     std::unique_ptr<UndoAry> result(new UndoAry);
     for (int i = 0; i < units.count; ++i) {
         Unit *u = static_cast<Unit *>(units[i]);

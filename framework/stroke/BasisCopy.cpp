@@ -3,13 +3,13 @@
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
-#include "framework/stroke/BasisEdit_p.h"
 #include "framework/stroke/Bitmap.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/TextAttrSet.h"
 #include "framework/stroke/UndoEdit.h"
 #include "framework/stroke/Unit.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace QZ {
@@ -128,7 +128,7 @@ void Basis::copyUnits(const ObjectList &units, ObjectList &out, bool deepBitmaps
 TextAttrSet *Basis::activeTextAttr()
 {
     ObjectList units(0, 64);
-    edit::activeUnits(*this, units);
+    getActiveUnits(units);
     std::unique_ptr<TextAttrSet> result;
     for (int i = 0; i < units.count; ++i) {
         Unit *u = static_cast<Unit *>(units[i]);
@@ -161,6 +161,16 @@ void UndoUnitEmptyMember::Do()
 {
     if (saved)
         unit->swapProps(saved);
+}
+
+void Basis::copyGuideUnits(ObjectList &out, bool deepBitmaps)
+{
+    ObjectList units(0, 64);
+    for (int i = 0; i < guideUnits.count; ++i)
+        units.append(guideUnits[i]);
+    for (int i = 0; i < guidePointUnits.count; ++i)
+        units.append(guidePointUnits[i]);
+    copyUnits(units, out, deepBitmaps);
 }
 
 } // namespace FStroke

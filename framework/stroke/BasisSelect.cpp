@@ -1,9 +1,16 @@
 // Selection of a vector document: the picked units and points and the undo
 // records of each change.
 #include "framework/stroke/Basis.h"
+#include "framework/stroke/Drafter.h"
 #include "framework/stroke/Pt.h"
+#include "framework/stroke/Unit.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/View.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <unordered_set>
 
 namespace QZ {
 namespace FStroke {
@@ -130,6 +137,175 @@ bool Basis::moveActivePoints(const TmpPoint<float> &offset)
     for (int i = 0; i < users.count; ++i)
         users[i]->markChanged();
     return true;
+}
+
+void Basis::refreshViews()
+{
+    for (int i = 0; i < views.count; ++i)
+        views[i]->refresh();
+}
+
+Basis *Basis::flushChangeNotice()
+{
+    if (changePending) {
+        changePending = 0;
+        if (drafter)
+            drafter->documentModified(this, selection.count, 0);
+    }
+    return this;
+}
+
+UndoAry *Basis::toggleSelect(const ObjectList &list, bool wantUndo, bool exclusive)
+{
+    if (list.count == 0)
+        return nullptr;
+    std::unique_ptr<UndoAry> result(new UndoAry);
+    for (int i = 0; i < list.count; ++i) {
+        Base *o = list[i];
+        Undo *step = selection.find(o) >= 0 ? static_cast<Undo *>(deselect(o, wantUndo))
+                                            : static_cast<Undo *>(select(o, wantUndo, exclusive));
+        if (step)
+            result->append(step);
+    }
+    noteChange();
+    return wantUndo ? result.release() : nullptr;
+}
+
+UndoAry *Basis::selectList(const ObjectList &list, bool wantUndo)
+{
+    if (list.count == 0)
+        return nullptr;
+    for (int i = 0; i < list.count; ++i)
+        select(list[i], false, false);
+    noteChange();
+    if (!wantUndo)
+        return nullptr;
+    auto *result = new UndoAry;
+    result->append(new UndoActiveAll(this, list));
+    return result;
+}
+
+UndoAry *Basis::setLock(bool lock, bool wantUndo)
+{
+    std::unique_ptr<UndoAry> result(new UndoAry);
+    auto keep = [&result](Undo *u) {
+        if (u)
+            result->append(u);
+    };
+    if (lock) {
+        ObjectList units;
+        getActiveUnits(units);
+        if (units.count == 0)
+            return nullptr;
+        for (int i = 0; i < units.count; ++i) {
+            Unit *u = static_cast<Unit *>(units[i]);
+            if (wantUndo)
+                keep(new UndoUnitFlg(u));
+            u->flags |= Unit::kLocked;
+        }
+        keep(deselectAll(true));
+        invalidateViews(true);
+        keep(new UndoGuideDirty(this));
+        return wantUndo ? result.release() : nullptr;
+    }
+    ObjectList unlocked;
+    for (Base *o = oldest(); o; o = newerThan(o)) {
+        if (!o->isUnit() || !static_cast<Unit *>(o)->isLocked())
+            continue;
+        Unit *u = static_cast<Unit *>(o);
+        if (unlocked.count == 0)
+            keep(deselectAll(true));
+        if (wantUndo)
+            keep(new UndoUnitFlg(u));
+        u->flags &= ~Unit::kLocked;
+        unlocked.append(u);
+    }
+    if (unlocked.count == 0)
+        return nullptr;
+    keep(selectList(unlocked, wantUndo));
+    return wantUndo ? result.release() : nullptr;
+}
+
+void Basis::getActiveUnits(ObjectList &out)
+{
+    for (int i = 0; i < selection.count; ++i)
+        if (selection[i]->isUnit())
+            out.append(selection[i]);
+
+    const auto less = std::less<Base *>();
+    ObjectList pointSet(guidePoints);
+    std::sort(pointSet.begin(), pointSet.end(), less);
+    auto inSorted = [&less](const ObjectList &l, Base *o) {
+        return std::binary_search(l.begin(), l.end(), o, less);
+    };
+    ObjectList known(guidePointUnits);
+    std::sort(known.begin(), known.end(), less);
+    ObjectList points;
+    for (int i = 0; i < guidePoints.count; ++i) {
+        const ObjectList *refs = guidePoints[i]->referrers;
+        for (int k = 0; refs && k < refs->count; ++k) {
+            Base *u = (*refs)[k];
+            if (!u->isUnit() || inSorted(known, u))
+                continue;
+            points.removeAll();
+            u->collectPoints(points);
+            bool all = true;
+            for (int j = 0; j < points.count && all; ++j)
+                if (points[j] && points[j]->isPt() && !points[j]->isHandle() && !inSorted(pointSet, points[j]))
+                    all = false;
+            if (all) {
+                guidePointUnits.append(u);
+                known.insertAt(static_cast<int>(std::lower_bound(known.begin(), known.end(), u, less) - known.begin()),
+                               u);
+            }
+        }
+    }
+
+    std::sort(guideUnits.begin(), guideUnits.end(), less);
+    std::sort(guidePointUnits.begin(), guidePointUnits.end(), less);
+    std::sort(out.begin(), out.end(), less);
+    ObjectList extra;
+    std::unordered_set<Base *> walked;
+    for (int i = 0; i < selection.count; ++i) {
+        Base *p = selection[i];
+        if (!p->isPt() || !p->referrers)
+            continue;
+        for (int k = 0; k < p->referrers->count; ++k) {
+            Base *u = (*p->referrers)[k];
+            if (!u->isUnit() || walked.count(u))
+                continue;
+            Base *head = u->pathHead();
+            Base *s = head;
+            do {
+                walked.insert(s);
+                if (!inSorted(guideUnits, s) && !inSorted(guidePointUnits, s))
+                    extra.append(s);
+                s = s->pathNextObject();
+            } while (s && s != head);
+        }
+    }
+    // Merged into out, which stays sorted and without repeats.
+    out.appendAll(extra);
+    std::sort(out.begin(), out.end(), less);
+    out.count = static_cast<int>(std::unique(out.begin(), out.end()) - out.begin());
+}
+
+UndoAry *Basis::fitAll(bool wantUndo, bool useWork, Unit *except, bool flag, float ax, float ay)
+{
+    UndoAry *result = wantUndo && !useWork ? new UndoAry : nullptr;
+    ObjectList units;
+    getActiveUnits(units);
+    for (int i = 0; i < units.count; ++i) {
+        Unit *u = static_cast<Unit *>(units[i]);
+        if (u == except)
+            continue;
+        Undo *step = u->fit(wantUndo, useWork, flag, ax, ay);
+        if (result && step)
+            result->append(step);
+        else
+            delete step;
+    }
+    return result;
 }
 
 } // namespace FStroke

@@ -3,7 +3,6 @@
 #include "framework/stroke/Attr.h"
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Basis.h"
-#include "framework/stroke/BasisEdit_p.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UndoEdit.h"
@@ -87,7 +86,7 @@ UndoAry *Basis::transformActive(bool activeOnly, float angle, float sx, float sy
     ObjectList P(0, 256), U(0, 64), A(0, 16);
     if (activeOnly) {
         collectActivePoints(P);
-        edit::activeUnits(*this, U);
+        getActiveUnits(U);
         if (withAttributes)
             collectGuideAttrs(A);
     } else {

@@ -102,10 +102,7 @@ void Drafter::idle(void *data)
     // The command may have let the document go.
     if (!basis)
         return;
-    if (const uint8_t changed = basis->changePending) {
-        basis->changePending = 0;
-        documentModified(basis, changed, 0);
-    }
+    basis->flushChangeNotice();
 }
 
 void Drafter::keyDown(void *view, int key, int repeat)

@@ -199,4 +199,48 @@ GStroke *GStrokeBeziers::clone() const
     return c;
 }
 
+// ---- GStrokeActualKnots -----------------------------------------------------
+
+GStrokeActualKnots::GStrokeActualKnots(float side, uint8_t isFilled, int32_t grow)
+    : filled(isFilled), positions(false, 0, grow < 0 ? 16 : grow), size(side), growth(grow < 0 ? 16 : grow)
+{
+}
+
+int32_t GStrokeActualKnots::hash() const
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(truncForHash(size)) + filled +
+                                static_cast<uint32_t>(positions.count));
+}
+
+bool GStrokeActualKnots::equals(const GStroke &other) const
+{
+    const auto &o = static_cast<const GStrokeActualKnots &>(other);
+    if (o.size != size || o.filled != filled || o.positions.count != positions.count)
+        return false;
+    for (int i = 0; i < positions.count; ++i)
+        if (!(positions[i] == o.positions[i]))
+            return false;
+    return true;
+}
+
+FloatRect &GStrokeActualKnots::displayBounds(FloatRect &out, float scale) const
+{
+    positions.getBounds(out);
+    if (!out.isValid())
+        return out;
+    out = FloatRect(out.left * scale, out.top * scale, out.right * scale, out.bottom * scale);
+    const float half = size * 0.5f / scale;
+    out.offsetEdges(-half, -half, half, half);
+    return out;
+}
+
+GStroke *GStrokeActualKnots::clone() const
+{
+    auto *c = new GStrokeActualKnots(size, filled, growth);
+    c->positions.reserve(positions.count);
+    for (int i = 0; i < positions.count; ++i)
+        c->positions.append(positions[i]);
+    return c;
+}
+
 } // namespace QZ

@@ -168,4 +168,24 @@ public:
     GStroke *clone() const override;
 };
 
+// Node squares of a guide table's markers: size is the side of a square in
+// display units.
+class GStrokeActualKnots : public GStroke {
+public:
+    // A negative growth means 16.
+    GStrokeActualKnots(float side, uint8_t isFilled, int32_t grow);
+    int32_t kind() const override { return 10; }
+    int32_t hash() const override;
+    bool equals(const GStroke &other) const override;
+    // The positions' box scaled by scale, then widened by size / 2 / scale.
+    FloatRect &displayBounds(FloatRect &out, float scale) const override;
+    GStroke *clone() const override;
+    void translate(const TmpPoint<float> &offset) override { positions.offset(offset); }
+
+    uint8_t filled;
+    TmpPolygon<float> positions; // closed stays 0
+    float size;
+    int32_t growth;
+};
+
 } // namespace QZ

@@ -122,6 +122,15 @@ void UndoMove::Do()
 
 void UndoGuideDirty::Do() { document->invalidateViews(true); }
 
+UndoUnitFlg::UndoUnitFlg(Unit *u) : saved(u->flags), unit(u) {}
+
+void UndoUnitFlg::Do()
+{
+    const int32_t now = unit->flags;
+    unit->flags = saved;
+    saved = now;
+}
+
 // ---- UndoBaseInsDel --------------------------------------------------------
 
 UndoBaseInsDel::UndoBaseInsDel(Basis *doc, Base *o, bool in, bool owns)

@@ -203,5 +203,16 @@ public:
     UndoActiveDelAll(Basis *doc, const ObjectList &list) : UndoActiveAll(doc, list) { applied = 0; }
 };
 
+// The flag word of a unit; built before the word changes. Do exchanges the
+// saved word with the unit's.
+class UndoUnitFlg : public Undo {
+public:
+    explicit UndoUnitFlg(Unit *u);
+    void Do() override;
+
+    int32_t saved;
+    Unit *unit;
+};
+
 } // namespace FStroke
 } // namespace QZ

@@ -133,6 +133,28 @@ TEST(StrokeEdit, CopiesKeepJointsPathsAndSharedAttributes)
     deleteCopies(out1);
 }
 
+// The guide copies take guideUnits, then guidePointUnits, as one list: the
+// joint of a segment of each copied once, the copies linked as one path.
+TEST(StrokeEdit, GuideCopiesTakeBothGuideLists)
+{
+    Basis doc;
+    Pt *a = point(doc, 0, 0), *b = point(doc, 30, 0), *c = point(doc, 60, 0);
+    UnitBez *s1 = line(doc, a, b), *s2 = line(doc, b, c);
+    s1->linkAfter(s2);
+    doc.guideUnits.append(s1);
+    doc.guidePointUnits.append(s2);
+    ObjectList out(0, 16);
+    doc.copyGuideUnits(out, false);
+    ASSERT_EQ(out.count, 9);
+    EXPECT_EQ(countOf(out, &Base::isPt), 7);
+    auto *c1 = static_cast<UnitBez *>(out[7]), *c2 = static_cast<UnitBez *>(out[8]);
+    EXPECT_EQ(c1->point(3), c2->point(0));
+    EXPECT_EQ(c1->pathNextObject(), c2);
+    deleteCopies(out);
+    doc.guideUnits.removeAll();
+    doc.guidePointUnits.removeAll();
+}
+
 TEST(StrokeEdit, GroupCloneCopiesItsNestedUnits)
 {
     UnitGroup g(nullptr);

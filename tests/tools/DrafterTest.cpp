@@ -216,14 +216,19 @@ TEST(PinselDrafter, HooksReachTheHost)
     d.resetInfo();
     EXPECT_EQ(host.readouts.items[0]->kind(), -1);
 
-    // A change of the document is reported once, at idle.
+    // A change of the document is reported once, at idle, with the number
+    // of selected objects.
     Doc doc;
     d.setBasis(&doc.doc);
+    auto *picked = new FStroke::Pt(1, 1);
+    doc.doc.link(picked);
+    doc.doc.selection.append(picked);
     host.log.clear();
     doc.doc.noteChange();
     d.idle(nullptr);
     d.idle(nullptr);
     EXPECT_EQ(host.log, (std::vector<std::string>{"modified 1 0"}));
+    doc.doc.selection.removeAll();
     d.setBasis(nullptr);
 
     FStroke::Drafter plain;
