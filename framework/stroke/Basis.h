@@ -81,6 +81,8 @@ public:
     UndoAry *select(Base *object, bool wantUndo, bool exclusive);
     UndoActiveDel *deselect(Base *object, bool wantUndo);
     int invalidateViews(bool setGuidesDirty);
+    // The refresh of every view, in list order.
+    void refreshViews();
     void noteChange() { changePending = 1; }
     // Every point of the selected objects and their handles, once each.
     void collectActivePoints(ObjectList &out);

@@ -18,6 +18,12 @@ int Basis::invalidateViews(bool setGuidesDirty)
     return views.count;
 }
 
+void Basis::refreshViews()
+{
+    for (int i = 0; i < views.count; ++i)
+        views[i]->refresh();
+}
+
 UndoActiveDelAll *Basis::deselectAll(bool wantUndo)
 {
     if (selection.count == 0)
