@@ -443,6 +443,21 @@ void CacheView::setUpdateRange(const IntRect &tiles)
         displayScanPos.y = r.top;
 }
 
+CacheView::Mapped CacheView::mapPoint(Tile pixel, Form form) const
+{
+    // The point forms never grow in bitmap pixels; a neighbour-reading mode
+    // grows them by the zoom in display pixels instead.
+    Mapped m = mapRect(IntRect(pixel.x, pixel.y, pixel.x, pixel.y), form == Form::Set ? Form::SetNoMargin : Form::Selection);
+    if (engine.mode != 0) {
+        const int g = static_cast<int>(std::ceil(zoom));
+        m.left -= g;
+        m.top -= g;
+        m.right += g;
+        m.bottom += g;
+    }
+    return m;
+}
+
 CacheView::Mapped CacheView::mapRect(const IntRect &rect, Form form) const
 {
     // The single-precision constant, as the display has always used it.
@@ -450,14 +465,14 @@ CacheView::Mapped CacheView::mapRect(const IntRect &rect, Form form) const
     IntRect r;
     r.assign(rect, rect.isValid());
     double l = r.left, t = r.top, rt = r.right, b = r.bottom;
-    if (engine.mode != 0 && form != Form::Selection) {
+    if (engine.mode != 0 && (form == Form::Set || form == Form::Mark)) {
         l -= 1;
         t -= 1;
         rt += 1;
         b += 1;
     }
     const double z = zoom;
-    const double extra = form == Form::Set ? -eps : 1.0 - eps;
+    const double extra = form == Form::Set || form == Form::SetNoMargin ? -eps : 1.0 - eps;
     Mapped m;
     m.left = static_cast<int>(std::floor(l * z + eps));
     m.top = static_cast<int>(std::floor(t * z + eps));
@@ -504,18 +519,7 @@ void CacheView::releaseHeldTiles()
 void CacheView::setPoint(Tile pixel, bool on)
 {
     engine.invalidateWindow();
-    IntRect r(pixel.x, pixel.y, pixel.x, pixel.y);
-    Mapped m = mapRect(r, Form::Selection); // no one-pixel growth ...
-    m.right = static_cast<int>(std::floor((pixel.x + 1) * zoom - double(0.001f)));
-    m.bottom = static_cast<int>(std::floor((pixel.y + 1) * zoom - double(0.001f)));
-    if (engine.mode != 0) {
-        // ... the point forms grow by the zoom in display pixels.
-        const int g = static_cast<int>(std::ceil(zoom));
-        m.left -= g;
-        m.top -= g;
-        m.right += g;
-        m.bottom += g;
-    }
+    const Mapped m = mapPoint(pixel, Form::Set);
     const IntRect display(m.left, m.top, m.right, m.bottom);
     contentStale->setRect(display, on);
     displayStale->setRect(display, on);
@@ -565,14 +569,7 @@ void CacheView::markRect(const IntRect &pixels, bool on)
 
 void CacheView::markPoint(Tile pixel, bool on)
 {
-    Mapped m = mapRect(IntRect(pixel.x, pixel.y, pixel.x, pixel.y), Form::Selection);
-    if (engine.mode != 0) {
-        const int g = static_cast<int>(std::ceil(zoom));
-        m.left -= g;
-        m.top -= g;
-        m.right += g;
-        m.bottom += g;
-    }
+    const Mapped m = mapPoint(pixel, Form::Mark);
     displayStale->setRect(IntRect(m.left, m.top, m.right, m.bottom), on);
 }
 
@@ -607,12 +604,10 @@ void CacheView::scanSetTiles(FBitmapCache *grid, void (*visit)(CacheView &, Tile
 {
     if (!grid || !grid->bits)
         return;
-    const IntRect whole(0, 0, grid->tilesWide - 1, grid->tilesHigh - 1);
     for (int y = 0; y < grid->tilesHigh; ++y)
         for (int x = 0; x < grid->tilesWide; ++x)
             if (grid->isTileSet(Tile(x, y)))
                 visit(*this, Tile(x, y));
-    (void)whole;
 }
 
 void CacheView::refreshOverlays()

@@ -221,8 +221,11 @@ private:
     struct Mapped {
         int left, top, right, bottom;
     };
-    enum class Form { Set, Mark, Selection };
+    // Set and Mark grow by a bitmap pixel in a neighbour-reading mode; the
+    // mark forms reach one display pixel further right and down.
+    enum class Form { Set, SetNoMargin, Mark, Selection };
     Mapped mapRect(const IntRect &rect, Form form) const;
+    Mapped mapPoint(Tile pixel, Form form) const;
     void releaseHeldTiles();
     void deleteGrids();
     void scanSetTiles(FBitmapCache *grid, void (*visit)(CacheView &, Tile));

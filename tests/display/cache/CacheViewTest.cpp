@@ -156,6 +156,29 @@ TEST_F(ViewMarks, BandedOperationHoldsEachBandBackUntilTheNext)
     EXPECT_FALSE(view.contentStale->isTileSet(Pt(0, 0)));
 }
 
+TEST_F(ViewMarks, PointsAndOverlayTiles)
+{
+    FBitmapRoot root(256, 256, 0);
+    CacheView view(&root, 1.0, 0, true);
+    view.setAll(false);
+    view.setPoint(Pt(63, 63), true);
+    EXPECT_EQ(setTiles(view.contentStale), pts({{0, 0}}));
+    view.markAll(false);
+    view.markPoint(Pt(63, 63), true);
+    EXPECT_EQ(setTiles(view.displayStale), pts({{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+
+    view.hasSelectionMask->setTile(Pt(1, 1), true);
+    view.hasLayerMask->setTile(Pt(2, 2), true);
+    view.markAll(false);
+    view.refreshOverlays();
+    EXPECT_EQ(setTiles(view.displayStale), pts({{1, 1}, {2, 2}}));
+    view.markAll(false);
+    view.markSelectionAll(false);
+    view.shiftOverlays(Pt(10, -70));
+    EXPECT_EQ(setTiles(view.selectionStale), pts({{1, 0}, {2, 0}}));
+    EXPECT_EQ(setTiles(view.displayStale), pts({{1, 0}, {2, 0}, {3, 0}, {2, 1}, {3, 1}}));
+}
+
 TEST_F(ViewMarks, RebuildAndUpdateRange)
 {
     FBitmapRoot root(256, 192, 0);
