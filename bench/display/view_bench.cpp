@@ -81,6 +81,9 @@ Page &page()
 
 const double kZooms[] = {1.0, 0.5, 0.25};
 const char *const kScales[] = {nullptr, "50%", "25%"};
+// The peer's load with a one-pixel save: a second, smaller estimate of the
+// part to subtract (its full-page save overstates the save of a scaled page).
+const char *const kLoadOnly = "1x1+0+0";
 
 int64_t outputBytes(const CacheView &v) { return int64_t(v.engine.tileColumns()) * v.engine.tileRows() * 3 * 4096; }
 
@@ -212,7 +215,10 @@ void BM_Magick(benchmark::State &state, int zoom)
 {
     for (auto _ : state) {
         std::vector<std::string> args = {"/usr/bin/convert", "-limit", "thread", "1", ppmPath()};
-        if (kScales[zoom]) {
+        if (zoom == 3) {
+            args.push_back("-crop");
+            args.push_back(kLoadOnly);
+        } else if (kScales[zoom]) {
             args.push_back("-scale");
             args.push_back(kScales[zoom]);
         }
@@ -230,13 +236,17 @@ void BM_Magick(benchmark::State &state, int zoom)
 void printRatios()
 {
     std::printf("\nratios ours / peer (ImageMagick net of its load and save; at zoom 1 its load and save)\n");
-    const double copy = best["magick/0"];
+    const double copy = best["magick/0"], load = best["magick/3"];
     for (int z = 0; z < 3; ++z) {
         const double ours = best["ours/" + std::to_string(z)];
         const double mem = best["memcpy/" + std::to_string(z)];
-        const double magick = z == 0 ? copy : best["magick/" + std::to_string(z)] - copy;
-        std::printf("zoom %-5g ours %.3f s | memcpy %.4f s, ratio %.1f | magick %.3f s, ratio %.2f\n", kZooms[z], ours,
-                    mem, mem > 0 ? ours / mem : 0.0, magick, magick > 0 ? ours / magick : 0.0);
+        const double full = best["magick/" + std::to_string(z)];
+        const double magick = z == 0 ? copy : full - copy;
+        const double loadNet = z == 0 ? copy : full - load;
+        std::printf("zoom %-5g ours %.3f s | memcpy %.4f s, ratio %.1f | magick %.3f s, ratio %.2f"
+                    " (net of the load only: %.3f s, ratio %.2f)\n",
+                    kZooms[z], ours, mem, mem > 0 ? ours / mem : 0.0, magick, magick > 0 ? ours / magick : 0.0,
+                    loadNet, loadNet > 0 ? ours / loadNet : 0.0);
     }
     const double warm = best["warm"], mem = best["memcpy/2"];
     std::printf("zoom 0.25 warm ours %.4f s | memcpy %.4f s, ratio %.1f\n", warm, mem, mem > 0 ? warm / mem : 0.0);
@@ -258,6 +268,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((n + "/memcpy").c_str(), BM_Memcpy, z)->UseManualTime()->Iterations(20);
         benchmark::RegisterBenchmark((n + "/magick").c_str(), BM_Magick, z)->UseManualTime()->Iterations(3);
     }
+    benchmark::RegisterBenchmark("magick-load", BM_Magick, 3)->UseManualTime()->Iterations(3);
     benchmark::RegisterBenchmark("zoom0.25/warm", BM_ViewWarm)->UseManualTime()->Iterations(10);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
