@@ -8,6 +8,7 @@
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayConvert.h"
 #include "framework/display/cache/DisplayTileCache.h"
+#include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/tools/Pinsel.h"
 
@@ -286,6 +287,53 @@ TEST_F(ViewInput, OutlineShapeAtTakesTheFirstShapeInListOrder)
     EXPECT_EQ(view.pendingShapes.items[2]->anchor.x, 10.0f);
     view.clearPendingOutlineShapes();
     EXPECT_EQ(view.pendingShapes.count, 0);
+}
+
+TEST_F(ViewInput, StrokeAndPathViewsMarkTheView)
+{
+    FBitmapRoot root(256, 256, 0);
+    auto *layer = new FBitmapRGB(256, 256, 0, 8, true);
+    root.addLayer(layer, false);
+    FStroke::Basis doc;
+    layer->pathDocument.reset(&doc, [](FStroke::Basis *) {});
+    CacheView view(&root, 1.0, 0, true);
+    root.addCache(&view, false);
+
+    setStrokeViewGuideMode(2);
+    view.setStrokeLayer(layer);
+    setStrokeViewGuideMode(1);
+    ASSERT_NE(view.strokeView, nullptr);
+    EXPECT_EQ(view.strokeView->flag, 2);
+    EXPECT_EQ(view.strokeView->scale, 1.0);
+    EXPECT_EQ(doc.views.count, 1);
+    // A changed document area marks the shown bitmap's caches, each side
+    // rounded toward minus infinity.
+    view.markAll(false);
+    view.edgeLeft = false;
+    view.strokeView->addDirtyRect(FloatRect(-0.5f, 63.5f, 10.0f, 64.0f));
+    EXPECT_EQ(setTiles(view.displayStale), pts({{0, 0}, {0, 1}}));
+    EXPECT_TRUE(view.edgeLeft); // -0.5 became -1, left of the image
+    // Its shown value only repaints.
+    view.markAll(false);
+    view.strokeView->setShown(5);
+    EXPECT_EQ(view.strokeView->shown, 0);
+    EXPECT_TRUE(view.displayStale->isTileSet(Pt(3, 3)));
+
+    // A path view keeps the value and repaints too.
+    view.addPathView(&doc);
+    ASSERT_EQ(view.pathViews.count, 1);
+    view.markAll(false);
+    view.pathViews.items[0]->setShown(5);
+    EXPECT_EQ(view.pathViews.items[0]->shown, 5);
+    EXPECT_TRUE(view.displayStale->isTileSet(Pt(3, 3)));
+    view.removePathView(&doc);
+    EXPECT_EQ(view.pathViews.count, 0);
+
+    view.setStrokeLayer(nullptr);
+    EXPECT_EQ(view.strokeView, nullptr);
+    EXPECT_EQ(doc.views.count, 0);
+    root.removeCache(&view, false, false);
+    layer->pathDocument.reset();
 }
 
 // ---- Rendering --------------------------------------------------------------------
