@@ -113,7 +113,7 @@ public:
     // Appends every object (no checks) and records the list at once; none
     // for an empty list. (The tool layer calls it selectObjects.)
     UndoAry *selectList(const ObjectList &list, bool wantUndo);
-    // Asks every view to refresh its own cache.
+    // Asks every view, in list order, to refresh its own cache.
     void refreshViews();
     // One notice to the drafter for the changes since the last flush.
     Basis *flushChangeNotice();

@@ -108,6 +108,12 @@ public:
     const ViewOverlay *viewOverlay = nullptr; // set by the view per event
     uint8_t modifierKeys = 0;             // bit 0 Shift, bit 1 Ctrl
     float gridStepX = 10.0f, gridStepY = 10.0f;
+    void setGrid(float stepX, float stepY, bool snap)
+    {
+        gridStepX = stepX;
+        gridStepY = stepY;
+        gridSnap = snap;
+    }
     bool gridSnap = false;
     PointF lastPoint;                     // the last point given to mouseMove
 

@@ -40,6 +40,8 @@ void View::addTrackShape(const GStroke &) {}
 void View::clearTrackShapes() {}
 void View::setGuidesStale(bool on) { guidesStale = on ? 1 : 0; }
 void View::refresh() {}
+void View::setShown(int32_t value) { shown = value; }
+void View::addDirtyRect(const FloatRect &area) { repaintArea.unite(area); }
 
 } // namespace FStroke
 } // namespace QZ

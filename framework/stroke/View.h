@@ -32,6 +32,11 @@ public:
     virtual void clearTrackShapes();
     virtual void setGuidesStale(bool flag);
     virtual void refresh();
+    // The view's shown value (the base stores it).
+    virtual void setShown(int32_t value);
+    // A document area (left, top, right, bottom) changed: united into the
+    // repaint area.
+    virtual void addDirtyRect(const FloatRect &area);
 
     Basis *document;
     uint8_t flag;
@@ -39,6 +44,8 @@ public:
     uint8_t guidesStale;
     uint8_t fullRepaint;
     FloatRect repaintArea;
+    int32_t shown = 0;
+    double scale = 1.0; // display units per document unit
 };
 
 } // namespace FStroke
