@@ -400,6 +400,28 @@ bool Pinsel::defaultMovesAllowed()
            command->consents(*this);
 }
 
+void Pinsel::sendPointer(Evt &to, Pointer which, void *view, const PointF &p, int pressure, uint32_t flags,
+                         int hit)
+{
+    switch (which) {
+    case Pointer::Down:
+        to.buttonDown(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::Up:
+        to.buttonUp(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::RightDown:
+        to.rightButtonDown(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::RightUp:
+        to.rightButtonUp(view, *this, p, pressure, flags, hit);
+        break;
+    case Pointer::Move:
+        to.mouseMove(view, *this, p, pressure, flags, hit);
+        break;
+    }
+}
+
 bool Pinsel::toEngagedAid(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit)
 {
     Aid *aid = engagedAid();
@@ -411,23 +433,7 @@ bool Pinsel::toEngagedAid(Pointer which, void *view, const PointF &point, int pr
     const PointF p = roundPoint(point, aid->roundsToNearest());
     stamp = aid->stamp;
     DispatchMark mark(inDispatch);
-    switch (which) {
-    case Pointer::Down:
-        aid->buttonDown(view, *this, p, pressure, flags, hit);
-        break;
-    case Pointer::Up:
-        aid->buttonUp(view, *this, p, pressure, flags, hit);
-        break;
-    case Pointer::RightDown:
-        aid->rightButtonDown(view, *this, p, pressure, flags, hit);
-        break;
-    case Pointer::RightUp:
-        aid->rightButtonUp(view, *this, p, pressure, flags, hit);
-        break;
-    case Pointer::Move:
-        aid->mouseMove(view, *this, p, pressure, flags, hit);
-        break;
-    }
+    sendPointer(*aid, which, view, p, pressure, flags, hit);
     return true;
 }
 
@@ -438,23 +444,7 @@ bool Pinsel::toCommand(Pointer which, void *view, const PointF &point, int press
     Cmd *cmd = command;
     const PointF p = roundPoint(point, cmd->roundsToNearest());
     stamp = cmd->stamp;
-    switch (which) {
-    case Pointer::Down:
-        cmd->buttonDown(view, *this, p, pressure, flags, hit);
-        break;
-    case Pointer::Up:
-        cmd->buttonUp(view, *this, p, pressure, flags, hit);
-        break;
-    case Pointer::RightDown:
-        cmd->rightButtonDown(view, *this, p, pressure, flags, hit);
-        break;
-    case Pointer::RightUp:
-        cmd->rightButtonUp(view, *this, p, pressure, flags, hit);
-        break;
-    case Pointer::Move:
-        cmd->mouseMove(view, *this, p, pressure, flags, hit);
-        break;
-    }
+    sendPointer(*cmd, which, view, p, pressure, flags, hit);
     if (!target || !target->visible)
         return true;
     switch (which) {

@@ -594,6 +594,8 @@ private:
     void retireTop(FBitmapRoot &root);
     void pointerEntry(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit);
     void routePointer(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit);
+    // One pointer event to a tool object's slot of that kind.
+    void sendPointer(Evt &to, Pointer which, void *view, const PointF &p, int pressure, uint32_t flags, int hit);
     // The engaged aid takes the event (or drops it while its slot runs):
     // true when there is one.
     bool toEngagedAid(Pointer which, void *view, const PointF &point, int pressure, uint32_t flags, int hit);
