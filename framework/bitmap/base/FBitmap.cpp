@@ -884,13 +884,15 @@ uint16_t FBitmap::coverageUniformity(Point p, int flags)
     if (blendMode != 1)
         c = kMixed;
     if ((flags & CoverClipMask) && clipMask && clipMask->visible) {
-        c &= clipMask->coverageUniformity(p - clipMask->offset, CoverAll);
-        if (c == kEmpty)
+        // The clip mask lets through its luminance, which its coverage does
+        // not predict: where it is present at all the tile is mixed.
+        if (clipMask->coverageUniformity(p - clipMask->offset, CoverAll) == kEmpty)
             return kEmpty;
+        c = kMixed;
     }
-    if (b.isValid() && !(p.x >= b.left && p.x + 64 <= b.right && p.y >= b.top && p.y + 64 <= b.bottom))
-        c &= kMixed;
-    if ((flags & CoverOpacity) && opacity == 0xFFFF)
+    // Bounds are inclusive: a tile is wholly inside when its last column and
+    // row lie on or inside the right and bottom edges.
+    if (b.isValid() && !(p.x >= b.left && p.x + 63 <= b.right && p.y >= b.top && p.y + 63 <= b.bottom))
         c &= kMixed;
 
     uint16_t h;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -259,13 +260,175 @@ TEST(ComposeTree, RandomTreesMatchThePerPixelReference)
     }
 }
 
-TEST(ComposeTree, CoverageIsNeverPredictedWholeUnderOpacityOrLighten)
+TEST(ComposeTree, CoveragePredictionOfATile)
 {
-    FBitmapRGB l(200, 200, 0, 16, true);
-    EXPECT_EQ(l.coverageUniformity(Point(0, 0), FBitmap::CoverAll), FBitmap::kMixed);
-    EXPECT_EQ(l.coverageUniformity(Point(0, 0), FBitmap::CoverAll & ~FBitmap::CoverOpacity), FBitmap::kFull);
-    l.setBlendMode(5, nullptr);
-    EXPECT_EQ(l.coverageUniformity(Point(0, 0), FBitmap::CoverAll & ~FBitmap::CoverOpacity), FBitmap::kMixed);
+    constexpr int kAll = FBitmap::CoverAll;
+    constexpr int kNoOpacity = FBitmap::CoverAll & ~FBitmap::CoverOpacity;
+    constexpr int kNoOwnAlpha = FBitmap::CoverAll & ~FBitmap::CoverOwnAlpha;
+    const uint16_t E = FBitmap::kEmpty, M = FBitmap::kMixed, F = FBitmap::kFull;
+    auto none = [](FBitmap &) {};
+    auto alphaWithOneSample = [](FBitmap &l) {
+        l.createAlphaMask(0xFFFF, 16);
+        const uint16_t v = 0x1234;
+        const uint16_t *row = &v;
+        l.alphaMask->writeSpan(Point(70, 70), 1, &row, false);
+    };
+    auto clipMovedAway = [](FBitmap &l) {
+        l.createClipMask(0xFFFF, 16);
+        l.getClipMask()->setOffset(Point(100, 0), false);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(FBitmap &)> setup;
+        Point tile;
+        int flags;
+        uint16_t expected;
+    };
+    // A 200 x 200 RGB layer: its last column and row are 199.
+    const std::vector<Case> cases = {
+        {"opaque, well inside", none, Point(0, 0), kAll, F},
+        {"last column on the right edge", none, Point(136, 0), kAll, F},
+        {"last row on the bottom edge", none, Point(0, 136), kAll, F},
+        {"crossing the right edge", none, Point(137, 0), kAll, M},
+        {"crossing the bottom edge", none, Point(0, 137), kAll, M},
+        {"crossing the left edge", none, Point(-63, 0), kAll, M},
+        {"right of the bounds", none, Point(200, 0), kAll, E},
+        {"above the bounds", none, Point(0, -64), kAll, E},
+        {"right of the bounds, bounds not asked", none, Point(200, 0), kNoOpacity & ~FBitmap::CoverBounds, M},
+        {"opacity below full", [](FBitmap &l) { l.setOpacity(0xFFFE, false); }, Point(0, 0), kAll, M},
+        {"opacity below full, not asked", [](FBitmap &l) { l.setOpacity(0x8000, false); }, Point(0, 0), kNoOpacity,
+         F},
+        {"opacity 0", [](FBitmap &l) { l.setOpacity(0, false); }, Point(0, 0), kAll, E},
+        {"lighten", [](FBitmap &l) { l.setBlendMode(5, nullptr); }, Point(0, 0), kNoOpacity, M},
+        {"clip mask full", [](FBitmap &l) { l.createClipMask(0xFFFF, 16); }, Point(0, 0), kAll, M},
+        // The clip mask's luminance is not predicted, only where it is absent.
+        {"clip mask black", [](FBitmap &l) { l.createClipMask(0, 16); }, Point(0, 0), kAll, M},
+        {"clip mask moved off the tile", clipMovedAway, Point(0, 0), kAll, E},
+        {"clip mask moved off the tile, not asked", clipMovedAway, Point(0, 0), kAll & ~FBitmap::CoverClipMask, F},
+        {"clip mask hidden",
+         [](FBitmap &l) {
+             l.createClipMask(0, 16);
+             l.getClipMask()->visible = 0;
+         },
+         Point(0, 0), kAll, F},
+        {"alpha mask full", [](FBitmap &l) { l.createAlphaMask(0xFFFF, 16); }, Point(0, 0), kAll, F},
+        {"alpha mask empty", [](FBitmap &l) { l.createAlphaMask(0, 16); }, Point(0, 0), kAll, E},
+        {"alpha mask empty, not asked", [](FBitmap &l) { l.createAlphaMask(0, 16); }, Point(0, 0), kNoOwnAlpha, F},
+        {"alpha mask mixed in the tile", alphaWithOneSample, Point(64, 64), kAll, M},
+        {"alpha mask mixed elsewhere", alphaWithOneSample, Point(0, 0), kAll, F},
+        {"alpha mask partly translucent",
+         [](FBitmap &l) { l.createAlphaMask(0x8000, 16); }, Point(0, 0), kAll, M},
+        {"hidden", [](FBitmap &l) { l.visible = 0; }, Point(0, 0), kAll, E},
+    };
+    for (const Case &c : cases) {
+        FBitmapRGB l(200, 200, 0, 16, true);
+        c.setup(l);
+        EXPECT_EQ(l.coverageUniformity(c.tile, c.flags), c.expected) << c.name;
+    }
+}
+
+TEST(ComposeTree, CoveragePredictionOfAGroupUnitesItsLayers)
+{
+    FBitmapGroup g(256, 256, 0);
+    g.colorModel.set(ColorModel::KindRGB, nullptr, false);
+    auto *low = new FBitmapRGB(256, 256, 0, 16, true);
+    low->setOpacity(0x8000, false);
+    g.addLayer(low, false);
+    EXPECT_EQ(g.coverageUniformity(Point(0, 0), FBitmap::CoverAll), FBitmap::kMixed);
+    auto *high = new FBitmapRGB(128, 128, 0, 16, true);
+    high->setOffset(Point(64, 0), false);
+    g.addLayer(high, false);
+    EXPECT_EQ(g.coverageUniformity(Point(64, 0), FBitmap::CoverAll), FBitmap::kFull);
+    EXPECT_EQ(g.coverageUniformity(Point(0, 0), FBitmap::CoverAll), FBitmap::kMixed);
+    EXPECT_EQ(g.blockUniformity(Point(64, 0), 2, 2), FBitmap::kFull);
+    EXPECT_EQ(g.blockUniformity(Point(0, 0), 2, 2), FBitmap::kMixed);
+    g.setOpacity(0xFFFE, false);
+    EXPECT_EQ(g.coverageUniformity(Point(64, 0), FBitmap::CoverAll), FBitmap::kMixed);
+}
+
+namespace {
+
+// An RGB layer that counts how often its planes are read.
+class ReadCountedRGB : public FBitmapRGB {
+public:
+    ReadCountedRGB(int w, int h, std::mt19937 &rng) : FBitmapRGB(w, h, 0, 16, true)
+    {
+        writeRows(this, {randomPlane(rng, w, h, false), randomPlane(rng, w, h, false), randomPlane(rng, w, h, false)},
+                  w, h);
+    }
+    void getPlaneTilesImpl(TileSet16 &out, Point at) override
+    {
+        ++reads;
+        FBitmapRGB::getPlaneTilesImpl(out, at);
+    }
+    int reads = 0;
+};
+
+// Two counted layers (one opaque, one at opacity 0x9000) under a 128 x 128
+// layer at (64, 0) whose tiles (64, 0) and (128, 64) it covers wholly.
+struct OpaqueStack {
+    explicit OpaqueStack(uint16_t topOpacity, int topBlend = 1) : rng(7), group(256, 256, 0)
+    {
+        group.colorModel.set(ColorModel::KindRGB, nullptr, false);
+        low = new ReadCountedRGB(256, 256, rng);
+        mid = new ReadCountedRGB(256, 256, rng);
+        mid->setOpacity(0x9000, false);
+        top = new ReadCountedRGB(128, 128, rng);
+        top->setOffset(Point(64, 0), false);
+        top->setOpacity(topOpacity, false);
+        top->blendMode = topBlend;
+        group.addLayer(low, false);
+        group.addLayer(mid, false);
+        group.addLayer(top, false);
+    }
+    std::vector<int> readersAt(Point tile)
+    {
+        low->reads = mid->reads = top->reads = 0;
+        group.composeLayerTile(s, a, tile, false);
+        std::vector<int> r;
+        for (int i = 0; i < 3; ++i)
+            if (static_cast<ReadCountedRGB *>(group.layers.items[i])->reads)
+                r.push_back(i);
+        return r;
+    }
+    std::mt19937 rng;
+    FBitmapGroup group;
+    ReadCountedRGB *low, *mid, *top;
+    TileSet16 s;
+    Tile16 a;
+};
+
+} // namespace
+
+TEST(ComposeTree, AnOpaqueNormalLayerHidesWhatLiesBelowItInItsRun)
+{
+    using Readers = std::vector<int>;
+    for (Point tile : {Point(64, 0), Point(128, 64)}) {
+        OpaqueStack hides(0xFFFF);
+        EXPECT_EQ(hides.readersAt(tile), Readers({2})) << tile.x << "," << tile.y;
+        // The same as composing the top layer alone.
+        OpaqueStack alone(0xFFFF);
+        alone.low->visible = 0;
+        alone.mid->visible = 0;
+        alone.readersAt(tile);
+        ASSERT_EQ(hides.s.count, 3);
+        ASSERT_EQ(alone.s.count, 3);
+        EXPECT_EQ(at(hides.a, 0), 0xFFFFu);
+        for (int i = 0; i < 64 * 64; ++i) {
+            ASSERT_EQ(at(hides.a, i), at(alone.a, i)) << i;
+            for (int p = 0; p < 3; ++p)
+                ASSERT_EQ(at(hides.s.tiles[p], i), at(alone.s.tiles[p], i)) << p << " " << i;
+        }
+    }
+    // Where the top layer covers the tile only partly, below full opacity or
+    // with another blend type, the layers below it are composed.
+    OpaqueStack partly(0xFFFF);
+    EXPECT_EQ(partly.readersAt(Point(0, 0)), Readers({0, 1}));
+    EXPECT_EQ(partly.readersAt(Point(160, 0)), Readers({0, 1, 2}));
+    OpaqueStack translucent(0xFFFE);
+    EXPECT_EQ(translucent.readersAt(Point(64, 0)), Readers({0, 1, 2}));
+    OpaqueStack lighten(0xFFFF, 5);
+    EXPECT_EQ(lighten.readersAt(Point(64, 0)), Readers({0, 1, 2}));
 }
 
 TEST(ComposeTree, GroupsOfOneAndNone)

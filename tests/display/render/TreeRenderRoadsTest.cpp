@@ -273,6 +273,44 @@ public:
     unsigned lastStrength = 0;
 };
 
+TEST(TreeRoads, AnOpaqueNormalLayerHidesWhatLiesBelowItInItsRun)
+{
+    PoolScope pool;
+    for (int n : {2, 4}) {
+        Stack s(3);
+        s.layers[2]->setOpacity(0xFFFF, false);
+        s.render(Pt(0, 0), n);
+        EXPECT_EQ(s.readers(), std::vector<int>{2}) << n;
+        // The same picture as the top layer alone.
+        Stack alone(3);
+        alone.layers[2]->setOpacity(0xFFFF, false);
+        alone.layers[0]->visible = 0;
+        alone.layers[1]->visible = 0;
+        alone.render(Pt(0, 0), n);
+        EXPECT_EQ(sample(s.alpha, 0, 0), 0xFFFFu);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                ASSERT_EQ(sample(s.red, x, y), sample(alone.red, x, y)) << n << " " << x << "," << y;
+                ASSERT_EQ(sample(s.alpha, x, y), sample(alone.alpha, x, y)) << n << " " << x << "," << y;
+            }
+    }
+    // Below full opacity, over part of the block only, or with another blend
+    // type, the layers below it are read.
+    Stack translucent(3);
+    translucent.layers[2]->setOpacity(0xFFFE, false);
+    translucent.render();
+    EXPECT_EQ(translucent.readers(), (std::vector<int>{0, 1, 2}));
+    Stack moved(3);
+    moved.layers[2]->setOpacity(0xFFFF, false);
+    moved.layers[2]->setOffset(Pt(1, 0), false);
+    moved.render();
+    EXPECT_EQ(moved.readers(), (std::vector<int>{0, 1, 2}));
+    Stack lighten(3, {1, 1, 5});
+    lighten.layers[2]->setOpacity(0xFFFF, false);
+    lighten.render();
+    EXPECT_EQ(lighten.readers(), (std::vector<int>{0, 1, 2}));
+}
+
 TEST(TreeRoads, FilterLayersActOnWhatLiesBelowThem)
 {
     FBitmapGroup root(64, 64, 0);
