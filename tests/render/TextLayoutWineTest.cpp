@@ -1,6 +1,6 @@
 // The text layout over the Windows font service under Wine with the IPA
-// fonts: a Japanese line's glyphs lie inside the line's box, a column's
-// follow each other down, and a horizontal stroke stays horizontal in both.
+// fonts: a Japanese line's glyphs lie inside the line's box and a column's
+// inside the column's, and a horizontal stroke stays horizontal in both.
 #include "framework/core/QZGlobal.h"
 #include "framework/core/winenv/WGlobalEnv.h"
 #include "framework/render/RenderStroke.h"
@@ -68,24 +68,34 @@ TEST(TextLayoutWine, JapaneseGlyphsAcrossAndDown)
         ASSERT_EQ(c.glyphs.size(), 3u) << vertical;
         for (size_t i = 0; i < c.glyphs.size(); ++i)
             EXPECT_GT(c.glyphs[i].points, 0) << vertical << " glyph " << i;
+        // The first line's (or column's) box: its length along, from the
+        // ascent above the baseline to the descent below it across. The
+        // column's baseline lies the ascent inside the box's right edge.
+        float l, r, t, b;
         if (vertical) {
-            // Down the column, one glyph after the other. (The environment
-            // hands the "@" outlines turned about the glyph origin, so
-            // across the column they keep the horizontal glyph's place.)
-            for (size_t i = 1; i < c.glyphs.size(); ++i)
-                EXPECT_GT(c.glyphs[i].top, c.glyphs[i - 1].top) << "glyph " << i;
+            l = box.right - c.firstAscent - c.firstDescent;
+            r = box.right;
+            t = box.top;
+            b = box.top + c.firstLength;
         } else {
-            // The line's box: its length along, from the ascent above the
-            // baseline to the descent below it across.
-            const float l = box.left, r = box.left + c.firstLength, t = box.top,
-                        b = box.top + c.firstAscent + c.firstDescent;
-            for (size_t i = 0; i < c.glyphs.size(); ++i) {
-                const Bounds &g = c.glyphs[i];
-                EXPECT_GE(g.left, l - 1) << "glyph " << i;
-                EXPECT_LE(g.right, r + 1) << "glyph " << i;
-                EXPECT_GE(g.top, t - 1) << "glyph " << i;
-                EXPECT_LE(g.bottom, b + 1) << "glyph " << i;
-            }
+            l = box.left;
+            r = box.left + c.firstLength;
+            t = box.top;
+            b = box.top + c.firstAscent + c.firstDescent;
+        }
+        for (size_t i = 0; i < c.glyphs.size(); ++i) {
+            const Bounds &g = c.glyphs[i];
+            EXPECT_GE(g.left, l - 1) << vertical << " glyph " << i;
+            EXPECT_LE(g.right, r + 1) << vertical << " glyph " << i;
+            EXPECT_GE(g.top, t - 1) << vertical << " glyph " << i;
+            EXPECT_LE(g.bottom, b + 1) << vertical << " glyph " << i;
+        }
+        // Along the line (down the column), one glyph after the other.
+        for (size_t i = 1; i < c.glyphs.size(); ++i) {
+            if (vertical)
+                EXPECT_GT(c.glyphs[i].top, c.glyphs[i - 1].top) << "glyph " << i;
+            else
+                EXPECT_GT(c.glyphs[i].left, c.glyphs[i - 1].left) << "glyph " << i;
         }
         // 一: the face's vertical form turns it, the layout turns it back.
         const Bounds &one = c.glyphs[1];

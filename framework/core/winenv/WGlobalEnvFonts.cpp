@@ -5,6 +5,7 @@
 
 #include "platform/mfc/win32/FileDialog.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace QZ {
@@ -68,6 +69,40 @@ void zeroGlyphOutputs(int *width, int *rowBytes, int *height, int origin[2], int
         origin[0] = origin[1] = 0;
     if (advance)
         *advance = 0;
+}
+
+// Wine hands a vertical face's turned glyphs turned about the glyph origin,
+// though their metrics (like Windows' outlines) put them in the glyph's cell:
+// the turned em box from the pen to the advance, its top at the ascent. Move
+// the outline where its metrics place it, by whole pixels: the black box is
+// the outline's bounds rounded outwards, so an outline already there stays.
+void placeAsMetrics(TmpPolyPolygon<float> &outline, const GLYPHMETRICS &gm)
+{
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (int i = 0; i < outline.count; ++i)
+        for (int j = 0; j < outline.items[i].count; ++j) {
+            const TmpPoint<float> &p = outline.items[i].items[j];
+            if (!any) {
+                left = right = p.x;
+                top = bottom = p.y;
+                any = true;
+            }
+            left = std::fmin(left, p.x);
+            right = std::fmax(right, p.x);
+            top = std::fmin(top, p.y);
+            bottom = std::fmax(bottom, p.y);
+        }
+    if (!any)
+        return;
+    const double boxX = gm.gmptGlyphOrigin.x + 0.5 * gm.gmBlackBoxX;
+    const double boxY = -gm.gmptGlyphOrigin.y + 0.5 * gm.gmBlackBoxY;
+    const float dx = static_cast<float>(std::lround(boxX - 0.5 * (static_cast<double>(left) + right)));
+    const float dy = static_cast<float>(std::lround(boxY - 0.5 * (static_cast<double>(top) + bottom)));
+    if (dx == 0 && dy == 0)
+        return;
+    for (int i = 0; i < outline.count; ++i)
+        outline.items[i].offset(TmpPoint<float>(dx, dy));
 }
 
 } // namespace
@@ -241,9 +276,12 @@ void WGlobalEnv::getGlyphOutline(unsigned code, TmpPolyPolygon<float> *polygons,
                 HGLOBAL block = ::GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
                 if (block) {
                     GLYPHMETRICS gm;
-                    if (systemGlyph(code, GGO_NATIVE, &gm, size, block) != GDI_ERROR)
+                    std::memset(&gm, 0, sizeof gm);
+                    if (systemGlyph(code, GGO_NATIVE, &gm, size, block) != GDI_ERROR &&
                         convertNativeOutline(static_cast<const uint8_t *>(static_cast<void *>(block)), size,
-                                             mode == 0 ? 0 : 1, static_cast<float>(tolerance), own);
+                                             mode == 0 ? 0 : 1, static_cast<float>(tolerance), own) &&
+                        key.face.c_str()[0] == '@')
+                        placeAsMetrics(own, gm);
                     ::GlobalFree(block);
                 }
             }

@@ -302,41 +302,111 @@ TEST(Glyphs, NoBitmapGivesFalseAndZeroOutputs)
     EXPECT_EQ(rb * h, 0);
 }
 
+// The system's metrics of a glyph of the font (from the native outline call).
+GLYPHMETRICS nativeMetrics(HFONT font, unsigned code)
+{
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    MAT2 m = {};
+    m.eM11.value = 1;
+    m.eM22.value = 1;
+    GLYPHMETRICS gm = {};
+    ::GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, 0, nullptr, &m);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return gm;
+}
+
+TEST(Glyphs, VerticalFaceOutlinesLieInTheGlyphCell)
+{
+    // A vertical face's glyphs, turned or not, in both outline modes: where
+    // the system's metrics put them, inside the cell from the pen to the
+    // advance and from the ascent above the baseline to the descent below.
+    for (const char *face : {kVerticalGothic, "@ＭＳ 明朝"}) {
+        WGlobalEnv env;
+        env.selectFont(face, 64, false, 2, false);
+        TextMetrics tm;
+        ASSERT_TRUE(env.getTextMetrics(&tm));
+        // あ, 一, the ideographic comma (its own vertical form) and A (not turned).
+        for (unsigned code : {0x82A0u, 0x88EAu, 0x8141u, static_cast<unsigned>('A')}) {
+            const GLYPHMETRICS gm = nativeMetrics(env.font(), code);
+            for (int mode = 0; mode < 2; ++mode) {
+                TmpPolyPolygon<float> outline;
+                float advance = 0;
+                env.getGlyphOutline(code, &outline, &advance, mode);
+                float l = 1e30f, t = 1e30f, r = -1e30f, b = -1e30f;
+                for (int i = 0; i < outline.count; ++i)
+                    for (int j = 0; j < outline.items[i].count; ++j) {
+                        const TmpPoint<float> &p = outline.items[i].items[j];
+                        l = std::fmin(l, p.x);
+                        r = std::fmax(r, p.x);
+                        t = std::fmin(t, p.y);
+                        b = std::fmax(b, p.y);
+                    }
+                ASSERT_GT(outline.count, 0) << face << " " << code;
+                const float boxL = static_cast<float>(gm.gmptGlyphOrigin.x);
+                const float boxT = static_cast<float>(-gm.gmptGlyphOrigin.y);
+                EXPECT_NEAR(l, boxL, 1.5f) << face << " " << code << " mode " << mode;
+                EXPECT_NEAR(r, boxL + static_cast<float>(gm.gmBlackBoxX), 1.5f) << face << " " << code;
+                EXPECT_NEAR(t, boxT, 1.5f) << face << " " << code << " mode " << mode;
+                EXPECT_NEAR(b, boxT + static_cast<float>(gm.gmBlackBoxY), 1.5f) << face << " " << code;
+                EXPECT_GE(l, -1) << face << " " << code;
+                EXPECT_LE(r, advance + 1) << face << " " << code;
+                EXPECT_GE(t, static_cast<float>(-tm.ascent) - 1) << face << " " << code;
+                EXPECT_LE(b, static_cast<float>(tm.descent) + 1) << face << " " << code;
+            }
+        }
+    }
+}
+
 TEST(Glyphs, FilledOutlineMatchesTheSystemBitmap)
 {
     // The flattened outline filled into a plane against the system's own
-    // 1-bit rendering of the glyph; the picture is left in glyph_kanji.pgm.
-    WGlobalEnv env;
-    env.selectFont(kMincho, 96, false, 1, false);
-    AlignedBuf bits;
-    int w, rb, h, org[2], adv;
-    ASSERT_TRUE(env.getGlyphBitmap(static_cast<int>(kKanji), &bits, &w, &rb, &h, org, &adv));
-    TmpPolyPolygon<float> outline;
-    env.getGlyphOutline(kKanji, &outline, nullptr, 0);
-    Plane8 plane(w, h, 0);
-    // Bitmap pixel (x, y) covers outline x from org[0] + x, y from y - org[1].
-    const TmpPoint<float> offset(static_cast<float>(-org[0]), static_cast<float>(org[1]));
-    plane.fillPolyPolygon(outline, &offset, 255, nullptr);
-    int both = 0, either = 0, system = 0;
-    std::string pgm = "P5 " + std::to_string(2 * w) + " " + std::to_string(h) + " 255\n";
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const bool ours = plane.getValue(Plane8::Point(x, y)) != 0;
-            const bool sys = (bits.bytes()[y * rb + (x >> 3)] >> (7 - (x & 7))) & 1;
-            both += ours && sys;
-            system += sys;
-            either += ours || sys;
-            pgm += static_cast<char>(ours ? 0 : 255);
+    // 1-bit rendering of the glyph; the pictures are left in glyph_*.pgm.
+    // A vertical face's turned glyph must lie where the system draws it, in
+    // the glyph's cell, not merely turned about the glyph origin.
+    const struct {
+        const char *face;
+        unsigned code;
+        const char *picture;
+    } cases[] = {
+        {kMincho, kKanji, "glyph_kanji.pgm"},
+        // あ
+        {kVerticalGothic, 0x82A0, "glyph_vertical_a.pgm"},
+    };
+    for (const auto &c : cases) {
+        WGlobalEnv env;
+        env.selectFont(c.face, 96, false, 1, false);
+        AlignedBuf bits;
+        int w, rb, h, org[2], adv;
+        ASSERT_TRUE(env.getGlyphBitmap(static_cast<int>(c.code), &bits, &w, &rb, &h, org, &adv)) << c.picture;
+        TmpPolyPolygon<float> outline;
+        env.getGlyphOutline(c.code, &outline, nullptr, 0);
+        Plane8 plane(w, h, 0);
+        // Bitmap pixel (x, y) covers outline x from org[0] + x, y from y - org[1].
+        const TmpPoint<float> offset(static_cast<float>(-org[0]), static_cast<float>(org[1]));
+        plane.fillPolyPolygon(outline, &offset, 255, nullptr);
+        int both = 0, either = 0, system = 0;
+        std::string pgm = "P5 " + std::to_string(2 * w) + " " + std::to_string(h) + " 255\n";
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool ours = plane.getValue(Plane8::Point(x, y)) != 0;
+                const bool sys = (bits.bytes()[y * rb + (x >> 3)] >> (7 - (x & 7))) & 1;
+                both += ours && sys;
+                system += sys;
+                either += ours || sys;
+                pgm += static_cast<char>(ours ? 0 : 255);
+            }
+            for (int x = 0; x < w; ++x)
+                pgm += static_cast<char>(((bits.bytes()[y * rb + (x >> 3)] >> (7 - (x & 7))) & 1) ? 0 : 255);
         }
-        for (int x = 0; x < w; ++x)
-            pgm += static_cast<char>(((bits.bytes()[y * rb + (x >> 3)] >> (7 - (x & 7))) & 1) ? 0 : 255);
+        QZTest::writeFileBytes(c.picture, pgm);
+        ASSERT_GT(either, 100) << c.picture;
+        // Spans include both ends, so the fill runs about a pixel wider per
+        // span: nearly every system pixel is ours, and most of ours are the system's.
+        EXPECT_GT(static_cast<double>(both) / system, 0.97) << c.picture << ": " << both << " of " << system;
+        EXPECT_GT(static_cast<double>(both) / either, 0.8) << c.picture << ": " << both << " of " << either;
     }
-    ASSERT_GT(either, 100);
-    // Spans include both ends, so the fill runs about a pixel wider per
-    // span: nearly every system pixel is ours, and most of ours are the system's.
-    EXPECT_GT(static_cast<double>(both) / system, 0.97) << both << " of " << system;
-    EXPECT_GT(static_cast<double>(both) / either, 0.8) << both << " of " << either;
-    QZTest::writeFileBytes("glyph_kanji.pgm", pgm);
 }
 
 } // namespace
