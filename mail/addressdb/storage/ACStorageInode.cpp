@@ -1,4 +1,5 @@
 #include "mail/addressdb/storage/ACStorageInode.h"
+#include "mail/addressdb/storage/StorageFaults.h"
 
 #include "mail/addressdb/storage/ACStorageBuffer.h"
 #include "mail/addressdb/storage/ACStorageDevice.h"
@@ -202,7 +203,7 @@ void ACStorageInode::WriteRecord()
     if (fresh)
         clearFresh(b);
     if (m_nChangeFlags & changeContent)
-        m_inode.mtime = static_cast<uint32_t>(std::time(nullptr));
+        m_inode.mtime = StorageNow();
     m_nChangeFlags = 0;
     storeRecord(b.Data() + ((m_nNumber - 1u) % kInodesPerBlock) * kInodeBytes, m_inode);
     if (!m_pDevice->m_bReadOnly)

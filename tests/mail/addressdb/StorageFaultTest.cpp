@@ -175,6 +175,13 @@ protected:
 
 TEST_F(StorageFaults, EveryFailedWriteOrFlushLeavesOwnErrorsFreePoolsAndAFileThatOpensOrIsRefused)
 {
+    // One modification time for every run, so that a run past the last write
+    // gives the clean run's bytes whatever the second it ends in.
+    struct FixedClock {
+        FixedClock() { before = SetStorageClock([]() -> uint32_t { return 1700000000u; }); }
+        ~FixedClock() { SetStorageClock(before); }
+        StorageClock before;
+    } fixedClock;
     for (const Change &c : kChanges) {
         SCOPED_TRACE(c.name);
         const std::string sql = sjis(c.sql);
