@@ -6,6 +6,7 @@
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
+#include "framework/stroke/Pt.h"
 #include "framework/stroke/TextAttrSet.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitMesh.h"
@@ -28,6 +29,42 @@ struct MeshHold {
     }
 };
 
+// The unit's point positions and frame fields, put back on destruction.
+// Putting back allocates nothing.
+class Geometry {
+public:
+    explicit Geometry(UnitMesh &unit)
+        : unit_(unit), count_(unit.pointCount()), positions_(new TmpPoint<float>[2 * static_cast<size_t>(count_)]),
+          sizeX_(unit.sizeX), sizeY_(unit.sizeY), arcAngle_(unit.arcAngle), anchorX_(unit.anchorX),
+          anchorY_(unit.anchorY)
+    {
+        for (int i = 0; i < count_; ++i)
+            if (Pt *p = unit.point(i)) {
+                positions_[2 * i] = p->position;
+                positions_[2 * i + 1] = p->workPosition;
+            }
+    }
+    ~Geometry()
+    {
+        for (int i = 0; i < count_ && i < unit_.pointCount(); ++i)
+            if (Pt *p = unit_.point(i)) {
+                p->position = positions_[2 * i];
+                p->workPosition = positions_[2 * i + 1];
+            }
+        unit_.sizeX = sizeX_;
+        unit_.sizeY = sizeY_;
+        unit_.arcAngle = arcAngle_;
+        unit_.anchorX = anchorX_;
+        unit_.anchorY = anchorY_;
+    }
+
+private:
+    UnitMesh &unit_;
+    int count_;
+    std::unique_ptr<TmpPoint<float>[]> positions_;
+    float sizeX_, sizeY_, arcAngle_, anchorX_, anchorY_;
+};
+
 // A replacement text drawn in place of the unit's own: the unit carries the
 // clone only while it is laid out.
 class Substitution {
@@ -47,32 +84,55 @@ public:
     {
         std::unique_ptr<AttrString> clone(static_cast<AttrString *>(text.cloneAttr()));
         clone->applyTextAttr(TextAttrSet(), text.sourceText.text, false, nullptr);
-        attrUndo_.reset(new UndoSetAttr(&unit_, 0, false));
-        unit_.setAttr(clone.get(), 0);
+        // The clone holds a place among the own text's dependents, so that
+        // their list outlives the unit's absence and taking the unit back
+        // needs no memory.
+        own_ = const_cast<AttrString *>(&text);
+        own_->addDependent(clone.get());
         clone_ = clone.release();
+        attrUndo_.reset(new UndoSetAttr(&unit_, 0, false));
+        unit_.setAttr(clone_, 0);
+        // A fit that fails part way returns no record for what it moved, and
+        // its record may fail part way back: the positions and frame are
+        // kept aside and put back by hand after it.
+        kept_.reset(new Geometry(unit_));
         fitUndo_.reset(unit_.fit(true, false, false, 0.5f, 0.5f));
     }
     AttrString *clone() const { return clone_; }
 
-    // Geometry first, then the attribute, then the switch.
+    // Geometry first, then the attribute, then the switch. Every step is
+    // tried even when an earlier one fails; the first failure is rethrown.
     void restore()
     {
-        if (fitUndo_) {
-            std::unique_ptr<Undo> fit(std::move(fitUndo_));
-            fit->Do();
-        }
-        if (attrUndo_) {
-            std::unique_ptr<Undo> attr(std::move(attrUndo_));
-            attr->Do();
-        }
-        if (clone_) {
+        int error = 0;
+        auto step = [&error](std::unique_ptr<Undo> &record) {
+            if (!record)
+                return;
+            try {
+                record->Do();
+                record.reset();
+            } catch (Err e) {
+                if (!error)
+                    error = e;
+            }
+        };
+        step(fitUndo_);
+        fitUndo_.reset();
+        kept_.reset();
+        step(attrUndo_);
+        if (clone_ && !attrUndo_) {
+            own_->removeDependent(clone_);
             if (clone_->dependentCount() == 0 && !clone_->inRing())
                 delete clone_;
             clone_ = nullptr;
         }
         if (document_) {
             document_->notifyViews = 1;
-            document_ = nullptr;
+            if (!error)
+                document_ = nullptr;
+        }
+        if (error) {
+            throw static_cast<Err>(error);
         }
     }
 
@@ -81,7 +141,9 @@ private:
     Basis *document_;
     std::unique_ptr<Undo> attrUndo_;
     std::unique_ptr<Undo> fitUndo_;
+    std::unique_ptr<Geometry> kept_;
     AttrString *clone_ = nullptr;
+    AttrString *own_ = nullptr;
 };
 
 } // namespace
@@ -118,7 +180,7 @@ void RenderStroke::drawUnit(UnitMesh &unit, const Attr *attribute, void *context
         if (document)
             document->notifyViews = 0;
         Substitution substitution(unit, document);
-        if (text->sourceText.length > 0)
+        if (!text->sourceText.isEmpty())
             substitution.replace(*text);
         const AttrString *drawn = substitution.clone() ? substitution.clone() : text;
 
