@@ -6,6 +6,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/display/base/ScaledRender.h"
 #include "framework/render/ImageWarp.h"
+#include "framework/render/MeshMapping.h"
 #include "framework/render/MeshPatch.h"
 #include "framework/render/RenderStrokeFBitmap.h"
 #include "framework/tiles/PixBlk.h"
@@ -416,45 +417,6 @@ bool mapBitmapToQuad(const TmpPolygon<float> &quad, FBitmap *source, Plane8Set &
     return true;
 }
 
-void evalPatch(const MeshPatch &patch, float v, float u, float &outX, float &outY)
-{
-    const float bu[4] = {(1 - u) * (1 - u) * (1 - u), 3 * u * (1 - u) * (1 - u), 3 * u * u * (1 - u), u * u * u};
-    const float bv[4] = {(1 - v) * (1 - v) * (1 - v), 3 * v * (1 - v) * (1 - v), 3 * v * v * (1 - v), v * v * v};
-    float x = 0, y = 0;
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) {
-            const float w = bv[row] * bu[col];
-            x += w * patch.points[row * 4 + col].x;
-            y += w * patch.points[row * 4 + col].y;
-        }
-    outX = x;
-    outY = y;
-}
-
-void walkMeshCells(const MeshPatch *grid, int columns, int rows, int across, int down, MeshCellCallback callback,
-                   void *user)
-{
-    if (!grid || columns <= 0 || rows <= 0 || across <= 0 || down <= 0)
-        return;
-    std::vector<FPt> previous(static_cast<size_t>(across) + 1), current(static_cast<size_t>(across) + 1);
-    for (int i = 0; i <= down; ++i) {
-        const float v = static_cast<float>(i) * rows / down;
-        const int row = std::min(rows - 1, static_cast<int>(static_cast<int64_t>(i) * rows / down));
-        for (int k = 0; k <= across; ++k) {
-            const float u = static_cast<float>(k) * columns / across;
-            const int col = std::min(columns - 1, static_cast<int>(static_cast<int64_t>(k) * columns / across));
-            evalPatch(grid[row * columns + col], v - row, u - col, current[k].x, current[k].y);
-        }
-        if (i > 0)
-            for (int k = 0; k < across; ++k) {
-                const FPt corners[4] = {previous[k], previous[k + 1], current[k + 1], current[k]};
-                callback(user, corners, static_cast<float>(k) / across, static_cast<float>(i - 1) / down,
-                         static_cast<float>(k + 1) / across, static_cast<float>(i) / down);
-            }
-        previous.swap(current);
-    }
-}
-
 bool warpBitmapThroughMesh(const MeshPatch *mesh, int columns, int rows, FBitmap *source, Plane8Set &planes,
                            Plane8 &mask, FPt &origin, bool nearest, const IntRect &clip)
 {
@@ -477,7 +439,7 @@ bool warpBitmapThroughMesh(const MeshPatch *mesh, int columns, int rows, FBitmap
     origin = FPt(static_cast<float>(area.left), static_cast<float>(area.top));
     MeshWarp m{&c, origin, planes.width, planes.height, nearest};
     const int n = std::max(1, planes.width / 10);
-    walkMeshCells(mesh, columns, rows, n, n, warpMeshCell, &m);
+    FStroke::walkMeshCells(mesh, columns, rows, n, n, warpMeshCell, &m);
     return true;
 }
 

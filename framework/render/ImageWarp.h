@@ -51,22 +51,9 @@ int rowCrossings(const ImageEdge *edges, int count, float y, RowCrossing *out);
 bool mapBitmapToQuad(const TmpPolygon<float> &quad, FBitmap *source, Plane8Set &planes, Plane8 &mask,
                      TmpPoint<float> &origin, bool nearest, const IntRect &clip);
 
-// The patch's surface at (u, v): the sum of the control points weighted by
-// the cubic Bernstein weights of v down the rows and u across the columns.
-void evalPatch(const FStroke::MeshPatch &patch, float v, float u, float &outX, float &outY);
-
-// Cuts a columns x rows grid of patches (row by row) into across x down
-// cells, evaluating the surface on the (across + 1) x (down + 1) grid of
-// mesh parameters; the callback gets each cell's corners (in the order of a
-// quadrilateral) and its parameter rectangle (s0, t0)-(s1, t1) in [0, 1].
-using MeshCellCallback = void (*)(void *user, const TmpPoint<float> *corners, float s0, float t0, float s1,
-                                  float t1);
-void walkMeshCells(const FStroke::MeshPatch *grid, int columns, int rows, int across, int down,
-                   MeshCellCallback callback, void *user);
-
-// The source warped through the patch grid, cut into cells about ten
-// footprint pixels wide, each mapped like a quadrilateral; the later cell
-// wins on a shared border. Results and failures as mapBitmapToQuad.
+// The source warped through the patch grid, cut (by walkMeshCells of
+// MeshMapping.h) into cells about ten footprint pixels wide, each mapped
+// like a quadrilateral; the later cell wins on a shared border. Results and failures as mapBitmapToQuad.
 bool warpBitmapThroughMesh(const FStroke::MeshPatch *mesh, int columns, int rows, FBitmap *source, Plane8Set &planes,
                            Plane8 &mask, TmpPoint<float> &origin, bool nearest, const IntRect &clip);
 

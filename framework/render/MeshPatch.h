@@ -2,6 +2,7 @@
 // The rasterizer's bicubic patch of a mesh warp, as the vector model hands
 // patches out (UnitMesh::patches, which the rasterizer calls patchGrid).
 #include "framework/core/Point.h"
+#include "framework/core/Rect.h"
 
 namespace QZ {
 namespace FStroke {
@@ -10,6 +11,15 @@ namespace FStroke {
 // top-left node, row 3 the bottom edge, columns 0 and 3 the side edges.
 struct MeshPatch {
     TmpPoint<float> points[16];
+
+    void offset(float dx, float dy)
+    {
+        for (TmpPoint<float> &p : points)
+            p += TmpPoint<float>(dx, dy);
+    }
+    // The extremes of the 16 points into left, right, top and bottom; the
+    // rectangle's valid flag is left as it was.
+    void bounds(FloatRect &out) const;
 };
 
 // Completes the four inner points from the border, each as the parallelogram

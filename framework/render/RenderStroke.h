@@ -32,6 +32,7 @@ class Cat;
 class Fat;
 class Unit;
 struct MeshPatch;
+class UnitMesh;
 
 // One end of a road path, registered before drawing so that roads of one
 // category can meet without seams.
@@ -278,7 +279,8 @@ public:
     TmpPoint<float> underlineEnd;
     // Text along a path: each underlined glyph's foot, from its origin one
     // advance along its direction, in pairs; emptied at every text and at
-    // every underline change.
+    // every underline change. When not empty, buildUnderline follows it
+    // instead of the straight start-to-end segment.
     TmpPolygon<float> underlinePath{false, 0, 64};
 
     // Mesh mapping of the unit being drawn (set by the mesh drawing): a
@@ -290,6 +292,30 @@ public:
     int32_t contentOrientation; // quarter turns, 0 to 3
     uint8_t fourPoint;
     TmpPoint<float> unitPoints[4];
+
+    // Mesh units and the mapping of their content.
+
+    // The unit being drawn by drawUnit, none outside it.
+    const UnitMesh *currentUnit = nullptr;
+
+    // Draws a mesh unit's first attribute (may be none): text through the
+    // layouts, mapped through the unit's patches or quadrilateral, a picture
+    // through drawImage. The document is unchanged afterwards, also when
+    // the drawing fails. offset may be null.
+    void drawUnit(UnitMesh &unit, const Attr *attribute, void *context, const TmpPoint<float> *offset,
+                  int outlineMode);
+    // Through the group frames from the innermost out; nothing while there
+    // are none.
+    void mapPoint(TmpPoint<float> &point) const;
+    void mapPolygon(TmpPolygon<float> &polygon) const;
+    void mapPolyPolygon(TmpPolyPolygon<float> &polygons) const;
+    // Text-box points of one glyph onto the mesh (densified first for a
+    // patch grid with flattened outlines), plus offset; nothing without a
+    // grid or quadrilateral.
+    void mapGlyphOutline(TmpPolyPolygon<float> &outline, const TmpPoint<float> *offset, int outlineMode);
+    // The open underline as band polygons following the mesh, d div 2 of
+    // thickness d on the left of its direction; finish closes it.
+    void buildUnderline(TmpPolyPolygon<float> &out, bool finish);
 
 protected:
     void drawColorPath(const TmpPolyPolygon<float> &path, const AttrColor &attribute, void *context);

@@ -349,6 +349,7 @@ void RenderStroke::emitTextLine(void *context, int lineIndex, TmpPoint<float> &p
                     q += at;
                 }
             }
+            mapGlyphOutline(outline, offset, outlineMode);
             glyph(context, outline, c.opacity);
             mainAxis += std::fmax(advance + c.charSpace, 0.0f);
         }

@@ -496,6 +496,9 @@ void AttrString::applyTextAttr(const TextAttrSet &set, const char *text, bool ch
     const TextChip &c = set.chip;
     Array<Fat *> made(0, 16);
     try {
+        // Room for every item first: a failed append would lose the item
+        // made for it.
+        made.reserve(17);
         if (groups & TextChip::GroupFace)
             made.append(new FatFontName(face.isEmpty() ? nullptr : face.c_str()));
         if (groups & TextChip::GroupSize)

@@ -564,11 +564,12 @@ Undo *UnitMesh::fitStraight(float L, float R, const TmpPoint<float> *given, bool
     P c[4];
     if (getPoints4(c, working) != 4)
         return nullptr;
-    Undo *undo = nullptr;
+    // Held until the points are moved: a failure on the way must not lose it.
+    std::unique_ptr<Undo> undo;
     if (record) {
         ObjectList pts;
         distinctPoints(pts);
-        undo = new UndoPtModify(pts);
+        undo.reset(new UndoPtModify(pts));
     }
 
     if (c[0] == c[2]) {
@@ -598,7 +599,7 @@ Undo *UnitMesh::fitStraight(float L, float R, const TmpPoint<float> *given, bool
                 moveTo(handle(i, j, HandleDown), P(q.x, q.y + hy), working);
                 moveTo(handle(i, j, HandleLeft), P(q.x - hx, q.y), working);
             }
-        return undo;
+        return undo.release();
     }
 
     P n[4];
@@ -643,7 +644,7 @@ Undo *UnitMesh::fitStraight(float L, float R, const TmpPoint<float> *given, bool
         if (mapRectToQuad(moved, rel, kUnitSquare, n))
             moveTo(p, moved, working);
     }
-    return undo;
+    return undo.release();
 }
 
 Undo *UnitMesh::fitArc(float L, float R, bool record, bool working, bool useAnchor, float ax, float ay)

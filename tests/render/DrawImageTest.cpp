@@ -5,6 +5,7 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/Polygon.h"
 #include "framework/render/ImageWarp.h"
+#include "framework/render/MeshMapping.h"
 #include "framework/render/MeshPatch.h"
 #include "framework/render/RenderStrokeFBitmap.h"
 #include "framework/stroke/AttrColor.h"
