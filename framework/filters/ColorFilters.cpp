@@ -3,12 +3,14 @@
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/display/blend/Compose.h"
 #include "framework/filters/ToneFilters.h"
 #include "framework/tiles/TileArith.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace QZ {
 
@@ -500,6 +502,222 @@ int Pinsel::FilterMozaic3::processTile(Pinsel &, Point, TileSet16 &planes, Tile1
     for (int k = 0; k <= ny; ++k)
         ys[k] = 64 * k / ny;
     return mosaicTile(xs, nx, ys, ny, planes, alpha, coverage);
+}
+
+} // namespace QZ
+
+// ---- Colour replace ----------------------------------------------------------
+
+namespace QZ {
+
+namespace {
+
+// The 16-bit product x·y rounded up at the half.
+uint32_t mul16(uint32_t x, uint32_t y) { return static_cast<uint32_t>(round16((int64_t(x) * y) >> 16)) & 0x1FFFF; }
+
+uint32_t dv(uint32_t a, uint32_t b) { return a >= b ? 65535u : divScale16(a, b); }
+
+uint32_t absDiff(int64_t a, int64_t b) { return static_cast<uint32_t>(a > b ? a - b : b - a); }
+
+// The bitmap's planes at the target's tile position, in the filter's colour
+// model, and its own alpha there.
+void referenceTiles(FBitmap &bitmap, FBitmap::Point tilePos, const ColorModel &model, TileSet16 &planes,
+                    FBitmap::Tile16 &alpha)
+{
+    const FBitmap::Point at(tilePos.x - bitmap.offset.x, tilePos.y - bitmap.offset.y);
+    TileSet16 own;
+    bitmap.getPlaneTiles(own, at);
+    const ColorModel &mine = bitmap.colors();
+    if (mine.kind == model.kind || model.kind == 0) {
+        copyTileSet(planes, own);
+    } else {
+        const FBitmap::Tile16 full(0xFFFF), none(0);
+        planes.fillEmpty(FColor::channelCount(model.kind));
+        composeTiles16(planes, model, own, mine, full, BlitParam(), none, full);
+    }
+    bitmap.coverageTile(alpha, at, FBitmap::CoverOwnAlpha);
+}
+
+bool uniformFull(const FBitmap::Tile16 &t) { return !t.block && t.value == 0xFFFF; }
+
+} // namespace
+
+uint32_t colourSimilarity(const uint16_t *t, const uint16_t *f, int n)
+{
+    uint32_t mT = 65535, MT = 0, mF = 65535, MF = 0;
+    for (int i = 0; i < n; ++i) {
+        mT = std::min<uint32_t>(mT, t[i]), MT = std::max<uint32_t>(MT, t[i]);
+        mF = std::min<uint32_t>(mF, f[i]), MF = std::max<uint32_t>(MF, f[i]);
+    }
+    uint32_t s = 65535;
+    for (int i = 0; i < n; ++i)
+        s = std::min(s, 65535 - absDiff(int64_t(t[i]) - mT, int64_t(f[i]) - mF));
+    s = mul16(s, 65535 - absDiff(MT, MF));
+    return mul16(s, 65535 - absDiff(mT, mF));
+}
+
+Pinsel::FilterReplace::FilterReplace(ARCBase &a) : FilterPixBlk(a)
+{
+    tolerance = a.readFloat();
+    range = static_cast<uint16_t>(a.readInt16());
+    mode = a.readInt32();
+    std::unique_ptr<FBitmap> to(FBitmap::readOptionalRecord(a, nullptr, nullptr));
+    std::unique_ptr<FBitmap> from(FBitmap::readOptionalRecord(a, nullptr, nullptr));
+    a.readEndMarker();
+    toBitmap = to.release();
+    fromBitmap = from.release();
+}
+
+Pinsel::FilterReplace::~FilterReplace()
+{
+    delete toBitmap;
+    delete fromBitmap;
+}
+
+void Pinsel::FilterReplace::writeParams(ARCBase &a)
+{
+    a.writeFloat(tolerance);
+    a.writeInt16(static_cast<int16_t>(range));
+    a.writeInt32(mode);
+    for (FBitmap *b : {toBitmap, fromBitmap}) {
+        a.writeInt32(b ? 1 : 0);
+        if (b)
+            b->save(a, nullptr, nullptr, nullptr);
+    }
+    writeFilterEnd(a);
+}
+
+uint32_t Pinsel::FilterReplace::threshold16() const
+{
+    const double v = double(tolerance) * 65536.0;
+    if (!(v < 65535.0)) // NaN too
+        return 65535;
+    if (v <= -2147483648.0)
+        return 0;
+    return static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFFF;
+}
+
+int Pinsel::FilterReplace::processTile(Pinsel &, Point tilePos, TileSet16 &planes, Tile16 &alpha, Tile16 &coverage)
+{
+    if (!toBitmap || !fromBitmap || mode < 0 || mode > 2)
+        return 0;
+    TileSet16 from, to;
+    Tile16 fromAlpha(0xFFFF), toAlpha(0xFFFF);
+    if (mode != 2)
+        referenceTiles(*fromBitmap, tilePos, colorModel, from, fromAlpha);
+    if (mode != 1)
+        referenceTiles(*toBitmap, tilePos, colorModel, to, toAlpha);
+    int n = std::min(planes.count, 4);
+    if (mode != 2)
+        n = std::min(n, from.count);
+    if (mode != 1)
+        n = std::min(n, to.count);
+    uint16_t *T[4];
+    for (int i = 0; i < n; ++i)
+        T[i] = planes.tiles[i].writableData(true);
+    uint16_t *O = alpha.writableData(true);
+    uint16_t cbuf[4096], pbuf[4096], zbuf[4096], fb[4][4096], nb[4][4096];
+    const uint16_t *C = coverage.samples(cbuf);
+    const uint16_t *F[4] = {}, *N[4] = {};
+    for (int i = 0; i < n; ++i) {
+        if (mode != 2)
+            F[i] = from.tiles[i].samples(fb[i]);
+        if (mode != 1)
+            N[i] = to.tiles[i].samples(nb[i]);
+    }
+    const uint16_t *P = fromAlpha.samples(pbuf);
+    const uint16_t *Z = toAlpha.samples(zbuf);
+    const bool banded = range != 0xFFFF;
+    const uint32_t low = 65535u - range;
+    const uint32_t t16 = threshold16();
+    // The band spreads the similarities above 65535 - range over the scale;
+    // false for a pixel the band or the threshold leaves alone.
+    auto banding = [&](uint32_t &f) {
+        if (banded) {
+            if (f < low)
+                return false;
+            f = dv(f - low, range);
+        }
+        return f > t16;
+    };
+    uint16_t tv[4], fv[4];
+    if (mode == 2) {
+        const bool withZ = !uniformFull(toAlpha);
+        for (int k = 0; k < 4096; ++k) {
+            const uint32_t c = C[k], o = O[k];
+            if (!c || o == 65535)
+                continue;
+            const uint32_t a = !banded ? o : o < low ? 0 : dv(o - low, range);
+            const uint32_t g = mul16(mul16(c, 65535 - a), withZ ? Z[k] : 65535);
+            const uint32_t sum = std::min<uint32_t>(a + g, 65535);
+            O[k] = static_cast<uint16_t>(sum);
+            const uint32_t h = g >= a + g ? 65535 : dv(g, a + g);
+            const int64_t rh = round16(h);
+            for (int i = 0; i < n; ++i) {
+                const int64_t t = T[i][k];
+                T[i][k] = clamp16(t + (((int64_t(N[i][k]) - t) * rh) >> 16));
+            }
+        }
+        return 4;
+    }
+    const bool general = !uniformFull(fromAlpha) || (mode == 0 && !uniformFull(toAlpha));
+    for (int k = 0; k < 4096; ++k) {
+        const uint32_t c = C[k], o = O[k];
+        if (!c)
+            continue;
+        if (!general && !o)
+            continue;
+        bool same = true;
+        for (int i = 0; i < n; ++i) {
+            tv[i] = T[i][k], fv[i] = F[i][k];
+            same = same && tv[i] == fv[i];
+        }
+        const uint32_t p = P[k];
+        uint32_t f;
+        if (general)
+            f = o == p && same ? 65535 : p == 0 ? 0 : dv(mul16(colourSimilarity(tv, fv, n), o), mul16(p, 65535));
+        else
+            f = same ? 65535 : colourSimilarity(tv, fv, n);
+        if (!banding(f))
+            continue;
+        const uint32_t q = mul16(f, c);
+        const uint32_t r = general ? mul16(p, q) : q;
+        if (mode == 1) {
+            O[k] = static_cast<uint16_t>(mul16(o, 65535 - r));
+            for (int i = 0; i < n; ++i)
+                T[i][k] = r == 65535 ? fv[i]
+                                     : static_cast<uint16_t>(dv(absDiff(tv[i], mul16(fv[i], r)), 65535 - r));
+            continue;
+        }
+        if (!general) {
+            for (int i = 0; i < n; ++i) {
+                const uint32_t nn = N[i][k];
+                T[i][k] = nn >= fv[i] ? clamp16(int64_t(tv[i]) + mul16(nn - fv[i], r))
+                                      : clamp16(int64_t(tv[i]) - mul16(fv[i] - nn, r));
+            }
+            continue;
+        }
+        const uint32_t A = mul16(Z[k], q);
+        uint32_t o2;
+        if (r == 65535)
+            o2 = A;
+        else if (o >= r)
+            o2 = std::min<uint32_t>(A + dv(mul16(o - r, 65535 - A), 65535 - r), 65535);
+        else {
+            const uint32_t d = dv(mul16(r - o, 65535 - A), 65535 - r);
+            o2 = A > d ? A - d : 0;
+        }
+        const uint32_t wA = o2 == 0 ? 0 : o2 <= A ? 65535 : dv(A, o2);
+        const uint32_t wR = o <= r ? 65535 : dv(r, o);
+        const uint32_t kk = wR == 65535 || 65535 - wR <= 65535 - wA ? 65535 : dv(65535 - wA, 65535 - wR);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t x = mul16(fv[i], wR), v = mul16(N[i][k], wA);
+            T[i][k] = tv[i] >= x ? clamp16(int64_t(v) + mul16(tv[i] - x, kk))
+                                 : clamp16(int64_t(v) - int64_t(mul16(x - tv[i], kk)));
+        }
+        O[k] = static_cast<uint16_t>(o2);
+    }
+    return 4;
 }
 
 } // namespace QZ

@@ -105,3 +105,36 @@ public:
 void averageCells(uint16_t *samples, const uint16_t *weight, const int *xs, int nx, const int *ys, int ny);
 
 } // namespace QZ
+
+namespace QZ {
+
+class Pinsel::FilterReplace : public Pinsel::FilterPixBlk {
+public:
+    FilterReplace() = default;
+    // ErrBadData for a presence word other than 0 or 1 and for damaged
+    // bitmap records; nothing half-read survives.
+    explicit FilterReplace(ARCBase &archive);
+    ~FilterReplace() override;
+    FilterReplace(const FilterReplace &) = delete;
+    FilterReplace &operator=(const FilterReplace &) = delete;
+    const char *className() const override { return "FilterReplace"; }
+    const char *displayName() override { return "色置換"; }
+    bool limitsToOpaqueArea() override { return mode != 2; }
+    void writeParams(ARCBase &archive) override;
+    // Code 0 without both bitmaps or for an unknown mode, else 4.
+    int processTile(Pinsel &host, Point tilePos, TileSet16 &planes, Tile16 &alpha, Tile16 &coverage) override;
+    // The similarity threshold from the tolerance: its 16.16 integer part,
+    // saturated at 65535 (a tolerance of 1 or more changes nothing).
+    uint32_t threshold16() const;
+
+    uint16_t range = 0xFFFF;
+    float tolerance = 0.005f;
+    int32_t mode = 0;
+    FBitmap *toBitmap = nullptr;   // owned
+    FBitmap *fromBitmap = nullptr; // owned
+};
+
+// The colour similarity of two colours of n channels (65535 for equal ones).
+uint32_t colourSimilarity(const uint16_t *t, const uint16_t *f, int n);
+
+} // namespace QZ

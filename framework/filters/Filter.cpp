@@ -64,7 +64,7 @@ struct Known {
 // In the order the factory compares them; the classes of this library are
 // built, the others are kept as records by their holders.
 const Known kKnown[] = {
-    {"FilterReplace", nullptr},
+    {"FilterReplace", make<Pinsel::FilterReplace>},
     {"FilterNega", make<Pinsel::FilterNega>},
     {"FilterMono", make<Pinsel::FilterMono>},
     {"FilterDigit", make<Pinsel::FilterDigit>},
