@@ -3,6 +3,7 @@
 // random, sparse and uniform tiles under random and binary selections and
 // alpha masks, tone curves straight and through both record layouts; plus
 // the worked values.
+#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/BuffArc.h"
 #include "framework/filters/ColorFilters.h"
 
@@ -102,6 +103,20 @@ std::unique_ptr<Pinsel::Filter> mosaic(const char *name, std::initializer_list<i
     return std::unique_ptr<Pinsel::Filter>(Pinsel::Filter::readFilter(a));
 }
 
+// An opaque 64 x 64 RGB bitmap of the next n tiles of the fixture.
+FBitmap *bitmapOf(Reader &in, int n)
+{
+    auto *bm = new FBitmapRGB(64, 64, 0, 16, true);
+    std::vector<std::vector<uint16_t>> planes;
+    for (int i = 0; i < n; ++i)
+        planes.push_back(in.tile());
+    for (int y = 0; y < 64; ++y) {
+        const uint16_t *rows[3] = {planes[0].data() + y * 64, planes[1].data() + y * 64, planes[2].data() + y * 64};
+        bm->writeSpan(FBitmap::Point(0, y), 64, rows, false);
+    }
+    return bm;
+}
+
 TEST(ColorFilters, EqualTheModelSampleForSample)
 {
     Reader in(fixtureFile("color.bin"));
@@ -174,7 +189,18 @@ TEST(ColorFilters, EqualTheModelSampleForSample)
         case 4:
             f = mosaic("FilterMozaic2", {p[0]});
             break;
-        default:
+        case 6: {
+            auto *r = new Pinsel::FilterReplace;
+            r->mode = p[0];
+            r->range = static_cast<uint16_t>(p[1]);
+            std::memcpy(&r->tolerance, &p[2], 4);
+            r->colorModel = ColorModel(ColorModel::KindRGB);
+            r->fromBitmap = bitmapOf(in, n);
+            r->toBitmap = bitmapOf(in, n);
+            f.reset(r);
+            break;
+        }
+        case 5:
             f = mosaic("FilterMozaic3", {p[0], p[1]});
             break;
         }
@@ -196,7 +222,7 @@ TEST(ColorFilters, EqualTheModelSampleForSample)
         ASSERT_EQ(expected.back().size(), 4096u);
 
         const int code = pb->processTile(host, FBitmap::Point(0, 0), planes, alpha, coverage);
-        EXPECT_EQ(code, id >= 4 ? 1 : 2);
+        EXPECT_EQ(code, id == 6 ? 4 : id >= 4 ? 1 : 2);
         uint16_t buffer[4096];
         for (int i = 0; i <= n; ++i) {
             const Tile16 &got = i < n ? planes.tiles[i] : alpha;
