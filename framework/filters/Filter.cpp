@@ -4,6 +4,7 @@
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/filters/ColorFilters.h"
 #include "framework/filters/ToneFilters.h"
 
 #include <cstring>
@@ -63,19 +64,19 @@ struct Known {
 // In the order the factory compares them; the classes of this library are
 // built, the others are kept as records by their holders.
 const Known kKnown[] = {
-    {"FilterReplace", nullptr},
+    {"FilterReplace", make<Pinsel::FilterReplace>},
     {"FilterNega", make<Pinsel::FilterNega>},
     {"FilterMono", make<Pinsel::FilterMono>},
     {"FilterDigit", make<Pinsel::FilterDigit>},
-    {"FilterColorBrance", nullptr},
-    {"FilterColorBrance3", nullptr},
+    {"FilterColorBrance", make<Pinsel::FilterColorBrance>},
+    {"FilterColorBrance3", make<Pinsel::FilterColorBrance3>},
     {"FilterContrast", make<Pinsel::FilterContrast>},
     {"FilterBright", make<Pinsel::FilterBright>},
     {"FilterBrightContrast", make<Pinsel::FilterBrightContrast>},
-    {"FilterHLS", nullptr},
-    {"FilterToneCurve", nullptr},
-    {"FilterMozaic2", nullptr},
-    {"FilterMozaic3", nullptr},
+    {"FilterHLS", make<Pinsel::FilterHLS>},
+    {"FilterToneCurve", make<Pinsel::FilterToneCurve>},
+    {"FilterMozaic2", make<Pinsel::FilterMozaic2>},
+    {"FilterMozaic3", make<Pinsel::FilterMozaic3>},
     {"FilterWhiteToTrns", make<Pinsel::FilterWhiteToTrns>},
 };
 

@@ -232,6 +232,13 @@ public:
     class FilterBright;
     class FilterBrightContrast;
     class FilterWhiteToTrns;
+    class FilterColorBrance;
+    class FilterColorBrance3;
+    class FilterHLS;
+    class FilterToneCurve;
+    class FilterMozaic2;
+    class FilterMozaic3;
+    class FilterReplace;
 
     // Readouts. A place filled with a readout takes any readout it answers
     // sameKind for; the placeholder takes anything, a colour any colour.

@@ -1,4 +1,4 @@
-// Adjustment layers that render: a picture with a tone filter layer, saved
+// Adjustment layers that render: a picture with a filter layer of every class, saved
 // and read back, composes to the filter's own result on the layers below;
 // without a filter nothing changes; a copied layer's filter is equal but
 // separate; a filter that accepts RGB only works on grey pictures through
@@ -7,6 +7,7 @@
 #include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/BuffArc.h"
+#include "framework/filters/ColorFilters.h"
 #include "framework/filters/ToneFilters.h"
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"
@@ -71,6 +72,40 @@ bool sameTiles(const TileSet16 &x, const Tile16 &xa, const TileSet16 &y, const T
     return true;
 }
 
+// A filter built from its record's class part (the mosaic filters have no
+// other constructor).
+Pinsel::Filter *fromRecord(const char *name, std::initializer_list<int32_t> params)
+{
+    BuffArc body(0x100, 0x100);
+    for (uint8_t v : {1, 0, 0, 0, 1})
+        body.writeUInt8(v);
+    body.writeInt32(500);
+    body.writeInt32(99999999);
+    for (int32_t v : params)
+        body.writeInt32(v);
+    body.writeInt32(99999999);
+    BuffArc a(0x100, 0x100);
+    a.version = 0;
+    a.writeInt32(static_cast<int32_t>(std::strlen(name)) + 1);
+    a.write(name, static_cast<int>(std::strlen(name)) + 1);
+    a.writeInt32(body.size());
+    a.write(body.data(), body.size());
+    a.seek(0);
+    return Pinsel::Filter::readFilter(a);
+}
+
+// A reference bitmap of the picture's size in one colour.
+FBitmap *flatRGB(uint16_t r, uint16_t g, uint16_t b)
+{
+    auto *bm = new FBitmapRGB(kW, kH, 0, 16, true);
+    std::vector<uint16_t> rows[3] = {std::vector<uint16_t>(kW, r), std::vector<uint16_t>(kW, g),
+                                     std::vector<uint16_t>(kW, b)};
+    const uint16_t *ptrs[3] = {rows[0].data(), rows[1].data(), rows[2].data()};
+    for (int y = 0; y < kH; ++y)
+        bm->writeSpan(Point(0, y), kW, ptrs, false);
+    return bm;
+}
+
 std::vector<std::function<Pinsel::Filter *()>> toneFilters()
 {
     return {
@@ -104,6 +139,46 @@ std::vector<std::function<Pinsel::Filter *()>> toneFilters()
             return f;
         },
         [] { return new Pinsel::FilterWhiteToTrns; },
+        [] {
+            auto *f = new Pinsel::FilterColorBrance;
+            f->tone = 100;
+            f->saturation = 60;
+            f->brightness = -20;
+            return f;
+        },
+        [] {
+            auto *f = new Pinsel::FilterColorBrance3;
+            f->toneRange = 1;
+            f->amounts.add(200);
+            f->amounts.add(-100);
+            f->amounts.add(50);
+            return f;
+        },
+        [] {
+            auto *f = new Pinsel::FilterHLS;
+            f->hue = 3600;
+            f->saturation = 32768;
+            return f;
+        },
+        [] {
+            auto *f = new Pinsel::FilterToneCurve;
+            f->workColorType = 2;
+            int32_t c[256];
+            for (int k = 0; k < 256; ++k)
+                c[k] = 65535 - 257 * k;
+            f->curves[0].setControls(c);
+            f->curves[0].channel = 0;
+            return f;
+        },
+        [] { return fromRecord("FilterMozaic2", {8}); },
+        [] { return fromRecord("FilterMozaic3", {3, 5}); },
+        [] {
+            auto *f = new Pinsel::FilterReplace;
+            f->tolerance = 0;
+            f->fromBitmap = flatRGB(30000, 20000, 10000);
+            f->toBitmap = flatRGB(60000, 1000, 2000);
+            return f;
+        },
     };
 }
 
@@ -116,6 +191,7 @@ TEST(FilterLayers, EachToneFilterComposesToItsResultAfterSavingAndReading)
         std::vector<std::unique_ptr<TileSet16>> expected;
         std::vector<Tile16> expectedAlpha;
         std::unique_ptr<Pinsel::Filter> reference(makeFilter());
+        reference->colorModel = root->colors(); // as apply sets it
         Pinsel host(nullptr, nullptr);
         for (int ty = 0; ty < kH; ty += 64)
             for (int tx = 0; tx < kW; tx += 64) {

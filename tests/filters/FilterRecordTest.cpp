@@ -3,6 +3,7 @@
 // and every class written again to the bytes it was read from.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
+#include "framework/filters/ColorFilters.h"
 #include "framework/filters/ToneFilters.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,18 @@ TEST(FilterRecord, ClassPartsReadingLessSkipToTheBodysEnd)
     EXPECT_EQ(used, static_cast<int>(rec.size()) - 4);
 }
 
+// The mosaic filters are built only from records.
+Pinsel::Filter *mosaicRecord(const char *name, std::initializer_list<int32_t> params)
+{
+    Bytes body;
+    putCommon(body);
+    put32(body, 99999999);
+    for (int32_t v : params)
+        put32(body, v);
+    put32(body, 99999999);
+    return readBack(record(name, body), 0).release();
+}
+
 std::vector<std::unique_ptr<Pinsel::Filter>> everyClass()
 {
     std::vector<std::unique_ptr<Pinsel::Filter>> out;
@@ -296,6 +309,34 @@ std::vector<std::unique_ptr<Pinsel::Filter>> everyClass()
     std::memcpy(bc->storedBlob.bytes(), "12345", 5);
     out.emplace_back(bc);
     out.emplace_back(new Pinsel::FilterWhiteToTrns);
+    auto *cb = new Pinsel::FilterColorBrance;
+    cb->tone = -3;
+    cb->saturation = 40;
+    cb->brightness = -256;
+    out.emplace_back(cb);
+    auto *c3 = new Pinsel::FilterColorBrance3;
+    c3->toneRange = 2;
+    c3->amounts.step = 5;
+    for (int32_t v : {256, -17, 3})
+        c3->amounts.add(v);
+    out.emplace_back(c3);
+    auto *h = new Pinsel::FilterHLS;
+    h->hue = -100;
+    h->lightness = 300;
+    h->saturation = 0x12345;
+    h->method = 1;
+    out.emplace_back(h);
+    // One curve: layout A keeps only the first (and its channel's low byte).
+    auto *tc = new Pinsel::FilterToneCurve;
+    tc->workColorType = 2;
+    tc->curves[0].channel = 1;
+    int32_t controls[256];
+    for (int k = 0; k < 256; ++k)
+        controls[k] = 65535 - 257 * k;
+    tc->curves[0].setControls(controls);
+    out.emplace_back(tc);
+    out.emplace_back(mosaicRecord("FilterMozaic2", {48}));
+    out.emplace_back(mosaicRecord("FilterMozaic3", {3, 100}));
     return out;
 }
 
@@ -314,6 +355,139 @@ TEST(FilterRecord, EveryClassRoundTripsByteEqual)
             EXPECT_EQ(written(*back, version), first) << f->className() << " version " << version;
         }
     }
+}
+
+// The class part of a version-0 record after the common part.
+Bytes classPart(Pinsel::Filter &f, int version)
+{
+    const Bytes all = written(f, version);
+    const size_t head = 4 + std::strlen(f.className()) + 1 + 4 + 9 + (version >= 2 ? 16 : 4);
+    return Bytes(all.begin() + static_cast<long>(head), all.end());
+}
+
+TEST(FilterRecord, ColourClassPartsAsStored)
+{
+    std::vector<std::unique_ptr<Pinsel::Filter>> all = everyClass();
+    Bytes cb, c3, h, mz2, mz3;
+    for (int32_t v : {-3, 40, -256, 99999999})
+        put32(cb, v);
+    for (int32_t v : {2, 3, 5, 256, -17, 3, 99999999})
+        put32(c3, v);
+    for (int32_t v : {-100, 300, 0x12345, 1, 99999999})
+        put32(h, v);
+    for (int32_t v : {48, 99999999})
+        put32(mz2, v);
+    for (int32_t v : {3, 100, 99999999})
+        put32(mz3, v);
+    Bytes tcA;
+    put32(tcA, 1);
+    for (int k = 0; k < 256; ++k)
+        put32(tcA, 65535 - 257 * k);
+    put32(tcA, 99999999);
+    const std::pair<const char *, Bytes> expected[] = {
+        {"FilterColorBrance", cb}, {"FilterColorBrance3", c3}, {"FilterHLS", h},
+        {"FilterToneCurve", tcA},  {"FilterMozaic2", mz2},     {"FilterMozaic3", mz3},
+    };
+    for (const auto &e : expected) {
+        bool found = false;
+        for (auto &f : all)
+            if (!std::strcmp(f->className(), e.first)) {
+                EXPECT_EQ(classPart(*f, 0), e.second) << e.first;
+                found = true;
+            }
+        EXPECT_TRUE(found) << e.first;
+    }
+}
+
+TEST(FilterRecord, ToneCurveLayoutsByVersion)
+{
+    Pinsel::FilterToneCurve f;
+    f.curves.resize(3);
+    f.curves[0].channel = -1;
+    f.curves[1].channel = 2;
+    f.curves[1].colorType = 3;
+    f.curves[1].enabled = 0;
+    f.curves[1].extra = {7, 8, 9};
+    f.curves[2].table[5] = -44; // a stored table is kept as read
+    f.curveStep = 4;
+
+    // Layout B: flag byte, extension, count, step, the curves, extension, end.
+    Bytes b{0, 1, 0, 0};
+    put32(b, 0);
+    put32(b, 3);
+    put32(b, 4);
+    for (const auto &c : f.curves) {
+        put32(b, c.colorType);
+        put32(b, c.channel);
+        for (int32_t v : c.controls)
+            put32(b, v);
+        for (int32_t v : c.table)
+            put32(b, v);
+        b.push_back(c.enabled);
+        put32(b, static_cast<int32_t>(c.extra.size()));
+        b.insert(b.end(), c.extra.begin(), c.extra.end());
+    }
+    put32(b, 0);
+    put32(b, 99999999);
+    EXPECT_EQ(classPart(f, 2), b);
+    const Bytes v2 = written(f, 2);
+    std::unique_ptr<Pinsel::Filter> back = readBack(v2, 2);
+    auto *t = dynamic_cast<Pinsel::FilterToneCurve *>(back.get());
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->curves.size(), 3u);
+    EXPECT_EQ(t->curves[1].extra, (std::vector<uint8_t>{7, 8, 9}));
+    EXPECT_EQ(t->curves[2].table[5], -44);
+    EXPECT_EQ(t->workColorType, 0);
+
+    // Version 1 keeps only the first curve; reading it gives one RGB curve.
+    // Only the low byte is read back, sign-extended (the second byte 0 marks
+    // the older layout).
+    f.curves[0].channel = 0x7F0000FF;
+    const Bytes v1 = written(f, 1);
+    back = readBack(v1, 1);
+    t = dynamic_cast<Pinsel::FilterToneCurve *>(back.get());
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->curves.size(), 1u);
+    EXPECT_EQ(t->curves[0].channel, -1);
+    EXPECT_EQ(t->workColorType, 2);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(t->curves[0].table[i], static_cast<int32_t>(257 * i * 0.99609375)) << i;
+    EXPECT_EQ(t->curves[0].table[1], 255);
+    EXPECT_EQ(t->curves[0].table[255], 65279);
+    EXPECT_EQ(t->curves[0].table[256], 65535);
+}
+
+TEST(FilterRecord, ColourCountsBeyondTheBodyAreRefused)
+{
+    auto body = [](std::initializer_list<int32_t> words, const Bytes &lead = Bytes()) {
+        Bytes b;
+        putCommon(b);
+        put32(b, 99999999);
+        b.insert(b.end(), lead.begin(), lead.end());
+        for (int32_t v : words)
+            put32(b, v);
+        return b;
+    };
+    Bytes curveHead{0, 1, 0, 0};
+    // One curve whose extra claims far more than is there.
+    Bytes oneCurve = curveHead;
+    for (int32_t v : {0, 1, 16, 2, -1})
+        put32(oneCurve, v);
+    for (int i = 0; i < 514; ++i)
+        put32(oneCurve, 0);
+    oneCurve.push_back(1);
+    put32(oneCurve, 0x7FFFFFF0);
+    const std::pair<const char *, Bytes> cases[] = {
+        {"amount count beyond the body", record("FilterColorBrance3", body({0, 0x10000000, 16, 1, 99999999}))},
+        {"negative amount count", record("FilterColorBrance3", body({0, -1, 16, 99999999}))},
+        {"curve count beyond the body", record("FilterToneCurve", body({0, 0x7FFFFFFF, 16}, curveHead))},
+        {"negative curve count", record("FilterToneCurve", body({0, -5, 16, 0, 99999999}, curveHead))},
+        {"extra beyond the body", record("FilterToneCurve", oneCurve)},
+        {"negative extension", record("FilterToneCurve", body({-4, 0, 16, 0, 99999999}, curveHead))},
+        {"tone curve end marker", record("FilterToneCurve", body({0, 0, 16, 0, 12345}, curveHead))},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(errorOf(k.second, 0), ErrBadData) << k.first;
 }
 
 } // namespace
