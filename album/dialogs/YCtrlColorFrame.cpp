@@ -1,5 +1,7 @@
 #include "album/dialogs/YCtrlColorFrame.h"
 
+#include "album/dialogs/YCtrlLineList.h"
+
 IMPLEMENT_DYNAMIC(YCtrlColorFrame, CStatic)
 IMPLEMENT_DYNAMIC(YCtrlLineFrame, CStatic)
 
@@ -34,7 +36,7 @@ void YCtrlLineFrame::SetLineWidth(float width)
 {
     width_ = width;
     if (m_hWnd)
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void YCtrlLineFrame::OnPaint()
@@ -42,14 +44,5 @@ void YCtrlLineFrame::OnPaint()
     CPaintDC dc(this);
     CRect r;
     GetClientRect(&r);
-    dc.Draw3dRect(&r, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    r.DeflateRect(1, 1);
-    dc.FillSolidRect(&r, RGB(255, 255, 255));
-    int thick = static_cast<int>(width_ + 0.5f);
-    if (thick < 1)
-        thick = 1;
-    if (thick > r.Height() - 4)
-        thick = r.Height() - 4;
-    const int top = r.top + (r.Height() - thick) / 2;
-    dc.FillSolidRect(r.left + 4, top, r.Width() - 8, thick, RGB(0, 0, 0));
+    LineSample::draw(dc.m_hDC, r, width_, false);
 }

@@ -26,6 +26,6 @@ public:
     BOOL OnEraseBkgnd(CDC *) { return TRUE; }
 
 private:
-    float width_ = 1.0f;
+    float width_ = 16.0f;
     DECLARE_MESSAGE_MAP()
 };
