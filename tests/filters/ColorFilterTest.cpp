@@ -7,6 +7,8 @@
 #include "framework/core/BuffArc.h"
 #include "framework/filters/ColorFilters.h"
 
+#include "tests/filters/ModelFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,51 +22,9 @@ using namespace QZ;
 namespace {
 
 using Tile16 = FBitmap::Tile16;
-
-std::string fixtureFile(const char *name)
-{
-    std::string base = QZ_FILTERS_FIXTURES;
-#ifdef _WIN32
-    for (char &c : base)
-        if (c == '/')
-            c = '\\';
-    return "Z:" + base + "\\" + name;
-#else
-    return base + "/" + name;
-#endif
-}
-
-struct Reader {
-    explicit Reader(const std::string &path) : file(std::fopen(path.c_str(), "rb")) {}
-    ~Reader()
-    {
-        if (file)
-            std::fclose(file);
-    }
-    bool bytes(void *out, size_t n) { return std::fread(out, 1, n, file) == n; }
-    int32_t int32()
-    {
-        int32_t v = 0;
-        bytes(&v, 4);
-        return v;
-    }
-    std::vector<uint16_t> tile()
-    {
-        std::vector<uint16_t> t(4096);
-        if (!bytes(t.data(), t.size() * 2))
-            t.clear();
-        return t;
-    }
-    FILE *file;
-};
-
-void load(Tile16 &t, const std::vector<uint16_t> &s, bool uniform)
-{
-    if (uniform)
-        t.setUniform(s[0]);
-    else
-        t.assignSamples(s.data(), 0);
-}
+using FilterTest::fixtureFile;
+using FilterTest::load;
+using FilterTest::Reader;
 
 void put32(std::vector<uint8_t> &b, int32_t v)
 {

@@ -4,6 +4,8 @@
 // binary selections and alpha masks; plus the worked values.
 #include "framework/filters/ToneFilters.h"
 
+#include "tests/filters/ModelFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,19 +19,9 @@ using namespace QZ;
 namespace {
 
 using Tile16 = FBitmap::Tile16;
-
-std::string fixtureFile(const char *name)
-{
-    std::string base = QZ_FILTERS_FIXTURES;
-#ifdef _WIN32
-    for (char &c : base)
-        if (c == '/')
-            c = '\\';
-    return "Z:" + base + "\\" + name;
-#else
-    return base + "/" + name;
-#endif
-}
+using FilterTest::fixtureFile;
+using FilterTest::load;
+using FilterTest::Reader;
 
 std::unique_ptr<Pinsel::FilterDot> makeFilter(int id, int32_t p1, int32_t p2)
 {
@@ -67,32 +59,6 @@ std::unique_ptr<Pinsel::FilterDot> makeFilter(int id, int32_t p1, int32_t p2)
     default:
         return std::make_unique<Pinsel::FilterWhiteToTrns>();
     }
-}
-
-struct Reader {
-    explicit Reader(const std::string &path) : file(std::fopen(path.c_str(), "rb")) {}
-    ~Reader()
-    {
-        if (file)
-            std::fclose(file);
-    }
-    bool bytes(void *out, size_t n) { return std::fread(out, 1, n, file) == n; }
-    std::vector<uint16_t> tile()
-    {
-        std::vector<uint16_t> t(4096);
-        if (!bytes(t.data(), t.size() * 2))
-            t.clear();
-        return t;
-    }
-    FILE *file;
-};
-
-void load(Tile16 &t, const std::vector<uint16_t> &s, bool uniform)
-{
-    if (uniform)
-        t.setUniform(s[0]);
-    else
-        t.assignSamples(s.data(), 0);
 }
 
 TEST(ToneFilters, EqualTheModelSampleForSample)

@@ -20,6 +20,36 @@ bool isUniform(const FBitmap::Tile16 &t, uint16_t v) { return !t.block && t.valu
 
 int floor64(int v) { return v >= 0 ? v / 64 * 64 : -((-v + 63) / 64) * 64; }
 
+// The tile of a visible layer's selection cache under a root tile (the
+// cache built first); false for a hidden layer or one without a cache.
+bool activeCacheTile(FBitmap *l, FBitmap::Point tile, FBitmap::Tile16 &out)
+{
+    if (!l || !l->visible)
+        return false;
+    l->ensureSelectionCache(true, 0);
+    FBitmap *cache = l->selectionCache;
+    if (!cache)
+        return false;
+    FBitmap::Point abs;
+    l->absoluteOffset(abs, false, nullptr);
+    cache->getTile(out, tile - abs);
+    return true;
+}
+
+// out becomes the screen union of out and t; true once it is full, when
+// nothing further can change it.
+bool uniteByScreen(FBitmap::Tile16 &out, const FBitmap::Tile16 &t)
+{
+    if (isUniform(t, 0))
+        return false;
+    if (isUniform(t, 0xFFFF)) {
+        out.setUniform(0xFFFF);
+        return true;
+    }
+    out.screen(t);
+    return false;
+}
+
 } // namespace
 
 FBitmapRoot::FBitmapRoot() { initMembers(); }
@@ -512,17 +542,9 @@ void FBitmapRoot::activeSelectionTile(Tile1 &out, Point tile)
 {
     out.setUniform(0);
     for (int i = 0; i < activeLayers.count; ++i) {
-        FBitmap *l = activeLayers.items[i];
-        if (!l || !l->visible)
-            continue;
-        l->ensureSelectionCache(true, 0);
-        FBitmap *cache = l->selectionCache;
-        if (!cache)
-            continue;
-        Point abs;
-        l->absoluteOffset(abs, false, nullptr);
         Tile16 t(0);
-        cache->getTile(t, tile - abs);
+        if (!activeCacheTile(activeLayers.items[i], tile, t))
+            continue;
         Tile1 bits;
         bits.thresholdFrom16(t, 0x8000);
         out.orWith(bits);
@@ -533,24 +555,9 @@ void FBitmapRoot::activeSelectionTile16(Tile16 &out, Point tile)
 {
     out.setUniform(0);
     for (int i = 0; i < activeLayers.count; ++i) {
-        FBitmap *l = activeLayers.items[i];
-        if (!l || !l->visible)
-            continue;
-        l->ensureSelectionCache(true, 0);
-        FBitmap *cache = l->selectionCache;
-        if (!cache)
-            continue;
-        Point abs;
-        l->absoluteOffset(abs, false, nullptr);
         Tile16 t(0);
-        cache->getTile(t, tile - abs);
-        if (isUniform(t, 0))
-            continue;
-        if (isUniform(t, 0xFFFF)) {
-            out.setUniform(0xFFFF);
+        if (activeCacheTile(activeLayers.items[i], tile, t) && uniteByScreen(out, t))
             return;
-        }
-        out.screen(t);
     }
 }
 
@@ -565,13 +572,8 @@ void FBitmapRoot::activeCoverageTile(Tile16 &out, Point tile)
         l->absoluteOffset(abs, false, nullptr);
         Tile16 t(0);
         l->coverageTile(t, tile - abs, CoverAll);
-        if (isUniform(t, 0))
-            continue;
-        if (isUniform(t, 0xFFFF)) {
-            out.setUniform(0xFFFF);
+        if (uniteByScreen(out, t))
             return;
-        }
-        out.screen(t);
     }
 }
 
