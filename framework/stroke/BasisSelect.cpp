@@ -29,14 +29,17 @@ UndoActiveDelAll *Basis::deselectAll(bool wantUndo)
 {
     if (selection.count == 0)
         return nullptr;
-    UndoActiveDelAll *record = new UndoActiveDelAll(this, selection);
+    std::unique_ptr<UndoActiveDelAll> record(new UndoActiveDelAll(this, selection));
     selection.removeAll();
-    invalidateViews(true);
+    try {
+        invalidateViews(true);
+    } catch (...) {
+        // Nothing changed without the record that restores it.
+        selection.assign(record->objects, true);
+        throw;
+    }
     noteChange();
-    if (wantUndo)
-        return record;
-    delete record;
-    return nullptr;
+    return wantUndo ? record.release() : nullptr;
 }
 
 UndoAry *Basis::select(Base *object, bool wantUndo, bool exclusive)
