@@ -174,6 +174,11 @@ public:
     // The edit of the selected text units: their string attributes in place,
     // or their plain texts.
     void editActiveStrings(void *view);
+    // The copy buffer as the clipboard's stroke data in format (the system
+    // asks for it after copy offered strokes): copies of its units in a
+    // document of their own, rendered through the environment. Nothing
+    // without a document or units to copy; the buffer stays as it is.
+    virtual void renderClipboard(void *ignored, unsigned format);
     // The content filter of pasted strokes by the target's content mode (-1
     // keeps everything).
     static void filterPasted(Basis &doc, int32_t mode);

@@ -100,6 +100,24 @@ void Drafter::copy(void *window)
     }
 }
 
+void Drafter::renderClipboard(void *, unsigned format)
+{
+    if (!basis || copyList.count == 0)
+        return;
+    ObjectList units(0, 16);
+    for (int i = 0; i < copyList.count; ++i)
+        if (copyList[i]->isUnit())
+            units.append(copyList[i]);
+    if (units.count == 0)
+        return;
+    Basis rendered(nullptr, copyMode);
+    ObjectList clones(0, 64);
+    Basis::copyUnits(units, clones, true);
+    for (int i = 0; i < clones.count; ++i)
+        rendered.link(clones[i]);
+    QZGlobal::renderClipboardStrokes(&rendered, format);
+}
+
 void Drafter::clear(void *view, bool wantUndo)
 {
     if (!basis)

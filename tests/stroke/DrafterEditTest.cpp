@@ -106,6 +106,16 @@ struct Clipboard : StrokeTest::FakeFonts {
         return t;
     }
     void copyText(const char *t) override { copied.push_back(t); }
+    void renderClipboardStrokes(Basis *d, unsigned format) override
+    {
+        renderedFormat = format;
+        renderedObjects = d ? d->objectCount() : -1;
+        renderedUnits = 0;
+        for (Base *o = d ? d->oldest() : nullptr; o; o = d->newerThan(o))
+            renderedUnits += o->isUnit();
+    }
+    unsigned renderedFormat = 0;
+    int renderedObjects = -1, renderedUnits = -1;
 
     std::unique_ptr<Basis> strokes; // a foreign document on the clipboard
     bool ownStrokes = false;
@@ -827,4 +837,23 @@ TEST_F(DrafterEdit, ClearRemovesTheSelectionWithUndo)
     ASSERT_EQ(host.steps.size(), 1u);
     host.steps[0]->Do();
     EXPECT_EQ(doc.objectCount(), before);
+}
+
+TEST_F(DrafterEdit, TheCopyBufferRendersAsADocumentOfCopies)
+{
+    host.renderClipboard(nullptr, 7);
+    EXPECT_EQ(clip.renderedObjects, -1) << "an empty buffer renders nothing";
+    std::vector<UnitBez *> p = path(doc, 2);
+    doc.select(p[0], false, false);
+    doc.select(p[1], false, false);
+    int marker = 0;
+    host.copy(&marker);
+    const int buffered = host.copyList.count;
+    host.renderClipboard(nullptr, 49321);
+    EXPECT_EQ(clip.renderedFormat, 49321u);
+    EXPECT_EQ(clip.renderedUnits, 2);
+    EXPECT_EQ(clip.renderedObjects, 2 + 7) << "the units with their seven points";
+    EXPECT_EQ(host.copyList.count, buffered) << "the buffer stays";
+    host.renderClipboard(nullptr, 1); // again: the buffer was not used up
+    EXPECT_EQ(clip.renderedUnits, 2);
 }
