@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace QZ {
 namespace FStroke {
@@ -31,51 +30,35 @@ class MeshBuilder {
 public:
     MeshBuilder(Basis &doc, UndoAry &records) : doc(doc), records(records) {}
 
-    void insert(Base *object)
+    // Links the object with its record; the document owns it from then on
+    // (the caller's holder lets go only then).
+    template <class T> T *insert(std::unique_ptr<T> &held)
     {
+        T *object = held.get();
         doc.link(object);
-        std::unique_ptr<Undo> record;
         try {
-            record.reset(new UndoBaseIns(&doc, object, true));
+            std::unique_ptr<Undo> record(new UndoBaseIns(&doc, object, true));
             records.reserve(1);
+            records.append(record.release());
         } catch (...) {
             doc.unlink(object);
             throw;
         }
-        records.append(record.release());
+        return held.release();
     }
 
     // The frame's corners and nodes at left, top, right, bottom.
     void addPoints(UnitMesh &mesh, float l, float t, float r, float b)
     {
         const TmpPoint<float> at[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
-        Pt *made[24] = {};
+        std::unique_ptr<Pt> made[24];
         for (int k = 0; k < 4; ++k) {
-            std::unique_ptr<Pt> corner(new Pt(at[k].x, at[k].y));
-            std::unique_ptr<Pt> node(new Pt(at[k].x, at[k].y));
-            made[kCornerSlots[k]] = corner.get();
-            made[kNodeSlots[k]] = node.get();
-            pending.push_back(std::move(corner));
-            pending.push_back(std::move(node));
+            made[kCornerSlots[k]].reset(new Pt(at[k].x, at[k].y));
+            made[kNodeSlots[k]].reset(new Pt(at[k].x, at[k].y));
         }
-        for (int i = 0; i < 24; ++i) {
-            if (!made[i])
-                continue;
-            Pt *p = made[i];
-            releasePending(p);
-            insert(p);
-            mesh.setPoint(i, p, false);
-        }
-    }
-
-    // The point became the document's.
-    void releasePending(Pt *p)
-    {
-        for (auto &q : pending)
-            if (q.get() == p) {
-                q.release();
-                return;
-            }
+        for (int i = 0; i < 24; ++i)
+            if (made[i])
+                mesh.setPoint(i, insert(made[i]), false);
     }
 
     // Appends a record the array then owns.
@@ -90,7 +73,25 @@ public:
 
     Basis &doc;
     UndoAry &records;
-    std::vector<std::unique_ptr<Pt>> pending;
+};
+
+// A new mesh until the document takes it: one that never got there leaves
+// its points' and attribute's lists before it goes, so that the undo of
+// what was linked does not reach it.
+struct NewMesh {
+    NewMesh() : held(new UnitMesh(1, 1)) {}
+    ~NewMesh()
+    {
+        if (!held)
+            return;
+        for (int i = 0; i < held->slots.count; ++i)
+            held->setPoint(i, nullptr, false);
+        for (int slot = 0; slot < 3; ++slot)
+            held->setAttr(nullptr, slot);
+    }
+    UnitMesh *operator->() const { return held.get(); }
+    UnitMesh &operator*() const { return *held; }
+    std::unique_ptr<UnitMesh> held;
 };
 
 void meshValues(UnitMesh &mesh, bool text)
@@ -138,16 +139,15 @@ UndoAry *Basis::insertText(const TmpPoint<float> &corner1, const TmpPoint<float>
         content->direction = set.direction;
         const float l = std::min(corner1.x, corner2.x), r = std::max(corner1.x, corner2.x);
         const float t = std::min(corner1.y, corner2.y), b = std::max(corner1.y, corner2.y);
-        std::unique_ptr<UnitMesh> mesh(new UnitMesh(1, 1));
+        NewMesh mesh;
         if (name)
             mesh->setName(name);
         meshValues(*mesh, true);
         MeshBuilder builder(*this, result);
         builder.addPoints(*mesh, l, t, r, b);
         mesh->setAttr(content.get(), 0);
-        builder.insert(content.release());
-        UnitMesh *unit = mesh.get();
-        builder.insert(mesh.release());
+        builder.insert(content);
+        UnitMesh *unit = builder.insert(mesh.held);
         if (select)
             builder.add(this->select(unit, true, true));
         uint8_t fontReplaced = 0;
@@ -171,16 +171,14 @@ UndoAry *Basis::insertBitmap(const TmpPoint<float> &centre, FBitmap *bitmap, boo
         const int h = std::max(1, static_cast<int>(s * bitmap->height));
         const float l = centre.x - static_cast<float>(w / 2), t = centre.y - static_cast<float>(h / 2);
         MeshBuilder builder(*this, result);
-        Bitmap *picture = object.get();
-        builder.insert(object.release());
+        Bitmap *picture = builder.insert(object);
         std::unique_ptr<AttrBitmap> content(new AttrBitmap(picture));
-        std::unique_ptr<UnitMesh> mesh(new UnitMesh(1, 1));
+        NewMesh mesh;
         meshValues(*mesh, false);
         builder.addPoints(*mesh, l, t, l + static_cast<float>(w), t + static_cast<float>(h));
         mesh->setAttr(content.get(), 0);
-        builder.insert(content.release());
-        UnitMesh *unit = mesh.get();
-        builder.insert(mesh.release());
+        builder.insert(content);
+        UnitMesh *unit = builder.insert(mesh.held);
         if (select)
             builder.add(this->select(unit, true, true));
         builder.add(unit->fit(false, false, false, 0.5f, 0.5f));

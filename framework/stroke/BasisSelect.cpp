@@ -44,7 +44,8 @@ UndoActiveDelAll *Basis::deselectAll(bool wantUndo)
 
 UndoAry *Basis::select(Base *object, bool wantUndo, bool exclusive)
 {
-    UndoAry *result = wantUndo ? new UndoAry : nullptr;
+    std::unique_ptr<UndoAry> held(wantUndo ? new UndoAry : nullptr);
+    UndoAry *result = held.get();
     if (exclusive) {
         // A unit and its own points are never selected together.
         auto drop = [this, result](Base *o) {
@@ -72,9 +73,16 @@ UndoAry *Basis::select(Base *object, bool wantUndo, bool exclusive)
     } else {
         selection.append(object);
     }
-    invalidateViews(true);
+    try {
+        invalidateViews(true);
+    } catch (...) {
+        // What the records hold goes back before the error passes on.
+        if (result)
+            result->Do();
+        throw;
+    }
     noteChange();
-    return result;
+    return held.release();
 }
 
 UndoActiveDel *Basis::deselect(Base *object, bool wantUndo)

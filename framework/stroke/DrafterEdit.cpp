@@ -415,9 +415,10 @@ void Drafter::pasteStrokes(void *view, Basis &pasted, bool own, const PointF *at
     Step step(*this, view);
     addUndo(basis->deselectAll(wantUndo));
     ObjectList units(0, 64);
-    for (; owned.taken < objects.count; ++owned.taken) {
+    while (owned.taken < objects.count) {
         Base *o = objects[owned.taken];
         units.reserve(1);
+        ++owned.taken; // the document's once linked, even if its record fails
         insertObject(o, wantUndo);
         if (o->isUnit())
             units.append(o);
@@ -453,8 +454,10 @@ void Drafter::duplicate(void *view, bool wantUndo, float dx, float dy)
             auto *p = static_cast<Pt *>(copies[i]);
             p->setPosition(PointF(p->position.x + dx, p->position.y + dy), false, true);
         }
-    for (; owned.taken < copies.count; ++owned.taken)
-        insertObject(copies[owned.taken], true);
+    while (owned.taken < copies.count) {
+        Base *copy = copies[owned.taken++]; // the document's once linked
+        insertObject(copy, true);
+    }
     for (int i = 0; i < copies.count; ++i)
         basis->select(copies[i], false, true);
     addUndo(new UndoActiveAll(basis, copies));

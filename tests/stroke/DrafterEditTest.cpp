@@ -384,6 +384,24 @@ TEST_F(DrafterEdit, AFailureInsideAnEditClosesTheStepAndItsUndoRestores)
     EXPECT_EQ(doc.objectCount(), before);
 }
 
+TEST_F(DrafterEdit, AFailingInsertTakesTheWholeUnitOutAgain)
+{
+    path(doc, 1);
+    doc.select(doc.ringNextObject(), false, false);
+    const int before = doc.objectCount();
+    const int selected = doc.selection.count;
+    FailingView view(&doc, 1); // selecting the new unit tells the views
+    EXPECT_THROW(delete doc.insertText(PointF(0, 0), PointF(5, 5), "abc", nullptr, nullptr, true, true), Err);
+    view.left = -1;
+    EXPECT_EQ(doc.objectCount(), before);
+    EXPECT_EQ(doc.selection.count, selected);
+    std::unique_ptr<FBitmap> picture(raster(10, 10, 72));
+    view.left = 1;
+    EXPECT_THROW(delete doc.insertBitmap(PointF(0, 0), picture.get(), true, true), Err);
+    view.left = -1;
+    EXPECT_EQ(doc.objectCount(), before);
+}
+
 TEST_F(DrafterEdit, RunAidKeepsAnUnfinishedAidUntilTheNext)
 {
     std::vector<std::string> log;
