@@ -5,7 +5,9 @@
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayTileCache.h"
 #include "framework/stroke/GStroke.h"
-#include "tests/stroke/PathKit.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/UnitBez.h"
 #include "tests/core/winenv/MemorySurface.h"
 
 #include "platform/mfc/win32/Gdi.h"
@@ -378,7 +380,24 @@ TEST_F(Overlays, PathViewsComposeTheirOutlinesAndTrackShapes)
 {
     FBitmapRoot root(64, 64, 0);
     FStroke::Basis doc;
-    StrokeTest::path(doc, 2, 10); // (0, 10) to (20, 10), bulging down to y 12 at x 5
+    // Two segments from (0, 10) to (20, 10), bulging down to y 12 at x 5.
+    auto point = [&](float x, float y) {
+        auto *p = new FStroke::Pt(x, y);
+        doc.link(p);
+        return p;
+    };
+    FStroke::Pt *start = point(0, 10);
+    FStroke::UnitBez *previous = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        const float x = 10.0f * i;
+        FStroke::Pt *h1 = point(x + 3, 12), *h2 = point(x + 7, 12), *end = point(x + 10, 10);
+        auto *u = new FStroke::UnitBez(start, h1, h2, end);
+        doc.link(u);
+        if (previous)
+            previous->linkAfter(u);
+        previous = u;
+        start = end;
+    }
     CacheView view(&root, 1.0, 0, true);
     view.addPathView(&doc);
     ASSERT_EQ(view.pathViews.count, 1);
