@@ -66,8 +66,6 @@ R guarded(R failed, F f)
     return failed;
 }
 
-void deleteDocument(Basis *document) { delete document; }
-
 void resizeBitmap(FBitmap *bitmap, float fx, float fy)
 {
     delete bitmap->resizeTree(fx, fy, true, true, false, nullptr, 0, false, false);
@@ -468,7 +466,7 @@ FBitmap *CAlbumPage::buildVectorLayer(int width, int height, FBitmap *templ, int
         std::unique_ptr<FBitmap> layer(newBitmapRGB(width, height, true, false, 8));
         if (!layer)
             return nullptr;
-        layer->pathDocument.reset(new Basis(nullptr, -1), deleteDocument);
+        layer->attachStrokeDoc(-1);
         return layer.release();
     });
 }
@@ -569,7 +567,7 @@ bool CAlbumPage::read(QZ::ARCBase &archive, const CString &albumFolder)
     if (!vectorLayer)
         return false;
     if (!vectorLayer->pathDocument)
-        vectorLayer->pathDocument.reset(new Basis(nullptr, -1), deleteDocument);
+        vectorLayer->attachStrokeDoc(-1);
 
     std::unique_ptr<FBitmap> panel;
     if (archive.readInt32() == 1) {

@@ -93,9 +93,17 @@ void surroundCallback(QZ::WDC *surface, const QZ::IntRect &rect, void *, int pie
         CAlbumPage::paintSurround(dc, CRect(rect.left, rect.top, rect.right, rect.bottom), piece);
 }
 
-// Widens a part of a span to the table's start and length.
-struct Part {
-    int from, length;
+// Flattening needs the vector layers' pixels, which the quick rendering of
+// the editing view leaves undrawn: it is off while a flat picture is made.
+class FullRendering {
+public:
+    FullRendering() : previous(QZ::setDraftRendering(0)) {}
+    ~FullRendering() { QZ::setDraftRendering(previous); }
+    FullRendering(const FullRendering &) = delete;
+    FullRendering &operator=(const FullRendering &) = delete;
+
+private:
+    int32_t previous;
 };
 
 } // namespace
@@ -560,6 +568,7 @@ bool CAlbumPage::buildPrintBitmap(CDC *, int quarterTurns, bool withTexture, boo
         buildLayerTree(pageKind, pw, ph, texturePath, bindingPath, nullptr, quarterTurns, 3.0f));
     if (!tree)
         return false;
+    FullRendering full;
     printBitmap = guarded<FBitmap *>(nullptr, [&]() -> FBitmap * {
         std::unique_ptr<FBitmapRoot> root(newRootBitmap(pw, ph));
         if (!root)
@@ -677,6 +686,7 @@ FBitmap *CAlbumPage::renderFlatImage(int maxWidth, int maxHeight)
     std::unique_ptr<FBitmapRoot> tree(buildLayerTree(pageKind, pw, ph, texturePath, bindingPath, nullptr, 0, scale));
     if (!tree)
         return nullptr;
+    FullRendering full;
     return guarded<FBitmap *>(nullptr, [&]() -> FBitmap * {
         std::unique_ptr<FBitmap> vector(deepCopy(getVectorLayer()));
         if (!vector)
