@@ -82,11 +82,13 @@ CString dataPath(const char *relative)
     return folder + "Env\\Lumoro\\" + relative;
 }
 
-const CString kCoverTexture = dataPath("Texture\\Page\\T00_0001\\color_4001.png");
-const CString kInnerTexture = dataPath("Texture\\Page\\T01_0001\\1009001.png");
-const CString kBinding = dataPath("Texture\\Bind\\LumaroBind1_1.png");
-const CString kCoverTemplate = dataPath("Template\\Cover\\002.fff");
-const CString kInnerTemplate = dataPath("Template\\Page\\0506.fff");
+// Made when first used, not at start-up: the path helpers set the C
+// locale, which other tests of this program must not find changed.
+CString coverTexture() { return dataPath("Texture\\Page\\T00_0001\\color_4001.png"); }
+CString innerTexture() { return dataPath("Texture\\Page\\T01_0001\\1009001.png"); }
+CString binding() { return dataPath("Texture\\Bind\\LumaroBind1_1.png"); }
+CString coverTemplate() { return dataPath("Template\\Cover\\002.fff"); }
+CString innerTemplate() { return dataPath("Template\\Page\\0506.fff"); }
 
 class AlbumPage : public ::testing::Test {
 protected:
@@ -281,7 +283,7 @@ TEST_F(AlbumPage, TexturesTiledOrStretched)
 TEST_F(AlbumPage, BindingStripCentred)
 {
     const CString none;
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, none, kBinding, none);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, none, binding(), none);
     FBitmap *strip = layer(*page, CAlbumPage::kBindingLayer);
     ASSERT_NE(strip->childAt(0), nullptr);
     EXPECT_EQ(strip->width, 48);
@@ -293,9 +295,9 @@ TEST_F(AlbumPage, BindingStripCentred)
 
 TEST_F(AlbumPage, TheGeneratedDataBuildsPages)
 {
-    auto cover = newPage(CAlbumPage::kCover, 1170, 826, kCoverTexture, CString(), kCoverTemplate);
-    auto inner = newPage(CAlbumPage::kInnerPage, 1170, 826, kInnerTexture, kBinding, kInnerTemplate);
-    EXPECT_STREQ(cover->getTemplatePath(), kCoverTemplate);
+    auto cover = newPage(CAlbumPage::kCover, 1170, 826, coverTexture(), CString(), coverTemplate());
+    auto inner = newPage(CAlbumPage::kInnerPage, 1170, 826, innerTexture(), binding(), innerTemplate());
+    EXPECT_STREQ(cover->getTemplatePath(), coverTemplate());
     EXPECT_EQ(tagIds(cover->getVectorDocument(), kCategoryEmptyCell), (std::vector<uint32_t>{1}));
     EXPECT_EQ(tagIds(cover->getVectorDocument(), kCategoryTextObject), (std::vector<uint32_t>{1}));
     EXPECT_EQ(tagIds(inner->getVectorDocument(), kCategoryEmptyCell), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
@@ -412,9 +414,9 @@ TEST_F(AlbumPage, RecordRoundTrip)
         int32_t textureCode, bindingCode;
     } cases[] = {{CAlbumPage::kCover, 2, 1}, {CAlbumPage::kInnerPage, 1, 2}, {CAlbumPage::kBackCover, 2, 1}};
     for (const Case &c : cases) {
-        const CString texture = c.kind == CAlbumPage::kInnerPage ? kInnerTexture : kCoverTexture;
-        const CString templ = c.kind == CAlbumPage::kInnerPage ? kInnerTemplate : kCoverTemplate;
-        auto page = newPage(c.kind, 1170, 826, texture, kBinding, templ);
+        const CString texture = c.kind == CAlbumPage::kInnerPage ? innerTexture() : coverTexture();
+        const CString templ = c.kind == CAlbumPage::kInnerPage ? innerTemplate() : coverTemplate();
+        auto page = newPage(c.kind, 1170, 826, texture, binding(), templ);
         page->markerFlag = true;
         page->markerLabel = "";
         page->markerColour = QZ::WRGBColor(1, 2, 3, 9);
@@ -472,7 +474,7 @@ TEST_F(AlbumPage, RecordRoundTrip)
         EXPECT_EQ(back.markerColour.blue, 3);
         EXPECT_EQ(back.markerColour.extra, 65535);
         EXPECT_STREQ(back.getTexturePath(), texture);
-        EXPECT_STREQ(back.getBindingPath(), kBinding);
+        EXPECT_STREQ(back.getBindingPath(), binding());
         EXPECT_STREQ(back.getTemplatePath(), templ);
         expectSameTrees(*page, back);
         // The panel is rebuilt.
@@ -539,7 +541,7 @@ TEST_F(AlbumPage, RecordRefusals)
 
 TEST_F(AlbumPage, PhotoWithoutRecordFailsTheWrite)
 {
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, CString(), CString(), kInnerTemplate);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, CString(), CString(), innerTemplate());
     QZ::Array<QZ::FStroke::Unit *> cells;
     collectLayerUnits(page->getVectorDocument(), cells, kCategoryEmptyCell);
     ASSERT_GT(cells.count, 0);
@@ -560,7 +562,7 @@ TEST_F(AlbumPage, PhotoWithoutRecordFailsTheWrite)
 
 TEST_F(AlbumPage, DuplicateGivesEmptyCellsWithNewIds)
 {
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, kInnerTexture, kBinding, kInnerTemplate);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, innerTexture(), binding(), innerTemplate());
     QZ::Array<KV::UnitInfo> units;
     collectPageUnits(page->getVectorDocument(), units, kCategoryEmptyCell | kCategoryTextObject);
     // Cell 1 becomes a photo (its caption follows it), caption 6 loses its
@@ -578,7 +580,7 @@ TEST_F(AlbumPage, DuplicateGivesEmptyCellsWithNewIds)
     std::unique_ptr<CAlbumPage> copy(page->duplicateLayout());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getPageType(), CAlbumPage::kInnerPage);
-    EXPECT_STREQ(copy->getTexturePath(), kInnerTexture);
+    EXPECT_STREQ(copy->getTexturePath(), innerTexture());
     EXPECT_EQ(copy->getBook(), nullptr);
     EXPECT_NE(copy->getViewCache(), nullptr);
     EXPECT_EQ(tagIds(copy->getVectorDocument(), kCategoryPhoto).size(), 0u);
@@ -600,7 +602,7 @@ TEST_F(AlbumPage, ChangeTextureAndBinding)
 {
     QZTest::TempDir dir;
     const CString wide = writePicture(dir, "w.qzf", 800, 50, 0x1000, 0x2000, 0x3000).c_str();
-    auto page = newPage(CAlbumPage::kInnerPage, 1000, 400, CString(), kBinding, CString());
+    auto page = newPage(CAlbumPage::kInnerPage, 1000, 400, CString(), binding(), CString());
     EXPECT_FALSE(page->changeTexture(dataPath("Texture\\none.png")));
     EXPECT_STREQ(page->getTexturePath(), "");
     ASSERT_TRUE(page->changeTexture(wide));
@@ -610,7 +612,7 @@ TEST_F(AlbumPage, ChangeTextureAndBinding)
     EXPECT_STREQ(page->getTexturePath(), wide);
 
     EXPECT_FALSE(page->changeBinding(dataPath("Texture\\none.png")));
-    EXPECT_STREQ(page->getBindingPath(), kBinding);
+    EXPECT_STREQ(page->getBindingPath(), binding());
     ASSERT_TRUE(page->changeBinding(CString()));
     FBitmap *strip = layer(*page, CAlbumPage::kBindingLayer);
     EXPECT_EQ(strip->childAt(0)->width, 64);
@@ -1023,7 +1025,7 @@ TEST_F(AlbumPage, PhotosPrintFromTheirEditedCopyCutByTheMask)
             mask->writeSpan(Pt(0, y), 40, planes, false);
         ASSERT_TRUE(saveQZFFile(dir.file("mask.qzf").c_str(), mask.get()));
     }
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, blue, CString(), kInnerTemplate);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, blue, CString(), innerTemplate());
     QZ::FStroke::Unit *unit = nullptr;
     const QZ::FloatRect cell = firstCell(*page, &unit);
     ASSERT_NE(unit, nullptr);
