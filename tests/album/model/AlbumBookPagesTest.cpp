@@ -189,6 +189,12 @@ TEST_F(AlbumBookPages, UndoStepsReachTheCurrentPage)
     EXPECT_EQ(page->getUndoControl()->undoableCount(), 1);
     EXPECT_TRUE(doc.IsModified());
 
+    // An empty raster step takes the next one: merged, nothing modified.
+    doc.SetModifiedFlag(FALSE);
+    book->takeUndo(page, book, new QZ::FBitmap::UndoAry);
+    EXPECT_EQ(page->getUndoControl()->undoableCount(), 1);
+    EXPECT_FALSE(doc.IsModified());
+
     doc.SetModifiedFlag(FALSE);
     book->takeStrokeUndo(page, new QZ::FStroke::UndoAry);
     EXPECT_EQ(page->getUndoControl()->undoableCount(), 2);
