@@ -36,13 +36,6 @@ bool releasedOverSelf(CWnd *button, CPoint p)
     return under && ::GetDlgCtrlID(under) == ::GetDlgCtrlID(button->m_hWnd);
 }
 
-void focusMainWindow()
-{
-    CWnd *main = AfxGetMainWnd();
-    if (main && main->m_hWnd)
-        ::SetFocus(main->m_hWnd);
-}
-
 int CToolButton::frameFor(UINT itemState) const
 {
     if ((itemState & ODS_DISABLED) && greyWhenDisabled)
