@@ -33,6 +33,10 @@ ON_COMMAND(ID_TOOL_CHANGED, onToolChanged)
 ON_COMMAND(ID_COLOR_CHANGED, onColorChanged)
 ON_COMMAND(ID_LINEWIDTH_CHANGED, onLineWidthChanged)
 ON_NOTIFY(1, IDC_PAGE_LIST, onPageListClick)
+ON_COMMAND(ID_HELP_FINDER, CFrameWnd::OnHelpFinder)
+ON_COMMAND(ID_CONTEXT_HELP, CFrameWnd::OnContextHelp)
+ON_COMMAND(ID_HELP, CFrameWnd::OnHelp)
+ON_COMMAND(ID_DEFAULT_HELP, CFrameWnd::OnHelpFinder)
 END_MESSAGE_MAP()
 
 namespace {
@@ -58,7 +62,7 @@ void writeInt(uint8_t *p, int32_t v)
 
 void CLumoroMainFrame::setStateStore(StateStore *s) { placementStore = s; }
 
-CLumoroMainFrame::CLumoroMainFrame() = default;
+CLumoroMainFrame::CLumoroMainFrame() { m_nIDHelp = IDR_MAINFRAME; }
 
 CLumoroMainFrame::~CLumoroMainFrame()
 {

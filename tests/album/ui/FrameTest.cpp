@@ -560,6 +560,72 @@ TEST(Frame, CompanionButtonStartsTheCompanionWithLib)
     EXPECT_EQ(::GetForegroundWindow(), before);
 }
 
+struct HelpCall {
+    UINT command;
+    DWORD_PTR data;
+};
+std::vector<HelpCall> helpCalls;
+BOOL recordHelp(HWND, LPCSTR, UINT command, DWORD_PTR data)
+{
+    helpCalls.push_back({command, data});
+    return TRUE;
+}
+
+TEST(Frame, StandardHelpCommands)
+{
+    TestFrame &f = frame();
+    setMode(0);
+    const AfxWinHelpHook previous = AfxSetWinHelpHook(recordHelp);
+    helpCalls.clear();
+    f.SendMessage(WM_COMMAND, 57667);
+    f.SendMessage(WM_COMMAND, 57671);
+    f.SetFocus();
+    f.SendMessage(WM_COMMAND, 57670);
+    ASSERT_EQ(helpCalls.size(), 3u);
+    EXPECT_EQ(helpCalls[0].command, static_cast<UINT>(HELP_FINDER));
+    EXPECT_EQ(helpCalls[1].command, static_cast<UINT>(HELP_FINDER));
+    EXPECT_EQ(helpCalls[2].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(helpCalls[2].data, 0x20080u);
+
+    // Context help: the click after Shift+F1 asks the window under it.
+    struct Click {
+        CWnd *window;
+        CPoint at; // in the window's client coordinates
+        DWORD_PTR context;
+    };
+    const Click clicks[] = {
+        {&f.modeBar, CPoint(130, 20), 0x10511},
+        {&f.modeBar, CPoint(5, 5), 0x2009C},
+        {f.mainPanel, CPoint(100, 400), 0x200EC},
+    };
+    for (const Click &c : clicks) {
+        helpCalls.clear();
+        CPoint p = c.at;
+        c.window->ClientToScreen(&p);
+        f.ScreenToClient(&p);
+        f.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        f.SendMessage(WM_COMMAND, 57669);
+        EXPECT_FALSE(f.m_bHelpMode);
+        ASSERT_EQ(helpCalls.size(), 1u);
+        EXPECT_EQ(helpCalls[0].command, static_cast<UINT>(HELP_CONTEXT));
+        EXPECT_EQ(helpCalls[0].data, c.context);
+    }
+    // Esc leaves the mode without help.
+    helpCalls.clear();
+    f.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    f.SendMessage(WM_COMMAND, 57669);
+    EXPECT_FALSE(f.m_bHelpMode);
+    EXPECT_TRUE(helpCalls.empty());
+    // A command while in the mode gives its help instead of running.
+    f.m_bHelpMode = TRUE;
+    f.SendMessage(WM_COMMAND, 32814);
+    EXPECT_FALSE(f.m_bHelpMode);
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0].data, 0x10000u + 32814);
+    EXPECT_FALSE(f.partsPalette.IsWindowVisible());
+    AfxSetWinHelpHook(previous);
+}
+
 TEST(Frame, Screenshots)
 {
     if (!QZTest::screenshotsWanted())
