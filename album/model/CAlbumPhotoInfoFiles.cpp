@@ -73,6 +73,25 @@ void clearPhotoFilesInUse(const CString &folder)
         list->names.removeAll();
 }
 
+QZ::Array<CString> getPhotoFilesInUse(const CString &folder)
+{
+    FolderFiles *list = findList(folder, false);
+    return list ? list->names : QZ::Array<CString>();
+}
+
+void restorePhotoFilesInUse(const CString &folder, const QZ::Array<CString> &names)
+{
+    clearPhotoFilesInUse(folder);
+    addPhotoFilesInUse(folder, names);
+}
+
+void addPhotoFilesInUse(const CString &folder, const QZ::Array<CString> &names)
+{
+    for (int i = 0; i < names.count; ++i)
+        if (!isPhotoFileInUse(folder, names[i]))
+            registerPhotoFile(folder, names[i]);
+}
+
 void clearAllPhotoFilesInUse()
 {
     QZ::Array<FolderFiles *> &lists = inUseLists();

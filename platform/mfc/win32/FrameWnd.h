@@ -67,6 +67,8 @@ public:
     // Items without a command handler are greyed in menus.
     BOOL m_bAutoMenuEnable = TRUE;
     CString m_strTitle;
+    // Context-help mode (Shift+F1): the next click asks for help on what it hits.
+    BOOL m_bHelpMode = FALSE;
 
 protected:
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
