@@ -41,9 +41,9 @@ ON_COMMAND(32816, OnFileQuickNewAlbum)
 ON_COMMAND(32867, OnFileReopen)
 END_MESSAGE_MAP()
 
-CLumoroApp::CLumoroApp() : CWinApp(nullptr) {}
+CLumoroApp::CLumoroApp() : CWinApp(nullptr) { installWindowSide(true); }
 
-CLumoroApp::~CLumoroApp() = default;
+CLumoroApp::~CLumoroApp() { installWindowSide(false); }
 
 CLumoroApp *CLumoroApp::get()
 {
