@@ -1,5 +1,7 @@
 #include "album/program/LumoroHosts.h"
 
+#include "album/dialogs/CDlgProgress.h"
+#include "album/dialogs/CDlgSplash.h"
 #include "album/model/CLumoroApp.h"
 #include "album/model/LumoroDocTemplate.h"
 #include "album/ui/CLumoroMainFrame.h"
@@ -15,7 +17,8 @@ CLumoroMainFrame *frame()
 }
 
 LumoroProgramFrameHost frameHost;
-LumoroDialogHost dialogHost; // the album dialogs' own host comes with them
+LumoroProgramDialogHost dialogHost;
+LumoroProgramAlbumDialogHost albumDialogHost;
 LumoroProgramWindowSide windowSide;
 
 } // namespace
@@ -142,8 +145,56 @@ const CAlbumBookInfo *LumoroProgramWindowSide::templateSettings(CDocument *docum
                                                               : nullptr;
 }
 
+CWnd *LumoroProgramDialogHost::createProgress(CWnd *parent)
+{
+    CDlgProgress *dialog = new CDlgProgress;
+    if (!dialog->Create(parent)) {
+        delete dialog;
+        return nullptr;
+    }
+    return dialog;
+}
+
+void LumoroProgramDialogHost::setProgressRange(CWnd *progress, int low, int high, int position)
+{
+    static_cast<CDlgProgress *>(progress)->SetRange(low, high, position);
+}
+
+void LumoroProgramDialogHost::setProgressPos(CWnd *progress, int position)
+{
+    static_cast<CDlgProgress *>(progress)->SetPos(position);
+}
+
+void LumoroProgramDialogHost::setProgressText(CWnd *progress, const char *text)
+{
+    static_cast<CDlgProgress *>(progress)->SetText(text);
+}
+
+// The window deletes its object when destroyed.
+void LumoroProgramDialogHost::destroyProgress(CWnd *progress) { progress->DestroyWindow(); }
+
+void LumoroProgramDialogHost::enableSplash(bool enabled) { CDlgSplash::EnableSplash(enabled); }
+
+bool LumoroProgramDialogHost::filterSplashMessage(MSG *msg) { return CDlgSplash::FilterAppMessage(msg); }
+
+CFont *LumoroProgramAlbumDialogHost::uiFont() { return &lumoroFont(); }
+
+CString LumoroProgramAlbumDialogHost::pageTextureFolder()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app && !app->pageTextureFolder.IsEmpty() ? app->pageTextureFolder : AlbumDialogHost::pageTextureFolder();
+}
+
+CString LumoroProgramAlbumDialogHost::pageTemplateFolder()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app && !app->pageTemplateFolder.IsEmpty() ? app->pageTemplateFolder
+                                                     : AlbumDialogHost::pageTemplateFolder();
+}
+
 void installLumoroHosts()
 {
+    AlbumDialogHost::install(&albumDialogHost);
     LumoroFrameHost::install(&frameHost);
     LumoroDialogHost::install(&dialogHost);
     setAlbumWindowSide(&windowSide);

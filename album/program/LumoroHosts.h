@@ -3,6 +3,7 @@
 // view (LumoroFrameHost), the album dialogs (LumoroDialogHost) and the window
 // side the book and document reach (AlbumWindowSide), each over the real
 // classes of the layers above the model. Installed before start-up.
+#include "album/dialogs/AlbumDialogHost.h"
 #include "album/model/AlbumWindowSide.h"
 #include "album/model/LumoroHost.h"
 
@@ -23,6 +24,17 @@ public:
     void invalidateViews(CDocument *doc) override;
 };
 
+class LumoroProgramDialogHost : public LumoroDialogHost {
+public:
+    CWnd *createProgress(CWnd *parent) override;
+    void setProgressRange(CWnd *progress, int low, int high, int position) override;
+    void setProgressPos(CWnd *progress, int position) override;
+    void setProgressText(CWnd *progress, const char *text) override;
+    void destroyProgress(CWnd *progress) override;
+    void enableSplash(bool enabled) override;
+    bool filterSplashMessage(MSG *msg) override;
+};
+
 class LumoroProgramWindowSide : public AlbumWindowSide {
 public:
     void beginProgress(int low, int high, int position) override;
@@ -36,5 +48,13 @@ public:
     const CAlbumBookInfo *templateSettings(CDocument *document) override;
 };
 
-// Installs the three for the program's run.
+// What the album dialogs ask of the application: its font and folders.
+class LumoroProgramAlbumDialogHost : public AlbumDialogHost {
+public:
+    CFont *uiFont() override;
+    CString pageTextureFolder() override;
+    CString pageTemplateFolder() override;
+};
+
+// Installs the four for the program's run.
 void installLumoroHosts();
