@@ -177,7 +177,7 @@ void LumoroMainPanel::OnUpdateCmdUI(CFrameWnd *target, BOOL)
 
 int LumoroMainPanel::currentToolKind() const { return command.toolKind(); }
 
-YCmdBase *LumoroMainPanel::makeTool() { return nullptr; }
+QZ::Pinsel::Cmd *LumoroMainPanel::makeTool() { return nullptr; }
 
 int LumoroMainPanel::pageListHitTest(CPoint screenPoint)
 {

@@ -7,13 +7,13 @@
 #include "album/ui/CPanelColor.h"
 #include "album/ui/CPanelCommand.h"
 #include "album/ui/CPanelOption.h"
+#include "framework/tools/Pinsel.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <memory>
 
 class CAlbumBook;
 class CCtrlAlbumPageList;
-class YCmdBase;
 
 class LumoroMainPanel : public CControlBar {
     DECLARE_DYNAMIC(LumoroMainPanel)
@@ -33,7 +33,8 @@ public:
     CPanelOption &optionPanel() { return option; }
     CPanelColor &colorPanel() { return color; }
     int currentToolKind() const;
-    YCmdBase *makeTool();
+    // None while the panel's tools build no command.
+    QZ::Pinsel::Cmd *makeTool();
     int pageListHitTest(CPoint screenPoint);
     void updateFromBook(CAlbumBook *book);
 
