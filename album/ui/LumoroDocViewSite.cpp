@@ -110,12 +110,12 @@ void LumoroDocViewSite::idleStep()
 
 void LumoroDocViewSite::setFreshTool()
 {
-    // The frame's tool objects keep the drawing panel's options; the tool
-    // host commands built from them come with the path commands, so the
-    // book keeps its command until then.
     CLumoroMainFrame *f = frame();
-    if (YCmdBase *tool = f ? f->makeTool() : nullptr)
-        delete tool;
+    CAlbumBook *b = book();
+    if (!f || !b)
+        return;
+    if (QZ::Pinsel::Cmd *tool = f->makeTool())
+        b->setTool(tool);
 }
 
 void LumoroDocViewSite::pointerDown(const PointF &p)
