@@ -1,6 +1,7 @@
 #include "album/ui/LumoroMainPanel.h"
 
 #include "album/ui/BarHelpers_p.h"
+#include "album/ui/CCtrlAlbumPageList.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/resource.h"
 
@@ -110,12 +111,12 @@ int LumoroMainPanel::OnCreate(LPCREATESTRUCT cs)
     thumbTab.setToggleStyle(TRUE);
     drawTab.setSelected(showPageList == 0);
     thumbTab.setSelected(showPageList == 1);
-    // The page list comes with the album view; until then a plain child
-    // holds its place.
-    ownedPageList = std::make_unique<CWnd>();
-    if (!ownedPageList->CreateEx(WS_EX_CLIENTEDGE, "Static", "", WS_CHILD | WS_DISABLED, CRect(0, 31, 200, 200), this,
-                                 kPageList))
+    auto list = std::make_unique<CCtrlAlbumPageList>();
+    if (!list->Create(CRect(0, 31, 200, 200), this, kPageList))
         return -1;
+    list->ShowWindow(SW_HIDE);
+    albumPageList = list.get();
+    ownedPageList = std::move(list);
     pageListWnd = ownedPageList.get();
     if (!command.CreatePanel(CRect(0, 31, 227, 76), this) || !option.CreatePanel(CRect(0, 79, 227, 136), this) ||
         !color.CreatePanel(CRect(0, 139, 227, 327), this))
@@ -170,13 +171,21 @@ void LumoroMainPanel::OnUpdateCmdUI(CFrameWnd *target, BOOL)
         }
         Invalidate();
     }
+    if (frame->mode == 1 && albumPageList && albumPageList->m_hWnd)
+        albumPageList->idleRefresh();
 }
 
 int LumoroMainPanel::currentToolKind() const { return command.toolKind(); }
 
 QZ::Pinsel::Cmd *LumoroMainPanel::makeTool() { return nullptr; }
 
-int LumoroMainPanel::pageListHitTest(CPoint) { return -1; }
+int LumoroMainPanel::pageListHitTest(CPoint screenPoint)
+{
+    if (!albumPageList || !albumPageList->m_hWnd)
+        return -1;
+    albumPageList->ScreenToClient(&screenPoint);
+    return albumPageList->HitTest(screenPoint.x, screenPoint.y);
+}
 
 void LumoroMainPanel::updateFromBook(CAlbumBook *)
 {

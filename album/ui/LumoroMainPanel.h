@@ -71,6 +71,7 @@ protected:
     CToolButton drawTab, thumbTab;
     CWnd *pageListWnd = nullptr;
     std::unique_ptr<CWnd> ownedPageList;
+    CCtrlAlbumPageList *albumPageList = nullptr;
     CPanelCommand command;
     CPanelOption option;
     CPanelColor color;
