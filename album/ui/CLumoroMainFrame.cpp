@@ -1,5 +1,6 @@
 #include "album/ui/CLumoroMainFrame.h"
 
+#include "album/dialogs/CDlgSplash.h"
 #include "album/dialogs/YDialogBase.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
@@ -138,6 +139,12 @@ BOOL CLumoroMainFrame::PreCreateWindow(CREATESTRUCTA &cs)
         return FALSE;
     cs.lpszClass = kClassName;
     cs.style &= ~FWS_ADDTOTITLE;
+    // The frame shows no Windows menu: the menu bar control draws it. The
+    // template's frame loading hands its menu resource in.
+    if (cs.hMenu && !(cs.style & WS_CHILD)) {
+        ::DestroyMenu(cs.hMenu);
+        cs.hMenu = nullptr;
+    }
     const uint8_t *data = nullptr;
     int size = 0;
     if (StateStore *s = store())
@@ -151,6 +158,7 @@ int CLumoroMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
+    CDlgSplash::ShowSplash(this);
     if (!modeBar.Create(this, IDW_MODE_BAR) || !menuBar.Create(this, IDW_MENU_BAR) ||
         !toolBar.Create(this, IDW_TOOL_BAR))
         return -1;

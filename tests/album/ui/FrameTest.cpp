@@ -4,6 +4,7 @@
 // accelerators, mode buttons, the main panel's layout), the status bar's
 // panes and grip, the tool bar's states and companion start; screenshots
 // of the start page, the editing mode and the dropped File menu.
+#include "album/model/LumoroHost.h"
 #include "album/model/StateStore.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "tests/mfc/ui/Screenshot.h"
@@ -411,6 +412,43 @@ TEST(Frame, MainPanelByModeAndTheTabChoiceSurvives)
     EXPECT_EQ(panel.SendMessage(WM_HELPHITTEST), 0x103EB);
     setMode(0);
     EXPECT_EQ(panel.SendMessage(WM_HELPHITTEST), 0x200EC);
+}
+
+class RememberingDialogs : public LumoroDialogHost {
+public:
+    bool rememberedNewAlbumChoices(NewAlbumChoices &out) override
+    {
+        out = choices;
+        return stored;
+    }
+    NewAlbumChoices choices;
+    bool stored = true;
+};
+
+TEST(Frame, PreviousFollowsTheWizardsFiveSavedPaths)
+{
+    TestFrame &f = frame();
+    setMode(0);
+    RememberingDialogs dialogs;
+    LumoroDialogHost *previous = LumoroDialogHost::install(&dialogs);
+    CString *paths[5] = {&dialogs.choices.coverTexture, &dialogs.choices.innerTemplate, &dialogs.choices.innerTexture,
+                         &dialogs.choices.backTexture, &dialogs.choices.spineImage};
+    for (CString *p : paths)
+        *p = "C:\\Env\\x.qzb";
+    f.mainPanel->updateFromBook(nullptr);
+    EXPECT_TRUE(f.mainPanel->startButton(1307).IsWindowEnabled());
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const CString kept = *paths[i];
+        paths[i]->Empty();
+        f.mainPanel->updateFromBook(nullptr);
+        EXPECT_FALSE(f.mainPanel->startButton(1307).IsWindowEnabled());
+        *paths[i] = kept;
+    }
+    dialogs.stored = false;
+    f.mainPanel->updateFromBook(nullptr);
+    EXPECT_FALSE(f.mainPanel->startButton(1307).IsWindowEnabled());
+    LumoroDialogHost::install(previous);
 }
 
 TEST(Frame, ReopenFollowsLastAlbumPath)
