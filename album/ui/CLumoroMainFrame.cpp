@@ -6,6 +6,7 @@
 #include "album/model/CAlbumPage.h"
 #include "album/model/CLumoroDoc.h"
 #include "album/model/StateStore.h"
+#include "framework/display/cache/CacheView.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
@@ -295,10 +296,54 @@ bool CLumoroMainFrame::bookInPrintPreview()
 
 QZ::Pinsel::Cmd *CLumoroMainFrame::makeTool() { return mainPanel ? mainPanel->makeTool() : nullptr; }
 
-void CLumoroMainFrame::setGridSpacingX(float spacing) { gridSpacingX = spacing; }
-void CLumoroMainFrame::setGridSpacingY(float spacing) { gridSpacingY = spacing; }
-void CLumoroMainFrame::setGridVisible(bool on) { gridVisible = on ? 1 : 0; }
-void CLumoroMainFrame::setSnapToGrid(bool on) { snapToGrid = on ? 1 : 0; }
+namespace {
+// Copies a grid value into every page's display cache; a page whose value
+// changes is redrawn when redraw is set.
+template <typename T, typename Field>
+void copyToPages(CAlbumBook *book, CView *view, T value, Field field, bool redraw)
+{
+    if (!book)
+        return;
+    bool changed = false;
+    for (int i = 0; i < book->getPageCount(); ++i) {
+        CAlbumPage *page = book->getPage(i);
+        QZ::CacheView *cache = page ? page->getViewCache() : nullptr;
+        if (!cache || cache->*field == value)
+            continue;
+        cache->*field = value;
+        if (redraw) {
+            cache->markAll(true);
+            changed = true;
+        }
+    }
+    if (changed && view && view->m_hWnd)
+        view->Invalidate(FALSE);
+}
+} // namespace
+
+void CLumoroMainFrame::setGridSpacingX(float spacing)
+{
+    gridSpacingX = spacing;
+    copyToPages(getBook(), GetActiveView(), spacing, &QZ::CacheView::gridStepX, true);
+}
+
+void CLumoroMainFrame::setGridSpacingY(float spacing)
+{
+    gridSpacingY = spacing;
+    copyToPages(getBook(), GetActiveView(), spacing, &QZ::CacheView::gridStepY, true);
+}
+
+void CLumoroMainFrame::setGridVisible(bool on)
+{
+    gridVisible = on ? 1 : 0;
+    copyToPages(getBook(), GetActiveView(), on, &QZ::CacheView::showGrid, true);
+}
+
+void CLumoroMainFrame::setSnapToGrid(bool on)
+{
+    snapToGrid = on ? 1 : 0;
+    copyToPages(getBook(), GetActiveView(), on, &QZ::CacheView::snapToGrid, false);
+}
 
 void CLumoroMainFrame::trackRulerCursor()
 {
