@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -590,12 +592,67 @@ TEST(Frame, CompanionButtonStartsTheCompanionWithLib)
     const std::string path = shellCalls[0].file;
     ASSERT_GE(path.size(), 15u);
     EXPECT_EQ(path.substr(path.size() - 15), "\\QDXManager.exe");
-    // The real shell with no companion beside the test: nothing visible and
-    // no window appears.
-    const HWND before = ::GetForegroundWindow();
+}
+
+BOOL CALLBACK countVisible(HWND w, LPARAM n)
+{
+    if (::IsWindowVisible(w))
+        ++*reinterpret_cast<int *>(n);
+    return TRUE;
+}
+
+int topLevelWindows()
+{
+    int count = 0;
+    ::EnumWindows(countVisible, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+std::string readFile(const CString &path)
+{
+    std::string out;
+    HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    char buffer[256];
+    DWORD got = 0;
+    if (::ReadFile(h, buffer, sizeof buffer, &got, nullptr))
+        out.assign(buffer, got);
+    ::CloseHandle(h);
+    return out;
+}
+
+TEST(Frame, CompanionStandInGetsLibAndAMissingOneShowsNothing)
+{
+    TestFrame &f = frame();
+    const CString target = LumoroToolBar::companionPath();
+    const CString folder = target.Left(target.GetLength() - 14);
+    const CString args = folder + "QDXManager.args";
+    ::DeleteFileA(args);
+    // The stand-in, built beside the tests, is copied next to this program.
+    std::string stub = std::string("Z:") + QZ_COMPANION_STUB;
+    for (char &c : stub)
+        if (c == '/')
+            c = '\\';
+    ASSERT_TRUE(::CopyFileA(stub.c_str(), target, FALSE)) << stub;
     f.toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(1316, BN_CLICKED), 0);
+    std::string written;
+    for (int i = 0; i < 500 && written.empty(); ++i) {
+        ::Sleep(10);
+        written = readFile(args);
+    }
+    EXPECT_EQ(written, "/LIB");
+    ::DeleteFileA(args);
+    // Wait for the stand-in to end before its file goes.
+    for (int i = 0; i < 200 && !::DeleteFileA(target); ++i)
+        ::Sleep(10);
+    // Without it nothing shows: no message box, no new window.
+    const int before = topLevelWindows();
+    f.toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(1316, BN_CLICKED), 0);
+    ::Sleep(200);
     pump();
-    EXPECT_EQ(::GetForegroundWindow(), before);
+    EXPECT_EQ(topLevelWindows(), before);
+    EXPECT_EQ(::GetFileAttributesA(args), INVALID_FILE_ATTRIBUTES);
 }
 
 struct HelpCall {
@@ -684,6 +741,31 @@ TEST(Frame, Screenshots)
     f.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     pump();
     EXPECT_TRUE(QZTest::screenshot("frame-edit.png", f.m_hWnd));
+
+    // The File menu dropped from the drawn menu bar by Alt+F; a helper
+    // thread takes the picture while the menu is tracked, then closes it.
+    std::atomic<bool> shot{false};
+    std::thread helper([&] {
+        HWND popup = nullptr;
+        for (int i = 0; i < 300 && !popup; ++i) {
+            ::Sleep(10);
+            popup = ::FindWindowA("#32768", nullptr);
+            if (popup && !::IsWindowVisible(popup))
+                popup = nullptr;
+        }
+        if (!popup)
+            return;
+        ::Sleep(100);
+        shot = QZTest::screenshot("menu.png", f.m_hWnd);
+        ::PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    MSG alt{f.m_hWnd, WM_SYSKEYDOWN, VK_MENU, 0, 0, {0, 0}};
+    MSG key{f.m_hWnd, WM_SYSKEYDOWN, 'F', 0, 0, {0, 0}};
+    EXPECT_FALSE(f.PreTranslateMessage(&alt));
+    EXPECT_TRUE(f.PreTranslateMessage(&key));
+    helper.join();
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(f.menuBar.menuBar.current, 0);
 }
 
 } // namespace
