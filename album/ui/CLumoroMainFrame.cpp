@@ -510,34 +510,42 @@ void CLumoroMainFrame::applyToSelection(bool lineWidth)
         return;
     if (QZ::Pinsel::Cmd *tool = makeTool())
         book->setTool(tool);
-    QZ::FStroke::Drafter &drafter = book->drafter;
-    QZ::FStroke::Basis *basis = drafter.basis;
-    if (!basis || !mainPanel)
-        return;
-    QZ::FStroke::AttrColor *attr = basis->activeColor(true);
-    if (!attr)
+    if (!mainPanel)
         return;
     CPanelColor &panel = mainPanel->colorPanel();
+    applyPanelValues(book->drafter, book->getCurrentPage(), lineWidth, panel.getColor(), panel.getOpacity(),
+                     panel.getLineWidth());
+}
+
+bool CLumoroMainFrame::applyPanelValues(QZ::FStroke::Drafter &drafter, void *view, bool lineWidth,
+                                        const QZ::WRGBColor &colour, int opacity, float width)
+{
+    QZ::FStroke::Basis *basis = drafter.basis;
+    if (!basis)
+        return false;
+    QZ::FStroke::AttrColor *attr = basis->activeColor(true);
+    if (!attr)
+        return false;
     if (lineWidth) {
         attr->mask = QZ::FStroke::AttrColor::MaskPenExtent1 | QZ::FStroke::AttrColor::MaskPenExtent2;
-        attr->penExtent1 = attr->penExtent2 = panel.getLineWidth() * 0.5f;
+        attr->penExtent1 = attr->penExtent2 = width * 0.5f;
     } else {
-        QZ::FColor colour;
-        colour.kind = 2;
-        const QZ::WRGBColor c = panel.getColor();
-        colour.red = c.red;
-        colour.green = c.green;
-        colour.blue = c.blue;
-        colour.extra = 0xFFFF;
+        QZ::FColor c;
+        c.kind = 2;
+        c.red = colour.red;
+        c.green = colour.green;
+        c.blue = colour.blue;
+        c.extra = 0xFFFF;
         delete attr->lineCat;
-        attr->lineCat = new QZ::FStroke::CatColor(colour);
+        attr->lineCat = new QZ::FStroke::CatColor(c);
         attr->mask = QZ::FStroke::AttrColor::MaskLine | QZ::FStroke::AttrColor::MaskOpacity;
-        attr->opacity = static_cast<float>(panel.getOpacity()) / 65535.0f;
+        attr->opacity = static_cast<float>(opacity) / 65535.0f;
     }
-    drafter.beginUndo(book->getCurrentPage());
+    drafter.beginUndo(view);
     drafter.addUndo(basis->setActiveColor(attr, true, true));
     drafter.endUndo();
     delete attr;
+    return true;
 }
 
 void CLumoroMainFrame::onPageListClick(NMHDR *header, LRESULT *result)

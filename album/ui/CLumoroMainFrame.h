@@ -85,6 +85,11 @@ public:
     // false for kinds that keep the previous text.
     static bool formatReadout(int kind, const char *name, double x, double y, const uint16_t rgb[3], char *out,
                               int outSize, int &changedAfter);
+    // Commands 32833 (colour and opacity: mask 0x41) and 32834 (both
+    // half-widths: mask 0x0C) on the drafter's selection, as one undo step
+    // for the view; false without a document or a selection with colour.
+    static bool applyPanelValues(QZ::FStroke::Drafter &drafter, void *view, bool lineWidth,
+                                 const QZ::WRGBColor &colour, int opacity, float width);
     // The string id that menu help shows for a selected item.
     static UINT menuHelpStringId(UINT itemId, UINT flags);
 

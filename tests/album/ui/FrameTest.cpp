@@ -7,6 +7,12 @@
 #include "album/model/LumoroHost.h"
 #include "album/model/StateStore.h"
 #include "album/ui/CLumoroMainFrame.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Drafter.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/Undo.h"
+#include "framework/stroke/UnitBez.h"
 #include "tests/mfc/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +21,7 @@
 #include <atomic>
 #include <thread>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +126,90 @@ TEST(Frame, WindowClassAndMinimumSize)
     EXPECT_EQ(info.ptMinTrackSize.x, 640);
     EXPECT_EQ(info.ptMinTrackSize.y, 480);
     EXPECT_EQ(f.mode, 0);
+}
+
+using namespace QZ::FStroke;
+
+// Keeps the finished undo steps and the view each was for.
+class RecordingDrafter : public Drafter {
+public:
+    void takeUndo(void *view, UndoAry *step) override
+    {
+        views.push_back(view);
+        steps.emplace_back(step);
+    }
+    std::vector<void *> views;
+    std::vector<std::unique_ptr<UndoAry>> steps;
+};
+
+struct SelectionFixture {
+    SelectionFixture()
+    {
+        Pt *p[4];
+        const float xy[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        for (int i = 0; i < 4; ++i) {
+            p[i] = new Pt(xy[i][0], xy[i][1]);
+            doc.link(p[i]);
+        }
+        unit = new UnitBez(p[0], p[1], p[2], p[3]);
+        doc.link(unit);
+        auto *line = new CatColor;
+        line->FColor::kind = 2;
+        line->red = 0xFFFF;
+        original = new AttrColor(line, nullptr, 1.0f);
+        original->penExtent1 = original->penExtent2 = 1.0f;
+        doc.link(original);
+        unit->setAttr(original, 0);
+        drafter.basis = &doc;
+    }
+    ~SelectionFixture() { drafter.basis = nullptr; }
+    AttrColor *colour() const { return static_cast<AttrColor *>(unit->attr(0)); }
+    Basis doc;
+    UnitBez *unit;
+    AttrColor *original;
+    RecordingDrafter drafter;
+};
+
+TEST(Frame, ColourAndWidthChangesGoOntoTheSelectionInOneUndoStep)
+{
+    SelectionFixture f;
+    int view = 0;
+    const QZ::WRGBColor panelColour(0x1111, 0x2222, 0x3333, 0xFFFF);
+    // Nothing selected: nothing changes and no step is taken.
+    EXPECT_FALSE(CLumoroMainFrame::applyPanelValues(f.drafter, &view, false, panelColour, 65535, 8.0f));
+    EXPECT_TRUE(f.drafter.steps.empty());
+    f.doc.select(f.unit, false, false);
+
+    ASSERT_TRUE(CLumoroMainFrame::applyPanelValues(f.drafter, &view, false, panelColour, 32767, 8.0f));
+    ASSERT_EQ(f.drafter.steps.size(), 1u);
+    EXPECT_EQ(f.drafter.views[0], &view);
+    AttrColor *coloured = f.colour();
+    ASSERT_NE(coloured, f.original);
+    const auto *paint = dynamic_cast<const CatColor *>(coloured->lineCat);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->FColor::kind, 2);
+    EXPECT_EQ(paint->red, 0x1111);
+    EXPECT_EQ(paint->green, 0x2222);
+    EXPECT_EQ(paint->blue, 0x3333);
+    EXPECT_EQ(paint->extra, 0xFFFF);
+    EXPECT_FLOAT_EQ(coloured->opacity, 32767.0f / 65535.0f);
+    EXPECT_FLOAT_EQ(coloured->penExtent1, 1.0f); // widths untouched by a colour change
+
+    ASSERT_TRUE(CLumoroMainFrame::applyPanelValues(f.drafter, &view, true, QZ::WRGBColor(0, 0, 0, 0xFFFF), 0, 6.0f));
+    ASSERT_EQ(f.drafter.steps.size(), 2u);
+    AttrColor *widened = f.colour();
+    EXPECT_FLOAT_EQ(widened->penExtent1, 3.0f);
+    EXPECT_FLOAT_EQ(widened->penExtent2, 3.0f);
+    const auto *kept = dynamic_cast<const CatColor *>(widened->lineCat);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->red, 0x1111); // the colour stays
+    EXPECT_FLOAT_EQ(widened->opacity, 32767.0f / 65535.0f);
+
+    // Each step undoes its own change.
+    f.drafter.steps[1]->Do();
+    EXPECT_EQ(f.colour(), coloured);
+    f.drafter.steps[0]->Do();
+    EXPECT_EQ(f.colour(), f.original);
 }
 
 TEST(Frame, StoredPlacementByCase)
