@@ -829,7 +829,10 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo &info)
     case CCommandLineInfo::FileNew:
         if (!m_pDocManager)
             return TRUE;
-        OnFileNew();
+        // Through the command map, so that an application's own new-file
+        // command runs.
+        if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr))
+            OnFileNew();
         return m_pMainWnd != nullptr;
     case CCommandLineInfo::FileOpen:
         return OpenDocumentFile(info.m_strFileName) != nullptr;
