@@ -50,7 +50,36 @@ public:
     }
 };
 
-CLumoroApp theApp;
+// Records the documents it is asked to open and the messages it would show
+// in <user folder>probe.log, one line each, showing no box.
+class ProbeApp : public CLumoroApp {
+public:
+    CDocument *OpenDocumentFile(LPCSTR path) override
+    {
+        log("open ", path);
+        return CLumoroApp::OpenDocumentFile(path);
+    }
+    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
+    {
+        log("box ", prompt);
+        return IDOK;
+    }
+
+private:
+    void log(const char *what, const char *text)
+    {
+        HANDLE h = ::CreateFileA(userFolder + "probe.log", FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return;
+        const CString line = CString(what) + text + "\n";
+        DWORD put = 0;
+        ::WriteFile(h, static_cast<LPCSTR>(line), static_cast<DWORD>(line.GetLength()), &put, nullptr);
+        ::CloseHandle(h);
+    }
+};
+
+ProbeApp theApp;
 ProbeFrameHost frameHost;
 
 struct Installer {

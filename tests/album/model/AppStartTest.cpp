@@ -9,6 +9,9 @@
 
 #include <shlobj.h>
 #include <windows.h>
+#include <dde.h>
+
+#include <cstring>
 
 #include <string>
 
@@ -166,6 +169,113 @@ TEST(AppStart, ColdStartSecondStartAndClose)
     EXPECT_EQ(code, 0u);
     // The state file loaded at start is written at exit.
     EXPECT_TRUE(QZTest::fileExists(userFolder() + "BramwickINF1.INI"));
+}
+
+std::string classesValue(const std::string &key)
+{
+    char value[MAX_PATH] = "";
+    LONG size = sizeof value;
+    if (::RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS)
+        return "<none>";
+    return value;
+}
+
+// The client side of the shell's conversation: a window that keeps the
+// server's acknowledgements.
+struct DdeClient {
+    static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        DdeClient *self = reinterpret_cast<DdeClient *>(::GetWindowLongPtrA(h, GWLP_USERDATA));
+        if (self && m == WM_DDE_ACK) {
+            if (!self->server) {
+                self->server = reinterpret_cast<HWND>(w);
+                ::GlobalDeleteAtom(LOWORD(l));
+                ::GlobalDeleteAtom(HIWORD(l));
+            } else {
+                UINT_PTR status = 0, data = 0;
+                ::UnpackDDElParam(WM_DDE_ACK, l, &status, &data);
+                ::FreeDDElParam(WM_DDE_ACK, l);
+                self->executeStatus = static_cast<int>(status);
+                ::GlobalFree(reinterpret_cast<HGLOBAL>(data));
+                self->acked = true;
+            }
+            return 0;
+        }
+        if (self && m == WM_DDE_TERMINATE) {
+            self->terminated = true;
+            return 0;
+        }
+        return ::DefWindowProcA(h, m, w, l);
+    }
+    DdeClient()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "QzDdeClient";
+        ::RegisterClassA(&wc);
+        window = ::CreateWindowA("QzDdeClient", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~DdeClient() { ::DestroyWindow(window); }
+    void pumpUntil(bool &flag, DWORD ms)
+    {
+        for (DWORD waited = 0; !flag && waited < ms; waited += 10) {
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageA(&msg);
+            if (!flag)
+                ::Sleep(10);
+        }
+    }
+    HWND window = nullptr;
+    HWND server = nullptr;
+    bool acked = false, terminated = false;
+    int executeStatus = 0;
+};
+
+TEST(AppStart, ShellTypeAndDdeOpenInTheRunningProgram)
+{
+    ASSERT_EQ(::FindWindowA(kFrameClass, nullptr), nullptr);
+    setMachineDate(true, 20261227);
+    ::DeleteFileA((userFolder() + "probe.log").c_str());
+    Probe running;
+    HWND w = waitForWindow(30000);
+    ASSERT_NE(w, nullptr);
+
+    EXPECT_EQ(classesValue(".qza"), "Lumoro.Document");
+    EXPECT_EQ(classesValue("Lumoro.Document"), "Lumoro Document");
+    const std::string command = classesValue("Lumoro.Document\\shell\\open\\command");
+    EXPECT_NE(command.find("album_start_probe.exe\" /dde"), std::string::npos) << command;
+    EXPECT_EQ(classesValue("Lumoro.Document\\shell\\open\\ddeexec"), "[open(\"%1\")]");
+    EXPECT_EQ(classesValue("Lumoro.Document\\shell\\open\\ddeexec\\topic"), "system");
+
+    // As the shell does for a second start: the running program is asked.
+    DdeClient client;
+    const ATOM app = ::GlobalAddAtomA("album_start_probe"), topic = ::GlobalAddAtomA("system");
+    ::SendMessageA(w, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(client.window), MAKELPARAM(app, topic));
+    ::GlobalDeleteAtom(app);
+    ::GlobalDeleteAtom(topic);
+    ASSERT_EQ(client.server, w);
+
+    const std::string album = albumRoot() + "旅行\\Bramwick.qza";
+    const std::string text = "[open(\"" + album + "\")]";
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
+    std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(block);
+    ASSERT_TRUE(::PostMessageA(w, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(client.window),
+                               ::PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(block))));
+    client.pumpUntil(client.acked, 10000);
+    EXPECT_TRUE(client.acked);
+    EXPECT_EQ(client.executeStatus & 0x8000, 0x8000);
+    ::PostMessageA(w, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(client.window), 0);
+    client.pumpUntil(client.terminated, 5000);
+    EXPECT_TRUE(client.terminated);
+
+    DWORD code = 0;
+    ASSERT_TRUE(closeAndWait(running, w, code));
+    const std::string log = QZTest::readFileBytes(userFolder() + "probe.log");
+    EXPECT_NE(log.find("open " + album), std::string::npos) << log;
 }
 
 TEST(AppStart, InstallDateKeepsOrDeletesTheSavedState)
