@@ -506,7 +506,26 @@ void CWinApp::ParseCommandLine(CCommandLineInfo &info)
     }
 }
 
-void CWinApp::WinHelp(DWORD_PTR, UINT) {}
+namespace {
+AfxWinHelpHook winHelpHook = nullptr;
+}
+
+AfxWinHelpHook AfxSetWinHelpHook(AfxWinHelpHook hook)
+{
+    AfxWinHelpHook previous = winHelpHook;
+    winHelpHook = hook;
+    return previous;
+}
+
+void CWinApp::WinHelp(DWORD_PTR data, UINT command)
+{
+    CWnd *main = AfxGetMainWnd();
+    HWND owner = main ? main->m_hWnd : nullptr;
+    if (winHelpHook)
+        winHelpHook(owner, m_pszHelpFilePath, command, data);
+    else
+        ::WinHelpA(owner, m_pszHelpFilePath, command, data);
+}
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT)
 {

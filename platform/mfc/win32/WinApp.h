@@ -139,6 +139,8 @@ public:
     ATOM m_atomApp = 0;
     ATOM m_atomSystemTopic = 0;
     CDocManager *m_pDocManager = nullptr;
+    // Calls the system's help with the program's help file over the main
+    // window (through the installed hook when there is one).
     virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
     virtual int DoMessageBox(LPCSTR prompt, UINT type, UINT helpId);
     virtual void DoWaitCursor(int code);
@@ -169,6 +171,11 @@ private:
     HCURSOR m_hcurWaitCursorRestore = nullptr;
     friend BOOL AfxWinInit(HINSTANCE, HINSTANCE, LPSTR, int);
 };
+
+// Where WinHelp calls go instead of the system's help (tests record them);
+// none restores the system's. Returns the previous hook.
+using AfxWinHelpHook = BOOL (*)(HWND owner, LPCSTR helpFile, UINT command, DWORD_PTR data);
+AfxWinHelpHook AfxSetWinHelpHook(AfxWinHelpHook hook);
 
 CWinApp *AfxGetApp();
 CWinThread *AfxGetThread();

@@ -8,6 +8,7 @@
 #include "album/ui/CLumoroView.h"
 #include "album/ui/ViewIds.h"
 #include "tests/album/ui/RecordingViewSite.h"
+#include "tests/album/ui/ViewTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,7 @@ TestFrame &frame()
 {
     static TestFrame *f = nullptr;
     if (!f) {
-        static CWinApp app("QzAlbumViewTest");
-        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        CWinApp &app = QZTest::viewTestApp();
         f = new TestFrame;
         f->CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr), "Lumoro view test",
                     WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900, 600, nullptr, nullptr);
