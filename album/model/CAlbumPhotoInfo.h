@@ -9,7 +9,8 @@
 
 namespace QZ {
 class ARCBase;
-}
+class FBitmap;
+} // namespace QZ
 
 class CAlbumPhotoInfo {
 public:
@@ -35,6 +36,11 @@ public:
     // library exception; nothing is registered then.
     bool read(QZ::ARCBase &archive, const CString &folder);
     bool write(QZ::ARCBase &archive);
+
+    // The full-size picture for output (the edited copy, else the picture
+    // copy), cut out by the mask copy when there is one; a new RGB bitmap
+    // the caller owns, none when no picture loads.
+    QZ::FBitmap *loadOutputPicture() const;
 
     const CString &getSourcePath() const { return sourcePath; }
     CString getOriginalPath(bool withFolder) const { return withAlbumFolder(pictureName, withFolder); }

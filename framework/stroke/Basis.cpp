@@ -236,7 +236,7 @@ void Basis::notifyUnitChanged(Unit *unit)
     if (!notifyViews || !unit)
         return;
     for (int i = 0; i < views.count; ++i)
-        views[i]->unitChanged(unit);
+        views[i]->addDirtyObject(unit);
 }
 
 void Basis::setViewsEditMode(bool flag)
@@ -248,7 +248,7 @@ void Basis::setViewsEditMode(bool flag)
 void Basis::showTrackShape(const GStroke &shape)
 {
     for (int i = 0; i < views.count; ++i)
-        views[i]->addTrackShape(shape);
+        views[i]->showTrackShape(shape);
 }
 
 void Basis::clearTrackShapes()

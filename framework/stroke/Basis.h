@@ -150,6 +150,9 @@ public:
     void pathGuidesInto(GuideTable &table);
     void lineGuidesInto(GuideTable &table);
     void roadGuidesInto(GuideTable &table);
+    // A point marker at every point of the document, handles included
+    // (the views' all-guides mode).
+    void allPointGuidesInto(GuideTable &table);
     static RoadPositionsHook roadPositionsHook;
 
     // Walks in creation order over the drawables (see BasisWalk.cpp).

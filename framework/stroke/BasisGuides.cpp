@@ -364,5 +364,14 @@ void Basis::roadGuidesInto(GuideTable &table)
     table.assign(*guideTable);
 }
 
+void Basis::allPointGuidesInto(GuideTable &table)
+{
+    table.clear();
+    ObjectList points(0, 256);
+    collectPoints(points, true);
+    for (int i = 0; i < points.count; ++i)
+        table.addMarker(static_cast<Pt *>(points[i])->position);
+}
+
 } // namespace FStroke
 } // namespace QZ

@@ -18,7 +18,7 @@ namespace FStroke {
 int Basis::invalidateViews(bool setGuidesDirty)
 {
     for (int i = 0; i < views.count; ++i)
-        views[i]->setGuidesStale(setGuidesDirty);
+        views[i]->setGuidesDirty(setGuidesDirty ? 1 : 0);
     if (setGuidesDirty)
         guidesDirty = 1;
     noteChange();

@@ -1,4 +1,5 @@
 #include "framework/stroke/GStroke.h"
+#include "framework/core/QZGlobal.h"
 
 #include <initializer_list>
 
@@ -241,6 +242,32 @@ GStroke *GStrokeActualKnots::clone() const
     for (int i = 0; i < positions.count; ++i)
         c->positions.append(positions[i]);
     return c;
+}
+
+} // namespace QZ
+
+namespace QZ {
+
+int32_t GStrokeString::hash() const
+{
+    const int32_t sum = static_cast<int16_t>(static_cast<uint16_t>(String::hash()));
+    return wrapAdd(wrapAdd(wrapAdd(sum, truncForHash(position.y)), truncForHash(position.x)), 8);
+}
+
+bool GStrokeString::equals(const GStroke &other) const
+{
+    const auto &o = static_cast<const GStrokeString &>(other);
+    if (position.x != o.position.x || position.y != o.position.y)
+        return false;
+    return equalsNoCase(o);
+}
+
+FloatRect &GStrokeString::bounds(FloatRect &out) const
+{
+    int w = 0, h = 0;
+    QZGlobal::getTextExtent(&w, &h, c_str(), 0);
+    out = FloatRect(0.0f, 0.0f, static_cast<float>(w - 1), static_cast<float>(h - 1));
+    return out;
 }
 
 } // namespace QZ

@@ -2,6 +2,7 @@
 #include "framework/core/Point.h"
 #include "framework/core/Polygon.h"
 #include "framework/core/Rect.h"
+#include "framework/core/String.h"
 
 #include <cstdint>
 
@@ -49,6 +50,18 @@ public:
     // The copy has shapeId -1 and no anchor.
     virtual GStroke *clone() const = 0;
     virtual void translate(const TmpPoint<float> &) {}
+
+    // Where a point of the shape lands on a display at scale s with
+    // document origin at position: an anchored shape's points are display
+    // units around its anchor (document units). Not rounded.
+    TmpPoint<float> place(const TmpPoint<float> &p, float s, const TmpPoint<float> *position) const
+    {
+        TmpPoint<float> q = anchored ? TmpPoint<float>(p.x + s * anchor.x, p.y + s * anchor.y)
+                                     : TmpPoint<float>(s * p.x, s * p.y);
+        if (position)
+            q += *position;
+        return q;
+    }
 
     int32_t shapeId;
     TmpPoint<float> anchor;
@@ -186,6 +199,23 @@ public:
     TmpPolygon<float> positions; // closed stays 0
     float size;
     int32_t growth;
+};
+
+// A text label shown by editing aids; usually anchored, so it keeps its
+// size on screen.
+class GStrokeString : public GStroke, public String {
+public:
+    GStrokeString(const char *text, const TmpPoint<float> &at) : String(text), position(at) {}
+    int32_t kind() const override { return 8; }
+    int32_t hash() const override;
+    // Positions exactly equal, texts equal ignoring case.
+    bool equals(const GStroke &other) const override;
+    // (0, 0, width - 1, height - 1) of the text as the environment measures it.
+    FloatRect &bounds(FloatRect &out) const override;
+    GStroke *clone() const override { return new GStrokeString(c_str(), position); }
+    void translate(const TmpPoint<float> &offset) override { position += offset; }
+
+    TmpPoint<float> position;
 };
 
 } // namespace QZ

@@ -128,6 +128,16 @@ public:
     public:
         using AidPath::AidPath;
     };
+    // Around FStroke::AidUnitChgBitmap.
+    class AidPathUnitChgBitmap : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidAddActive.
+    class AidPathAddActive : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
 
     // The moves the host starts from raw input: dragging and nudging the
     // active layers or the selection. So far they only report done.

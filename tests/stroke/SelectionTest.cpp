@@ -216,7 +216,7 @@ TEST(StrokeSelection, ChangesReachTheDrafterOncePerFlush)
 
 class RefreshView : public View {
 public:
-    explicit RefreshView(Basis *doc) : View(doc) {}
+    explicit RefreshView(Basis *doc) : View(doc, 0) {}
     void refresh() override { ++refreshed; }
     int refreshed = 0;
 };

@@ -181,8 +181,10 @@ FBitmap::~FBitmap()
     delete layerDepotCache;
     renderCache.reset();
     delete selectionView;
-    pathDocument.reset();
+    // The view leaves the document's list before the document goes, so that
+    // nothing the document does on its way out reaches this bitmap.
     pathView.reset();
+    pathDocument.reset();
     pathRenderCache.reset();
     delete colorsView;
     serializer.reset();
@@ -862,6 +864,7 @@ uint16_t FBitmap::tileUniformity(Point tile)
 {
     if (!tileOverlaps(tile))
         return kEmpty;
+    renderStrokeDoc();
     return tileUniformityImpl(tile);
 }
 

@@ -548,6 +548,33 @@ public:
     using StrokeRenderer8 = bool (*)(FBitmap *bitmap, TileSet8 &planes, Tile8 &coverage, Point tile);
     static void setTreeRenderer8(TreeRenderer8 renderer);
     static void setStrokeRenderer8(StrokeRenderer8 renderer);
+    // ---- The path document drawn into the layer ----------------------------
+    //
+    // A layer with a path document holds the document rendered into its
+    // alpha mask and colour planes; its view (pathView) collects what edits
+    // made dirty, and the readers below redraw that first. The rasterizer's
+    // library defines attachStrokeDoc and renderStrokeDocRect and installs
+    // the redraw and the view maker; without it nothing is redrawn and a
+    // document read from a record gets no view.
+
+    // A new empty document (flags passed on, no owner) and its view when
+    // the bitmap has none; the document takes the bitmap's editable flag.
+    void attachStrokeDoc(int32_t flags);
+    // Redraws the dirty area of the owning layer's document (the layer
+    // itself, or the one whose alpha mask this is) in chunks of at most
+    // 1000 x 1000 pixels. Nothing while draft rendering is on, without a
+    // view or with nothing dirty. On a failure the area not yet stored goes
+    // back to the view's dirty rectangle and the error passes on.
+    void renderStrokeDoc();
+    // Redraws one chunk (inclusive, document coordinates) into this layer.
+    void renderStrokeDocRect(const IntRect &rect);
+    // Gives pathDocument its view when it has none (record readers and
+    // copies call it after setting the document).
+    void attachPathView();
+    using StrokeDocRedraw = void (*)(FBitmap *bitmap);
+    using StrokeViewMaker = void (*)(FBitmap *bitmap);
+    static void setStrokeDocHooks(StrokeDocRedraw redraw, StrokeViewMaker maker);
+
     // The render tile pool's size setting (setRenderCacheBudget).
     static void setRenderPoolSize(int32_t n);
     // The path tile pool's size setting (setDisplayTileBudget).

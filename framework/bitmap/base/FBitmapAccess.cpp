@@ -24,6 +24,7 @@ uint16_t FBitmap::getSample(Point p)
 {
     if (!pointInside(p))
         return 0;
+    renderStrokeDoc();
     return getSampleImpl(p);
 }
 
@@ -35,6 +36,7 @@ void FBitmap::getSamples(Point p, PlaneValues &out)
             out.add(0);
         return;
     }
+    renderStrokeDoc();
     getSamplesImpl(p, out);
 }
 
@@ -45,6 +47,7 @@ void FBitmap::read2x2(Point p, uint8_t *out)
         std::memset(out, 0, static_cast<size_t>(4 * n));
         return;
     }
+    renderStrokeDoc();
     const bool oneTile = floorDiv(p.x, 64) == floorDiv(p.x + 1, 64) && floorDiv(p.y, 64) == floorDiv(p.y + 1, 64);
     if (oneTile && pointInside(p) && pointInside(Point(p.x + 1, p.y + 1))) {
         read2x2Impl(p, out);
@@ -67,7 +70,10 @@ uint16_t FBitmap::alphaAt(Point p)
 {
     if (!pointInside(p))
         return 0;
-    return alphaMask ? alphaMask->getSample(p) : 0xFFFF;
+    if (!alphaMask)
+        return 0xFFFF;
+    renderStrokeDoc();
+    return alphaMask->getSample(p);
 }
 
 void FBitmap::setSample(Point p, int value, bool invalidate)
@@ -134,6 +140,7 @@ void FBitmap::readSpan(Point p, int count, uint16_t *const *buffers)
     std::vector<uint16_t *> moved(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         moved[i] = buffers[i] ? buffers[i] + skipped : nullptr;
+    renderStrokeDoc();
     readSpanImpl(p, count, moved.data());
 }
 
@@ -143,6 +150,7 @@ void FBitmap::readAlphaSpan(Point p, int count, uint16_t *buffer)
     for (int i = 0; i < count; ++i)
         buffer[i] = d;
     if (alphaMask && alphaMask->visible) {
+        renderStrokeDoc();
         uint16_t *const one[1] = {buffer};
         alphaMask->readSpan(p, count, one);
     }
@@ -198,8 +206,10 @@ bool FBitmap::clipRect(Point &at, Point &from, int &w, int &h, int bw, int bh) c
 template <typename Hook>
 void FBitmap::readRectThrough(Point at, Point from, int w, int h, int bw, int bh, Hook hook)
 {
-    if (clipRect(at, from, w, h, bw, bh))
-        hook(at, from, w, h);
+    if (!clipRect(at, from, w, h, bw, bh))
+        return;
+    renderStrokeDoc();
+    hook(at, from, w, h);
 }
 
 template <typename Hook>
@@ -266,6 +276,7 @@ void FBitmap::getTile(Tile16 &out, Point tile)
 {
     if (!tileOverlaps(tile))
         return;
+    renderStrokeDoc();
     getTileImpl(out, tile);
 }
 
@@ -273,6 +284,7 @@ void FBitmap::getTile8(Tile8 &out, Point tile)
 {
     if (!tileOverlaps(tile))
         return;
+    renderStrokeDoc();
     getTile8Impl(out, tile);
 }
 
@@ -286,6 +298,7 @@ void FBitmap::getPlaneTiles(TileSet16 &out, Point tile)
             out.add(empty);
         return;
     }
+    renderStrokeDoc();
     getPlaneTilesImpl(out, tile);
 }
 

@@ -37,6 +37,8 @@ bool fetchPathTiles(FBitmap *bitmap, TileSet8 &planes, Tile8 &coverage, Point ti
 int32_t draftRendering = 0;
 FBitmap::TreeRenderer8 treeRenderer8 = nullptr;
 FBitmap::StrokeRenderer8 strokeRenderer8 = fetchPathTiles;
+FBitmap::StrokeDocRedraw strokeDocRedraw = nullptr;
+FBitmap::StrokeViewMaker strokeViewMaker = nullptr;
 
 bool isZero(const Tile16 &t) { return !t.block && t.value == 0; }
 bool isFull(const Tile16 &t) { return !t.block && t.value == 0xFFFF; }
@@ -106,6 +108,24 @@ int32_t floorToInt(float value)
 
 void FBitmap::setTreeRenderer8(TreeRenderer8 renderer) { treeRenderer8 = renderer; }
 void FBitmap::setStrokeRenderer8(StrokeRenderer8 renderer) { strokeRenderer8 = renderer; }
+
+void FBitmap::setStrokeDocHooks(StrokeDocRedraw redraw, StrokeViewMaker maker)
+{
+    strokeDocRedraw = redraw;
+    strokeViewMaker = maker;
+}
+
+void FBitmap::renderStrokeDoc()
+{
+    if (strokeDocRedraw)
+        strokeDocRedraw(this);
+}
+
+void FBitmap::attachPathView()
+{
+    if (pathDocument && !pathView && strokeViewMaker)
+        strokeViewMaker(this);
+}
 void FBitmap::applyFilterTile(TileSet16 &, Tile16 &, Point, const Tile16 *) {}
 
 void FBitmap::coverageTile(Tile16 &out, Point p, int flags)

@@ -1,7 +1,12 @@
 #include "framework/bitmap/nbit/FBitmapRowBuf.h"
 
 #include "framework/bitmap/base/FBitmap.h"
+#include "framework/core/colour/ColorModel.h"
+#include "framework/core/colour/FColor.h"
+#include "framework/display/blend/BlitParam.h"
+#include "framework/display/blend/Compose.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileColor.h"
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"
 
@@ -13,7 +18,6 @@ namespace QZ {
 namespace {
 
 using Tile16 = PixBlk16<64, 64>;
-constexpr int kRGB = 2;
 
 int floorTo64(int y) { return y >= 0 ? y / 64 * 64 : -((-y + 63) / 64) * 64; }
 
@@ -97,74 +101,113 @@ void FBitmapRowBuf::loadBand(int x, int y, int)
         return;
     valid = 0;
     place(y);
-    if (colourType != kRGB || !bitmap || planeSize == 0)
+    if (!bitmap || planeSize == 0)
         return;
+    const ColorModel &source = bitmap->colors();
+    const ColorModel model(colourType, source.palette);
+    const Tile16 full(0xFFFF), none(0);
     int last = -1;
     bool same = true;
     uint16_t buffer[4096];
     for (int i = 0; i < tileColumns; ++i) {
         const FBitmap::Point at(bandX + 64 * i, bandY);
         TileSet16 planes;
-        Tile16 coverage;
-        bitmap->composeLayerTile(planes, coverage, at, false);
-        const int v = valueWithin(coverage, std::min(64, width - at.x), std::min(64, height - bandY));
+        Tile16 alpha;
+        bitmap->composeLayerTile(planes, alpha, at, false);
+        const int v = valueWithin(alpha, std::min(64, width - at.x), std::min(64, height - bandY));
         if (v < 0 || (last >= 0 && v != last))
             same = false;
         else
             last = v;
-        TileRGB16 rgb(0);
-        rgb.fromColorModel(planes, bitmap->colors());
-        const Tile16 *tiles[4] = {&coverage, &rgb.red, &rgb.green, &rgb.blue};
-        for (int p = 0; p <= channels; ++p) {
-            const uint16_t *s = tiles[p]->samples(buffer);
-            for (int r = 0; r < 64; ++r, s += 64) {
-                if (bits == 16) {
-                    std::memcpy(row16(p, bandY + r) + 64 * i, s, 128);
-                } else {
-                    uint8_t *out = row8(p, bandY + r) + 64 * i;
-                    for (int c = 0; c < 64; ++c)
-                        out[c] = static_cast<uint8_t>(s[c] >> 8);
-                }
-            }
+        if (withAlpha)
+            putColumn(0, i, alpha.samples(buffer));
+        if (!alpha.block && alpha.value == 0) {
+            // Nothing shows here: colours of 0, not those of the band before.
+            for (int p = 1; p <= channels; ++p)
+                putColumn(p, i, nullptr);
+            continue;
         }
+        TileSet16 converted;
+        converted.fillEmpty(channels);
+        composeTiles16(converted, model, planes, source, full, BlitParam(1, -1, 0, nullptr, 0, 0), none, full);
+        for (int c = 0; c < channels; ++c)
+            putColumn(c + 1, i, c < converted.count ? converted.tile(c)->samples(buffer) : nullptr);
     }
     valid = 1;
     alphaState = same && (last == 0 || last == 0xFFFF) ? last : 0x8000;
+}
+
+void FBitmapRowBuf::putColumn(int p, int column, const uint16_t *samples)
+{
+    for (int r = 0; r < 64; ++r) {
+        if (bits == 16) {
+            uint16_t *out = row16(p, bandY + r) + 64 * column;
+            if (samples)
+                std::memcpy(out, samples + 64 * r, 128);
+            else
+                std::memset(out, 0, 128);
+        } else {
+            uint8_t *out = row8(p, bandY + r) + 64 * column;
+            if (samples)
+                for (int c = 0; c < 64; ++c)
+                    out[c] = static_cast<uint8_t>(samples[64 * r + c] >> 8);
+            else
+                std::memset(out, 0, 64);
+        }
+    }
+}
+
+void FBitmapRowBuf::takeColumn(int p, int column, Tile16 &tile) const
+{
+    uint16_t *d = tile.writableData(false);
+    for (int r = 0; r < 64; ++r, d += 64) {
+        if (bits == 16) {
+            std::memcpy(d, row16(p, bandY + r) + 64 * column, 128);
+        } else {
+            const uint8_t *s = row8(p, bandY + r) + 64 * column;
+            for (int c = 0; c < 64; ++c)
+                d[c] = static_cast<uint16_t>(s[c] * 257);
+        }
+    }
+    tile.checkUniform();
 }
 
 void FBitmapRowBuf::flush()
 {
     if (!valid)
         return;
-    valid = 0;
-    if (colourType != kRGB || !bitmap)
-        return;
-    for (int i = 0; i < tileColumns; ++i) {
-        const FBitmap::Point at(bandX + 64 * i, bandY);
-        Tile16 tiles[4];
-        for (int p = withAlpha ? 0 : 1; p <= channels; ++p) {
-            uint16_t *d = tiles[p].writableData(false);
-            for (int r = 0; r < 64; ++r, d += 64) {
-                if (bits == 16) {
-                    std::memcpy(d, row16(p, bandY + r) + 64 * i, 128);
-                } else {
-                    const uint8_t *s = row8(p, bandY + r) + 64 * i;
-                    for (int c = 0; c < 64; ++c)
-                        d[c] = static_cast<uint16_t>(s[c] * 257);
-                }
+    if (bitmap) {
+        ColorModel &target = bitmap->colors();
+        const ColorModel model(colourType, target.palette);
+        const Tile16 full(0xFFFF), none(0);
+        const int targetChannels = FColor::channelCount(target.kind);
+        for (int i = 0; i < tileColumns; ++i) {
+            const FBitmap::Point at(bandX + 64 * i, bandY);
+            if (withAlpha) {
+                Tile16 alpha;
+                takeColumn(0, i, alpha);
+                if (bitmap->alphaMask)
+                    bitmap->alphaMask->putTile(alpha, at, true);
+                // Nothing shows in this column: the colours stay as they are.
+                if (!alpha.block && alpha.value == 0)
+                    continue;
             }
-            tiles[p].checkUniform();
+            TileSet16 set;
+            for (int c = 0; c < channels; ++c) {
+                Tile16 tile;
+                takeColumn(c + 1, i, tile);
+                set.add(tile);
+            }
+            TileSet16 converted;
+            converted.fillEmpty(targetChannels > 0 ? targetChannels : channels);
+            composeTiles16(converted, target, set, model, full, BlitParam(1, -1, 0, nullptr, 0, 0), none, full);
+            if (tableFlag == 1 && colourType == ColorModel::KindRGB && converted.count >= 3)
+                mapRgb3Tiles16Precise(*converted.tile(0), *converted.tile(1), *converted.tile(2));
+            bitmap->putPlaneTiles(converted, at, true);
         }
-        if (withAlpha && bitmap->alphaMask)
-            bitmap->alphaMask->putTile(tiles[0], at, true);
-        TileRGB16 rgb(0);
-        rgb.red = tiles[1];
-        rgb.green = tiles[2];
-        rgb.blue = tiles[3];
-        TileSet16 set;
-        set.fromRGB(rgb, bitmap->colors());
-        bitmap->putPlaneTiles(set, at, true);
     }
+    // A band that failed above stays valid.
+    valid = 0;
 }
 
 } // namespace QZ

@@ -2,10 +2,10 @@
 // One band of 64 rows across the whole width of a bitmap, one plane per
 // colour channel plus one for alpha, between row-based image input and
 // output (interleaved pixels) and the planar tiles of a layer tree.
-//
-// So far RGB bands (colour type 2), which the image-IO bridge moves; a band
-// of another colour type reads and writes nothing.
+// Bands are grey (colour type 1), RGB (2), CMYK (3) or indexed (11); their
+// colours convert to and from the bitmap's colour model tile by tile.
 #include "framework/core/AlignedBuf.h"
+#include "framework/tiles/PixBlk.h"
 
 #include <cstdint>
 
@@ -35,10 +35,14 @@ public:
     void startBand(int x, int y, int n);
     // Makes the band hold the 64 rows around (x, y), composed from the
     // bitmap's tree and converted to the band's colours; nothing when it
-    // already does. Tile failures pass through (the band is then not valid).
+    // already does. A tile column that nothing covers has colours 0. Tile
+    // failures pass through (the band is then not valid).
     void loadBand(int x, int y, int n);
-    // Writes a valid band back into the bitmap (alpha into its alpha mask
-    // when rows carry alpha and the bitmap has one) and marks it not valid.
+    // Writes a valid band back into the bitmap, converted to its colours
+    // (RGB through the third colour table with tableFlag 1), alpha into its
+    // alpha mask when rows carry alpha and the bitmap has one; a column
+    // whose alpha is all 0 leaves the bitmap's colours. Then the band is not
+    // valid; after a failure it stays valid.
     void flush();
 
     // Row y (within the band) of plane p (0 alpha, 1.. the colours).
@@ -79,6 +83,10 @@ public:
 
 private:
     void place(int y);
+    // Plane p's 64 x 64 samples of tile column `column` from samples (none:
+    // zeros), and back into a tile (uniform where it can).
+    void putColumn(int p, int column, const uint16_t *samples);
+    void takeColumn(int p, int column, PixBlk16<64, 64> &tile) const;
 };
 
 } // namespace QZ

@@ -61,6 +61,7 @@ FBitmap *copyTreeFrom(FBitmap &s, FBitmapRoot *root, int t, int bits, bool copyA
         std::unique_ptr<FStroke::Basis> d(doc->duplicate());
         d->editable = doc->editable;
         c->pathDocument.reset(d.release(), deleteBasis);
+        c->attachPathView();
     }
     if (copyAlpha && s.alphaMask && !s.containerAlpha)
         if (FBitmap *m = copyTreeFrom(*s.alphaMask, root, 1, bits, copyAlpha, copyClip, copyLayers, withActive,

@@ -157,6 +157,7 @@ void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table)
             doc->editable = b.editable;
             block.skipBlock();
             b.pathDocument.reset(doc.release(), deleteBasis);
+            b.attachPathView();
         }
     } else if (pathMarker != ARCBase::kEndPlain) {
         badData();

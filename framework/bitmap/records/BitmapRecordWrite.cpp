@@ -311,6 +311,8 @@ void writePixelData(FBitmap &props, FBitmap &pixels, ARCBase &a, ProgressStage &
 void writeRecord(FBitmap &props, FBitmap &pixels, ARCBase &target, Progress *progress, Array<FBitmap *> *keep,
                  PaletteWriteTable *table, uint8_t flagBits)
 {
+    // The pixels written are those of the layer's document as it stands.
+    props.renderStrokeDoc();
     const int v = target.version;
     int kind = pixels.kind();
     if (v == 0 && kind == FBitmap::Kind16Bit)

@@ -2,8 +2,20 @@
 #include "framework/core/DCBase.h"
 
 class CDC;
+struct tagBITMAPINFO;
 
 namespace QZ {
+
+class CacheViewBase;
+class FBitmap;
+class TileRGB8;
+class TileRGB16;
+
+// Paints one margin piece of a view (rect inclusive, in device
+// coordinates): 0 top-left corner, 1 top edge, 2 top-right corner, 3 left
+// edge, 5 right edge, 6 bottom-left, 7 bottom edge, 8 bottom-right.
+class WDC;
+using MarginPainter = void (*)(WDC *surface, const IntRect &rect, void *context, int piece);
 
 // The drawing surface over a class-library device context the caller owns
 // (the surface never changes or frees it; it may be set after
@@ -37,7 +49,68 @@ public:
     void drawRGBPlanes16(const TmpPoint<int> &position, const uint16_t *red, const uint16_t *green,
                          const uint16_t *blue, int width, int height) override;
 
+    // Shapes placed by GStroke::place and rounded toward minus infinity
+    // (the knot squares at scale alone); unknown kinds are skipped. Text
+    // labels are XOR-combined with the device.
+    void drawPath(const Array<GStroke *> &shapes, const TmpPoint<int> &position, float scale,
+                  uint32_t colour) override;
+
+    // A 24-bit picture (header and bits, both may be null) shown at
+    // areaOrigin + offset, stretched when the sizes differ, with the
+    // overlays of the view (none allowed) over the area areaOrigin..+target
+    // size of view coordinates. With a picture and overlays the whole is
+    // composed off screen and shown in one transfer. Exceptions from the
+    // views pass out after every bitmap and memory device is released.
+    void blitWithOverlays(const TmpPoint<int> &areaOrigin, const TmpPoint<int> &offset, int sourceWidth,
+                          int sourceHeight, int targetWidth, int targetHeight, const tagBITMAPINFO *header,
+                          const void *bits, CacheViewBase *view);
+
+    // The composed bitmap at 1:1, bitmap (0, 0) at offset, over the
+    // background triple, in bands of at most 2048 x 64 pixels; only the
+    // part inside clip when one is given. correct: the display correction;
+    // dither: the ordered 16-to-8 dither; conversion 8 or 16: an RGB
+    // transform of the tiles first. Nothing is drawn without band memory;
+    // allocation failures of the renderers pass out.
+    void drawBitmap(const TmpPoint<int> &offset, FBitmap *bitmap, const TileRGB16 *background, bool correct,
+                    int ignored, bool dither, int conversion, const IntRect *clip);
+    // The whole bitmap rendered into one picture and stretched to the target
+    // size.
+    void drawBitmapStretch(const TmpPoint<int> &offset, FBitmap *bitmap, const TileRGB16 *background,
+                           int targetWidth, int targetHeight, bool correct, int ignored, bool dither,
+                           int conversion, int ignored2);
+    // One time slice of a view's refresh (view coordinate (0, 0) at offset):
+    // the pending outlines toggled, the changed areas marked, display tiles
+    // still to be shown drawn in runs from the view's cursor until the
+    // budget (milliseconds of the environment's clock) is spent, the flagged
+    // margins painted (by painter, else grey with a black line next to the
+    // picture). Answers the number of display tiles shown. The view must be
+    // a CacheView.
+    int drawCacheView(const TmpPoint<int> &offset, CacheViewBase *view, int budget, MarginPainter painter,
+                      void *painterContext = nullptr);
+    // drawCacheView over the display tiles under rect (bitmap pixels, any
+    // corner order) only: the view's update range is narrowed for the call
+    // and given back afterwards. 0, drawing nothing, when the rect misses
+    // the view.
+    int drawCacheViewRect(const TmpPoint<int> &offset, CacheViewBase *view, const IntRect &rect, int budget,
+                          MarginPainter painter, void *painterContext = nullptr);
+
+    static void drawMarginPiece(WDC *surface, const IntRect &rect, void *context, int piece, MarginPainter painter);
+    // The view's overlays over a margin rectangle (half-open, view
+    // coordinates) moved by offset. Answers 1.
+    int drawMarginOverlays(const IntRect &rect, const TmpPoint<int> &offset, CacheViewBase *view);
+
+    struct OverlayCanvas;
+
     CDC *device;
 };
+
+// The union of the shapes' display bounds at the zoom; invalid when no
+// shape has valid bounds.
+FloatRect shapeListBounds(const Array<GStroke *> &shapes, float zoom);
+
+// One 64 x 64 triple into a bottom-up 24-bit band (stride bytes a row,
+// bandRows rows): tile row 0 at band row bandRows - y0 - 1, pixel i of a
+// row at byte 3 (x + i) as blue, green, red.
+void writeTileToBand(uint8_t *band, const TileRGB8 &tiles, int stride, int bandRows, int x, int y0);
 
 } // namespace QZ

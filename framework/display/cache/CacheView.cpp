@@ -13,7 +13,6 @@ namespace QZ {
 
 namespace {
 
-int strokeViewGuideMode = 1;
 const int kPathViewGuideMode = 1;
 
 int tilesFor(int pixels) { return (pixels + 63) / 64; }
@@ -31,17 +30,14 @@ GStroke *copyShape(const GStroke *shape)
 
 } // namespace
 
-void setStrokeViewGuideMode(int mode) { strokeViewGuideMode = mode; }
-
 // ---- The two vector views ---------------------------------------------------
 
 PathViewTmp::PathViewTmp(FStroke::Basis *doc, int guideMode, CacheViewBase *owner)
-    : FStroke::View(doc), owner(owner)
+    : FStroke::View(doc, guideMode), owner(owner)
 {
-    flag = static_cast<uint8_t>(guideMode);
 }
 
-void PathViewTmp::setShown(int32_t value)
+void PathViewTmp::setShown(uint8_t value)
 {
     FStroke::View::setShown(value);
     owner->markAll(true);
@@ -49,12 +45,11 @@ void PathViewTmp::setShown(int32_t value)
 
 CacheViewBase::StrokeViewTmp::StrokeViewTmp(FStroke::Basis *doc, int guideMode, FBitmap *bitmap,
                                             CacheViewBase *owner)
-    : FStroke::View(doc), bitmap(bitmap), owner(owner)
+    : FStroke::View(doc, guideMode), bitmap(bitmap), owner(owner)
 {
-    flag = static_cast<uint8_t>(guideMode);
 }
 
-void CacheViewBase::StrokeViewTmp::setShown(int32_t) { owner->markAll(true); }
+void CacheViewBase::StrokeViewTmp::setShown(uint8_t) { owner->markAll(true); }
 
 void CacheViewBase::StrokeViewTmp::refresh() { clearTrackShapes(); }
 
@@ -141,7 +136,7 @@ void CacheViewBase::setStrokeLayer(FBitmap *layer)
     strokeLayer = layer;
     if (layer && layer->pathDocument) {
         FStroke::Basis *doc = layer->pathDocument.get();
-        strokeView = new StrokeViewTmp(doc, strokeViewGuideMode, bitmap, this);
+        strokeView = new StrokeViewTmp(doc, strokeViewGuideMode(), bitmap, this);
         strokeView->scale = scale();
         doc->refreshViews();
         doc->invalidateViews(true);

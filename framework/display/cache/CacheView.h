@@ -29,7 +29,7 @@ class Pinsel;
 class PathViewTmp : public FStroke::View, public FStroke::ViewOverlay {
 public:
     PathViewTmp(FStroke::Basis *doc, int guideMode, CacheViewBase *owner);
-    void setShown(int32_t value) override;
+    void setShown(uint8_t value) override;
     float zoom() const override { return static_cast<float>(scale); }
 
     CacheViewBase *owner; // not owned
@@ -52,7 +52,7 @@ public:
     public:
         StrokeViewTmp(FStroke::Basis *doc, int guideMode, FBitmap *bitmap, CacheViewBase *owner);
         // Only repaints the view; the value is not kept.
-        void setShown(int32_t value) override;
+        void setShown(uint8_t value) override;
         // Drops the edit handles (guides) of the view.
         void refresh() override;
         // Each side rounded toward minus infinity, marked on the bitmap.
@@ -147,9 +147,6 @@ private:
     template <class Send>
     void forward(Pinsel *host, Send send);
 };
-
-// The guide mode of stroke views made from now on (1 at start).
-void setStrokeViewGuideMode(int mode);
 
 // A view at a zoom: the scaled engine, the display-tile grids, the margins
 // and edge flags and the marks held back during a banded operation.

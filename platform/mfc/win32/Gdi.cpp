@@ -608,6 +608,26 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
     Record("PatBlt %d %d %d %d %06lX", x, y, w, h, static_cast<unsigned long>(rop));
     return m_hDC ? ::PatBlt(m_hDC, x, y, w, h, rop) : TRUE;
 }
+int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT lines,
+                           const void *bits, const BITMAPINFO *info, UINT usage)
+{
+    Record("SetDIBitsToDevice %d %d %lu %lu %d %d %u %u header %ld %ld", x, y, static_cast<unsigned long>(w),
+           static_cast<unsigned long>(h), xSrc, ySrc, startScan, lines,
+           info ? static_cast<long>(info->bmiHeader.biWidth) : 0L,
+           info ? static_cast<long>(info->bmiHeader.biHeight) : 0L);
+    return m_hDC ? ::SetDIBitsToDevice(m_hDC, x, y, w, h, xSrc, ySrc, startScan, lines, bits, info, usage)
+                 : static_cast<int>(lines);
+}
+
+int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void *bits,
+                       const BITMAPINFO *info, UINT usage, DWORD rop)
+{
+    Record("StretchDIBits %d %d %d %d %d %d %d %d %06lX header %ld %ld", x, y, w, h, xSrc, ySrc, wSrc, hSrc,
+           static_cast<unsigned long>(rop), info ? static_cast<long>(info->bmiHeader.biWidth) : 0L,
+           info ? static_cast<long>(info->bmiHeader.biHeight) : 0L);
+    return m_hDC ? ::StretchDIBits(m_hDC, x, y, w, h, xSrc, ySrc, wSrc, hSrc, bits, info, usage, rop) : hSrc;
+}
+
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC *src, int xSrc, int ySrc, DWORD rop)
 {
     Record("BitBlt %d %d %d %d %d %d %06lX", x, y, w, h, xSrc, ySrc, static_cast<unsigned long>(rop));

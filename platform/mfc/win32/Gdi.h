@@ -212,6 +212,12 @@ public:
     BOOL BitBlt(int x, int y, int w, int h, CDC *src, int xSrc, int ySrc, DWORD rop);
     BOOL StretchBlt(int x, int y, int w, int h, CDC *src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
     BOOL DrawIcon(int x, int y, HICON icon);
+    // Device-independent transfers; the recording names the header's width
+    // and height after the call's own numbers.
+    int SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT lines,
+                          const void *bits, const BITMAPINFO *info, UINT usage);
+    int StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void *bits,
+                      const BITMAPINFO *info, UINT usage, DWORD rop);
 
     BOOL TextOut(int x, int y, LPCSTR text, int count);
     BOOL TextOut(int x, int y, const CString &text) { return TextOut(x, y, text, text.GetLength()); }

@@ -3,11 +3,17 @@
 // from a composed tree carry its colours and coverage.
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/nbit/FBitmapRowBuf.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
+#include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/PlaneValues.h"
+#include "framework/core/colour/Palette.h"
+#include "framework/tiles/TileColor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,6 +129,154 @@ TEST(RowBuf, ReadBandsCarryTheComposedTree)
     FBitmapRowBuf whole(&full, 0, 8, 2, 0, false);
     whole.loadBand(0, 0, 128);
     EXPECT_EQ(whole.alphaState, 0xFFFF);
+}
+
+// A component of pixel (x, y), channel c of the interleaved row (reverse
+// plane order), for a picture of n channels.
+uint8_t component(int x, int y, int c, int n) { return static_cast<uint8_t>((x * 5 + y * 11 + c * 47) % (n == 1 ? 7 : 256)); }
+
+// Grey, CMYK and indexed pictures: rows written through a band reach the
+// bitmap's own samples, and a band read back gives the same rows.
+TEST(RowBuf, GreyCmykAndIndexedRowsRoundTrip)
+{
+    const int w = 90, h = 70;
+    struct Case {
+        const char *name;
+        int colourType, channels;
+        std::function<FBitmap *()> make;
+    };
+    const std::vector<Case> cases = {
+        {"grey", 1, 1, [] { return new FBitmap8Bit(w, h, 1); }},
+        {"CMYK", 3, 4, [] { return new FBitmapCMYK(w, h, 1, 8, true); }},
+        {"indexed",
+         11, 1,
+         [] {
+             auto *b = new FBitmapIndex(w, h, 1);
+             std::vector<uint8_t> rgb;
+             for (int i = 0; i < 7; ++i)
+                 rgb.insert(rgb.end(), {uint8_t(30 * i), uint8_t(255 - 30 * i), uint8_t(9 * i)});
+             Palette *p = new Palette;
+             p->setEntries(7, rgb.data());
+             b->setPalette(p);
+             return b;
+         }},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<FBitmap> b(c.make());
+        const int n = c.channels;
+        {
+            FBitmapRowBuf put(b.get(), 1, 8, c.colourType, 0, false);
+            std::vector<uint8_t> row(static_cast<size_t>(w * n));
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    for (int k = 0; k < n; ++k)
+                        row[static_cast<size_t>(x * n + k)] = component(x, y, k, n);
+                put.putRow(0, y, w, row.data());
+            }
+            put.flush();
+        }
+        // Plane p (1 ..) holds component n - p of the row.
+        for (int y = 0; y < h; y += 7)
+            for (int x = 0; x < w; x += 3) {
+                PlaneValues v;
+                b->getSamples(Point(x, y), v);
+                ASSERT_EQ(v.count, n) << c.name;
+                for (int p = 0; p < n; ++p)
+                    ASSERT_EQ(v.values[p] >> 8, component(x, y, n - 1 - p, n)) << c.name << " " << x << "," << y;
+            }
+        FBitmapRowBuf get(b.get(), 0, 8, c.colourType, 0, false);
+        for (int y : {3, 69}) {
+            get.loadBand(0, y, w);
+            ASSERT_TRUE(get.valid);
+            for (int x = 0; x < w; ++x)
+                for (int p = 1; p <= n; ++p)
+                    ASSERT_EQ(get.row8(p, y)[x], component(x, y, n - p, n)) << c.name << " " << x << "," << y;
+        }
+    }
+}
+
+// A tile column whose alpha is 0 everywhere keeps the bitmap's colours and
+// gives the alpha mask a uniform 0 tile; its neighbour is written.
+TEST(RowBuf, TransparentColumnsLeaveTheColours)
+{
+    FBitmapRGB b(128, 64, 1, 8, true);
+    PlaneValues grey;
+    for (int i = 0; i < 3; ++i)
+        grey.add(0x5050);
+    b.fill(grey, 0);
+    b.createAlphaMask(0xFFFF, 8);
+    FBitmapRowBuf band(&b, 1, 8, 2, 0, true);
+    std::vector<uint8_t> row(128 * 4);
+    for (int x = 0; x < 128; ++x) {
+        const uint8_t px[4] = {10, 20, 30, uint8_t(x < 64 ? 0 : 255)};
+        std::copy(px, px + 4, row.begin() + 4 * x);
+    }
+    for (int y = 0; y < 64; ++y)
+        band.putRow(0, y, 128, row.data());
+    band.flush();
+    PlaneValues v;
+    b.getSamples(Point(5, 5), v);
+    EXPECT_EQ(v.values[0], 0x5050);
+    EXPECT_EQ(v.values[2], 0x5050);
+    b.getSamples(Point(70, 5), v);
+    EXPECT_EQ(v.values[0], 30 * 257);
+    EXPECT_EQ(v.values[2], 10 * 257);
+    PixBlk16<64, 64> alpha;
+    b.alphaMask->getTile(alpha, Point(0, 0));
+    EXPECT_TRUE(!alpha.block && alpha.value == 0);
+    EXPECT_EQ(b.alphaAt(Point(70, 5)), 0xFFFF);
+}
+
+// Read bands: a column nothing covers has colours 0, not those of the band
+// read before it.
+TEST(RowBuf, UncoveredColumnsReadAsZero)
+{
+    FBitmapRoot root(128, 128, 1);
+    auto *corner = new FBitmapRGB(64, 64, 1, 8, true);
+    PlaneValues light;
+    for (int i = 0; i < 3; ++i)
+        light.add(0xE0E0);
+    corner->fill(light, 0);
+    root.addLayer(corner, false);
+    for (int bits : {8, 16}) {
+        FBitmapRowBuf band(&root, 0, bits, 2, 0, true);
+        band.loadBand(0, 0, 128);
+        EXPECT_EQ(bits == 8 ? band.row8(1, 10)[5] : band.row16(1, 10)[5] >> 8, 0xE0);
+        band.loadBand(0, 64, 128);
+        EXPECT_EQ(band.alphaState, 0);
+        for (int p = 0; p <= 3; ++p)
+            EXPECT_EQ(bits == 8 ? band.row8(p, 70)[5] : band.row16(p, 70)[5], 0) << bits << " plane " << p;
+    }
+}
+
+// With tableFlag an RGB band's colours pass through the third colour table
+// on their way into the bitmap.
+TEST(RowBuf, TableFlagSendsRgbThroughTheTable)
+{
+    const uint8_t px[3] = {40, 200, 90}; // B G R
+    PixBlk16<64, 64> r(90 * 257), g(200 * 257), bl(40 * 257);
+    mapRgb3Tiles16Precise(r, g, bl);
+    for (int flag : {0, 1}) {
+        FBitmapRGB b(8, 8, 1, 16, true);
+        FBitmapRowBuf band(&b, 1, 8, 2, flag, false);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                band.putRow(x, y, 1, px);
+        band.flush();
+        PlaneValues v;
+        b.getSamples(Point(3, 3), v);
+        if (flag) {
+            EXPECT_EQ(v.values[0], r.value);
+            EXPECT_EQ(v.values[1], g.value);
+            EXPECT_EQ(v.values[2], bl.value);
+        } else {
+            EXPECT_EQ(v.values[0], 90 * 257);
+            EXPECT_EQ(v.values[1], 200 * 257);
+            EXPECT_EQ(v.values[2], 40 * 257);
+        }
+    }
+    EXPECT_FALSE(r.value == 90 * 257 && g.value == 200 * 257 && bl.value == 40 * 257)
+        << "the table changes this colour, so the check above sees it";
 }
 
 } // namespace

@@ -303,7 +303,7 @@ TEST_F(ViewInput, StrokeAndPathViewsMarkTheView)
     view.setStrokeLayer(layer);
     setStrokeViewGuideMode(1);
     ASSERT_NE(view.strokeView, nullptr);
-    EXPECT_EQ(view.strokeView->flag, 2);
+    EXPECT_EQ(view.strokeView->guideMode, 2);
     EXPECT_EQ(view.strokeView->scale, 1.0);
     EXPECT_EQ(doc.views.count, 1);
     // A changed document area marks the shown bitmap's caches, each side
@@ -316,7 +316,7 @@ TEST_F(ViewInput, StrokeAndPathViewsMarkTheView)
     // Its shown value only repaints.
     view.markAll(false);
     view.strokeView->setShown(5);
-    EXPECT_EQ(view.strokeView->shown, 0);
+    EXPECT_EQ(view.strokeView->shown, doc.viewFlag);
     EXPECT_TRUE(view.displayStale->isTileSet(Pt(3, 3)));
 
     // A path view keeps the value and repaints too.
