@@ -1,18 +1,22 @@
 // Start-up and shutdown of the album application as a process (the probe
-// program beside this one): a cold start makes the per-user folder with its
-// Env folder and the album root and shows the main window, a second start
-// only activates the first and exits with -1, closing exits with 0, and the
-// install-date check keeps or deletes the saved-state files.
+// program beside this one, and the album program itself): a cold start makes
+// the per-user folder with its Env folder and the album root and shows the
+// main window, a second start only activates the first and exits with -1,
+// closing exits with 0, the install-date check keeps or deletes the
+// saved-state files, the file type is registered for the shell and a DDE
+// open from this process reaches the running program.
+#include "album/model/CAlbumBook.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
 #include <windows.h>
+
 #include <dde.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstring>
-
 #include <string>
 
 namespace {
@@ -35,13 +39,25 @@ bool isFolder(const std::string &path)
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string probePath()
+std::string testFolder()
 {
     char self[MAX_PATH];
     ::GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string p(self);
-    return p.substr(0, p.rfind('\\') + 1) + "album_start_probe.exe";
+    return p.substr(0, p.rfind('\\') + 1);
 }
+
+// The programs started: the probe beside this test and the album program
+// itself, in the build tree.
+struct Program {
+    const char *name;
+    std::string path() const
+    {
+        return std::string(name) == "Lumoro" ? testFolder() + "..\\..\\..\\album\\program\\Lumoro.exe"
+                                             : testFolder() + name + ".exe";
+    }
+};
+const Program *current = nullptr;
 
 class Probe {
 public:
@@ -49,7 +65,7 @@ public:
     {
         STARTUPINFOA si = {};
         si.cb = sizeof si;
-        std::string command = "\"" + probePath() + "\"";
+        std::string command = "\"" + current->path() + "\"";
         started = ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &info);
     }
     ~Probe()
@@ -138,7 +154,12 @@ bool closeAndWait(Probe &probe, HWND window, DWORD &code)
     return code != STILL_ACTIVE;
 }
 
-TEST(AppStart, ColdStartSecondStartAndClose)
+class AppStart : public ::testing::TestWithParam<Program> {
+protected:
+    void SetUp() override { current = &GetParam(); }
+};
+
+TEST_P(AppStart, ColdStartSecondStartAndClose)
 {
     ASSERT_EQ(::FindWindowA(kFrameClass, nullptr), nullptr) << "a probe is running already";
     removeTree(userFolder());
@@ -234,7 +255,7 @@ struct DdeClient {
     int executeStatus = 0;
 };
 
-TEST(AppStart, ShellTypeAndDdeOpenInTheRunningProgram)
+TEST_P(AppStart, ShellTypeAndDdeOpenInTheRunningProgram)
 {
     ASSERT_EQ(::FindWindowA(kFrameClass, nullptr), nullptr);
     setMachineDate(true, 20261227);
@@ -246,19 +267,32 @@ TEST(AppStart, ShellTypeAndDdeOpenInTheRunningProgram)
     EXPECT_EQ(classesValue(".qza"), "Lumoro.Document");
     EXPECT_EQ(classesValue("Lumoro.Document"), "Lumoro Document");
     const std::string command = classesValue("Lumoro.Document\\shell\\open\\command");
-    EXPECT_NE(command.find("album_start_probe.exe\" /dde"), std::string::npos) << command;
+    EXPECT_NE(command.find(std::string(current->name) + ".exe\" /dde"), std::string::npos) << command;
     EXPECT_EQ(classesValue("Lumoro.Document\\shell\\open\\ddeexec"), "[open(\"%1\")]");
     EXPECT_EQ(classesValue("Lumoro.Document\\shell\\open\\ddeexec\\topic"), "system");
 
     // As the shell does for a second start: the running program is asked.
     DdeClient client;
-    const ATOM app = ::GlobalAddAtomA("album_start_probe"), topic = ::GlobalAddAtomA("system");
+    const ATOM app = ::GlobalAddAtomA(current->name), topic = ::GlobalAddAtomA("system");
     ::SendMessageA(w, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(client.window), MAKELPARAM(app, topic));
     ::GlobalDeleteAtom(app);
     ::GlobalDeleteAtom(topic);
     ASSERT_EQ(client.server, w);
 
-    const std::string album = albumRoot() + "旅行\\Bramwick.qza";
+    // An album of three pages written here, as the new-album command does.
+    const std::string folder = albumRoot() + "旅行\\";
+    ::CreateDirectoryA(folder.substr(0, folder.size() - 1).c_str(), nullptr);
+    {
+        CAlbumBookInfo settings;
+        settings.folderPath = folder.c_str();
+        settings.title = "夏の旅行";
+        settings.pageWidth = 1170;
+        settings.pageHeight = 826;
+        CAlbumBook book(nullptr, settings);
+        ASSERT_TRUE(book.createPages(3));
+        ASSERT_TRUE(book.saveNewAlbumFiles());
+    }
+    const std::string album = folder + "Bramwick.qza";
     const std::string text = "[open(\"" + album + "\")]";
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
     std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
@@ -272,13 +306,26 @@ TEST(AppStart, ShellTypeAndDdeOpenInTheRunningProgram)
     client.pumpUntil(client.terminated, 5000);
     EXPECT_TRUE(client.terminated);
 
+    // The running program opened it: its frame shows the album's title.
+    char title[256] = "";
+    for (int i = 0; i < 100 && !std::strstr(title, "夏の旅行"); ++i) {
+        ::Sleep(50);
+        ::GetWindowTextA(w, title, sizeof title);
+    }
+    if (std::string(current->name) == "Lumoro") {
+        EXPECT_NE(std::strstr(title, "夏の旅行"), nullptr) << title;
+    }
+
     DWORD code = 0;
     ASSERT_TRUE(closeAndWait(running, w, code));
-    const std::string log = QZTest::readFileBytes(userFolder() + "probe.log");
-    EXPECT_NE(log.find("open " + album), std::string::npos) << log;
+    // The probe records what it was asked to open.
+    if (std::string(current->name) != "Lumoro") {
+        const std::string log = QZTest::readFileBytes(userFolder() + "probe.log");
+        EXPECT_NE(log.find("open " + album), std::string::npos) << log;
+    }
 }
 
-TEST(AppStart, InstallDateKeepsOrDeletesTheSavedState)
+TEST_P(AppStart, InstallDateKeepsOrDeletesTheSavedState)
 {
     ASSERT_EQ(::FindWindowA(kFrameClass, nullptr), nullptr);
     // The same date in the machine key and the profile: the files stay.
@@ -320,5 +367,8 @@ TEST(AppStart, InstallDateKeepsOrDeletesTheSavedState)
     EXPECT_FALSE(QZTest::fileExists(userFolder() + "BramwickINF2.INI"));
     setMachineDate(true, 20261227);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, AppStart, ::testing::Values(Program{"album_start_probe"}, Program{"Lumoro"}),
+                         [](const ::testing::TestParamInfo<Program> &info) { return std::string(info.param.name); });
 
 } // namespace
