@@ -41,7 +41,8 @@ ON_COMMAND(32816, OnFileQuickNewAlbum)
 ON_COMMAND(32867, OnFileReopen)
 END_MESSAGE_MAP()
 
-CLumoroApp::CLumoroApp() : CWinApp(nullptr) { installWindowSide(true); }
+// The name is also the profile's key below Software\Morlang.
+CLumoroApp::CLumoroApp() : CWinApp("Lumoro") { installWindowSide(true); }
 
 CLumoroApp::~CLumoroApp() { installWindowSide(false); }
 

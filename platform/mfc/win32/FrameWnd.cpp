@@ -2,6 +2,11 @@
 
 #include "platform/mfc/win32/Bars.h"
 #include "platform/mfc/win32/Doc.h"
+#include "platform/mfc/win32/WinApp.h"
+
+#include <dde.h>
+
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -544,4 +549,51 @@ ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
 ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
 ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
 ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
+ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)
+ON_MESSAGE(WM_DDE_TERMINATE, OnDDETerminate)
 END_MESSAGE_MAP()
+
+// ---- the shell's DDE conversation ----------------------------------------------------------
+
+LRESULT CFrameWnd::OnDDEInitiate(WPARAM client, LPARAM names)
+{
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_atomApp && LOWORD(names) == app->m_atomApp && HIWORD(names) == app->m_atomSystemTopic) {
+        // The answer's atoms belong to the client, which deletes them.
+        ::SendMessageA(reinterpret_cast<HWND>(client), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_hWnd),
+                       MAKELPARAM(::GlobalAddAtomA(app->m_pszExeName), ::GlobalAddAtomA("system")));
+    }
+    return 0;
+}
+
+LRESULT CFrameWnd::OnDDEExecute(WPARAM client, LPARAM commands)
+{
+    UINT_PTR unused = 0, handle = 0;
+    if (!::UnpackDDElParam(WM_DDE_EXECUTE, commands, &unused, &handle))
+        return 0;
+    HGLOBAL data = reinterpret_cast<HGLOBAL>(handle);
+    // Another process's text: copied within the block's own size.
+    char command[2 * MAX_PATH + 16] = "";
+    if (const char *text = static_cast<const char *>(::GlobalLock(data))) {
+        const SIZE_T size = ::GlobalSize(data);
+        SIZE_T n = 0;
+        while (n < size && n + 1 < sizeof command && text[n])
+            ++n;
+        std::memcpy(command, text, n);
+        command[n] = '\0';
+        ::GlobalUnlock(data);
+    }
+    // The block goes back with the acknowledgement; the client frees it.
+    ::PostMessageA(reinterpret_cast<HWND>(client), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_hWnd),
+                   ::ReuseDDElParam(commands, WM_DDE_EXECUTE, WM_DDE_ACK, 0x8000, handle));
+    if (CWinApp *app = AfxGetApp())
+        app->OnDDECommand(command);
+    return 0;
+}
+
+LRESULT CFrameWnd::OnDDETerminate(WPARAM client, LPARAM)
+{
+    ::PostMessageA(reinterpret_cast<HWND>(client), WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    return 0;
+}

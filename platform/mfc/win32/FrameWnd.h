@@ -101,6 +101,11 @@ protected:
     void OnUpdateKeyIndicator(CCmdUI *ui);
     void OnUpdateControlBarMenu(CCmdUI *ui);
     BOOL OnBarCheck(UINT id);
+    // The shell's DDE conversation (application and "system" topic of
+    // CWinApp::EnableShellOpen); execute commands go to the application.
+    LRESULT OnDDEInitiate(WPARAM client, LPARAM names);
+    LRESULT OnDDEExecute(WPARAM client, LPARAM commands);
+    LRESULT OnDDETerminate(WPARAM client, LPARAM);
     DECLARE_MESSAGE_MAP()
 
     UINT m_nIDHelp = 0;

@@ -130,6 +130,9 @@ TEST_F(AppFiles, NewAlbumWithTheWizardOpensItModifiedForEditing)
     ASSERT_NE(tmpl, nullptr);
     EXPECT_STREQ(tmpl->settings.folderPath, temporary());
     EXPECT_TRUE(app.boxes.empty());
+    EXPECT_EQ(doc->GetPathName().CompareNoCase(temporary() + "Bramwick.qza"), 0) << doc->GetPathName();
+    ASSERT_NE(doc->getBook(), nullptr);
+    EXPECT_EQ(doc->getBook()->getPageCount(), 3);
     EXPECT_EQ(frames.modes.back(), 1);
     EXPECT_EQ(frames.toolBar.back(), true);
 }
