@@ -1,5 +1,6 @@
 #include "album/dialogs/YPopColorSelect.h"
 
+#include "album/dialogs/AlbumDialogHost.h"
 #include "album/dialogs/resource.h"
 #include "controls/ControlSeam.h"
 
@@ -18,7 +19,8 @@ void YCtrlSelectPanel::placeButton(int buttonId, int x, int y, int width, int he
 {
     HWND button = ::GetDlgItem(m_hWnd, buttonId);
     ::MoveWindow(button, x, y, width, height, FALSE);
-    ::SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(interfaceFont()), FALSE);
+    if (CFont *font = AlbumDialogHost::get().uiFont())
+        ::SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font->m_hObject), FALSE);
 }
 
 BEGIN_MESSAGE_MAP(YCtrlColorSelect, YCtrlSelectPanel)

@@ -25,7 +25,6 @@ protected:
     void notify(UINT code);
     // The "new" button's place and the interface font.
     void placeButton(int buttonId, int x, int y, int width, int height);
-    HFONT interfaceFont() const { return reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)); }
 
     CWnd *target_ = nullptr;
     int index_ = -1;
