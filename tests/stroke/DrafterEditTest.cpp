@@ -179,12 +179,12 @@ FBitmap *raster(int w, int h, int resolution)
 
 // A view that fails the n-th time the guides go stale.
 struct FailingView : View {
-    FailingView(Basis *d, int n) : View(d), left(n) {}
-    void setGuidesStale(bool flag) override
+    FailingView(Basis *d, int n) : View(d, 0), left(n) {}
+    void setGuidesDirty(uint8_t value) override
     {
         if (--left == 0)
             QZGlobal::throwError(ErrNoMemory);
-        View::setGuidesStale(flag);
+        View::setGuidesDirty(value);
     }
     int left;
 };
