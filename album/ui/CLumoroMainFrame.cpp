@@ -6,11 +6,11 @@
 #include "album/model/CAlbumPage.h"
 #include "album/model/CLumoroDoc.h"
 #include "album/model/StateStore.h"
+#include "album/ui/resource.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
-#include "album/ui/resource.h"
 
 #include <dbt.h>
 
@@ -205,8 +205,7 @@ BOOL CLumoroMainFrame::OnDeviceChange(UINT event, DWORD_PTR data)
     if ((event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && data) {
         const auto *header = reinterpret_cast<const DEV_BROADCAST_HDR *>(data);
         if (header->dbch_devicetype == DBT_DEVTYP_VOLUME &&
-            (reinterpret_cast<const DEV_BROADCAST_VOLUME *>(data)->dbcv_flags & DBTF_MEDIA) &&
-            partsPalette.m_hWnd)
+            (reinterpret_cast<const DEV_BROADCAST_VOLUME *>(data)->dbcv_flags & DBTF_MEDIA) && partsPalette.m_hWnd)
             partsPalette.onDeviceChange(event, header);
     }
     return TRUE;

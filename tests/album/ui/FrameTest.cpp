@@ -19,10 +19,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -223,8 +223,8 @@ TEST(Frame, StoredPlacementByCase)
     };
     const std::vector<Case> cases = {
         {"a fitting record is taken", record(30, 40, 800, 600, "C:\\A\\"), 30, 40, 800, 600, "C:\\A\\"},
-        {"wider than default + 12: ignored, the path restored", record(30, 40, 1013, 600, "C:\\B\\"), 0, 0, 1000,
-         700, "C:\\B\\"},
+        {"wider than default + 12: ignored, the path restored", record(30, 40, 1013, 600, "C:\\B\\"), 0, 0, 1000, 700,
+         "C:\\B\\"},
         {"default + 12 exactly still fits", record(0, 0, 1012, 712, ""), 0, 0, 1012, 712, ""},
         {"left -10 with width 20 gives left 0", record(-10, 5, 20, 600, ""), 0, 5, 20, 600, ""},
         {"left -10 with width 23 stays", record(-10, 5, 23, 600, ""), -10, 5, 23, 600, ""},
@@ -434,14 +434,12 @@ TEST(Frame, AcceleratorTablesByMode)
         WORD cmd;
     };
     const Key keys[] = {
-        {FCONTROL, 'A', 57642},      {FCONTROL, 'C', 57634},     {FCONTROL, VK_INSERT, 57634},
-        {FCONTROL, 'D', 32771},      {FCONTROL, 'P', 57609},     {FCONTROL, 'S', 57603},
-        {FCONTROL, 'V', 57637},      {FSHIFT, VK_INSERT, 57637}, {FCONTROL, 'X', 57635},
-        {FSHIFT, VK_DELETE, 57635},  {FCONTROL, 'Y', 57644},     {FCONTROL, 'Z', 57643},
-        {FALT, VK_BACK, 57643},      {0, VK_DELETE, 57632},      {0, VK_ESCAPE, 32820},
-        {0, VK_ADD, 32858},          {0, VK_SUBTRACT, 32860},    {0, VK_APPS, 32846},
-        {FSHIFT, VK_F10, 32846},     {0, VK_F6, 57680},          {FSHIFT, VK_F6, 57681},
-        {0, VK_F1, 57670},           {FSHIFT, VK_F1, 57669},
+        {FCONTROL, 'A', 57642},  {FCONTROL, 'C', 57634},     {FCONTROL, VK_INSERT, 57634}, {FCONTROL, 'D', 32771},
+        {FCONTROL, 'P', 57609},  {FCONTROL, 'S', 57603},     {FCONTROL, 'V', 57637},       {FSHIFT, VK_INSERT, 57637},
+        {FCONTROL, 'X', 57635},  {FSHIFT, VK_DELETE, 57635}, {FCONTROL, 'Y', 57644},       {FCONTROL, 'Z', 57643},
+        {FALT, VK_BACK, 57643},  {0, VK_DELETE, 57632},      {0, VK_ESCAPE, 32820},        {0, VK_ADD, 32858},
+        {0, VK_SUBTRACT, 32860}, {0, VK_APPS, 32846},        {FSHIFT, VK_F10, 32846},      {0, VK_F6, 57680},
+        {FSHIFT, VK_F6, 57681},  {0, VK_F1, 57670},          {FSHIFT, VK_F1, 57669},
     };
     EXPECT_EQ(edit.size(), sizeof keys / sizeof keys[0]);
     for (const Key &k : keys)
@@ -584,11 +582,8 @@ TEST(Frame, StatusPanesCutNearTheRightEdge)
         int expect[4];
     };
     const Case cases[] = {
-        {1000, {138, 138, 138, 138}},
-        {400, {138, 138, 98, 0}},
-        {300, {138, 138, 0, 0}},
-        {163, {138, 1, 0, 0}},
-        {162, {138, 0, 0, 0}},
+        {1000, {138, 138, 138, 138}}, {400, {138, 138, 98, 0}}, {300, {138, 138, 0, 0}},
+        {163, {138, 1, 0, 0}},        {162, {138, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.client);
@@ -615,8 +610,16 @@ TEST(Frame, StatusBarGripOnlyWhenNotMaximised)
     f.statusBar.GetWindowRect(&r);
     const LPARAM corner = MAKELPARAM(r.right - 3, r.bottom - 3);
     EXPECT_EQ(f.statusBar.SendMessage(WM_NCHITTEST, 0, corner), HTBOTTOMRIGHT);
-    f.ShowWindow(SW_MAXIMIZE);
     pump();
+    // Under Wine a maximise asked of a window just shown may not take at
+    // once: ask until it holds.
+    for (int i = 0; i < 50 && !f.IsZoomed(); ++i) {
+        f.ShowWindow(SW_MAXIMIZE);
+        pump();
+        if (!f.IsZoomed())
+            ::Sleep(10);
+    }
+    ASSERT_TRUE(f.IsZoomed());
     f.statusBar.GetWindowRect(&r);
     EXPECT_NE(f.statusBar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.right - 3, r.bottom - 3)), HTBOTTOMRIGHT);
     f.ShowWindow(SW_RESTORE);
