@@ -412,12 +412,15 @@ bool CLumoroMainFrame::formatReadout(int kind, const char *name, double x, doubl
 void CLumoroMainFrame::updateStatusTexts()
 {
     statusTexts[0][0] = '\0';
-    CAlbumBook *book = getBook();
-    if (!book)
-        return;
-    const int count = book->readouts.count < 4 ? book->readouts.count : 4;
+    if (CAlbumBook *book = getBook())
+        showReadouts(book->readouts);
+}
+
+void CLumoroMainFrame::showReadouts(const QZ::Array<QZ::PinselInfo *> &readouts)
+{
+    const int count = readouts.count < 4 ? readouts.count : 4;
     for (int i = 0; i < count; ++i) {
-        const QZ::PinselInfo *info = book->readouts[i];
+        const QZ::PinselInfo *info = readouts[i];
         if (!info)
             continue;
         // The host keeps no changed flag: a readout not seen before counts

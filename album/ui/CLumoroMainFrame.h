@@ -45,7 +45,7 @@ public:
     // there is none. The document layer answers through a hook until the
     // document class is linked into this library's callers.
     CLumoroDoc *getAlbumDoc();
-    CAlbumBook *getBook();
+    virtual CAlbumBook *getBook();
     // What the bars ask of the book: whether there is one and whether it
     // shows the print preview.
     virtual bool hasBook();
@@ -65,6 +65,9 @@ public:
     void getMenuSelectState(int &isPopup, HMENU &menu) const override;
     bool inContextHelpMode() const override { return m_bHelpMode != FALSE; }
     void updateStatusTexts();
+    // The first four readouts into the panes (what updateStatusTexts does
+    // with the book's).
+    void showReadouts(const QZ::Array<QZ::PinselInfo *> &readouts);
 
     // The placement record's layout, kept apart from the window so the
     // reading of a stored record can be tested on its own. The path field is

@@ -4,6 +4,8 @@
 // accelerators, mode buttons, the main panel's layout), the status bar's
 // panes and grip, the tool bar's states and companion start; screenshots
 // of the start page, the editing mode and the dropped File menu.
+#include "album/model/CAlbumBook.h"
+#include "album/model/CAlbumBookInfo.h"
 #include "album/model/LumoroHost.h"
 #include "album/model/StateStore.h"
 #include "album/ui/CLumoroMainFrame.h"
@@ -30,6 +32,8 @@ namespace {
 // The book's answers the bars need, without a document.
 class TestFrame : public CLumoroMainFrame {
 public:
+    CAlbumBook *getBook() override { return book; }
+    CAlbumBook *book = nullptr;
     bool hasBook() override { return fakeBook; }
     bool bookInPrintPreview() override { return fakePreview; }
     bool fakeBook = true;
@@ -307,6 +311,54 @@ TEST(Frame, TitleWithoutAnAlbum)
     char title[128] = {};
     ::GetWindowTextA(f.m_hWnd, title, sizeof title);
     EXPECT_STREQ(title, "ケストロ・アルバム");
+}
+
+TEST(Frame, TitleWithTheAlbumsTitle)
+{
+    TestFrame &f = frame();
+    CAlbumBookInfo settings;
+    CAlbumBook book(nullptr, settings);
+    f.book = &book;
+    f.OnUpdateFrameTitle(TRUE);
+    char title[128] = {};
+    ::GetWindowTextA(f.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "ケストロ・アルバム"); // an empty album title adds nothing
+    book.setTitle("夏の旅行");
+    f.OnUpdateFrameTitle(TRUE);
+    ::GetWindowTextA(f.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "ケストロ・アルバム - 夏の旅行");
+    f.book = nullptr;
+    f.OnUpdateFrameTitle(TRUE);
+}
+
+TEST(Frame, ReadoutsIntoThePanes)
+{
+    TestFrame &f = frame();
+    setMode(1);
+    QZ::Pinsel::InfoRGB colour(0x12FF, 0xAB00, 0x0001);
+    QZ::Pinsel::InfoLength length(100.0f);
+    QZ::Pinsel::InfoCMYK ink(1, 2, 3, 4);
+    QZ::Pinsel::InfoEmpty empty;
+    QZ::Pinsel::InfoRGB fifth(1, 1, 1);
+    QZ::Array<QZ::PinselInfo *> readouts(0, 8);
+    for (QZ::PinselInfo *i : std::vector<QZ::PinselInfo *>{&colour, &length, &ink, &empty, &fifth})
+        readouts.append(i);
+    std::strcpy(f.statusTexts[3], " kept ");
+    f.showReadouts(readouts);
+    const std::string rgb = " 色 R: 18,G:171,B:  0 ";
+    const std::string mm = std::string(" ") + (length.label() ? length.label() : "") + "(mm) L:  25.40 ";
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[0]), rgb);
+    EXPECT_EQ(f.statusBar.paneWidths[0], 6 * static_cast<int>(rgb.size()));
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[1]), mm);
+    EXPECT_EQ(f.statusBar.paneWidths[1], 6 * static_cast<int>(mm.size()));
+    // Not formatted: the previous text at 138 pixels.
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[2]), " kept ");
+    EXPECT_EQ(f.statusBar.paneWidths[2], 138);
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[3]), "");
+    EXPECT_EQ(f.statusBar.paneWidths[3], 138);
+    char shown[128] = {};
+    f.statusBar.GetDlgItem(1206)->GetWindowText(shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), rgb);
 }
 
 TEST(Frame, StatusTextsByReadoutKind)
