@@ -6,6 +6,7 @@
 // of the start page, the editing mode and the dropped File menu.
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumBookInfo.h"
+#include "album/model/CAlbumPage.h"
 #include "album/model/LumoroHost.h"
 #include "album/model/StateStore.h"
 #include "album/ui/CLumoroMainFrame.h"
@@ -612,6 +613,21 @@ TEST(Frame, ModeBarRepaintBands)
     EXPECT_EQ(LumoroModeBar::resizeBand(990, 1000, 50), CRect(984, 0, 1000, 50));
 }
 
+TEST(Frame, NarrowingTheModeBarRepaintsItsLastSixPixels)
+{
+    TestFrame &f = frame();
+    idle();
+    CRect r;
+    f.modeBar.GetClientRect(&r);
+    f.modeBar.UpdateWindow();
+    f.modeBar.SetWindowPos(nullptr, 0, 0, r.Width() - 10, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect update;
+    ASSERT_TRUE(::GetUpdateRect(f.modeBar.m_hWnd, &update, FALSE));
+    EXPECT_EQ(update, CRect(r.Width() - 16, 0, r.Width() - 10, r.Height()));
+    f.RecalcLayout();
+    pump();
+}
+
 TEST(Frame, ModeBarCommands)
 {
     TestFrame &f = frame();
@@ -710,6 +726,22 @@ TEST(Frame, ToolBarStates)
     EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(20, 20)), 0x10000 + 32811);
     EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(570, 20)), 0x10000 + 32868);
     EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(5, 5)), 0x20084);
+}
+
+TEST(Frame, BackgroundButtonOnlyOnInnerPages)
+{
+    CAlbumBookInfo settings;
+    CAlbumBook book(nullptr, settings);
+    for (int kind : {1, 2, 2, 3})
+        book.addPage(new CAlbumPage(kind, 0, 0, 0, 0, nullptr, nullptr, nullptr, false), false);
+    const bool inner[4] = {false, true, true, false};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(book.setCurrentPage(i, false));
+        const LumoroToolBar::States s = LumoroToolBar::readStates(&book);
+        EXPECT_EQ(s.innerPage, inner[i]) << i;
+        EXPECT_FALSE(s.canUndo) << i; // pages without an undo controller
+        EXPECT_FALSE(s.canRedo) << i;
+    }
 }
 
 struct ShellCall {
