@@ -6,11 +6,11 @@
 #include "album/model/CAlbumPage.h"
 #include "album/model/CLumoroDoc.h"
 #include "album/model/StateStore.h"
+#include "album/ui/resource.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
-#include "album/ui/resource.h"
 
 #include <dbt.h>
 
@@ -205,8 +205,7 @@ BOOL CLumoroMainFrame::OnDeviceChange(UINT event, DWORD_PTR data)
     if ((event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && data) {
         const auto *header = reinterpret_cast<const DEV_BROADCAST_HDR *>(data);
         if (header->dbch_devicetype == DBT_DEVTYP_VOLUME &&
-            (reinterpret_cast<const DEV_BROADCAST_VOLUME *>(data)->dbcv_flags & DBTF_MEDIA) &&
-            partsPalette.m_hWnd)
+            (reinterpret_cast<const DEV_BROADCAST_VOLUME *>(data)->dbcv_flags & DBTF_MEDIA) && partsPalette.m_hWnd)
             partsPalette.onDeviceChange(event, header);
     }
     return TRUE;
@@ -413,12 +412,15 @@ bool CLumoroMainFrame::formatReadout(int kind, const char *name, double x, doubl
 void CLumoroMainFrame::updateStatusTexts()
 {
     statusTexts[0][0] = '\0';
-    CAlbumBook *book = getBook();
-    if (!book)
-        return;
-    const int count = book->readouts.count < 4 ? book->readouts.count : 4;
+    if (CAlbumBook *book = getBook())
+        showReadouts(book->readouts);
+}
+
+void CLumoroMainFrame::showReadouts(const QZ::Array<QZ::PinselInfo *> &readouts)
+{
+    const int count = readouts.count < 4 ? readouts.count : 4;
     for (int i = 0; i < count; ++i) {
-        const QZ::PinselInfo *info = book->readouts[i];
+        const QZ::PinselInfo *info = readouts[i];
         if (!info)
             continue;
         // The host keeps no changed flag: a readout not seen before counts

@@ -4,6 +4,9 @@
 // accelerators, mode buttons, the main panel's layout), the status bar's
 // panes and grip, the tool bar's states and companion start; screenshots
 // of the start page, the editing mode and the dropped File menu.
+#include "album/model/CAlbumBook.h"
+#include "album/model/CAlbumBookInfo.h"
+#include "album/model/CAlbumPage.h"
 #include "album/model/LumoroHost.h"
 #include "album/model/StateStore.h"
 #include "album/ui/CLumoroMainFrame.h"
@@ -19,10 +22,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,6 +33,8 @@ namespace {
 // The book's answers the bars need, without a document.
 class TestFrame : public CLumoroMainFrame {
 public:
+    CAlbumBook *getBook() override { return book; }
+    CAlbumBook *book = nullptr;
     bool hasBook() override { return fakeBook; }
     bool bookInPrintPreview() override { return fakePreview; }
     bool fakeBook = true;
@@ -223,8 +228,8 @@ TEST(Frame, StoredPlacementByCase)
     };
     const std::vector<Case> cases = {
         {"a fitting record is taken", record(30, 40, 800, 600, "C:\\A\\"), 30, 40, 800, 600, "C:\\A\\"},
-        {"wider than default + 12: ignored, the path restored", record(30, 40, 1013, 600, "C:\\B\\"), 0, 0, 1000,
-         700, "C:\\B\\"},
+        {"wider than default + 12: ignored, the path restored", record(30, 40, 1013, 600, "C:\\B\\"), 0, 0, 1000, 700,
+         "C:\\B\\"},
         {"default + 12 exactly still fits", record(0, 0, 1012, 712, ""), 0, 0, 1012, 712, ""},
         {"left -10 with width 20 gives left 0", record(-10, 5, 20, 600, ""), 0, 5, 20, 600, ""},
         {"left -10 with width 23 stays", record(-10, 5, 23, 600, ""), -10, 5, 23, 600, ""},
@@ -307,6 +312,54 @@ TEST(Frame, TitleWithoutAnAlbum)
     char title[128] = {};
     ::GetWindowTextA(f.m_hWnd, title, sizeof title);
     EXPECT_STREQ(title, "ケストロ・アルバム");
+}
+
+TEST(Frame, TitleWithTheAlbumsTitle)
+{
+    TestFrame &f = frame();
+    CAlbumBookInfo settings;
+    CAlbumBook book(nullptr, settings);
+    f.book = &book;
+    f.OnUpdateFrameTitle(TRUE);
+    char title[128] = {};
+    ::GetWindowTextA(f.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "ケストロ・アルバム"); // an empty album title adds nothing
+    book.setTitle("夏の旅行");
+    f.OnUpdateFrameTitle(TRUE);
+    ::GetWindowTextA(f.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "ケストロ・アルバム - 夏の旅行");
+    f.book = nullptr;
+    f.OnUpdateFrameTitle(TRUE);
+}
+
+TEST(Frame, ReadoutsIntoThePanes)
+{
+    TestFrame &f = frame();
+    setMode(1);
+    QZ::Pinsel::InfoRGB colour(0x12FF, 0xAB00, 0x0001);
+    QZ::Pinsel::InfoLength length(100.0f);
+    QZ::Pinsel::InfoCMYK ink(1, 2, 3, 4);
+    QZ::Pinsel::InfoEmpty empty;
+    QZ::Pinsel::InfoRGB fifth(1, 1, 1);
+    QZ::Array<QZ::PinselInfo *> readouts(0, 8);
+    for (QZ::PinselInfo *i : std::vector<QZ::PinselInfo *>{&colour, &length, &ink, &empty, &fifth})
+        readouts.append(i);
+    std::strcpy(f.statusTexts[3], " kept ");
+    f.showReadouts(readouts);
+    const std::string rgb = " 色 R: 18,G:171,B:  0 ";
+    const std::string mm = std::string(" ") + (length.label() ? length.label() : "") + "(mm) L:  25.40 ";
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[0]), rgb);
+    EXPECT_EQ(f.statusBar.paneWidths[0], 6 * static_cast<int>(rgb.size()));
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[1]), mm);
+    EXPECT_EQ(f.statusBar.paneWidths[1], 6 * static_cast<int>(mm.size()));
+    // Not formatted: the previous text at 138 pixels.
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[2]), " kept ");
+    EXPECT_EQ(f.statusBar.paneWidths[2], 138);
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[3]), "");
+    EXPECT_EQ(f.statusBar.paneWidths[3], 138);
+    char shown[128] = {};
+    f.statusBar.GetDlgItem(1206)->GetWindowText(shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), rgb);
 }
 
 TEST(Frame, StatusTextsByReadoutKind)
@@ -434,14 +487,12 @@ TEST(Frame, AcceleratorTablesByMode)
         WORD cmd;
     };
     const Key keys[] = {
-        {FCONTROL, 'A', 57642},      {FCONTROL, 'C', 57634},     {FCONTROL, VK_INSERT, 57634},
-        {FCONTROL, 'D', 32771},      {FCONTROL, 'P', 57609},     {FCONTROL, 'S', 57603},
-        {FCONTROL, 'V', 57637},      {FSHIFT, VK_INSERT, 57637}, {FCONTROL, 'X', 57635},
-        {FSHIFT, VK_DELETE, 57635},  {FCONTROL, 'Y', 57644},     {FCONTROL, 'Z', 57643},
-        {FALT, VK_BACK, 57643},      {0, VK_DELETE, 57632},      {0, VK_ESCAPE, 32820},
-        {0, VK_ADD, 32858},          {0, VK_SUBTRACT, 32860},    {0, VK_APPS, 32846},
-        {FSHIFT, VK_F10, 32846},     {0, VK_F6, 57680},          {FSHIFT, VK_F6, 57681},
-        {0, VK_F1, 57670},           {FSHIFT, VK_F1, 57669},
+        {FCONTROL, 'A', 57642},  {FCONTROL, 'C', 57634},     {FCONTROL, VK_INSERT, 57634}, {FCONTROL, 'D', 32771},
+        {FCONTROL, 'P', 57609},  {FCONTROL, 'S', 57603},     {FCONTROL, 'V', 57637},       {FSHIFT, VK_INSERT, 57637},
+        {FCONTROL, 'X', 57635},  {FSHIFT, VK_DELETE, 57635}, {FCONTROL, 'Y', 57644},       {FCONTROL, 'Z', 57643},
+        {FALT, VK_BACK, 57643},  {0, VK_DELETE, 57632},      {0, VK_ESCAPE, 32820},        {0, VK_ADD, 32858},
+        {0, VK_SUBTRACT, 32860}, {0, VK_APPS, 32846},        {FSHIFT, VK_F10, 32846},      {0, VK_F6, 57680},
+        {FSHIFT, VK_F6, 57681},  {0, VK_F1, 57670},          {FSHIFT, VK_F1, 57669},
     };
     EXPECT_EQ(edit.size(), sizeof keys / sizeof keys[0]);
     for (const Key &k : keys)
@@ -562,6 +613,25 @@ TEST(Frame, ModeBarRepaintBands)
     EXPECT_EQ(LumoroModeBar::resizeBand(990, 1000, 50), CRect(984, 0, 1000, 50));
 }
 
+TEST(Frame, NarrowingTheModeBarRepaintsItsLastSixPixels)
+{
+    TestFrame &f = frame();
+    idle();
+    CRect r;
+    f.modeBar.GetClientRect(&r);
+    f.modeBar.UpdateWindow();
+    // The last width is one value for every mode bar; another frame of this
+    // test program may have set it.
+    LumoroModeBar::lastWidth = r.Width();
+    f.modeBar.SetWindowPos(nullptr, 0, 0, r.Width() - 10, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect update;
+    ASSERT_TRUE(::GetUpdateRect(f.modeBar.m_hWnd, &update, FALSE));
+    EXPECT_EQ(update, CRect(r.Width() - 16, 0, r.Width() - 10, r.Height()))
+        << update.left << "," << update.top << "," << update.right << "," << update.bottom;
+    f.RecalcLayout();
+    pump();
+}
+
 TEST(Frame, ModeBarCommands)
 {
     TestFrame &f = frame();
@@ -584,11 +654,8 @@ TEST(Frame, StatusPanesCutNearTheRightEdge)
         int expect[4];
     };
     const Case cases[] = {
-        {1000, {138, 138, 138, 138}},
-        {400, {138, 138, 98, 0}},
-        {300, {138, 138, 0, 0}},
-        {163, {138, 1, 0, 0}},
-        {162, {138, 0, 0, 0}},
+        {1000, {138, 138, 138, 138}}, {400, {138, 138, 98, 0}}, {300, {138, 138, 0, 0}},
+        {163, {138, 1, 0, 0}},        {162, {138, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.client);
@@ -615,8 +682,16 @@ TEST(Frame, StatusBarGripOnlyWhenNotMaximised)
     f.statusBar.GetWindowRect(&r);
     const LPARAM corner = MAKELPARAM(r.right - 3, r.bottom - 3);
     EXPECT_EQ(f.statusBar.SendMessage(WM_NCHITTEST, 0, corner), HTBOTTOMRIGHT);
-    f.ShowWindow(SW_MAXIMIZE);
     pump();
+    // Under Wine a maximise asked of a window just shown may not take at
+    // once: ask until it holds.
+    for (int i = 0; i < 50 && !f.IsZoomed(); ++i) {
+        f.ShowWindow(SW_MAXIMIZE);
+        pump();
+        if (!f.IsZoomed())
+            ::Sleep(10);
+    }
+    ASSERT_TRUE(f.IsZoomed());
     f.statusBar.GetWindowRect(&r);
     EXPECT_NE(f.statusBar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.right - 3, r.bottom - 3)), HTBOTTOMRIGHT);
     f.ShowWindow(SW_RESTORE);
@@ -655,6 +730,22 @@ TEST(Frame, ToolBarStates)
     EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(20, 20)), 0x10000 + 32811);
     EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(570, 20)), 0x10000 + 32868);
     EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(5, 5)), 0x20084);
+}
+
+TEST(Frame, BackgroundButtonOnlyOnInnerPages)
+{
+    CAlbumBookInfo settings;
+    CAlbumBook book(nullptr, settings);
+    for (int kind : {1, 2, 2, 3})
+        book.addPage(new CAlbumPage(kind, 0, 0, 0, 0, nullptr, nullptr, nullptr, false), false);
+    const bool inner[4] = {false, true, true, false};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(book.setCurrentPage(i, false));
+        const LumoroToolBar::States s = LumoroToolBar::readStates(&book);
+        EXPECT_EQ(s.innerPage, inner[i]) << i;
+        EXPECT_FALSE(s.canUndo) << i; // pages without an undo controller
+        EXPECT_FALSE(s.canRedo) << i;
+    }
 }
 
 struct ShellCall {
