@@ -1065,3 +1065,37 @@ TEST_F(AlbumPage, PhotosPrintFromTheirEditedCopyCutByTheMask)
     EXPECT_EQ(flatAt(print, mid + quarter, cy), RGB(0, 0, 255)) << "cut away by the mask";
 }
 
+
+// Every cut and a spread of single-byte changes of a real record: the
+// reader answers false or throws the framework's error, and never crashes.
+TEST_F(AlbumPage, DamagedRecordsAreRefused)
+{
+    auto page = newPage(CAlbumPage::kCover, 200, 100, CString(), CString(), CString());
+    page->markerLabel = "ab";
+    QZ::BuffArc good;
+    ASSERT_TRUE(page->write(good));
+    const std::vector<uint8_t> bytes(good.data(), good.data() + good.size());
+    auto tryRead = [&](const std::vector<uint8_t> &data) {
+        QZ::BuffArc arc;
+        if (!data.empty())
+            arc.write(data.data(), int(data.size()));
+        arc.seek(0);
+        CAlbumPage back;
+        back.setBook(&book);
+        try {
+            return back.read(arc, "C:\\album\\") ? 1 : 0;
+        } catch (QZ::Err) {
+            return -1;
+        }
+    };
+    EXPECT_EQ(tryRead(bytes), 1);
+    for (size_t n = 0; n < bytes.size(); n += 1 + n / 64)
+        EXPECT_NE(tryRead(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n))), 1) << n;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::vector<uint8_t> changed = bytes;
+        changed[(seed >> 8) % changed.size()] ^= uint8_t(1u << ((seed >> 4) & 7));
+        tryRead(changed);
+    }
+}
