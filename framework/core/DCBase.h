@@ -48,6 +48,10 @@ public:
     // The same from 16-bit samples (each gives its high byte).
     virtual void drawRGBPlanes16(const TmpPoint<int> &position, const uint16_t *red, const uint16_t *green,
                                  const uint16_t *blue, int width, int height) = 0;
+    // A list of outline shapes at a scale, document origin at position, with
+    // a one-pixel pen of the colour (the drawing surface's shape drawing).
+    // Surfaces that draw no shapes keep this empty body.
+    virtual void drawPath(const Array<GStroke *> &, const TmpPoint<int> &, float, uint32_t) {}
 };
 
 } // namespace QZ
