@@ -24,8 +24,8 @@
 #include "framework/stroke/Unit.h"
 #include "platform/mfc/win32/Gdi.h"
 
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>

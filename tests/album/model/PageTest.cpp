@@ -16,9 +16,9 @@
 #include "framework/core/LittleEndian.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/display/cache/CacheView.h"
+#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Bitmap.h"
-#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Unit.h"
 #include "platform/mfc/win32/Gdi.h"
 #include "tests/support/TestPaths.h"
@@ -661,9 +661,8 @@ TEST_F(AlbumPage, SelectorParts)
         bool print;
         int sf, sl, df, dl;
     } cases[] = {
-        {0, 101, 51, false, 0, 101, 0, 51},  {2, 101, 51, false, 0, 50, 0, 25},
-        {3, 101, 51, false, 0, 50, 25, 25},  {4, 101, 51, false, 51, 51, 25, 26},
-        {4, 101, 51, true, 51, 51, 26, 26},  {5, 101, 51, true, 51, 51, 0, 26},
+        {0, 101, 51, false, 0, 101, 0, 51},  {2, 101, 51, false, 0, 50, 0, 25},  {3, 101, 51, false, 0, 50, 25, 25},
+        {4, 101, 51, false, 51, 51, 25, 26}, {4, 101, 51, true, 51, 51, 26, 26}, {5, 101, 51, true, 51, 51, 0, 26},
     };
     for (const Case &c : cases) {
         int sf, sl, df, dl;
@@ -684,9 +683,8 @@ TEST_F(AlbumPage, PrintPieces)
         int selector, span;
         bool split;
         int pieces;
-    } cases[] = {{0, 3999, true, 2},  {0, 4000, true, 3},  {0, 100, false, 2},  {2, 3999, true, 1},
-                 {2, 4000, true, 2},  {4, 3999, true, 2},  {5, 3998, true, 1},  {2, 1999, false, 1},
-                 {2, 2000, false, 2}, {3, 8000, true, 3}};
+    } cases[] = {{0, 3999, true, 2}, {0, 4000, true, 3}, {0, 100, false, 2},  {2, 3999, true, 1},  {2, 4000, true, 2},
+                 {4, 3999, true, 2}, {5, 3998, true, 1}, {2, 1999, false, 1}, {2, 2000, false, 2}, {3, 8000, true, 3}};
     for (const Case &c : cases)
         EXPECT_EQ(CAlbumPage::printPieces(c.selector, c.span, c.split), c.pieces) << c.selector << " " << c.span;
 }
@@ -1065,3 +1063,36 @@ TEST_F(AlbumPage, PhotosPrintFromTheirEditedCopyCutByTheMask)
     EXPECT_EQ(flatAt(print, mid + quarter, cy), RGB(0, 0, 255)) << "cut away by the mask";
 }
 
+// Every cut and a spread of single-byte changes of a real record: the
+// reader answers false or throws the framework's error, and never crashes.
+TEST_F(AlbumPage, DamagedRecordsAreRefused)
+{
+    auto page = newPage(CAlbumPage::kCover, 200, 100, CString(), CString(), CString());
+    page->markerLabel = "ab";
+    QZ::BuffArc good;
+    ASSERT_TRUE(page->write(good));
+    const std::vector<uint8_t> bytes(good.data(), good.data() + good.size());
+    auto tryRead = [&](const std::vector<uint8_t> &data) {
+        QZ::BuffArc arc;
+        if (!data.empty())
+            arc.write(data.data(), int(data.size()));
+        arc.seek(0);
+        CAlbumPage back;
+        back.setBook(&book);
+        try {
+            return back.read(arc, "C:\\album\\") ? 1 : 0;
+        } catch (QZ::Err) {
+            return -1;
+        }
+    };
+    EXPECT_EQ(tryRead(bytes), 1);
+    for (size_t n = 0; n < bytes.size(); n += 1 + n / 64)
+        EXPECT_NE(tryRead(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n))), 1) << n;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::vector<uint8_t> changed = bytes;
+        changed[(seed >> 8) % changed.size()] ^= uint8_t(1u << ((seed >> 4) & 7));
+        tryRead(changed);
+    }
+}
