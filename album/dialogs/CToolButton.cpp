@@ -1,4 +1,5 @@
 #include "album/dialogs/CToolButton.h"
+#include "album/model/win32/AlbumWindows.h"
 #include "controls/ControlSeam.h"
 
 IMPLEMENT_DYNAMIC(CToolButton, CButton)

@@ -1,6 +1,7 @@
 // The album book's files: the album data file (Bramwick.qza), the album info
 // file (Bramwick.INI) and a new album's whole folder.
 #include "album/model/AlbumBitmaps.h"
+#include "album/model/AlbumDataFrame.h"
 #include "album/model/AlbumWindowSide.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int kTitleBytes = 64;
-constexpr int32_t kVersion = 0x0100;
 
 // The progress display of one read or write, closed on every way out.
 class ProgressRun {
@@ -132,13 +132,33 @@ bool CAlbumBook::write(CArchive &archive)
 
 bool CAlbumBook::read(CArchive &archive)
 {
-    QZ::WARC arc(&archive);
-    uint8_t header[32], expected[32];
-    arc.readExact(header, sizeof header);
-    makeAlbumFileHeader("BRMW1", expected);
-    const int version = header[16] << 8 | header[17];
-    if (std::memcmp(header, expected, 16) != 0 || version > kVersion)
-        return false;
+    // The frame with this book's settings and pages, the progress display
+    // open from the first page to the last way out.
+    class Reader : public AlbumDataFrame {
+    public:
+        Reader(CAlbumBook &book, const CString &folder) : book(book), folder(folder) {}
+        bool readSettings(QZ::ARCBase &arc) override
+        {
+            clearPhotoFilesInUse(folder);
+            return book.settings.read(arc);
+        }
+        void beginPages(int count) override { progress.reset(new ProgressRun(count)); }
+        bool readPage(QZ::ARCBase &arc, int index) override
+        {
+            progress->page("%d ページを読み込み中", index);
+            std::unique_ptr<CAlbumPage> page(new CAlbumPage);
+            page->setBook(&book);
+            if (!page->read(arc, folder))
+                return false;
+            book.addPage(page.release(), false);
+            return true;
+        }
+        void endPages() override { progress->text("初期化中"); }
+
+        CAlbumBook &book;
+        const CString folder;
+        std::unique_ptr<ProgressRun> progress;
+    };
 
     const CString folder = settings.folderPath;
     const QZ::Array<CString> before = getPhotoFilesInUse(folder);
@@ -147,29 +167,11 @@ bool CAlbumBook::read(CArchive &archive)
     // which a release of the discarded book must not delete.
     return guardPhotoList(
         [&] {
-            clearPhotoFilesInUse(folder);
-            if (!settings.read(arc))
-                return false;
-            const int32_t n = arc.readInt32();
-            if (n < 3)
-                return false;
-            arc.readInt32(); // photo count
-            readStringField(arc); // representative photo
-            currentPage = arc.readInt32();
-
-            ProgressRun progress(n);
-            for (int i = 0; i < n; ++i) {
-                progress.page("%d ページを読み込み中", i);
-                std::unique_ptr<CAlbumPage> page(new CAlbumPage);
-                page->setBook(this);
-                if (!page->read(arc, folder))
-                    return false;
-                addPage(page.release(), false);
-            }
-            progress.text("初期化中");
-            if (!readRecordEnd(arc))
-                return false;
-            return true;
+            QZ::WARC arc(&archive);
+            Reader reader(*this, folder);
+            const bool ok = reader.read(arc);
+            currentPage = reader.currentPage;
+            return ok;
         },
         [&] { addPhotoFilesInUse(folder, before); });
 }

@@ -66,6 +66,17 @@ uint32_t systemTicks() { return GetTickCount(); }
 
 } // namespace
 
+bool CLumoroDoc::releaseClosing(CFile *file)
+{
+    try {
+        ReleaseFile(file, FALSE);
+    } catch (CException *e) {
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
 uint32_t (*CLumoroDoc::datedNameClock)() = nullptr;
 
 CLumoroDoc::CLumoroDoc() : savedFlag(0), book(nullptr), bookReplaced(false) {}
@@ -167,7 +178,6 @@ bool CLumoroDoc::adoptBook(CAlbumBook *loaded)
     }
     delete book;
     book = loaded;
-    savedFlag = 0;
     SetTitle(book->getTitle());
     return true;
 }
@@ -225,7 +235,6 @@ BOOL CLumoroDoc::OnOpenDocument(LPCSTR path)
             Serialize(archive);
             archive.Close();
         }
-        ReleaseFile(file, FALSE);
     } catch (CException *e) {
         ReleaseFile(file, TRUE);
         e->Delete();
@@ -237,6 +246,9 @@ BOOL CLumoroDoc::OnOpenDocument(LPCSTR path)
         ReleaseFile(file, TRUE);
         failed = true;
     }
+    // ReleaseFile deletes the file object also when closing it throws.
+    if (!failed)
+        failed = !releaseClosing(file);
     if (failed) {
         DeleteContents();
         ReportSaveLoadException(path, nullptr, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
@@ -266,7 +278,6 @@ BOOL CLumoroDoc::OnSaveDocument(LPCSTR path)
         Serialize(archive);
         archive.Flush();
         archive.Close();
-        ReleaseFile(file, FALSE);
     } catch (CException *e) {
         ReleaseFile(file, TRUE);
         e->Delete();
@@ -278,6 +289,8 @@ BOOL CLumoroDoc::OnSaveDocument(LPCSTR path)
         ReleaseFile(file, TRUE);
         failed = true;
     }
+    if (!failed)
+        failed = !releaseClosing(file);
     // Every file complete: the Parts pictures and the info file, then the
     // data file, go in place.
     if (failed || !pendingFiles.commit() ||

@@ -80,6 +80,8 @@ private:
     // Takes a book that was read: a saved new album being replaced is
     // settled first; false (the new book deleted) when that fails.
     bool adoptBook(CAlbumBook *loaded);
+    // Closes and releases the file; false when closing failed.
+    bool releaseClosing(CFile *file);
 
     CAlbumBook *book;
     StagedFiles pendingFiles; // the album's files of the save in progress

@@ -1,7 +1,14 @@
 #include "album/ui/CLumoroMainFrame.h"
 
+#include "album/dialogs/CDlgSplash.h"
 #include "album/dialogs/YDialogBase.h"
+#include "album/model/CAlbumBook.h"
+#include "album/model/CAlbumPage.h"
+#include "album/model/CLumoroDoc.h"
 #include "album/model/StateStore.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Undo.h"
 #include "album/ui/resource.h"
 
 #include <dbt.h>
@@ -27,6 +34,10 @@ ON_COMMAND(ID_TOOL_CHANGED, onToolChanged)
 ON_COMMAND(ID_COLOR_CHANGED, onColorChanged)
 ON_COMMAND(ID_LINEWIDTH_CHANGED, onLineWidthChanged)
 ON_NOTIFY(1, IDC_PAGE_LIST, onPageListClick)
+ON_COMMAND(ID_HELP_FINDER, CFrameWnd::OnHelpFinder)
+ON_COMMAND(ID_CONTEXT_HELP, CFrameWnd::OnContextHelp)
+ON_COMMAND(ID_HELP, CFrameWnd::OnHelp)
+ON_COMMAND(ID_DEFAULT_HELP, CFrameWnd::OnHelpFinder)
 END_MESSAGE_MAP()
 
 namespace {
@@ -52,7 +63,7 @@ void writeInt(uint8_t *p, int32_t v)
 
 void CLumoroMainFrame::setStateStore(StateStore *s) { placementStore = s; }
 
-CLumoroMainFrame::CLumoroMainFrame() = default;
+CLumoroMainFrame::CLumoroMainFrame() { m_nIDHelp = IDR_MAINFRAME; }
 
 CLumoroMainFrame::~CLumoroMainFrame()
 {
@@ -128,6 +139,12 @@ BOOL CLumoroMainFrame::PreCreateWindow(CREATESTRUCTA &cs)
         return FALSE;
     cs.lpszClass = kClassName;
     cs.style &= ~FWS_ADDTOTITLE;
+    // The frame shows no Windows menu: the menu bar control draws it. The
+    // template's frame loading hands its menu resource in.
+    if (cs.hMenu && !(cs.style & WS_CHILD)) {
+        ::DestroyMenu(cs.hMenu);
+        cs.hMenu = nullptr;
+    }
     const uint8_t *data = nullptr;
     int size = 0;
     if (StateStore *s = store())
@@ -141,6 +158,7 @@ int CLumoroMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
+    CDlgSplash::ShowSplash(this);
     if (!modeBar.Create(this, IDW_MODE_BAR) || !menuBar.Create(this, IDW_MENU_BAR) ||
         !toolBar.Create(this, IDW_TOOL_BAR))
         return -1;
@@ -244,19 +262,38 @@ BOOL CLumoroMainFrame::PreTranslateMessage(MSG *msg)
 
 void CLumoroMainFrame::OnUpdateFrameTitle(BOOL)
 {
+    // The document's name is never shown, only the album's title.
     CString title = "ケストロ・アルバム";
-    SetWindowText(title);
+    if (CAlbumBook *book = getBook())
+        if (!book->getTitle().IsEmpty())
+            title += " - " + book->getTitle();
+    CString shown;
+    GetWindowText(shown);
+    if (shown != title)
+        SetWindowText(title);
 }
 
-CLumoroDoc *CLumoroMainFrame::getAlbumDoc() { return nullptr; }
+CLumoroDoc *CLumoroMainFrame::getAlbumDoc()
+{
+    CDocument *doc = GetActiveDocument();
+    return doc ? dynamic_cast<CLumoroDoc *>(doc) : nullptr;
+}
 
-CAlbumBook *CLumoroMainFrame::getBook() { return nullptr; }
+CAlbumBook *CLumoroMainFrame::getBook()
+{
+    CLumoroDoc *doc = getAlbumDoc();
+    return doc ? doc->getBook() : nullptr;
+}
 
 bool CLumoroMainFrame::hasBook() { return getBook() != nullptr; }
 
-bool CLumoroMainFrame::bookInPrintPreview() { return false; }
+bool CLumoroMainFrame::bookInPrintPreview()
+{
+    CAlbumBook *book = getBook();
+    return book && book->isPreviewMode();
+}
 
-YCmdBase *CLumoroMainFrame::makeTool() { return mainPanel ? mainPanel->makeTool() : nullptr; }
+QZ::Pinsel::Cmd *CLumoroMainFrame::makeTool() { return mainPanel ? mainPanel->makeTool() : nullptr; }
 
 void CLumoroMainFrame::setGridSpacingX(float spacing) { gridSpacingX = spacing; }
 void CLumoroMainFrame::setGridSpacingY(float spacing) { gridSpacingY = spacing; }
@@ -328,7 +365,53 @@ bool CLumoroMainFrame::formatReadout(int kind, const char *name, double x, doubl
     }
 }
 
-void CLumoroMainFrame::updateStatusTexts() { statusTexts[0][0] = '\0'; }
+void CLumoroMainFrame::updateStatusTexts()
+{
+    statusTexts[0][0] = '\0';
+    CAlbumBook *book = getBook();
+    if (!book)
+        return;
+    const int count = book->readouts.count < 4 ? book->readouts.count : 4;
+    for (int i = 0; i < count; ++i) {
+        const QZ::PinselInfo *info = book->readouts[i];
+        if (!info)
+            continue;
+        // The host keeps no changed flag: a readout not seen before counts
+        // as changed, and the kinds that stay changed are formatted again
+        // on every pass.
+        if (info == shownReadouts[i] && !readoutChanged[i])
+            continue;
+        shownReadouts[i] = info;
+        const int kind = info->kind();
+        double x = 0, y = 0;
+        uint16_t rgb[3] = {0, 0, 0};
+        if (kind == 1) {
+            const auto *c = static_cast<const QZ::Pinsel::InfoRGB *>(info);
+            rgb[0] = c->red;
+            rgb[1] = c->green;
+            rgb[2] = c->blue;
+        } else if ((kind >= 4 && kind <= 11) || kind == 13) {
+            const auto *p = static_cast<const QZ::Pinsel::InfoPoint *>(info);
+            x = p->x;
+            y = p->y;
+        } else if (kind == 12 || kind == 14 || kind == 15) {
+            x = static_cast<const QZ::Pinsel::InfoValue<12> *>(info)->value;
+        }
+        int changed = readoutChanged[i];
+        char text[kStatusTextChars];
+        const char *name = info->label() ? info->label() : "";
+        if (!formatReadout(kind, name, x, y, rgb, text, kStatusTextChars, changed)) {
+            if (statusBar.m_hWnd)
+                statusBar.setPane(i, statusTexts[i + 1], kDefaultPaneWidth);
+            continue;
+        }
+        readoutChanged[i] = changed;
+        std::memcpy(statusTexts[i + 1], text, sizeof text);
+        const int width = kind == -1 ? kDefaultPaneWidth : 6 * static_cast<int>(std::strlen(text));
+        if (statusBar.m_hWnd)
+            statusBar.setPane(i, statusTexts[i + 1], width);
+    }
+}
 
 void CLumoroMainFrame::onPartsPalette()
 {
@@ -356,14 +439,71 @@ void CLumoroMainFrame::onUpdateRulers(CCmdUI *ui)
     ui->SetCheck(rulerHor.m_hWnd && (rulerHor.GetStyle() & WS_VISIBLE) ? 1 : 0);
 }
 
-void CLumoroMainFrame::onCloseAlbum() { PostMessage(WM_COMMAND, ID_FILE_NEW); }
+void CLumoroMainFrame::onCloseAlbum()
+{
+    if (!bookInPrintPreview())
+        PostMessage(WM_COMMAND, ID_FILE_NEW);
+}
 
-void CLumoroMainFrame::onUpdateCloseAlbum(CCmdUI *ui) { ui->Enable(TRUE); }
+void CLumoroMainFrame::onUpdateCloseAlbum(CCmdUI *ui) { ui->Enable(!bookInPrintPreview()); }
 
-void CLumoroMainFrame::onToolChanged() {}
+void CLumoroMainFrame::onToolChanged()
+{
+    if (CAlbumBook *book = getBook())
+        if (QZ::Pinsel::Cmd *tool = makeTool())
+            book->setTool(tool);
+}
 
-void CLumoroMainFrame::onColorChanged() {}
+void CLumoroMainFrame::onColorChanged() { applyToSelection(false); }
 
-void CLumoroMainFrame::onLineWidthChanged() {}
+void CLumoroMainFrame::onLineWidthChanged() { applyToSelection(true); }
 
-void CLumoroMainFrame::onPageListClick(NMHDR *, LRESULT *result) { *result = 0; }
+void CLumoroMainFrame::applyToSelection(bool lineWidth)
+{
+    CAlbumBook *book = getBook();
+    if (!book)
+        return;
+    if (QZ::Pinsel::Cmd *tool = makeTool())
+        book->setTool(tool);
+    QZ::FStroke::Drafter &drafter = book->drafter;
+    QZ::FStroke::Basis *basis = drafter.basis;
+    if (!basis || !mainPanel)
+        return;
+    QZ::FStroke::AttrColor *attr = basis->activeColor(true);
+    if (!attr)
+        return;
+    CPanelColor &panel = mainPanel->colorPanel();
+    if (lineWidth) {
+        attr->mask = QZ::FStroke::AttrColor::MaskPenExtent1 | QZ::FStroke::AttrColor::MaskPenExtent2;
+        attr->penExtent1 = attr->penExtent2 = panel.getLineWidth() * 0.5f;
+    } else {
+        QZ::FColor colour;
+        colour.kind = 2;
+        const QZ::WRGBColor c = panel.getColor();
+        colour.red = c.red;
+        colour.green = c.green;
+        colour.blue = c.blue;
+        colour.extra = 0xFFFF;
+        delete attr->lineCat;
+        attr->lineCat = new QZ::FStroke::CatColor(colour);
+        attr->mask = QZ::FStroke::AttrColor::MaskLine | QZ::FStroke::AttrColor::MaskOpacity;
+        attr->opacity = static_cast<float>(panel.getOpacity()) / 65535.0f;
+    }
+    drafter.beginUndo(book->getCurrentPage());
+    drafter.addUndo(basis->setActiveColor(attr, true, true));
+    drafter.endUndo();
+    delete attr;
+}
+
+void CLumoroMainFrame::onPageListClick(NMHDR *header, LRESULT *result)
+{
+    *result = 0;
+    CLumoroDoc *doc = getAlbumDoc();
+    CAlbumBook *book = doc ? doc->getBook() : nullptr;
+    if (!book)
+        return;
+    int32_t index = 0;
+    std::memcpy(&index, reinterpret_cast<const uint8_t *>(header) + sizeof(NMHDR), sizeof index);
+    book->setCurrentPage(index, true);
+    doc->UpdateAllViews(nullptr, 1, nullptr);
+}

@@ -17,10 +17,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/tools/Pinsel.h"
+
 class CLumoroDoc;
 class CAlbumBook;
 class StateStore;
-class YCmdBase;
 
 class CLumoroMainFrame : public CFrameWnd, public FMenuBarCtrl::Host {
     DECLARE_DYNCREATE(CLumoroMainFrame)
@@ -31,6 +32,7 @@ public:
     static constexpr int kPathField = 260;
     static constexpr int kStatusTexts = 6;
     static constexpr int kStatusTextChars = 128;
+    static constexpr int kDefaultPaneWidth = 138;
 
     CLumoroMainFrame();
     ~CLumoroMainFrame() override;
@@ -49,8 +51,9 @@ public:
     virtual bool hasBook();
     virtual bool bookInPrintPreview();
     // A new drawing command for the tool of the command panel with the
-    // colour panel's colour, opacity and width; none without a main panel.
-    YCmdBase *makeTool();
+    // colour panel's colour, opacity and width; none without a main panel
+    // or while the panel's tools build no command.
+    QZ::Pinsel::Cmd *makeTool();
 
     void setGridSpacingX(float spacing);
     void setGridSpacingY(float spacing);
@@ -125,5 +128,11 @@ protected:
     void onColorChanged();
     void onLineWidthChanged();
     void onPageListClick(NMHDR *header, LRESULT *result);
+    // Colour and opacity (or both half-widths) of the panel onto the vector
+    // selection, as one undo step of the current page.
+    void applyToSelection(bool lineWidth);
+
+    const void *shownReadouts[4] = {};
+    int readoutChanged[4] = {};
     DECLARE_MESSAGE_MAP()
 };

@@ -39,7 +39,12 @@ CLumoroView::CLumoroView() = default;
 
 CLumoroView::~CLumoroView() { delete shelf; }
 
-LumoroViewSite *CLumoroView::site() const { return siteOverride ? siteOverride : defaultSite; }
+LumoroViewSite *CLumoroView::site() const
+{
+    if (siteOverride)
+        return siteOverride;
+    return defaultSite ? defaultSite : &docSite;
+}
 
 void CLumoroView::setDefaultSite(LumoroViewSite *s) { defaultSite = s; }
 

@@ -4,6 +4,7 @@
 // mouse and keys go at page coordinates to the album book, dropped image
 // files into the page's photo frames. While no album is open the bookshelf
 // child covers it.
+#include "album/ui/LumoroDocViewSite.h"
 #include "album/ui/LumoroViewSite.h"
 #include "album/ui/ViewLayout.h"
 #include "platform/mfc/win32/AfxWin.h"
@@ -33,7 +34,8 @@ public:
     void OnDraw(CDC *dc) override;
 
     // The site the view reaches its document, book and frame through (not
-    // owned); none gives the process-wide one installed with setDefaultSite.
+    // owned); none gives the process-wide one installed with setDefaultSite,
+    // and without that the view's own over its document.
     void setSite(LumoroViewSite *site) { siteOverride = site; }
     LumoroViewSite *site() const;
     static void setDefaultSite(LumoroViewSite *site);
@@ -116,4 +118,5 @@ private:
     void scrollAxisMessage(int bar, UINT code, UINT pos);
     static LumoroViewSite *defaultSite;
     LumoroViewSite *siteOverride = nullptr;
+    mutable LumoroDocViewSite docSite{this};
 };

@@ -1,6 +1,9 @@
 #include "album/ui/LumoroMainPanel.h"
 
+#include "album/model/CLumoroApp.h"
+#include "album/model/LumoroHost.h"
 #include "album/ui/BarHelpers_p.h"
+#include "album/ui/CCtrlAlbumPageList.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/resource.h"
 
@@ -19,7 +22,6 @@ ON_BN_CLICKED(LumoroMainPanel::kThumbTab, onThumbTab)
 END_MESSAGE_MAP()
 
 int LumoroMainPanel::lastHeight = 0;
-bool (*LumoroMainPanel::previousSettingsComplete)() = nullptr;
 
 namespace {
 void show(CWnd &w, BOOL on)
@@ -28,35 +30,6 @@ void show(CWnd &w, BOOL on)
         return;
     w.ShowWindow(on ? SW_SHOW : SW_HIDE);
     w.EnableWindow(on);
-}
-
-// A box of the start page: the top cap at the top left, the bottom cap
-// ending at the bottom, the middle bitmap's first row stretched between
-// them at the top cap's width.
-void drawBox(HDC dc, int x, int top, int bottom, UINT topCap, UINT middle, UINT bottomCap)
-{
-    HINSTANCE res = AfxGetResourceHandle();
-    HBITMAP t = ::LoadBitmapA(res, MAKEINTRESOURCEA(topCap));
-    HBITMAP m = ::LoadBitmapA(res, MAKEINTRESOURCEA(middle));
-    HBITMAP b = ::LoadBitmapA(res, MAKEINTRESOURCEA(bottomCap));
-    BITMAP bt{}, bm{}, bb{};
-    if (t && m && b && ::GetObjectA(t, sizeof bt, &bt) && ::GetObjectA(m, sizeof bm, &bm) &&
-        ::GetObjectA(b, sizeof bb, &bb)) {
-        HDC mem = ::CreateCompatibleDC(dc);
-        HGDIOBJ old = ::SelectObject(mem, t);
-        ::BitBlt(dc, x, top, bt.bmWidth, bt.bmHeight, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, m);
-        const int midTop = top + bt.bmHeight, midBottom = bottom - bb.bmHeight;
-        if (midBottom > midTop)
-            ::StretchBlt(dc, x, midTop, bt.bmWidth, midBottom - midTop, mem, 0, 0, bm.bmWidth, 1, SRCCOPY);
-        ::SelectObject(mem, b);
-        ::BitBlt(dc, x, bottom - bb.bmHeight, bb.bmWidth, bb.bmHeight, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
-    }
-    for (HBITMAP h : {t, m, b})
-        if (h)
-            ::DeleteObject(h);
 }
 } // namespace
 
@@ -110,12 +83,12 @@ int LumoroMainPanel::OnCreate(LPCREATESTRUCT cs)
     thumbTab.setToggleStyle(TRUE);
     drawTab.setSelected(showPageList == 0);
     thumbTab.setSelected(showPageList == 1);
-    // The page list comes with the album view; until then a plain child
-    // holds its place.
-    ownedPageList = std::make_unique<CWnd>();
-    if (!ownedPageList->CreateEx(WS_EX_CLIENTEDGE, "Static", "", WS_CHILD | WS_DISABLED, CRect(0, 31, 200, 200), this,
-                                 kPageList))
+    auto list = std::make_unique<CCtrlAlbumPageList>();
+    if (!list->Create(CRect(0, 31, 200, 200), this, kPageList))
         return -1;
+    list->ShowWindow(SW_HIDE);
+    albumPageList = list.get();
+    ownedPageList = std::move(list);
     pageListWnd = ownedPageList.get();
     if (!command.CreatePanel(CRect(0, 31, 227, 76), this) || !option.CreatePanel(CRect(0, 79, 227, 136), this) ||
         !color.CreatePanel(CRect(0, 139, 227, 327), this))
@@ -170,21 +143,36 @@ void LumoroMainPanel::OnUpdateCmdUI(CFrameWnd *target, BOOL)
         }
         Invalidate();
     }
+    if (frame->mode == 1 && albumPageList && albumPageList->m_hWnd)
+        albumPageList->idleRefresh();
 }
 
 int LumoroMainPanel::currentToolKind() const { return command.toolKind(); }
 
-YCmdBase *LumoroMainPanel::makeTool() { return nullptr; }
+QZ::Pinsel::Cmd *LumoroMainPanel::makeTool() { return nullptr; }
 
-int LumoroMainPanel::pageListHitTest(CPoint) { return -1; }
+int LumoroMainPanel::pageListHitTest(CPoint screenPoint)
+{
+    if (!albumPageList || !albumPageList->m_hWnd)
+        return -1;
+    albumPageList->ScreenToClient(&screenPoint);
+    return albumPageList->HitTest(screenPoint.x, screenPoint.y);
+}
 
 void LumoroMainPanel::updateFromBook(CAlbumBook *)
 {
     const CLumoroMainFrame *frame = LumoroBars::albumFrame(this);
     if (reopen && reopen->m_hWnd)
         reopen->EnableWindow(frame && !frame->lastAlbumPath.IsEmpty());
+    // The wizard's remembered choices, read without showing it: the previous
+    // settings are reusable only when all five paths are there.
+    NewAlbumChoices choices;
+    LumoroDialogHost *dialogs = LumoroDialogHost::installed();
+    const bool complete = dialogs && dialogs->rememberedNewAlbumChoices(choices) && !choices.coverTexture.IsEmpty() &&
+                          !choices.innerTemplate.IsEmpty() && !choices.innerTexture.IsEmpty() &&
+                          !choices.backTexture.IsEmpty() && !choices.spineImage.IsEmpty();
     if (previous && previous->m_hWnd)
-        previous->EnableWindow(previousSettingsComplete && previousSettingsComplete());
+        previous->EnableWindow(complete);
 }
 
 void LumoroMainPanel::onNewAlbum()
@@ -256,8 +244,8 @@ BOOL LumoroMainPanel::OnEraseBkgnd(CDC *cdc)
     cdc->FillSolidRect(&rest, kFace);
     const CLumoroMainFrame *frame = albumFrame(this);
     if (!frame || frame->mode == 0) {
-        drawBox(dc, 10, 10, 131, 299, 297, 298);
-        drawBox(dc, 10, 140, 215, 302, 297, 298);
+        drawBarBackground(cdc, 299, 297, 298, 10, 10, 131);
+        drawBarBackground(cdc, 302, 297, 298, 10, 140, 215);
     } else {
         hline(dc, 0, 226, 25, kBevelDark);
         hline(dc, 0, 226, 26, RGB(255, 255, 255));

@@ -7,13 +7,13 @@
 #include "album/ui/CPanelColor.h"
 #include "album/ui/CPanelCommand.h"
 #include "album/ui/CPanelOption.h"
+#include "framework/tools/Pinsel.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <memory>
 
 class CAlbumBook;
 class CCtrlAlbumPageList;
-class YCmdBase;
 
 class LumoroMainPanel : public CControlBar {
     DECLARE_DYNAMIC(LumoroMainPanel)
@@ -33,7 +33,8 @@ public:
     CPanelOption &optionPanel() { return option; }
     CPanelColor &colorPanel() { return color; }
     int currentToolKind() const;
-    YCmdBase *makeTool();
+    // None while the panel's tools build no command.
+    QZ::Pinsel::Cmd *makeTool();
     int pageListHitTest(CPoint screenPoint);
     void updateFromBook(CAlbumBook *book);
 
@@ -46,11 +47,6 @@ public:
 
     // The tallest height seen, shared by all main panels.
     static int lastHeight;
-
-    // Whether the previous new-album settings are complete (the wizard's
-    // five saved paths); the application installs the test, since the
-    // wizard is not this library's.
-    static bool (*previousSettingsComplete)();
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);
@@ -70,6 +66,7 @@ protected:
     CToolButton drawTab, thumbTab;
     CWnd *pageListWnd = nullptr;
     std::unique_ptr<CWnd> ownedPageList;
+    CCtrlAlbumPageList *albumPageList = nullptr;
     CPanelCommand command;
     CPanelOption option;
     CPanelColor color;

@@ -1,5 +1,8 @@
 #include "album/ui/LumoroToolBar.h"
 
+#include "album/model/CAlbumBook.h"
+#include "album/model/CAlbumPage.h"
+#include "framework/stroke/Basis.h"
 #include "album/ui/BarHelpers_p.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/resource.h"
@@ -25,7 +28,6 @@ const LumoroToolBar::ButtonSpec LumoroToolBar::kSpecs[kButtons] = {
     {1077, "Lineup", {624, 13, 683, 44}, 32839, 32839}, {1078, "Fit", {686, 13, 785, 44}, 32788, 32788},
 };
 
-void (*LumoroToolBar::readStates)(CAlbumBook *, States &) = nullptr;
 HINSTANCE(WINAPI *LumoroToolBar::shellExecute)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) = ::ShellExecuteA;
 
 CToolButton &LumoroToolBar::button(UINT id)
@@ -86,12 +88,26 @@ void LumoroToolBar::OnUpdateCmdUI(CFrameWnd *target, BOOL)
     CLumoroMainFrame *frame = dynamic_cast<CLumoroMainFrame *>(target);
     if (!frame)
         return;
-    States s;
-    CAlbumBook *book = frame->getBook();
-    if (book && readStates)
-        readStates(book, s);
+    States s = readStates(frame->getBook());
     s.partsPaletteVisible = frame->partsPalette.m_hWnd && frame->partsPalette.IsWindowVisible();
     applyStates(s);
+}
+
+LumoroToolBar::States LumoroToolBar::readStates(CAlbumBook *book)
+{
+    States s;
+    if (!book)
+        return s;
+    const int index = book->getCurrentPageIndex();
+    s.innerPage = index > 0 && index < book->getPageCount() - 1;
+    if (CAlbumPage *page = book->getCurrentPage()) {
+        s.canUndo = page->canUndo();
+        s.canRedo = page->canRedo();
+    }
+    s.pathCommand = book->isPathCommand();
+    if (const QZ::FStroke::Basis *basis = book->drafter.basis)
+        s.wholeUnitsSelected = basis->guideUnits.count > 0 || basis->guidePointUnits.count > 0;
+    return s;
 }
 
 BOOL LumoroToolBar::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -31,9 +31,10 @@ public:
         bool canArrange = false, canModify = false;
         bool partsPaletteVisible = false;
     };
-    // The application installs how the states are read from the book; none
-    // gives every book-dependent state off.
-    static void (*readStates)(CAlbumBook *book, States &out);
+    // The states of the book (every book-dependent state off without one).
+    // The clipboard tests and the selection's arrange and modify tests are
+    // not offered by the tool host and drafter yet, so those stay off.
+    static States readStates(CAlbumBook *book);
 
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     void OnUpdateCmdUI(CFrameWnd *target, BOOL disableIfNoHandler) override;
