@@ -3,7 +3,7 @@
 // copy of the widths), the mouse tracking by the pop-up's timer and the
 // close on a click outside, which notifies nothing and deletes the pop-up.
 #include "album/dialogs/YPopColorSelect.h"
-#include "controls/ControlSeam.h"
+#include "tests/album/dialogs/KeepingSeam.h"
 #include "tests/album/ui/PanelTestFrame.h"
 
 #include <gtest/gtest.h>
@@ -34,28 +34,7 @@ public:
     std::vector<Note> notes;
 };
 
-class Seam : public FControlSeam {
-public:
-    Seam() { previous_ = install(this); }
-    ~Seam() override { install(previous_); }
-    UINT_PTR setTimer(HWND, UINT_PTR id, UINT ms) override
-    {
-        started.push_back(ms);
-        return id;
-    }
-    BOOL killTimer(HWND, UINT_PTR) override
-    {
-        ++killed;
-        return TRUE;
-    }
-    POINT cursorPos() override { return cursor; }
-    std::vector<UINT> started;
-    int killed = 0;
-    POINT cursor = {0, 0};
-
-private:
-    FControlSeam *previous_;
-};
+using Seam = QZTest::KeepingSeam;
 
 QZ::Array<QZ::WRGBColor> colours(int n)
 {

@@ -2,7 +2,7 @@
 // from the drawn strip), hover by its timer, clicks only for a release over
 // the button, the toggle, and the focus handed back to the main window.
 #include "album/dialogs/CToolButton.h"
-#include "controls/ControlSeam.h"
+#include "tests/album/dialogs/KeepingSeam.h"
 #include "tests/album/ui/PanelTestFrame.h"
 
 #include <gtest/gtest.h>
@@ -30,28 +30,7 @@ public:
     std::vector<UINT> clicks;
 };
 
-class Seam : public FControlSeam {
-public:
-    Seam() { previous_ = install(this); }
-    ~Seam() override { install(previous_); }
-    UINT_PTR setTimer(HWND, UINT_PTR id, UINT ms) override
-    {
-        started.push_back(ms);
-        return id;
-    }
-    BOOL killTimer(HWND, UINT_PTR) override
-    {
-        ++killed;
-        return TRUE;
-    }
-    POINT cursorPos() override { return cursor; }
-    std::vector<UINT> started;
-    int killed = 0;
-    POINT cursor = {0, 0};
-
-private:
-    FControlSeam *previous_;
-};
+using Seam = QZTest::KeepingSeam;
 
 struct FrameCase {
     bool disabled, grey, hover, pressed, selected;
