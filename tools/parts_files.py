@@ -18,6 +18,17 @@ counting the NUL, 0 for none), a string count; then per plane a presence
 byte, the alpha and clip mask presence bytes, two blob lists (count 0), the
 child count and a closing empty block.
 
+Page record (page1.rec, a 300 x 200 cover, and page2.rec, an inner page,
+both without pictures, photos or template, marker label "m"): int32 kind and
+two reserved words, three strings (int32 length counting the NUL, bytes),
+a reserved pair, width and height, the texture code (2 for a cover, else 1
+with a QZF stream of the 64 x 64 tile), the binding code (2 for an inner
+page, else 1 with the 64 x 64 tile), vector code 1 and the vector layer as a
+QZF stream of major version 2 with a thumbnail, panel code 0, photo count
+0, marker flag, label, three colour words, then 0, 0, -1, 0, 0, -1. The
+streams' main chunks run to their end chunk, so they are found by their
+header here.
+
 QZF stream: a 32-byte header ("Morlang\\0qzf\\0...", major version byte at
 16), chunks of int32 type and size: 0 thumbnail (kind, width, height, then
 its record; size counts from the kind), 1 main (size -1, kind, width,
@@ -106,6 +117,58 @@ def check_qzb(path, width, height, alpha):
         fail("%s: node not visible" % path)
 
 
+def check_stream(data, at, what, width, height):
+    if data[at:at + 16] != QZF_MAGIC or data[at + 16] != 2:
+        fail("%s: no QZF stream of major version 2 at %d" % (what, at))
+    at += 32
+    ctype, size = struct.unpack_from("<ii", data, at)
+    if ctype != 0:
+        fail("%s: no thumbnail chunk" % what)
+    kind, tw, th = struct.unpack_from("<3i", data, at + 8)
+    if not (0 < tw <= 128 and 0 < th <= 128):
+        fail("%s: thumbnail %dx%d" % (what, tw, th))
+    at += 8 + size
+    ctype, size = struct.unpack_from("<ii", data, at)
+    kind, w, h = struct.unpack_from("<3i", data, at + 8)
+    if ctype != 1 or size != -1 or (kind, w, h) != (8, width, height):
+        fail("%s: main chunk %r" % (what, (ctype, size, kind, w, h)))
+
+
+def check_page(path, kind):
+    data = open(path, "rb").read()
+    at = 0
+
+    def ints(n):
+        nonlocal at
+        v = struct.unpack_from("<%di" % n, data, at)
+        at += 4 * n
+        return v
+
+    if ints(3) != (kind, 0, 0):
+        fail("%s: head" % path)
+    for _ in range(3):
+        (n,) = ints(1)
+        if n != 1 or data[at] != 0:
+            fail("%s: a path that is not the empty text" % path)
+        at += n
+    if ints(5) != (0, 0, 300, 200, 2 if kind != 2 else 1):
+        fail("%s: size or texture code" % path)
+    streams = [i for i in range(len(data)) if data.startswith(QZF_MAGIC, i)]
+    if len(streams) != 2 or streams[0] != (at if kind == 2 else at + 4):
+        fail("%s: streams at %r" % (path, streams))
+    check_stream(data, streams[0], path + " tile", 64, 64)
+    check_stream(data, streams[1], path + " vector layer", 300, 200)
+    (code,) = struct.unpack_from("<i", data, streams[1] - 4)
+    if code != 1 or struct.unpack_from("<i", data, streams[0] - 4)[0] != 1:
+        fail("%s: stream codes" % path)
+    tail = struct.pack("<iii", 0, 0, 0) + struct.pack("<i", 2) + b"m\0" + struct.pack("<3i", 65535, 65535, 0)
+    tail += struct.pack("<6i", 0, 0, -1, 0, 0, -1)
+    if not data.endswith(tail) or not data[:-len(tail)].endswith(struct.pack("<ii", 255, 0)):
+        fail("%s: record end" % path)
+    if kind != 2 and struct.unpack_from("<i", data, streams[0] - 8)[0] != 2:
+        fail("%s: cover texture code" % path)
+
+
 def check(folder):
     expect = {}
     for line in open(folder + "/expect.txt"):
@@ -115,6 +178,8 @@ def check(folder):
     check_qzf(folder + "/picture.qzf", 1, w, h, (tw, th))
     w, h = expect["part.qzb"]
     check_qzb(folder + "/part.qzb", w, h, True)
+    check_page(folder + "/page1.rec", 1)
+    check_page(folder + "/page2.rec", 2)
     print("parts_files: ok")
 
 

@@ -20,17 +20,7 @@ void writePath(QZ::ARCBase &archive, const CString &path, int components)
     writeStringField(archive, CAlbumBookInfo::keepLastComponents(path, components));
 }
 
-CString readPath(QZ::ARCBase &archive) { return readStringField(archive); }
-
 } // namespace
-
-CAlbumBookInfo::CAlbumBookInfo()
-    : pageWidth(0), pageHeight(0), coverTextureOption(0), innerTextureOption(0), backTextureOption(0),
-      spineOption(0), titleColour(0xFFFF00), photoResolution(320), reserved{100, 0, 1, 2, 3}
-{
-}
-
-CAlbumBookInfo::~CAlbumBookInfo() = default;
 
 CString CAlbumBookInfo::keepLastComponents(const CString &path, int n)
 {
@@ -121,34 +111,7 @@ bool CAlbumBookInfo::write(QZ::ARCBase &archive) const
 
 bool CAlbumBookInfo::read(QZ::ARCBase &archive)
 {
-    char field[kTitleBytes + 1];
-    archive.readExact(field, kTitleBytes);
-    field[kTitleBytes] = '\0';
-    title = field;
-    pageWidth = archive.readInt32();
-    pageHeight = archive.readInt32();
-    archive.readInt32(); // the constant 100
-    coverTextureOption = archive.readInt32();
-    coverTexture = readPath(archive);
-    coverBinding = readPath(archive);
-    coverTemplate = readPath(archive);
-    innerTextureOption = archive.readInt32();
-    innerTexture = readPath(archive);
-    innerBinding = readPath(archive);
-    innerTemplate = readPath(archive);
-    backTextureOption = archive.readInt32();
-    backTexture = readPath(archive);
-    backBinding = readPath(archive);
-    backTemplate = readPath(archive);
-    spineOption = archive.readInt32();
-    spineImage = readPath(archive);
-    spineSecondPath = readPath(archive);
-    spineThirdPath = readPath(archive);
-    titleColour = archive.readInt32();
-    photoResolution = archive.readInt32();
-    for (int32_t &v : reserved)
-        v = archive.readInt32();
-    if (!readRecordEnd(archive))
+    if (!readRecord(archive))
         return false;
 
     CString *paths[] = {&coverTexture, &coverBinding, &coverTemplate, &innerTexture, &innerBinding, &innerTemplate,

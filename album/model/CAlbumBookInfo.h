@@ -25,6 +25,9 @@ public:
     // a leading separator or a ".." component). Short data throws
     // QZ::ErrBadData from the archive; file errors pass through.
     bool read(QZ::ARCBase &archive);
+    // The record's fields as stored, without the path checks: false for a
+    // bad reserved pair or end marker; short data throws QZ::ErrBadData.
+    bool readRecord(QZ::ARCBase &archive);
 
     // The last n components of a path (the whole path when it has fewer).
     static CString keepLastComponents(const CString &path, int n);

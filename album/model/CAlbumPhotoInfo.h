@@ -2,13 +2,15 @@
 // A photo placed in an album: where it came from, and the copies of its
 // files the album keeps in its own folder (the picture, an optional edited
 // picture, an optional clip mask). Photo cells refer to their record by id.
+#include "framework/core/Array.h"
 #include "platform/mfc/String.h"
 
 #include <cstdint>
 
 namespace QZ {
 class ARCBase;
-}
+class FBitmap;
+} // namespace QZ
 
 class CAlbumPhotoInfo {
 public:
@@ -34,6 +36,11 @@ public:
     // library exception; nothing is registered then.
     bool read(QZ::ARCBase &archive, const CString &folder);
     bool write(QZ::ARCBase &archive);
+
+    // The full-size picture for output (the edited copy, else the picture
+    // copy), cut out by the mask copy when there is one; a new RGB bitmap
+    // the caller owns, none when no picture loads.
+    QZ::FBitmap *loadOutputPicture() const;
 
     const CString &getSourcePath() const { return sourcePath; }
     CString getOriginalPath(bool withFolder) const { return withAlbumFolder(pictureName, withFolder); }
@@ -81,3 +88,10 @@ bool isPhotoFileInUse(const CString &folder, const CString &name);
 void clearPhotoFilesInUse(const CString &folder);
 // Frees every list (at exit).
 void clearAllPhotoFilesInUse();
+// A copy of one album folder's list, and the list put back from such a copy
+// (after a failed read or write of the folder's data file, so that the list
+// names the files of the data file on disk again).
+QZ::Array<CString> getPhotoFilesInUse(const CString &folder);
+void restorePhotoFilesInUse(const CString &folder, const QZ::Array<CString> &names);
+// Adds the names that are not listed yet.
+void addPhotoFilesInUse(const CString &folder, const QZ::Array<CString> &names);

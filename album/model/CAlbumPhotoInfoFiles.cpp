@@ -3,12 +3,22 @@
 #include "album/model/CAlbumPhotoInfo.h"
 
 #include "album/model/AlbumFiles.h"
+#include "album/model/AlbumBitmaps.h"
 #include "album/model/AlbumHelpers.h"
+#include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/base/MaskList.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/imageio/YImageAccess.h"
+#include "framework/core/Err.h"
+#include "framework/core/PlaneValues.h"
+#include "platform/mfc/Exception.h"
 #include "framework/core/Array.h"
 
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shlwapi.h>
+
+#include <memory>
 
 namespace {
 
@@ -71,6 +81,25 @@ void clearPhotoFilesInUse(const CString &folder)
 {
     if (FolderFiles *list = findList(folder, false))
         list->names.removeAll();
+}
+
+QZ::Array<CString> getPhotoFilesInUse(const CString &folder)
+{
+    FolderFiles *list = findList(folder, false);
+    return list ? list->names : QZ::Array<CString>();
+}
+
+void restorePhotoFilesInUse(const CString &folder, const QZ::Array<CString> &names)
+{
+    clearPhotoFilesInUse(folder);
+    addPhotoFilesInUse(folder, names);
+}
+
+void addPhotoFilesInUse(const CString &folder, const QZ::Array<CString> &names)
+{
+    for (int i = 0; i < names.count; ++i)
+        if (!isPhotoFileInUse(folder, names[i]))
+            registerPhotoFile(folder, names[i]);
 }
 
 void clearAllPhotoFilesInUse()
@@ -142,4 +171,41 @@ CAlbumPhotoInfo *CAlbumPhotoInfo::copyToFolder(const CString &folder) const
     if (!maskName.IsEmpty())
         copyIntoFolder(albumFolder + maskName, folder, copy->maskName, false, true);
     return copy;
+}
+
+QZ::FBitmap *CAlbumPhotoInfo::loadOutputPicture() const
+{
+    try {
+        std::unique_ptr<QZ::FBitmap> picture;
+        const CString edited = getEditedPath(true);
+        if (!editedName.IsEmpty())
+            picture.reset(YImageAccess::loadImage(edited, true, 0));
+        if (!picture && !pictureName.IsEmpty())
+            picture.reset(YImageAccess::loadImage(getOriginalPath(true), true, 0));
+        if (!picture || maskName.IsEmpty())
+            return picture.release();
+        std::unique_ptr<QZ::FBitmap> mask(YImageAccess::loadImage(getMaskPath(true), true, 0));
+        if (!mask)
+            return picture.release();
+        if (!picture->getClipMask())
+            picture->createClipMask(0, 8);
+        QZ::FBitmap *clip = picture->getClipMask();
+        if (!clip)
+            return picture.release();
+        QZ::PlaneValues zero;
+        zero.add(0);
+        clip->fill(zero, 0);
+        QZ::MaskList none;
+        clip->composeFrom(QZ::BlitParam(1, -1, 0, nullptr, 0, 0), mask.get(), none, false, false, nullptr, nullptr);
+        mask.reset();
+        std::unique_ptr<QZ::FBitmap> cut(newBitmapRGB(picture->width, picture->height, true, false, 8));
+        if (!cut)
+            return picture.release();
+        cut->composeFrom(QZ::BlitParam(1, -1, 0, nullptr, 0, 0), picture.get(), none, true, false, nullptr, nullptr);
+        return cut.release();
+    } catch (QZ::Err) {
+    } catch (CException *e) {
+        e->Delete();
+    }
+    return nullptr;
 }

@@ -2,6 +2,8 @@
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 
+bool (*afxFileWriteFault)(const CFile &) = nullptr;
+
 CFile::CFile(LPCSTR fileName, UINT openFlags) : CFile()
 {
     CFileException e;

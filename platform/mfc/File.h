@@ -66,6 +66,11 @@ protected:
     CString m_strFileName;
 };
 
+// Test hook for fault sweeps: called before every CFile::Write; true makes
+// that write fail as on a full disk (CFileException diskFull). Never set by
+// the programs.
+extern bool (*afxFileWriteFault)(const CFile &file);
+
 // The absolute, normalised form of `fileIn` (relative names against the
 // current folder) into `pathOut`, which holds MAX_PATH bytes. FALSE, with the
 // input copied as far as it fits, when it cannot be resolved.

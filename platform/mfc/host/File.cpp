@@ -71,6 +71,8 @@ UINT CFile::Read(void *buffer, UINT count)
 
 void CFile::Write(const void *buffer, UINT count)
 {
+    if (afxFileWriteFault && afxFileWriteFault(*this))
+        AfxThrowFileException(CFileException::diskFull, -1, m_strFileName);
     UINT done = 0;
     while (done < count) {
         const ssize_t put = ::write(fdOf(m_hFile), static_cast<const char *>(buffer) + done, count - done);

@@ -70,6 +70,8 @@ void CFile::Write(const void *buffer, UINT count)
 {
     if (count == 0)
         return;
+    if (afxFileWriteFault && afxFileWriteFault(*this))
+        AfxThrowFileException(CFileException::diskFull, -1, m_strFileName);
     DWORD put = 0;
     if (!WriteFile(m_hFile, buffer, count, &put, nullptr))
         CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_strFileName);

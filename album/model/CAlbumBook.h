@@ -1,0 +1,207 @@
+#pragma once
+// An album in memory: its pages in album order (cover first, back cover
+// last), the page being edited, the photo records no page holds, the album
+// settings and the album-wide cover, spine and binding pictures. The book is
+// also the editing window's tool host: the view's input reaches the current
+// page through it, and every finished undo step goes through it to the undo
+// controller of the page it came from. User-interface thread only.
+#include "album/model/CAlbumBookInfo.h"
+#include "album/model/CAlbumPage.h"
+#include "framework/core/Array.h"
+#include "framework/tools/Pinsel.h"
+#include "platform/mfc/Geometry.h"
+
+#include <cstdint>
+
+class CAlbumPhotoInfo;
+class CArchive;
+class CDC;
+class CLumoroDoc;
+
+class CAlbumBook : public QZ::Pinsel, public CAlbumPageOwner {
+public:
+    // Copies the settings; current page -1; the spine picture is loaded from
+    // the settings' spine image, else a white 64 x 64 RGB bitmap. The pages
+    // come from createPages or read.
+    CAlbumBook(CLumoroDoc *document, const CAlbumBookInfo &settings);
+    // Deletes the pages last to first, releases and deletes the book's own
+    // photo records, deletes the three pictures.
+    ~CAlbumBook() override;
+    CAlbumBook(const CAlbumBook &) = delete;
+    CAlbumBook &operator=(const CAlbumBook &) = delete;
+
+    // ---- Whole book ---------------------------------------------------------------
+
+    // Cover, max(1, n - 2) inner pages, back cover; current page 0, bound.
+    // A page that cannot be made is left out. True.
+    bool createPages(int pageCount);
+    // The album data file (Bramwick.qza) into a book made by the constructor
+    // whose cover, spine and binding pictures the caller has loaded. False
+    // for a header that is not the album's (or a later version), fewer than
+    // 3 pages, a page record, reserved pair or end mark that fails. Short
+    // data throws QZ::ErrBadData; class-library file errors pass through.
+    // After a failure or an exception the album folder's list of photo files
+    // in use is what it was before the read.
+    bool read(CArchive &archive);
+    // The album data file. False when the settings record or a page record
+    // fails to write (a photo unit without a record); class-library file
+    // errors and framework errors pass through. After a failure or an
+    // exception the list of photo files in use is what it was before.
+    bool write(CArchive &archive);
+    // The album info file (Bramwick.INI): header, 64-byte title, the right
+    // half of the cover as a QZF stream when the cover has a page bitmap.
+    // True; class-library file errors and framework errors pass through.
+    bool writeInfoFile(CArchive &archive);
+    // A new album's Parts pictures, info file and data file in the settings'
+    // folder. Each file is written beside its target and replaces it only
+    // when complete. False when the info or the data file fails (the data
+    // file is not written after a failed info file); the Parts pictures'
+    // results are ignored.
+    bool saveNewAlbumFiles();
+
+    // ---- Settings -----------------------------------------------------------------
+
+    CAlbumBookInfo &getSettings() { return settings; }
+    const CString &getTitle() const { return settings.title; }
+    void setTitle(const CString &title) { settings.title = title; }
+    // Ends with a backslash.
+    const CString &getFolderPath() const { return settings.folderPath; }
+    void getPageSize(int &width, int &height) const;
+    int32_t getBookId() const { return bookStamp; }
+    int getPhotoResolution() const { return settings.photoResolution; }
+    // Clamped to 64..1600.
+    void setPhotoResolution(int resolution);
+    void setTitleColour(int32_t colour) { settings.titleColour = colour; }
+    void setCoverTexture(const CString &path, int option);
+    const CString &getCoverTexture() const { return settings.coverTexture; }
+    void setBackTexture(const CString &path, int option);
+    void setBindingImage(const CString &path);
+    const CString &getBindingImage() const { return settings.innerBinding; }
+    void setInnerTexture(const CString &path) { settings.innerTexture = path; }
+    const CString &getInnerTexture() const { return settings.innerTexture; }
+    void setInnerTemplate(const CString &path) { settings.innerTemplate = path; }
+    const CString &getInnerTemplate() const { return settings.innerTemplate; }
+    // Replaces the spine picture when the file loads; else nothing changes.
+    void setSpineImage(const CString &path, int option);
+
+    // ---- Pages and the current page -----------------------------------------------
+
+    int getPageCount() const { return pages.count; }
+    CAlbumPage *getPage(int index) const;
+    int getCurrentPageIndex() const { return currentPage; }
+    CAlbumPage *getCurrentPage() const { return getPage(currentPage); }
+    // By kind: a cover at 0, an inner page before a closing back cover, a
+    // back cover at the end. Whether the page was selected (false without
+    // select or without a page).
+    bool addPage(CAlbumPage *page, bool select);
+    // At index (negative appends); without a page a new inner page is made.
+    // False only when no page can be made.
+    bool insertPage(int index, bool select, CAlbumPage *page);
+    // A new inner page added by kind; false when it cannot be made.
+    bool appendPage(bool select);
+    // The caller checks the index.
+    void deletePage(int index);
+    bool selectPage(CAlbumPage *page, bool bind);
+    bool setCurrentPage(int index, bool bind);
+    bool bindCurrentPage(int index);
+    // The page of a view identity the tool host hands over: the page itself
+    // when it belongs to this book, else none.
+    CAlbumPage *pageOfView(const void *view) const;
+
+    // ---- Display of pages ---------------------------------------------------------
+
+    int setDisplayZoom(double zoom);
+    void setViewMargins(int a, int b, int c, int d);
+    bool invalidatePageRect(int index, const CRect &rect);
+    bool drawPageStep(CDC *dc, int index, int originX, int originY, const CRect &rect, int budget);
+    void idleStep();
+    bool drawPageThumbnail(CDC *dc, int index, int x, int y, int width, int height);
+    bool renderPageThumbnail(int index, int step);
+
+    void setPreviewMode(bool on);
+    bool isPreviewMode() const override { return previewMode; }
+    void setPrintMode(bool on);
+    bool isPrintMode() const override { return printMode; }
+    void dropPreviewRenderings();
+
+    // ---- Input forwarding (page index -1: the current page) ---------------------------
+
+    void pointerDown(float x, float y, uint16_t buttons, uint8_t keys, int index);
+    void pointerUp(float x, float y, uint16_t buttons, uint8_t keys, int index);
+    void pointerMove(float x, float y, uint16_t buttons, uint8_t keys, int index);
+    void rightDown(float x, float y, uint16_t buttons, uint8_t keys, int index);
+    void rightUp(float x, float y, uint16_t buttons, uint8_t keys, int index);
+    void keyDown(int key, int repeat, int index);
+    void keyUp(int key, int repeat, int index);
+    void setTool(Cmd *command) { setCommand(command, 0); }
+
+    // ---- Photo records --------------------------------------------------------------
+
+    // The pages in order, then the book's own list.
+    CAlbumPhotoInfo *findPhotoInfo(int32_t id) override;
+    bool addPhotoInfo(CAlbumPhotoInfo *record) override;
+    QZ::Array<CAlbumPhotoInfo *> &getPhotoInfos() { return photos; }
+
+    // ---- What the pages ask of their book -------------------------------------------
+
+    QZ::Pinsel *pageToolHost() override { return this; }
+    QZ::FBitmap *getCoverPicture() override { return coverPicture; }
+    QZ::FBitmap *getBindingPicture() override { return bindingPicture; }
+
+    void clearTextEditFlag() { textEditPending = false; }
+    bool isTextEditPending() const { return textEditPending; }
+    bool needsPanelRefresh() const { return panelRefresh; }
+    void clearPanelRefresh() { panelRefresh = false; }
+    CLumoroDoc *getDocument() const { return document; }
+
+    // ---- Tool-host slots --------------------------------------------------------------
+
+    // The step wrapped for the undo controller of the page it came from;
+    // the document is marked modified unless it merged. Deleted without a
+    // page or a controller.
+    void takeUndo(const void *view, Pinsel *host, QZ::FBitmap::UndoAry *step) override;
+    // Every album view of the document redrawn as a whole.
+    void invalidate(void *view, Pinsel *host, Compose *compose, const QZ::FloatRect &rect) override;
+    void captureMouse(void *view, Pinsel *host) override;
+    void releaseMouse(void *view, Pinsel *host) override;
+    int32_t tickCount() override;
+    // A dragged selection never leaves the page.
+    int dropTarget(void *view, const PointF &point) override;
+    void takeDroppedLayer(void *view, const PointF &point, QZ::FBitmap *bitmap) override;
+    bool editNewString(QZ::FStroke::Unit *unit, int32_t flags) override;
+    // 0x8000 unless exactly one text object or shape text is selected; after
+    // a change an undo group is open on the current page and the text-edit
+    // flag is set: the caller closes the group and clears the flag.
+    int32_t editStrings(QZ::FStroke::ObjectList &attrs) override;
+    void strokeDocumentModified(QZ::FStroke::Basis *document, int32_t value, int32_t flag) override;
+
+    // A vector record for the page's undo controller, by the same policy.
+    virtual void takeStrokeUndo(CAlbumPage *page, QZ::FStroke::Undo *record);
+    // A photo record's thumbnail-size change (the previous size) on the
+    // page's undo controller.
+    virtual void takeThumbnailUndo(CAlbumPage *page, CAlbumPhotoInfo *photo, int32_t previous);
+
+    // Album-wide pictures (owned); the page reader takes the cover and
+    // binding pictures for pages whose stored texture or binding refers to
+    // them.
+    QZ::FBitmap *coverPicture;
+    QZ::FBitmap *spinePicture;
+    QZ::FBitmap *bindingPicture;
+
+private:
+    // Marks the document modified unless the controller merged the record.
+    void giveToPage(CAlbumPage *page, class YUndoBase *record);
+    CAlbumPage *makePage(int kind);
+    CAlbumPage *pageAt(int index) const; // -1: the current page
+
+    CAlbumBookInfo settings;
+    bool previewMode;
+    bool printMode;
+    CLumoroDoc *document; // not owned
+    int32_t bookStamp;
+    QZ::Array<CAlbumPage *> pages;        // owned
+    int32_t currentPage;
+    QZ::Array<CAlbumPhotoInfo *> photos;  // owned
+    bool panelRefresh;
+    bool textEditPending;
+};

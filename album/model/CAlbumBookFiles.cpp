@@ -1,0 +1,250 @@
+// The album book's files: the album data file (Bramwick.qza), the album info
+// file (Bramwick.INI) and a new album's whole folder.
+#include "album/model/AlbumBitmaps.h"
+#include "album/model/AlbumDataFrame.h"
+#include "album/model/AlbumWindowSide.h"
+#include "album/model/CAlbumBook.h"
+#include "album/model/CAlbumPage.h"
+#include "album/model/CAlbumPhotoInfo.h"
+#include "album/model/RecordFields.h"
+#include "album/model/StagedFiles.h"
+#include "album/model/StateStore.h"
+#include "album/model/UnitTags.h"
+#include "controls/PathHelpers.h"
+#include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/base/MaskList.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/files/QZF.h"
+#include "framework/core/Err.h"
+#include "framework/core/win32/WARC.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/Exception.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kTitleBytes = 64;
+
+// The progress display of one read or write, closed on every way out.
+class ProgressRun {
+public:
+    explicit ProgressRun(int pages) { albumWindowSide().beginProgress(0, pages - 1, 0); }
+    ~ProgressRun() { albumWindowSide().endProgress(); }
+    ProgressRun(const ProgressRun &) = delete;
+    ProgressRun &operator=(const ProgressRun &) = delete;
+    void text(const char *text) { albumWindowSide().setProgressText(text); }
+    void page(const char *format, int i)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, format, i + 1);
+        albumWindowSide().setProgressText(line);
+        albumWindowSide().setProgressPosition(i);
+    }
+};
+
+QZ::FStroke::Basis *vectorDocument(CAlbumPage *page)
+{
+    QZ::FBitmapRoot *root = page ? page->getBitmap() : nullptr;
+    if (!root || root->layerCount() < 2)
+        return nullptr;
+    return root->layerAt(1)->pathDocument.get();
+}
+
+// Child 0 of a layer of a page's bitmap, or none.
+QZ::FBitmap *layerChild(CAlbumPage *page, int layer)
+{
+    QZ::FBitmapRoot *root = page ? page->getBitmap() : nullptr;
+    if (!root || root->layerCount() <= layer)
+        return nullptr;
+    QZ::FBitmap *l = root->layerAt(layer);
+    return l->childCount() > 0 ? l->childAt(0) : nullptr;
+}
+
+// Runs a read or write of the folder's data file; when it fails or throws,
+// the list of photo files in use is mended by `mend`.
+template <typename Run, typename Mend>
+bool guardPhotoList(Run run, Mend mend)
+{
+    bool ok;
+    try {
+        ok = run();
+    } catch (...) {
+        mend();
+        throw;
+    }
+    if (!ok)
+        mend();
+    return ok;
+}
+
+} // namespace
+
+bool CAlbumBook::write(CArchive &archive)
+{
+    const CString folder = settings.folderPath;
+    const QZ::Array<CString> before = getPhotoFilesInUse(folder);
+    // The file on disk stays the previous one when this write fails (the
+    // document writes beside it), so its names must stay listed.
+    return guardPhotoList(
+        [&] {
+            clearPhotoFilesInUse(folder);
+            QZ::WARC arc(&archive);
+            uint8_t header[32];
+            makeAlbumFileHeader("BRMW1", header);
+            arc.write(header, sizeof header);
+            if (!settings.write(arc))
+                return false;
+            const int n = pages.count;
+            arc.writeInt32(n);
+
+            ProgressRun progress(n);
+            progress.text("保存するデータを整理しています");
+            int32_t photoCount = 0;
+            CString representative;
+            for (int i = 0; i < n; ++i) {
+                QZ::Array<QZ::FStroke::Unit *> units;
+                const int found = collectLayerUnits(vectorDocument(pages[i]), units, kCategoryPhoto);
+                photoCount += found;
+                if (found > 0 && representative.IsEmpty())
+                    if (CAlbumPhotoInfo *record = findPhotoInfo(static_cast<int32_t>(getUnitTagId(units[0])))) {
+                        representative = record->getEditedPath(false);
+                        if (representative.IsEmpty())
+                            representative = record->getOriginalPath(false);
+                    }
+            }
+            arc.writeInt32(photoCount);
+            writeStringField(arc, representative);
+            arc.writeInt32(currentPage);
+            for (int i = 0; i < n; ++i) {
+                progress.page("%d ページを書き込み中", i);
+                if (!pages[i]->write(arc))
+                    return false;
+            }
+            writeRecordEnd(arc);
+            arc.detach();
+            return true;
+        },
+        [&] { restorePhotoFilesInUse(folder, before); });
+}
+
+bool CAlbumBook::read(CArchive &archive)
+{
+    // The frame with this book's settings and pages, the progress display
+    // open from the first page to the last way out.
+    class Reader : public AlbumDataFrame {
+    public:
+        Reader(CAlbumBook &book, const CString &folder) : book(book), folder(folder) {}
+        bool readSettings(QZ::ARCBase &arc) override
+        {
+            clearPhotoFilesInUse(folder);
+            return book.settings.read(arc);
+        }
+        void beginPages(int count) override { progress.reset(new ProgressRun(count)); }
+        bool readPage(QZ::ARCBase &arc, int index) override
+        {
+            progress->page("%d ページを読み込み中", index);
+            std::unique_ptr<CAlbumPage> page(new CAlbumPage);
+            page->setBook(&book);
+            if (!page->read(arc, folder))
+                return false;
+            book.addPage(page.release(), false);
+            return true;
+        }
+        void endPages() override { progress->text("初期化中"); }
+
+        CAlbumBook &book;
+        const CString folder;
+        std::unique_ptr<ProgressRun> progress;
+    };
+
+    const CString folder = settings.folderPath;
+    const QZ::Array<CString> before = getPhotoFilesInUse(folder);
+    // After a failure the list keeps what it named and adds what the records
+    // read so far named: all of them are files of the data file on disk,
+    // which a release of the discarded book must not delete.
+    return guardPhotoList(
+        [&] {
+            QZ::WARC arc(&archive);
+            Reader reader(*this, folder);
+            const bool ok = reader.read(arc);
+            currentPage = reader.currentPage;
+            return ok;
+        },
+        [&] { addPhotoFilesInUse(folder, before); });
+}
+
+bool CAlbumBook::writeInfoFile(CArchive &archive)
+{
+    QZ::WARC arc(&archive);
+    uint8_t header[32];
+    makeAlbumFileHeader("lmth", header);
+    arc.write(header, sizeof header);
+    // As strncpy into the field: NUL-padded, no terminator for 64 bytes or
+    // more.
+    char title[kTitleBytes] = {};
+    const int length = settings.title.GetLength();
+    std::memcpy(title, static_cast<const char *>(settings.title), length < kTitleBytes ? length : kTitleBytes);
+    arc.write(title, sizeof title);
+
+    CAlbumPage *cover = pages.count > 0 && pages[0]->getPageType() == 1 ? pages[0] : nullptr;
+    if (QZ::FBitmapRoot *bitmap = cover ? cover->getBitmap() : nullptr) {
+        const int half = bitmap->width / 2;
+        std::unique_ptr<QZ::FBitmap> right(newBitmapRGB(half, bitmap->height, false, false, 8));
+        if (right) {
+            // The right half of the spread: the part the cover's panel leaves
+            // free.
+            bitmap->setOffset(QZ::FBitmap::Point(-half, 0), true);
+            try {
+                QZ::MaskList masks;
+                right->composeFrom(QZ::BlitParam(1, -1, 0, nullptr, 0, 0), bitmap, masks, false, false, nullptr,
+                                   nullptr);
+            } catch (...) {
+                bitmap->setOffset(QZ::FBitmap::Point(0, 0), true);
+                throw;
+            }
+            bitmap->setOffset(QZ::FBitmap::Point(0, 0), true);
+            // Framework errors of the writer pass on: a stream cut short must
+            // not count as written.
+            QZ::writeQZF(*right, arc, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
+        }
+    }
+    arc.detach();
+    return true;
+}
+
+bool CAlbumBook::saveNewAlbumFiles()
+{
+    const CString folder = settings.folderPath;
+    createFolderTree(folder + "Parts");
+    StagedFiles files;
+    // A picture that is there but cannot be written fails the album as the
+    // data and info files do: the data file refers to it.
+    struct Part {
+        const char *name;
+        QZ::FBitmap *bitmap;
+    } parts[] = {
+        {"Parts\\AlbumCover.qzb", layerChild(getPage(0), 0)},
+        {"Parts\\AlbumSpine.qzb", spinePicture},
+        {"Parts\\AlbumBind.qzb", layerChild(getPage(1), 2)},
+    };
+    try {
+        for (const Part &part : parts)
+            if (part.bitmap && !files.writePartsFile(folder + part.name, part.bitmap))
+                return false;
+        if (!files.writeArchive(folder + "Bramwick.INI", 512, [&](CArchive &ar) { return writeInfoFile(ar); }))
+            return false;
+        if (!files.writeArchive(folder + "Bramwick.qza", 4096, [&](CArchive &ar) { return write(ar); }))
+            return false;
+    } catch (CException *e) {
+        e->Delete();
+        return false;
+    } catch (QZ::Err) {
+        return false;
+    } catch (std::bad_alloc &) {
+        return false;
+    }
+    return files.commit();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Files written beside their targets and put in place together: each file is
+// written completely under a temporary name in its target's folder, and only
+// commit moves them over their targets, so that a failure while writing
+// leaves every previous file as it was. Windows tree; user-interface thread.
+#include "framework/core/Array.h"
+#include "platform/mfc/String.h"
+
+#include <functional>
+
+class CArchive;
+namespace QZ {
+class FBitmap;
+}
+
+class StagedFiles {
+public:
+    StagedFiles() = default;
+    ~StagedFiles(); // discards what was not committed
+    StagedFiles(const StagedFiles &) = delete;
+    StagedFiles &operator=(const StagedFiles &) = delete;
+
+    // Writes the target's new content through a storing archive with the
+    // buffer size. False when the temporary file cannot be made or opened or
+    // when write returns false; the class library's exceptions and framework
+    // errors of write pass through. The temporary file is deleted on every
+    // failure.
+    bool writeArchive(const CString &target, int bufferSize, const std::function<bool(CArchive &)> &write);
+    // A QZB parts picture (savePartsFile) for the target; false when it
+    // cannot be written.
+    bool writePartsFile(const CString &target, QZ::FBitmap *bitmap);
+    // Moves every staged file over its target, in the order staged. False at
+    // the first move that fails: the files not yet moved are discarded.
+    bool commit();
+    // Deletes every staged file.
+    void discard();
+    int count() const { return staged.count; }
+
+private:
+    struct Entry {
+        CString temp, target;
+    };
+    // A new empty file in the target's folder; empty when none can be made.
+    static CString makeTemp(const CString &target);
+
+    QZ::Array<Entry> staged;
+};

@@ -1,0 +1,154 @@
+#pragma once
+// What the book and document tests share: a window side that records what
+// the model asks of it, an application object that answers message boxes,
+// album roots with Japanese names, and file helpers.
+#include "album/model/AlbumWindowSide.h"
+#include "album/model/CAlbumBookInfo.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/File.h"
+#include "platform/mfc/win32/WinApp.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace AlbumTest {
+
+using Bytes = std::vector<uint8_t>;
+
+class FakeWindowSide : public AlbumWindowSide {
+public:
+    void beginProgress(int low, int high, int position) override
+    {
+        ++progressDepth;
+        ranges.push_back({low, high, position});
+    }
+    void setProgressText(const char *text) override { texts.push_back(text); }
+    void setProgressPosition(int position) override { positions.push_back(position); }
+    void endProgress() override { --progressDepth; }
+    void setLastAlbumPath(const CString &folder) override { lastAlbumPath = folder; }
+    CString albumRoot() override { return root; }
+    const CAlbumBookInfo *templateSettings(CDocument *) override { return &settings; }
+    bool insertPlainText(QZ::FStroke::Unit *, int32_t) override
+    {
+        ++textDialogs;
+        return true;
+    }
+    int32_t editTextAttributes(QZ::FStroke::ObjectList *, int) override
+    {
+        ++textDialogs;
+        return attributeAnswer;
+    }
+
+    struct Range {
+        int low, high, position;
+    };
+    int progressDepth = 0;
+    std::vector<Range> ranges;
+    std::vector<std::string> texts;
+    std::vector<int> positions;
+    CString lastAlbumPath;
+    CString root;
+    CAlbumBookInfo settings;
+    int textDialogs = 0;
+    int32_t attributeAnswer = 0x8001;
+};
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("album tests") {}
+    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
+    {
+        boxes.push_back(prompt);
+        return answer;
+    }
+    void DoWaitCursor(int) override {}
+    std::vector<std::string> boxes;
+    int answer = IDNO;
+};
+
+// An album root "<temp>\ケストロ・アルバム\" and its "_CreateNow_tmp_\"
+// folder, both created; the window side installed for the test.
+class AlbumRoot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = CString((dir.path() + "\\ケストロ・アルバム\\").c_str());
+        CreateDirectoryA(root.Left(root.GetLength() - 1), nullptr);
+        temporary = root + "_CreateNow_tmp_\\";
+        CreateDirectoryA(temporary.Left(temporary.GetLength() - 1), nullptr);
+        side.root = root;
+        side.settings.folderPath = temporary;
+        side.settings.title = "旅行 2026";
+        side.settings.pageWidth = 400;
+        side.settings.pageHeight = 300;
+        setAlbumWindowSide(&side);
+    }
+    void TearDown() override
+    {
+        setAlbumWindowSide(nullptr);
+        // The path helpers switch the C run-time to the Japanese locale once
+        // per process; later tests expect the run-time's own.
+        setlocale(LC_ALL, "C");
+    }
+
+    QZTest::TempDir dir;
+    CString root, temporary;
+    FakeWindowSide side;
+    TestApp app;
+};
+
+inline bool exists(const CString &path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+inline Bytes readBytes(const CString &path)
+{
+    const std::string s = QZTest::readFileBytes(static_cast<const char *>(path));
+    return Bytes(s.begin(), s.end());
+}
+
+inline void writeBytes(const CString &path, const Bytes &bytes)
+{
+    QZTest::writeFileBytes(static_cast<const char *>(path), std::string(bytes.begin(), bytes.end()));
+}
+
+inline uint32_t le32(const Bytes &b, size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+inline void append32(Bytes &b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// The album program's 32-byte header with a tag and a version.
+inline Bytes albumHeader(const char *tag, int version)
+{
+    Bytes h(32, 0);
+    std::memcpy(h.data(), "Morlang", 7);
+    std::memcpy(h.data() + 8, tag, std::strlen(tag));
+    h[16] = static_cast<uint8_t>(version >> 8);
+    h[17] = static_cast<uint8_t>(version);
+    return h;
+}
+
+// Runs fn on a storing or loading archive over the file.
+template <typename F>
+auto withArchive(const CString &path, bool storing, F fn)
+{
+    CFile file(path, storing ? CFile::modeCreate | CFile::modeWrite : CFile::modeRead);
+    CArchive archive(&file, storing ? CArchive::store : CArchive::load);
+    auto result = fn(archive);
+    archive.Close();
+    file.Close();
+    return result;
+}
+
+} // namespace AlbumTest

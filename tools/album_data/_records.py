@@ -1,0 +1,338 @@
+"""Writers of the picture formats the album's data files use, from their
+byte layouts alone (no code shared with the C++ readers):
+
+- the bitmap record of a layer (frame, common part, planes, masks) for
+  uniform 8-bit RGB layers and planes of any size, at a record version;
+- the vector document record with the objects a layout template needs:
+  points, picture and text attributes, bitmap objects, 1 x 1 mesh units;
+- QZF streams and files (header, main chunk, end chunk) and PNG files.
+
+All integers little-endian. A bitmap record read through a QZF file is laid
+out at the version the reader sets (2 for the album's files); the rasters
+inside a document's bitmap objects at 9999.
+"""
+import struct
+import zlib
+
+END_PLAIN = 99999999
+END_EXT = 99999998
+END_BITMAP = 99999997
+RASTER_VERSION = 9999
+QZF_MAGIC = b"Morlang\0qzf\0\0\0\0\0"
+SUPER_BLOCK = 256  # pixels per side of a plane's super-block
+
+
+def i32(v):
+    return struct.pack("<i", v)
+
+
+def u16(v):
+    return struct.pack("<H", v)
+
+
+def u8(v):
+    return struct.pack("<B", v)
+
+
+def f32(v):
+    return struct.pack("<f", v)
+
+
+def end_marker(v):
+    return i32(END_PLAIN) if v < 1 else i32(END_EXT) + i32(0)
+
+
+# ---- bitmap records -------------------------------------------------------------
+
+def colour(r, g, b, a, kind, gray):
+    return u16(r) + u16(g) + u16(b) + u16(a) + i32(kind) + u16(gray) + u16(0) * 4 + u16(0xFFFF) + b"\0" * 24
+
+
+DISPLAY = colour(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0xFFFF)
+TINTS = [colour(0xFFFF, 0, 0, 0xFFFF, 2, 0), colour(0, 0xFFFF, 0, 0xFFFF, 2, 0), colour(0, 0, 0xFFFF, 0xFFFF, 2, 0)]
+
+
+def colour_model(kind, v):
+    """The colour-model record without palette: grey (1) or RGB (2)."""
+    if v < 3:
+        cols = [DISPLAY] if kind == 1 else TINTS
+        return i32(len(cols)) + b"".join(cols) + i32(0) + i32(-1) + i32(1 if kind == 2 else 0)
+    block = i32(1) + u8(0) + i32(0) + i32(0)
+    return bytes([0, 1, 0, 0]) + i32(kind) + i32(0) + i32(len(block)) + block + i32(0) + i32(16) + i32(0)
+
+
+def common(v, model, blend, w, h, child_plane, container_alpha, display, alpha_record, path=b"", offset=(0, 0),
+           resolution=100.0, name=b""):
+    if v <= 2:
+        blend = {15: 2}.get(blend, blend)
+    out = i32(blend) + u16(0xFFFF) + i32(1) + i32(offset[0]) + i32(offset[1])
+    out += u8(1) + u8(1) + u8(1)            # shown, visible, editable
+    out += u8(0) + i32(w) + i32(h)          # create flags, size
+    out += u8(0) + u8(child_plane) + u8(container_alpha) + u8(1)
+    out += display + i32(1) + f32(resolution)
+    out += i32(0) + u8(0) + i32(0)
+    out += (i32(len(name) + 1) + name + b"\0") if name else i32(0)
+    out += colour_model(model, min(v, 2))
+    if v == 0:
+        out += i32(END_PLAIN)
+    else:
+        out += i32(END_BITMAP if v >= 4 else END_EXT)
+        out += path if path else i32(0)
+    if container_alpha:
+        out += i32(2)
+    elif alpha_record is not None:
+        out += i32(1) + alpha_record
+    else:
+        out += i32(0)
+    out += i32(0)                            # no clip mask
+    if v == 0:
+        out += i32(END_PLAIN)
+    else:
+        out += i32(END_EXT)
+        if v < 3:
+            out += i32(0)
+        else:
+            cm = colour_model(model, v)
+            ext = i32(0) + i32(0) + u8(0) + i32(len(cm)) + cm + i32(8) + i32(0) + i32(0)
+            out += i32(len(ext)) + ext
+    return out
+
+
+def frame(v, kind, rest):
+    if v == 0:
+        return i32(kind) + rest
+    return i32(kind + 8192) + i32(len(rest)) + rest
+
+
+def empty_pixels(v):
+    return i32(0) + end_marker(v) + i32(0) + end_marker(v)
+
+
+def grid(n):
+    return (n + SUPER_BLOCK - 1) // SUPER_BLOCK
+
+
+def plane8(v, value, w, h, child_plane, container_alpha, display):
+    """A w x h 8-bit plane of one value: every super-block uniform."""
+    mode = (0 if v <= 0 else 2) + (4 if v >= 3 else 0)
+    cols, rows = grid(w), grid(h)
+    body = i32(cols) + i32(rows)
+    body += (u16(value * 257) + u8(mode) + u8(0xF8) + i32(0)) * (cols * rows)
+    body += end_marker(v)
+    rest = common(v, 1, 1, w, h, child_plane, container_alpha, display, None)
+    rest += body + empty_pixels(v) + end_marker(v)
+    return frame(v, 6, rest)
+
+
+def rgb(v, w, h, rgb8, alpha8=None, path=b"", offset=(0, 0)):
+    """A w x h RGB layer of uniform 8-bit planes, with an alpha mask of one
+    value when alpha8 is given, and an optional path document block."""
+    alpha = plane8(v, alpha8, w, h, 0, 0, DISPLAY) if alpha8 is not None else None
+    rest = common(v, 2, 15, w, h, 0, 0, DISPLAY, alpha, path=path, offset=offset)
+    rest += end_marker(v) + end_marker(v)
+    rest += i32(3)
+    for i, value in enumerate(rgb8):
+        rest += i32(1) + plane8(v, value, w, h, 1, 1, TINTS[i])
+    rest += end_marker(v) + i32(0)
+    rest += end_marker(v) + end_marker(v)
+    return frame(v, 8, rest)
+
+
+def path_block(document):
+    """The path document of a layer record: the block's length, then the
+    document record and an empty block."""
+    body = document + i32(0)
+    return i32(len(body)) + body
+
+
+# ---- QZF streams, files, PNG -------------------------------------------------------
+
+def qzf_stream(record, kind, w, h, major=2):
+    header = QZF_MAGIC + bytes([major, 0]) + bytes(14)
+    return header + i32(1) + i32(-1) + i32(kind) + i32(w) + i32(h) + record + i32(255) + i32(0)
+
+
+def png(w, h, pixel, alpha=False):
+    """A PNG of 8-bit RGB (or RGBA) samples; pixel(x, y) gives a tuple."""
+    rows = bytearray()
+    for y in range(h):
+        rows.append(0)
+        for x in range(w):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    ihdr = struct.pack(">IIBBBBB", w, h, 8, 6 if alpha else 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+            + chunk(b"IEND", b""))
+
+
+# ---- vector documents -----------------------------------------------------------------
+
+class Obj:
+    def __init__(self, key, kind, deps=(), refs=(), data=None, name=None):
+        self.key, self.kind, self.deps, self.refs, self.data, self.name = key, kind, list(deps), list(refs), data, name
+
+
+def name_bytes(name):
+    if name is None:
+        return i32(0)
+    b = name + b"\0"
+    return i32(len(b)) + b
+
+
+def obj_common(o, ref):
+    out = i32(0) + name_bytes(o.name) + i32(-1) + i32(-1)
+    for lst in (o.deps, o.refs):
+        out += i32(len(lst)) + b"".join(i32(ref(k)) for k in lst)
+    return out + i32(END_EXT) + i32(0)
+
+
+def point(key, x, y, users):
+    return Obj(key, 2, refs=users, data=lambda ref: f32(x) + f32(y) + i32(0))
+
+
+def unit_part(ref, attr0, flags=0):
+    return i32(-1) + i32(ref(attr0)) + i32(16) + i32(3) + i32(-1) + i32(-1) + i32(8) + i32(flags) + i32(0)
+
+
+def attr_record(user):
+    block = i32(len(user)) + user + i32(0)
+    return i32(END_EXT) + i32(len(block)) + block
+
+
+def unit_tag(kind, tag_id):
+    """The album's unit tag: four ASCII characters, the id big-endian, the
+    payload length (0) little-endian."""
+    return kind + struct.pack(">I", tag_id) + struct.pack("<I", 0)
+
+
+def bitmap_object(key, raster, users):
+    return Obj(key, 768, refs=users, data=lambda ref: i32(1) + raster + i32(0) * 3)
+
+
+def picture_attr(key, bitmap, users, user):
+    return Obj(key, 515, deps=users, data=lambda ref: attr_record(user) + i32(ref(bitmap)) + i32(0) * 3)
+
+
+def text_item(kind, body, colour_item=False):
+    if not colour_item:
+        body += i32(END_EXT) + i32(0)
+    return i32(kind) + i32(len(body)) + body + i32(END_EXT) + i32(0)
+
+
+def text_runs(text, face, size, rgb16):
+    """Runs of a text: face, size, colour, the characters (code page 932
+    codes, one 16-bit word each)."""
+    codes = []
+    i = 0
+    while i < len(text):
+        b = text[i]
+        if (0x81 <= b <= 0x9F or 0xE0 <= b <= 0xFC) and i + 1 < len(text):
+            codes.append(b << 8 | text[i + 1])
+            i += 2
+        else:
+            codes.append(b)
+            i += 1
+    colour_body = i32(0) + struct.pack("<4H", rgb16[0], rgb16[1], rgb16[2], 0) + i32(END_EXT) + i32(5) + i32(0) + u8(0)
+    return [text_item(2, name_bytes(face)), text_item(4, f32(size)), text_item(5, colour_body, True),
+            text_item(1, i32(len(codes)) + b"".join(u16(c) for c in codes))]
+
+
+def string_data(runs, alignment=2):
+    out = i32(0)                                  # cache word
+    out += i32(alignment) + i32(0) + i32(0) + i32(0) + i32(END_EXT)
+    out += i32(0)
+    out += i32(len(runs)) + b"".join(runs) + i32(END_EXT)
+    tail = i32(0)
+    source = i32(0) + i32(0)
+    return out + i32(len(tail)) + tail + i32(len(source)) + source
+
+
+def string_attr(key, users, user, runs):
+    return Obj(key, 514, deps=users, data=lambda ref: attr_record(user) + string_data(runs))
+
+
+def mesh_unit(key, attr, corner_keys, node_keys, text_mode):
+    """A 1 x 1 mesh: four corners, then per node its point and four empty
+    handle slots."""
+    slots = list(corner_keys)
+    for n in node_keys:
+        slots += [n, None, None, None, None]
+
+    def data(ref):
+        out = unit_part(ref, attr)
+        out += i32(1) + i32(1) + u8(0) + u8(text_mode)
+        out += b"".join(f32(v) for v in (0.0, 0.0, 0.0, 0.5, 0.5)) + i32(0)
+        out += b"".join(i32(ref(k)) for k in slots)
+        return out + bytes(8) + i32(0)
+
+    return Obj(key, 260, data=data)
+
+
+def document(objs, width, height, resolution=100.0):
+    ids = {o.key: i for i, o in enumerate(objs)}
+
+    def ref(k):
+        return -1 if k is None else ids[k]
+
+    out = obj_common(Obj("doc", 1024), ref)
+    h = u8(1) + u8(0) + f32(0) + f32(0)
+    h += f32(0) + f32(0) + f32(width) + f32(height) + bytes([1, 0, 0, 0])
+    h += f32(resolution) + i32(0)
+    ext = i32(0) + i32(0)
+    h += i32(len(ext)) + ext
+    out += i32(0) + i32(len(h)) + h + i32(END_PLAIN) + i32(len(objs))
+    for o in objs:
+        rec = obj_common(o, ref) + o.data(ref)
+        out += i32(o.kind) + i32(len(rec)) + rec
+    return out + i32(0) + i32(0) + i32(END_PLAIN)
+
+
+class Layout:
+    """A layout template: photo cells (empty, tagged "BC  " with their ids)
+    and captions (tagged "SP  " with their cell's id) in page pixels."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.objs = []
+        self.count = 0
+        # One small grey raster for every cell until the page gives it the
+        # empty-cell picture.
+        self.raster = qzf_stream(rgb(RASTER_VERSION, 4, 3, (0xC0, 0xC0, 0xC0)), 8, 4, 3)
+
+    def _quad(self, unit, left, top, right, bottom):
+        n = self.count
+        corners = [(left, top), (right, top), (right, bottom), (left, bottom)]
+        ck = ["c%d_%d" % (n, i) for i in range(4)]
+        nk = ["n%d_%d" % (n, i) for i in range(4)]
+        for k, (x, y) in zip(ck, corners):
+            self.objs.append(point(k, x, y, [unit]))
+        # Nodes row by row: (0, 0), (1, 0), (0, 1), (1, 1).
+        for k, (x, y) in zip(nk, [corners[0], corners[1], corners[3], corners[2]]):
+            self.objs.append(point(k, x, y, [unit]))
+        return ck, nk
+
+    def cell(self, tag_id, left, top, right, bottom):
+        n = self.count = self.count + 1
+        unit, attr, bitmap = "u%d" % n, "a%d" % n, "b%d" % n
+        self.objs.append(bitmap_object(bitmap, self.raster, [attr]))
+        self.objs.append(picture_attr(attr, bitmap, [unit], unit_tag(b"BC  ", tag_id)))
+        ck, nk = self._quad(unit, left, top, right, bottom)
+        self.objs.append(mesh_unit(unit, attr, ck, nk, 0))
+
+    def caption(self, tag_id, text, left, top, right, bottom):
+        n = self.count = self.count + 1
+        unit, attr = "u%d" % n, "a%d" % n
+        runs = text_runs(text, b"IPAPGothic", 18.0, (0x3333, 0x3333, 0x3333))
+        self.objs.append(string_attr(attr, [unit], unit_tag(b"SP  ", tag_id), runs))
+        ck, nk = self._quad(unit, left, top, right, bottom)
+        self.objs.append(mesh_unit(unit, attr, ck, nk, 0))
+
+    def file(self):
+        """The template file: a QZF picture whose main picture is the
+        transparent vector layer carrying the document."""
+        doc = document(self.objs, self.width, self.height)
+        record = rgb(2, self.width, self.height, (0xFF, 0xFF, 0xFF), alpha8=0, path=path_block(doc))
+        return qzf_stream(record, 8, self.width, self.height)
