@@ -282,6 +282,10 @@ void RenderStroke::layoutTextLines(const FloatRect &box, const Attr *attribute, 
                 if (stretch.chipCount > 1 && isNoLineStartChar(c.code)) {
                     --stretch.chipCount;
                     --i;
+                    // The length it took leaves with it, so that the
+                    // stretch aligns on what it keeps.
+                    const LayoutChip &given = chips.items[i];
+                    stretch.used -= given.advance + (given.align != 4 ? given.charSpace : 0.0f);
                 }
                 full = true;
             } else {

@@ -1,4 +1,5 @@
 #include "framework/render/RenderStroke.h"
+#include "framework/stroke/UnitMesh.h"
 
 namespace QZ {
 namespace FStroke {
@@ -105,7 +106,12 @@ void RenderStroke::drawUnitPath(const TmpPolyPolygon<float> &path, const Attr *a
     drawPath(path, attribute, ops, 0);
 }
 
-void RenderStroke::drawMesh(Unit *, const Attr *, void *, const TmpPoint<float> *) {}
+void RenderStroke::drawMesh(Unit *mesh, const Attr *attribute, void *ops, const TmpPoint<float> *offset)
+{
+    // Flattened outlines: the targets fill glyphs as polygons.
+    if (mesh && mesh->kind() == KindUnitMesh)
+        drawUnit(*static_cast<UnitMesh *>(mesh), attribute, ops, offset, 0);
+}
 
 void RenderStroke::endGeometry(const TmpPoint<float> c[4], bool atEnd, TmpPoint<float> &end,
                                TmpPoint<float> &direction)

@@ -171,7 +171,8 @@ public:
     virtual void preparePath(TmpPolyPolygon<float> &path);
     // A path unit's polygons with its painting attribute: drawPath.
     virtual void drawUnitPath(const TmpPolyPolygon<float> &path, const Attr *attribute, void *ops);
-    // A mesh unit with its slot-0 attribute; the base draws nothing.
+    // A mesh unit with its slot-0 attribute: drawUnit with flattened
+    // glyph outlines.
     virtual void drawMesh(Unit *mesh, const Attr *attribute, void *ops, const TmpPoint<float> *offset);
     // The end point of a path end and the point that gives its direction
     // (the curve at t = 0.01 from the start, 0.99 towards the end) from the

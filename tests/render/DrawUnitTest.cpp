@@ -5,6 +5,7 @@
 #include "framework/core/BuffArc.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/render/RenderStroke.h"
+#include "framework/render/RenderStrokeFBitmap.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/UnitMesh.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace QZ;
 using namespace QZ::FStroke;
@@ -189,4 +191,34 @@ TEST_F(DrawUnit, AFailureAnywhereLeavesTheDocumentAsItWas)
         });
     EXPECT_GT(runs, 10);
     EXPECT_EQ(glyphs, 9);
+}
+
+TEST_F(DrawUnit, FlowedTextIntoPlanesFailsCleanly)
+{
+    // Flowed text painted by the bitmap target: its mask, chips, stretch
+    // lists and glyph queue are released on every failure, and the
+    // document is as it was.
+    text->mode = 1;
+    const std::string before = savedBytes(*doc);
+    std::vector<uint8_t> drawn;
+    const int runs = QZTest::sweepAllocations(
+        [&] {
+            RenderStrokeFBitmap target(nullptr, 256, 256, TmpPoint<int>(0, 0), 1.0f, nullptr);
+            target.drawUnit(*unit, text, nullptr, nullptr, 0);
+            drawn.clear();
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x)
+                    drawn.push_back(target.coverage.getValue(TmpPoint<int>(x, y)));
+        },
+        [&](bool) {
+            ASSERT_EQ(unit->attr(0), text);
+            ASSERT_EQ(doc->notifyViews, 1);
+            ASSERT_EQ(savedBytes(*doc), before);
+        });
+    EXPECT_GT(runs, 10);
+    int inked = 0;
+    for (uint8_t v : drawn)
+        inked += v > 0;
+    EXPECT_GT(inked, 0);
+    text->mode = 0;
 }

@@ -190,6 +190,17 @@ TEST_F(FlowLayout, TheLineStartRuleAtTheEndOfAStretch)
     }
 }
 
+TEST_F(FlowLayout, AStretchAlignsOnWhatItKeeps)
+{
+    // Right aligned: the predecessor that left with the comma takes its
+    // length along, so the two kept glyphs end at the stretch's end.
+    const char comma[] = "\x81\x41";
+    auto rec = flow({new FatAlign(2), new FatString((std::string("AAA") + comma).c_str())}, FloatRect(0, 0, 179, 999));
+    ASSERT_EQ(rec->firsts.size(), 4u);
+    EXPECT_FLOAT_EQ(rec->firsts[0].x, 178.2f - 2 * 50.25f + 0.25f);
+    EXPECT_FLOAT_EQ(rec->firsts[2].x, 178.2f - 2 * 50.25f + 0.25f); // the next line the same
+}
+
 TEST_F(FlowLayout, ATallerCharacterRestartsTheLine)
 {
     // A band of 100 fits the 150-high box's mask, one of 200 does not: the

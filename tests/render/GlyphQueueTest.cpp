@@ -1,8 +1,11 @@
 // Text on the bitmap target's own planes: glyphs of one run queued and
 // painted together, the setters that flush, and the effects with their
 // stacking order.
+#include "framework/core/BuffArc.h"
 #include "framework/core/Polygon.h"
+#include "framework/core/colour/ColorSpec.h"
 #include "framework/core/colour/FColor.h"
+#include "framework/core/colour/SharedPattern.h"
 #include "framework/render/RenderStrokeFBitmap.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +176,46 @@ TEST(GlyphQueue, EffectsStackUnderlineShadowEdgeBody)
     half.endText(nullptr);
     EXPECT_EQ(at(half, 20, 20).a, 128);
     EXPECT_EQ(at(half, 20, 20).r, 0x80);
+}
+
+// A linear gradation at 0 degrees whose red runs from 0 to 255.
+ColorSpec redRamp()
+{
+    const int n = 256;
+    BuffArc a;
+    for (int32_t word : {0, 2, n, 3})
+        a.writeInt32(word);
+    a.writeUInt8(0);
+    for (int k = 0; k < 3; ++k)
+        a.writeInt32(0);
+    std::vector<uint8_t> table(3 * n, 0);
+    for (int i = 0; i < n; ++i)
+        table[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    a.write(table.data(), 3 * n);
+    a.seek(0);
+    ColorSpec spec;
+    spec.pattern = new SharedPattern(a);
+    spec.type = 2;
+    return spec;
+}
+
+TEST(GlyphQueue, AGradationRunsAcrossTheWholeRun)
+{
+    // Painted per glyph, the ramp would start again in the second glyph.
+    const ColorSpec ramp = redRamp();
+    Target t;
+    t.setColor(nullptr, kBlue, &ramp);
+    t.glyph(nullptr, square(2, 10, 36, 20), 0xFFFF);
+    t.glyph(nullptr, square(40, 10, 76, 20), 0xFFFF);
+    t.endText(nullptr);
+    EXPECT_LT(at(t, 4, 15).r, at(t, 34, 15).r);
+    EXPECT_LT(at(t, 34, 15).r, at(t, 42, 15).r);
+    EXPECT_LT(at(t, 42, 15).r, at(t, 74, 15).r);
+    // A spec is a colour of its own: the same words without it differ.
+    EXPECT_FALSE(RenderStrokeFBitmap::sameTextColor(kBlue, &ramp, kBlue, nullptr));
+    EXPECT_TRUE(RenderStrokeFBitmap::sameTextColor(kBlue, &ramp, kRed, &ramp));
+    EXPECT_TRUE(RenderStrokeFBitmap::sameTextColor(kBlue, nullptr, kBlue, nullptr));
+    EXPECT_FALSE(RenderStrokeFBitmap::sameTextColor(kBlue, nullptr, kGreen, nullptr));
 }
 
 } // namespace
