@@ -9,3 +9,15 @@ public:
     virtual int stateDataSize() = 0;
     virtual bool getStateData(void *destination, int size) = 0;
 };
+
+// The application's store of dialog states as the shared dialogs see it
+// (they know no application object): the album program installs one at
+// start; with none installed a dialog remembers nothing.
+class DialogStateKeeper {
+public:
+    virtual ~DialogStateKeeper() = default;
+    // Hands the stored block of the id to the dialog; false when there is none.
+    virtual bool restoreDialogState(DialogStateData *dialog, int id) = 0;
+    // Replaces the id's block by the dialog's.
+    virtual void saveDialogState(DialogStateData *dialog, int id) = 0;
+};

@@ -1,4 +1,5 @@
 #include "album/dialogs/CToolButton.h"
+#include "album/model/win32/AlbumWindows.h"
 #include "controls/ControlSeam.h"
 
 IMPLEMENT_DYNAMIC(CToolButton, CButton)
@@ -34,13 +35,6 @@ bool releasedOverSelf(CWnd *button, CPoint p)
     ::ClientToScreen(button->m_hWnd, &p);
     HWND under = ::WindowFromPoint(p);
     return under && ::GetDlgCtrlID(under) == ::GetDlgCtrlID(button->m_hWnd);
-}
-
-void focusMainWindow()
-{
-    CWnd *main = AfxGetMainWnd();
-    if (main && main->m_hWnd)
-        ::SetFocus(main->m_hWnd);
 }
 
 int CToolButton::frameFor(UINT itemState) const

@@ -47,5 +47,6 @@ public:
 void drawStripFrame(HDC dc, const RECT &rect, int bitmapId, int frame);
 // True when the window under the screen point has the button's control id.
 bool releasedOverSelf(CWnd *button, CPoint clientPoint);
-// Gives the keyboard focus back to the application's main window.
+// Gives the keyboard focus back to the application's main window (the
+// album-wide helper).
 void focusMainWindow();

@@ -70,3 +70,32 @@
 // band cursor.
 #define IDB_CHECKER 161
 #define IDC_SPIN_BAND 196
+
+// The main frame: icon, menus and accelerators of the start page (128) and
+// of editing (129).
+#define IDR_MAINFRAME 128
+#define IDR_MENU_EDIT 129
+#define IDC_PAGE_LIST 1003
+// Its bars.
+#define IDW_MAIN_PANEL 130
+#define IDW_STATUS_BAR 131
+#define IDW_TOOL_BAR 132
+#define IDW_RULER_HOR 133
+#define IDW_RULER_VER 134
+#define IDW_MENU_BAR 135
+#define IDW_MODE_BAR 156
+#define IDD_STATUS_BAR 235
+// Commands the frame handles.
+#define ID_VIEW_PARTS_PALETTE 32814
+#define ID_VIEW_RULERS 32821
+#define ID_FILE_CLOSE_ALBUM 32863
+#define ID_LAYOUT_CHANGED 32837
+#define ID_PAPER_CHANGED 32838
+// The main panel's and mode bar's commands.
+#define ID_FILE_NEW_ALBUM 32852
+#define ID_FILE_NEW_PREVIOUS 32816
+#define ID_FILE_REOPEN 32867
+// The status bar's and tool bar's pictures and menus.
+#define IDB_SIZE_GRIP 275
+#define IDR_MENU_POSITION 230
+#define IDR_MENU_PAGE 306

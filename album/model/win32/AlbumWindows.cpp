@@ -9,7 +9,8 @@
 
 void focusMainWindow()
 {
-    if (CWnd *main = AfxGetMainWnd())
+    CWnd *main = AfxGetMainWnd();
+    if (main && main->m_hWnd)
         main->SetFocus();
 }
 

@@ -130,6 +130,8 @@ public:
     BOOL CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA *init);
     static CDC *FromHandle(HDC dc);
     static void DeleteTempMap();
+    // Whether the DC draws a print job or a print preview.
+    BOOL IsPrinting() const { return m_bPrinting; }
 
     // Recording: every drawing and state call appends a line ("LineTo 3 4").
     void StartRecording() { m_bRecording = TRUE; }
@@ -230,6 +232,7 @@ public:
     BOOL GetTextMetrics(TEXTMETRICA *tm) const;
 
     HDC m_hDC = nullptr;
+    BOOL m_bPrinting = FALSE;
     HDC m_hAttribDC = nullptr;
 
 protected:

@@ -1,0 +1,51 @@
+#include "album/dialogs/AlbumDialogHost.h"
+
+#include "album/model/AlbumFiles.h"
+#include "platform/mfc/win32/AfxWin.h"
+
+namespace {
+
+AlbumDialogHost g_defaultHost;
+AlbumDialogHost *g_host = &g_defaultHost;
+
+} // namespace
+
+AlbumDialogHost *AlbumDialogHost::install(AlbumDialogHost *host)
+{
+    AlbumDialogHost *previous = g_host == &g_defaultHost ? nullptr : g_host;
+    g_host = host ? host : &g_defaultHost;
+    return previous;
+}
+
+AlbumDialogHost &AlbumDialogHost::get() { return *g_host; }
+
+CFont *AlbumDialogHost::uiFont()
+{
+    // The application's size rule: 8640 divided by the logical pixels per
+    // inch, in tenths of a point.
+    static CFont font;
+    if (!font.m_hObject) {
+        HDC screen = ::GetDC(nullptr);
+        const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen)
+            ::ReleaseDC(nullptr, screen);
+        font.CreatePointFont(8640 / (dpi > 0 ? dpi : 96), "ＭＳ Ｐゴシック");
+    }
+    return &font;
+}
+
+CString AlbumDialogHost::pageTextureFolder()
+{
+    CString folder;
+    getProgramFolder(folder);
+    return folder + "Env\\Lumoro\\Texture\\Page\\";
+}
+
+CString AlbumDialogHost::pageTemplateFolder()
+{
+    CString folder;
+    getProgramFolder(folder);
+    return folder + "Env\\Lumoro\\Template\\Page\\";
+}
+
+bool AlbumDialogHost::pageMarker(int, PageMarker &) { return false; }

@@ -1,0 +1,182 @@
+#include "album/program/LumoroHosts.h"
+
+#include "album/dialogs/CDlgNewAlbum2.h"
+#include "album/dialogs/ColorField.h"
+#include "album/dialogs/CDlgProgress.h"
+#include "album/dialogs/CDlgSplash.h"
+#include "album/model/CLumoroApp.h"
+#include "album/ui/CLumoroMainFrame.h"
+#include "album/ui/CLumoroView.h"
+#include "framework/display/cache/DisplayConvert.h"
+
+namespace {
+
+CLumoroMainFrame *frame()
+{
+    CWnd *main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+    return main && main->IsKindOf(RUNTIME_CLASS(CLumoroMainFrame)) ? static_cast<CLumoroMainFrame *>(main)
+                                                                   : nullptr;
+}
+
+LumoroProgramFrameHost frameHost;
+LumoroProgramDialogHost dialogHost;
+LumoroProgramAlbumDialogHost albumDialogHost;
+
+} // namespace
+
+CRuntimeClass *LumoroProgramFrameHost::frameClass() { return RUNTIME_CLASS(CLumoroMainFrame); }
+CRuntimeClass *LumoroProgramFrameHost::viewClass() { return RUNTIME_CLASS(CLumoroView); }
+CLumoroMainFrame *LumoroProgramFrameHost::mainFrame() { return frame(); }
+
+int LumoroProgramFrameHost::mode()
+{
+    CLumoroMainFrame *f = frame();
+    return f ? f->mode : 0;
+}
+
+void LumoroProgramFrameHost::setMode(int mode)
+{
+    if (CLumoroMainFrame *f = frame())
+        f->mode = mode;
+}
+
+void LumoroProgramFrameHost::showToolBar(bool show)
+{
+    if (CLumoroMainFrame *f = frame())
+        if (f->toolBar.m_hWnd)
+            f->ShowControlBar(&f->toolBar, show, FALSE);
+}
+
+CString LumoroProgramFrameHost::lastAlbumPath()
+{
+    CLumoroMainFrame *f = frame();
+    return f ? f->lastAlbumPath : CString();
+}
+
+void LumoroProgramFrameHost::setLastAlbumPath(const CString &path)
+{
+    if (CLumoroMainFrame *f = frame())
+        f->lastAlbumPath = path;
+}
+
+bool LumoroProgramFrameHost::hasMainPanel()
+{
+    CLumoroMainFrame *f = frame();
+    return f && f->mainPanel;
+}
+
+void LumoroProgramFrameHost::updateMainPanel(CAlbumBook *book)
+{
+    if (CLumoroMainFrame *f = frame())
+        if (f->mainPanel)
+            f->mainPanel->updateFromBook(book);
+}
+
+bool LumoroProgramFrameHost::partsPaletteVisible()
+{
+    CLumoroMainFrame *f = frame();
+    return f && f->partsPalette.m_hWnd && ::IsWindowVisible(f->partsPalette.m_hWnd);
+}
+
+bool LumoroProgramFrameHost::printPanelExists()
+{
+    CLumoroMainFrame *f = frame();
+    return f && f->printPanel;
+}
+
+void LumoroProgramFrameHost::invalidateViews(CDocument *doc)
+{
+    if (!doc)
+        return;
+    for (POSITION p = doc->GetFirstViewPosition(); p;) {
+        CView *view = doc->GetNextView(p);
+        if (view->IsKindOf(RUNTIME_CLASS(CLumoroView)))
+            static_cast<CLumoroView *>(view)->invalidateAll();
+    }
+}
+
+CWnd *LumoroProgramDialogHost::createProgress(CWnd *parent)
+{
+    CDlgProgress *dialog = new CDlgProgress;
+    if (!dialog->Create(parent)) {
+        delete dialog;
+        return nullptr;
+    }
+    return dialog;
+}
+
+void LumoroProgramDialogHost::setProgressRange(CWnd *progress, int low, int high, int position)
+{
+    static_cast<CDlgProgress *>(progress)->SetRange(low, high, position);
+}
+
+void LumoroProgramDialogHost::setProgressPos(CWnd *progress, int position)
+{
+    static_cast<CDlgProgress *>(progress)->SetPos(position);
+}
+
+void LumoroProgramDialogHost::setProgressText(CWnd *progress, const char *text)
+{
+    static_cast<CDlgProgress *>(progress)->SetText(text);
+}
+
+// The window deletes its object when destroyed.
+void LumoroProgramDialogHost::destroyProgress(CWnd *progress) { progress->DestroyWindow(); }
+
+void LumoroProgramDialogHost::enableSplash(bool enabled) { CDlgSplash::EnableSplash(enabled); }
+
+bool LumoroProgramDialogHost::filterSplashMessage(MSG *msg) { return CDlgSplash::FilterAppMessage(msg); }
+
+bool LumoroProgramDialogHost::runNewAlbumWizard(CAlbumBookInfo &record)
+{
+    CDlgNewAlbum2 wizard(AfxGetMainWnd());
+    wizard.EnableStateSave(true, true);
+    wizard.m_info = &record;
+    return wizard.DoModal() == IDOK;
+}
+
+bool LumoroProgramDialogHost::rememberedNewAlbumChoices(NewAlbumChoices &out)
+{
+    // Built and restored, never shown; nothing is saved back.
+    CDlgNewAlbum2 wizard;
+    wizard.EnableStateSave(true, false);
+    out.coverTexture = wizard.m_coverPath;
+    out.innerTemplate = wizard.m_layoutPath;
+    out.innerTexture = wizard.m_backgroundPath;
+    out.backTexture = wizard.m_backCoverPath;
+    out.spineImage = wizard.m_spinePath;
+    out.coverTextureOption = wizard.m_coverFlag;
+    out.backTextureOption = wizard.m_backCoverFlag;
+    out.spineOption = wizard.m_spineFlag;
+    return true;
+}
+
+CFont *LumoroProgramAlbumDialogHost::uiFont() { return &lumoroFont(); }
+
+CString LumoroProgramAlbumDialogHost::pageTextureFolder()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app && !app->pageTextureFolder.IsEmpty() ? app->pageTextureFolder : AlbumDialogHost::pageTextureFolder();
+}
+
+CString LumoroProgramAlbumDialogHost::pageTemplateFolder()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app && !app->pageTemplateFolder.IsEmpty() ? app->pageTemplateFolder
+                                                     : AlbumDialogHost::pageTemplateFolder();
+}
+
+namespace {
+
+// The colour field shows its colours as the display does.
+void correctFieldColour(uint32_t *out, uint32_t colour, int mode) { QZ::correctColor(*out, colour, mode); }
+
+} // namespace
+
+void installLumoroHosts()
+{
+    ColorField::installCorrection(&correctFieldColour);
+    AlbumDialogHost::install(&albumDialogHost);
+    LumoroFrameHost::install(&frameHost);
+    LumoroDialogHost::install(&dialogHost);
+}

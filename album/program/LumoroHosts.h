@@ -1,0 +1,48 @@
+#pragma once
+// The program's side of the model's upward interfaces: the main frame and
+// view (LumoroFrameHost) and the album dialogs (LumoroDialogHost), each over the real
+// classes of the layers above the model. Installed before start-up.
+#include "album/dialogs/AlbumDialogHost.h"
+#include "album/model/LumoroHost.h"
+
+class LumoroProgramFrameHost : public LumoroFrameHost {
+public:
+    CRuntimeClass *frameClass() override;
+    CRuntimeClass *viewClass() override;
+    CLumoroMainFrame *mainFrame() override;
+    int mode() override;
+    void setMode(int mode) override;
+    void showToolBar(bool show) override;
+    CString lastAlbumPath() override;
+    void setLastAlbumPath(const CString &path) override;
+    bool hasMainPanel() override;
+    void updateMainPanel(CAlbumBook *book) override;
+    bool partsPaletteVisible() override;
+    bool printPanelExists() override;
+    void invalidateViews(CDocument *doc) override;
+};
+
+class LumoroProgramDialogHost : public LumoroDialogHost {
+public:
+    CWnd *createProgress(CWnd *parent) override;
+    void setProgressRange(CWnd *progress, int low, int high, int position) override;
+    void setProgressPos(CWnd *progress, int position) override;
+    void setProgressText(CWnd *progress, const char *text) override;
+    void destroyProgress(CWnd *progress) override;
+    void enableSplash(bool enabled) override;
+    bool filterSplashMessage(MSG *msg) override;
+    bool runNewAlbumWizard(CAlbumBookInfo &record) override;
+    bool rememberedNewAlbumChoices(NewAlbumChoices &out) override;
+};
+
+
+// What the album dialogs ask of the application: its font and folders.
+class LumoroProgramAlbumDialogHost : public AlbumDialogHost {
+public:
+    CFont *uiFont() override;
+    CString pageTextureFolder() override;
+    CString pageTemplateFolder() override;
+};
+
+// Installs the three for the program's run.
+void installLumoroHosts();

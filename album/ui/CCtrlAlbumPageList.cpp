@@ -1,0 +1,131 @@
+#include "album/ui/CCtrlAlbumPageList.h"
+
+#include "album/model/CAlbumBook.h"
+#include "album/model/CLumoroApp.h"
+
+IMPLEMENT_DYNAMIC(CCtrlAlbumPageList, YCtrlThumbnailList)
+
+int CCtrlAlbumPageList::idleCursor = 0;
+
+namespace {
+
+// The application's current book.
+class AppBookSource : public AlbumPageListSource {
+public:
+    bool hasApplication() override { return CLumoroApp::get() != nullptr; }
+    bool hasBook() override { return book() != nullptr; }
+    int bookId() override { return book() ? book()->getBookId() : 0; }
+    int pageCount() override { return book() ? book()->getPageCount() : 0; }
+    int currentPageIndex() override { return book() ? book()->getCurrentPageIndex() : -1; }
+    bool renderThumbnail(int index, int budget) override { return book() && book()->renderPageThumbnail(index, budget); }
+    bool drawThumbnail(CDC *dc, int index, int x, int y, int width, int height) override
+    {
+        return book() && book()->drawPageThumbnail(dc, index, x, y, width, height);
+    }
+
+private:
+    static CAlbumBook *book()
+    {
+        CLumoroApp *app = CLumoroApp::get();
+        return app ? app->getBook() : nullptr;
+    }
+};
+
+} // namespace
+
+CCtrlAlbumPageList::CCtrlAlbumPageList() = default;
+CCtrlAlbumPageList::~CCtrlAlbumPageList() = default;
+
+AlbumPageListSource &CCtrlAlbumPageList::book()
+{
+    static AppBookSource app;
+    return source ? *source : app;
+}
+
+void CCtrlAlbumPageList::reload()
+{
+    AlbumPageListSource &b = book();
+    if (!b.hasApplication())
+        return;
+    if (b.hasBook()) {
+        bookIdentity = b.bookId();
+        m_count = b.pageCount();
+        currentIndex = b.currentPageIndex();
+    } else {
+        bookIdentity = 0;
+        m_count = 0;
+        currentIndex = -1;
+    }
+    m_selected = currentIndex;
+    Layout();
+}
+
+void CCtrlAlbumPageList::idleRefresh()
+{
+    AlbumPageListSource &b = book();
+    if (!b.hasBook()) {
+        if (bookIdentity != 0 || m_count != 0) {
+            reload();
+            Invalidate(TRUE);
+        }
+        return;
+    }
+    if (b.bookId() != bookIdentity || b.pageCount() != m_count) {
+        reload();
+        Invalidate(TRUE);
+        return;
+    }
+    if (b.currentPageIndex() != currentIndex) {
+        // Only the highlight moves.
+        currentIndex = b.currentPageIndex();
+        m_selected = currentIndex;
+        if (m_hWnd) {
+            CClientDC dc(this);
+            DrawLabels(&dc);
+        }
+        return;
+    }
+    if (m_count < 0)
+        return;
+    if (idleCursor >= m_count)
+        idleCursor = 0;
+    if (b.renderThumbnail(idleCursor, 1))
+        RedrawItem(idleCursor);
+    ++idleCursor;
+}
+
+void CCtrlAlbumPageList::drawItem(CDC *dc, int index, int x, int y, int width, int height)
+{
+    AlbumPageListSource &b = book();
+    if (!dc || !b.hasBook())
+        return;
+    b.renderThumbnail(index, 50);
+    b.drawThumbnail(dc, index, x, y, width, height);
+}
+
+void CCtrlAlbumPageList::OnRButtonUp(UINT flags, CPoint p)
+{
+    YCtrlThumbnailList::OnRButtonUp(flags, p);
+    const int hit = HitTest(p.x, p.y);
+    if (hit < 0 || hit != currentIndex)
+        return;
+    CPoint screen = p;
+    ClientToScreen(&screen);
+    showPageMenu(screen);
+}
+
+void CCtrlAlbumPageList::showPageMenu(CPoint screen)
+{
+    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenuId));
+    if (!menu)
+        return;
+    HMENU popup = ::GetSubMenu(menu, 0);
+    CWnd *main = AfxGetMainWnd();
+    if (popup && main)
+        ::TrackPopupMenu(popup, TPM_LEFTBUTTON, screen.x, screen.y, 0, main->GetSafeHwnd(), nullptr);
+    ::DestroyMenu(menu);
+}
+
+BEGIN_MESSAGE_MAP(CCtrlAlbumPageList, YCtrlThumbnailList)
+ON_WM_RBUTTONUP()
+END_MESSAGE_MAP()

@@ -1,0 +1,146 @@
+#pragma once
+// The album program's only top-level window. Its window class is both the
+// single-instance key and the companion program's address; it keeps its
+// placement (state id 128) with the folder of the last album, creates every
+// bar and panel, and holds the frame mode (0 start page, 1 editing,
+// 2 printing) that the bars and panels follow on every idle update.
+#include "album/dialogs/LumoroStampPanel.h"
+#include "album/dialogs/YGauge.h"
+#include "album/ui/LumoroMainPanel.h"
+#include "album/ui/LumoroMenuBar.h"
+#include "album/ui/LumoroModeBar.h"
+#include "album/ui/LumoroStatusBar.h"
+#include "album/ui/LumoroToolBar.h"
+#include "controls/FMenuBarCtrl.h"
+#include "platform/mfc/win32/AfxWin.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/tools/Pinsel.h"
+
+class CLumoroDoc;
+class CAlbumBook;
+class StateStore;
+
+class CLumoroMainFrame : public CFrameWnd, public FMenuBarCtrl::Host {
+    DECLARE_DYNCREATE(CLumoroMainFrame)
+public:
+    static constexpr const char *kClassName = "Morlang:QDXManager:Lumoro-00000";
+    static constexpr int32_t kPlacementId = 128;
+    static constexpr int kPlacementSize = 280;
+    static constexpr int kPathField = 260;
+    static constexpr int kStatusTexts = 6;
+    static constexpr int kStatusTextChars = 128;
+    static constexpr int kDefaultPaneWidth = 138;
+
+    CLumoroMainFrame();
+    ~CLumoroMainFrame() override;
+
+    BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
+    BOOL PreTranslateMessage(MSG *msg) override;
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+    // The active document as an album document, and its book; none when
+    // there is none. The document layer answers through a hook until the
+    // document class is linked into this library's callers.
+    CLumoroDoc *getAlbumDoc();
+    virtual CAlbumBook *getBook();
+    // What the bars ask of the book: whether there is one and whether it
+    // shows the print preview.
+    virtual bool hasBook();
+    virtual bool bookInPrintPreview();
+    // A new drawing command for the tool of the command panel with the
+    // colour panel's colour, opacity and width; none without a main panel
+    // or while the panel's tools build no command.
+    QZ::Pinsel::Cmd *makeTool();
+
+    void setGridSpacingX(float spacing);
+    void setGridSpacingY(float spacing);
+    void setGridVisible(bool on);
+    void setSnapToGrid(bool on);
+    void trackRulerCursor();
+    void setRulerOrigin(double scaleA, double scaleB, double originX, double originY);
+    // The last WM_MENUSELECT (menu and MF_POPUP bit), for the menu bar's hook.
+    void getMenuSelectState(int &isPopup, HMENU &menu) const override;
+    bool inContextHelpMode() const override { return m_bHelpMode != FALSE; }
+    void updateStatusTexts();
+    // The first four readouts into the panes (what updateStatusTexts does
+    // with the book's).
+    void showReadouts(const QZ::Array<QZ::PinselInfo *> &readouts);
+
+    // The placement record's layout, kept apart from the window so the
+    // reading of a stored record can be tested on its own. The path field is
+    // read up to its first NUL and never past byte 259 (a damaged record may
+    // hold no NUL at all).
+    struct Placement {
+        int32_t left = 0, top = 0, width = 0, height = 0, showCmd = 0;
+        CString path;
+    };
+    static bool readPlacement(const uint8_t *data, int size, Placement &out);
+    static void writePlacement(const Placement &in, uint8_t out[kPlacementSize]);
+    // The first size and position from a stored record (or none) and the
+    // system metrics; takes the record's path into lastAlbumPath.
+    void applyPlacement(const uint8_t *data, int size, int cxMax, int cyMax, int cxFrame, int cyFrame,
+                        CREATESTRUCTA &cs);
+
+    // The status pane text of one readout kind (see updateStatusTexts);
+    // false for kinds that keep the previous text.
+    static bool formatReadout(int kind, const char *name, double x, double y, const uint16_t rgb[3], char *out,
+                              int outSize, int &changedAfter);
+    // Commands 32833 (colour and opacity: mask 0x41) and 32834 (both
+    // half-widths: mask 0x0C) on the drafter's selection, as one undo step
+    // for the view; false without a document or a selection with colour.
+    static bool applyPanelValues(QZ::FStroke::Drafter &drafter, void *view, bool lineWidth, const QZ::WRGBColor &colour,
+                                 int opacity, float width);
+    // The string id that menu help shows for a selected item.
+    static UINT menuHelpStringId(UINT itemId, UINT flags);
+
+    int mode = 0;
+    float gridSpacingX = 16.0f, gridSpacingY = 16.0f;
+    uint8_t gridVisible = 0;
+    uint8_t snapToGrid = 0;
+    CString lastAlbumPath;
+    LumoroModeBar modeBar;
+    LumoroMenuBar menuBar;
+    LumoroToolBar toolBar;
+    LumoroStatusBar statusBar;
+    YGaugeHor rulerHor;
+    YGaugeVer rulerVer;
+    LumoroMainPanel *mainPanel = nullptr;
+    LumoroStampPanel partsPalette;
+    CWnd *printPanel = nullptr;
+    CView *printPreviewView = nullptr;
+    int menuSelectIsPopup = 0;
+    HMENU menuSelectMenu = nullptr;
+    int rulersShown = 0;
+    char statusTexts[kStatusTexts][kStatusTextChars] = {};
+
+    // Where the frame reads and writes its placement; the application's
+    // store (the album dialogs' installed one) unless a test sets another.
+    static void setStateStore(StateStore *store);
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnClose();
+    void OnGetMinMaxInfo(MINMAXINFO *info);
+    BOOL OnDeviceChange(UINT event, DWORD_PTR data);
+    void OnMenuSelect(UINT itemId, UINT flags, HMENU menu);
+    void onPartsPalette();
+    void onUpdatePartsPalette(CCmdUI *ui);
+    void onRulers();
+    void onUpdateRulers(CCmdUI *ui);
+    void onCloseAlbum();
+    void onUpdateCloseAlbum(CCmdUI *ui);
+    void onToolChanged();
+    void onColorChanged();
+    void onLineWidthChanged();
+    void onPageListClick(NMHDR *header, LRESULT *result);
+    // Colour and opacity (or both half-widths) of the panel onto the vector
+    // selection, as one undo step of the current page.
+    void applyToSelection(bool lineWidth);
+
+    const void *shownReadouts[4] = {};
+    int readoutChanged[4] = {};
+    DECLARE_MESSAGE_MAP()
+};

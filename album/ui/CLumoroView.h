@@ -1,0 +1,122 @@
+#pragma once
+// The one view of the album document: the current page at a zoom inside
+// its own scroll bars, painted a little on every tick of a 20 ms timer;
+// mouse and keys go at page coordinates to the album book, dropped image
+// files into the page's photo frames. While no album is open the bookshelf
+// child covers it.
+#include "album/ui/LumoroDocViewSite.h"
+#include "album/ui/LumoroViewSite.h"
+#include "album/ui/ViewLayout.h"
+#include "platform/mfc/win32/AfxWin.h"
+
+class CBookshelfWnd;
+
+class CLumoroView : public CView {
+    DECLARE_DYNCREATE(CLumoroView)
+public:
+    using PointF = QZ::TmpPoint<float>;
+
+    static constexpr UINT kShelfId = 0x1000;
+    static constexpr UINT_PTR kDrawTimer = 1;
+    static constexpr UINT kTimerMs = 20;
+    static constexpr int kTickBudgetMs = 50;
+
+    CLumoroView();
+    ~CLumoroView() override;
+
+    BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id,
+                void *context = nullptr) override;
+    BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
+    void OnPrepareDC(CDC *dc, void *printInfo = nullptr) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView *sender, LPARAM hint, CObject *hintObject) override;
+    // Marks the damaged part of the page dirty; draws nothing.
+    void OnDraw(CDC *dc) override;
+
+    // The site the view reaches its document, book and frame through (not
+    // owned); none gives the process-wide one installed with setDefaultSite,
+    // and without that the view's own over its document.
+    void setSite(LumoroViewSite *site) { siteOverride = site; }
+    LumoroViewSite *site() const;
+    static void setDefaultSite(LumoroViewSite *site);
+
+    // ---- operations of the commands and of other windows -------------------
+    PointF clientToPage(CPoint client) const;
+    CRect clientRectToPage(const CRect &client) const;
+    // An open document, with a book, with pages, with a current page, as
+    // asked; false without a site.
+    static bool hasCurrentPage(LumoroViewSite *site, bool needBook, bool needPages, bool needCurrentPage);
+    bool hasCurrentPage() const { return hasCurrentPage(site(), true, true, true); }
+    virtual void recalcLayout();
+    // One drawing step of at most budget ms: true when work is left.
+    virtual bool renderStep(int budget);
+    // The whole client area repainted (the book's invalidate); false.
+    virtual bool invalidateAll();
+    // Sets the cursor of the tool host's cursor kind; 1026 while a drag runs
+    // answers dragExitTarget, everything else 0.
+    virtual int updateCursor(CPoint client);
+    // 0 inside the view, 1 over another page of the page list, else 3.
+    virtual int dragExitTarget(CPoint client, int currentPage);
+    virtual void updateShelfVisibility();
+    // The view's context menu (the page and photo commands); nothing yet.
+    virtual void showContextMenu(CPoint client);
+
+    // ---- zoom and scroll ----------------------------------------------------
+    // -1 auto-fit, 0 to 8 the zoom steps.
+    virtual void setZoomStep(int step);
+    virtual void zoomIn();
+    virtual void zoomOut();
+    // The zoom as the current page's display cache holds it.
+    double currentZoom() const;
+
+    CBookshelfWnd *shelf = nullptr; // owned child window
+    bool autoFit = true;
+    float zoom = 1.0f;
+    CPoint pageOrigin{0, 0};
+    PointF lastPressPoint{0, 0};
+    CPoint scrollCentre{0, 0};
+
+    static bool leftPressActive;
+    static bool rightPressForwarded;
+    static bool layoutBusy;
+
+    // ---- message handlers ----------------------------------------------------
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnSize(UINT type, int cx, int cy);
+    BOOL OnEraseBkgnd(CDC *) { return TRUE; }
+    void OnTimer(UINT_PTR id);
+    void OnLButtonDown(UINT flags, CPoint p);
+    void OnLButtonUp(UINT flags, CPoint p);
+    void OnLButtonDblClk(UINT flags, CPoint p);
+    void OnRButtonDown(UINT flags, CPoint p);
+    void OnRButtonUp(UINT flags, CPoint p);
+    void OnMouseMove(UINT flags, CPoint p);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    void OnDropFiles(HDROP drop);
+    void OnHScroll(UINT code, UINT pos, CScrollBar *bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar *bar);
+    BOOL OnMouseWheel(UINT keys, short delta, CPoint screen);
+    void OnZoomAuto();
+    void OnUpdateZoomAuto(CCmdUI *ui);
+    void OnZoomIn();
+    void OnUpdateZoomIn(CCmdUI *ui);
+    void OnZoomOut();
+    void OnUpdateZoomOut(CCmdUI *ui);
+
+    // The drop's placements, after the paths were read: the first file into
+    // the empty frame under the drop point, then on through the page's
+    // empty frames and the following pages.
+    static void placeDroppedFiles(LumoroViewSite &site, CWnd *owner, const CStringArray &paths, const PointF &at);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The client point of a message in the view's logical coordinates.
+    CPoint toLogical(CPoint p);
+    void scrollAxisMessage(int bar, UINT code, UINT pos);
+    static LumoroViewSite *defaultSite;
+    LumoroViewSite *siteOverride = nullptr;
+    mutable LumoroDocViewSite docSite{this};
+};
