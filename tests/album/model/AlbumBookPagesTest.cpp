@@ -104,6 +104,25 @@ TEST_F(AlbumBookPages, CreatePagesGivesCoverInnerPagesAndBackCover)
     }
 }
 
+TEST_F(AlbumBookPages, DeletedPageHandsItsPhotoRecordsToTheBook)
+{
+    CAlbumBook book(nullptr, side.settings);
+    book.createPages(4);
+    ASSERT_EQ(book.getPageCount(), 4);
+    CAlbumPhotoInfo *photo = new CAlbumPhotoInfo;
+    photo->id = 4242;
+    book.getPage(2)->getPhotoInfos().append(photo);
+    CAlbumPage *next = book.getPage(3);
+    book.deletePage(2);
+    ASSERT_EQ(book.getPageCount(), 3);
+    EXPECT_EQ(book.getCurrentPageIndex(), 2);
+    EXPECT_EQ(book.getCurrentPage(), next);
+    EXPECT_EQ(book.findPhotoInfo(4242), photo);
+    ASSERT_EQ(book.getPhotoInfos().count, 1);
+    book.deletePage(7); // out of range: nothing
+    EXPECT_EQ(book.getPageCount(), 3);
+}
+
 TEST_F(AlbumBookPages, DataFileBytesAndRoundTrip)
 {
     const CString path = temporary + "Bramwick.qza";
