@@ -187,6 +187,11 @@ TEST_F(ViewShots, CoverAndInnerPageAtEachZoom)
             view->recalcLayout();
         }
         view->setZoomStep(s.step);
+        // Every part of the page's cache takes the view's zoom: the scaled
+        // engine draws at it.
+        const QZ::CacheView *cache = book->getCurrentPage()->getViewCache();
+        EXPECT_DOUBLE_EQ(cache->engine.zoomX, cache->zoom) << s.name;
+        EXPECT_NEAR(cache->engine.outW, 1170 * cache->zoom, 1.0) << s.name;
         ASSERT_TRUE(paintFully(400)) << s.name;
         printf("%s: %d ticks, longest step %lu ms\n", s.name, ticks, static_cast<unsigned long>(site->longestStep));
         EXPECT_EQ(site->lastBudget, 50);
