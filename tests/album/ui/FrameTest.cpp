@@ -4,16 +4,28 @@
 // accelerators, mode buttons, the main panel's layout), the status bar's
 // panes and grip, the tool bar's states and companion start; screenshots
 // of the start page, the editing mode and the dropped File menu.
+#include "album/model/CAlbumBook.h"
+#include "album/model/CAlbumBookInfo.h"
+#include "album/model/CAlbumPage.h"
 #include "album/model/LumoroHost.h"
 #include "album/model/StateStore.h"
 #include "album/ui/CLumoroMainFrame.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Drafter.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/Undo.h"
+#include "framework/stroke/UnitBez.h"
 #include "tests/mfc/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -21,6 +33,8 @@ namespace {
 // The book's answers the bars need, without a document.
 class TestFrame : public CLumoroMainFrame {
 public:
+    CAlbumBook *getBook() override { return book; }
+    CAlbumBook *book = nullptr;
     bool hasBook() override { return fakeBook; }
     bool bookInPrintPreview() override { return fakePreview; }
     bool fakeBook = true;
@@ -119,6 +133,90 @@ TEST(Frame, WindowClassAndMinimumSize)
     EXPECT_EQ(f.mode, 0);
 }
 
+using namespace QZ::FStroke;
+
+// Keeps the finished undo steps and the view each was for.
+class RecordingDrafter : public Drafter {
+public:
+    void takeUndo(void *view, UndoAry *step) override
+    {
+        views.push_back(view);
+        steps.emplace_back(step);
+    }
+    std::vector<void *> views;
+    std::vector<std::unique_ptr<UndoAry>> steps;
+};
+
+struct SelectionFixture {
+    SelectionFixture()
+    {
+        Pt *p[4];
+        const float xy[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        for (int i = 0; i < 4; ++i) {
+            p[i] = new Pt(xy[i][0], xy[i][1]);
+            doc.link(p[i]);
+        }
+        unit = new UnitBez(p[0], p[1], p[2], p[3]);
+        doc.link(unit);
+        auto *line = new CatColor;
+        line->FColor::kind = 2;
+        line->red = 0xFFFF;
+        original = new AttrColor(line, nullptr, 1.0f);
+        original->penExtent1 = original->penExtent2 = 1.0f;
+        doc.link(original);
+        unit->setAttr(original, 0);
+        drafter.basis = &doc;
+    }
+    ~SelectionFixture() { drafter.basis = nullptr; }
+    AttrColor *colour() const { return static_cast<AttrColor *>(unit->attr(0)); }
+    Basis doc;
+    UnitBez *unit;
+    AttrColor *original;
+    RecordingDrafter drafter;
+};
+
+TEST(Frame, ColourAndWidthChangesGoOntoTheSelectionInOneUndoStep)
+{
+    SelectionFixture f;
+    int view = 0;
+    const QZ::WRGBColor panelColour(0x1111, 0x2222, 0x3333, 0xFFFF);
+    // Nothing selected: nothing changes and no step is taken.
+    EXPECT_FALSE(CLumoroMainFrame::applyPanelValues(f.drafter, &view, false, panelColour, 65535, 8.0f));
+    EXPECT_TRUE(f.drafter.steps.empty());
+    f.doc.select(f.unit, false, false);
+
+    ASSERT_TRUE(CLumoroMainFrame::applyPanelValues(f.drafter, &view, false, panelColour, 32767, 8.0f));
+    ASSERT_EQ(f.drafter.steps.size(), 1u);
+    EXPECT_EQ(f.drafter.views[0], &view);
+    AttrColor *coloured = f.colour();
+    ASSERT_NE(coloured, f.original);
+    const auto *paint = dynamic_cast<const CatColor *>(coloured->lineCat);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->FColor::kind, 2);
+    EXPECT_EQ(paint->red, 0x1111);
+    EXPECT_EQ(paint->green, 0x2222);
+    EXPECT_EQ(paint->blue, 0x3333);
+    EXPECT_EQ(paint->extra, 0xFFFF);
+    EXPECT_FLOAT_EQ(coloured->opacity, 32767.0f / 65535.0f);
+    EXPECT_FLOAT_EQ(coloured->penExtent1, 1.0f); // widths untouched by a colour change
+
+    ASSERT_TRUE(CLumoroMainFrame::applyPanelValues(f.drafter, &view, true, QZ::WRGBColor(0, 0, 0, 0xFFFF), 0, 6.0f));
+    ASSERT_EQ(f.drafter.steps.size(), 2u);
+    AttrColor *widened = f.colour();
+    EXPECT_FLOAT_EQ(widened->penExtent1, 3.0f);
+    EXPECT_FLOAT_EQ(widened->penExtent2, 3.0f);
+    const auto *kept = dynamic_cast<const CatColor *>(widened->lineCat);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->red, 0x1111); // the colour stays
+    EXPECT_FLOAT_EQ(widened->opacity, 32767.0f / 65535.0f);
+
+    // Each step undoes its own change.
+    f.drafter.steps[1]->Do();
+    EXPECT_EQ(f.colour(), coloured);
+    f.drafter.steps[0]->Do();
+    EXPECT_EQ(f.colour(), f.original);
+}
+
 TEST(Frame, StoredPlacementByCase)
 {
     // Default width 1000 + 12 and height 700 + 12 with a 1024 x 728 screen.
@@ -130,8 +228,8 @@ TEST(Frame, StoredPlacementByCase)
     };
     const std::vector<Case> cases = {
         {"a fitting record is taken", record(30, 40, 800, 600, "C:\\A\\"), 30, 40, 800, 600, "C:\\A\\"},
-        {"wider than default + 12: ignored, the path restored", record(30, 40, 1013, 600, "C:\\B\\"), 0, 0, 1000,
-         700, "C:\\B\\"},
+        {"wider than default + 12: ignored, the path restored", record(30, 40, 1013, 600, "C:\\B\\"), 0, 0, 1000, 700,
+         "C:\\B\\"},
         {"default + 12 exactly still fits", record(0, 0, 1012, 712, ""), 0, 0, 1012, 712, ""},
         {"left -10 with width 20 gives left 0", record(-10, 5, 20, 600, ""), 0, 5, 20, 600, ""},
         {"left -10 with width 23 stays", record(-10, 5, 23, 600, ""), -10, 5, 23, 600, ""},
@@ -214,6 +312,54 @@ TEST(Frame, TitleWithoutAnAlbum)
     char title[128] = {};
     ::GetWindowTextA(f.m_hWnd, title, sizeof title);
     EXPECT_STREQ(title, "ケストロ・アルバム");
+}
+
+TEST(Frame, TitleWithTheAlbumsTitle)
+{
+    TestFrame &f = frame();
+    CAlbumBookInfo settings;
+    CAlbumBook book(nullptr, settings);
+    f.book = &book;
+    f.OnUpdateFrameTitle(TRUE);
+    char title[128] = {};
+    ::GetWindowTextA(f.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "ケストロ・アルバム"); // an empty album title adds nothing
+    book.setTitle("夏の旅行");
+    f.OnUpdateFrameTitle(TRUE);
+    ::GetWindowTextA(f.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "ケストロ・アルバム - 夏の旅行");
+    f.book = nullptr;
+    f.OnUpdateFrameTitle(TRUE);
+}
+
+TEST(Frame, ReadoutsIntoThePanes)
+{
+    TestFrame &f = frame();
+    setMode(1);
+    QZ::Pinsel::InfoRGB colour(0x12FF, 0xAB00, 0x0001);
+    QZ::Pinsel::InfoLength length(100.0f);
+    QZ::Pinsel::InfoCMYK ink(1, 2, 3, 4);
+    QZ::Pinsel::InfoEmpty empty;
+    QZ::Pinsel::InfoRGB fifth(1, 1, 1);
+    QZ::Array<QZ::PinselInfo *> readouts(0, 8);
+    for (QZ::PinselInfo *i : std::vector<QZ::PinselInfo *>{&colour, &length, &ink, &empty, &fifth})
+        readouts.append(i);
+    std::strcpy(f.statusTexts[3], " kept ");
+    f.showReadouts(readouts);
+    const std::string rgb = " 色 R: 18,G:171,B:  0 ";
+    const std::string mm = std::string(" ") + (length.label() ? length.label() : "") + "(mm) L:  25.40 ";
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[0]), rgb);
+    EXPECT_EQ(f.statusBar.paneWidths[0], 6 * static_cast<int>(rgb.size()));
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[1]), mm);
+    EXPECT_EQ(f.statusBar.paneWidths[1], 6 * static_cast<int>(mm.size()));
+    // Not formatted: the previous text at 138 pixels.
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[2]), " kept ");
+    EXPECT_EQ(f.statusBar.paneWidths[2], 138);
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[3]), "");
+    EXPECT_EQ(f.statusBar.paneWidths[3], 138);
+    char shown[128] = {};
+    f.statusBar.GetDlgItem(1206)->GetWindowText(shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), rgb);
 }
 
 TEST(Frame, StatusTextsByReadoutKind)
@@ -341,14 +487,12 @@ TEST(Frame, AcceleratorTablesByMode)
         WORD cmd;
     };
     const Key keys[] = {
-        {FCONTROL, 'A', 57642},      {FCONTROL, 'C', 57634},     {FCONTROL, VK_INSERT, 57634},
-        {FCONTROL, 'D', 32771},      {FCONTROL, 'P', 57609},     {FCONTROL, 'S', 57603},
-        {FCONTROL, 'V', 57637},      {FSHIFT, VK_INSERT, 57637}, {FCONTROL, 'X', 57635},
-        {FSHIFT, VK_DELETE, 57635},  {FCONTROL, 'Y', 57644},     {FCONTROL, 'Z', 57643},
-        {FALT, VK_BACK, 57643},      {0, VK_DELETE, 57632},      {0, VK_ESCAPE, 32820},
-        {0, VK_ADD, 32858},          {0, VK_SUBTRACT, 32860},    {0, VK_APPS, 32846},
-        {FSHIFT, VK_F10, 32846},     {0, VK_F6, 57680},          {FSHIFT, VK_F6, 57681},
-        {0, VK_F1, 57670},           {FSHIFT, VK_F1, 57669},
+        {FCONTROL, 'A', 57642},  {FCONTROL, 'C', 57634},     {FCONTROL, VK_INSERT, 57634}, {FCONTROL, 'D', 32771},
+        {FCONTROL, 'P', 57609},  {FCONTROL, 'S', 57603},     {FCONTROL, 'V', 57637},       {FSHIFT, VK_INSERT, 57637},
+        {FCONTROL, 'X', 57635},  {FSHIFT, VK_DELETE, 57635}, {FCONTROL, 'Y', 57644},       {FCONTROL, 'Z', 57643},
+        {FALT, VK_BACK, 57643},  {0, VK_DELETE, 57632},      {0, VK_ESCAPE, 32820},        {0, VK_ADD, 32858},
+        {0, VK_SUBTRACT, 32860}, {0, VK_APPS, 32846},        {FSHIFT, VK_F10, 32846},      {0, VK_F6, 57680},
+        {FSHIFT, VK_F6, 57681},  {0, VK_F1, 57670},          {FSHIFT, VK_F1, 57669},
     };
     EXPECT_EQ(edit.size(), sizeof keys / sizeof keys[0]);
     for (const Key &k : keys)
@@ -469,6 +613,21 @@ TEST(Frame, ModeBarRepaintBands)
     EXPECT_EQ(LumoroModeBar::resizeBand(990, 1000, 50), CRect(984, 0, 1000, 50));
 }
 
+TEST(Frame, NarrowingTheModeBarRepaintsItsLastSixPixels)
+{
+    TestFrame &f = frame();
+    idle();
+    CRect r;
+    f.modeBar.GetClientRect(&r);
+    f.modeBar.UpdateWindow();
+    f.modeBar.SetWindowPos(nullptr, 0, 0, r.Width() - 10, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect update;
+    ASSERT_TRUE(::GetUpdateRect(f.modeBar.m_hWnd, &update, FALSE));
+    EXPECT_EQ(update, CRect(r.Width() - 16, 0, r.Width() - 10, r.Height()));
+    f.RecalcLayout();
+    pump();
+}
+
 TEST(Frame, ModeBarCommands)
 {
     TestFrame &f = frame();
@@ -491,11 +650,8 @@ TEST(Frame, StatusPanesCutNearTheRightEdge)
         int expect[4];
     };
     const Case cases[] = {
-        {1000, {138, 138, 138, 138}},
-        {400, {138, 138, 98, 0}},
-        {300, {138, 138, 0, 0}},
-        {163, {138, 1, 0, 0}},
-        {162, {138, 0, 0, 0}},
+        {1000, {138, 138, 138, 138}}, {400, {138, 138, 98, 0}}, {300, {138, 138, 0, 0}},
+        {163, {138, 1, 0, 0}},        {162, {138, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.client);
@@ -522,8 +678,16 @@ TEST(Frame, StatusBarGripOnlyWhenNotMaximised)
     f.statusBar.GetWindowRect(&r);
     const LPARAM corner = MAKELPARAM(r.right - 3, r.bottom - 3);
     EXPECT_EQ(f.statusBar.SendMessage(WM_NCHITTEST, 0, corner), HTBOTTOMRIGHT);
-    f.ShowWindow(SW_MAXIMIZE);
     pump();
+    // Under Wine a maximise asked of a window just shown may not take at
+    // once: ask until it holds.
+    for (int i = 0; i < 50 && !f.IsZoomed(); ++i) {
+        f.ShowWindow(SW_MAXIMIZE);
+        pump();
+        if (!f.IsZoomed())
+            ::Sleep(10);
+    }
+    ASSERT_TRUE(f.IsZoomed());
     f.statusBar.GetWindowRect(&r);
     EXPECT_NE(f.statusBar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.right - 3, r.bottom - 3)), HTBOTTOMRIGHT);
     f.ShowWindow(SW_RESTORE);
@@ -564,6 +728,22 @@ TEST(Frame, ToolBarStates)
     EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(5, 5)), 0x20084);
 }
 
+TEST(Frame, BackgroundButtonOnlyOnInnerPages)
+{
+    CAlbumBookInfo settings;
+    CAlbumBook book(nullptr, settings);
+    for (int kind : {1, 2, 2, 3})
+        book.addPage(new CAlbumPage(kind, 0, 0, 0, 0, nullptr, nullptr, nullptr, false), false);
+    const bool inner[4] = {false, true, true, false};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(book.setCurrentPage(i, false));
+        const LumoroToolBar::States s = LumoroToolBar::readStates(&book);
+        EXPECT_EQ(s.innerPage, inner[i]) << i;
+        EXPECT_FALSE(s.canUndo) << i; // pages without an undo controller
+        EXPECT_FALSE(s.canRedo) << i;
+    }
+}
+
 struct ShellCall {
     std::string verb, file, params;
     INT show;
@@ -590,12 +770,67 @@ TEST(Frame, CompanionButtonStartsTheCompanionWithLib)
     const std::string path = shellCalls[0].file;
     ASSERT_GE(path.size(), 15u);
     EXPECT_EQ(path.substr(path.size() - 15), "\\QDXManager.exe");
-    // The real shell with no companion beside the test: nothing visible and
-    // no window appears.
-    const HWND before = ::GetForegroundWindow();
+}
+
+BOOL CALLBACK countVisible(HWND w, LPARAM n)
+{
+    if (::IsWindowVisible(w))
+        ++*reinterpret_cast<int *>(n);
+    return TRUE;
+}
+
+int topLevelWindows()
+{
+    int count = 0;
+    ::EnumWindows(countVisible, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+std::string readFile(const CString &path)
+{
+    std::string out;
+    HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    char buffer[256];
+    DWORD got = 0;
+    if (::ReadFile(h, buffer, sizeof buffer, &got, nullptr))
+        out.assign(buffer, got);
+    ::CloseHandle(h);
+    return out;
+}
+
+TEST(Frame, CompanionStandInGetsLibAndAMissingOneShowsNothing)
+{
+    TestFrame &f = frame();
+    const CString target = LumoroToolBar::companionPath();
+    const CString folder = target.Left(target.GetLength() - 14);
+    const CString args = folder + "QDXManager.args";
+    ::DeleteFileA(args);
+    // The stand-in, built beside the tests, is copied next to this program.
+    std::string stub = std::string("Z:") + QZ_COMPANION_STUB;
+    for (char &c : stub)
+        if (c == '/')
+            c = '\\';
+    ASSERT_TRUE(::CopyFileA(stub.c_str(), target, FALSE)) << stub;
     f.toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(1316, BN_CLICKED), 0);
+    std::string written;
+    for (int i = 0; i < 500 && written.empty(); ++i) {
+        ::Sleep(10);
+        written = readFile(args);
+    }
+    EXPECT_EQ(written, "/LIB");
+    ::DeleteFileA(args);
+    // Wait for the stand-in to end before its file goes.
+    for (int i = 0; i < 200 && !::DeleteFileA(target); ++i)
+        ::Sleep(10);
+    // Without it nothing shows: no message box, no new window.
+    const int before = topLevelWindows();
+    f.toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(1316, BN_CLICKED), 0);
+    ::Sleep(200);
     pump();
-    EXPECT_EQ(::GetForegroundWindow(), before);
+    EXPECT_EQ(topLevelWindows(), before);
+    EXPECT_EQ(::GetFileAttributesA(args), INVALID_FILE_ATTRIBUTES);
 }
 
 struct HelpCall {
@@ -684,6 +919,31 @@ TEST(Frame, Screenshots)
     f.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     pump();
     EXPECT_TRUE(QZTest::screenshot("frame-edit.png", f.m_hWnd));
+
+    // The File menu dropped from the drawn menu bar by Alt+F; a helper
+    // thread takes the picture while the menu is tracked, then closes it.
+    std::atomic<bool> shot{false};
+    std::thread helper([&] {
+        HWND popup = nullptr;
+        for (int i = 0; i < 300 && !popup; ++i) {
+            ::Sleep(10);
+            popup = ::FindWindowA("#32768", nullptr);
+            if (popup && !::IsWindowVisible(popup))
+                popup = nullptr;
+        }
+        if (!popup)
+            return;
+        ::Sleep(100);
+        shot = QZTest::screenshot("menu.png", f.m_hWnd);
+        ::PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    MSG alt{f.m_hWnd, WM_SYSKEYDOWN, VK_MENU, 0, 0, {0, 0}};
+    MSG key{f.m_hWnd, WM_SYSKEYDOWN, 'F', 0, 0, {0, 0}};
+    EXPECT_FALSE(f.PreTranslateMessage(&alt));
+    EXPECT_TRUE(f.PreTranslateMessage(&key));
+    helper.join();
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(f.menuBar.menuBar.current, 0);
 }
 
 } // namespace
