@@ -16,9 +16,9 @@
 #include "framework/core/LittleEndian.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/display/cache/CacheView.h"
+#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Bitmap.h"
-#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Unit.h"
 #include "platform/mfc/win32/Gdi.h"
 #include "tests/support/TestPaths.h"
@@ -82,11 +82,13 @@ CString dataPath(const char *relative)
     return folder + "Env\\Lumoro\\" + relative;
 }
 
-const CString kCoverTexture = dataPath("Texture\\Page\\T00_0001\\color_4001.png");
-const CString kInnerTexture = dataPath("Texture\\Page\\T01_0001\\1009001.png");
-const CString kBinding = dataPath("Texture\\Bind\\LumaroBind1_1.png");
-const CString kCoverTemplate = dataPath("Template\\Cover\\002.fff");
-const CString kInnerTemplate = dataPath("Template\\Page\\0506.fff");
+// Made when first used, not at start-up: the path helpers set the C
+// locale, which other tests of this program must not find changed.
+CString coverTexture() { return dataPath("Texture\\Page\\T00_0001\\color_4001.png"); }
+CString innerTexture() { return dataPath("Texture\\Page\\T01_0001\\1009001.png"); }
+CString binding() { return dataPath("Texture\\Bind\\LumaroBind1_1.png"); }
+CString coverTemplate() { return dataPath("Template\\Cover\\002.fff"); }
+CString innerTemplate() { return dataPath("Template\\Page\\0506.fff"); }
 
 class AlbumPage : public ::testing::Test {
 protected:
@@ -281,7 +283,7 @@ TEST_F(AlbumPage, TexturesTiledOrStretched)
 TEST_F(AlbumPage, BindingStripCentred)
 {
     const CString none;
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, none, kBinding, none);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, none, binding(), none);
     FBitmap *strip = layer(*page, CAlbumPage::kBindingLayer);
     ASSERT_NE(strip->childAt(0), nullptr);
     EXPECT_EQ(strip->width, 48);
@@ -293,9 +295,9 @@ TEST_F(AlbumPage, BindingStripCentred)
 
 TEST_F(AlbumPage, TheGeneratedDataBuildsPages)
 {
-    auto cover = newPage(CAlbumPage::kCover, 1170, 826, kCoverTexture, CString(), kCoverTemplate);
-    auto inner = newPage(CAlbumPage::kInnerPage, 1170, 826, kInnerTexture, kBinding, kInnerTemplate);
-    EXPECT_STREQ(cover->getTemplatePath(), kCoverTemplate);
+    auto cover = newPage(CAlbumPage::kCover, 1170, 826, coverTexture(), CString(), coverTemplate());
+    auto inner = newPage(CAlbumPage::kInnerPage, 1170, 826, innerTexture(), binding(), innerTemplate());
+    EXPECT_STREQ(cover->getTemplatePath(), coverTemplate());
     EXPECT_EQ(tagIds(cover->getVectorDocument(), kCategoryEmptyCell), (std::vector<uint32_t>{1}));
     EXPECT_EQ(tagIds(cover->getVectorDocument(), kCategoryTextObject), (std::vector<uint32_t>{1}));
     EXPECT_EQ(tagIds(inner->getVectorDocument(), kCategoryEmptyCell), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
@@ -412,9 +414,9 @@ TEST_F(AlbumPage, RecordRoundTrip)
         int32_t textureCode, bindingCode;
     } cases[] = {{CAlbumPage::kCover, 2, 1}, {CAlbumPage::kInnerPage, 1, 2}, {CAlbumPage::kBackCover, 2, 1}};
     for (const Case &c : cases) {
-        const CString texture = c.kind == CAlbumPage::kInnerPage ? kInnerTexture : kCoverTexture;
-        const CString templ = c.kind == CAlbumPage::kInnerPage ? kInnerTemplate : kCoverTemplate;
-        auto page = newPage(c.kind, 1170, 826, texture, kBinding, templ);
+        const CString texture = c.kind == CAlbumPage::kInnerPage ? innerTexture() : coverTexture();
+        const CString templ = c.kind == CAlbumPage::kInnerPage ? innerTemplate() : coverTemplate();
+        auto page = newPage(c.kind, 1170, 826, texture, binding(), templ);
         page->markerFlag = true;
         page->markerLabel = "";
         page->markerColour = QZ::WRGBColor(1, 2, 3, 9);
@@ -472,7 +474,7 @@ TEST_F(AlbumPage, RecordRoundTrip)
         EXPECT_EQ(back.markerColour.blue, 3);
         EXPECT_EQ(back.markerColour.extra, 65535);
         EXPECT_STREQ(back.getTexturePath(), texture);
-        EXPECT_STREQ(back.getBindingPath(), kBinding);
+        EXPECT_STREQ(back.getBindingPath(), binding());
         EXPECT_STREQ(back.getTemplatePath(), templ);
         expectSameTrees(*page, back);
         // The panel is rebuilt.
@@ -539,7 +541,7 @@ TEST_F(AlbumPage, RecordRefusals)
 
 TEST_F(AlbumPage, PhotoWithoutRecordFailsTheWrite)
 {
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, CString(), CString(), kInnerTemplate);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, CString(), CString(), innerTemplate());
     QZ::Array<QZ::FStroke::Unit *> cells;
     collectLayerUnits(page->getVectorDocument(), cells, kCategoryEmptyCell);
     ASSERT_GT(cells.count, 0);
@@ -560,7 +562,7 @@ TEST_F(AlbumPage, PhotoWithoutRecordFailsTheWrite)
 
 TEST_F(AlbumPage, DuplicateGivesEmptyCellsWithNewIds)
 {
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, kInnerTexture, kBinding, kInnerTemplate);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, innerTexture(), binding(), innerTemplate());
     QZ::Array<KV::UnitInfo> units;
     collectPageUnits(page->getVectorDocument(), units, kCategoryEmptyCell | kCategoryTextObject);
     // Cell 1 becomes a photo (its caption follows it), caption 6 loses its
@@ -578,7 +580,7 @@ TEST_F(AlbumPage, DuplicateGivesEmptyCellsWithNewIds)
     std::unique_ptr<CAlbumPage> copy(page->duplicateLayout());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getPageType(), CAlbumPage::kInnerPage);
-    EXPECT_STREQ(copy->getTexturePath(), kInnerTexture);
+    EXPECT_STREQ(copy->getTexturePath(), innerTexture());
     EXPECT_EQ(copy->getBook(), nullptr);
     EXPECT_NE(copy->getViewCache(), nullptr);
     EXPECT_EQ(tagIds(copy->getVectorDocument(), kCategoryPhoto).size(), 0u);
@@ -600,7 +602,7 @@ TEST_F(AlbumPage, ChangeTextureAndBinding)
 {
     QZTest::TempDir dir;
     const CString wide = writePicture(dir, "w.qzf", 800, 50, 0x1000, 0x2000, 0x3000).c_str();
-    auto page = newPage(CAlbumPage::kInnerPage, 1000, 400, CString(), kBinding, CString());
+    auto page = newPage(CAlbumPage::kInnerPage, 1000, 400, CString(), binding(), CString());
     EXPECT_FALSE(page->changeTexture(dataPath("Texture\\none.png")));
     EXPECT_STREQ(page->getTexturePath(), "");
     ASSERT_TRUE(page->changeTexture(wide));
@@ -610,7 +612,7 @@ TEST_F(AlbumPage, ChangeTextureAndBinding)
     EXPECT_STREQ(page->getTexturePath(), wide);
 
     EXPECT_FALSE(page->changeBinding(dataPath("Texture\\none.png")));
-    EXPECT_STREQ(page->getBindingPath(), kBinding);
+    EXPECT_STREQ(page->getBindingPath(), binding());
     ASSERT_TRUE(page->changeBinding(CString()));
     FBitmap *strip = layer(*page, CAlbumPage::kBindingLayer);
     EXPECT_EQ(strip->childAt(0)->width, 64);
@@ -659,9 +661,8 @@ TEST_F(AlbumPage, SelectorParts)
         bool print;
         int sf, sl, df, dl;
     } cases[] = {
-        {0, 101, 51, false, 0, 101, 0, 51},  {2, 101, 51, false, 0, 50, 0, 25},
-        {3, 101, 51, false, 0, 50, 25, 25},  {4, 101, 51, false, 51, 51, 25, 26},
-        {4, 101, 51, true, 51, 51, 26, 26},  {5, 101, 51, true, 51, 51, 0, 26},
+        {0, 101, 51, false, 0, 101, 0, 51},  {2, 101, 51, false, 0, 50, 0, 25},  {3, 101, 51, false, 0, 50, 25, 25},
+        {4, 101, 51, false, 51, 51, 25, 26}, {4, 101, 51, true, 51, 51, 26, 26}, {5, 101, 51, true, 51, 51, 0, 26},
     };
     for (const Case &c : cases) {
         int sf, sl, df, dl;
@@ -682,9 +683,8 @@ TEST_F(AlbumPage, PrintPieces)
         int selector, span;
         bool split;
         int pieces;
-    } cases[] = {{0, 3999, true, 2},  {0, 4000, true, 3},  {0, 100, false, 2},  {2, 3999, true, 1},
-                 {2, 4000, true, 2},  {4, 3999, true, 2},  {5, 3998, true, 1},  {2, 1999, false, 1},
-                 {2, 2000, false, 2}, {3, 8000, true, 3}};
+    } cases[] = {{0, 3999, true, 2}, {0, 4000, true, 3}, {0, 100, false, 2},  {2, 3999, true, 1},  {2, 4000, true, 2},
+                 {4, 3999, true, 2}, {5, 3998, true, 1}, {2, 1999, false, 1}, {2, 2000, false, 2}, {3, 8000, true, 3}};
     for (const Case &c : cases)
         EXPECT_EQ(CAlbumPage::printPieces(c.selector, c.span, c.split), c.pieces) << c.selector << " " << c.span;
 }
@@ -1023,7 +1023,7 @@ TEST_F(AlbumPage, PhotosPrintFromTheirEditedCopyCutByTheMask)
             mask->writeSpan(Pt(0, y), 40, planes, false);
         ASSERT_TRUE(saveQZFFile(dir.file("mask.qzf").c_str(), mask.get()));
     }
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, blue, CString(), kInnerTemplate);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, blue, CString(), innerTemplate());
     QZ::FStroke::Unit *unit = nullptr;
     const QZ::FloatRect cell = firstCell(*page, &unit);
     ASSERT_NE(unit, nullptr);
@@ -1063,3 +1063,36 @@ TEST_F(AlbumPage, PhotosPrintFromTheirEditedCopyCutByTheMask)
     EXPECT_EQ(flatAt(print, mid + quarter, cy), RGB(0, 0, 255)) << "cut away by the mask";
 }
 
+// Every cut and a spread of single-byte changes of a real record: the
+// reader answers false or throws the framework's error, and never crashes.
+TEST_F(AlbumPage, DamagedRecordsAreRefused)
+{
+    auto page = newPage(CAlbumPage::kCover, 200, 100, CString(), CString(), CString());
+    page->markerLabel = "ab";
+    QZ::BuffArc good;
+    ASSERT_TRUE(page->write(good));
+    const std::vector<uint8_t> bytes(good.data(), good.data() + good.size());
+    auto tryRead = [&](const std::vector<uint8_t> &data) {
+        QZ::BuffArc arc;
+        if (!data.empty())
+            arc.write(data.data(), int(data.size()));
+        arc.seek(0);
+        CAlbumPage back;
+        back.setBook(&book);
+        try {
+            return back.read(arc, "C:\\album\\") ? 1 : 0;
+        } catch (QZ::Err) {
+            return -1;
+        }
+    };
+    EXPECT_EQ(tryRead(bytes), 1);
+    for (size_t n = 0; n < bytes.size(); n += 1 + n / 64)
+        EXPECT_NE(tryRead(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n))), 1) << n;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::vector<uint8_t> changed = bytes;
+        changed[(seed >> 8) % changed.size()] ^= uint8_t(1u << ((seed >> 4) & 7));
+        tryRead(changed);
+    }
+}
