@@ -2,7 +2,10 @@
 with their back-cover counterparts in B_* (same name, first letter B), page
 background textures in their own genre folders, and the genre files
 ALIASCOVER.INI and ALIASPAGE.INI (Shift-JIS, section "Alias": folder = shown
-name) in Env/Lumoro/Texture/Page/. Every picture is drawn here."""
+name) in Env/Lumoro/Texture/Page/, and the layout templates the wizard lists
+(its list shows .qzf, .png and .jpg files of Env/Lumoro/Template/Page/: the
+page module's layouts, written by its template writer under .qzf names).
+Every picture is drawn here."""
 import math
 import os
 import struct
@@ -96,7 +99,19 @@ def alias_ini(genres):
     return ("\r\n".join(lines) + "\r\n").encode("cp932")
 
 
+# Layouts of the left half (left, top, right, bottom), repeated on the right.
+LAYOUTS = {
+    "L01.qzf": [(60, 70, 525, 700)],
+    "L02.qzf": [(45, 60, 540, 380), (45, 430, 540, 750)],
+    "L03.qzf": [(45, 50, 540, 400), (45, 470, 285, 740), (300, 470, 540, 740)],
+    "L04.qzf": [(45, 50, 285, 380), (300, 50, 540, 380), (45, 430, 285, 760), (300, 430, 540, 760)],
+}
+
+
 def write(program_folder):
+    import pages  # the page module's template writer (tools/album_data is on the path)
+    for name, cells in LAYOUTS.items():
+        write_file(os.path.join(program_folder, "Env/Lumoro/Template/Page", name), pages.spread(cells).file())
     top = os.path.join(program_folder, TEXTURE_FOLDER)
     for folder, _, colours in COVER_GENRES:
         back_folder = "B" + folder[1:]

@@ -105,6 +105,23 @@ public:
                     reinterpret_cast<LPARAM>(m_coverGenre.m_hWnd));
         SetWindowPos(nullptr, 60, 40, 760, 520, SWP_NOZORDER);
         QZTest::pumpMessages(20);
+        // The header band's three frames, its white inside, the grip and the
+        // blue guidance lines of the cover step.
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+        CRect client;
+        GetClientRect(&client);
+        EXPECT_EQ(QZTest::clientPixel(m_hWnd, 400, 4), RGB(145, 155, 156));
+        EXPECT_EQ(QZTest::clientPixel(m_hWnd, 400, 5), RGB(204, 204, 204));
+        EXPECT_EQ(QZTest::clientPixel(m_hWnd, 400, 6), RGB(227, 227, 227));
+        EXPECT_EQ(QZTest::clientPixel(m_hWnd, 400, 69), RGB(145, 155, 156));
+        EXPECT_EQ(QZTest::clientPixel(m_hWnd, 295, 30), RGB(255, 255, 255));
+        EXPECT_EQ(QZTest::clientPixel(m_hWnd, client.right - 2, client.bottom - 1), ::GetSysColor(COLOR_BTNSHADOW));
+        int blue = 0;
+        for (int y = 15; y < 70; ++y)
+            for (int x = 300; x < 560; x += 1)
+                if (QZTest::clientPixel(m_hWnd, x, y) == RGB(0, 0, 255))
+                    ++blue;
+        EXPECT_GT(blue, 200);
         if (QZTest::screenshotsWanted()) {
             EXPECT_TRUE(screenshotPumping("wizard.png", m_hWnd));
         }
