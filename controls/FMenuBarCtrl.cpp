@@ -580,10 +580,7 @@ LRESULT FMenuBarCtrl::OnNcHitTest(CPoint p)
     return HTCLIENT;
 }
 
-int FMenuBarCtrl::OnCreate(LPCREATESTRUCT)
-{
-    return static_cast<int>(Default());
-}
+int FMenuBarCtrl::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
 
 void FMenuBarCtrl::OnNcLButtonDown(UINT, CPoint p)
 {

@@ -9,8 +9,8 @@ END_MESSAGE_MAP()
 
 BOOL LumoroStampPanel::Create(CWnd *parent)
 {
-    LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
-                                     reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    LPCSTR cls =
+        AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return CreateEx(WS_EX_TOOLWINDOW, cls, "パーツパレット", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 100,
                     100, 260, 420, parent ? parent->m_hWnd : nullptr, nullptr);
 }

@@ -211,6 +211,8 @@ bool CAlbumBook::appendPage(bool select)
 
 void CAlbumBook::deletePage(int index)
 {
+    if (index < 0 || index >= pages.count)
+        return;
     CAlbumPage *page = pages[index];
     pages.removeAt(index);
     delete page;

@@ -99,7 +99,8 @@ public:
     bool insertPage(int index, bool select, CAlbumPage *page);
     // A new inner page added by kind; false when it cannot be made.
     bool appendPage(bool select);
-    // The caller checks the index.
+    // The page goes (its photo records to the book's own list) and the page
+    // now at the index is made current; nothing for an index out of range.
     void deletePage(int index);
     bool selectPage(CAlbumPage *page, bool bind);
     bool setCurrentPage(int index, bool bind);

@@ -28,8 +28,8 @@
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/win32/Gdi.h"
 
-#include <windows.h>
 #include <shlwapi.h>
+#include <windows.h>
 
 #include <memory>
 
@@ -71,10 +71,7 @@ void resizeBitmap(FBitmap *bitmap, float fx, float fy)
     delete bitmap->resizeTree(fx, fy, true, true, false, nullptr, 0, false, false);
 }
 
-void rotateBitmap(FBitmap *bitmap, int turns)
-{
-    delete bitmap->rotate90Tree(turns, true, true, false, nullptr);
-}
+void rotateBitmap(FBitmap *bitmap, int turns) { delete bitmap->rotate90Tree(turns, true, true, false, nullptr); }
 
 // The layer blit in copy mode: source composed into target of the same size.
 void blitCopy(FBitmap *target, FBitmap *source, bool withAlpha)
@@ -241,8 +238,8 @@ void CAlbumPage::TmpPinsel::attach(Basis *document) { drafter.setBasis(document)
 
 CAlbumPage::CAlbumPage()
     : pageKind(0), reservedA(0), reservedB(0), book(nullptr), pageBitmap(nullptr), viewCache(nullptr),
-      thumbnailCache(nullptr), thumbnailBitmap(nullptr), undoControl(nullptr), thumbnailWidth(0),
-      thumbnailHeight(0), photoInfos(0, 16), previewBitmap(nullptr), printBitmap(nullptr)
+      thumbnailCache(nullptr), thumbnailBitmap(nullptr), undoControl(nullptr), thumbnailWidth(0), thumbnailHeight(0),
+      photoInfos(0, 16), previewBitmap(nullptr), printBitmap(nullptr)
 {
     setDefaults();
 }
@@ -363,8 +360,8 @@ Basis *CAlbumPage::getVectorDocument() const
 
 // ---- Building -----------------------------------------------------------------------
 
-FBitmapRoot *CAlbumPage::buildLayerTree(int kind, int width, int height, const CString &texture,
-                                        const CString &binding, FBitmap *templ, int quarterTurns, float scale)
+FBitmapRoot *CAlbumPage::buildLayerTree(int kind, int width, int height, const CString &texture, const CString &binding,
+                                        FBitmap *templ, int quarterTurns, float scale)
 {
     int W = std::max(1, int(float(width) * scale));
     int H = std::max(1, int(float(height) * scale));

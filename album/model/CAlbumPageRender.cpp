@@ -171,8 +171,8 @@ bool CAlbumPage::renderThumbnail(int step)
     CBitmap *old = memory.SelectObject(thumbnailBitmap);
     const QZ::IntRect page(0, 0, pageBitmap->width, pageBitmap->height);
     const bool left = guarded(false, [&] {
-        const bool first = drawPageCacheRect(&memory, 0, 0, thumbnailCache, page, step < 0 ? kFullBudget : step,
-                                             nullptr);
+        const bool first =
+            drawPageCacheRect(&memory, 0, 0, thumbnailCache, page, step < 0 ? kFullBudget : step, nullptr);
         if (step < 0) {
             bool more = first;
             for (int guard = 0; more && guard < 100000; ++guard)
@@ -261,8 +261,8 @@ bool CAlbumPage::drawView(CDC *dc, int originX, int originY, const CRect &rect, 
         return false;
     surroundPageKind = pageKind;
     return guarded(false, [&] {
-        return drawPageCacheRect(dc, originX, originY, viewCache, QZ::IntRect(r.left, r.top, r.right, r.bottom),
-                                 budget, surroundCallback);
+        return drawPageCacheRect(dc, originX, originY, viewCache, QZ::IntRect(r.left, r.top, r.right, r.bottom), budget,
+                                 surroundCallback);
     });
 }
 
@@ -669,8 +669,8 @@ bool CAlbumPage::drawPrintBand(CDC *dc, FBitmap *bitmap, const CRect &source, co
         drawPageBitmap(&memory, -source.left, -source.top, bitmap);
         return true;
     });
-    dc->StretchBlt(dest.left, dest.top, dest.Width(), dest.Height(), &memory, 0, 0, source.Width(),
-                   source.Height(), SRCCOPY);
+    dc->StretchBlt(dest.left, dest.top, dest.Width(), dest.Height(), &memory, 0, 0, source.Width(), source.Height(),
+                   SRCCOPY);
     memory.SelectObject(old);
     return true;
 }

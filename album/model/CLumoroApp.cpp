@@ -41,9 +41,15 @@ ON_COMMAND(32816, OnFileQuickNewAlbum)
 ON_COMMAND(32867, OnFileReopen)
 END_MESSAGE_MAP()
 
-CLumoroApp::CLumoroApp() : CWinApp(nullptr) {}
+// The name is also the profile's key below Software\Morlang.
+CLumoroApp::CLumoroApp() : CWinApp("Lumoro") { installWindowSide(true); }
 
-CLumoroApp::~CLumoroApp() = default;
+CLumoroApp::~CLumoroApp()
+{
+    installWindowSide(false);
+    if (FResizeDialog::stateKeeper() == this)
+        FResizeDialog::installStateKeeper(nullptr);
+}
 
 CLumoroApp *CLumoroApp::get()
 {

@@ -83,8 +83,16 @@ public:
     void OnFileReopen();
     // The settings of a new album: the wizard's defaults.
     void fillNewAlbumDefaults(CAlbumBookInfo &record) const;
+    // The quick new album's settings from the wizard's remembered choices;
+    // false when it has none or one of its five paths is empty.
+    bool makeQuickNewAlbumRecord(CAlbumBookInfo &record);
 
     int exitCode() const { return exitCode_; }
+    // The first template when it is the album's.
+    LumoroDocTemplate *albumTemplate();
+    // The book and document reach the windows through the application
+    // (installed by the constructor, removed by the destructor).
+    static void installWindowSide(bool on);
     // The help map: false when no help is shown, else the topic and command
     // to open.
     static bool mapHelpTopic(DWORD_PTR &data, UINT &command, bool paletteVisible, bool printPanel);
@@ -118,8 +126,6 @@ protected:
     void idleToolHostTurn();
     // Opens the help file (the class library's WinHelp).
     virtual void openHelp(DWORD_PTR data, UINT command);
-    // The first template when it is the album's.
-    LumoroDocTemplate *albumTemplate();
 
     int exitCode_ = -1;
     float printAdjust_[4] = {0.0f, 0.0f, 100.0f, 100.0f};

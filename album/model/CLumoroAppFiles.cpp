@@ -4,11 +4,81 @@
 #include "album/model/CLumoroApp.h"
 #include "album/model/CLumoroDoc.h"
 #include "album/model/AlbumHelpers.h"
+#include "album/model/AlbumWindowSide.h"
 #include "album/model/LumoroDocTemplate.h"
 #include "album/model/LumoroHost.h"
 #include "controls/PathHelpers.h"
 
 #include <memory>
+
+namespace {
+
+// What the book and document ask of the windows, answered by the
+// application and, above it, by the installed frame and dialog hosts.
+class AppWindowSide : public AlbumWindowSide {
+public:
+    void beginProgress(int low, int high, int position) override
+    {
+        if (CLumoroApp *app = CLumoroApp::get())
+            app->beginProgress(app->m_pMainWnd, low, high, position);
+    }
+    void setProgressText(const char *text) override
+    {
+        if (CLumoroApp *app = CLumoroApp::get())
+            app->setProgressText(text);
+    }
+    void setProgressPosition(int position) override
+    {
+        if (CLumoroApp *app = CLumoroApp::get())
+            app->setProgressPos(position);
+    }
+    void endProgress() override
+    {
+        if (CLumoroApp *app = CLumoroApp::get())
+            app->endProgress();
+    }
+    CView *activeView() override
+    {
+        CLumoroApp *app = CLumoroApp::get();
+        CFrameWnd *frame = app && app->getMainFrame() ? app->getFrameWnd() : nullptr;
+        return frame ? frame->GetActiveView() : nullptr;
+    }
+    void invalidateView(CView *view) override
+    {
+        if (view)
+            LumoroFrameHost::installed()->invalidateViews(view->GetDocument());
+    }
+    void setLastAlbumPath(const CString &folder) override { LumoroFrameHost::installed()->setLastAlbumPath(folder); }
+    CString albumRoot() override
+    {
+        CLumoroApp *app = CLumoroApp::get();
+        return app ? app->albumRoot : CString();
+    }
+    const CAlbumBookInfo *templateSettings(CDocument *document) override
+    {
+        CDocTemplate *t = document ? document->GetDocTemplate() : nullptr;
+        if (!t) {
+            CLumoroApp *app = CLumoroApp::get();
+            t = app ? app->albumTemplate() : nullptr;
+        }
+        return t && t->IsKindOf(RUNTIME_CLASS(LumoroDocTemplate)) ? &static_cast<LumoroDocTemplate *>(t)->settings
+                                                                  : nullptr;
+    }
+    bool insertPlainText(QZ::FStroke::Unit *unit, int32_t flags) override
+    {
+        return LumoroDialogHost::installed()->insertPlainText(unit, flags);
+    }
+    int32_t editTextAttributes(int32_t object, int flag) override
+    {
+        return LumoroDialogHost::installed()->editTextAttributes(object, flag);
+    }
+};
+
+AppWindowSide appWindowSide;
+
+} // namespace
+
+void CLumoroApp::installWindowSide(bool on) { setAlbumWindowSide(on ? &appWindowSide : nullptr); }
 
 CRuntimeClass *CLumoroApp::documentClass() { return RUNTIME_CLASS(CLumoroDoc); }
 
@@ -157,15 +227,14 @@ void CLumoroApp::OnFileNewAlbum()
     createAlbum(record);
 }
 
-void CLumoroApp::OnFileQuickNewAlbum()
+bool CLumoroApp::makeQuickNewAlbumRecord(CAlbumBookInfo &record)
 {
     NewAlbumChoices choices;
     if (!LumoroDialogHost::installed()->rememberedNewAlbumChoices(choices))
-        return;
+        return false;
     if (choices.coverTexture.IsEmpty() || choices.innerTemplate.IsEmpty() || choices.innerTexture.IsEmpty() ||
         choices.backTexture.IsEmpty() || choices.spineImage.IsEmpty())
-        return;
-    CAlbumBookInfo record;
+        return false;
     fillNewAlbumDefaults(record);
     record.coverTextureOption = choices.coverTextureOption;
     record.coverTexture = choices.coverTexture;
@@ -175,7 +244,14 @@ void CLumoroApp::OnFileQuickNewAlbum()
     record.backTexture = choices.backTexture;
     record.spineOption = choices.spineOption;
     record.spineImage = choices.spineImage;
-    createAlbum(record);
+    return true;
+}
+
+void CLumoroApp::OnFileQuickNewAlbum()
+{
+    CAlbumBookInfo record;
+    if (makeQuickNewAlbumRecord(record))
+        createAlbum(record);
 }
 
 void CLumoroApp::createAlbum(CAlbumBookInfo &record)

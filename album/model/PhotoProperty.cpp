@@ -3,6 +3,7 @@
 #include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/CExifFile.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace PhotoProperty {
@@ -21,10 +22,17 @@ CString fileText(const CAlbumPhotoInfo &photo)
     text += size;
     // The stored time is a 32-bit time_t; a time the run-time cannot turn
     // into a local date leaves the value empty.
+    // The run-time gives the weekday in its current locale; the rest is put
+    // together here, because a format holding double-byte text fails under
+    // the Japanese locale that the path helpers select (Wine's run-time).
     char when[128] = "";
     const std::time_t t = static_cast<std::time_t>(photo.pictureTime);
-    if (const std::tm *local = std::localtime(&t))
-        std::strftime(when, sizeof when, "%Y年 %m月 %d日(%a) %H時 %M分 %S秒", local);
+    if (const std::tm *local = std::localtime(&t)) {
+        char weekday[32] = "";
+        std::strftime(weekday, sizeof weekday, "%a", local);
+        std::snprintf(when, sizeof when, "%04d年 %02d月 %02d日(%s) %02d時 %02d分 %02d秒", local->tm_year + 1900,
+                      local->tm_mon + 1, local->tm_mday, weekday, local->tm_hour, local->tm_min, local->tm_sec);
+    }
     text += "ファイル最終更新日時　：　";
     text += when;
     text += "\r\n";

@@ -1,9 +1,9 @@
 #include "album/program/LumoroHosts.h"
 
+#include "album/dialogs/CDlgNewAlbum2.h"
 #include "album/dialogs/CDlgProgress.h"
 #include "album/dialogs/CDlgSplash.h"
 #include "album/model/CLumoroApp.h"
-#include "album/model/LumoroDocTemplate.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/CLumoroView.h"
 
@@ -19,7 +19,6 @@ CLumoroMainFrame *frame()
 LumoroProgramFrameHost frameHost;
 LumoroProgramDialogHost dialogHost;
 LumoroProgramAlbumDialogHost albumDialogHost;
-LumoroProgramWindowSide windowSide;
 
 } // namespace
 
@@ -94,57 +93,6 @@ void LumoroProgramFrameHost::invalidateViews(CDocument *doc)
     }
 }
 
-void LumoroProgramWindowSide::beginProgress(int low, int high, int position)
-{
-    if (CLumoroApp *app = CLumoroApp::get())
-        app->beginProgress(app->m_pMainWnd, low, high, position);
-}
-
-void LumoroProgramWindowSide::setProgressText(const char *text)
-{
-    if (CLumoroApp *app = CLumoroApp::get())
-        app->setProgressText(text);
-}
-
-void LumoroProgramWindowSide::setProgressPosition(int position)
-{
-    if (CLumoroApp *app = CLumoroApp::get())
-        app->setProgressPos(position);
-}
-
-void LumoroProgramWindowSide::endProgress()
-{
-    if (CLumoroApp *app = CLumoroApp::get())
-        app->endProgress();
-}
-
-CView *LumoroProgramWindowSide::activeView()
-{
-    CLumoroMainFrame *f = frame();
-    return f ? f->GetActiveView() : nullptr;
-}
-
-void LumoroProgramWindowSide::invalidateView(CView *view)
-{
-    if (view)
-        frameHost.invalidateViews(view->GetDocument());
-}
-
-void LumoroProgramWindowSide::setLastAlbumPath(const CString &folder) { frameHost.setLastAlbumPath(folder); }
-
-CString LumoroProgramWindowSide::albumRoot()
-{
-    CLumoroApp *app = CLumoroApp::get();
-    return app ? app->albumRoot : CString();
-}
-
-const CAlbumBookInfo *LumoroProgramWindowSide::templateSettings(CDocument *document)
-{
-    CDocTemplate *t = document ? document->GetDocTemplate() : nullptr;
-    return t && t->IsKindOf(RUNTIME_CLASS(LumoroDocTemplate)) ? &static_cast<LumoroDocTemplate *>(t)->settings
-                                                              : nullptr;
-}
-
 CWnd *LumoroProgramDialogHost::createProgress(CWnd *parent)
 {
     CDlgProgress *dialog = new CDlgProgress;
@@ -177,6 +125,30 @@ void LumoroProgramDialogHost::enableSplash(bool enabled) { CDlgSplash::EnableSpl
 
 bool LumoroProgramDialogHost::filterSplashMessage(MSG *msg) { return CDlgSplash::FilterAppMessage(msg); }
 
+bool LumoroProgramDialogHost::runNewAlbumWizard(CAlbumBookInfo &record)
+{
+    CDlgNewAlbum2 wizard(AfxGetMainWnd());
+    wizard.EnableStateSave(true, true);
+    wizard.m_info = &record;
+    return wizard.DoModal() == IDOK;
+}
+
+bool LumoroProgramDialogHost::rememberedNewAlbumChoices(NewAlbumChoices &out)
+{
+    // Built and restored, never shown; nothing is saved back.
+    CDlgNewAlbum2 wizard;
+    wizard.EnableStateSave(true, false);
+    out.coverTexture = wizard.m_coverPath;
+    out.innerTemplate = wizard.m_layoutPath;
+    out.innerTexture = wizard.m_backgroundPath;
+    out.backTexture = wizard.m_backCoverPath;
+    out.spineImage = wizard.m_spinePath;
+    out.coverTextureOption = wizard.m_coverFlag;
+    out.backTextureOption = wizard.m_backCoverFlag;
+    out.spineOption = wizard.m_spineFlag;
+    return true;
+}
+
 CFont *LumoroProgramAlbumDialogHost::uiFont() { return &lumoroFont(); }
 
 CString LumoroProgramAlbumDialogHost::pageTextureFolder()
@@ -197,5 +169,4 @@ void installLumoroHosts()
     AlbumDialogHost::install(&albumDialogHost);
     LumoroFrameHost::install(&frameHost);
     LumoroDialogHost::install(&dialogHost);
-    setAlbumWindowSide(&windowSide);
 }

@@ -1,10 +1,8 @@
 #pragma once
 // The program's side of the model's upward interfaces: the main frame and
-// view (LumoroFrameHost), the album dialogs (LumoroDialogHost) and the window
-// side the book and document reach (AlbumWindowSide), each over the real
+// view (LumoroFrameHost) and the album dialogs (LumoroDialogHost), each over the real
 // classes of the layers above the model. Installed before start-up.
 #include "album/dialogs/AlbumDialogHost.h"
-#include "album/model/AlbumWindowSide.h"
 #include "album/model/LumoroHost.h"
 
 class LumoroProgramFrameHost : public LumoroFrameHost {
@@ -33,20 +31,10 @@ public:
     void destroyProgress(CWnd *progress) override;
     void enableSplash(bool enabled) override;
     bool filterSplashMessage(MSG *msg) override;
+    bool runNewAlbumWizard(CAlbumBookInfo &record) override;
+    bool rememberedNewAlbumChoices(NewAlbumChoices &out) override;
 };
 
-class LumoroProgramWindowSide : public AlbumWindowSide {
-public:
-    void beginProgress(int low, int high, int position) override;
-    void setProgressText(const char *text) override;
-    void setProgressPosition(int position) override;
-    void endProgress() override;
-    CView *activeView() override;
-    void invalidateView(CView *view) override;
-    void setLastAlbumPath(const CString &folder) override;
-    CString albumRoot() override;
-    const CAlbumBookInfo *templateSettings(CDocument *document) override;
-};
 
 // What the album dialogs ask of the application: its font and folders.
 class LumoroProgramAlbumDialogHost : public AlbumDialogHost {
@@ -56,5 +44,5 @@ public:
     CString pageTemplateFolder() override;
 };
 
-// Installs the four for the program's run.
+// Installs the three for the program's run.
 void installLumoroHosts();

@@ -1,14 +1,16 @@
 #include "album/ui/CLumoroMainFrame.h"
 
+#include "album/dialogs/CDlgSplash.h"
 #include "album/dialogs/YDialogBase.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
 #include "album/model/CLumoroDoc.h"
 #include "album/model/StateStore.h"
+#include "album/ui/resource.h"
+#include "framework/display/cache/CacheView.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
-#include "album/ui/resource.h"
 
 #include <dbt.h>
 
@@ -33,6 +35,10 @@ ON_COMMAND(ID_TOOL_CHANGED, onToolChanged)
 ON_COMMAND(ID_COLOR_CHANGED, onColorChanged)
 ON_COMMAND(ID_LINEWIDTH_CHANGED, onLineWidthChanged)
 ON_NOTIFY(1, IDC_PAGE_LIST, onPageListClick)
+ON_COMMAND(ID_HELP_FINDER, CFrameWnd::OnHelpFinder)
+ON_COMMAND(ID_CONTEXT_HELP, CFrameWnd::OnContextHelp)
+ON_COMMAND(ID_HELP, CFrameWnd::OnHelp)
+ON_COMMAND(ID_DEFAULT_HELP, CFrameWnd::OnHelpFinder)
 END_MESSAGE_MAP()
 
 namespace {
@@ -58,7 +64,7 @@ void writeInt(uint8_t *p, int32_t v)
 
 void CLumoroMainFrame::setStateStore(StateStore *s) { placementStore = s; }
 
-CLumoroMainFrame::CLumoroMainFrame() = default;
+CLumoroMainFrame::CLumoroMainFrame() { m_nIDHelp = IDR_MAINFRAME; }
 
 CLumoroMainFrame::~CLumoroMainFrame()
 {
@@ -134,6 +140,12 @@ BOOL CLumoroMainFrame::PreCreateWindow(CREATESTRUCTA &cs)
         return FALSE;
     cs.lpszClass = kClassName;
     cs.style &= ~FWS_ADDTOTITLE;
+    // The frame shows no Windows menu: the menu bar control draws it. The
+    // template's frame loading hands its menu resource in.
+    if (cs.hMenu && !(cs.style & WS_CHILD)) {
+        ::DestroyMenu(cs.hMenu);
+        cs.hMenu = nullptr;
+    }
     const uint8_t *data = nullptr;
     int size = 0;
     if (StateStore *s = store())
@@ -147,6 +159,7 @@ int CLumoroMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
+    CDlgSplash::ShowSplash(this);
     if (!modeBar.Create(this, IDW_MODE_BAR) || !menuBar.Create(this, IDW_MENU_BAR) ||
         !toolBar.Create(this, IDW_TOOL_BAR))
         return -1;
@@ -192,8 +205,7 @@ BOOL CLumoroMainFrame::OnDeviceChange(UINT event, DWORD_PTR data)
     if ((event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && data) {
         const auto *header = reinterpret_cast<const DEV_BROADCAST_HDR *>(data);
         if (header->dbch_devicetype == DBT_DEVTYP_VOLUME &&
-            (reinterpret_cast<const DEV_BROADCAST_VOLUME *>(data)->dbcv_flags & DBTF_MEDIA) &&
-            partsPalette.m_hWnd)
+            (reinterpret_cast<const DEV_BROADCAST_VOLUME *>(data)->dbcv_flags & DBTF_MEDIA) && partsPalette.m_hWnd)
             partsPalette.onDeviceChange(event, header);
     }
     return TRUE;
@@ -283,10 +295,54 @@ bool CLumoroMainFrame::bookInPrintPreview()
 
 QZ::Pinsel::Cmd *CLumoroMainFrame::makeTool() { return mainPanel ? mainPanel->makeTool() : nullptr; }
 
-void CLumoroMainFrame::setGridSpacingX(float spacing) { gridSpacingX = spacing; }
-void CLumoroMainFrame::setGridSpacingY(float spacing) { gridSpacingY = spacing; }
-void CLumoroMainFrame::setGridVisible(bool on) { gridVisible = on ? 1 : 0; }
-void CLumoroMainFrame::setSnapToGrid(bool on) { snapToGrid = on ? 1 : 0; }
+namespace {
+// Copies a grid value into every page's display cache; a page whose value
+// changes is redrawn when redraw is set.
+template <typename T, typename Field>
+void copyToPages(CAlbumBook *book, CView *view, T value, Field field, bool redraw)
+{
+    if (!book)
+        return;
+    bool changed = false;
+    for (int i = 0; i < book->getPageCount(); ++i) {
+        CAlbumPage *page = book->getPage(i);
+        QZ::CacheView *cache = page ? page->getViewCache() : nullptr;
+        if (!cache || cache->*field == value)
+            continue;
+        cache->*field = value;
+        if (redraw) {
+            cache->markAll(true);
+            changed = true;
+        }
+    }
+    if (changed && view && view->m_hWnd)
+        view->Invalidate(FALSE);
+}
+} // namespace
+
+void CLumoroMainFrame::setGridSpacingX(float spacing)
+{
+    gridSpacingX = spacing;
+    copyToPages(getBook(), GetActiveView(), spacing, &QZ::CacheView::gridStepX, true);
+}
+
+void CLumoroMainFrame::setGridSpacingY(float spacing)
+{
+    gridSpacingY = spacing;
+    copyToPages(getBook(), GetActiveView(), spacing, &QZ::CacheView::gridStepY, true);
+}
+
+void CLumoroMainFrame::setGridVisible(bool on)
+{
+    gridVisible = on ? 1 : 0;
+    copyToPages(getBook(), GetActiveView(), on, &QZ::CacheView::showGrid, true);
+}
+
+void CLumoroMainFrame::setSnapToGrid(bool on)
+{
+    snapToGrid = on ? 1 : 0;
+    copyToPages(getBook(), GetActiveView(), on, &QZ::CacheView::snapToGrid, false);
+}
 
 void CLumoroMainFrame::trackRulerCursor()
 {
@@ -356,12 +412,15 @@ bool CLumoroMainFrame::formatReadout(int kind, const char *name, double x, doubl
 void CLumoroMainFrame::updateStatusTexts()
 {
     statusTexts[0][0] = '\0';
-    CAlbumBook *book = getBook();
-    if (!book)
-        return;
-    const int count = book->readouts.count < 4 ? book->readouts.count : 4;
+    if (CAlbumBook *book = getBook())
+        showReadouts(book->readouts);
+}
+
+void CLumoroMainFrame::showReadouts(const QZ::Array<QZ::PinselInfo *> &readouts)
+{
+    const int count = readouts.count < 4 ? readouts.count : 4;
     for (int i = 0; i < count; ++i) {
-        const QZ::PinselInfo *info = book->readouts[i];
+        const QZ::PinselInfo *info = readouts[i];
         if (!info)
             continue;
         // The host keeps no changed flag: a readout not seen before counts
@@ -453,34 +512,42 @@ void CLumoroMainFrame::applyToSelection(bool lineWidth)
         return;
     if (QZ::Pinsel::Cmd *tool = makeTool())
         book->setTool(tool);
-    QZ::FStroke::Drafter &drafter = book->drafter;
-    QZ::FStroke::Basis *basis = drafter.basis;
-    if (!basis || !mainPanel)
-        return;
-    QZ::FStroke::AttrColor *attr = basis->activeColor(true);
-    if (!attr)
+    if (!mainPanel)
         return;
     CPanelColor &panel = mainPanel->colorPanel();
+    applyPanelValues(book->drafter, book->getCurrentPage(), lineWidth, panel.getColor(), panel.getOpacity(),
+                     panel.getLineWidth());
+}
+
+bool CLumoroMainFrame::applyPanelValues(QZ::FStroke::Drafter &drafter, void *view, bool lineWidth,
+                                        const QZ::WRGBColor &colour, int opacity, float width)
+{
+    QZ::FStroke::Basis *basis = drafter.basis;
+    if (!basis)
+        return false;
+    QZ::FStroke::AttrColor *attr = basis->activeColor(true);
+    if (!attr)
+        return false;
     if (lineWidth) {
         attr->mask = QZ::FStroke::AttrColor::MaskPenExtent1 | QZ::FStroke::AttrColor::MaskPenExtent2;
-        attr->penExtent1 = attr->penExtent2 = panel.getLineWidth() * 0.5f;
+        attr->penExtent1 = attr->penExtent2 = width * 0.5f;
     } else {
-        QZ::FColor colour;
-        colour.kind = 2;
-        const QZ::WRGBColor c = panel.getColor();
-        colour.red = c.red;
-        colour.green = c.green;
-        colour.blue = c.blue;
-        colour.extra = 0xFFFF;
+        QZ::FColor c;
+        c.kind = 2;
+        c.red = colour.red;
+        c.green = colour.green;
+        c.blue = colour.blue;
+        c.extra = 0xFFFF;
         delete attr->lineCat;
-        attr->lineCat = new QZ::FStroke::CatColor(colour);
+        attr->lineCat = new QZ::FStroke::CatColor(c);
         attr->mask = QZ::FStroke::AttrColor::MaskLine | QZ::FStroke::AttrColor::MaskOpacity;
-        attr->opacity = static_cast<float>(panel.getOpacity()) / 65535.0f;
+        attr->opacity = static_cast<float>(opacity) / 65535.0f;
     }
-    drafter.beginUndo(book->getCurrentPage());
+    drafter.beginUndo(view);
     drafter.addUndo(basis->setActiveColor(attr, true, true));
     drafter.endUndo();
     delete attr;
+    return true;
 }
 
 void CLumoroMainFrame::onPageListClick(NMHDR *header, LRESULT *result)

@@ -4,13 +4,13 @@
 // placement (state id 128) with the folder of the last album, creates every
 // bar and panel, and holds the frame mode (0 start page, 1 editing,
 // 2 printing) that the bars and panels follow on every idle update.
+#include "album/dialogs/LumoroStampPanel.h"
+#include "album/dialogs/YGauge.h"
 #include "album/ui/LumoroMainPanel.h"
 #include "album/ui/LumoroMenuBar.h"
 #include "album/ui/LumoroModeBar.h"
 #include "album/ui/LumoroStatusBar.h"
 #include "album/ui/LumoroToolBar.h"
-#include "album/dialogs/LumoroStampPanel.h"
-#include "album/dialogs/YGauge.h"
 #include "controls/FMenuBarCtrl.h"
 #include "platform/mfc/win32/AfxWin.h"
 
@@ -45,7 +45,7 @@ public:
     // there is none. The document layer answers through a hook until the
     // document class is linked into this library's callers.
     CLumoroDoc *getAlbumDoc();
-    CAlbumBook *getBook();
+    virtual CAlbumBook *getBook();
     // What the bars ask of the book: whether there is one and whether it
     // shows the print preview.
     virtual bool hasBook();
@@ -65,6 +65,9 @@ public:
     void getMenuSelectState(int &isPopup, HMENU &menu) const override;
     bool inContextHelpMode() const override { return m_bHelpMode != FALSE; }
     void updateStatusTexts();
+    // The first four readouts into the panes (what updateStatusTexts does
+    // with the book's).
+    void showReadouts(const QZ::Array<QZ::PinselInfo *> &readouts);
 
     // The placement record's layout, kept apart from the window so the
     // reading of a stored record can be tested on its own. The path field is
@@ -85,6 +88,11 @@ public:
     // false for kinds that keep the previous text.
     static bool formatReadout(int kind, const char *name, double x, double y, const uint16_t rgb[3], char *out,
                               int outSize, int &changedAfter);
+    // Commands 32833 (colour and opacity: mask 0x41) and 32834 (both
+    // half-widths: mask 0x0C) on the drafter's selection, as one undo step
+    // for the view; false without a document or a selection with colour.
+    static bool applyPanelValues(QZ::FStroke::Drafter &drafter, void *view, bool lineWidth, const QZ::WRGBColor &colour,
+                                 int opacity, float width);
     // The string id that menu help shows for a selected item.
     static UINT menuHelpStringId(UINT itemId, UINT flags);
 

@@ -1,5 +1,7 @@
 #include "album/ui/LumoroMainPanel.h"
 
+#include "album/model/CLumoroApp.h"
+#include "album/model/LumoroHost.h"
 #include "album/ui/BarHelpers_p.h"
 #include "album/ui/CCtrlAlbumPageList.h"
 #include "album/ui/CLumoroMainFrame.h"
@@ -20,7 +22,6 @@ ON_BN_CLICKED(LumoroMainPanel::kThumbTab, onThumbTab)
 END_MESSAGE_MAP()
 
 int LumoroMainPanel::lastHeight = 0;
-bool (*LumoroMainPanel::previousSettingsComplete)() = nullptr;
 
 namespace {
 void show(CWnd &w, BOOL on)
@@ -29,35 +30,6 @@ void show(CWnd &w, BOOL on)
         return;
     w.ShowWindow(on ? SW_SHOW : SW_HIDE);
     w.EnableWindow(on);
-}
-
-// A box of the start page: the top cap at the top left, the bottom cap
-// ending at the bottom, the middle bitmap's first row stretched between
-// them at the top cap's width.
-void drawBox(HDC dc, int x, int top, int bottom, UINT topCap, UINT middle, UINT bottomCap)
-{
-    HINSTANCE res = AfxGetResourceHandle();
-    HBITMAP t = ::LoadBitmapA(res, MAKEINTRESOURCEA(topCap));
-    HBITMAP m = ::LoadBitmapA(res, MAKEINTRESOURCEA(middle));
-    HBITMAP b = ::LoadBitmapA(res, MAKEINTRESOURCEA(bottomCap));
-    BITMAP bt{}, bm{}, bb{};
-    if (t && m && b && ::GetObjectA(t, sizeof bt, &bt) && ::GetObjectA(m, sizeof bm, &bm) &&
-        ::GetObjectA(b, sizeof bb, &bb)) {
-        HDC mem = ::CreateCompatibleDC(dc);
-        HGDIOBJ old = ::SelectObject(mem, t);
-        ::BitBlt(dc, x, top, bt.bmWidth, bt.bmHeight, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, m);
-        const int midTop = top + bt.bmHeight, midBottom = bottom - bb.bmHeight;
-        if (midBottom > midTop)
-            ::StretchBlt(dc, x, midTop, bt.bmWidth, midBottom - midTop, mem, 0, 0, bm.bmWidth, 1, SRCCOPY);
-        ::SelectObject(mem, b);
-        ::BitBlt(dc, x, bottom - bb.bmHeight, bb.bmWidth, bb.bmHeight, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
-    }
-    for (HBITMAP h : {t, m, b})
-        if (h)
-            ::DeleteObject(h);
 }
 } // namespace
 
@@ -192,8 +164,15 @@ void LumoroMainPanel::updateFromBook(CAlbumBook *)
     const CLumoroMainFrame *frame = LumoroBars::albumFrame(this);
     if (reopen && reopen->m_hWnd)
         reopen->EnableWindow(frame && !frame->lastAlbumPath.IsEmpty());
+    // The wizard's remembered choices, read without showing it: the previous
+    // settings are reusable only when all five paths are there.
+    NewAlbumChoices choices;
+    LumoroDialogHost *dialogs = LumoroDialogHost::installed();
+    const bool complete = dialogs && dialogs->rememberedNewAlbumChoices(choices) && !choices.coverTexture.IsEmpty() &&
+                          !choices.innerTemplate.IsEmpty() && !choices.innerTexture.IsEmpty() &&
+                          !choices.backTexture.IsEmpty() && !choices.spineImage.IsEmpty();
     if (previous && previous->m_hWnd)
-        previous->EnableWindow(previousSettingsComplete && previousSettingsComplete());
+        previous->EnableWindow(complete);
 }
 
 void LumoroMainPanel::onNewAlbum()
@@ -265,8 +244,8 @@ BOOL LumoroMainPanel::OnEraseBkgnd(CDC *cdc)
     cdc->FillSolidRect(&rest, kFace);
     const CLumoroMainFrame *frame = albumFrame(this);
     if (!frame || frame->mode == 0) {
-        drawBox(dc, 10, 10, 131, 299, 297, 298);
-        drawBox(dc, 10, 140, 215, 302, 297, 298);
+        drawBarBackground(cdc, 299, 297, 298, 10, 10, 131);
+        drawBarBackground(cdc, 302, 297, 298, 10, 140, 215);
     } else {
         hline(dc, 0, 226, 25, kBevelDark);
         hline(dc, 0, 226, 26, RGB(255, 255, 255));

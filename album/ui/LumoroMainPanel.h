@@ -48,11 +48,6 @@ public:
     // The tallest height seen, shared by all main panels.
     static int lastHeight;
 
-    // Whether the previous new-album settings are complete (the wizard's
-    // five saved paths); the application installs the test, since the
-    // wizard is not this library's.
-    static bool (*previousSettingsComplete)();
-
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     BOOL OnEraseBkgnd(CDC *dc);

@@ -1,5 +1,6 @@
 #include "album/ui/LumoroStatusBar.h"
 
+#include "album/model/CLumoroApp.h"
 #include "album/ui/BarHelpers_p.h"
 
 IMPLEMENT_DYNAMIC(LumoroStatusBar, CDialogBar)
@@ -19,6 +20,13 @@ BOOL LumoroStatusBar::Create(CWnd *parent, UINT templateId, UINT style, UINT id)
     CRect r;
     GetClientRect(&r);
     lastSize = r.Size();
+    // The application's status font on the message line and the panes.
+    CFont &font = lumoroFixedFont();
+    if (font.m_hObject)
+        for (int i = 0; i <= kPanes; ++i)
+            if (CWnd *control = GetDlgItem(static_cast<int>(kMessage) + i))
+                control->SetFont(&font, FALSE);
+    EnableToolTips(TRUE);
     setMessage("");
     layout(FALSE, 0, 0);
     return TRUE;

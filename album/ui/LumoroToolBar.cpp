@@ -2,10 +2,10 @@
 
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
-#include "framework/stroke/Basis.h"
 #include "album/ui/BarHelpers_p.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/resource.h"
+#include "framework/stroke/Basis.h"
 
 #include <shellapi.h>
 
@@ -20,11 +20,11 @@ ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
 END_MESSAGE_MAP()
 
 const LumoroToolBar::ButtonSpec LumoroToolBar::kSpecs[kButtons] = {
-    {1316, "ﾒﾓﾘ", {12, 13, 89, 44}, 0, 32811},        {1004, "ﾊﾟｰﾂ", {92, 13, 169, 44}, 32814, 32814},
-    {1317, "背景", {172, 13, 274, 44}, 32827, 32827},  {1318, "ﾍﾟｰｼﾞ", {277, 13, 389, 44}, 0, 32859},
-    {1016, "Cut", {392, 13, 423, 44}, 57635, 57635},   {1017, "Copy", {426, 13, 457, 44}, 57634, 57634},
-    {1018, "Paste", {460, 13, 491, 44}, 57637, 57637}, {1019, "Undo", {494, 13, 525, 44}, 57643, 57643},
-    {1020, "Redo", {528, 13, 559, 44}, 57644, 57644},  {1076, "Pos", {562, 13, 621, 44}, 0, 32868},
+    {1316, "ﾒﾓﾘ", {12, 13, 89, 44}, 0, 32811},          {1004, "ﾊﾟｰﾂ", {92, 13, 169, 44}, 32814, 32814},
+    {1317, "背景", {172, 13, 274, 44}, 32827, 32827},   {1318, "ﾍﾟｰｼﾞ", {277, 13, 389, 44}, 0, 32859},
+    {1016, "Cut", {392, 13, 423, 44}, 57635, 57635},    {1017, "Copy", {426, 13, 457, 44}, 57634, 57634},
+    {1018, "Paste", {460, 13, 491, 44}, 57637, 57637},  {1019, "Undo", {494, 13, 525, 44}, 57643, 57643},
+    {1020, "Redo", {528, 13, 559, 44}, 57644, 57644},   {1076, "Pos", {562, 13, 621, 44}, 0, 32868},
     {1077, "Lineup", {624, 13, 683, 44}, 32839, 32839}, {1078, "Fit", {686, 13, 785, 44}, 32788, 32788},
 };
 
@@ -71,10 +71,18 @@ int LumoroToolBar::OnCreate(LPCREATESTRUCT cs)
 
 void LumoroToolBar::applyStates(const States &s)
 {
-    const bool enabled[kButtons] = {true,       true,       s.innerPage, true,
-                                    s.canCut,   s.canCopy,  s.canPaste,  s.canUndo,
-                                    s.canRedo,  s.pathCommand && s.wholeUnitsSelected,
-                                    s.pathCommand && s.canArrange, s.pathCommand && s.canModify};
+    const bool enabled[kButtons] = {true,
+                                    true,
+                                    s.innerPage,
+                                    true,
+                                    s.canCut,
+                                    s.canCopy,
+                                    s.canPaste,
+                                    s.canUndo,
+                                    s.canRedo,
+                                    s.pathCommand && s.wholeUnitsSelected,
+                                    s.pathCommand && s.canArrange,
+                                    s.pathCommand && s.canModify};
     for (int i = 0; i < kButtons; ++i)
         if ((buttons[i].IsWindowEnabled() != FALSE) != enabled[i])
             buttons[i].EnableWindow(enabled[i]);

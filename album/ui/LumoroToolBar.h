@@ -15,7 +15,7 @@ public:
         UINT id;
         const char *caption;
         RECT rect;
-        UINT command;    // posted on a click; 0 for the companion and the menus
+        UINT command; // posted on a click; 0 for the companion and the menus
         UINT helpCommand;
     };
     static const ButtonSpec kSpecs[kButtons];

@@ -38,17 +38,6 @@ public:
     virtual void polyBezier(const TmpPolygon<float> &polygon, uint32_t colour) = 0;
     virtual void bezierSegments(const TmpBezier<float> *segments, uint32_t colour, int count) = 0;
     virtual void lineSegments(const Array<TmpLine<float>> &segments, uint32_t colour) = 0;
-    // Outline shapes in list order at a scale and position, one-pixel pen:
-    // what the vector views and selection outlines draw. Devices that show
-    // no shapes keep this empty body.
-    virtual void drawPath(const Array<GStroke *> &shapes, const TmpPoint<int> &position, float scale,
-                          uint32_t colour)
-    {
-        (void)shapes;
-        (void)position;
-        (void)scale;
-        (void)colour;
-    }
     // Three planes of width x height bytes one after the other (red, green,
     // blue).
     virtual void drawPlanes(const TmpPoint<int> &position, const uint8_t *planes, int width, int height) = 0;
@@ -59,6 +48,10 @@ public:
     // The same from 16-bit samples (each gives its high byte).
     virtual void drawRGBPlanes16(const TmpPoint<int> &position, const uint16_t *red, const uint16_t *green,
                                  const uint16_t *blue, int width, int height) = 0;
+    // A list of outline shapes at a scale, document origin at position, with
+    // a one-pixel pen of the colour (the drawing surface's shape drawing).
+    // Surfaces that draw no shapes keep this empty body.
+    virtual void drawPath(const Array<GStroke *> &, const TmpPoint<int> &, float, uint32_t) {}
 };
 
 } // namespace QZ

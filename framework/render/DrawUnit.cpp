@@ -191,7 +191,10 @@ void RenderStroke::drawUnit(UnitMesh &unit, const Attr *attribute, void *context
 
         contentOrientation = unit.quarterTurns;
         fourPoint = unit.getPoints4(unitPoints, false) == 4 ? 1 : 0;
-        layoutText(box, drawn, context, offset, outlineMode, true);
+        if (drawn->mode != 0)
+            layoutTextLines(box, drawn, context, offset, outlineMode, true);
+        else
+            layoutText(box, drawn, context, offset, outlineMode, true);
         substitution.restore();
     } else if (attribute->kind() == KindAttrBitmap) {
         FBitmap *raster = static_cast<const AttrBitmap *>(attribute)->getFBitmap();

@@ -32,6 +32,7 @@ class Cat;
 class Fat;
 class Unit;
 struct MeshPatch;
+struct FreeSpan;
 class UnitMesh;
 
 // One end of a road path, registered before drawing so that roads of one
@@ -225,6 +226,19 @@ public:
     // with the layout's own storage released.
     void layoutRuns(const FloatRect &textBox, const Array<Fat *> &runs, int alignment, bool vertical, void *context,
                     const TmpPoint<float> *offset, int outlineMode, bool draw);
+    // Text poured into the current unit's outline (without one, into
+    // textBox): lines of free stretches found in a 100 x 100 mask of the
+    // shape, filled in order under the line-start rule and aligned per run.
+    // Always draws, with bezier outlines; outlineMode and draw are not
+    // read. Memory failures throw ErrNoMemory.
+    void layoutTextLines(const FloatRect &textBox, const Attr *attribute, void *context,
+                         const TmpPoint<float> *offset, int outlineMode, bool draw);
+    // One placed stretch of the flowed layout: aligned or justified by its
+    // last chip, each glyph placed in the upright box (origin2), turned back
+    // by angle and moved by origin1 and the text offset.
+    void emitTextSpan(void *context, const TmpPoint<float> &origin1, const TmpPoint<float> &origin2, double angle,
+                      const FreeSpan &span, bool vertical, float maxAscent, float maxDescent,
+                      Array<LayoutChip> &chips);
 
     uint8_t flags;
     // Set by no target in this system (no rendering-options record is ever

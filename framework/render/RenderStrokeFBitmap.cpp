@@ -138,8 +138,13 @@ void blendPlanes(Plane8RGB &dst, IPoint d, const Plane8RGB &src, const Plane8 &m
 RenderStrokeFBitmap::RenderStrokeFBitmap(FBitmap *context, int width, int height, TmpPoint<int> o, float s,
                                          FBitmap *dest)
     : RenderStroke(0), origin(o), coverage(width, height, 0), mask(64, 64, 0), mask2(64, 64, 0), share(64, 64, 0),
-      edgePlane(64, 64, 0), contextBitmap(context), optionsLevel(0), optionsFlag(0), destination(dest)
+      edgePlane(64, 64, 0), contextBitmap(context), optionsLevel(0), optionsFlag(0), destination(dest),
+      glyphQueue(0, 16), glyphsPending(0), textOpacity(0xFFFF), textSpecs{nullptr, nullptr, nullptr, nullptr},
+      bodyOn(1), fontSize(0), boldOn(0), boldAmount(0), underlineOn(0), underlineWidth(0), underlineStyle(0),
+      edgeOn(0), edgeWidth(0), shadowOn(0), shadowX(0), shadowY(0), shadowStyle(0)
 {
+    for (WRGBColor &c : textColours)
+        c = WRGBColor(0, 0, 0, 0xFFFF);
     colour.setSize(width, height);
     paint.setSize(64, 64);
     // No rendering-options record is ever attached to a bitmap: level and
@@ -149,7 +154,14 @@ RenderStrokeFBitmap::RenderStrokeFBitmap(FBitmap *context, int width, int height
     scale = s;
 }
 
-RenderStrokeFBitmap::~RenderStrokeFBitmap() = default;
+RenderStrokeFBitmap::~RenderStrokeFBitmap()
+{
+    dropGlyphs();
+    for (ColorSpec *&spec : textSpecs) {
+        delete spec;
+        spec = nullptr;
+    }
+}
 
 uint8_t RenderStrokeFBitmap::snapFromOptions(int level, int flag)
 {
@@ -158,9 +170,6 @@ uint8_t RenderStrokeFBitmap::snapFromOptions(int level, int flag)
     return level >= 256 ? 1 : 0;
 }
 
-void RenderStrokeFBitmap::beginText(void *) {}
-
-void RenderStrokeFBitmap::endText(void *) {}
 
 const TmpPolyPolygon<float> &RenderStrokeFBitmap::scaled(const TmpPolyPolygon<float> &in,
                                                           TmpPolyPolygon<float> &out) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/core/colour/FColor.h"
 #include "framework/render/RenderStroke.h"
 
 #include <cstdint>
@@ -7,6 +8,7 @@ namespace QZ {
 
 class ColorSpec;
 class FBitmap;
+class WRGBColor;
 
 // Three 8-bit planes (red, green, blue) of one size. Setting the width or
 // height sets each plane's, and a plane whose side changes drops its
@@ -48,10 +50,36 @@ public:
                         FBitmap *destination);
     ~RenderStrokeFBitmap() override;
 
-    // The text-run state belongs to the glyph painting; roads registered for
-    // the pass survive text.
+    // Text: consecutive glyphs of equal attributes are queued and painted
+    // together with their effects (underline lowest, then shadow, edge and
+    // body), each composited with the run's opacity. beginText resets the
+    // run attributes without painting (roads registered for the pass
+    // survive text); endText paints what is queued. Every setter paints the
+    // queue first when its value differs from the stored one.
     void beginText(void *context) override;
     void endText(void *context) override;
+    // Queues the outline, scaled.
+    void glyph(void *context, const TmpPolyPolygon<float> &outline, uint16_t opacity) override;
+    void setColor(void *context, const WRGBColor &colour, const ColorSpec *spec) override;
+    void setFontSize(void *context, float size) override;
+    void setOpacity(void *context, uint16_t opacity) override;
+    void setFontBody(void *context, uint8_t on) override;
+    void setBold(void *context, uint8_t on, float amount) override;
+    void setUnderline(void *context, uint8_t on, float thickness, int extra) override;
+    void setEdge(void *context, uint8_t on, float width) override;
+    void setShadow(void *context, uint8_t on, float offsetX, float offsetY, int extra) override;
+    void setUnderlineColor(void *context, const WRGBColor &colour, const ColorSpec *spec) override;
+    void setEdgeColor(void *context, const WRGBColor &colour, const ColorSpec *spec) override;
+    void setShadowColor(void *context, const WRGBColor &colour, const ColorSpec *spec) override;
+    // Paints the queued glyphs with their effects and empties the queue;
+    // nothing when none are pending.
+    void flushGlyphs();
+    // Both with equal specs, or neither with a spec and the four words equal.
+    static bool sameTextColor(const WRGBColor &a, const ColorSpec *aSpec, const WRGBColor &b, const ColorSpec *bSpec);
+    // mask (placed at position) painted with the colour, or the spec's
+    // gradation across P's current size, scaled by the opacity's high byte.
+    void paintTextMask(TmpPoint<int> position, Plane8 &mask, const WRGBColor &colour, const ColorSpec *spec,
+                       uint16_t opacity);
     // Stamps a line straight into the accumulator: pen squares of the width
     // (at least one pixel) every quarter width along the longer axis, the
     // end point left out, no opacity, no anti-aliasing.
@@ -107,6 +135,28 @@ public:
     int32_t optionsFlag;
     FBitmap *destination;
 
+    // The glyph queue and the text-run attributes.
+    enum TextColour { BodyColour = 0, EdgeColour = 1, ShadowColour = 2, UnderlineColour = 3 };
+    Array<TmpPolyPolygon<float> *> glyphQueue; // owned, scaled
+    FloatRect queuedBounds;
+    uint8_t glyphsPending;
+    uint16_t textOpacity;
+    WRGBColor textColours[4];
+    ColorSpec *textSpecs[4]; // owned; none for a plain colour
+    uint8_t bodyOn;
+    float fontSize;
+    uint8_t boldOn;
+    float boldAmount;
+    uint8_t underlineOn;
+    float underlineWidth;
+    int32_t underlineStyle;
+    uint8_t edgeOn;
+    float edgeWidth;
+    uint8_t shadowOn;
+    float shadowX;
+    float shadowY;
+    int32_t shadowStyle;
+
 protected:
     // P at w x h from a category: uniform high bytes of a plain colour, the
     // gradation's planes, unchanged for any other kind.
@@ -125,6 +175,8 @@ protected:
                    TmpPoint<int> maskOrigin);
 
 private:
+    void setTextColour(int which, const WRGBColor &colour, const ColorSpec *spec);
+    void dropGlyphs();
     // The list as the target works on it: the caller's at scale 1, else a
     // scaled copy in out.
     const TmpPolyPolygon<float> &scaled(const TmpPolyPolygon<float> &in, TmpPolyPolygon<float> &out) const;

@@ -3,6 +3,7 @@
 #include "framework/core/colour/ColorSpec.h"
 #include "framework/render/LayoutChip.h"
 #include "framework/render/RenderStroke.h"
+#include "framework/render/TextLayout_p.h"
 #include "framework/stroke/Fat.h"
 
 #include <cmath>
@@ -18,6 +19,19 @@ namespace FStroke {
 namespace {
 
 using FPt = TmpPoint<float>;
+using namespace textlayout;
+
+FPt unitOr01(FPt v)
+{
+    const float len = v.length();
+    return len > 0 ? FPt(v.x / len, v.y / len) : FPt(0, 1);
+}
+
+WRGBColor rgbOf(const ColorValue &v) { return WRGBColor(v.words[0], v.words[1], v.words[2], 0xFFFF); }
+
+} // namespace
+
+namespace textlayout {
 
 const char kDefaultFace[] = "ＭＳ 明朝";
 
@@ -28,8 +42,6 @@ void clearChips(Array<LayoutChip> &chips)
     chips.count = 0;
 }
 
-// The face as the font service takes it: "@" first selects the vertical
-// form of a Japanese face.
 String faceFor(const char *name, bool vertical)
 {
     if (!vertical)
@@ -43,17 +55,144 @@ String faceFor(const char *name, bool vertical)
     return s;
 }
 
-FPt unitOr01(FPt v)
-{
-    const float len = v.length();
-    return len > 0 ? FPt(v.x / len, v.y / len) : FPt(0, 1);
-}
-
-WRGBColor rgbOf(const ColorValue &v) { return WRGBColor(v.words[0], v.words[1], v.words[2], 0xFFFF); }
-
 bool sameFace(const char *a, const char *b) { return a && b ? std::strcmp(a, b) == 0 : a == b; }
 
-} // namespace
+void applyRunItem(LayoutChip &state, const Fat &fat, Array<String> &faces, bool vertical, int alignment,
+                  bool &fontChanged)
+{
+    const Fat *item = &fat;
+    switch (item->kind()) {
+    case Fat::KindFontName:
+        faces.append(faceFor(static_cast<const FatFontName *>(item)->name.c_str(), vertical));
+        state.face = faces.items[faces.count - 1].c_str();
+        fontChanged = true;
+        break;
+    case Fat::KindCharSpace:
+        // Justified text spaces its characters itself.
+        if (alignment != 3)
+            state.charSpace = static_cast<const FatCharSpace *>(item)->value;
+        break;
+    case Fat::KindFontSize:
+        state.size = static_cast<const FatFontSize *>(item)->value;
+        fontChanged = true;
+        break;
+    case Fat::KindColor:
+        state.colour = static_cast<const FatColor *>(item)->value;
+        break;
+    case Fat::KindOpeque:
+        state.opacity = static_cast<const FatOpeque *>(item)->opacity;
+        fontChanged = true;
+        break;
+    case Fat::KindItalic:
+        state.italic = static_cast<const FatItalic *>(item)->on;
+        fontChanged = true;
+        break;
+    case Fat::KindLeading:
+        state.leading = static_cast<const FatLeading *>(item)->value;
+        fontChanged = true;
+        break;
+    case Fat::KindBold: {
+        const auto *b = static_cast<const FatBold *>(item);
+        state.bold = b->on;
+        state.boldValue = b->amount;
+        fontChanged = true;
+        break;
+    }
+    case Fat::KindUnderLine: {
+        const auto *u = static_cast<const FatUnderLine *>(item);
+        state.underline = u->on;
+        state.underlineValue = u->width;
+        state.underlineExtra = u->style;
+        fontChanged = true;
+        break;
+    }
+    case Fat::KindEdge: {
+        const auto *e = static_cast<const FatEdge *>(item);
+        state.edge = e->on;
+        state.edgeValue = e->width;
+        fontChanged = true;
+        break;
+    }
+    case Fat::KindShadow: {
+        const auto *sh = static_cast<const FatShadow *>(item);
+        state.shadow = sh->on;
+        state.shadowFirst = sh->offsetX;
+        state.shadowSecond = sh->offsetY;
+        state.shadowExtra = sh->style;
+        fontChanged = true;
+        break;
+    }
+    case Fat::KindEdgeColor:
+        state.edgeColour = static_cast<const FatColor *>(item)->value;
+        break;
+    case Fat::KindShadowColor:
+        state.shadowColour = static_cast<const FatColor *>(item)->value;
+        break;
+    case Fat::KindUnderLineColor:
+        state.underlineColour = static_cast<const FatColor *>(item)->value;
+        break;
+    case Fat::KindFontBody:
+        state.fontBody = static_cast<const FatFontBody *>(item)->on;
+        fontChanged = true;
+        break;
+    default: // text and alignment are the layouts' own
+        break;
+    }
+}
+
+void sendChipSetters(RenderStroke &r, void *context, const LayoutChip &c, const LayoutChip *p,
+                     const FontSelection &sel, bool vertical, const TmpPoint<float> &at, float maxDescent,
+                     const TmpPoint<float> &shadow)
+{
+    const bool first = p == nullptr;
+    if (c.colour.model == 0 && (first || !c.colour.equals(p->colour)))
+        r.setColor(context, rgbOf(c.colour), c.colour.spec);
+    if (first || !sel.selected || !sameFace(c.face, sel.face))
+        r.setFaceName(context, c.face);
+    if (first || c.charSpace != p->charSpace)
+        r.setCharSpace(context, c.charSpace);
+    if (first || !sel.selected || c.size != sel.size)
+        r.setFontSize(context, c.size);
+    if (first || c.opacity != p->opacity)
+        r.setOpacity(context, c.opacity);
+    if (first || !sel.selected || c.italic != sel.italic)
+        r.setItalic(context, c.italic);
+    if (first || c.fontBody != p->fontBody)
+        r.setFontBody(context, c.fontBody);
+    if (first || c.bold != p->bold || c.boldValue != p->boldValue)
+        r.setBold(context, c.bold, c.boldValue);
+    if (first || c.underline != r.underlineOpen || c.underlineValue != r.underlineThickness) {
+        r.setUnderline(context, c.underline, c.underlineValue, c.underlineExtra);
+        if (!r.underlineOpen)
+            r.underlineStart = vertical ? FPt(at.x - maxDescent, at.y) : FPt(at.x, at.y + maxDescent);
+        r.underlineOpen = c.underline;
+        r.underlineThickness = c.underlineValue;
+    }
+    if (first || c.edge != p->edge || c.edgeValue != p->edgeValue)
+        r.setEdge(context, c.edge, c.edgeValue);
+    // The second offset is not compared.
+    if (first || c.shadow != p->shadow || c.shadowFirst != p->shadowFirst || c.shadowExtra != p->shadowExtra)
+        r.setShadow(context, c.shadow, shadow.x, shadow.y, c.shadowExtra);
+    if (c.underlineColour.model == 0 && (first || !c.underlineColour.equals(p->underlineColour)))
+        r.setUnderlineColor(context, rgbOf(c.underlineColour), c.underlineColour.spec);
+    if (c.edgeColour.model == 0 && (first || !c.edgeColour.equals(p->edgeColour)))
+        r.setEdgeColor(context, rgbOf(c.edgeColour), c.edgeColour.spec);
+    if (c.shadowColour.model == 0 && (first || !c.shadowColour.equals(p->shadowColour)))
+        r.setShadowColor(context, rgbOf(c.shadowColour), c.shadowColour.spec);
+}
+
+void selectChipFont(const LayoutChip &c, FontSelection &sel, float scale)
+{
+    if (sel.selected && sameFace(c.face, sel.face) && c.size == sel.size && c.italic == sel.italic)
+        return;
+    QZGlobal::selectFont(c.face, static_cast<int>(c.size * scale), c.italic != 0, 3, false);
+    sel.selected = true;
+    sel.face = c.face;
+    sel.size = c.size;
+    sel.italic = c.italic;
+}
+
+} // namespace textlayout
 
 void RenderStroke::layoutRuns(const FloatRect &box, const Array<Fat *> &runs, int alignment, bool vertical,
                               void *context, const TmpPoint<float> *offset, int outlineMode, bool draw)
@@ -116,80 +255,8 @@ void RenderStroke::layoutRuns(const FloatRect &box, const Array<Fat *> &runs, in
             }
             break;
         }
-        case Fat::KindFontName:
-            faces.append(faceFor(static_cast<const FatFontName *>(item)->name.c_str(), vertical));
-            state.face = faces.items[faces.count - 1].c_str();
-            fontChanged = true;
-            break;
-        case Fat::KindCharSpace:
-            // Justified text spaces its characters itself.
-            if (alignment != 3)
-                state.charSpace = static_cast<const FatCharSpace *>(item)->value;
-            break;
-        case Fat::KindFontSize:
-            state.size = static_cast<const FatFontSize *>(item)->value;
-            fontChanged = true;
-            break;
-        case Fat::KindColor:
-            state.colour = static_cast<const FatColor *>(item)->value;
-            break;
-        case Fat::KindOpeque:
-            state.opacity = static_cast<const FatOpeque *>(item)->opacity;
-            fontChanged = true;
-            break;
-        case Fat::KindItalic:
-            state.italic = static_cast<const FatItalic *>(item)->on;
-            fontChanged = true;
-            break;
-        case Fat::KindLeading:
-            state.leading = static_cast<const FatLeading *>(item)->value;
-            fontChanged = true;
-            break;
-        case Fat::KindBold: {
-            const auto *b = static_cast<const FatBold *>(item);
-            state.bold = b->on;
-            state.boldValue = b->amount;
-            fontChanged = true;
-            break;
-        }
-        case Fat::KindUnderLine: {
-            const auto *u = static_cast<const FatUnderLine *>(item);
-            state.underline = u->on;
-            state.underlineValue = u->width;
-            state.underlineExtra = u->style;
-            fontChanged = true;
-            break;
-        }
-        case Fat::KindEdge: {
-            const auto *e = static_cast<const FatEdge *>(item);
-            state.edge = e->on;
-            state.edgeValue = e->width;
-            fontChanged = true;
-            break;
-        }
-        case Fat::KindShadow: {
-            const auto *s = static_cast<const FatShadow *>(item);
-            state.shadow = s->on;
-            state.shadowFirst = s->offsetX;
-            state.shadowSecond = s->offsetY;
-            state.shadowExtra = s->style;
-            fontChanged = true;
-            break;
-        }
-        case Fat::KindEdgeColor:
-            state.edgeColour = static_cast<const FatColor *>(item)->value;
-            break;
-        case Fat::KindShadowColor:
-            state.shadowColour = static_cast<const FatColor *>(item)->value;
-            break;
-        case Fat::KindUnderLineColor:
-            state.underlineColour = static_cast<const FatColor *>(item)->value;
-            break;
-        case Fat::KindFontBody:
-            state.fontBody = static_cast<const FatFontBody *>(item)->on;
-            fontChanged = true;
-            break;
-        default: // alignment items belong to the flowed layout
+        default:
+            applyRunItem(state, *item, faces, vertical, alignment, fontChanged);
             break;
         }
     }
@@ -278,59 +345,15 @@ void RenderStroke::emitTextLine(void *context, int lineIndex, TmpPoint<float> &p
         axisB = unitOr01(axisB);
 
         // The last font selection, forgotten at every line.
-        const char *selectedFace = nullptr;
-        float selectedSize = 0;
-        uint8_t selectedItalic = 0;
-        bool selected = false;
+        FontSelection selection;
 
         for (int i = 0; i < chips.count; ++i) {
             const LayoutChip &c = chips.items[i];
             const LayoutChip *p = i > 0 ? &chips.items[i - 1] : nullptr;
-            const bool first = p == nullptr;
-            if (c.colour.model == 0 && (first || !c.colour.equals(p->colour)))
-                setColor(context, rgbOf(c.colour), c.colour.spec);
-            if (first || !selected || !sameFace(c.face, selectedFace))
-                setFaceName(context, c.face);
-            if (first || c.charSpace != p->charSpace)
-                setCharSpace(context, c.charSpace);
-            if (first || !selected || c.size != selectedSize)
-                setFontSize(context, c.size);
-            if (first || c.opacity != p->opacity)
-                setOpacity(context, c.opacity);
-            if (first || !selected || c.italic != selectedItalic)
-                setItalic(context, c.italic);
-            if (first || c.fontBody != p->fontBody)
-                setFontBody(context, c.fontBody);
-            if (first || c.bold != p->bold || c.boldValue != p->boldValue)
-                setBold(context, c.bold, c.boldValue);
-            if (first || c.underline != underlineOpen || c.underlineValue != underlineThickness) {
-                setUnderline(context, c.underline, c.underlineValue, c.underlineExtra);
-                if (!underlineOpen)
-                    underlineStart = vertical ? FPt(at.x - maxDescent, at.y) : FPt(at.x, at.y + maxDescent);
-                underlineOpen = c.underline;
-                underlineThickness = c.underlineValue;
-            }
-            if (first || c.edge != p->edge || c.edgeValue != p->edgeValue)
-                setEdge(context, c.edge, c.edgeValue);
-            // The second offset is not compared.
-            if (first || c.shadow != p->shadow || c.shadowFirst != p->shadowFirst || c.shadowExtra != p->shadowExtra)
-                setShadow(context, c.shadow, c.shadowFirst * axisA.x + c.shadowSecond * axisB.x,
-                          c.shadowFirst * axisA.y + c.shadowSecond * axisB.y, c.shadowExtra);
-            if (c.underlineColour.model == 0 && (first || !c.underlineColour.equals(p->underlineColour)))
-                setUnderlineColor(context, rgbOf(c.underlineColour), c.underlineColour.spec);
-            if (c.edgeColour.model == 0 && (first || !c.edgeColour.equals(p->edgeColour)))
-                setEdgeColor(context, rgbOf(c.edgeColour), c.edgeColour.spec);
-            if (c.shadowColour.model == 0 && (first || !c.shadowColour.equals(p->shadowColour)))
-                setShadowColor(context, rgbOf(c.shadowColour), c.shadowColour.spec);
-
-            if (!selected || !sameFace(c.face, selectedFace) || c.size != selectedSize ||
-                c.italic != selectedItalic) {
-                QZGlobal::selectFont(c.face, static_cast<int>(c.size), c.italic != 0, 3, false);
-                selected = true;
-                selectedFace = c.face;
-                selectedSize = c.size;
-                selectedItalic = c.italic;
-            }
+            sendChipSetters(*this, context, c, p, selection, vertical, at, maxDescent,
+                            FPt(c.shadowFirst * axisA.x + c.shadowSecond * axisB.x,
+                                c.shadowFirst * axisA.y + c.shadowSecond * axisB.y));
+            selectChipFont(c, selection, 1.0f);
 
             TmpPolyPolygon<float> outline;
             outline.reserve(64);

@@ -506,6 +506,17 @@ public:
     uint16_t *uniqueData();
     // Uniform v, modified 0, block released. No failure.
     void setUniform(unsigned v);
+    // Sample p becomes v (modified 1); a uniform tile of v is left as it is.
+    // Fails as writableData does.
+    void setSample(TmpPoint<int> p, uint16_t v)
+    {
+        if (!block && value == v)
+            return;
+        if (uint16_t *d = writableData(true)) {
+            d[p.y * 64 + p.x] = v;
+            modified = 1;
+        }
+    }
 
     // Mask arithmetic (0 none, 0xFFFF full; t + (t >> 15) with
     // t = floor(a * b / 65536) is the product). They fail only as

@@ -5,13 +5,40 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 class HostFrame : public CFrameWnd, public FMenuBarCtrl::Host {
 public:
+    // The last menu selection, as the album's frame keeps it, and every
+    // pop-up opened and command received.
+    void OnMenuSelect(UINT, UINT flags, HMENU menu)
+    {
+        if (!menu && flags == 0xFFFF) {
+            popup = 0;
+            selected = nullptr;
+            return;
+        }
+        popup = (flags & MF_POPUP) ? 1 : 0;
+        selected = menu;
+    }
+    void OnInitMenuPopup(CMenu *menu, UINT, BOOL)
+    {
+        opened.push_back(menu ? menu->m_hMenu : nullptr);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (lParam == 0)
+            commands.push_back(LOWORD(wParam));
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    std::vector<HMENU> opened;
+    std::vector<UINT> commands;
     void getMenuSelectState(int &isPopup, HMENU &menu) const override
     {
         isPopup = popup;
@@ -21,7 +48,13 @@ public:
     int popup = 0;
     HMENU selected = nullptr;
     bool helpMode = false;
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(HostFrame, CFrameWnd)
+ON_WM_MENUSELECT()
+ON_WM_INITMENUPOPUP()
+END_MESSAGE_MAP()
 
 // The bar's parent: records the commands the bar posts.
 class BarParent : public CWnd {
@@ -40,13 +73,14 @@ public:
     // the capture as the bar does.
     BOOL trackPopup() override
     {
-        if (!hasPopup(current))
+        if (tracking || !hasPopup(current))
             return FMenuBarCtrl::trackPopup();
         tracked.push_back(current);
         return trackResult;
     }
     std::vector<int> tracked;
     BOOL trackResult = TRUE;
+    bool tracking = false; // the real pop-ups
 };
 
 HostFrame &hostFrame()
@@ -72,13 +106,14 @@ void pump()
 }
 
 struct Fixture {
-    Fixture()
+    explicit Fixture(UINT menuId = 500)
     {
+        bar.tracking = menuId != 500;
         HostFrame &frame = hostFrame();
         parent.CreateEx(0, AfxRegisterWndClass(0), "bar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 24), &frame, 135);
         bar.setFaceColor(RGB(236, 233, 216));
         bar.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 600, 24), &parent, 8192);
-        bar.LoadMenuBar(500);
+        bar.LoadMenuBar(menuId);
     }
     ~Fixture()
     {
@@ -269,6 +304,152 @@ TEST(MenuBar, HitTestAnswersMenuOnlyInContextHelpMode)
     f.bar.ClientToScreen(&outside);
     EXPECT_EQ(f.bar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(outside.x, outside.y)), HTCLIENT);
     hostFrame().helpMode = false;
+}
+
+} // namespace
+
+namespace {
+
+BOOL CALLBACK collectPopup(HWND w, LPARAM out)
+{
+    char name[16] = {};
+    ::GetClassNameA(w, name, sizeof name);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (std::string(name) == "#32768" && ::IsWindowVisible(w) && pid == ::GetCurrentProcessId())
+        reinterpret_cast<std::vector<HWND> *>(out)->push_back(w);
+    return TRUE;
+}
+
+// The visible pop-up menu windows of the process, topmost first.
+std::vector<HWND> popupMenus()
+{
+    std::vector<HWND> found;
+    ::EnumWindows(collectPopup, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Drives the menus from a helper thread, as a user at the keyboard: each
+// step waits until the given number of pop-ups shows (and, for a fresh
+// step, until the topmost is another window than the one the last key went
+// to), then posts a key to the topmost one. A step that times out, and the
+// end of the script, close whatever menu is still open so the test goes on.
+class KeyDriver {
+public:
+    struct Step {
+        size_t popupsShown;
+        bool fresh;
+        WPARAM key;
+    };
+    explicit KeyDriver(std::vector<Step> steps) : steps_(std::move(steps))
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~KeyDriver() { join(); }
+    void join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    std::vector<std::string> failures;
+
+private:
+    void run()
+    {
+        HWND last = nullptr;
+        for (size_t i = 0; i < steps_.size(); ++i) {
+            std::vector<HWND> shown;
+            bool ok = false;
+            for (int tries = 0; tries < 300 && !ok; ++tries) {
+                shown = popupMenus();
+                ok = shown.size() == steps_[i].popupsShown && (!steps_[i].fresh || shown.front() != last);
+                if (!ok)
+                    ::Sleep(10);
+            }
+            if (!ok) {
+                failures.push_back("step " + std::to_string(i) + ": " + std::to_string(shown.size()) + " pop-ups shown");
+                break;
+            }
+            ::Sleep(50);
+            last = shown.front();
+            ::PostMessageA(last, WM_KEYDOWN, steps_[i].key, 0);
+        }
+        for (int tries = 0; tries < 100; ++tries) {
+            std::vector<HWND> shown = popupMenus();
+            if (shown.empty())
+                return;
+            if (tries >= 20 && tries % 10 == 0) {
+                for (HWND w : shown)
+                    ::PostMessageA(w, WM_KEYDOWN, VK_ESCAPE, 0);
+                if (CWnd *main = AfxGetMainWnd())
+                    ::PostMessageA(main->m_hWnd, WM_CANCELMODE, 0, 0);
+            }
+            ::Sleep(10);
+        }
+        failures.push_back("a menu stayed open");
+    }
+    std::vector<Step> steps_;
+    std::thread thread_;
+};
+
+HMENU popupOf(const Fixture &f, int i) { return ::GetSubMenu(f.bar.menuHandle(), i); }
+
+TEST(MenuBarTracking, AltFDropsFileRightAndLeftSlideAcrossTheBar)
+{
+    Fixture f(501);
+    hostFrame().opened.clear();
+    // File, then Right to Edit, Left back to File, Left wraps to View, Esc.
+    KeyDriver driver({{1, true, VK_RIGHT}, {1, true, VK_LEFT}, {1, true, VK_LEFT}, {1, true, VK_ESCAPE}});
+    f.send(WM_SYSKEYDOWN, VK_MENU);
+    EXPECT_TRUE(f.send(WM_SYSKEYDOWN, 'F'));
+    driver.join();
+    EXPECT_TRUE(driver.failures.empty()) << driver.failures.front();
+    const std::vector<HMENU> expected = {popupOf(f, 0), popupOf(f, 1), popupOf(f, 0), popupOf(f, 2)};
+    EXPECT_EQ(hostFrame().opened, expected);
+    EXPECT_EQ(f.bar.current, 2);
+    EXPECT_FALSE(f.bar.pressed);
+    EXPECT_FALSE(f.bar.captured);
+    EXPECT_TRUE(popupMenus().empty());
+}
+
+TEST(MenuBarTracking, LeftInANestedPopupClosesOnlyThat)
+{
+    Fixture f(501);
+    hostFrame().opened.clear();
+    // Edit opens; Down selects the nested "検索", Right opens it, Left closes
+    // only it (Edit stays open and current), then Esc twice.
+    KeyDriver driver({{1, true, VK_DOWN}, {1, false, VK_RIGHT}, {2, true, VK_LEFT}, {1, true, VK_ESCAPE}});
+    f.send(WM_SYSKEYDOWN, VK_MENU);
+    EXPECT_TRUE(f.send(WM_SYSKEYDOWN, 'E'));
+    driver.join();
+    EXPECT_TRUE(driver.failures.empty()) << driver.failures.front();
+    const std::vector<HMENU> expected = {popupOf(f, 1), ::GetSubMenu(popupOf(f, 1), 0)};
+    EXPECT_EQ(hostFrame().opened, expected);
+    EXPECT_EQ(f.bar.current, 1);
+    EXPECT_TRUE(popupMenus().empty());
+}
+
+TEST(MenuBarTracking, AnItemChosenInThePopupReachesTheMainWindow)
+{
+    Fixture f(501);
+    hostFrame().commands.clear();
+    // File: Down to "開く", Enter; then File again: Down twice to the greyed
+    // item, Enter posts nothing, Esc.
+    {
+        KeyDriver driver({{1, true, VK_DOWN}, {1, false, VK_RETURN}});
+        f.send(WM_SYSKEYDOWN, VK_MENU);
+        f.send(WM_SYSKEYDOWN, 'F');
+        driver.join();
+        EXPECT_TRUE(driver.failures.empty()) << driver.failures.front();
+    }
+    {
+        KeyDriver driver({{1, true, VK_DOWN}, {1, false, VK_DOWN}, {1, false, VK_RETURN}, {1, false, VK_ESCAPE}});
+        f.send(WM_SYSKEYDOWN, VK_MENU);
+        f.send(WM_SYSKEYDOWN, 'F');
+        driver.join();
+    }
+    pump();
+    EXPECT_EQ(hostFrame().commands, std::vector<UINT>{100});
 }
 
 } // namespace

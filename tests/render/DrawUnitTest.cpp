@@ -53,10 +53,17 @@ public:
 class GlyphCounter : public RenderStroke {
 public:
     GlyphCounter() : RenderStroke(0) {}
-    void glyph(void *, const TmpPolyPolygon<float> &, uint16_t) override { ++glyphs; }
+    void glyph(void *, const TmpPolyPolygon<float> &o, uint16_t) override
+    {
+        ++glyphs;
+        for (const TmpPolygon<float> &p : o)
+            for (const TmpPoint<float> &q : p)
+                placed.unite(FloatRect(q.x, q.y, q.x, q.y));
+    }
     void lineMetrics(void *, int, const FloatRect &box, float, float, float, float, float) override { lastBox = box; }
     int glyphs = 0;
     FloatRect lastBox;
+    FloatRect placed; // every glyph point
 };
 
 std::string savedBytes(Basis &doc)
@@ -141,6 +148,25 @@ TEST_F(DrawUnit, AReplacementTextIsDrawnInTheOwnTextsBoxAndTheDocumentComesBack)
     none.drawUnit(*unit, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(none.currentUnit, unit);
     EXPECT_EQ(none.glyphs, 0);
+}
+
+TEST_F(DrawUnit, FlowedTextIsPouredIntoTheUnitsOutline)
+{
+    // Flowed, the text is not mapped through the mesh: it is laid out in
+    // lines inside the unit's own outline, so every glyph lies within it.
+    text->mode = 1;
+    GlyphCounter r;
+    r.drawUnit(*unit, text, nullptr, nullptr, 0);
+    EXPECT_GT(r.glyphs, 0);
+    FloatRect b;
+    unit->bounds(b);
+    ASSERT_TRUE(r.placed.isValid());
+    EXPECT_GE(r.placed.left, b.left - 1);
+    EXPECT_GE(r.placed.top, b.top - 1);
+    EXPECT_LE(r.placed.right, b.right + 1);
+    EXPECT_LE(r.placed.bottom, b.bottom + 1);
+    EXPECT_EQ(doc->notifyViews, 1);
+    text->mode = 0;
 }
 
 TEST_F(DrawUnit, AFailureAnywhereLeavesTheDocumentAsItWas)

@@ -1,8 +1,15 @@
 // The line-start rule and the free stretches of a line band in a shape mask.
 #include "framework/render/FlowText.h"
 
+#include "framework/render/RenderStroke.h"
+#include "framework/stroke/AttrString.h"
+#include "framework/stroke/Fat.h"
+#include "tests/render/FakeFonts.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace QZ;
@@ -65,3 +72,188 @@ TEST(FlowText, FreeStretchesOfABand)
         EXPECT_EQ(spans.count, 0) << c.x << "," << c.y;
     }
 }
+
+// ---- the flowed layout ---------------------------------------------------------
+
+namespace {
+
+using FP = TmpPoint<float>;
+
+// Where each glyph's first outline point landed, and the setter trace.
+class FlowRecorder : public RenderStroke {
+public:
+    FlowRecorder() : RenderStroke(0) {}
+    void beginText(void *) override { ++begins; }
+    void endText(void *) override { ++ends; }
+    void glyph(void *, const TmpPolyPolygon<float> &o, uint16_t) override
+    {
+        firsts.push_back(o.count ? o.items[0].items[0] : FP());
+    }
+    void setUnderline(void *, uint8_t on, float, int) override { underlines.push_back(on); }
+    void lineMetrics(void *, int, const FloatRect &, float, float, float, float, float) override { ++metrics; }
+    std::vector<FP> firsts;
+    std::vector<int> underlines;
+    int begins = 0, ends = 0, metrics = 0;
+};
+
+// The fake fonts at the glyph scale 4: size 100 is selected at 400, so a
+// line is 80 up and 20 down and "A" advances (200 + 1) / 4 = 50.25, "B"
+// 50.5; the outline's first point sits 0.25 right of the pen on the top of
+// the line.
+class FlowLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = QZGlobal::env;
+        QZGlobal::env = &fonts;
+    }
+    void TearDown() override { QZGlobal::env = saved; }
+
+    std::unique_ptr<FlowRecorder> flow(std::vector<Fat *> runs, FloatRect box)
+    {
+        AttrString text;
+        text.mode = 1;
+        for (Fat *f : runs)
+            text.runs.append(f);
+        auto rec = std::make_unique<FlowRecorder>();
+        rec->layoutTextLines(box, &text, nullptr, nullptr, 0, false);
+        return rec;
+    }
+
+    RenderTest::FakeFonts fonts;
+    QZGlobal::Env *saved = nullptr;
+};
+
+// Glyph rows: the x of each glyph's first point per distinct y.
+std::vector<std::vector<float>> rows(const std::vector<FP> &firsts)
+{
+    std::vector<std::vector<float>> out;
+    std::vector<float> ys;
+    for (const FP &p : firsts) {
+        size_t k = 0;
+        while (k < ys.size() && ys[k] != p.y)
+            ++k;
+        if (k == ys.size()) {
+            ys.push_back(p.y);
+            out.emplace_back();
+        }
+        out[k].push_back(p.x);
+    }
+    return out;
+}
+
+TEST_F(FlowLayout, WithoutAUnitAStretchSpans99Of100Columns)
+{
+    // W = 200: the stretch is 198 long; right alignment shows it.
+    auto rec = flow({new FatAlign(2), new FatString("AAA")}, FloatRect(0, 0, 199, 399));
+    ASSERT_EQ(rec->firsts.size(), 3u);
+    EXPECT_FLOAT_EQ(rec->firsts[0].x, 198 - 3 * 50.25f + 0.25f);
+    EXPECT_FLOAT_EQ(rec->firsts[0].y, 0);
+    EXPECT_EQ(rec->begins, 1);
+    EXPECT_EQ(rec->ends, 1);
+    EXPECT_EQ(rec->metrics, 0);
+    // Fonts at size x 4.
+    ASSERT_FALSE(fonts.selections.empty());
+    for (const std::string &s : fonts.selections)
+        EXPECT_NE(s.find("/400/-/3"), std::string::npos) << s;
+    // Left, centred.
+    auto left = flow({new FatString("AB")}, FloatRect(0, 0, 199, 399));
+    EXPECT_EQ(rows(left->firsts), (std::vector<std::vector<float>>{{0.25f, 50.5f}}));
+    auto centred = flow({new FatAlign(3), new FatString("A")}, FloatRect(0, 0, 199, 399));
+    ASSERT_EQ(centred->firsts.size(), 1u);
+    EXPECT_FLOAT_EQ(centred->firsts[0].x, (198 - 50.25f) * 0.5f + 0.25f);
+}
+
+TEST_F(FlowLayout, TheLineStartRuleAtTheEndOfAStretch)
+{
+    // 、 (0x8141) advances 50.25 too.
+    const char comma[] = "\x81\x41";
+    struct Case {
+        const char *name;
+        std::string text;
+        float boxRight; // stretch length 0.99 x (boxRight + 1)
+        std::vector<size_t> perRow;
+    };
+    const Case cases[] = {
+        {"an overflowing comma takes its predecessor along", std::string("AAA") + comma, 179, {2, 2}},
+        {"any other character overflows alone", "AAAB", 179, {3, 1}},
+        {"a stretch of one character keeps it", std::string("A") + comma, 59, {1, 1}},
+        {"no line ends: wrapped by length only", "AAAAAAA", 179, {3, 3, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rec = flow({new FatString(c.text.c_str())}, FloatRect(0, 0, c.boxRight, 999));
+        std::vector<size_t> perRow;
+        for (const auto &r : rows(rec->firsts))
+            perRow.push_back(r.size());
+        EXPECT_EQ(perRow, c.perRow);
+    }
+}
+
+TEST_F(FlowLayout, ATallerCharacterRestartsTheLine)
+{
+    // A band of 100 fits the 150-high box's mask, one of 200 does not: the
+    // taller second character throws the whole line out.
+    auto even = flow({new FatString("A"), new FatString("A")}, FloatRect(0, 0, 199, 149));
+    EXPECT_EQ(even->firsts.size(), 2u);
+    auto taller = flow({new FatString("A"), new FatFontSize(200), new FatString("A")}, FloatRect(0, 0, 199, 149));
+    EXPECT_TRUE(taller->firsts.empty());
+    // In a box that takes it, the line is laid out on the taller ascent.
+    auto roomy = flow({new FatString("A"), new FatFontSize(200), new FatString("A")}, FloatRect(0, 0, 399, 999));
+    ASSERT_EQ(roomy->firsts.size(), 2u);
+    EXPECT_FLOAT_EQ(roomy->firsts[0].y, 160 - 80);
+    EXPECT_FLOAT_EQ(roomy->firsts[1].y, 0);
+}
+
+TEST_F(FlowLayout, BlankLinesBeforeAndAfterText)
+{
+    // H = 400: before any text a blank line advances sy + 0.001 = 0.251,
+    // after text a whole line (80 + 20).
+    auto before = flow({new FatString("\r\rA")}, FloatRect(0, 0, 199, 399));
+    ASSERT_EQ(before->firsts.size(), 1u);
+    EXPECT_NEAR(before->firsts[0].y, 2 * 0.251f, 1e-5);
+    auto after = flow({new FatString("A\r\n\rB")}, FloatRect(0, 0, 199, 399));
+    ASSERT_EQ(after->firsts.size(), 2u);
+    EXPECT_FLOAT_EQ(after->firsts[0].y, 0);
+    EXPECT_FLOAT_EQ(after->firsts[1].y, 200); // CR LF one line end, CR another
+}
+
+TEST_F(FlowLayout, JustifiedStretchesSpreadTheirCharacters)
+{
+    auto rec = flow({new FatAlign(4), new FatString("AAA")}, FloatRect(0, 0, 199, 399));
+    ASSERT_EQ(rec->firsts.size(), 3u);
+    // 198 - 150.75 over two gaps.
+    const float gap = (198 - 150.75f) / 2;
+    EXPECT_FLOAT_EQ(rec->firsts[1].x - rec->firsts[0].x, 50.25f + gap);
+    EXPECT_FLOAT_EQ(rec->firsts[2].x - rec->firsts[1].x, 50.25f + gap);
+    EXPECT_FLOAT_EQ(rec->firsts[0].x, 0.25f);
+}
+
+TEST_F(FlowLayout, VerticalColumnsRunRightToLeft)
+{
+    // Columns start at x = W - 1 and advance leftwards; glyphs turn (x, y)
+    // into (-y, x) and hang maxAscent left of the column.
+    AttrString text;
+    text.mode = 1;
+    text.direction = 3;
+    text.runs.append(new FatString("AA\rA"));
+    FlowRecorder r;
+    r.layoutTextLines(FloatRect(0, 0, 399, 199), &text, nullptr, nullptr, 0, false);
+    ASSERT_EQ(r.firsts.size(), 3u);
+    // The first point (0.25, -80) turns into (80, 0.25); the column at
+    // x = 399 less the ascent.
+    EXPECT_FLOAT_EQ(r.firsts[0].x, 399 - 80 + 80);
+    EXPECT_FLOAT_EQ(r.firsts[0].y, 0.25f);
+    EXPECT_FLOAT_EQ(r.firsts[1].y, 50.5f);
+    EXPECT_FLOAT_EQ(r.firsts[2].x, 399 - 100);
+}
+
+TEST_F(FlowLayout, AnUnderlineClosesWithEachStretch)
+{
+    auto rec = flow({new FatUnderLine(1, 2.0f, 0), new FatString("AA\rA")}, FloatRect(0, 0, 199, 399));
+    ASSERT_EQ(rec->firsts.size(), 3u);
+    // Opened at each stretch's first glyph, closed after it.
+    EXPECT_EQ(rec->underlines, (std::vector<int>{1, 0, 1, 0}));
+}
+
+} // namespace

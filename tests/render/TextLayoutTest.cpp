@@ -5,6 +5,7 @@
 #include "framework/render/RenderStroke.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Fat.h"
+#include "tests/render/FakeFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,42 +21,7 @@ namespace {
 
 using FP = TmpPoint<float>;
 
-// Fonts whose ascent is 4/5 and descent 1/5 of the pixel height; a glyph's
-// advance is the height / 2 plus its code's low three bits, and its outline
-// one rectangle from (1, -ascent) to (advance - 1, 0) on the baseline.
-class FakeFonts : public QZGlobal::Env {
-public:
-    int selectFont(const char *face, int height, bool italic, int tolerance, bool) override
-    {
-        selections.push_back(std::string(face) + "/" + std::to_string(height) + "/" + (italic ? "i" : "-") + "/" +
-                             std::to_string(tolerance));
-        current = height;
-        return tolerance;
-    }
-    bool getTextMetrics(TextMetrics *out) override
-    {
-        out->height = current;
-        out->ascent = current * 4 / 5;
-        out->descent = current / 5;
-        return true;
-    }
-    void getGlyphOutline(unsigned code, TmpPolyPolygon<float> *polygons, float *advance, int) override
-    {
-        const float a = static_cast<float>(current / 2 + static_cast<int>(code & 7));
-        *advance = a;
-        if (!polygons)
-            return;
-        const float asc = static_cast<float>(current * 4 / 5);
-        TmpPolygon<float> &p = polygons->addPolygon();
-        p.closed = 1;
-        p.append(FP(1, -asc));
-        p.append(FP(a - 1, -asc));
-        p.append(FP(a - 1, 0));
-        p.append(FP(1, 0));
-    }
-    std::vector<std::string> selections;
-    int current = 0;
-};
+using RenderTest::FakeFonts;
 
 struct Line {
     int index;

@@ -1,11 +1,15 @@
 // The drafter's undo steps and the user-data edit aid.
+#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/Attr.h"
+#include "framework/stroke/AttrBitmap.h"
+#include "framework/stroke/Bitmap.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Drafter.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitBez.h"
+#include "framework/stroke/UnitMesh.h"
 #include "tests/stroke/StrokeTestKit.h"
 
 #include <gtest/gtest.h>
@@ -147,3 +151,133 @@ TEST(StrokeAid, NothingIsRecordedWithoutAttributeOrDocument)
 }
 
 } // namespace
+
+// ---- picture change and selection ----------------------------------------------
+
+namespace {
+
+// A 1 x 1 picture mesh over the quad (c0, c1, c2, c3) with nodes on the
+// corners, an extra point slot filled by its top handle at `inner`.
+struct PictureMesh {
+    PictureMesh(const TmpPoint<float> (&c)[4], TmpPoint<float> inner)
+    {
+        mesh = new UnitMesh(1, 1, &doc);
+        auto add = [&](int slot, TmpPoint<float> p) {
+            Pt *pt = new Pt(p.x, p.y);
+            doc.link(pt);
+            mesh->setPoint(slot, pt, false);
+        };
+        for (int i = 0; i < 4; ++i)
+            add(i, c[i]);
+        add(mesh->nodeSlot(0, 0), c[0]);
+        add(mesh->nodeSlot(0, 1), c[1]);
+        add(mesh->nodeSlot(1, 0), c[3]);
+        add(mesh->nodeSlot(1, 1), c[2]);
+        add(mesh->nodeSlot(1, 0) + UnitMesh::HandleUp, inner);
+        old = new AttrBitmap(nullptr);
+        doc.link(old);
+        mesh->setAttr(old, 0);
+        doc.link(mesh);
+        drafter.setBasis(&doc);
+    }
+    TmpPoint<float> at(int slot) const { return mesh->point(slot)->position; }
+
+    Basis doc;
+    UnitMesh *mesh;
+    Attr *old;
+    KeepingDrafter drafter;
+};
+
+FBitmap *picture(int w, int h) { return new FBitmapRGB(w, h, 1, 8, true); }
+
+void expectAt(TmpPoint<float> got, float x, float y)
+{
+    EXPECT_NEAR(got.x, x, 1e-3);
+    EXPECT_NEAR(got.y, y, 1e-3);
+}
+
+} // namespace
+
+TEST(StrokeAid, PictureChangeKeepsTheAspectAboutTheEdgeMiddles)
+{
+    const TmpPoint<float> quad[4] = {{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+    PictureMesh m(quad, TmpPoint<float>(100, 50));
+    const TmpPoint<float> outside(300, 300);
+    Pt *far = new Pt(outside.x, outside.y);
+    m.doc.link(far);
+    m.mesh->setPoint(m.mesh->nodeSlot(0, 0) + UnitMesh::HandleDown, far, false);
+    AidUnitChgBitmap aid(&m, m.mesh, picture(100, 100), false, true);
+    aid.run(m.drafter);
+    EXPECT_TRUE(aid.isDone());
+    // The width edges shrink about their middles: 100 x 100 in the centre.
+    expectAt(m.at(0), 50, 0);
+    expectAt(m.at(1), 150, 0);
+    expectAt(m.at(2), 150, 100);
+    expectAt(m.at(3), 50, 100);
+    expectAt(m.at(m.mesh->nodeSlot(1, 1)), 150, 100);
+    expectAt(m.at(m.mesh->nodeSlot(1, 0) + UnitMesh::HandleUp), 100, 50);
+    expectAt(m.at(m.mesh->nodeSlot(0, 0) + UnitMesh::HandleDown), 300, 300); // outside: stays
+    Attr *now = m.mesh->attr(0);
+    ASSERT_NE(now, nullptr);
+    ASSERT_EQ(now->kind(), KindAttrBitmap);
+    EXPECT_NE(now, m.old);
+    ASSERT_NE(static_cast<AttrBitmap *>(now)->bitmapObject, nullptr);
+    EXPECT_EQ(static_cast<AttrBitmap *>(now)->bitmapObject->raster->width, 100);
+    EXPECT_EQ(now->owner, &m.doc);
+    // One step; undoing it gives the old attribute and corners back.
+    ASSERT_EQ(m.drafter.steps.size(), 1u);
+    EXPECT_EQ(m.drafter.views[0], &m);
+    m.drafter.steps[0]->Do();
+    EXPECT_EQ(m.mesh->attr(0), m.old);
+    expectAt(m.at(0), 0, 0);
+    expectAt(m.at(1), 200, 0);
+    m.drafter.steps[0]->Do();
+    EXPECT_NE(m.mesh->attr(0), m.old);
+    expectAt(m.at(0), 50, 0);
+}
+
+TEST(StrokeAid, PictureChangeOnAShortEdgeOnlyChangesThePicture)
+{
+    const TmpPoint<float> quad[4] = {{0, 0}, {1, 0}, {1, 100}, {0, 100}};
+    PictureMesh m(quad, TmpPoint<float>(0.5f, 50));
+    AidUnitChgBitmap aid(nullptr, m.mesh, picture(100, 100), false, true);
+    aid.run(m.drafter);
+    expectAt(m.at(1), 1, 0);
+    expectAt(m.at(2), 1, 100);
+    EXPECT_NE(m.mesh->attr(0), m.old);
+    // Without keeping the aspect the corners stay too.
+    const TmpPoint<float> wide[4] = {{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+    PictureMesh n(wide, TmpPoint<float>(100, 50));
+    AidUnitChgBitmap plain(nullptr, n.mesh, picture(100, 100), false, false);
+    plain.run(n.drafter);
+    expectAt(n.at(1), 200, 0);
+    // A unit outside any document: nothing happens, the bitmap is freed.
+    UnitMesh loose(1, 1);
+    AidUnitChgBitmap none(nullptr, &loose, picture(4, 4), true, true);
+    none.run(n.drafter);
+    EXPECT_TRUE(none.isDone());
+    EXPECT_EQ(loose.attr(0), nullptr);
+}
+
+TEST(StrokeAid, AddActiveSelectsAfterDeselecting)
+{
+    Doc d;
+    Pt *p = new Pt(5, 5);
+    d.doc.link(p);
+    d.doc.select(p, false, false);
+    AidAddActive aid(nullptr, d.unit, 1);
+    aid.run(d.drafter);
+    EXPECT_TRUE(aid.isDone());
+    ASSERT_EQ(d.doc.activeList().count, 1);
+    EXPECT_EQ(d.doc.activeList()[0], d.unit);
+    ASSERT_EQ(d.drafter.steps.size(), 1u);
+    d.drafter.steps[0]->Do();
+    ASSERT_EQ(d.doc.activeList().count, 1);
+    EXPECT_EQ(d.doc.activeList()[0], p);
+    // Without a document on the drafter it only reports done.
+    KeepingDrafter bare;
+    AidAddActive alone(nullptr, d.unit, 0);
+    alone.run(bare);
+    EXPECT_TRUE(alone.isDone());
+    EXPECT_TRUE(bare.steps.empty());
+}

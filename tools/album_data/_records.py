@@ -263,7 +263,7 @@ def mesh_unit(key, attr, corner_keys, node_keys, text_mode):
 
     def data(ref):
         out = unit_part(ref, attr)
-        out += i32(1) + i32(1) + u8(0x01) + u8(text_mode)
+        out += i32(1) + i32(1) + u8(0) + u8(text_mode)
         out += b"".join(f32(v) for v in (0.0, 0.0, 0.0, 0.5, 0.5)) + i32(0)
         out += b"".join(i32(ref(k)) for k in slots)
         return out + bytes(8) + i32(0)

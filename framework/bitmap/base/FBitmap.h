@@ -483,6 +483,12 @@ public:
     // Type -1 erases the alpha target by the masks; -2 replaces its alpha.
     void composeFrom(BlitParam descriptor, FBitmap *source, const Array<FBitmap *> &masks, bool withAlpha,
                      bool invalidate, const IntRect *clip, const Point *maskOffset);
+    // composeFrom without masks, with alpha, without invalidation or clip.
+    void blitSimple(BlitParam descriptor, FBitmap *source)
+    {
+        const Array<FBitmap *> none;
+        composeFrom(descriptor, source, none, true, false, nullptr, nullptr);
+    }
     // After a blit tile: with invalidate, the tile within area on the target,
     // its editable children and its editable alpha mask.
     static void invalidateBlitTile(FBitmap *target, Point tile, const IntRect &area, bool invalidate);

@@ -110,12 +110,8 @@ uint8_t *takeBand(AlignedBuf &buffer, int64_t bytes)
 // user-interface thread only).
 AlignedBuf &viewBand()
 {
-    static AlignedBuf *band = [] {
-        auto *b = new AlignedBuf;
-        b->allocBytes(100);
-        return b;
-    }();
-    return *band;
+    static AlignedBuf band; // freed at exit
+    return band;
 }
 
 bool nonEmpty(const IntRect &r) { return r.right >= r.left && r.bottom >= r.top; }

@@ -368,14 +368,98 @@ struct WDC::OverlayCanvas {
 
 namespace overlays {
 
-// The overlays of the vector document views. The views' collection and
-// drawing slots are not built yet: until they are, a view adds nothing.
-void xorPathView(PathViewTmp &, const FloatRect &, WDC::OverlayCanvas &) {}
-void xorStrokeView(CacheViewBase::StrokeViewTmp &, const FloatRect &, WDC::OverlayCanvas &) {}
-void invertPathViewShapes(PathViewTmp &, WDC::OverlayCanvas &) {}
-void invertStrokeViewShapes(CacheViewBase::StrokeViewTmp &, WDC::OverlayCanvas &) {}
-void pathViewPending(PathViewTmp &, WDC &, const TmpPoint<int> &, CacheView &) {}
-void strokeViewPending(CacheViewBase::StrokeViewTmp &, WDC &, const TmpPoint<int> &) {}
+namespace {
+
+// Owns the shape copies a view hands out for one drawing.
+struct ShapeCopies {
+    Array<GStroke *> list;
+    ShapeCopies() : list(0, 100) {}
+    ~ShapeCopies()
+    {
+        for (GStroke *s : list)
+            delete s;
+    }
+};
+
+} // namespace
+
+// A path view's outline segments and guides inside area, XOR-combined
+// through the layer.
+void xorPathView(PathViewTmp &view, const FloatRect &area, WDC::OverlayCanvas &canvas)
+{
+    const TmpPoint<int> origin(0, 0);
+    TmpPolygon<float> segments(false, 0, 10000);
+    view.collectOutlines(segments, area);
+    if (segments.count > 0) {
+        canvas.prepareXor();
+        view.drawOutlineList(canvas.xorSurface, origin, segments, 0xFFFFFF);
+    }
+    ShapeCopies guides;
+    view.collectGuides(guides.list, area);
+    if (guides.list.count > 0) {
+        canvas.prepareXor();
+        canvas.xorSurface.drawPath(guides.list, origin, view.zoom(), 0xFFFFFF);
+    }
+}
+
+void xorStrokeView(CacheViewBase::StrokeViewTmp &view, const FloatRect &area, WDC::OverlayCanvas &canvas)
+{
+    ShapeCopies guides;
+    view.collectGuides(guides.list, area);
+    if (guides.list.count > 0) {
+        canvas.prepareXor();
+        canvas.xorSurface.drawPath(guides.list, TmpPoint<int>(0, 0), static_cast<float>(view.scale), 0xFFFFFF);
+    }
+}
+
+// The views' track shapes, drawn with the inverting mix on the image.
+void invertPathViewShapes(PathViewTmp &view, WDC::OverlayCanvas &canvas)
+{
+    ShapeCopies shapes;
+    view.collectTrackShapes(shapes.list);
+    if (shapes.list.count <= 0)
+        return;
+    canvas.beginInverting();
+    view.drawShapeList(canvas.imageSurface, TmpPoint<int>(0, 0), shapes.list, 0xFFFFFF);
+}
+
+void invertStrokeViewShapes(CacheViewBase::StrokeViewTmp &view, WDC::OverlayCanvas &canvas)
+{
+    ShapeCopies shapes;
+    view.collectTrackShapes(shapes.list);
+    if (shapes.list.count <= 0)
+        return;
+    canvas.beginInverting();
+    view.drawTrackShapes(canvas.imageSurface, TmpPoint<int>(0, 0), 0xFFFFFF);
+}
+
+// The pending shapes toggled, and the area the view reports changed marked
+// for showing (display pixels, with the room the view asks for).
+void pathViewPending(PathViewTmp &view, WDC &surface, const TmpPoint<int> &offset, CacheView &owner)
+{
+    view.drawPending(surface, offset, 0);
+    FloatRect margin;
+    const FloatRect dirty = view.takeDirtyRect(&margin);
+    if (!dirty.isValid())
+        return;
+    const float zoom = static_cast<float>(owner.zoom);
+    float l = dirty.left * zoom, t = dirty.top * zoom, r = dirty.right * zoom, b = dirty.bottom * zoom;
+    if (margin.isValid()) {
+        l += margin.left;
+        t += margin.top;
+        r += margin.right;
+        b += margin.bottom;
+    }
+    if (owner.displayStale)
+        owner.displayStale->setRect(IntRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r),
+                                            static_cast<int>(b)),
+                                    true);
+}
+
+void strokeViewPending(CacheViewBase::StrokeViewTmp &view, WDC &surface, const TmpPoint<int> &offset)
+{
+    view.drawPending(surface, offset, 0);
+}
 
 } // namespace overlays
 

@@ -863,7 +863,9 @@ void CWinApp::RegisterShellFileTypes(BOOL)
     const DWORD n = ::GetModuleFileNameA(m_hInstance, exe, MAX_PATH);
     if (n == 0 || n >= MAX_PATH)
         return;
-    const CString open = CString("\"") + exe + "\" \"%1\"";
+    // With shell open the shell asks a running program through DDE; a new
+    // one started for it gets no file name (its own command line stays).
+    const CString open = CString("\"") + exe + (m_bShellOpen ? "\" /dde" : "\" \"%1\"");
     for (POSITION p = m_pDocManager->GetFirstDocTemplatePosition(); p;) {
         CDocTemplate *t = m_pDocManager->GetNextDocTemplate(p);
         CString id, name, ext;
@@ -872,6 +874,11 @@ void CWinApp::RegisterShellFileTypes(BOOL)
         t->GetDocString(name, CDocTemplate::regFileTypeName);
         setKey(HKEY_CLASSES_ROOT, id, name);
         setKey(HKEY_CLASSES_ROOT, id + "\\shell\\open\\command", open);
+        if (m_bShellOpen) {
+            setKey(HKEY_CLASSES_ROOT, id + "\\shell\\open\\ddeexec", "[open(\"%1\")]");
+            setKey(HKEY_CLASSES_ROOT, id + "\\shell\\open\\ddeexec\\application", m_pszExeName ? m_pszExeName : "");
+            setKey(HKEY_CLASSES_ROOT, id + "\\shell\\open\\ddeexec\\topic", "system");
+        }
         if (t->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty()) {
             const int semi = ext.Find(';');
             CString one = semi >= 0 ? ext.Left(semi) : ext;

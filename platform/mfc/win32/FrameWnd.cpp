@@ -2,6 +2,11 @@
 
 #include "platform/mfc/win32/Bars.h"
 #include "platform/mfc/win32/Doc.h"
+#include "platform/mfc/win32/WinApp.h"
+
+#include <dde.h>
+
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -343,6 +348,116 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *
     return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // A command picked from a menu or key in context-help mode shows its
+    // help instead of running.
+    if (m_bHelpMode && lParam == 0 && LOWORD(wParam) != ID_CONTEXT_HELP) {
+        m_bHelpMode = FALSE;
+        WinHelp(HID_BASE_COMMAND + LOWORD(wParam), HELP_CONTEXT);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+void CFrameWnd::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
+void CFrameWnd::OnHelpIndex() { WinHelp(0, HELP_INDEX); }
+void CFrameWnd::OnHelpUsing() { WinHelp(0, HELP_HELPONHELP); }
+
+void CFrameWnd::OnHelp()
+{
+    if (m_bHelpMode)
+        return;
+    if (m_nIDTracking && m_nIDTracking != AFX_IDS_IDLEMESSAGE) {
+        WinHelp(HID_BASE_COMMAND + m_nIDTracking, HELP_CONTEXT);
+        return;
+    }
+    for (HWND w = ::GetFocus(); w && w != m_hWnd; w = ::GetParent(w))
+        if (::SendMessageA(w, WM_COMMANDHELP, 0, 0))
+            return;
+    WinHelp(HID_BASE_RESOURCE + m_nIDHelp, HELP_CONTEXT);
+}
+
+DWORD CFrameWnd::HelpHitTest(HWND window, POINT screen)
+{
+    for (HWND w = window; w; w = (::GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? ::GetParent(w) : nullptr) {
+        POINT client = screen;
+        ::ScreenToClient(w, &client);
+        const LRESULT context = ::SendMessageA(w, WM_HELPHITTEST, 0, MAKELPARAM(client.x, client.y));
+        if (context)
+            return static_cast<DWORD>(context);
+    }
+    return 0;
+}
+
+void CFrameWnd::OnContextHelp()
+{
+    if (m_bHelpMode)
+        return;
+    m_bHelpMode = TRUE;
+    ::SetCapture(m_hWnd);
+    ::SetCursor(::LoadCursorA(nullptr, IDC_HELP));
+    MSG msg;
+    while (m_bHelpMode) {
+        const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // The quit belongs to the application's loop.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got < 0)
+            break;
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            m_bHelpMode = FALSE;
+            break;
+        }
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN) {
+            POINT screen = {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+            if (msg.message == WM_LBUTTONDOWN)
+                ::ClientToScreen(msg.hwnd, &screen);
+            // The deepest visible child under the point.
+            HWND hit = m_hWnd;
+            for (;;) {
+                POINT p = screen;
+                ::ScreenToClient(hit, &p);
+                HWND child = ::ChildWindowFromPointEx(hit, p, CWP_SKIPINVISIBLE);
+                if (!child || child == hit)
+                    break;
+                hit = child;
+            }
+            const LRESULT area =
+                ::SendMessageA(hit, WM_NCHITTEST, 0, MAKELPARAM(static_cast<short>(screen.x), static_cast<short>(screen.y)));
+            if (area == HTMENU) {
+                // The drawn menu opens; the command picked there gives help.
+                ::ReleaseCapture();
+                POINT client = screen;
+                ::ScreenToClient(hit, &client);
+                ::SendMessageA(hit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+                if (m_bHelpMode)
+                    ::SetCapture(m_hWnd);
+                continue;
+            }
+            m_bHelpMode = FALSE;
+            DWORD context = HelpHitTest(hit, screen);
+            if (!context)
+                context = HID_BASE_RESOURCE + m_nIDHelp;
+            if (::GetCapture() == m_hWnd)
+                ::ReleaseCapture();
+            WinHelp(context, HELP_CONTEXT);
+            return;
+        }
+        if (msg.message == WM_RBUTTONDOWN) {
+            m_bHelpMode = FALSE;
+            break;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    m_bHelpMode = FALSE;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+}
+
 BOOL CFrameWnd::PreTranslateMessage(MSG *msg)
 {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable &&
@@ -434,4 +549,51 @@ ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
 ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
 ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
 ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
+ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)
+ON_MESSAGE(WM_DDE_TERMINATE, OnDDETerminate)
 END_MESSAGE_MAP()
+
+// ---- the shell's DDE conversation ----------------------------------------------------------
+
+LRESULT CFrameWnd::OnDDEInitiate(WPARAM client, LPARAM names)
+{
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_atomApp && LOWORD(names) == app->m_atomApp && HIWORD(names) == app->m_atomSystemTopic) {
+        // The answer's atoms belong to the client, which deletes them.
+        ::SendMessageA(reinterpret_cast<HWND>(client), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_hWnd),
+                       MAKELPARAM(::GlobalAddAtomA(app->m_pszExeName), ::GlobalAddAtomA("system")));
+    }
+    return 0;
+}
+
+LRESULT CFrameWnd::OnDDEExecute(WPARAM client, LPARAM commands)
+{
+    UINT_PTR unused = 0, handle = 0;
+    if (!::UnpackDDElParam(WM_DDE_EXECUTE, commands, &unused, &handle))
+        return 0;
+    HGLOBAL data = reinterpret_cast<HGLOBAL>(handle);
+    // Another process's text: copied within the block's own size.
+    char command[2 * MAX_PATH + 16] = "";
+    if (const char *text = static_cast<const char *>(::GlobalLock(data))) {
+        const SIZE_T size = ::GlobalSize(data);
+        SIZE_T n = 0;
+        while (n < size && n + 1 < sizeof command && text[n])
+            ++n;
+        std::memcpy(command, text, n);
+        command[n] = '\0';
+        ::GlobalUnlock(data);
+    }
+    // The block goes back with the acknowledgement; the client frees it.
+    ::PostMessageA(reinterpret_cast<HWND>(client), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_hWnd),
+                   ::ReuseDDElParam(commands, WM_DDE_EXECUTE, WM_DDE_ACK, 0x8000, handle));
+    if (CWinApp *app = AfxGetApp())
+        app->OnDDECommand(command);
+    return 0;
+}
+
+LRESULT CFrameWnd::OnDDETerminate(WPARAM client, LPARAM)
+{
+    ::PostMessageA(reinterpret_cast<HWND>(client), WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    return 0;
+}

@@ -70,6 +70,24 @@ public:
     // Context-help mode (Shift+F1): the next click asks for help on what it hits.
     BOOL m_bHelpMode = FALSE;
 
+    // The standard help commands; a program's frame maps the ids it offers
+    // (ID_HELP_FINDER, ID_CONTEXT_HELP, ID_HELP, ID_DEFAULT_HELP) to these.
+    void OnHelpFinder();
+    void OnHelpIndex();
+    void OnHelpUsing();
+    // Help on the menu item under the pointer while a menu is open, else on
+    // what has the focus (WM_COMMANDHELP up its parents), else on the frame
+    // (its resource id on the resource base).
+    void OnHelp();
+    // Captures the mouse until a click or Esc; a click asks the windows
+    // under the point (deepest first, WM_HELPHITTEST with the point in their
+    // client coordinates) for a context and shows it. A click on something
+    // that answers HTMENU opens that menu, and the command picked there
+    // shows its help instead of running.
+    void OnContextHelp();
+    // The context the window under a screen point gives, or 0.
+    static DWORD HelpHitTest(HWND window, POINT screen);
+
 protected:
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
     LRESULT OnSetMessageString(WPARAM, LPARAM);
@@ -79,9 +97,15 @@ protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
     void OnSetFocus(CWnd *oldWnd);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnUpdateKeyIndicator(CCmdUI *ui);
     void OnUpdateControlBarMenu(CCmdUI *ui);
     BOOL OnBarCheck(UINT id);
+    // The shell's DDE conversation (application and "system" topic of
+    // CWinApp::EnableShellOpen); execute commands go to the application.
+    LRESULT OnDDEInitiate(WPARAM client, LPARAM names);
+    LRESULT OnDDEExecute(WPARAM client, LPARAM commands);
+    LRESULT OnDDETerminate(WPARAM client, LPARAM);
     DECLARE_MESSAGE_MAP()
 
     UINT m_nIDHelp = 0;

@@ -9,6 +9,17 @@
 #define ID_FILE_SAVE_AS 0xE104
 #define ID_APP_ABOUT 0xE140
 #define ID_APP_EXIT 0xE141
+// Help: the index, the topic finder, help on help, the context-help mode
+// (Shift+F1), help on what has the focus (F1) and the default help.
+#define ID_HELP_INDEX 0xE142
+#define ID_HELP_FINDER 0xE143
+#define ID_HELP_USING 0xE144
+#define ID_CONTEXT_HELP 0xE145
+#define ID_HELP 0xE146
+#define ID_DEFAULT_HELP 0xE147
+// Help context bases: a command or control id, a dialog template or bar id.
+#define HID_BASE_COMMAND 0x00010000UL
+#define HID_BASE_RESOURCE 0x00020000UL
 #define ID_INDICATOR_KANA 0xE700
 #define ID_INDICATOR_CAPS 0xE701
 #define ID_INDICATOR_NUM 0xE702

@@ -230,6 +230,10 @@ CWinApp::CWinApp(LPCSTR appName)
 
 CWinApp::~CWinApp()
 {
+    if (m_atomApp)
+        ::GlobalDeleteAtom(m_atomApp);
+    if (m_atomSystemTopic)
+        ::GlobalDeleteAtom(m_atomSystemTopic);
     delete m_pDocManager; // and with it the templates
     if (g_app == this)
         g_app = nullptr;
@@ -502,7 +506,26 @@ void CWinApp::ParseCommandLine(CCommandLineInfo &info)
     }
 }
 
-void CWinApp::WinHelp(DWORD_PTR, UINT) {}
+namespace {
+AfxWinHelpHook winHelpHook = nullptr;
+}
+
+AfxWinHelpHook AfxSetWinHelpHook(AfxWinHelpHook hook)
+{
+    AfxWinHelpHook previous = winHelpHook;
+    winHelpHook = hook;
+    return previous;
+}
+
+void CWinApp::WinHelp(DWORD_PTR data, UINT command)
+{
+    CWnd *main = AfxGetMainWnd();
+    HWND owner = main ? main->m_hWnd : nullptr;
+    if (winHelpHook)
+        winHelpHook(owner, m_pszHelpFilePath, command, data);
+    else
+        ::WinHelpA(owner, m_pszHelpFilePath, command, data);
+}
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT)
 {
@@ -703,4 +726,34 @@ void AfxEndThread(UINT exitCode, BOOL deleteThread)
     if (thread && deleteThread && thread->m_bAutoDelete)
         delete thread;
     ::ExitThread(exitCode);
+}
+
+// ---- shell open through DDE ------------------------------------------------------------------
+
+void CWinApp::EnableShellOpen()
+{
+    m_bShellOpen = TRUE;
+    if (!m_atomApp)
+        m_atomApp = ::GlobalAddAtomA(m_pszExeName ? m_pszExeName : "");
+    if (!m_atomSystemTopic)
+        m_atomSystemTopic = ::GlobalAddAtomA("system");
+}
+
+BOOL CWinApp::OnDDECommand(LPSTR command)
+{
+    static const char prefix[] = "[open(\"";
+    const CString text(command ? command : "");
+    const int start = static_cast<int>(sizeof prefix - 1);
+    if (text.Left(start).CompareNoCase(prefix) != 0)
+        return FALSE;
+    const int end = text.Find("\")]", start);
+    if (end < 0)
+        return FALSE;
+    const CString path = text.Mid(start, end - start);
+    if (m_pMainWnd && m_pMainWnd->m_hWnd && !::IsWindowVisible(m_pMainWnd->m_hWnd)) {
+        m_pMainWnd->ShowWindow(m_nCmdShow == SW_HIDE ? SW_SHOWNORMAL : m_nCmdShow);
+        m_pMainWnd->UpdateWindow();
+    }
+    OpenDocumentFile(path);
+    return TRUE;
 }

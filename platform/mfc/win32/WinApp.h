@@ -124,11 +124,23 @@ public:
     virtual BOOL DoPromptFileName(CString &fileName, UINT titleId, DWORD flags, BOOL openDialog, CDocTemplate *tmpl);
     // Recently used files are not kept; the count is accepted.
     void LoadStdProfileSettings(UINT maxMRU = 4) { m_nMaxMRU = maxMRU; }
-    void EnableShellOpen() { m_bShellOpen = TRUE; }
+    // Opening from the shell through DDE: the program's name and "system"
+    // become the conversation's application and topic, and the file types
+    // are registered with an "[open(\"%1\")]" execute command.
+    void EnableShellOpen();
     // Writes each template's file type (extension, type id, its name and the
-    // open command) under HKEY_CLASSES_ROOT.
+    // open command, with its ddeexec keys once shell open is enabled) under
+    // HKEY_CLASSES_ROOT.
     void RegisterShellFileTypes(BOOL compatibility = FALSE);
+    // A DDE execute command from the shell; "[open("path")]" opens the
+    // document (the main window shown first when it is hidden). FALSE for
+    // anything else.
+    virtual BOOL OnDDECommand(LPSTR command);
+    ATOM m_atomApp = 0;
+    ATOM m_atomSystemTopic = 0;
     CDocManager *m_pDocManager = nullptr;
+    // Calls the system's help with the program's help file over the main
+    // window (through the installed hook when there is one).
     virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
     virtual int DoMessageBox(LPCSTR prompt, UINT type, UINT helpId);
     virtual void DoWaitCursor(int code);
@@ -159,6 +171,11 @@ private:
     HCURSOR m_hcurWaitCursorRestore = nullptr;
     friend BOOL AfxWinInit(HINSTANCE, HINSTANCE, LPSTR, int);
 };
+
+// Where WinHelp calls go instead of the system's help (tests record them);
+// none restores the system's. Returns the previous hook.
+using AfxWinHelpHook = BOOL (*)(HWND owner, LPCSTR helpFile, UINT command, DWORD_PTR data);
+AfxWinHelpHook AfxSetWinHelpHook(AfxWinHelpHook hook);
 
 CWinApp *AfxGetApp();
 CWinThread *AfxGetThread();

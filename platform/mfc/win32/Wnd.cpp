@@ -472,7 +472,11 @@ BOOL CWnd::ReflectLastMsg(HWND child, LRESULT *result)
 }
 
 void CWnd::DoDataExchange(CDataExchange *) {}
-void CWnd::WinHelp(DWORD_PTR, UINT) {}
+void CWnd::WinHelp(DWORD_PTR data, UINT command)
+{
+    if (CWinApp *app = AfxGetApp())
+        app->WinHelp(data, command);
+}
 void CWnd::CalcWindowRect(LPRECT clientRect, UINT)
 {
     ::AdjustWindowRectEx(clientRect, GetStyle(), FALSE, GetExStyle());

@@ -207,15 +207,20 @@ TEST_F(AlbumBook, InfoFileWithoutCoverBitmapIsHeaderAndTitle)
     };
     for (const auto &c : cases) {
         side.settings.title = c.title.c_str();
-        CAlbumBook book(nullptr, side.settings);
-        book.addPage(emptyPage(1), false);
-        EXPECT_TRUE(withArchive(path, true, [&](CArchive &ar) { return book.writeInfoFile(ar); }));
-        const Bytes b = readBytes(path);
-        ASSERT_EQ(b.size(), 96u) << c.title;
-        EXPECT_EQ(Bytes(b.begin(), b.begin() + 32), albumHeader("lmth", 0x0100));
-        Bytes field = c.field;
-        field.resize(64, 0);
-        EXPECT_EQ(Bytes(b.begin() + 32, b.end()), field) << c.title;
+        // No pages at all, and a first page without a page bitmap (an empty
+        // page as the reader makes it).
+        for (bool withPage : {false, true}) {
+            CAlbumBook book(nullptr, side.settings);
+            if (withPage)
+                book.insertPage(0, false, new CAlbumPage);
+            EXPECT_TRUE(withArchive(path, true, [&](CArchive &ar) { return book.writeInfoFile(ar); }));
+            const Bytes b = readBytes(path);
+            ASSERT_EQ(b.size(), 96u) << c.title;
+            EXPECT_EQ(Bytes(b.begin(), b.begin() + 32), albumHeader("lmth", 0x0100));
+            Bytes field = c.field;
+            field.resize(64, 0);
+            EXPECT_EQ(Bytes(b.begin() + 32, b.end()), field) << c.title;
+        }
     }
 }
 

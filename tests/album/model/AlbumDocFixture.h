@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,13 +89,7 @@ protected:
         side.settings.pageHeight = 300;
         setAlbumWindowSide(&side);
     }
-    void TearDown() override
-    {
-        setAlbumWindowSide(nullptr);
-        // The path helpers switch the C run-time to the Japanese locale once
-        // per process; later tests expect the run-time's own.
-        setlocale(LC_ALL, "C");
-    }
+    void TearDown() override { setAlbumWindowSide(nullptr); }
 
     QZTest::TempDir dir;
     CString root, temporary;

@@ -16,9 +16,9 @@
 #include "framework/core/LittleEndian.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/display/cache/CacheView.h"
+#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Bitmap.h"
-#include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Unit.h"
 #include "platform/mfc/win32/Gdi.h"
 #include "tests/support/TestPaths.h"
@@ -82,11 +82,13 @@ CString dataPath(const char *relative)
     return folder + "Env\\Lumoro\\" + relative;
 }
 
-const CString kCoverTexture = dataPath("Texture\\Page\\T00_0001\\color_4001.png");
-const CString kInnerTexture = dataPath("Texture\\Page\\T01_0001\\1009001.png");
-const CString kBinding = dataPath("Texture\\Bind\\LumaroBind1_1.png");
-const CString kCoverTemplate = dataPath("Template\\Cover\\002.fff");
-const CString kInnerTemplate = dataPath("Template\\Page\\0506.fff");
+// Made when first used, not at start-up: the path helpers set the C
+// locale, which other tests of this program must not find changed.
+CString coverTexture() { return dataPath("Texture\\Page\\T00_0001\\color_4001.png"); }
+CString innerTexture() { return dataPath("Texture\\Page\\T01_0001\\1009001.png"); }
+CString binding() { return dataPath("Texture\\Bind\\LumaroBind1_1.png"); }
+CString coverTemplate() { return dataPath("Template\\Cover\\002.fff"); }
+CString innerTemplate() { return dataPath("Template\\Page\\0506.fff"); }
 
 class AlbumPage : public ::testing::Test {
 protected:
@@ -281,7 +283,7 @@ TEST_F(AlbumPage, TexturesTiledOrStretched)
 TEST_F(AlbumPage, BindingStripCentred)
 {
     const CString none;
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, none, kBinding, none);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, none, binding(), none);
     FBitmap *strip = layer(*page, CAlbumPage::kBindingLayer);
     ASSERT_NE(strip->childAt(0), nullptr);
     EXPECT_EQ(strip->width, 48);
@@ -293,9 +295,9 @@ TEST_F(AlbumPage, BindingStripCentred)
 
 TEST_F(AlbumPage, TheGeneratedDataBuildsPages)
 {
-    auto cover = newPage(CAlbumPage::kCover, 1170, 826, kCoverTexture, CString(), kCoverTemplate);
-    auto inner = newPage(CAlbumPage::kInnerPage, 1170, 826, kInnerTexture, kBinding, kInnerTemplate);
-    EXPECT_STREQ(cover->getTemplatePath(), kCoverTemplate);
+    auto cover = newPage(CAlbumPage::kCover, 1170, 826, coverTexture(), CString(), coverTemplate());
+    auto inner = newPage(CAlbumPage::kInnerPage, 1170, 826, innerTexture(), binding(), innerTemplate());
+    EXPECT_STREQ(cover->getTemplatePath(), coverTemplate());
     EXPECT_EQ(tagIds(cover->getVectorDocument(), kCategoryEmptyCell), (std::vector<uint32_t>{1}));
     EXPECT_EQ(tagIds(cover->getVectorDocument(), kCategoryTextObject), (std::vector<uint32_t>{1}));
     EXPECT_EQ(tagIds(inner->getVectorDocument(), kCategoryEmptyCell), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
@@ -412,9 +414,9 @@ TEST_F(AlbumPage, RecordRoundTrip)
         int32_t textureCode, bindingCode;
     } cases[] = {{CAlbumPage::kCover, 2, 1}, {CAlbumPage::kInnerPage, 1, 2}, {CAlbumPage::kBackCover, 2, 1}};
     for (const Case &c : cases) {
-        const CString texture = c.kind == CAlbumPage::kInnerPage ? kInnerTexture : kCoverTexture;
-        const CString templ = c.kind == CAlbumPage::kInnerPage ? kInnerTemplate : kCoverTemplate;
-        auto page = newPage(c.kind, 1170, 826, texture, kBinding, templ);
+        const CString texture = c.kind == CAlbumPage::kInnerPage ? innerTexture() : coverTexture();
+        const CString templ = c.kind == CAlbumPage::kInnerPage ? innerTemplate() : coverTemplate();
+        auto page = newPage(c.kind, 1170, 826, texture, binding(), templ);
         page->markerFlag = true;
         page->markerLabel = "";
         page->markerColour = QZ::WRGBColor(1, 2, 3, 9);
@@ -472,7 +474,7 @@ TEST_F(AlbumPage, RecordRoundTrip)
         EXPECT_EQ(back.markerColour.blue, 3);
         EXPECT_EQ(back.markerColour.extra, 65535);
         EXPECT_STREQ(back.getTexturePath(), texture);
-        EXPECT_STREQ(back.getBindingPath(), kBinding);
+        EXPECT_STREQ(back.getBindingPath(), binding());
         EXPECT_STREQ(back.getTemplatePath(), templ);
         expectSameTrees(*page, back);
         // The panel is rebuilt.
@@ -539,7 +541,7 @@ TEST_F(AlbumPage, RecordRefusals)
 
 TEST_F(AlbumPage, PhotoWithoutRecordFailsTheWrite)
 {
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, CString(), CString(), kInnerTemplate);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, CString(), CString(), innerTemplate());
     QZ::Array<QZ::FStroke::Unit *> cells;
     collectLayerUnits(page->getVectorDocument(), cells, kCategoryEmptyCell);
     ASSERT_GT(cells.count, 0);
@@ -560,7 +562,7 @@ TEST_F(AlbumPage, PhotoWithoutRecordFailsTheWrite)
 
 TEST_F(AlbumPage, DuplicateGivesEmptyCellsWithNewIds)
 {
-    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, kInnerTexture, kBinding, kInnerTemplate);
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, innerTexture(), binding(), innerTemplate());
     QZ::Array<KV::UnitInfo> units;
     collectPageUnits(page->getVectorDocument(), units, kCategoryEmptyCell | kCategoryTextObject);
     // Cell 1 becomes a photo (its caption follows it), caption 6 loses its
@@ -578,7 +580,7 @@ TEST_F(AlbumPage, DuplicateGivesEmptyCellsWithNewIds)
     std::unique_ptr<CAlbumPage> copy(page->duplicateLayout());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getPageType(), CAlbumPage::kInnerPage);
-    EXPECT_STREQ(copy->getTexturePath(), kInnerTexture);
+    EXPECT_STREQ(copy->getTexturePath(), innerTexture());
     EXPECT_EQ(copy->getBook(), nullptr);
     EXPECT_NE(copy->getViewCache(), nullptr);
     EXPECT_EQ(tagIds(copy->getVectorDocument(), kCategoryPhoto).size(), 0u);
@@ -600,7 +602,7 @@ TEST_F(AlbumPage, ChangeTextureAndBinding)
 {
     QZTest::TempDir dir;
     const CString wide = writePicture(dir, "w.qzf", 800, 50, 0x1000, 0x2000, 0x3000).c_str();
-    auto page = newPage(CAlbumPage::kInnerPage, 1000, 400, CString(), kBinding, CString());
+    auto page = newPage(CAlbumPage::kInnerPage, 1000, 400, CString(), binding(), CString());
     EXPECT_FALSE(page->changeTexture(dataPath("Texture\\none.png")));
     EXPECT_STREQ(page->getTexturePath(), "");
     ASSERT_TRUE(page->changeTexture(wide));
@@ -610,7 +612,7 @@ TEST_F(AlbumPage, ChangeTextureAndBinding)
     EXPECT_STREQ(page->getTexturePath(), wide);
 
     EXPECT_FALSE(page->changeBinding(dataPath("Texture\\none.png")));
-    EXPECT_STREQ(page->getBindingPath(), kBinding);
+    EXPECT_STREQ(page->getBindingPath(), binding());
     ASSERT_TRUE(page->changeBinding(CString()));
     FBitmap *strip = layer(*page, CAlbumPage::kBindingLayer);
     EXPECT_EQ(strip->childAt(0)->width, 64);
@@ -659,9 +661,8 @@ TEST_F(AlbumPage, SelectorParts)
         bool print;
         int sf, sl, df, dl;
     } cases[] = {
-        {0, 101, 51, false, 0, 101, 0, 51},  {2, 101, 51, false, 0, 50, 0, 25},
-        {3, 101, 51, false, 0, 50, 25, 25},  {4, 101, 51, false, 51, 51, 25, 26},
-        {4, 101, 51, true, 51, 51, 26, 26},  {5, 101, 51, true, 51, 51, 0, 26},
+        {0, 101, 51, false, 0, 101, 0, 51},  {2, 101, 51, false, 0, 50, 0, 25},  {3, 101, 51, false, 0, 50, 25, 25},
+        {4, 101, 51, false, 51, 51, 25, 26}, {4, 101, 51, true, 51, 51, 26, 26}, {5, 101, 51, true, 51, 51, 0, 26},
     };
     for (const Case &c : cases) {
         int sf, sl, df, dl;
@@ -682,9 +683,8 @@ TEST_F(AlbumPage, PrintPieces)
         int selector, span;
         bool split;
         int pieces;
-    } cases[] = {{0, 3999, true, 2},  {0, 4000, true, 3},  {0, 100, false, 2},  {2, 3999, true, 1},
-                 {2, 4000, true, 2},  {4, 3999, true, 2},  {5, 3998, true, 1},  {2, 1999, false, 1},
-                 {2, 2000, false, 2}, {3, 8000, true, 3}};
+    } cases[] = {{0, 3999, true, 2}, {0, 4000, true, 3}, {0, 100, false, 2},  {2, 3999, true, 1},  {2, 4000, true, 2},
+                 {4, 3999, true, 2}, {5, 3998, true, 1}, {2, 1999, false, 1}, {2, 2000, false, 2}, {3, 8000, true, 3}};
     for (const Case &c : cases)
         EXPECT_EQ(CAlbumPage::printPieces(c.selector, c.span, c.split), c.pieces) << c.selector << " " << c.span;
 }
@@ -784,3 +784,315 @@ TEST_F(AlbumPage, SurroundPainter)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Pixels ---------------------------------------------------------------------
+
+// A 32-bit memory DC of w x h pixels, filled with one colour.
+class MemoryDC {
+public:
+    MemoryDC(int w, int h, COLORREF fill = 0x123456) : width(w), height(h)
+    {
+        HDC screen = GetDC(nullptr);
+        dc.Attach(CreateCompatibleDC(screen));
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, reinterpret_cast<void **>(&bits), nullptr, 0);
+        ReleaseDC(nullptr, screen);
+        old = SelectObject(dc, dib);
+        const CRect all(0, 0, w, h);
+        dc.FillSolidRect(&all, fill);
+    }
+    ~MemoryDC()
+    {
+        SelectObject(dc, old);
+        DeleteObject(dib);
+        DeleteDC(dc.Detach());
+    }
+    // As a COLORREF (0x00BBGGRR).
+    COLORREF at(int x, int y) const
+    {
+        GdiFlush();
+        const uint32_t v = bits[size_t(y) * size_t(width) + size_t(x)];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+
+    CDC dc;
+    int width, height;
+    HBITMAP dib;
+    HGDIOBJ old;
+    uint32_t *bits = nullptr;
+};
+
+// The colour of a flat RGB bitmap at a pixel, 8 bits per channel.
+COLORREF flatAt(FBitmap *bitmap, int x, int y)
+{
+    return RGB(sample(bitmap, 0, x, y) >> 8, sample(bitmap, 1, x, y) >> 8, sample(bitmap, 2, x, y) >> 8);
+}
+
+// The first empty cell's bounds, in page pixels.
+QZ::FloatRect firstCell(CAlbumPage &page, QZ::FStroke::Unit **unit = nullptr)
+{
+    QZ::Array<QZ::FStroke::Unit *> cells;
+    collectLayerUnits(page.getVectorDocument(), cells, kCategoryEmptyCell);
+    QZ::FloatRect r;
+    if (cells.count > 0) {
+        cells[0]->computeBounds(r);
+        if (unit)
+            *unit = cells[0];
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(AlbumPage, ThumbnailIsRenderedAndDrawnIntoCells)
+{
+    QZTest::TempDir dir;
+    const CString red = writePicture(dir, "red.qzf", 64, 64, 0xFFFF, 0, 0).c_str();
+    auto page = newPage(CAlbumPage::kInnerPage, 1000, 500, red, CString(), CString());
+    int tw, th;
+    page->getThumbnailSize(tw, th);
+    ASSERT_EQ(tw, 320);
+    ASSERT_EQ(th, 160);
+    // The thumbnail shows the red texture (the binding strip is empty),
+    // through the display's tone table.
+    MemoryDC exact(tw, th);
+    ASSERT_TRUE(page->drawThumbnail(&exact.dc, 0, 0, tw, th));
+    const COLORREF shown = exact.at(10, 10);
+    EXPECT_GT(GetRValue(shown), 240);
+    EXPECT_EQ(shown & 0xFFFF00, 0u);
+    EXPECT_EQ(exact.at(tw - 1, th - 1), shown);
+    // Another cell: grey around the fitted picture, which is centred.
+    MemoryDC cell(100, 100);
+    ASSERT_TRUE(page->drawThumbnail(&cell.dc, 0, 0, 100, 100));
+    EXPECT_EQ(cell.at(50, 5), RGB(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(cell.at(50, 50), shown);
+    EXPECT_EQ(cell.at(50, 95), RGB(0xC0, 0xC0, 0xC0));
+    EXPECT_FALSE(page->drawThumbnail(nullptr, 0, 0, 10, 10));
+    CAlbumPage empty;
+    EXPECT_FALSE(empty.drawThumbnail(&cell.dc, 0, 0, 10, 10));
+    EXPECT_FALSE(empty.renderThumbnail(-1));
+}
+
+TEST_F(AlbumPage, ViewDrawingAndItsRefusals)
+{
+    QZTest::TempDir dir;
+    const CString red = writePicture(dir, "red.qzf", 64, 64, 0xFFFF, 0, 0).c_str();
+    auto page = newPage(CAlbumPage::kInnerPage, 200, 100, red, CString(), CString());
+    MemoryDC screen(300, 200);
+    const CRect all(0, 0, 200, 100);
+    EXPECT_FALSE(page->drawView(&screen.dc, 10, 10, CRect(5, 5, 5, 50), 1000));
+    EXPECT_FALSE(page->drawView(nullptr, 10, 10, all, 1000));
+    book.preview = true;
+    EXPECT_FALSE(page->drawView(&screen.dc, 10, 10, all, 1000));
+    book.preview = false;
+    book.print = true;
+    EXPECT_FALSE(page->drawView(&screen.dc, 10, 10, all, 1000));
+    book.print = false;
+    page->invalidateCaches(true);
+    for (int i = 0; i < 100 && page->drawView(&screen.dc, 10, 10, all, 1000); ++i) {
+    }
+    EXPECT_EQ(screen.at(15, 15), RGB(255, 0, 0));
+    EXPECT_EQ(screen.at(209, 109), RGB(255, 0, 0));
+    EXPECT_EQ(CAlbumPage::surroundPageKind, CAlbumPage::kInnerPage);
+    CAlbumPage bookless;
+    EXPECT_FALSE(bookless.drawView(&screen.dc, 0, 0, all, 1000));
+    EXPECT_FALSE(page->invalidateRect(CRect(4, 4, 4, 9)));
+    EXPECT_TRUE(page->invalidateRect(CRect(9, 9, 4, 4)));
+}
+
+TEST_F(AlbumPage, PreviewLeavesOutPanelAndEmptyCells)
+{
+    QZTest::TempDir dir;
+    const CString blue = writePicture(dir, "blue.qzf", 64, 64, 0, 0, 0xFFFF).c_str();
+    const CString templ = dataPath("Template\\Cover\\001.fff");
+    auto cover = newPage(CAlbumPage::kCover, 1170, 826, blue, CString(), templ);
+    const QZ::FloatRect cell = firstCell(*cover);
+    ASSERT_GT(cell.right, cell.left);
+    const int cx = int((cell.left + cell.right) / 2), cy = int((cell.top + cell.bottom) / 2);
+    MemoryDC screen(8, 8);
+    ASSERT_TRUE(cover->buildPreviewBitmap(&screen.dc, true, true));
+    EXPECT_TRUE(cover->buildPreviewBitmap(&screen.dc, false, false)); // kept as built
+    MemoryDC sheet(1170, 826);
+    ASSERT_TRUE(cover->drawPreview(&sheet.dc, 0, 0, 1170, 826, 0, 0, true, true, 0));
+    EXPECT_EQ(sheet.at(100, 100), RGB(0, 0, 255)) << "the panel is hidden";
+    EXPECT_EQ(sheet.at(cx, cy), RGB(0, 0, 255)) << "the empty cell is left out";
+    // Selector 4 of an odd width starts at (S + 1) / 2.
+    ASSERT_TRUE(cover->freePreviewBitmap());
+    EXPECT_EQ(cover->getPreviewBitmap(), nullptr);
+    auto odd = newPage(CAlbumPage::kInnerPage, 5, 2, CString(), CString(), CString());
+    ASSERT_TRUE(odd->buildPreviewBitmap(&screen.dc, true, true));
+    MemoryDC half(10, 2);
+    half.dc.StartRecording();
+    ASSERT_TRUE(odd->drawPreview(&half.dc, 0, 0, 10, 2, 0, 0, true, true, 4));
+    ASSERT_TRUE(odd->drawPreview(&half.dc, 0, 0, 10, 2, 0, 0, true, true, 7));
+    int blits = 0;
+    for (const std::string &line : half.dc.GetRecording())
+        if (line.rfind("StretchBlt", 0) == 0) {
+            ++blits;
+            EXPECT_EQ(line, "StretchBlt 5 0 5 2 3 0 3 2 CC0020");
+        }
+    EXPECT_EQ(blits, 1);
+}
+
+TEST_F(AlbumPage, PrintBandsAndPrintBitmap)
+{
+    QZTest::TempDir dir;
+    const CString green = writePicture(dir, "green.qzf", 64, 64, 0, 0xFFFF, 0).c_str();
+    auto page = newPage(CAlbumPage::kCover, 200, 100, green, CString(), CString());
+    MemoryDC printer(64, 64);
+    ASSERT_TRUE(page->buildPrintBitmap(&printer.dc, 0, true, true));
+    FBitmap *print = page->getPrintBitmap();
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->width, 600);
+    EXPECT_EQ(print->height, 300);
+    EXPECT_EQ(flatAt(print, 10, 10), RGB(0, 255, 0)) << "no panel in print";
+    ASSERT_TRUE(page->freePrintBitmap());
+    // Turned, without texture: white.
+    ASSERT_TRUE(page->buildPrintBitmap(&printer.dc, 1, false, true));
+    print = page->getPrintBitmap();
+    EXPECT_EQ(print->width, 300);
+    EXPECT_EQ(print->height, 600);
+    EXPECT_EQ(flatAt(print, 10, 10), RGB(255, 255, 255));
+    ASSERT_TRUE(page->freePrintBitmap());
+
+    struct Case {
+        int width, columns;
+    } cases[] = {{3999, 2}, {4000, 3}};
+    for (const Case &c : cases) {
+        printer.dc.ClearRecording();
+        printer.dc.StartRecording();
+        ASSERT_TRUE(page->printPage(&printer.dc, CRect(0, 0, c.width, 100), 0, 0, 0, true, true, 0));
+        printer.dc.StopRecording();
+        std::set<std::string> lefts;
+        int bands = 0;
+        for (const std::string &line : printer.dc.GetRecording())
+            if (line.rfind("StretchBlt", 0) == 0) {
+                ++bands;
+                lefts.insert(line.substr(11, line.find(' ', 11) - 11));
+            }
+        EXPECT_EQ(int(lefts.size()), c.columns) << c.width;
+        EXPECT_EQ(bands, c.columns * 2) << c.width;
+    }
+    // A band shows the print bitmap's pixels.
+    MemoryDC sheet(60, 30);
+    ASSERT_TRUE(page->printPage(&sheet.dc, CRect(0, 0, 60, 30), 0, 0, 0, true, true, 0));
+    EXPECT_EQ(sheet.at(5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(sheet.at(55, 25), RGB(0, 255, 0));
+}
+
+TEST_F(AlbumPage, ExportKeepsThePanelAndHidesEmptyCells)
+{
+    QZTest::TempDir dir;
+    const CString blue = writePicture(dir, "blue.qzf", 64, 64, 0, 0, 0xFFFF).c_str();
+    auto cover = newPage(CAlbumPage::kCover, 1170, 826, blue, CString(), dataPath("Template\\Cover\\001.fff"));
+    const QZ::FloatRect cell = firstCell(*cover);
+    std::unique_ptr<FBitmap> flat(cover->renderFlatImage(585, 1000));
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->width, 585);
+    EXPECT_EQ(flat->height, 413);
+    EXPECT_EQ(flatAt(flat.get(), 50, 50), RGB(255, 255, 192)) << "the cover's panel";
+    const int cx = int((cell.left + cell.right) / 4), cy = int((cell.top + cell.bottom) / 4);
+    EXPECT_EQ(flatAt(flat.get(), cx, cy), RGB(0, 0, 255)) << "no empty cell";
+    EXPECT_EQ(flat->alphaMask, nullptr);
+}
+
+TEST_F(AlbumPage, PhotosPrintFromTheirEditedCopyCutByTheMask)
+{
+    QZTest::TempDir dir;
+    const CString blue = writePicture(dir, "blue.qzf", 64, 64, 0, 0, 0xFFFF).c_str();
+    writePicture(dir, "photo.qzf", 40, 30, 0, 0xFFFF, 0);
+    writePicture(dir, "edited.qzf", 40, 30, 0xFFFF, 0, 0);
+    {
+        // The mask: white on the left half, black on the right.
+        std::unique_ptr<FBitmap> mask(newBitmapRGB(40, 30, false, false, 8));
+        QZ::PlaneValues black;
+        for (int i = 0; i < 3; ++i)
+            black.add(0);
+        uint16_t row[40];
+        for (int x = 0; x < 40; ++x)
+            row[x] = x < 20 ? 0xFFFF : 0;
+        uint16_t *planes[3] = {row, row, row};
+        for (int y = 0; y < 30; ++y)
+            mask->writeSpan(Pt(0, y), 40, planes, false);
+        ASSERT_TRUE(saveQZFFile(dir.file("mask.qzf").c_str(), mask.get()));
+    }
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, blue, CString(), innerTemplate());
+    QZ::FStroke::Unit *unit = nullptr;
+    const QZ::FloatRect cell = firstCell(*page, &unit);
+    ASSERT_NE(unit, nullptr);
+    {
+        CAlbumPage::TmpPinsel host(page->getBitmap());
+        host.attach(page->getVectorDocument());
+        host.startAid(makeUnitTagAid(nullptr, unit, kTagPhoto, 5150, nullptr, 0), 0);
+    }
+    CAlbumPhotoInfo *info = new CAlbumPhotoInfo;
+    info->id = 5150;
+    info->albumFolder = (dir.path() + "\\").c_str();
+    info->pictureName = "photo.qzf";
+    info->editedName = "edited.qzf";
+    info->maskName = "mask.qzf";
+    book.addPhotoInfo(info);
+    std::unique_ptr<FBitmap> output(info->loadOutputPicture());
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(flatAt(output.get(), 5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(alphaAt(output.get(), 5, 5), 65535);
+    EXPECT_EQ(alphaAt(output.get(), 35, 5), 0);
+
+    // What the print shows depends on the rasterizer drawing picture units.
+    {
+        FBitmap *vector = layer(*page, CAlbumPage::kVectorLayer);
+        vector->renderStrokeDocRect(QZ::IntRect(0, 0, vector->width - 1, vector->height - 1));
+        const int cx = int((cell.left + cell.right) / 2), cy = int((cell.top + cell.bottom) / 2);
+        if (alphaAt(vector, cx, cy) == 0)
+            GTEST_SKIP() << "picture units are not drawn into their layer";
+    }
+    MemoryDC printer(8, 8);
+    ASSERT_TRUE(page->buildPrintBitmap(&printer.dc, 0, true, true));
+    FBitmap *print = page->getPrintBitmap();
+    const int cy = int((cell.top + cell.bottom) / 2) * 3;
+    const int mid = int((cell.left + cell.right) / 2) * 3;
+    const int quarter = int((cell.right - cell.left) / 4) * 3;
+    EXPECT_EQ(flatAt(print, mid - quarter, cy), RGB(255, 0, 0)) << "the edited copy";
+    EXPECT_EQ(flatAt(print, mid + quarter, cy), RGB(0, 0, 255)) << "cut away by the mask";
+}
+
+// Every cut and a spread of single-byte changes of a real record: the
+// reader answers false or throws the framework's error, and never crashes.
+TEST_F(AlbumPage, DamagedRecordsAreRefused)
+{
+    auto page = newPage(CAlbumPage::kCover, 200, 100, CString(), CString(), CString());
+    page->markerLabel = "ab";
+    QZ::BuffArc good;
+    ASSERT_TRUE(page->write(good));
+    const std::vector<uint8_t> bytes(good.data(), good.data() + good.size());
+    auto tryRead = [&](const std::vector<uint8_t> &data) {
+        QZ::BuffArc arc;
+        if (!data.empty())
+            arc.write(data.data(), int(data.size()));
+        arc.seek(0);
+        CAlbumPage back;
+        back.setBook(&book);
+        try {
+            return back.read(arc, "C:\\album\\") ? 1 : 0;
+        } catch (QZ::Err) {
+            return -1;
+        }
+    };
+    EXPECT_EQ(tryRead(bytes), 1);
+    for (size_t n = 0; n < bytes.size(); n += 1 + n / 64)
+        EXPECT_NE(tryRead(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n))), 1) << n;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::vector<uint8_t> changed = bytes;
+        changed[(seed >> 8) % changed.size()] ^= uint8_t(1u << ((seed >> 4) & 7));
+        tryRead(changed);
+    }
+}

@@ -8,12 +8,14 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace {
 
 // The expected time text through Win32's own conversion (FILETIME to local
-// SYSTEMTIME) and the C locale's weekday names, not the run-time's.
+// SYSTEMTIME); the weekday's name is the run-time's in its current locale
+// (the program's path helpers select the Japanese one).
 std::string timeTextOf(int32_t unixTime)
 {
     const ULONGLONG ticks = (static_cast<ULONGLONG>(unixTime) + 11644473600ULL) * 10000000ULL;
@@ -21,10 +23,13 @@ std::string timeTextOf(int32_t unixTime)
     SYSTEMTIME st;
     EXPECT_TRUE(FileTimeToLocalFileTime(&utc, &local));
     EXPECT_TRUE(FileTimeToSystemTime(&local, &st));
-    static const char *const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::tm day = {};
+    day.tm_wday = st.wDayOfWeek;
+    char weekday[32] = "";
+    std::strftime(weekday, sizeof weekday, "%a", &day);
     char text[128];
     std::snprintf(text, sizeof text, "%04d年 %02d月 %02d日(%s) %02d時 %02d分 %02d秒", st.wYear, st.wMonth, st.wDay,
-                  kDays[st.wDayOfWeek], st.wHour, st.wMinute, st.wSecond);
+                  weekday, st.wHour, st.wMinute, st.wSecond);
     return text;
 }
 

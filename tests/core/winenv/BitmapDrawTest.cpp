@@ -3,11 +3,13 @@
 // device, the time-sliced refresh of a view and its margins.
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/winenv/WDC.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayTileCache.h"
 #include "framework/stroke/GStroke.h"
+#include "framework/tiles/TileColor.h"
 #include "framework/tiles/TileRGB.h"
 #include "tests/core/winenv/MemorySurface.h"
 
@@ -149,6 +151,50 @@ TEST(DrawBitmap, CoverageZeroKeepsTheBackgroundAndFullShowsTheTile)
     px = m.pixels();
     EXPECT_EQ((std::vector<uint8_t>(px.begin() + 3 * (64 * 5 + 4), px.begin() + 3 * (64 * 5 + 4) + 3)),
               (std::vector<uint8_t>{8, 15, 200}));
+}
+
+TEST(DrawBitmap, DitherAndConversionsWorkOnTheSixteenBitTiles)
+{
+    FBitmapRoot root(64, 64, 0);
+    root.colorModel.set(ColorModel::KindRGB, nullptr, false);
+    auto *layer = new FBitmapRGB(64, 64, 0, 16, true);
+    PlaneValues v;
+    v.add(0x8080);
+    v.add(0x2010);
+    v.add(0xC0F0);
+    layer->fill(v, 0);
+    root.addLayer(layer, false);
+    auto draw = [&](bool dither, int conversion) {
+        MemorySurface m(64, 64);
+        WDC surface(&m.dc);
+        surface.drawBitmap(IP(0, 0), &root, &white, false, 0, dither, conversion, nullptr);
+        return m.pixels();
+    };
+    const std::vector<uint8_t> plain = draw(false, 0);
+    EXPECT_EQ((std::vector<uint8_t>(plain.begin(), plain.begin() + 3)), (std::vector<uint8_t>{0x80, 0x20, 0xC0}));
+    // The ordered dither rounds some samples of each plane up.
+    const std::vector<uint8_t> dithered = draw(true, 0);
+    int up = 0;
+    for (size_t i = 0; i < dithered.size(); ++i) {
+        ASSERT_TRUE(dithered[i] == plain[i] || dithered[i] == plain[i] + 1) << i;
+        up += dithered[i] != plain[i];
+    }
+    EXPECT_GT(up, 0);
+    // Conversions 8 and 16: the fourth RGB transform, fast and precise.
+    const struct {
+        int conversion;
+        void (*map)(PixBlk16<64, 64> &, PixBlk16<64, 64> &, PixBlk16<64, 64> &);
+    } conversions[] = {{8, mapRgb4Tiles16}, {16, mapRgb4Tiles16Precise}};
+    for (const auto &c : conversions) {
+        PixBlk16<64, 64> r(0x8080), g(0x2010), b(0xC0F0);
+        c.map(r, g, b);
+        const std::vector<uint8_t> px = draw(false, c.conversion);
+        EXPECT_EQ((std::vector<uint8_t>(px.begin(), px.begin() + 3)),
+                  (std::vector<uint8_t>{uint8_t(r.value >> 8), uint8_t(g.value >> 8), uint8_t(b.value >> 8)}))
+            << c.conversion;
+    }
+    const std::vector<uint8_t> other = draw(false, 5);
+    EXPECT_EQ(other, plain) << "other values convert nothing";
 }
 
 TEST(DrawBitmap, StretchedFromOnePicture)

@@ -5,6 +5,9 @@
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayTileCache.h"
 #include "framework/stroke/GStroke.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/UnitBez.h"
 #include "tests/core/winenv/MemorySurface.h"
 
 #include "platform/mfc/win32/Gdi.h"
@@ -369,6 +372,91 @@ TEST_F(Overlays, OutlinesWithoutPictureGoStraightToTheDevice)
     // View (12, 12) lands at target position - area origin + (12, 12).
     EXPECT_EQ(px[static_cast<size_t>(3 * (17 * 40 + 17))], 0);
     EXPECT_EQ(px[static_cast<size_t>(3 * (19 * 40 + 19))], 255);
+}
+
+// A vector document's view: its outline segments go through the XOR layer,
+// its track shapes are inverted on the image, all in one transfer.
+TEST_F(Overlays, PathViewsComposeTheirOutlinesAndTrackShapes)
+{
+    FBitmapRoot root(64, 64, 0);
+    FStroke::Basis doc;
+    // Two segments from (0, 10) to (20, 10), bulging down to y 12 at x 5.
+    auto point = [&](float x, float y) {
+        auto *p = new FStroke::Pt(x, y);
+        doc.link(p);
+        return p;
+    };
+    FStroke::Pt *start = point(0, 10);
+    FStroke::UnitBez *previous = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        const float x = 10.0f * i;
+        FStroke::Pt *h1 = point(x + 3, 12), *h2 = point(x + 7, 12), *end = point(x + 10, 10);
+        auto *u = new FStroke::UnitBez(start, h1, h2, end);
+        doc.link(u);
+        if (previous)
+            previous->linkAfter(u);
+        previous = u;
+        start = end;
+    }
+    CacheView view(&root, 1.0, 0, true);
+    view.addPathView(&doc);
+    ASSERT_EQ(view.pathViews.count, 1);
+    PathViewTmp *pv = view.pathViews.items[0];
+    pv->shown = 1;
+    view.overlayOn = true;
+    pv->showTrackShape(GStrokeRect(FloatRect(30, 30, 40, 40), 0));
+    Picture24 pic(64, 64, 0x30);
+    MemorySurface m(64, 64);
+    m.dc.StartRecording();
+    WDC surface(&m.dc);
+    surface.blitWithOverlays(IP(0, 0), IP(0, 0), 64, 64, 64, 64, pic.info(), pic.bits.data(), &view);
+    EXPECT_EQ(drawing(m.dc), std::vector<std::string>{"BitBlt 0 0 64 64 0 0 CC0020"});
+    std::vector<uint8_t> px = m.pixels();
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(3 * (y * 64 + x))]; };
+    auto column = [&](int x) {
+        std::string out;
+        for (int y = 8; y < 15; ++y)
+            out += at(x, y) == 0xCF ? '#' : at(x, y) == 0x30 ? '.' : '?';
+        return out;
+    };
+    EXPECT_EQ(column(5), "....#..") << "the outline, XOR-combined";
+    EXPECT_EQ(column(40), ".......");
+    EXPECT_EQ(at(30, 35), 0xCF) << "the track shape, inverted";
+    EXPECT_EQ(at(35, 35), 0x30);
+
+    // Hidden, the view adds nothing but its track shapes.
+    pv->shown = 0;
+    m.dc.ClearRecording();
+    surface.blitWithOverlays(IP(0, 0), IP(0, 0), 64, 64, 64, 64, pic.info(), pic.bits.data(), &view);
+    px = m.pixels();
+    EXPECT_EQ(column(5), ".......");
+    EXPECT_EQ(at(30, 35), 0xCF);
+}
+
+// Before tiles are shown, a view's pending shapes are toggled on the device
+// and the area it reports changed is marked, with the handles' room.
+TEST_F(Overlays, ViewRefreshDrawsPendingShapesAndMarksDirtyAreas)
+{
+    FBitmapRoot root(256, 64, 0);
+    FStroke::Basis doc;
+    CacheView view(&root, 1.0, 0, true);
+    view.addPathView(&doc);
+    PathViewTmp *pv = view.pathViews.items[0];
+    view.edgeTop = view.edgeLeft = view.edgeRight = view.edgeBottom = false;
+    pv->takeDirtyRect(nullptr);
+    view.displayStale->setAll(false);
+    pv->showTrackShape(GStrokeRect(FloatRect(1, 2, 5, 6), 0));
+    pv->addDirtyRect(FloatRect(100, 0, 130, 10));
+    CDC dc;
+    dc.StartRecording();
+    WDC surface(&dc);
+    EXPECT_EQ(surface.drawCacheView(IP(10, 10), &view, 0, nullptr), 0);
+    EXPECT_EQ(drawing(dc), std::vector<std::string>{"Rectangle 11 12 15 16"});
+    EXPECT_EQ(pv->pendingCount(), 0);
+    std::vector<int> marked;
+    for (int x = 0; x < 4; ++x)
+        marked.push_back(view.displayStale->isTileSet(IP(x, 0)));
+    EXPECT_EQ(marked, (std::vector<int>{0, 1, 1, 0}));
 }
 
 } // namespace

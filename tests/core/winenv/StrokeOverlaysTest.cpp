@@ -8,6 +8,7 @@
 #include "framework/stroke/Basis.h"
 #include "framework/tiles/PathTilePool.h"
 #include "framework/tiles/TileSet.h"
+#include "tests/render/StrokeDocKit.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,34 @@ TEST_F(StrokeOverlays, ChildLayersGetTheRectMovedByTheirOffset)
     root.layers.items[0]->visible = 0;
     renderStrokeOverlays(&root, 0.5f, IntRect(0, 0, 10, 10));
     EXPECT_TRUE(calls.empty());
+}
+
+// The bitmap render target draws the document into the cache: a filled
+// rectangle at zoom 1 and 2.
+TEST(StrokeOverlaysRendered, TheDocumentLandsInTheCacheAtTheZoom)
+{
+    pathTilePool.configure(1 << 26, 4096);
+    const int32_t draft = setDraftRendering(1);
+    std::unique_ptr<FBitmapRGB> layer = StrokeDocTest::pathLayer(128, 128);
+    StrokeDocTest::addRect(*layer->pathDocument.get(), 10, 10, 50, 50, 255, 0, 0);
+    for (float zoom : {1.0f, 2.0f}) {
+        renderStrokeOverlays(layer.get(), zoom, IntRect(0, 0, 127, 127));
+        FBitmap::PathRenderCache::Grid *grid = layer->pathRenderCache.get()->findGrid(zoom);
+        ASSERT_NE(grid, nullptr);
+        TileSet8 planes;
+        PixBlk8<64, 64> coverage;
+        ASSERT_TRUE(grid->fetchCell(0, 0, planes, coverage));
+        uint8_t a[4096], r[4096], g[4096];
+        const uint8_t *ca = coverage.samples(a), *cr = planes.tile(0)->samples(r), *cg = planes.tile(1)->samples(g);
+        const int inside = static_cast<int>(30 * zoom), outside = static_cast<int>(5 * zoom);
+        EXPECT_EQ(ca[inside * 64 + inside], 255) << zoom;
+        EXPECT_EQ(cr[inside * 64 + inside], 255) << zoom;
+        EXPECT_EQ(cg[inside * 64 + inside], 0) << zoom;
+        EXPECT_EQ(ca[outside * 64 + outside], 0) << zoom;
+    }
+    setDraftRendering(draft);
+    layer.reset();
+    pathTilePool.configure(0, 0);
 }
 
 } // namespace

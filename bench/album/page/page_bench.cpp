@@ -1,0 +1,160 @@
+// The page's two print-side pictures, timed on a 1170 x 826 inner page of
+// the generated data (texture, binding strip, the six-cell layout) whose
+// cells hold six 1200 x 900 photographs:
+//   the 1:1 preview bitmap (a trimmed copy drawn through a display cache
+//   into a device bitmap), and
+//   the x3 print bitmap (the page tree rebuilt at scale 3, the vector layer
+//   with the photos' full-size pictures resized and flattened, the whole
+//   flattened into one opaque RGB bitmap), with the process's peak memory
+//   growth while it is made.
+// The photographs are PNG files beside the program (make_photos.py); the
+// page data comes from tools/make-album-data. tools/bench runs the same
+// composition through ImageMagick in the same run and prints the ratios.
+// Output: one line "preview_ms print_ms print_peak_mb".
+#include "album/model/AlbumBitmaps.h"
+#include "album/model/AlbumFiles.h"
+#include "album/model/AlbumHelpers.h"
+#include "album/model/CAlbumPage.h"
+#include "album/model/CAlbumPhotoInfo.h"
+#include "album/model/UnitTags.h"
+#include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/imageio/YImageAccess.h"
+#include "framework/stroke/Aid.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Unit.h"
+#include "platform/mfc/win32/Gdi.h"
+
+#include <psapi.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double millis(const std::function<void()> &f, int runs)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
+size_t workingSet(bool peak)
+{
+    PROCESS_MEMORY_COUNTERS c = {};
+    c.cb = sizeof c;
+    GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
+    return peak ? c.PeakWorkingSetSize : c.WorkingSetSize;
+}
+
+// Owns the records it is handed, answers the page's questions.
+class Book : public QZ::Pinsel, public CAlbumPageOwner {
+public:
+    Book() : QZ::Pinsel(nullptr, nullptr) {}
+    ~Book() override
+    {
+        for (CAlbumPhotoInfo *r : records)
+            delete r;
+    }
+    QZ::Pinsel *pageToolHost() override { return this; }
+    QZ::FBitmap *getCoverPicture() override { return nullptr; }
+    QZ::FBitmap *getBindingPicture() override { return nullptr; }
+    CAlbumPhotoInfo *findPhotoInfo(int32_t id) override
+    {
+        for (CAlbumPhotoInfo *r : records)
+            if (r->id == id)
+                return r;
+        return nullptr;
+    }
+    bool addPhotoInfo(CAlbumPhotoInfo *info) override
+    {
+        records.push_back(info);
+        return true;
+    }
+    bool isPreviewMode() const override { return false; }
+    bool isPrintMode() const override { return false; }
+    std::vector<CAlbumPhotoInfo *> records;
+};
+
+} // namespace
+
+int main()
+{
+    CString folder;
+    getProgramFolder(folder);
+    if (!YImageAccess::initImageLibrary(folder + "imagelib.ini")) {
+        std::fprintf(stderr, "page_bench: no image library\n");
+        return 1;
+    }
+    const CString data = folder + "Env\\Lumoro\\";
+    const CString texture = data + "Texture\\Page\\T01_0001\\1009001.png";
+    const CString binding = data + "Texture\\Bind\\LumaroBind1_1.png";
+    const CString layout = data + "Template\\Page\\0506.fff";
+    Book book;
+    CAlbumPage page(CAlbumPage::kInnerPage, 1170, 826, 0, 0, &texture, &binding, &layout, true);
+    page.setBook(&book);
+
+    // The six cells become photos, each showing its photograph as placed
+    // (a reduced copy) and printing its full-size file.
+    QZ::Array<QZ::FStroke::Unit *> cells;
+    collectLayerUnits(page.getVectorDocument(), cells, kCategoryEmptyCell);
+    if (cells.count != 6) {
+        std::fprintf(stderr, "page_bench: the layout has %d cells\n", cells.count);
+        return 1;
+    }
+    {
+        CAlbumPage::TmpPinsel host(page.getBitmap());
+        host.attach(page.getVectorDocument());
+        for (int i = 0; i < cells.count; ++i) {
+            CAlbumPhotoInfo *info = new CAlbumPhotoInfo;
+            info->id = 1000 + i;
+            info->albumFolder = folder;
+            info->pictureName.Format("photo%d.png", i + 1);
+            book.addPhotoInfo(info);
+            QZ::FBitmap *placed = YImageAccess::loadImage(info->getOriginalPath(true), true, 320);
+            if (!placed) {
+                std::fprintf(stderr, "page_bench: %s does not load\n", static_cast<const char *>(info->pictureName));
+                return 1;
+            }
+            host.startAid(new QZ::Pinsel::AidPathUnitChgBitmap(
+                              nullptr, new QZ::FStroke::AidUnitChgBitmap(nullptr, cells[i], placed, true, false)),
+                          0);
+            host.startAid(makeUnitTagAid(nullptr, cells[i], kTagPhoto, uint32_t(info->id), nullptr, 0), 0);
+        }
+    }
+
+    HDC screen = GetDC(nullptr);
+    CDC *dc = CDC::FromHandle(screen);
+    const double preview = millis(
+        [&] {
+            page.freePreviewBitmap();
+            page.buildPreviewBitmap(dc, true, true);
+        },
+        5);
+    page.freePrintBitmap();
+    const size_t before = workingSet(false);
+    const double first = millis([&] { page.buildPrintBitmap(dc, 0, true, true); }, 1);
+    const size_t peak = workingSet(true);
+    const double print = std::min(first, millis(
+                                             [&] {
+                                                 page.freePrintBitmap();
+                                                 page.buildPrintBitmap(dc, 0, true, true);
+                                             },
+                                             3));
+    ReleaseDC(nullptr, screen);
+    if (!page.getPreviewBitmap() || !page.getPrintBitmap()) {
+        std::fprintf(stderr, "page_bench: a picture was not made\n");
+        return 1;
+    }
+    std::printf("%.1f %.1f %.1f\n", preview, print, double(peak > before ? peak - before : 0) / 1048576.0);
+    return 0;
+}

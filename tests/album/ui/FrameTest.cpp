@@ -1,0 +1,949 @@
+// The album's main frame as the application's main window: its window
+// class, minimum size and title, the placement record read and written,
+// menu help and the status panes' texts, the bars by frame mode (menus,
+// accelerators, mode buttons, the main panel's layout), the status bar's
+// panes and grip, the tool bar's states and companion start; screenshots
+// of the start page, the editing mode and the dropped File menu.
+#include "album/model/CAlbumBook.h"
+#include "album/model/CAlbumBookInfo.h"
+#include "album/model/CAlbumPage.h"
+#include "album/model/LumoroHost.h"
+#include "album/model/StateStore.h"
+#include "album/ui/CLumoroMainFrame.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Drafter.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/Undo.h"
+#include "framework/stroke/UnitBez.h"
+#include "tests/mfc/ui/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The book's answers the bars need, without a document.
+class TestFrame : public CLumoroMainFrame {
+public:
+    CAlbumBook *getBook() override { return book; }
+    CAlbumBook *book = nullptr;
+    bool hasBook() override { return fakeBook; }
+    bool bookInPrintPreview() override { return fakePreview; }
+    bool fakeBook = true;
+    bool fakePreview = false;
+};
+
+StateStore &testStore()
+{
+    static StateStore store;
+    return store;
+}
+
+void pump()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+TestFrame &frame()
+{
+    static CWinApp app("QzAlbumFrameTest");
+    static TestFrame *f = nullptr;
+    if (!f) {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        CLumoroMainFrame::setStateStore(&testStore());
+        f = new TestFrame;
+        EXPECT_TRUE(f->Create(nullptr, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN));
+        app.m_pMainWnd = f;
+        f->ShowWindow(SW_SHOWNORMAL);
+        f->MoveWindow(0, 0, 1024, 740);
+        f->RecalcLayout();
+        f->UpdateWindow();
+    }
+    return *f;
+}
+
+void idle()
+{
+    TestFrame &f = frame();
+    f.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    f.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    f.RecalcLayout();
+    pump();
+}
+
+void setMode(int mode)
+{
+    frame().mode = mode;
+    idle();
+}
+
+std::vector<ACCEL> accelerators(HACCEL table)
+{
+    std::vector<ACCEL> out;
+    if (!table)
+        return out;
+    const int n = ::CopyAcceleratorTableA(table, nullptr, 0);
+    out.resize(static_cast<size_t>(n));
+    ::CopyAcceleratorTableA(table, out.data(), n);
+    return out;
+}
+
+WORD commandOf(const std::vector<ACCEL> &table, BYTE virt, WORD key)
+{
+    for (const ACCEL &a : table)
+        if ((a.fVirt & ~FNOINVERT) == (virt | FVIRTKEY) && a.key == key)
+            return a.cmd;
+    return 0;
+}
+
+std::vector<uint8_t> record(int32_t left, int32_t top, int32_t width, int32_t height, const char *path)
+{
+    std::vector<uint8_t> r(280, 0);
+    const int32_t v[5] = {left, top, width, height, 1};
+    std::memcpy(r.data(), v, sizeof v);
+    std::memcpy(r.data() + 20, path, std::strlen(path));
+    return r;
+}
+
+TEST(Frame, WindowClassAndMinimumSize)
+{
+    TestFrame &f = frame();
+    char name[64] = {};
+    ::GetClassNameA(f.m_hWnd, name, sizeof name);
+    EXPECT_STREQ(name, "Morlang:QDXManager:Lumoro-00000");
+    EXPECT_EQ(::FindWindowA("Morlang:QDXManager:Lumoro-00000", nullptr), f.m_hWnd);
+    MINMAXINFO info{};
+    f.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 640);
+    EXPECT_EQ(info.ptMinTrackSize.y, 480);
+    EXPECT_EQ(f.mode, 0);
+}
+
+using namespace QZ::FStroke;
+
+// Keeps the finished undo steps and the view each was for.
+class RecordingDrafter : public Drafter {
+public:
+    void takeUndo(void *view, UndoAry *step) override
+    {
+        views.push_back(view);
+        steps.emplace_back(step);
+    }
+    std::vector<void *> views;
+    std::vector<std::unique_ptr<UndoAry>> steps;
+};
+
+struct SelectionFixture {
+    SelectionFixture()
+    {
+        Pt *p[4];
+        const float xy[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        for (int i = 0; i < 4; ++i) {
+            p[i] = new Pt(xy[i][0], xy[i][1]);
+            doc.link(p[i]);
+        }
+        unit = new UnitBez(p[0], p[1], p[2], p[3]);
+        doc.link(unit);
+        auto *line = new CatColor;
+        line->FColor::kind = 2;
+        line->red = 0xFFFF;
+        original = new AttrColor(line, nullptr, 1.0f);
+        original->penExtent1 = original->penExtent2 = 1.0f;
+        doc.link(original);
+        unit->setAttr(original, 0);
+        drafter.basis = &doc;
+    }
+    ~SelectionFixture() { drafter.basis = nullptr; }
+    AttrColor *colour() const { return static_cast<AttrColor *>(unit->attr(0)); }
+    Basis doc;
+    UnitBez *unit;
+    AttrColor *original;
+    RecordingDrafter drafter;
+};
+
+TEST(Frame, ColourAndWidthChangesGoOntoTheSelectionInOneUndoStep)
+{
+    SelectionFixture f;
+    int view = 0;
+    const QZ::WRGBColor panelColour(0x1111, 0x2222, 0x3333, 0xFFFF);
+    // Nothing selected: nothing changes and no step is taken.
+    EXPECT_FALSE(CLumoroMainFrame::applyPanelValues(f.drafter, &view, false, panelColour, 65535, 8.0f));
+    EXPECT_TRUE(f.drafter.steps.empty());
+    f.doc.select(f.unit, false, false);
+
+    ASSERT_TRUE(CLumoroMainFrame::applyPanelValues(f.drafter, &view, false, panelColour, 32767, 8.0f));
+    ASSERT_EQ(f.drafter.steps.size(), 1u);
+    EXPECT_EQ(f.drafter.views[0], &view);
+    AttrColor *coloured = f.colour();
+    ASSERT_NE(coloured, f.original);
+    const auto *paint = dynamic_cast<const CatColor *>(coloured->lineCat);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->FColor::kind, 2);
+    EXPECT_EQ(paint->red, 0x1111);
+    EXPECT_EQ(paint->green, 0x2222);
+    EXPECT_EQ(paint->blue, 0x3333);
+    EXPECT_EQ(paint->extra, 0xFFFF);
+    EXPECT_FLOAT_EQ(coloured->opacity, 32767.0f / 65535.0f);
+    EXPECT_FLOAT_EQ(coloured->penExtent1, 1.0f); // widths untouched by a colour change
+
+    ASSERT_TRUE(CLumoroMainFrame::applyPanelValues(f.drafter, &view, true, QZ::WRGBColor(0, 0, 0, 0xFFFF), 0, 6.0f));
+    ASSERT_EQ(f.drafter.steps.size(), 2u);
+    AttrColor *widened = f.colour();
+    EXPECT_FLOAT_EQ(widened->penExtent1, 3.0f);
+    EXPECT_FLOAT_EQ(widened->penExtent2, 3.0f);
+    const auto *kept = dynamic_cast<const CatColor *>(widened->lineCat);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->red, 0x1111); // the colour stays
+    EXPECT_FLOAT_EQ(widened->opacity, 32767.0f / 65535.0f);
+
+    // Each step undoes its own change.
+    f.drafter.steps[1]->Do();
+    EXPECT_EQ(f.colour(), coloured);
+    f.drafter.steps[0]->Do();
+    EXPECT_EQ(f.colour(), f.original);
+}
+
+TEST(Frame, StoredPlacementByCase)
+{
+    // Default width 1000 + 12 and height 700 + 12 with a 1024 x 728 screen.
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> data;
+        int x, y, cx, cy;
+        const char *path;
+    };
+    const std::vector<Case> cases = {
+        {"a fitting record is taken", record(30, 40, 800, 600, "C:\\A\\"), 30, 40, 800, 600, "C:\\A\\"},
+        {"wider than default + 12: ignored, the path restored", record(30, 40, 1013, 600, "C:\\B\\"), 0, 0, 1000, 700,
+         "C:\\B\\"},
+        {"default + 12 exactly still fits", record(0, 0, 1012, 712, ""), 0, 0, 1012, 712, ""},
+        {"left -10 with width 20 gives left 0", record(-10, 5, 20, 600, ""), 0, 5, 20, 600, ""},
+        {"left -10 with width 23 stays", record(-10, 5, 23, 600, ""), -10, 5, 23, 600, ""},
+        {"top beyond the screen: ignored", record(10, 728, 800, 600, "x"), 0, 0, 1000, 700, "x"},
+        {"a record of 279 bytes is ignored", std::vector<uint8_t>(279, 'a'), 0, 0, 1000, 700, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFrame f;
+        CREATESTRUCTA cs{};
+        f.applyPlacement(c.data.data(), static_cast<int>(c.data.size()), 1024, 728, 12, 14, cs);
+        EXPECT_EQ(cs.x, c.x);
+        EXPECT_EQ(cs.y, c.y);
+        EXPECT_EQ(cs.cx, c.cx);
+        EXPECT_EQ(cs.cy, c.cy);
+        EXPECT_EQ(std::string(f.lastAlbumPath), c.path);
+    }
+}
+
+TEST(Frame, DamagedPathWithoutNulReadsAtMost259Bytes)
+{
+    std::vector<uint8_t> r = record(0, 0, 100, 100, "");
+    std::memset(r.data() + 20, 'p', 260);
+    CLumoroMainFrame::Placement p;
+    ASSERT_TRUE(CLumoroMainFrame::readPlacement(r.data(), 280, p));
+    EXPECT_EQ(p.path.GetLength(), 259);
+    EXPECT_EQ(std::string(p.path), std::string(259, 'p'));
+}
+
+TEST(Frame, PlacementRecordBytes)
+{
+    CLumoroMainFrame::Placement p;
+    p.left = -3;
+    p.top = 0x01020304;
+    p.width = 640;
+    p.height = 480;
+    p.showCmd = 3;
+    p.path = "D:\\Albums\\";
+    uint8_t out[280];
+    std::memset(out, 0xCC, sizeof out);
+    CLumoroMainFrame::writePlacement(p, out);
+    const uint8_t head[20] = {0xFD, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1, 0x80, 2, 0, 0, 0xE0, 1, 0, 0, 3, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(out, head, 20), 0);
+    EXPECT_EQ(std::memcmp(out + 20, "D:\\Albums\\", 10), 0);
+    for (int i = 30; i < 280; ++i)
+        ASSERT_EQ(out[i], 0) << i;
+    // A path that does not fit leaves the field empty.
+    p.path = CString('q', 260);
+    CLumoroMainFrame::writePlacement(p, out);
+    for (int i = 20; i < 280; ++i)
+        ASSERT_EQ(out[i], 0) << i;
+}
+
+TEST(Frame, ClosingStoresTheNormalRectangleAndThePath)
+{
+    frame();
+    auto *second = new TestFrame;
+    ASSERT_TRUE(second->Create(nullptr, "", WS_OVERLAPPEDWINDOW));
+    second->MoveWindow(50, 60, 700, 500);
+    second->lastAlbumPath = "C:\\Albums\\Lumoro_1\\";
+    second->SendMessage(WM_CLOSE);
+    pump();
+    const uint8_t *data = nullptr;
+    int size = 0;
+    ASSERT_TRUE(testStore().findState(128, data, size));
+    ASSERT_EQ(size, 280);
+    CLumoroMainFrame::Placement p;
+    ASSERT_TRUE(CLumoroMainFrame::readPlacement(data, size, p));
+    EXPECT_EQ(p.left, 50);
+    EXPECT_EQ(p.top, 60);
+    EXPECT_EQ(p.width, 700);
+    EXPECT_EQ(p.height, 500);
+    EXPECT_EQ(std::string(p.path), "C:\\Albums\\Lumoro_1\\");
+}
+
+TEST(Frame, TitleWithoutAnAlbum)
+{
+    TestFrame &f = frame();
+    f.OnUpdateFrameTitle(TRUE);
+    char title[128] = {};
+    ::GetWindowTextA(f.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "ケストロ・アルバム");
+}
+
+TEST(Frame, TitleWithTheAlbumsTitle)
+{
+    TestFrame &f = frame();
+    CAlbumBookInfo settings;
+    CAlbumBook book(nullptr, settings);
+    f.book = &book;
+    f.OnUpdateFrameTitle(TRUE);
+    char title[128] = {};
+    ::GetWindowTextA(f.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "ケストロ・アルバム"); // an empty album title adds nothing
+    book.setTitle("夏の旅行");
+    f.OnUpdateFrameTitle(TRUE);
+    ::GetWindowTextA(f.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "ケストロ・アルバム - 夏の旅行");
+    f.book = nullptr;
+    f.OnUpdateFrameTitle(TRUE);
+}
+
+TEST(Frame, ReadoutsIntoThePanes)
+{
+    TestFrame &f = frame();
+    setMode(1);
+    QZ::Pinsel::InfoRGB colour(0x12FF, 0xAB00, 0x0001);
+    QZ::Pinsel::InfoLength length(100.0f);
+    QZ::Pinsel::InfoCMYK ink(1, 2, 3, 4);
+    QZ::Pinsel::InfoEmpty empty;
+    QZ::Pinsel::InfoRGB fifth(1, 1, 1);
+    QZ::Array<QZ::PinselInfo *> readouts(0, 8);
+    for (QZ::PinselInfo *i : std::vector<QZ::PinselInfo *>{&colour, &length, &ink, &empty, &fifth})
+        readouts.append(i);
+    std::strcpy(f.statusTexts[3], " kept ");
+    f.showReadouts(readouts);
+    const std::string rgb = " 色 R: 18,G:171,B:  0 ";
+    const std::string mm = std::string(" ") + (length.label() ? length.label() : "") + "(mm) L:  25.40 ";
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[0]), rgb);
+    EXPECT_EQ(f.statusBar.paneWidths[0], 6 * static_cast<int>(rgb.size()));
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[1]), mm);
+    EXPECT_EQ(f.statusBar.paneWidths[1], 6 * static_cast<int>(mm.size()));
+    // Not formatted: the previous text at 138 pixels.
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[2]), " kept ");
+    EXPECT_EQ(f.statusBar.paneWidths[2], 138);
+    EXPECT_EQ(std::string(f.statusBar.paneTexts[3]), "");
+    EXPECT_EQ(f.statusBar.paneWidths[3], 138);
+    char shown[128] = {};
+    f.statusBar.GetDlgItem(1206)->GetWindowText(shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), rgb);
+}
+
+TEST(Frame, StatusTextsByReadoutKind)
+{
+    struct Case {
+        int kind;
+        double x, y;
+        const char *text; // nullptr: the previous text stays
+        int changedAfter; // -1: unchanged
+    };
+    const uint16_t rgb[3] = {0x12FF, 0xAB00, 0x0001};
+    const Case cases[] = {
+        {-1, 0, 0, "", -1},
+        {1, 0, 0, " 色 R: 18,G:171,B:  0 ", 0},
+        {2, 0, 0, nullptr, -1},
+        {3, 0, 0, nullptr, -1},
+        {16, 0, 0, nullptr, -1},
+        {4, 100, 200, " 名前(mm) X:  25.40,Y:  50.80 ", 1},
+        {13, -100, 0, " 名前(mm) X: -25.40,Y:   0.00 ", 1},
+        {11, 1.5, 2.25, " 名前 X:   1.50,Y:   2.25 ", 1},
+        {12, 45.5, 0, " 名前   45.50 ", 0},
+        {14, 100, 0, " 名前(mm) L:  25.40 ", 0},
+        {15, 200, 0, " 名前(mm) R:  50.80 ", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        char out[128] = "previous";
+        int changed = -1;
+        const bool formatted = CLumoroMainFrame::formatReadout(c.kind, "名前", c.x, c.y, rgb, out, 128, changed);
+        EXPECT_EQ(formatted, c.text != nullptr);
+        EXPECT_STREQ(out, c.text ? c.text : "previous");
+        EXPECT_EQ(changed, c.changedAfter);
+    }
+}
+
+TEST(Frame, MenuHelpStringIds)
+{
+    EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(0xF020, 0), 0xEF02u);
+    EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(0xF000, 0), 0xEF00u);
+    EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(0xF1E0, 0), 0xEF1Eu);
+    EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(0xF1F0, 0), 0xF1F0u);
+    EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(0xFF05, 0), 0xEF1Fu);
+    EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(32852, MF_POPUP), 0u);
+    EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(32852, MF_SEPARATOR), 0u);
+    EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(0, 0), 0u);
+    EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(32852, 0), 32852u);
+}
+
+TEST(Frame, MenuSelectShowsHelpAndRecordsTheMenu)
+{
+    TestFrame &f = frame();
+    setMode(1);
+    HMENU sys = ::GetSystemMenu(f.m_hWnd, FALSE);
+    f.SendMessage(WM_MENUSELECT, MAKEWPARAM(0xF020, MF_SYSMENU), reinterpret_cast<LPARAM>(sys));
+    char text[128] = {};
+    ::LoadStringA(AfxGetResourceHandle(), 0xEF02, text, sizeof text);
+    ASSERT_STRNE(text, "");
+    EXPECT_EQ(std::string(f.statusBar.message), text);
+    EXPECT_EQ(f.menuSelectMenu, sys);
+    EXPECT_EQ(f.menuSelectIsPopup, 0);
+    // The message line hides the panes.
+    EXPECT_TRUE(f.statusBar.GetDlgItem(1205)->IsWindowVisible());
+    EXPECT_FALSE(f.statusBar.GetDlgItem(1206)->IsWindowVisible());
+    f.SendMessage(WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), reinterpret_cast<LPARAM>(sys));
+    EXPECT_EQ(std::string(f.statusBar.message), " ");
+    EXPECT_EQ(f.menuSelectIsPopup, 1);
+    int popup = 0;
+    HMENU menu = nullptr;
+    f.getMenuSelectState(popup, menu);
+    EXPECT_EQ(popup, 1);
+    EXPECT_EQ(menu, sys);
+    // Closed: state cleared, panes back.
+    f.SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(f.menuSelectMenu, nullptr);
+    EXPECT_EQ(std::string(f.statusBar.message), "");
+    EXPECT_FALSE(f.statusBar.GetDlgItem(1205)->IsWindowVisible());
+    EXPECT_TRUE(f.statusBar.GetDlgItem(1206)->IsWindowVisible());
+}
+
+TEST(Frame, BarsFollowTheFrameMode)
+{
+    TestFrame &f = frame();
+    LumoroModeBar &bar = f.modeBar;
+    struct Case {
+        int mode;
+        UINT menu;
+        BOOL startSel, startEn, editSel, editEn, printSel, printEn;
+        UINT accel;
+    };
+    const Case cases[] = {
+        {0, 128, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE, 128},
+        {1, 129, FALSE, TRUE, TRUE, TRUE, FALSE, TRUE, 129},
+        {2, 129, FALSE, FALSE, FALSE, TRUE, TRUE, TRUE, 129},
+        {0, 128, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE, 128},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        setMode(c.mode);
+        EXPECT_EQ(f.menuBar.currentMenu, c.menu);
+        EXPECT_EQ(f.menuBar.menuBar.itemCount(), c.menu == 128 ? 2 : 8);
+        EXPECT_EQ(bar.button(1297).isSelected(), c.startSel);
+        EXPECT_EQ(bar.button(1297).IsWindowEnabled() != FALSE, c.startEn != FALSE);
+        EXPECT_EQ(bar.button(1298).isSelected(), c.editSel);
+        EXPECT_EQ(bar.button(1298).IsWindowEnabled() != FALSE, c.editEn != FALSE);
+        EXPECT_EQ(bar.button(1299).isSelected(), c.printSel);
+        EXPECT_EQ(bar.button(1299).IsWindowEnabled() != FALSE, c.printEn != FALSE);
+        EXPECT_EQ(bar.loadedAccelerators, c.accel);
+    }
+}
+
+TEST(Frame, AcceleratorTablesByMode)
+{
+    TestFrame &f = frame();
+    setMode(0);
+    std::vector<ACCEL> start = accelerators(f.m_hAccelTable);
+    EXPECT_EQ(start.size(), 3u);
+    EXPECT_EQ(commandOf(start, FCONTROL, 'N'), 32852);
+    EXPECT_EQ(commandOf(start, 0, VK_F1), 57670);
+    EXPECT_EQ(commandOf(start, FSHIFT, VK_F1), 57669);
+    setMode(1);
+    std::vector<ACCEL> edit = accelerators(f.m_hAccelTable);
+    struct Key {
+        BYTE virt;
+        WORD key;
+        WORD cmd;
+    };
+    const Key keys[] = {
+        {FCONTROL, 'A', 57642},  {FCONTROL, 'C', 57634},     {FCONTROL, VK_INSERT, 57634}, {FCONTROL, 'D', 32771},
+        {FCONTROL, 'P', 57609},  {FCONTROL, 'S', 57603},     {FCONTROL, 'V', 57637},       {FSHIFT, VK_INSERT, 57637},
+        {FCONTROL, 'X', 57635},  {FSHIFT, VK_DELETE, 57635}, {FCONTROL, 'Y', 57644},       {FCONTROL, 'Z', 57643},
+        {FALT, VK_BACK, 57643},  {0, VK_DELETE, 57632},      {0, VK_ESCAPE, 32820},        {0, VK_ADD, 32858},
+        {0, VK_SUBTRACT, 32860}, {0, VK_APPS, 32846},        {FSHIFT, VK_F10, 32846},      {0, VK_F6, 57680},
+        {FSHIFT, VK_F6, 57681},  {0, VK_F1, 57670},          {FSHIFT, VK_F1, 57669},
+    };
+    EXPECT_EQ(edit.size(), sizeof keys / sizeof keys[0]);
+    for (const Key &k : keys)
+        EXPECT_EQ(commandOf(edit, k.virt, k.key), k.cmd) << k.key;
+    // Print mode leaves the editing table in place.
+    setMode(2);
+    EXPECT_EQ(accelerators(f.m_hAccelTable).size(), edit.size());
+}
+
+TEST(Frame, ModeBarWaitsForABook)
+{
+    TestFrame &f = frame();
+    setMode(1);
+    f.fakeBook = false;
+    setMode(0);
+    EXPECT_FALSE(f.modeBar.button(1297).isSelected());
+    EXPECT_EQ(f.modeBar.loadedAccelerators, 129u);
+    f.fakeBook = true;
+    setMode(0);
+    EXPECT_TRUE(f.modeBar.button(1297).isSelected());
+}
+
+TEST(Frame, MainPanelByModeAndTheTabChoiceSurvives)
+{
+    TestFrame &f = frame();
+    LumoroMainPanel &panel = *f.mainPanel;
+    setMode(0);
+    EXPECT_TRUE(panel.startButton(1306).IsWindowVisible());
+    EXPECT_FALSE(panel.tab(1304).IsWindowVisible());
+    EXPECT_FALSE(panel.pageList()->IsWindowVisible());
+    EXPECT_FALSE(panel.commandPanel().IsWindowVisible());
+    setMode(1);
+    EXPECT_FALSE(panel.startButton(1306).IsWindowVisible());
+    EXPECT_TRUE(panel.tab(1304).IsWindowVisible());
+    EXPECT_EQ(panel.showPageList, 1);
+    EXPECT_TRUE(panel.pageList()->IsWindowVisible());
+    EXPECT_FALSE(panel.colorPanel().IsWindowVisible());
+    // The drawing tab, twice: the second press changes nothing.
+    for (int i = 0; i < 2; ++i) {
+        panel.SendMessage(WM_COMMAND, MAKEWPARAM(1304, BN_CLICKED), 0);
+        EXPECT_EQ(panel.showPageList, 0);
+        EXPECT_TRUE(panel.tab(1304).isSelected());
+        EXPECT_FALSE(panel.tab(1305).isSelected());
+        EXPECT_FALSE(panel.pageList()->IsWindowVisible());
+        EXPECT_TRUE(panel.commandPanel().IsWindowVisible());
+        EXPECT_TRUE(panel.optionPanel().IsWindowEnabled());
+    }
+    setMode(0);
+    EXPECT_FALSE(panel.colorPanel().IsWindowVisible());
+    setMode(1);
+    EXPECT_TRUE(panel.colorPanel().IsWindowVisible());
+    EXPECT_FALSE(panel.pageList()->IsWindowVisible());
+    // Print mode shows and hides nothing.
+    setMode(2);
+    EXPECT_TRUE(panel.colorPanel().IsWindowVisible());
+    setMode(1);
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(1305, BN_CLICKED), 0);
+    EXPECT_EQ(panel.showPageList, 1);
+    EXPECT_TRUE(panel.pageList()->IsWindowVisible());
+    EXPECT_FALSE(panel.colorPanel().IsWindowVisible());
+    EXPECT_EQ(panel.SendMessage(WM_HELPHITTEST), 0x103EB);
+    setMode(0);
+    EXPECT_EQ(panel.SendMessage(WM_HELPHITTEST), 0x200EC);
+}
+
+class RememberingDialogs : public LumoroDialogHost {
+public:
+    bool rememberedNewAlbumChoices(NewAlbumChoices &out) override
+    {
+        out = choices;
+        return stored;
+    }
+    NewAlbumChoices choices;
+    bool stored = true;
+};
+
+TEST(Frame, PreviousFollowsTheWizardsFiveSavedPaths)
+{
+    TestFrame &f = frame();
+    setMode(0);
+    RememberingDialogs dialogs;
+    LumoroDialogHost *previous = LumoroDialogHost::install(&dialogs);
+    CString *paths[5] = {&dialogs.choices.coverTexture, &dialogs.choices.innerTemplate, &dialogs.choices.innerTexture,
+                         &dialogs.choices.backTexture, &dialogs.choices.spineImage};
+    for (CString *p : paths)
+        *p = "C:\\Env\\x.qzb";
+    f.mainPanel->updateFromBook(nullptr);
+    EXPECT_TRUE(f.mainPanel->startButton(1307).IsWindowEnabled());
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const CString kept = *paths[i];
+        paths[i]->Empty();
+        f.mainPanel->updateFromBook(nullptr);
+        EXPECT_FALSE(f.mainPanel->startButton(1307).IsWindowEnabled());
+        *paths[i] = kept;
+    }
+    dialogs.stored = false;
+    f.mainPanel->updateFromBook(nullptr);
+    EXPECT_FALSE(f.mainPanel->startButton(1307).IsWindowEnabled());
+    LumoroDialogHost::install(previous);
+}
+
+TEST(Frame, ReopenFollowsLastAlbumPath)
+{
+    TestFrame &f = frame();
+    setMode(0);
+    f.lastAlbumPath.Empty();
+    f.mainPanel->updateFromBook(nullptr);
+    EXPECT_FALSE(f.mainPanel->startButton(1315).IsWindowEnabled());
+    f.lastAlbumPath = "C:\\Albums\\A\\";
+    f.mainPanel->updateFromBook(nullptr);
+    EXPECT_TRUE(f.mainPanel->startButton(1315).IsWindowEnabled());
+}
+
+TEST(Frame, ModeBarRepaintBands)
+{
+    EXPECT_EQ(LumoroModeBar::resizeBand(1000, 990, 50), CRect(984, 0, 990, 50));
+    EXPECT_EQ(LumoroModeBar::resizeBand(990, 1000, 50), CRect(984, 0, 1000, 50));
+}
+
+TEST(Frame, NarrowingTheModeBarRepaintsItsLastSixPixels)
+{
+    TestFrame &f = frame();
+    idle();
+    CRect r;
+    f.modeBar.GetClientRect(&r);
+    f.modeBar.UpdateWindow();
+    f.modeBar.SetWindowPos(nullptr, 0, 0, r.Width() - 10, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect update;
+    ASSERT_TRUE(::GetUpdateRect(f.modeBar.m_hWnd, &update, FALSE));
+    EXPECT_EQ(update, CRect(r.Width() - 16, 0, r.Width() - 10, r.Height()));
+    f.RecalcLayout();
+    pump();
+}
+
+TEST(Frame, ModeBarCommands)
+{
+    TestFrame &f = frame();
+    // Print preview: the exit button closes the preview instead of ending
+    // the program, and start is refused.
+    f.fakePreview = true;
+    f.modeBar.button(1300).setSelected(TRUE);
+    f.modeBar.SendMessage(WM_COMMAND, MAKEWPARAM(1300, BN_CLICKED), 0);
+    EXPECT_FALSE(f.modeBar.button(1300).isSelected());
+    f.fakePreview = false;
+    EXPECT_EQ(f.modeBar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(130, 20)), 0x10511);
+    EXPECT_EQ(f.modeBar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(5, 5)), 0x2009C);
+}
+
+TEST(Frame, StatusPanesCutNearTheRightEdge)
+{
+    const int widths[4] = {138, 138, 138, 138};
+    struct Case {
+        int client;
+        int expect[4];
+    };
+    const Case cases[] = {
+        {1000, {138, 138, 138, 138}}, {400, {138, 138, 98, 0}}, {300, {138, 138, 0, 0}},
+        {163, {138, 1, 0, 0}},        {162, {138, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.client);
+        CRect r[4];
+        LumoroStatusBar::layoutPanes(c.client, widths, r);
+        int x = 2;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(r[i].left, x) << i;
+            EXPECT_EQ(r[i].top, 2);
+            EXPECT_EQ(r[i].Height(), 17);
+            const int room = c.client - 20 - x;
+            const int expected = c.expect[i] == 0 ? 0 : std::min(138, room);
+            EXPECT_EQ(r[i].Width(), expected) << i;
+            EXPECT_LE(r[i].right, std::max<LONG>(c.client - 20, r[i].left)) << i;
+            x = r[i].right + 2;
+        }
+    }
+}
+
+TEST(Frame, StatusBarGripOnlyWhenNotMaximised)
+{
+    TestFrame &f = frame();
+    CRect r;
+    f.statusBar.GetWindowRect(&r);
+    const LPARAM corner = MAKELPARAM(r.right - 3, r.bottom - 3);
+    EXPECT_EQ(f.statusBar.SendMessage(WM_NCHITTEST, 0, corner), HTBOTTOMRIGHT);
+    pump();
+    // Under Wine a maximise asked of a window just shown may not take at
+    // once: ask until it holds.
+    for (int i = 0; i < 50 && !f.IsZoomed(); ++i) {
+        f.ShowWindow(SW_MAXIMIZE);
+        pump();
+        if (!f.IsZoomed())
+            ::Sleep(10);
+    }
+    ASSERT_TRUE(f.IsZoomed());
+    f.statusBar.GetWindowRect(&r);
+    EXPECT_NE(f.statusBar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.right - 3, r.bottom - 3)), HTBOTTOMRIGHT);
+    f.ShowWindow(SW_RESTORE);
+    f.MoveWindow(0, 0, 1024, 740);
+    pump();
+}
+
+TEST(Frame, ToolBarStates)
+{
+    TestFrame &f = frame();
+    LumoroToolBar &bar = f.toolBar;
+    LumoroToolBar::States s;
+    bar.applyStates(s);
+    EXPECT_FALSE(bar.button(1317).IsWindowEnabled()); // a cover: no background
+    EXPECT_TRUE(bar.button(1316).IsWindowEnabled());
+    EXPECT_TRUE(bar.button(1004).IsWindowEnabled());
+    EXPECT_TRUE(bar.button(1318).IsWindowEnabled());
+    for (UINT id : {1016u, 1017u, 1018u, 1019u, 1020u, 1076u, 1077u, 1078u})
+        EXPECT_FALSE(bar.button(id).IsWindowEnabled()) << id;
+    s.innerPage = true;
+    s.canUndo = true;
+    s.wholeUnitsSelected = true; // without a vector command: still off
+    s.partsPaletteVisible = true;
+    bar.applyStates(s);
+    EXPECT_TRUE(bar.button(1317).IsWindowEnabled());
+    EXPECT_TRUE(bar.button(1019).IsWindowEnabled());
+    EXPECT_FALSE(bar.button(1020).IsWindowEnabled());
+    EXPECT_FALSE(bar.button(1076).IsWindowEnabled());
+    EXPECT_TRUE(bar.button(1004).isSelected());
+    s.pathCommand = true;
+    bar.applyStates(s);
+    EXPECT_TRUE(bar.button(1076).IsWindowEnabled());
+    // Without a book every book state is off.
+    const LumoroToolBar::States none = LumoroToolBar::readStates(nullptr);
+    EXPECT_FALSE(none.innerPage || none.canUndo || none.pathCommand);
+    EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(20, 20)), 0x10000 + 32811);
+    EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(570, 20)), 0x10000 + 32868);
+    EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(5, 5)), 0x20084);
+}
+
+TEST(Frame, BackgroundButtonOnlyOnInnerPages)
+{
+    CAlbumBookInfo settings;
+    CAlbumBook book(nullptr, settings);
+    for (int kind : {1, 2, 2, 3})
+        book.addPage(new CAlbumPage(kind, 0, 0, 0, 0, nullptr, nullptr, nullptr, false), false);
+    const bool inner[4] = {false, true, true, false};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(book.setCurrentPage(i, false));
+        const LumoroToolBar::States s = LumoroToolBar::readStates(&book);
+        EXPECT_EQ(s.innerPage, inner[i]) << i;
+        EXPECT_FALSE(s.canUndo) << i; // pages without an undo controller
+        EXPECT_FALSE(s.canRedo) << i;
+    }
+}
+
+struct ShellCall {
+    std::string verb, file, params;
+    INT show;
+};
+std::vector<ShellCall> shellCalls;
+HINSTANCE WINAPI recordShell(HWND, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR, INT show)
+{
+    shellCalls.push_back({verb ? verb : "", file ? file : "", params ? params : "", show});
+    return reinterpret_cast<HINSTANCE>(2); // file not found
+}
+
+TEST(Frame, CompanionButtonStartsTheCompanionWithLib)
+{
+    TestFrame &f = frame();
+    auto previous = LumoroToolBar::shellExecute;
+    LumoroToolBar::shellExecute = recordShell;
+    shellCalls.clear();
+    f.toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(1316, BN_CLICKED), 0);
+    LumoroToolBar::shellExecute = previous;
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(shellCalls[0].verb, "open");
+    EXPECT_EQ(shellCalls[0].params, "/LIB");
+    EXPECT_EQ(shellCalls[0].show, SW_SHOWNORMAL);
+    const std::string path = shellCalls[0].file;
+    ASSERT_GE(path.size(), 15u);
+    EXPECT_EQ(path.substr(path.size() - 15), "\\QDXManager.exe");
+}
+
+BOOL CALLBACK countVisible(HWND w, LPARAM n)
+{
+    if (::IsWindowVisible(w))
+        ++*reinterpret_cast<int *>(n);
+    return TRUE;
+}
+
+int topLevelWindows()
+{
+    int count = 0;
+    ::EnumWindows(countVisible, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+std::string readFile(const CString &path)
+{
+    std::string out;
+    HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    char buffer[256];
+    DWORD got = 0;
+    if (::ReadFile(h, buffer, sizeof buffer, &got, nullptr))
+        out.assign(buffer, got);
+    ::CloseHandle(h);
+    return out;
+}
+
+TEST(Frame, CompanionStandInGetsLibAndAMissingOneShowsNothing)
+{
+    TestFrame &f = frame();
+    const CString target = LumoroToolBar::companionPath();
+    const CString folder = target.Left(target.GetLength() - 14);
+    const CString args = folder + "QDXManager.args";
+    ::DeleteFileA(args);
+    // The stand-in, built beside the tests, is copied next to this program.
+    std::string stub = std::string("Z:") + QZ_COMPANION_STUB;
+    for (char &c : stub)
+        if (c == '/')
+            c = '\\';
+    ASSERT_TRUE(::CopyFileA(stub.c_str(), target, FALSE)) << stub;
+    f.toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(1316, BN_CLICKED), 0);
+    std::string written;
+    for (int i = 0; i < 500 && written.empty(); ++i) {
+        ::Sleep(10);
+        written = readFile(args);
+    }
+    EXPECT_EQ(written, "/LIB");
+    ::DeleteFileA(args);
+    // Wait for the stand-in to end before its file goes.
+    for (int i = 0; i < 200 && !::DeleteFileA(target); ++i)
+        ::Sleep(10);
+    // Without it nothing shows: no message box, no new window.
+    const int before = topLevelWindows();
+    f.toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(1316, BN_CLICKED), 0);
+    ::Sleep(200);
+    pump();
+    EXPECT_EQ(topLevelWindows(), before);
+    EXPECT_EQ(::GetFileAttributesA(args), INVALID_FILE_ATTRIBUTES);
+}
+
+struct HelpCall {
+    UINT command;
+    DWORD_PTR data;
+};
+std::vector<HelpCall> helpCalls;
+BOOL recordHelp(HWND, LPCSTR, UINT command, DWORD_PTR data)
+{
+    helpCalls.push_back({command, data});
+    return TRUE;
+}
+
+TEST(Frame, StandardHelpCommands)
+{
+    TestFrame &f = frame();
+    setMode(0);
+    const AfxWinHelpHook previous = AfxSetWinHelpHook(recordHelp);
+    helpCalls.clear();
+    f.SendMessage(WM_COMMAND, 57667);
+    f.SendMessage(WM_COMMAND, 57671);
+    f.SetFocus();
+    f.SendMessage(WM_COMMAND, 57670);
+    ASSERT_EQ(helpCalls.size(), 3u);
+    EXPECT_EQ(helpCalls[0].command, static_cast<UINT>(HELP_FINDER));
+    EXPECT_EQ(helpCalls[1].command, static_cast<UINT>(HELP_FINDER));
+    EXPECT_EQ(helpCalls[2].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(helpCalls[2].data, 0x20080u);
+
+    // Context help: the click after Shift+F1 asks the window under it.
+    struct Click {
+        CWnd *window;
+        CPoint at; // in the window's client coordinates
+        DWORD_PTR context;
+    };
+    const Click clicks[] = {
+        {&f.modeBar, CPoint(130, 20), 0x10511},
+        {&f.modeBar, CPoint(5, 5), 0x2009C},
+        {f.mainPanel, CPoint(100, 400), 0x200EC},
+    };
+    for (const Click &c : clicks) {
+        helpCalls.clear();
+        CPoint p = c.at;
+        c.window->ClientToScreen(&p);
+        f.ScreenToClient(&p);
+        f.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        f.SendMessage(WM_COMMAND, 57669);
+        EXPECT_FALSE(f.m_bHelpMode);
+        ASSERT_EQ(helpCalls.size(), 1u);
+        EXPECT_EQ(helpCalls[0].command, static_cast<UINT>(HELP_CONTEXT));
+        EXPECT_EQ(helpCalls[0].data, c.context);
+    }
+    // Esc leaves the mode without help.
+    helpCalls.clear();
+    f.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    f.SendMessage(WM_COMMAND, 57669);
+    EXPECT_FALSE(f.m_bHelpMode);
+    EXPECT_TRUE(helpCalls.empty());
+    // A command while in the mode gives its help instead of running.
+    f.m_bHelpMode = TRUE;
+    f.SendMessage(WM_COMMAND, 32814);
+    EXPECT_FALSE(f.m_bHelpMode);
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0].data, 0x10000u + 32814);
+    EXPECT_FALSE(f.partsPalette.IsWindowVisible());
+    AfxSetWinHelpHook(previous);
+}
+
+TEST(Frame, Screenshots)
+{
+    if (!QZTest::screenshotsWanted())
+        GTEST_SKIP() << "no screenshot runner";
+    TestFrame &f = frame();
+    f.SetWindowText("ケストロ・アルバム");
+    setMode(0);
+    f.toolBar.ShowWindow(SW_HIDE);
+    f.RecalcLayout();
+    f.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pump();
+    EXPECT_TRUE(QZTest::screenshot("frame-start.png", f.m_hWnd));
+    setMode(1);
+    f.ShowControlBar(&f.toolBar, TRUE, FALSE);
+    if (f.mainPanel->showPageList == 1)
+        f.mainPanel->SendMessage(WM_COMMAND, MAKEWPARAM(1304, BN_CLICKED), 0);
+    idle();
+    f.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pump();
+    EXPECT_TRUE(QZTest::screenshot("frame-edit.png", f.m_hWnd));
+
+    // The File menu dropped from the drawn menu bar by Alt+F; a helper
+    // thread takes the picture while the menu is tracked, then closes it.
+    std::atomic<bool> shot{false};
+    std::thread helper([&] {
+        HWND popup = nullptr;
+        for (int i = 0; i < 300 && !popup; ++i) {
+            ::Sleep(10);
+            popup = ::FindWindowA("#32768", nullptr);
+            if (popup && !::IsWindowVisible(popup))
+                popup = nullptr;
+        }
+        if (!popup)
+            return;
+        ::Sleep(100);
+        shot = QZTest::screenshot("menu.png", f.m_hWnd);
+        ::PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    MSG alt{f.m_hWnd, WM_SYSKEYDOWN, VK_MENU, 0, 0, {0, 0}};
+    MSG key{f.m_hWnd, WM_SYSKEYDOWN, 'F', 0, 0, {0, 0}};
+    EXPECT_FALSE(f.PreTranslateMessage(&alt));
+    EXPECT_TRUE(f.PreTranslateMessage(&key));
+    helper.join();
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(f.menuBar.menuBar.current, 0);
+}
+
+} // namespace
