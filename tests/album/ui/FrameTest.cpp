@@ -620,10 +620,14 @@ TEST(Frame, NarrowingTheModeBarRepaintsItsLastSixPixels)
     CRect r;
     f.modeBar.GetClientRect(&r);
     f.modeBar.UpdateWindow();
+    // The last width is one value for every mode bar; another frame of this
+    // test program may have set it.
+    LumoroModeBar::lastWidth = r.Width();
     f.modeBar.SetWindowPos(nullptr, 0, 0, r.Width() - 10, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CRect update;
     ASSERT_TRUE(::GetUpdateRect(f.modeBar.m_hWnd, &update, FALSE));
-    EXPECT_EQ(update, CRect(r.Width() - 16, 0, r.Width() - 10, r.Height()));
+    EXPECT_EQ(update, CRect(r.Width() - 16, 0, r.Width() - 10, r.Height()))
+        << update.left << "," << update.top << "," << update.right << "," << update.bottom;
     f.RecalcLayout();
     pump();
 }
