@@ -14,7 +14,9 @@ class CDocument;
 class CView;
 
 namespace QZ {
+template <typename T> class Array;
 namespace FStroke {
+class Base;
 class Unit;
 }
 } // namespace QZ
@@ -46,7 +48,8 @@ public:
     virtual bool insertPlainText(QZ::FStroke::Unit * /*unit*/, int32_t /*flags*/) { return false; }
     // The text-attribute dialog in text form (flag 1, dialog 175) or shape-
     // text form (flag 0, dialog 174): 0x8000 nothing edited, 0x8001 changed.
-    virtual int32_t editTextAttributes(int32_t /*object*/, int /*flag*/) { return 0x8000; }
+    // attrs: the drafter's string attributes to edit in place.
+    virtual int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> * /*attrs*/, int /*flag*/) { return 0x8000; }
 };
 
 // The installed window side; a do-nothing one when none is installed.

@@ -480,7 +480,7 @@ bool CAlbumBook::editNewString(QZ::FStroke::Unit *unit, int32_t flags)
     return albumWindowSide().insertPlainText(unit, flags);
 }
 
-int32_t CAlbumBook::editStrings(int32_t object)
+int32_t CAlbumBook::editStrings(QZ::FStroke::ObjectList &attrs)
 {
     QZ::FStroke::Basis *doc = target ? target->pathDocument.get() : nullptr;
     if (countSelectedUnits(doc) != 1)
@@ -496,7 +496,7 @@ int32_t CAlbumBook::editStrings(int32_t object)
     default:
         return 0x8000;
     }
-    const int32_t result = albumWindowSide().editTextAttributes(object, flag);
+    const int32_t result = albumWindowSide().editTextAttributes(&attrs, flag);
     if (result == 0x8001) {
         if (CAlbumPage *page = getCurrentPage())
             page->undoGroup(true);

@@ -173,7 +173,7 @@ public:
     // 0x8000 unless exactly one text object or shape text is selected; after
     // a change an undo group is open on the current page and the text-edit
     // flag is set: the caller closes the group and clears the flag.
-    int32_t editStrings(int32_t object) override;
+    int32_t editStrings(QZ::FStroke::ObjectList &attrs) override;
     void strokeDocumentModified(QZ::FStroke::Basis *document, int32_t value, int32_t flag) override;
 
     // A vector record for the page's undo controller, by the same policy.

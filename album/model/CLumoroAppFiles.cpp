@@ -68,9 +68,9 @@ public:
     {
         return LumoroDialogHost::installed()->insertPlainText(unit, flags);
     }
-    int32_t editTextAttributes(int32_t object, int flag) override
+    int32_t editTextAttributes(QZ::FStroke::ObjectList *attrs, int flag) override
     {
-        return LumoroDialogHost::installed()->editTextAttributes(object, flag);
+        return LumoroDialogHost::installed()->editTextAttributes(attrs, flag);
     }
 };
 

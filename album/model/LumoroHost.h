@@ -16,9 +16,11 @@ class CAlbumBookInfo;
 class CLumoroMainFrame;
 
 namespace QZ {
+template <typename T> class Array;
 namespace FStroke {
+class Base;
 class Unit;
-}
+} // namespace FStroke
 } // namespace QZ
 
 class LumoroFrameHost {
@@ -94,6 +96,6 @@ public:
     // The text dialogs the book runs: the attribute dialog over a text unit
     // (flag 1 a text object, 0 a shape text; 0x8001 when it changed the
     // unit) and the plain-text insert dialog (true after OK).
-    virtual int32_t editTextAttributes(int32_t, int) { return 0x8000; }
+    virtual int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *, int) { return 0x8000; }
     virtual bool insertPlainText(QZ::FStroke::Unit *, int32_t) { return false; }
 };

@@ -1,11 +1,13 @@
 #include "album/program/LumoroHosts.h"
 
 #include "album/dialogs/CDlgNewAlbum2.h"
+#include "album/dialogs/ColorField.h"
 #include "album/dialogs/CDlgProgress.h"
 #include "album/dialogs/CDlgSplash.h"
 #include "album/model/CLumoroApp.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/CLumoroView.h"
+#include "framework/display/cache/DisplayConvert.h"
 
 namespace {
 
@@ -164,8 +166,16 @@ CString LumoroProgramAlbumDialogHost::pageTemplateFolder()
                                                      : AlbumDialogHost::pageTemplateFolder();
 }
 
+namespace {
+
+// The colour field shows its colours as the display does.
+void correctFieldColour(uint32_t *out, uint32_t colour, int mode) { QZ::correctColor(*out, colour, mode); }
+
+} // namespace
+
 void installLumoroHosts()
 {
+    ColorField::installCorrection(&correctFieldColour);
     AlbumDialogHost::install(&albumDialogHost);
     LumoroFrameHost::install(&frameHost);
     LumoroDialogHost::install(&dialogHost);

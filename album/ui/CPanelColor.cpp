@@ -10,10 +10,10 @@ ON_BN_CLICKED(IDC_COLOR_PALETTE, onColourPalette)
 ON_BN_CLICKED(IDC_LINE_PALETTE, onLinePalette)
 ON_NOTIFY(kSliderChanged, IDC_OPACITY_SLIDER, onSlider)
 ON_NOTIFY(kSliderReleased, IDC_OPACITY_SLIDER, onSlider)
-ON_NOTIFY(YPopSelectBase::kPicked, YPopColorSelect::kControlId, onColourPopup)
-ON_NOTIFY(YPopSelectBase::kNew, YPopColorSelect::kControlId, onColourPopup)
-ON_NOTIFY(YPopSelectBase::kPicked, YPopLineSelect::kControlId, onLinePopup)
-ON_NOTIFY(YPopSelectBase::kNew, YPopLineSelect::kControlId, onLinePopup)
+ON_NOTIFY(YCtrlSelectPanel::kPicked, YPopColorSelect::kControlId, onColourPopup)
+ON_NOTIFY(YCtrlSelectPanel::kNew, YPopColorSelect::kControlId, onColourPopup)
+ON_NOTIFY(YCtrlSelectPanel::kPicked, YPopLineSelect::kControlId, onLinePopup)
+ON_NOTIFY(YCtrlSelectPanel::kNew, YPopLineSelect::kControlId, onLinePopup)
 ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
@@ -59,12 +59,23 @@ bool sameRGB(const QZ::WRGBColor &a, const QZ::WRGBColor &b)
 
 CPanelColor::~CPanelColor()
 {
-    // The pop-ups go before the panel's window.
-    colourPopup_.reset();
-    linePopup_.reset();
+    // An open pop-up goes with the panel's window, which owns it.
     if (m_hWnd)
         DestroyWindow();
 }
+
+namespace {
+
+// The pop-up object of a window still open, or none.
+template <class Popup> Popup *openPopup(HWND wnd)
+{
+    return wnd && ::IsWindow(wnd) ? dynamic_cast<Popup *>(CWnd::FromHandlePermanent(wnd)) : nullptr;
+}
+
+} // namespace
+
+YPopColorSelect *CPanelColor::colourPopup() const { return openPopup<YPopColorSelect>(colourPopup_); }
+YPopLineSelect *CPanelColor::linePopup() const { return openPopup<YPopLineSelect>(linePopup_); }
 
 void CPanelColor::setColourFile(StateStore *store, const CString &path)
 {
@@ -170,9 +181,17 @@ void CPanelColor::onColourPalette()
     }
     CRect r;
     colourButton_.GetWindowRect(&r);
-    colourPopup_ = std::make_unique<YPopColorSelect>();
-    if (!colourPopup_->Show(CPoint(r.left, r.bottom), this, &palette_, paletteIndex_))
-        colourPopup_.reset();
+    auto *popup = new YPopColorSelect; // deletes itself with its window
+    colourPopup_ = nullptr;
+    if (!popup->Create(CPoint(r.left, r.bottom), this, &palette_, paletteIndex_)) {
+        if (popup->m_hWnd)
+            popup->DestroyWindow();
+        else
+            delete popup;
+        return;
+    }
+    colourPopup_ = popup->m_hWnd;
+    popup->Show();
 }
 
 void CPanelColor::onLinePalette()
@@ -187,21 +206,30 @@ void CPanelColor::onLinePalette()
     }
     CRect r;
     lineButton_.GetWindowRect(&r);
-    linePopup_ = std::make_unique<YPopLineSelect>();
-    if (!linePopup_->Show(CPoint(r.left, r.bottom), this, &widths_, widthIndex_))
-        linePopup_.reset();
+    auto *popup = new YPopLineSelect; // deletes itself with its window
+    linePopup_ = nullptr;
+    if (!popup->Create(CPoint(r.left, r.bottom), this, &widths_, widthIndex_)) {
+        if (popup->m_hWnd)
+            popup->DestroyWindow();
+        else
+            delete popup;
+        return;
+    }
+    linePopup_ = popup->m_hWnd;
+    popup->Show();
 }
 
 void CPanelColor::onColourPopup(NMHDR *header, LRESULT *result)
 {
     *result = 0;
-    if (!colourPopup_)
+    YPopColorSelect *popup = colourPopup();
+    if (!popup)
         return;
-    const int index = colourPopup_->chosenIndex();
+    const int index = popup->GetCurSel();
     paletteIndex_ = index;
-    colourPopup_->DestroyWindow();
-    colourPopup_.reset();
-    if (header->code == YPopSelectBase::kPicked) {
+    popup->Close();
+    colourPopup_ = nullptr;
+    if (header->code == YCtrlSelectPanel::kPicked) {
         if (index < 0 || index >= palette_.size())
             return;
         colour_ = palette_[index];
@@ -221,13 +249,14 @@ void CPanelColor::onColourPopup(NMHDR *header, LRESULT *result)
 void CPanelColor::onLinePopup(NMHDR *header, LRESULT *result)
 {
     *result = 0;
-    if (!linePopup_)
+    YPopLineSelect *popup = linePopup();
+    if (!popup)
         return;
-    const int index = linePopup_->chosenIndex();
+    const int index = popup->GetCurSel();
     widthIndex_ = index;
-    linePopup_->DestroyWindow();
-    linePopup_.reset();
-    if (header->code == YPopSelectBase::kPicked) {
+    popup->Close();
+    linePopup_ = nullptr;
+    if (header->code == YCtrlSelectPanel::kPicked) {
         if (index < 0 || index >= widths_.size())
             return;
         lineWidth_ = widths_[index];

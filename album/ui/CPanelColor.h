@@ -40,8 +40,9 @@ public:
     const QZ::Array<float> &lineWidths() const { return widths_; }
     int paletteIndex() const { return paletteIndex_; }
     int widthIndex() const { return widthIndex_; }
-    YPopColorSelect *colourPopup() const { return colourPopup_.get(); }
-    YPopLineSelect *linePopup() const { return linePopup_.get(); }
+    // The open pop-ups (none once closed: they delete themselves).
+    YPopColorSelect *colourPopup() const;
+    YPopLineSelect *linePopup() const;
     FCustomSimpleSlider2 &opacitySlider() { return slider_; }
 
     void onColourPalette();
@@ -63,8 +64,7 @@ private:
     QZ::Array<QZ::WRGBColor> palette_{0, 16};
     QZ::Array<float> widths_{0, 16};
     int paletteIndex_ = -1, widthIndex_ = -1;
-    std::unique_ptr<YPopColorSelect> colourPopup_;
-    std::unique_ptr<YPopLineSelect> linePopup_;
+    HWND colourPopup_ = nullptr, linePopup_ = nullptr;
     BOOL updating_ = FALSE;
 
     CToolButton colourButton_, lineButton_;

@@ -558,14 +558,30 @@ uint32_t colourSimilarity(const uint16_t *t, const uint16_t *f, int n)
 
 Pinsel::FilterReplace::FilterReplace(ARCBase &a) : FilterPixBlk(a)
 {
-    tolerance = a.readFloat();
-    range = static_cast<uint16_t>(a.readInt16());
-    mode = a.readInt32();
+    FilterReplace::readParams(a);
+}
+
+void *Pinsel::FilterReplace::paramBlock(int32_t *size)
+{
+    if (size)
+        *size = static_cast<int32_t>(reinterpret_cast<char *>(&fromBitmap + 1) - reinterpret_cast<char *>(&range));
+    return &range;
+}
+
+void Pinsel::FilterReplace::readParams(ARCBase &a)
+{
+    const float t = a.readFloat();
+    const uint16_t r = static_cast<uint16_t>(a.readInt16());
+    const int32_t m = a.readInt32();
     std::unique_ptr<FBitmap> to(FBitmap::readOptionalRecord(a, nullptr, nullptr));
     std::unique_ptr<FBitmap> from(FBitmap::readOptionalRecord(a, nullptr, nullptr));
     a.readEndMarker();
+    tolerance = t, range = r, mode = m;
+    delete toBitmap;
+    delete fromBitmap;
     toBitmap = to.release();
     fromBitmap = from.release();
+    paramsChanged();
 }
 
 Pinsel::FilterReplace::~FilterReplace()

@@ -120,6 +120,11 @@ public:
     const char *className() const override { return "FilterReplace"; }
     const char *displayName() override { return "色置換"; }
     bool limitsToOpaqueArea() override { return mode != 2; }
+    // The five fields, range to fromBitmap, as one block.
+    void *paramBlock(int32_t *size) override;
+    // The fields as the record holds them (never the block's raw bytes: it
+    // holds the bitmaps' pointers); the old bitmaps go once both are read.
+    void readParams(ARCBase &archive) override;
     void writeParams(ARCBase &archive) override;
     // Code 0 without both bitmaps or for an unknown mode, else 4.
     int processTile(Pinsel &host, Point tilePos, TileSet16 &planes, Tile16 &alpha, Tile16 &coverage) override;

@@ -222,6 +222,18 @@ public:
     UndoAry *setBitmapFrame(const char *name, FBitmap *bitmap, int32_t type, float sizeX, float sizeY, float width,
                             float paramA, float paramB, float angle, bool clearPlaceholders, const void *data,
                             int32_t size, bool wantUndo);
+    // A new text unit: a 1 x 1 mesh between two opposite corners holding a
+    // string attribute with text (code page 932) under attrSet (none: centred
+    // both ways), fitted to it; with select it alone is selected. The array
+    // undoes the whole unit; none without wantUndo. No text adds nothing (an
+    // empty array with wantUndo).
+    UndoAry *insertText(const TmpPoint<float> &corner1, const TmpPoint<float> &corner2, const char *text,
+                        const TextAttrSet *attrSet, const char *name, bool select, bool wantUndo);
+    // A new picture unit centred on centre: a 1 x 1 mesh over a bitmap object
+    // holding a copy of bitmap (one flattened RGB raster with alpha unless it
+    // is a single layer with planes), sized by the two resolutions. The
+    // caller keeps bitmap.
+    UndoAry *insertBitmap(const TmpPoint<float> &centre, FBitmap *bitmap, bool select, bool wantUndo);
     // Road attributes take the next road number; others are left alone.
     void numberRoad(Attr *attr);
     void setAllMarks(uint8_t value);

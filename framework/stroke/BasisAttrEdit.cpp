@@ -7,6 +7,7 @@
 #include "framework/stroke/AttrRoad.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Bitmap.h"
+#include "framework/stroke/FlatCopy_p.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UndoEdit.h"
 #include "framework/stroke/UnitBez.h"
@@ -265,29 +266,6 @@ UndoAry *Basis::replaceAttr(const char *name, Attr *attr, int32_t kind, bool cle
     }
     return wantUndo ? result.release() : nullptr;
 }
-
-namespace {
-
-// An 8-bit RGB copy of a layer tree at offset (0, 0), with an alpha mask
-// that takes the tree's coverage; the tree keeps its offset.
-FBitmap *flatCopy(FBitmap &tree)
-{
-    std::unique_ptr<FBitmap> flat(new FBitmapRGB(tree.width, tree.height, tree.createFlags, 8, true));
-    flat->createAlphaMask(0, 8);
-    flat->setResolution(static_cast<int>(tree.resolution));
-    const FBitmap::Point was = tree.offset;
-    tree.setOffset(FBitmap::Point(0, 0), false);
-    try {
-        flat->composeFrom(BlitParam(), &tree, Array<FBitmap *>(), true, false, nullptr, nullptr);
-    } catch (...) {
-        tree.setOffset(was, false);
-        throw;
-    }
-    tree.setOffset(was, false);
-    return flat.release();
-}
-
-} // namespace
 
 UndoAry *Basis::setBitmapFrame(const char *name, FBitmap *bitmap, int32_t type, float sizeX, float sizeY, float width,
                                float paramA, float paramB, float angle, bool clearPlaceholders, const void *data,

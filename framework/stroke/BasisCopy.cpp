@@ -28,10 +28,15 @@ struct Pairs {
         return i < 0 ? nullptr : to[i];
     }
     bool has(Base *o) const { return from.find(o) >= 0; }
-    void add(Base *o, Base *c)
+    // Takes the copy c of o (deleted again when the pair cannot be kept).
+    template <class T> T *add(Base *o, T *c)
     {
+        std::unique_ptr<T> held(c);
+        from.reserve(1);
+        to.reserve(1);
         from.append(o);
         to.append(c);
+        return held.release();
     }
 };
 
@@ -70,10 +75,8 @@ void Basis::copyUnits(const ObjectList &units, ObjectList &out, bool deepBitmaps
                 if (!p)
                     continue;
                 Base *pc = points.copyOf(p);
-                if (!pc) {
-                    pc = p->clone();
-                    points.add(p, pc);
-                }
+                if (!pc)
+                    pc = points.add(p, p->clone());
                 c->setPoint(i, static_cast<Pt *>(pc), false);
             }
             Attr *a = u->attr(0);
@@ -86,18 +89,18 @@ void Basis::copyUnits(const ObjectList &units, ObjectList &out, bool deepBitmaps
                     auto *ab = static_cast<AttrBitmap *>(a);
                     if (ab->bitmapObject) {
                         Bitmap *bc = static_cast<Bitmap *>(bitmaps.copyOf(ab->bitmapObject));
-                        if (!bc) {
-                            bc = static_cast<Bitmap *>(ab->bitmapObject->clone());
-                            bitmaps.add(ab->bitmapObject, bc);
-                        }
+                        if (!bc)
+                            bc = bitmaps.add(ab->bitmapObject, static_cast<Bitmap *>(ab->bitmapObject->clone()));
+                        std::unique_ptr<Attr> made;
                         if (k == KindAttrBitmap) {
-                            ac = new AttrBitmap(bc);
+                            made.reset(new AttrBitmap(bc));
                         } else {
                             auto *f = new AttrBitmapFrame(bc, 1, 30.0f, 30.0f, 30.0f, 20.0f, 0, 0);
-                            ac = f;
+                            made.reset(f);
                             f->applyValues(*static_cast<AttrBitmapFrame *>(a));
                         }
-                        ac->setUserData(a->userData, a->userSize);
+                        made->setUserData(a->userData, a->userSize);
+                        ac = made.release();
                     }
                 } else {
                     ac = a->cloneAttr();
@@ -107,6 +110,11 @@ void Basis::copyUnits(const ObjectList &units, ObjectList &out, bool deepBitmaps
             if (Attr *ac = static_cast<Attr *>(attrs.copyOf(a)))
                 c->setAttr(ac, 0);
         }
+        // Room for every copy in out, so that handing them over cannot fail.
+        int total = 0;
+        for (Pairs *p : {&points, &copies, &attrs, &bitmaps})
+            total += p->to.count;
+        out.reserve(total);
     } catch (...) {
         dropAll();
         throw;

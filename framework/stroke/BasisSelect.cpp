@@ -29,19 +29,23 @@ UndoActiveDelAll *Basis::deselectAll(bool wantUndo)
 {
     if (selection.count == 0)
         return nullptr;
-    UndoActiveDelAll *record = new UndoActiveDelAll(this, selection);
+    std::unique_ptr<UndoActiveDelAll> record(new UndoActiveDelAll(this, selection));
     selection.removeAll();
-    invalidateViews(true);
+    try {
+        invalidateViews(true);
+    } catch (...) {
+        // Nothing changed without the record that restores it.
+        selection.assign(record->objects, true);
+        throw;
+    }
     noteChange();
-    if (wantUndo)
-        return record;
-    delete record;
-    return nullptr;
+    return wantUndo ? record.release() : nullptr;
 }
 
 UndoAry *Basis::select(Base *object, bool wantUndo, bool exclusive)
 {
-    UndoAry *result = wantUndo ? new UndoAry : nullptr;
+    std::unique_ptr<UndoAry> held(wantUndo ? new UndoAry : nullptr);
+    UndoAry *result = held.get();
     if (exclusive) {
         // A unit and its own points are never selected together.
         auto drop = [this, result](Base *o) {
@@ -69,9 +73,16 @@ UndoAry *Basis::select(Base *object, bool wantUndo, bool exclusive)
     } else {
         selection.append(object);
     }
-    invalidateViews(true);
+    try {
+        invalidateViews(true);
+    } catch (...) {
+        // What the records hold goes back before the error passes on.
+        if (result)
+            result->Do();
+        throw;
+    }
     noteChange();
-    return result;
+    return held.release();
 }
 
 UndoActiveDel *Basis::deselect(Base *object, bool wantUndo)

@@ -11,7 +11,9 @@ namespace FStroke {
 
 Drafter::~Drafter()
 {
+    delete currentAid;
     delete step;
+    clearCopyList();
     setBasis(nullptr);
 }
 
@@ -134,7 +136,6 @@ void Drafter::keyUp(void *view, int key)
 void Drafter::setCursorKind(int32_t) {}
 bool Drafter::hookA(int32_t) { return false; }
 bool Drafter::editNewString(Unit *, int32_t) { return false; }
-int32_t Drafter::editStrings(int32_t) { return 0; }
 int32_t Drafter::hookB(int32_t) { return 0; }
 void Drafter::documentModified(Basis *, int32_t, int32_t) {}
 void Drafter::documentNotice(Basis *, int32_t, int32_t) {}
@@ -151,9 +152,19 @@ void Drafter::runAid(Aid *aid)
     OwnPtr<Aid> hold(aid);
     if (!aid || !basis || !basis->editable)
         return;
+    if (command)
+        command->aidStarting(*this);
+    if (Aid *running = currentAid) {
+        currentAid = nullptr;
+        OwnPtr<Aid> old(running);
+        running->finish(*this);
+    }
     aid->run(*this);
-    if (aid->isDone())
+    if (aid->isDone()) {
         aid->finish(*this);
+        return;
+    }
+    currentAid = hold.release();
 }
 
 void Drafter::beginUndo(void *view)

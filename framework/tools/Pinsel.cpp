@@ -1226,7 +1226,7 @@ int Pinsel::dropTarget(void *, const PointF &) { return 0; }
 void Pinsel::takeDroppedLayer(void *, const PointF &, FBitmap *bitmap) { delete bitmap; }
 bool Pinsel::strokeHookA(int32_t) { return false; }
 bool Pinsel::editNewString(FStroke::Unit *, int32_t) { return false; }
-int32_t Pinsel::editStrings(int32_t) { return 0; }
+int32_t Pinsel::editStrings(FStroke::ObjectList &) { return 0; }
 int32_t Pinsel::strokeHookB(int32_t) { return 0; }
 void Pinsel::strokeDocumentModified(FStroke::Basis *, int32_t, int32_t) {}
 void Pinsel::strokeDocumentNotice(FStroke::Basis *, int32_t, int32_t) {}

@@ -209,7 +209,7 @@ public:
         void setCursorKind(int32_t kind) override;
         bool hookA(int32_t value) override { return host.strokeHookA(value); }
         bool editNewString(FStroke::Unit *unit, int32_t flags) override { return host.editNewString(unit, flags); }
-        int32_t editStrings(int32_t value) override { return host.editStrings(value); }
+        int32_t editStrings(FStroke::ObjectList &attrs) override { return host.editStrings(attrs); }
         int32_t hookB(int32_t value) override { return host.strokeHookB(value); }
         void documentModified(FStroke::Basis *document, int32_t value, int32_t flag) override
         {
@@ -352,6 +352,10 @@ public:
     // The root of target, or rootFallback without a target; none when
     // neither gives one.
     FBitmapRoot *operationRoot() const;
+    // A centre marker at point on outline list 0 of the attached bitmap: an
+    // oval of radius 10 carrying id and a cross of two lines (id -1), all
+    // anchored there. Nothing without a bitmap.
+    void showCentreMarker(const PointF &point, int32_t id);
 
     // Makes cmd current (none allowed; the old one is not deleted) with the
     // stamp; an open undo step goes to takeUndo first.
@@ -537,8 +541,9 @@ public:
     // Stroke document hooks of the drafter.
     virtual bool strokeHookA(int32_t value);
     virtual bool editNewString(FStroke::Unit *unit, int32_t flags);
-    // 0x8000 nothing done, 0x8001 changed.
-    virtual int32_t editStrings(int32_t value);
+    // The string attributes of the drafter's edit, to edit in place: 0x8000
+    // nothing done, 0x8001 changed.
+    virtual int32_t editStrings(FStroke::ObjectList &attrs);
     virtual int32_t strokeHookB(int32_t value);
     virtual void strokeDocumentModified(FStroke::Basis *document, int32_t value, int32_t flag);
     virtual void strokeDocumentNotice(FStroke::Basis *document, int32_t a, int32_t b);

@@ -63,8 +63,9 @@ std::unique_ptr<Pinsel::Filter> mosaic(const char *name, std::initializer_list<i
     return std::unique_ptr<Pinsel::Filter>(Pinsel::Filter::readFilter(a));
 }
 
-// An opaque 64 x 64 RGB bitmap of the next n tiles of the fixture.
-FBitmap *bitmapOf(Reader &in, int n)
+// A 64 x 64 RGB bitmap of the next n tiles of the fixture, opaque or with
+// the alpha mask of the tile after them.
+FBitmap *bitmapOf(Reader &in, int n, bool withAlpha)
 {
     auto *bm = new FBitmapRGB(64, 64, 0, 16, true);
     std::vector<std::vector<uint16_t>> planes;
@@ -73,6 +74,14 @@ FBitmap *bitmapOf(Reader &in, int n)
     for (int y = 0; y < 64; ++y) {
         const uint16_t *rows[3] = {planes[0].data() + y * 64, planes[1].data() + y * 64, planes[2].data() + y * 64};
         bm->writeSpan(FBitmap::Point(0, y), 64, rows, false);
+    }
+    if (withAlpha) {
+        const std::vector<uint16_t> alpha = in.tile();
+        bm->createAlphaMask(0xFFFF, 16);
+        for (int y = 0; y < 64; ++y) {
+            const uint16_t *row = alpha.data() + y * 64;
+            bm->alphaMask->writeSpan(FBitmap::Point(0, y), 64, &row, false);
+        }
     }
     return bm;
 }
@@ -155,8 +164,8 @@ TEST(ColorFilters, EqualTheModelSampleForSample)
             r->range = static_cast<uint16_t>(p[1]);
             std::memcpy(&r->tolerance, &p[2], 4);
             r->colorModel = ColorModel(ColorModel::KindRGB);
-            r->fromBitmap = bitmapOf(in, n);
-            r->toBitmap = bitmapOf(in, n);
+            r->fromBitmap = bitmapOf(in, n, flags & 8);
+            r->toBitmap = bitmapOf(in, n, flags & 8);
             f.reset(r);
             break;
         }

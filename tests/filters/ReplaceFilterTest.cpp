@@ -168,4 +168,37 @@ TEST(ReplaceFilter, RecordRoundTripsWithAndWithoutBitmaps)
     }
 }
 
+// The parameter block spans the five fields; reading parameters into a
+// filter takes the record's fields and bitmaps, never raw bytes over the
+// bitmaps' pointers.
+TEST(ReplaceFilter, ParameterBlockAndReadingParametersIntoAFilter)
+{
+    Pinsel::FilterReplace source;
+    source.tolerance = 0.5f;
+    source.range = 0x4321;
+    source.mode = 1;
+    source.fromBitmap = flat(7, 8, 9);
+    source.toBitmap = flat(1, 2, 3);
+    int32_t size = 0;
+    char *block = static_cast<char *>(source.paramBlock(&size));
+    EXPECT_EQ(static_cast<void *>(block), static_cast<void *>(&source.range));
+    EXPECT_EQ(block + size, reinterpret_cast<char *>(&source.fromBitmap + 1));
+
+    BuffArc out(0x1000, 0x1000);
+    out.version = 2;
+    source.writeParams(out);
+    Pinsel::FilterReplace target;
+    target.toBitmap = flat(0, 0, 0); // replaced and freed
+    out.seek(0);
+    target.readParams(out);
+    EXPECT_EQ(target.range, 0x4321);
+    EXPECT_EQ(target.mode, 1);
+    EXPECT_EQ(target.tolerance, 0.5f);
+    ASSERT_TRUE(target.fromBitmap && target.toBitmap);
+    EXPECT_NE(target.fromBitmap, source.fromBitmap);
+    FColor c;
+    target.fromBitmap->colorAt(Point(3, 3), c);
+    EXPECT_EQ(c.red, 7);
+}
+
 } // namespace

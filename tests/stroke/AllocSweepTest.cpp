@@ -8,6 +8,9 @@
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/BuffArc.h"
 #include "framework/stroke/Basis.h"
+#include "framework/stroke/Drafter.h"
+#include "framework/stroke/Undo.h"
+#include "tests/stroke/PathKit.h"
 #include "tests/support/AllocFailure.h"
 #include "tests/support/TestPaths.h"
 
@@ -15,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,4 +73,60 @@ TEST(StrokeAllocSweep, ReadingADocumentFailsWhollyOrCompletes)
         doc.reset();
         EXPECT_EQ(tileBlocksInUse(), blocksBefore);
     }
+}
+
+namespace {
+
+using PointF = QZ::TmpPoint<float>;
+
+// Keeps the handed-over steps in room reserved beforehand, so that taking
+// one never allocates.
+struct KeepingDrafter : QZ::FStroke::Drafter {
+    KeepingDrafter() { steps.reserve(64); }
+    ~KeepingDrafter() override
+    {
+        for (QZ::FStroke::UndoAry *s : steps)
+            delete s;
+    }
+    void takeUndo(void *, QZ::FStroke::UndoAry *step) override { steps.push_back(step); }
+    // Undoes and drops what failed runs handed over.
+    void undoAll()
+    {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+            (*it)->Do();
+            delete *it;
+        }
+        steps.clear();
+    }
+    std::vector<QZ::FStroke::UndoAry *> steps;
+};
+
+} // namespace
+
+// Every allocation failing from the N-th on: a drafter edit ends with the
+// allocator's error, leaks nothing, closes its step and leaves a document
+// whose references hold (it saves and reads back).
+void checkConsistent(QZ::FStroke::Basis &doc)
+{
+    QZ::BuffArc a;
+    doc.save(a);
+    a.seek(0);
+    QZ::FStroke::Basis back(a, nullptr);
+    ASSERT_EQ(back.objectCount(), doc.objectCount());
+}
+
+TEST(StrokeAllocSweep, DrafterEditsCloseTheirStepWhateverFails)
+{
+    QZ::FStroke::Basis doc;
+    StrokeTest::path(doc, 2);
+    KeepingDrafter drafter;
+    drafter.setBasis(&doc);
+    drafter.selectAll(nullptr, false);
+    QZTest::sweepAllocations([&] { drafter.duplicate(nullptr, true, 16, 16); },
+                             [&](bool completed) {
+                                 ASSERT_EQ(drafter.undoDepth(), 0);
+                                 if (!completed)
+                                     checkConsistent(doc);
+                             });
+    drafter.setBasis(nullptr);
 }

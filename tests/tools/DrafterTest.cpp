@@ -177,7 +177,7 @@ TEST(PinselDrafter, HooksReachTheHost)
     struct Host : KeepingHost {
         bool strokeHookA(int32_t v) override { return log.push_back("A" + std::to_string(v)), true; }
         bool editNewString(FStroke::Unit *, int32_t f) override { return log.push_back("new" + std::to_string(f)), true; }
-        int32_t editStrings(int32_t) override { return log.push_back("strings"), 0x8001; }
+        int32_t editStrings(FStroke::ObjectList &) override { return log.push_back("strings"), 0x8001; }
         int32_t strokeHookB(int32_t) override { return log.push_back("B"), 0; }
         void strokeDocumentModified(FStroke::Basis *, int32_t v, int32_t f) override
         {
@@ -192,7 +192,8 @@ TEST(PinselDrafter, HooksReachTheHost)
     EXPECT_EQ(d.cursorCode(), -1);
     EXPECT_TRUE(d.hookA(3));
     EXPECT_TRUE(d.editNewString(nullptr, 5));
-    EXPECT_EQ(d.editStrings(0), 0x8001);
+    FStroke::ObjectList none;
+    EXPECT_EQ(d.editStrings(none), 0x8001);
     EXPECT_EQ(d.hookB(0), 0);
     d.captureMouse(nullptr);
     d.releaseMouse(nullptr);

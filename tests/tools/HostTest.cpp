@@ -4,6 +4,7 @@
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
+#include "framework/stroke/GStroke.h"
 #include "framework/tools/Pinsel.h"
 
 #include "tests/tools/FeedbackHost.h"
@@ -73,7 +74,8 @@ TEST(PinselHost, DefaultsOfTheHostSlots)
     host.takeDroppedLayer(nullptr, Pinsel::PointF(1, 2), new FBitmap8Bit(4, 4, 0)); // deleted
     EXPECT_FALSE(host.strokeHookA(1));
     EXPECT_FALSE(host.editNewString(nullptr, 0));
-    EXPECT_EQ(host.editStrings(0), 0);
+    FStroke::ObjectList none;
+    EXPECT_EQ(host.editStrings(none), 0);
     EXPECT_EQ(host.strokeHookB(0), 0);
     EXPECT_EQ(host.drawColor.kind, 1);
     EXPECT_EQ(host.drawColor.red & host.drawColor.green & host.drawColor.blue & host.drawColor.extra, 0xFFFF);
@@ -133,3 +135,36 @@ TEST(PinselObj, ParameterBlocksRoundTripAndShortDataFails)
 }
 
 } // namespace
+
+TEST(PinselHost, CentreMarkerGoesOnOutlineListZeroOfTheBitmap)
+{
+    Pinsel none(nullptr, nullptr);
+    none.showCentreMarker(Pinsel::PointF(5, 6), 4); // no bitmap: nothing
+
+    FBitmap8Bit page(64, 64, 0);
+    Pinsel host(&page, nullptr);
+    host.showCentreMarker(Pinsel::PointF(30, 40), 4);
+    FBitmap::ShapeList *list = page.outlineList(0);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count, 3);
+    const auto *oval = dynamic_cast<const GStrokeOval *>((*list)[0]);
+    ASSERT_TRUE(oval);
+    EXPECT_EQ(oval->shapeId, 4);
+    EXPECT_EQ(oval->styleFlag, 0);
+    EXPECT_FLOAT_EQ(oval->rect.left, -10);
+    EXPECT_FLOAT_EQ(oval->rect.bottom, 10);
+    const auto *h = dynamic_cast<const GStrokeLine *>((*list)[1]);
+    const auto *v = dynamic_cast<const GStrokeLine *>((*list)[2]);
+    ASSERT_TRUE(h && v);
+    EXPECT_EQ(h->shapeId, -1);
+    EXPECT_EQ(v->shapeId, -1);
+    EXPECT_FLOAT_EQ(h->p0.x, -10);
+    EXPECT_FLOAT_EQ(h->p1.x, 10);
+    EXPECT_FLOAT_EQ(v->p0.y, -10);
+    EXPECT_FLOAT_EQ(v->p1.y, 10);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE((*list)[i]->anchored);
+        EXPECT_FLOAT_EQ((*list)[i]->anchor.x, 30);
+        EXPECT_FLOAT_EQ((*list)[i]->anchor.y, 40);
+    }
+}

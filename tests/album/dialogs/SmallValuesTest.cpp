@@ -1,18 +1,24 @@
 // The grid and thumbnail-quality dialogs run modally: the grid size's range
 // and the quality's radio buttons.
+#include "album/dialogs/CDlgAbout.h"
+#include "album/dialogs/CDlgArrangeZoomValue.h"
+#include "album/dialogs/CDlgBookMark.h"
+#include "album/dialogs/CDlgPhotoProperty.h"
 #include "album/dialogs/CDlgSmallValues.h"
+#include "album/model/CAlbumPhotoInfo.h"
 #include "album/dialogs/resource.h"
 #include "tests/album/ui/PanelTestFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 std::string text(HWND window)
 {
-    char buffer[128] = {};
+    char buffer[1024] = {};
     ::GetWindowTextA(window, buffer, sizeof buffer);
     return buffer;
 }
@@ -100,6 +106,194 @@ TEST(PhotoInfo, UnknownQualityOpensStandardAndRadiosSetTheValue)
     low.m_quality = 640;
     ASSERT_EQ(low.DoModal(), IDOK);
     EXPECT_EQ(low.m_quality, 160);
+}
+
+// Types into the scale dialog's edits as the user would (each text set sends
+// its change), leaves one edit, and notes what every edit shows.
+class TypedZoom : public CDlgArrangeZoomValue {
+public:
+    struct Step {
+        int id;
+        const char *text; // none: the edit loses the focus
+    };
+    explicit TypedZoom(std::vector<Step> steps) : steps_(std::move(steps)) {}
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDlgArrangeZoomValue::OnInitDialog();
+        heightEnabledAtStart = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_ZOOM_HEIGHT_PERCENT)) != 0;
+        for (const Step &s : steps_) {
+            if (s.text)
+                ::SetDlgItemTextA(m_hWnd, s.id, s.text);
+            else
+                SendMessage(WM_COMMAND, MAKEWPARAM(s.id, EN_KILLFOCUS),
+                            reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, s.id)));
+        }
+        for (int id : {IDC_ZOOM_WIDTH_PERCENT, IDC_ZOOM_WIDTH_MM, IDC_ZOOM_HEIGHT_PERCENT, IDC_ZOOM_HEIGHT_MM})
+            shown.push_back(text(::GetDlgItem(m_hWnd, id)));
+        PostMessage(WM_COMMAND, IDOK);
+        return result;
+    }
+    bool heightEnabledAtStart = true;
+    std::vector<std::string> shown; // width %, width mm, height %, height mm
+
+private:
+    std::vector<Step> steps_;
+};
+
+TEST(ArrangeZoom, EditsFollowEachOtherAndTheLimits)
+{
+    QZTest::mainFrame();
+    using S = TypedZoom::Step;
+    struct Case {
+        std::vector<S> steps;
+        bool aspect;
+        std::vector<std::string> shown;
+        double widthPercent;
+    };
+    const Case cases[] = {
+        // Opening: the starting sizes at 100 %, the height locked.
+        {{}, true, {"100.00", "80.00", "100.00", "40.00"}, 100},
+        // A negative percent becomes 0.01; the height follows under the lock.
+        {{{IDC_ZOOM_WIDTH_PERCENT, "-3"}}, true, {"-3", "0.01", "0.01", "0.00"}, 0.01},
+        // Above 100000 the millimetres take 100000 %; leaving the edit keeps
+        // what was typed.
+        // (closing moves the focus away, so the member ends as typed too)
+        {{{IDC_ZOOM_WIDTH_PERCENT, "150000"}}, true, {"150000", "80000.00", "100000.00", "40000.00"}, 150000},
+        {{{IDC_ZOOM_WIDTH_PERCENT, "150000"}, {IDC_ZOOM_WIDTH_PERCENT, nullptr}},
+         true,
+         {"150000.00", "80000.00", "100000.00", "40000.00"},
+         150000},
+        // Half the starting width in millimetres: 50 % both ways.
+        {{{IDC_ZOOM_WIDTH_MM, "40"}}, true, {"50.00", "40", "50.00", "20.00"}, 50},
+        // Unlocked, the height stays.
+        {{{IDC_ZOOM_WIDTH_MM, "40"}}, false, {"50.00", "40", "100.00", "40.00"}, 50},
+        {{{IDC_ZOOM_HEIGHT_MM, "-1"}}, false, {"100.00", "80.00", "0.03", "-1"}, 100},
+    };
+    for (const Case &c : cases) {
+        TypedZoom dialog(c.steps);
+        dialog.m_startWidth = 80;
+        dialog.m_startHeight = 40;
+        dialog.m_keepAspect = c.aspect;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.heightEnabledAtStart, !c.aspect);
+        EXPECT_EQ(dialog.shown, c.shown) << c.steps.size();
+        EXPECT_DOUBLE_EQ(dialog.m_widthPercent, c.widthPercent);
+    }
+}
+
+// Types characters into the marker's text, picks a colour through a stand-in
+// of the colour dialog, and presses OK.
+class TypedMarker : public CDlgBookMark {
+public:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDlgBookMark::OnInitDialog();
+        initialText = text(::GetDlgItem(m_hWnd, IDC_MARK_TEXT));
+        if (typed) {
+            HWND edit = ::GetDlgItem(m_hWnd, IDC_MARK_TEXT);
+            ::SendMessageA(edit, EM_SETSEL, 0, -1);
+            for (const char *p = typed; *p; ++p)
+                ::SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*p), 0);
+        }
+        if (pick)
+            ::SendMessageA(::GetDlgItem(m_hWnd, IDC_MARK_COLOR_BUTTON), BM_CLICK, 0, 0);
+        PostMessage(WM_COMMAND, IDOK);
+        return result;
+    }
+    bool chooseColor(QZ::WRGBColor &colour) override
+    {
+        offered = colour;
+        colour = QZ::WRGBColor(0x1000, 0x2000, 0x3000, 0xFFFF);
+        return true;
+    }
+    const char *typed = nullptr;
+    bool pick = false;
+    std::string initialText;
+    QZ::WRGBColor offered;
+};
+
+TEST(BookMark, DefaultsTextLimitAndColour)
+{
+    QZTest::mainFrame();
+    TypedMarker plain;
+    ASSERT_EQ(plain.DoModal(), IDOK);
+    EXPECT_EQ(plain.initialText, "\x83\x7D\x81\x5B\x83\x4A\x81\x5B");
+    EXPECT_EQ(std::string(plain.m_text), plain.initialText);
+    EXPECT_EQ(plain.m_color.red, 0xFFFF);
+    EXPECT_EQ(plain.m_color.green, 0xFFFF);
+    EXPECT_EQ(plain.m_color.blue, 0);
+
+    TypedMarker typed;
+    typed.typed = "abcdefghijklmnopqrst"; // 20
+    typed.pick = true;
+    ASSERT_EQ(typed.DoModal(), IDOK);
+    EXPECT_EQ(std::string(typed.m_text), "abcdefghijklmno");
+    EXPECT_EQ(typed.offered.blue, 0) << "the current colour is offered";
+    EXPECT_EQ(typed.m_color.red, 0x1000);
+    EXPECT_EQ(typed.m_color.blue, 0x3000);
+
+    TypedMarker empty;
+    empty.typed = "\b";
+    ASSERT_EQ(empty.DoModal(), IDOK);
+    EXPECT_EQ(std::string(empty.m_text), "") << "an empty text is accepted";
+}
+
+class ClickedAbout : public CDlgAbout {
+public:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDlgAbout::OnInitDialog();
+        ::GetWindowRect(m_hWnd, &rect);
+        PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 150));
+        return result;
+    }
+    RECT rect = {};
+};
+
+TEST(About, IsFiveHundredByThreeHundredAndEndsOnAClick)
+{
+    QZTest::mainFrame();
+    ClickedAbout about;
+    EXPECT_EQ(about.DoModal(), 0);
+    EXPECT_EQ(about.rect.right - about.rect.left, 500);
+    EXPECT_EQ(about.rect.bottom - about.rect.top, 300);
+}
+
+class ShownProperty : public CDlgPhotoProperty {
+public:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDlgPhotoProperty::OnInitDialog();
+        fileBox = text(::GetDlgItem(m_hWnd, IDC_PROPERTY_FILE));
+        exifBox = text(::GetDlgItem(m_hWnd, IDC_PROPERTY_EXIF));
+        PostMessage(WM_COMMAND, IDOK);
+        return result;
+    }
+    std::string fileBox, exifBox;
+};
+
+TEST(PhotoProperty, ShowsTheRecordsTextsAndStaysEmptyWithoutOne)
+{
+    QZTest::mainFrame();
+    ShownProperty none;
+    EXPECT_FALSE(none.setPhoto(nullptr));
+    ASSERT_EQ(none.DoModal(), IDOK);
+    EXPECT_EQ(none.fileBox, "");
+    EXPECT_EQ(none.exifBox, "");
+
+    CAlbumPhotoInfo photo;
+    photo.albumFolder = "Z:\\nonexistent\\";
+    photo.pictureName = "missing.jpg";
+    photo.pictureSize = 1234;
+    ShownProperty shown;
+    EXPECT_TRUE(shown.setPhoto(&photo));
+    ASSERT_EQ(shown.DoModal(), IDOK);
+    // "ファイル名　：　missing.jpg" first; no EXIF without the file.
+    EXPECT_EQ(shown.fileBox.rfind("\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x81\x40\x81\x46\x81\x40missing.jpg\r\n", 0),
+              0u)
+        << shown.fileBox;
+    EXPECT_NE(shown.fileBox.find("1234"), std::string::npos);
+    EXPECT_EQ(shown.exifBox, "");
 }
 
 } // namespace

@@ -237,12 +237,13 @@ TEST_F(AlbumBookPages, TextEditorNeedsExactlyOneText)
     Unit *b = addUnit(doc, new KindAttr(KindAttrString), "SP  ", 2);
     delete doc->select(a, false, false);
     delete doc->select(b, false, false);
-    EXPECT_EQ(book.editStrings(0), 0x8000);
+    QZ::FStroke::ObjectList attrs;
+    EXPECT_EQ(book.editStrings(attrs), 0x8000);
     EXPECT_EQ(side.textDialogs, 0);
     EXPECT_FALSE(book.isTextEditPending());
 
     delete doc->deselect(b, false);
-    EXPECT_EQ(book.editStrings(0), 0x8001);
+    EXPECT_EQ(book.editStrings(attrs), 0x8001);
     EXPECT_EQ(side.textDialogs, 1);
     EXPECT_TRUE(book.isTextEditPending());
     EXPECT_EQ(book.getPage(0)->undoGroup(false), 0); // the group the editor opened

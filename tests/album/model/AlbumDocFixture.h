@@ -39,7 +39,7 @@ public:
         ++textDialogs;
         return true;
     }
-    int32_t editTextAttributes(int32_t, int) override
+    int32_t editTextAttributes(QZ::FStroke::ObjectList *, int) override
     {
         ++textDialogs;
         return attributeAnswer;

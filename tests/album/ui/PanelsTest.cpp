@@ -264,19 +264,31 @@ TEST(PanelColor, OpacityReadoutAndCommand)
     EXPECT_EQ(panels.colours.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(160, 60)), 0x10419);
 }
 
+// A pick in the pop-up's grid: the entry selected, then the grid's click
+// notification to its panel.
+template <class Popup> void pickIn(Popup *popup, int index, UINT listId)
+{
+    popup->panel().list().SetCurSel(index);
+    NMHDR header = {popup->panel().list().m_hWnd, listId, 1};
+    popup->panel().SendMessage(WM_NOTIFY, listId, reinterpret_cast<LPARAM>(&header));
+}
+
 TEST(PanelColor, PopUpPicksInsideThePaletteOnly)
 {
     Panels panels;
     command(panels.colours, 1045, BN_CLICKED);
     ASSERT_NE(panels.colours.colourPopup(), nullptr);
-    EXPECT_EQ(panels.colours.colourPopup()->chosenIndex(), 15); // black, the current colour
-    panels.colours.colourPopup()->pick(500, YPopSelectBase::kPicked);
-    EXPECT_EQ(panels.colours.colourPopup(), nullptr);
+    EXPECT_EQ(panels.colours.colourPopup()->GetCurSel(), 15); // black, the current colour
+    pickIn(panels.colours.colourPopup(), 500, 1106);
+    ASSERT_NE(panels.colours.colourPopup(), nullptr) << "past the palette: nothing picked";
     EXPECT_EQ(panels.colours.getColor().red, 0);
     EXPECT_TRUE(mainFrame().commands.empty());
+    panels.colours.colourPopup()->Close();
+    EXPECT_EQ(panels.colours.colourPopup(), nullptr);
 
     command(panels.colours, 1045, BN_CLICKED);
-    panels.colours.colourPopup()->pick(4, YPopSelectBase::kPicked);
+    pickIn(panels.colours.colourPopup(), 4, 1106);
+    EXPECT_EQ(panels.colours.colourPopup(), nullptr);
     EXPECT_EQ(panels.colours.getColor().red, 0xFFFF);
     EXPECT_EQ(panels.colours.getColor().green, 0);
     EXPECT_EQ(panels.colours.paletteIndex(), 4);
@@ -284,11 +296,13 @@ TEST(PanelColor, PopUpPicksInsideThePaletteOnly)
 
     command(panels.colours, 1047, BN_CLICKED);
     ASSERT_NE(panels.colours.linePopup(), nullptr);
-    EXPECT_EQ(panels.colours.linePopup()->chosenIndex(), 3); // 8.0
-    panels.colours.linePopup()->pick(-1, YPopSelectBase::kPicked);
+    EXPECT_EQ(panels.colours.linePopup()->GetCurSel(), 3); // 8.0
+    pickIn(panels.colours.linePopup(), -1, 1108);
     EXPECT_EQ(panels.colours.getLineWidth(), 8.0f);
+    ASSERT_NE(panels.colours.linePopup(), nullptr);
+    panels.colours.linePopup()->Close();
     command(panels.colours, 1047, BN_CLICKED);
-    panels.colours.linePopup()->pick(9, YPopSelectBase::kPicked);
+    pickIn(panels.colours.linePopup(), 9, 1108);
     EXPECT_EQ(panels.colours.getLineWidth(), 200.0f);
     EXPECT_EQ(mainFrame().commands, (std::vector<UINT>{32833, 32834}));
 }

@@ -1,9 +1,18 @@
 // The second process of the clipboard tests:
 //   helper copy      puts a 100 x 50 bitmap of 300 dpi on the clipboard
+//   helper strokes   puts a vector document on the clipboard: a bezier
+//                    segment with a colour and a 1 x 1 mesh with a string
 //   helper paste OUT writes what it pastes: width, height, resolution, then
 //                    the RGB triples top row first
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/core/BuffArc.h"
 #include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/AttrString.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/UnitBez.h"
+#include "framework/stroke/UnitMesh.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +43,43 @@ int main(int argc, char **argv)
         env.copyBitmap(&bitmap, wnd, false);
         ::DestroyWindow(wnd);
         return 0;
+    }
+    if (!std::strcmp(argv[1], "strokes")) {
+        using namespace QZ::FStroke;
+        Basis doc;
+        auto pt = [&doc](float x, float y) {
+            Pt *p = new Pt(x, y);
+            doc.link(p);
+            return p;
+        };
+        auto *bez = new UnitBez(pt(0, 0), pt(3, 0), pt(7, 0), pt(10, 0));
+        doc.link(bez);
+        auto *colour = new AttrColor(nullptr, nullptr, 1.0f);
+        doc.link(colour);
+        bez->setAttr(colour, 0);
+        auto *mesh = new UnitMesh(1, 1);
+        const float xs[4] = {0, 20, 20, 0}, ys[4] = {30, 30, 40, 40};
+        for (int i = 0; i < 4; ++i)
+            mesh->setPoint(i, pt(xs[i], ys[i]), false);
+        for (int r = 0; r <= 1; ++r)
+            for (int c = 0; c <= 1; ++c)
+                mesh->setPoint(mesh->nodeSlot(r, c), pt(20.0f * c, 30.0f + 10.0f * r), false);
+        auto *text = new AttrString;
+        doc.link(text);
+        mesh->setAttr(text, 0);
+        doc.link(mesh);
+        BuffArc arc(0x1000, 0x1000);
+        doc.save(arc);
+        if (!::OpenClipboard(wnd))
+            return 4;
+        ::EmptyClipboard();
+        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(arc.size()));
+        std::memcpy(::GlobalLock(h), arc.data(), static_cast<size_t>(arc.size()));
+        ::GlobalUnlock(h);
+        const bool put = ::SetClipboardData(WGlobalEnv::formatStrokes, h) != nullptr;
+        ::CloseClipboard();
+        ::DestroyWindow(wnd);
+        return put ? 0 : 5;
     }
     if (!std::strcmp(argv[1], "paste") && argc == 3) {
         FBitmap *got = env.pasteBitmap(wnd, false);

@@ -5,7 +5,13 @@
 #include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
+#include "framework/stroke/Drafter.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/UnitBez.h"
+#include "framework/stroke/Undo.h"
+#include "framework/stroke/UnitMesh.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +341,64 @@ TEST_F(Clipboard, WePasteAnotherProcessCopy)
     EXPECT_EQ(got->height, 50);
     EXPECT_EQ(static_cast<int>(got->resolution), 299);
     EXPECT_EQ(rgbOf(got.get()), patternRGB());
+}
+
+// The drafter on the real clipboard: its own copy comes back from its copy
+// buffer, one text copied offers its plain text, and a document another
+// process put there pastes as foreign through the content filter.
+TEST_F(Clipboard, TheDrafterCopiesAndPastesThroughTheClipboard)
+{
+    QZGlobal::Env *was = QZGlobal::env;
+    QZGlobal::env = env.get();
+    struct Restore {
+        QZGlobal::Env *was;
+        ~Restore() { QZGlobal::env = was; }
+    } restore{was};
+
+    FStroke::Basis doc;
+    FStroke::Drafter drafter;
+    drafter.setBasis(&doc);
+    std::unique_ptr<FStroke::UndoAry> made(
+        doc.insertText(FStroke::Drafter::PointF(0, 0), FStroke::Drafter::PointF(10, 10), "abc", nullptr, nullptr,
+                       true, true));
+    offeredDoc = &doc;
+    drafter.copy(wnd);
+    EXPECT_TRUE(env->isClipboardStrokes());
+    EXPECT_TRUE(env->isClipboardOwn());
+    ASSERT_TRUE(::OpenClipboard(wnd));
+    HANDLE text = ::GetClipboardData(CF_TEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(static_cast<const char *>(::GlobalLock(text)), "abc");
+    ::GlobalUnlock(text);
+    ::CloseClipboard();
+
+    const int before = doc.objectCount();
+    EXPECT_TRUE(drafter.canPaste());
+    drafter.paste(nullptr, nullptr, wnd, nullptr, true);
+    EXPECT_EQ(doc.objectCount(), 2 * before) << "pasted from the copy buffer";
+    offeredDoc = nullptr;
+    drafter.flushUndo();
+
+    // Another process's document, into a text document (mode 3): the bezier
+    // and its colour are filtered out, the mesh with its string stays.
+    ASSERT_EQ(runHelper("strokes"), 0u);
+    EXPECT_FALSE(env->isClipboardOwn());
+    FStroke::Basis texts(nullptr, 3);
+    drafter.setBasis(&texts);
+    EXPECT_TRUE(drafter.canPaste());
+    drafter.paste(nullptr, nullptr, wnd, nullptr, true);
+    int meshes = 0, beziers = 0, strings = 0, others = 0;
+    for (FStroke::Base *o = texts.oldest(); o; o = texts.newerThan(o)) {
+        meshes += o->kind() == FStroke::KindUnitMesh;
+        beziers += o->kind() == FStroke::KindUnitBez;
+        strings += o->kind() == FStroke::KindAttrString;
+        others += o->isAttr() && o->kind() != FStroke::KindAttrString;
+    }
+    EXPECT_EQ(meshes, 1);
+    EXPECT_EQ(beziers, 0);
+    EXPECT_EQ(strings, 1);
+    EXPECT_EQ(others, 0);
+    drafter.setBasis(nullptr);
 }
 
 } // namespace

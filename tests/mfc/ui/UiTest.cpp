@@ -4,6 +4,7 @@
 // driven by posted messages, the profile, and exceptions stopped at the
 // window procedures. Leaves frame.png and dialog.png in the build tree.
 #include "platform/mfc/win32/AfxWin.h"
+#include "platform/mfc/win32/MiniFrameWnd.h"
 #include "tests/mfc/ui/Screenshot.h"
 #include "tests/mfc/ui/resource.h"
 
@@ -565,3 +566,44 @@ TEST(Ui, RecordingDCLogsEachCallWithoutADevice)
 }
 
 } // namespace
+
+namespace {
+
+struct CountedMiniFrame : CMiniFrameWnd {
+    static int alive;
+    CountedMiniFrame() { ++alive; }
+    ~CountedMiniFrame() override { --alive; }
+};
+int CountedMiniFrame::alive = 0;
+
+} // namespace
+
+TEST(Ui, MiniFrameKeepsItsBehaviourBitsAndDeletesItself)
+{
+    CObject *made = RUNTIME_CLASS(CMiniFrameWnd)->CreateObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CFrameWnd)));
+    delete made;
+
+    auto *frame = new CountedMiniFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "PopTest", WS_POPUP | WS_CLIPCHILDREN | MFS_SYNCACTIVE | MFS_THICKFRAME |
+                                                     MFS_MOVEFRAME,
+                              CRect(10, 20, 258, 235), nullptr));
+    HWND wnd = frame->m_hWnd;
+    EXPECT_EQ(frame->m_miniStyle, static_cast<DWORD>(MFS_SYNCACTIVE | MFS_THICKFRAME | MFS_MOVEFRAME));
+    const LONG style = ::GetWindowLongA(wnd, GWL_STYLE);
+    EXPECT_EQ(style & CMiniFrameWnd::kMiniStyles, 0);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_TRUE(::GetWindowLongA(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    RECT r;
+    ::GetWindowRect(wnd, &r);
+    EXPECT_EQ(r.right - r.left, 248);
+    EXPECT_EQ(r.bottom - r.top, 215);
+    char title[32] = {};
+    ::GetWindowTextA(wnd, title, sizeof title);
+    EXPECT_STREQ(title, "PopTest");
+    EXPECT_EQ(CountedMiniFrame::alive, 1);
+    frame->DestroyWindow();
+    EXPECT_EQ(CountedMiniFrame::alive, 0) << "the frame deletes itself with its window";
+    EXPECT_FALSE(::IsWindow(wnd));
+}
