@@ -272,6 +272,8 @@ int CAlbumBook::setDisplayZoom(double zoom)
         QZ::CacheView *cache = pages[i]->getViewCache();
         if (cache && cache->zoom != zoom) {
             cache->zoom = zoom;
+            // The scaled engine draws at its own zooms: the grids follow them.
+            cache->engine.zoomX = cache->engine.zoomY = zoom;
             cache->rebuildGrids();
         }
     }

@@ -44,7 +44,12 @@ END_MESSAGE_MAP()
 // The name is also the profile's key below Software\Morlang.
 CLumoroApp::CLumoroApp() : CWinApp("Lumoro") { installWindowSide(true); }
 
-CLumoroApp::~CLumoroApp() { installWindowSide(false); }
+CLumoroApp::~CLumoroApp()
+{
+    installWindowSide(false);
+    if (FResizeDialog::stateKeeper() == this)
+        FResizeDialog::installStateKeeper(nullptr);
+}
 
 CLumoroApp *CLumoroApp::get()
 {

@@ -89,13 +89,18 @@ public:
     PROCESS_INFORMATION info = {};
 };
 
-// The probe's main window once it is shown.
+// The program's main window once it is shown and its start has settled
+// (the album program's splash closes on a 750-millisecond timer).
 HWND waitForWindow(DWORD ms)
 {
     for (DWORD waited = 0; waited < ms; waited += 50) {
         HWND h = ::FindWindowA(kFrameClass, nullptr);
-        if (h && ::IsWindowVisible(h))
+        if (h && ::IsWindowVisible(h)) {
+            ::Sleep(1000);
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
             return h;
+        }
         ::Sleep(50);
     }
     return nullptr;

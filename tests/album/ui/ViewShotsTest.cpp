@@ -6,6 +6,8 @@
 #include "album/model/CAlbumBookInfo.h"
 #include "album/model/CAlbumPage.h"
 #include "album/model/AlbumFiles.h"
+#include "album/model/LumoroGlobalEnv.h"
+#include "framework/core/QZGlobal.h"
 #include "album/ui/CCtrlAlbumPageList.h"
 #include "album/ui/CLumoroView.h"
 #include "framework/display/cache/CacheView.h"
@@ -107,6 +109,14 @@ protected:
     void SetUp() override
     {
         QZTest::viewTestApp();
+        // The framework's environment as the application installs it: the
+        // clock that the drawing budget of each tick is measured with.
+        static LumoroGlobalEnv env;
+        static bool started = false;
+        if (!started) {
+            QZ::QZGlobal::init(&env, -1);
+            started = true;
+        }
         CAlbumBookInfo settings;
         settings.pageWidth = 1170;
         settings.pageHeight = 826;
@@ -187,7 +197,13 @@ TEST_F(ViewShots, CoverAndInnerPageAtEachZoom)
             view->recalcLayout();
         }
         view->setZoomStep(s.step);
+        // Every part of the page's cache takes the view's zoom: the scaled
+        // engine draws at it.
+        const QZ::CacheView *cache = book->getCurrentPage()->getViewCache();
+        EXPECT_DOUBLE_EQ(cache->engine.zoomX, cache->zoom) << s.name;
+        EXPECT_NEAR(cache->engine.outW, 1170 * cache->zoom, 1.0) << s.name;
         ASSERT_TRUE(paintFully(400)) << s.name;
+        // The ticks and the longest step, for the eye (a benchmark measures them).
         printf("%s: %d ticks, longest step %lu ms\n", s.name, ticks, static_cast<unsigned long>(site->longestStep));
         EXPECT_EQ(site->lastBudget, 50);
         if (s.step == 1) {
