@@ -257,9 +257,12 @@ void CLumoroApp::OnFileQuickNewAlbum()
 void CLumoroApp::createAlbum(CAlbumBookInfo &record)
 {
     // The open album is closed the new-document way, which frees the
-    // temporary folder (a saved new album moves to its dated folder).
+    // temporary folder (a saved new album moves to its dated folder). When
+    // it cannot be closed (the move failed and was reported), the new album
+    // is not made: it would be written over the one still in that folder.
     if (CLumoroDoc *doc = getDoc())
-        doc->OnNewDocument();
+        if (!doc->OnNewDocument())
+            return;
     createFolderTree(record.folderPath);
     {
         std::unique_ptr<CAlbumBook> book(new CAlbumBook(nullptr, record));

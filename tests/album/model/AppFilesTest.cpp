@@ -137,6 +137,25 @@ TEST_F(AppFiles, NewAlbumWithTheWizardOpensItModifiedForEditing)
     EXPECT_EQ(frames.toolBar.back(), true);
 }
 
+TEST_F(AppFiles, ANewAlbumIsNotMadeWhileTheSavedOneCannotMove)
+{
+    dialogs.wizardAnswer = true;
+    app.OnCmdMsg(32852, CN_COMMAND, nullptr, nullptr);
+    CLumoroDoc *doc = app.getDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));
+    CAlbumBook *book = doc->getBook();
+    // The saved new album's dated folder would go below a root that is not
+    // there: the move fails, is reported, and the album stays open.
+    app.albumRoot = root + "missing\\";
+    const size_t boxes = app.boxes.size();
+    app.OnCmdMsg(32852, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(app.boxes.size(), boxes + 1) << "the failed move is reported";
+    EXPECT_EQ(app.getDoc()->getBook(), book);
+    EXPECT_TRUE(exists(temporary() + "Bramwick.qza"));
+    EXPECT_FALSE(exists(root + "missing\\_CreateNow_tmp_\\Bramwick.qza")) << "no second album was made";
+}
+
 TEST_F(AppFiles, ReopenAndQuickNewNeedTheirState)
 {
     const size_t before = frames.modes.size();
