@@ -409,7 +409,14 @@ void Pinsel::FilterBuff::process(Pinsel &host, const MaskList &masks, const IntR
             const bool writes = p > 0 || passes == 1;
             const bool last = p == passes - 1;
             windowOrigin = Point(64 * (t.left - R.leftTiles), 64 * (t.top - R.topTiles));
-            const int firstRow = r.top, lastRow = std::min(r.bottom, 64 * t.bottom + 63);
+            int firstRow = r.top, lastRow = std::min(r.bottom, 64 * t.bottom + 63);
+            if (o == 1 || o == 2) {
+                // These turns reverse the rows inside each tile, so the
+                // area's rows are not one run of window rows: whole tile
+                // rows are handed over instead.
+                firstRow = 64 * t.top;
+                lastRow = 64 * t.bottom + 63;
+            }
             stage = beginProgress(host, wholeImage ? H : (lastRow - firstRow) / rowStep + 1);
             readBand(0, H, true);
             if (wholeImage && stage) {
