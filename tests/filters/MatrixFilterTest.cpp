@@ -3,7 +3,11 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/filters/MatrixFilters.h"
 
+#include "framework/core/QZGlobal.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -96,6 +100,119 @@ TEST(MatrixFilter, TheDivisorRules)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Pinsel::FilterMatrix::divideBy(c.x, c.d), c.want) << c.x << " / " << c.d;
+}
+
+// Keeps the finished output rows of each grid row: the grid row and the
+// rows interpolated above it.
+class CapturingBlur : public Pinsel::FilterOutFocus3 {
+public:
+    bool processRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int n,
+                     uint16_t **src, uint16_t *srcAlpha, uint16_t **dst, uint16_t *dstAlpha, uint8_t *flags,
+                     uint8_t *uni) override
+    {
+        const bool first = firstGridRow != 0;
+        if (!FilterOutFocus3::processRows(host, area, pitch, width, pos, mask, n, src, srcAlpha, dst, dstAlpha,
+                                          flags, uni))
+            return false;
+        const int step = radiusY + 1;
+        if ((pos.y - area.top) % step != 0)
+            return true;
+        aw = width;
+        const int from = first ? 0 : -(step - 1);
+        for (int dy = from; dy <= 0; ++dy) {
+            const int y = pos.y - area.top + dy;
+            if (y < 0)
+                continue;
+            ah = std::max(ah, y + 1);
+            for (int k = 0; k < 4; ++k)
+                out[k].resize(static_cast<size_t>(ah) * 4096);
+            for (int x = 0; x < width; ++x) {
+                const long o = static_cast<long>(dy) * pitch + x;
+                for (int k = 0; k < 3; ++k)
+                    out[k][static_cast<size_t>(y) * 4096 + x] = dst[k][o];
+                out[3][static_cast<size_t>(y) * 4096 + x] = dstAlpha[o];
+            }
+        }
+        return true;
+    }
+    int aw = 0, ah = 0;
+    std::vector<uint16_t> out[4];
+};
+
+class Host : public Pinsel {
+public:
+    explicit Host(FBitmap *t) : Pinsel(t, nullptr) {}
+};
+
+TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
+{
+    const std::vector<uint8_t> d = readFixture("gauss.bin");
+    ASSERT_GT(d.size(), 4u);
+    size_t at = 0;
+    const int cases = take<int32_t>(d, at);
+    const int savedMMX = theGlobal.useMMX;
+    for (int c = 0; c < cases; ++c) {
+        const int w = take<int32_t>(d, at), h = take<int32_t>(d, at);
+        const float r = take<float>(d, at);
+        const int g = take<int32_t>(d, at), mode = take<int32_t>(d, at), packed = take<int32_t>(d, at);
+        const int hasAlpha = take<int32_t>(d, at);
+        auto plane = [&](int pw, int ph) {
+            std::vector<uint16_t> p(static_cast<size_t>(pw) * ph);
+            std::memcpy(p.data(), d.data() + at, 2 * p.size());
+            at += 2 * p.size();
+            return p;
+        };
+        std::vector<uint16_t> rgb[3] = {plane(w, h), plane(w, h), plane(w, h)};
+        const std::vector<uint16_t> sel = plane(w, h), alpha = plane(w, h);
+        const int aw = take<int32_t>(d, at), ah = take<int32_t>(d, at);
+        std::vector<uint16_t> want[4] = {plane(aw, ah), plane(aw, ah), plane(aw, ah), plane(aw, ah)};
+        SCOPED_TRACE(testing::Message() << "r " << r << " grid " << g << " sampling " << mode << " packed "
+                                        << packed << " alpha " << hasAlpha);
+
+        auto target = std::make_unique<FBitmapRGB>(w, h, 0, 16, true);
+        for (int y = 0; y < h; ++y) {
+            const uint16_t *rows[3] = {&rgb[0][static_cast<size_t>(y) * w], &rgb[1][static_cast<size_t>(y) * w],
+                                       &rgb[2][static_cast<size_t>(y) * w]};
+            target->writeSpan(Point(0, y), w, rows, false);
+        }
+        if (hasAlpha) {
+            target->createAlphaMask(0xFFFF, 16);
+            for (int y = 0; y < h; ++y) {
+                const uint16_t *row[1] = {&alpha[static_cast<size_t>(y) * w]};
+                target->alphaMask->writeSpan(Point(0, y), w, row, false);
+            }
+        }
+        std::unique_ptr<FBitmap> mask(FBitmap::newPlane(w, h, 0, 16, nullptr));
+        for (int y = 0; y < h; ++y) {
+            const uint16_t *row[1] = {&sel[static_cast<size_t>(y) * w]};
+            mask->writeSpan(Point(0, y), w, row, false);
+        }
+        MaskList masks;
+        masks.add(mask.get());
+        theGlobal.useMMX = packed;
+        CapturingBlur blur;
+        blur.radius = r;
+        blur.radiusX = blur.radiusY = g;
+        blur.gridSampling = mode;
+        blur.buildKernel();
+        Host host(target.get());
+        blur.start(host);
+        blur.apply(host, masks, nullptr, nullptr);
+        ASSERT_EQ(blur.aw, aw);
+        ASSERT_EQ(blur.ah, ah);
+        int wrong = 0;
+        for (int k = 0; k < 4; ++k)
+            for (int y = 0; y < ah; ++y)
+                for (int x = 0; x < aw; ++x) {
+                    const uint16_t got = blur.out[k][static_cast<size_t>(y) * 4096 + x];
+                    const uint16_t exp = want[k][static_cast<size_t>(y) * aw + x];
+                    if (got != exp && wrong++ < 3)
+                        ADD_FAILURE() << "plane " << k << " at " << x << ", " << y << ": " << got << " want " << exp;
+                }
+        EXPECT_EQ(wrong, 0);
+    }
+    theGlobal.useMMX = savedMMX;
+    EXPECT_EQ(at, d.size());
 }
 
 } // namespace
