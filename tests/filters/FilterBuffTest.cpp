@@ -327,10 +327,15 @@ TEST(FilterBuff, CancellingKeepsTheWrittenBandsAndTheUndoRecordRestoresThem)
     record.toggle(true); // finished by the driver
     EXPECT_EQ(snapshot(*target), before);
 
-    // Through apply the cancellation ends the run quietly.
+    // Through apply the cancellation ends the run quietly, and apply tells
+    // that the run did not complete.
     Host again(target.get());
     again.cancelAt = 2;
-    EXPECT_NO_THROW(probe.apply(again, none, nullptr, nullptr));
+    bool completed = true;
+    EXPECT_NO_THROW(completed = probe.apply(again, none, nullptr, nullptr));
+    EXPECT_FALSE(completed);
+    Host whole(target.get());
+    EXPECT_TRUE(probe.apply(whole, none, nullptr, nullptr));
 }
 
 TEST(FilterBuff, SetupGrowsARectangleByTheGridAndTheMargins)
