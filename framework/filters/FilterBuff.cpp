@@ -140,8 +140,6 @@ unsigned Pinsel::FilterBuff::thresholdMap(unsigned v, int t)
     if (t == -1)
         return v;
     t &= 0xFFFF;
-    if (t == 0)
-        return v == 0xFFFF ? 0xFFFF : 0; // d < t never holds
     if (v <= 0xFFFFu - t)
         return 0;
     const unsigned d = v + t - 0xFFFF;

@@ -215,4 +215,30 @@ TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
     EXPECT_EQ(at, d.size());
 }
 
+TEST(EdgeMeasures, EveryModeAndThresholdEqualsTheModel)
+{
+    const std::vector<uint8_t> d = readFixture("edge.bin");
+    ASSERT_GT(d.size(), 4u);
+    size_t at = 0;
+    const int cases = take<int32_t>(d, at);
+    for (int c = 0; c < cases; ++c) {
+        const int mode = take<int32_t>(d, at), t = take<int32_t>(d, at);
+        uint16_t tiles[4][64];
+        for (int k = 0; k < 4; ++k) {
+            const int n = k < 3 ? 64 : 36;
+            std::memcpy(tiles[k], d.data() + at, 2 * n);
+            at += 2 * n;
+        }
+        for (int y = 1; y < 7; ++y)
+            for (int x = 1; x < 7; ++x) {
+                const int o = 8 * y + x;
+                const unsigned v = Pinsel::FilterBuff::thresholdMap(
+                    Pinsel::FilterBuff::edgeMeasure(mode, tiles[0] + o, tiles[1] + o, tiles[2] + o, 8), t);
+                EXPECT_EQ(v, tiles[3][6 * (y - 1) + (x - 1)]) << "mode " << mode << " t " << t << " at " << x << ", "
+                                                             << y << " case " << c;
+            }
+    }
+    EXPECT_EQ(at, d.size());
+}
+
 } // namespace
