@@ -241,4 +241,48 @@ TEST(EdgeMeasures, EveryModeAndThresholdEqualsTheModel)
     EXPECT_EQ(at, d.size());
 }
 
+TEST(MatrixFilter, ThePerPixelConvolutionRenormalisesAtTheSelectionsEdge)
+{
+    // A ramp of 300 per column under a 3 x 3 box, selected left of x = 50.
+    auto target = std::make_unique<FBitmapRGB>(100, 80, 0, 16, true);
+    std::vector<uint16_t> row(100);
+    for (int x = 0; x < 100; ++x)
+        row[x] = static_cast<uint16_t>(300 * x);
+    const uint16_t *rows[3] = {row.data(), row.data(), row.data()};
+    for (int y = 0; y < 80; ++y)
+        target->writeSpan(Point(0, y), 100, rows, false);
+    std::unique_ptr<FBitmap> sel(FBitmap::newPlane(100, 80, 0, 16, nullptr));
+    for (int y = 0; y < 80; ++y)
+        sel->fillSpan(Point(0, y), 50, 0xFFFF, false);
+    MaskList masks;
+    masks.add(sel.get());
+    Pinsel::FilterMatrix box;
+    const std::vector<int16_t> ones(9, 1);
+    EXPECT_EQ(box.setKernel(1, 1, 1, 1, 2, ones.data(), 1, 0), 3);
+    EXPECT_EQ(box.kernelTotal, 9);
+    Host host(target.get());
+    EXPECT_TRUE(box.apply(host, masks, nullptr, nullptr));
+    auto at = [&](int x, int y) {
+        uint16_t r, g, b;
+        uint16_t *p[3] = {&r, &g, &b};
+        target->readSpan(Point(x, y), 1, p);
+        EXPECT_EQ(r, b);
+        return r;
+    };
+    for (int y : {0, 40, 79}) {
+        EXPECT_EQ(at(0, y), 150); // the columns -1 and 50 lie outside
+        for (int x = 1; x < 49; ++x)
+            // Inside, the reciprocal division may fall one short and bit 0
+            // then takes bit 15.
+            EXPECT_NEAR(at(x, y), 300 * x, 2) << x;
+        EXPECT_EQ(at(49, y), 14550);
+        for (int x = 50; x < 100; x += 7)
+            EXPECT_EQ(at(x, y), 300 * x);
+    }
+
+    // Without a kernel the row hook refuses the run.
+    Pinsel::FilterMatrix empty;
+    EXPECT_FALSE(empty.apply(host, masks, nullptr, nullptr));
+}
+
 } // namespace
