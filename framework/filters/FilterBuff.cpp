@@ -1,9 +1,9 @@
 #include "framework/filters/FilterBuff.h"
 
 #include "framework/bitmap/undo/UndoSerial.h"
+#include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/core/ARCBase.h"
 #include "framework/display/blend/Compose.h"
 
 #include <algorithm>
@@ -55,8 +55,9 @@ struct Pinsel::FilterBuff::Run {
 };
 
 Pinsel::FilterBuff::FilterBuff(int o, uint8_t spare)
-    : edgeMode(0), invertMeasure(0), measureThreshold(-1), orientation(o & 3), spareByte(spare),
-      buildUniformityMap(0), wholeImage(0), pitch(0), windowWidth(0), windowHeight(0), bufferModel(ColorModel::KindGray), filterMode(1), passIndex(0)
+    : edgeMode(0), invertMeasure(0), measureThreshold(-1), orientation(o & 3), spareByte(spare), buildUniformityMap(0),
+      wholeImage(0), pitch(0), windowWidth(0), windowHeight(0), bufferModel(ColorModel::KindGray), filterMode(1),
+      passIndex(0)
 {
     referenceColor.kind = ColorModel::KindRGB;
     referenceColor.red = referenceColor.green = referenceColor.blue = 0xFFFF;
@@ -85,12 +86,11 @@ bool Pinsel::FilterBuff::filterRows(Pinsel &, const IntRect &, int, int, Point, 
 }
 
 bool Pinsel::FilterBuff::processRows(Pinsel &host, const IntRect &area, int p, int width, Point pos, uint16_t *mask,
-                                     int planeCount, uint16_t **source, uint16_t *sourceAlpha,
-                                     uint16_t **destination, uint16_t *destinationAlpha, uint8_t *pixelFlags,
-                                     uint8_t *uniformity)
+                                     int planeCount, uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination,
+                                     uint16_t *destinationAlpha, uint8_t *pixelFlags, uint8_t *uniformity)
 {
-    return filterRows(host, area, p, width, pos, mask, planeCount, source, sourceAlpha, destination,
-                      destinationAlpha, pixelFlags, uniformity);
+    return filterRows(host, area, p, width, pos, mask, planeCount, source, sourceAlpha, destination, destinationAlpha,
+                      pixelFlags, uniformity);
 }
 
 int Pinsel::FilterBuff::undoKind(Pinsel &)
@@ -592,8 +592,7 @@ void Pinsel::FilterBuff::buildFlags()
     for (int band = b0; band <= b1; ++band) {
         uint8_t *flags = R.pixelFlags.data() + static_cast<size_t>(64 * band) * pitch;
         std::fill(flags, flags + static_cast<size_t>(64) * pitch, 1);
-        uint8_t *map = buildUniformityMap ? R.uniformity.data() + static_cast<size_t>(64 * band) * pitch * n
-                                          : nullptr;
+        uint8_t *map = buildUniformityMap ? R.uniformity.data() + static_cast<size_t>(64 * band) * pitch * n : nullptr;
         if (map)
             std::fill(map, map + static_cast<size_t>(64) * pitch * n, 1);
         const int j0 = std::max(band - R.topTiles, 0), j1 = std::min(band + R.bottomTiles, H - 1);

@@ -213,9 +213,9 @@ void interpolate(int n, int i, int planes, uint16_t **dst, uint16_t *alpha, long
 
 } // namespace
 
-bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch, int width, Point pos,
-                                        uint16_t *mask, int planeCount, uint16_t **src, uint16_t *srcAlpha,
-                                        uint16_t **dst, uint16_t *dstAlpha, uint8_t *, uint8_t *uniformity)
+bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask,
+                                        int planeCount, uint16_t **src, uint16_t *srcAlpha, uint16_t **dst,
+                                        uint16_t *dstAlpha, uint8_t *, uint8_t *uniformity)
 {
     if (kernel.empty())
         return false;
@@ -250,8 +250,8 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch
                     continue;
                 wa += w;
                 for (int k = 0; k < n; ++k)
-                    s[k] += packed ? static_cast<int64_t>(w) * (src[k][o] >> 1) * 2
-                                   : static_cast<int64_t>(w) * src[k][o];
+                    s[k] +=
+                        packed ? static_cast<int64_t>(w) * (src[k][o] >> 1) * 2 : static_cast<int64_t>(w) * src[k][o];
             }
         // The packed form takes a plane that is uniform over the whole
         // neighbourhood as its value times the weights, bit 0 included.
@@ -264,8 +264,8 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch
             if (wa == 0)
                 continue;
             for (int k = 0; k < n; ++k) {
-                int64_t v = floating ? static_cast<int64_t>(static_cast<double>(s[k]) / static_cast<double>(wa))
-                                     : s[k] / wa;
+                int64_t v =
+                    floating ? static_cast<int64_t>(static_cast<double>(s[k]) / static_cast<double>(wa)) : s[k] / wa;
                 if (D < 0)
                     v = -v;
                 const uint16_t r = clamp16(v);
@@ -278,9 +278,9 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch
                 }
             }
             if (!sharpen) {
-                int64_t a = wm ? (floating ? static_cast<int64_t>(static_cast<double>(aa) / static_cast<double>(wm))
-                                           : aa / wm)
-                               : 0;
+                int64_t a =
+                    wm ? (floating ? static_cast<int64_t>(static_cast<double>(aa) / static_cast<double>(wm)) : aa / wm)
+                       : 0;
                 if (D < 0)
                     a = -a;
                 dstAlpha[x] = clamp16(a);

@@ -19,9 +19,9 @@ public:
                   int divisor);
 
     void margins(int &top, int &bottom, int &left, int &right, int &rowStep, int &mode) override;
-    bool filterRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask,
-                    int planeCount, uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination,
-                    uint16_t *destinationAlpha, uint8_t *pixelFlags, uint8_t *uniformity) override;
+    bool filterRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int planeCount,
+                    uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination, uint16_t *destinationAlpha,
+                    uint8_t *pixelFlags, uint8_t *uniformity) override;
 
     // x / |d| by the kernel rules (reciprocal products for |d| > 2), negated
     // for a negative d.
@@ -57,9 +57,9 @@ public:
         FilterBuff::process(host, masks, clip, offset);
     }
     void steps(int &stepX, int &stepY, int &extraX, int &extraY) override;
-    bool processRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask,
-                     int planeCount, uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination,
-                     uint16_t *destinationAlpha, uint8_t *pixelFlags, uint8_t *uniformity) override;
+    bool processRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int planeCount,
+                     uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination, uint16_t *destinationAlpha,
+                     uint8_t *pixelFlags, uint8_t *uniformity) override;
 
     // The kernel adapted to the grid by the sampling mode (row-major, the
     // stored kernel's extent).

@@ -1,12 +1,12 @@
 // The neighbourhood driver with row hooks that copy, invert or inspect:
 // the window's geometry in every orientation, margins and grid steps, clip,
 // masks and opaque limits, passes, cancellation and undo.
+#include "framework/filters/FilterBuff.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/undo/UndoSerial.h"
 #include "framework/core/ARCBase.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
-#include "framework/filters/FilterBuff.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +109,8 @@ public:
         ex = ey = 0;
     }
     int passCount() override { return passes; }
-    bool filterRows(Pinsel &, const IntRect &area, int p, int width, Point pos, uint16_t *mask, int n,
-                    uint16_t **src, uint16_t *, uint16_t **dst, uint16_t *, uint8_t *, uint8_t *) override
+    bool filterRows(Pinsel &, const IntRect &area, int p, int width, Point pos, uint16_t *mask, int n, uint16_t **src,
+                    uint16_t *, uint16_t **dst, uint16_t *, uint8_t *, uint8_t *) override
     {
         rows.insert(pos.y);
         areas = area;
@@ -160,8 +160,8 @@ TEST(FilterBuff, TheIdentityHookLeavesTheTargetAsItWasInEveryGeometry)
                     MaskList none;
                     const IntRect clip(70, 10, 100, 20);
                     probe.apply(host, none, clipped ? &clip : nullptr, nullptr);
-                    SCOPED_TRACE(testing::Message() << "o " << o << " margin " << margin << " step " << step
-                                                    << " clipped " << clipped);
+                    SCOPED_TRACE(testing::Message()
+                                 << "o " << o << " margin " << margin << " step " << step << " clipped " << clipped);
                     EXPECT_EQ(snapshot(*target), before);
                     EXPECT_EQ(probe.wrong, 0);
                     EXPECT_EQ(probe.wrongMask, 0);
@@ -173,7 +173,7 @@ TEST(FilterBuff, TheIdentityHookLeavesTheTargetAsItWasInEveryGeometry)
                         int first, count, across;
                     };
                     const bool odd = o & 1;
-                    Want w = !clipped ? (step == 1 ? Want{0, odd ? 150 : 140, 3} : Want{0, odd ? 150 : 141, 3})
+                    Want w = !clipped    ? (step == 1 ? Want{0, odd ? 150 : 140, 3} : Want{0, odd ? 150 : 141, 3})
                              : step == 1 ? (odd ? Want{64, 64, 1} : Want{0, 64, 1})
                                          : (odd ? Want{63, 66, 2} : Want{0, 66, 3});
                     // Turns 1 and 2 reverse the rows in a tile: whole tile rows.

@@ -35,7 +35,8 @@ std::vector<uint8_t> readFixture(const char *name)
     return out;
 }
 
-template <typename T> T take(const std::vector<uint8_t> &d, size_t &at)
+template <typename T>
+T take(const std::vector<uint8_t> &d, size_t &at)
 {
     T v;
     std::memcpy(&v, d.data() + at, sizeof v);
@@ -95,8 +96,8 @@ TEST(MatrixFilter, TheDivisorRules)
         int64_t want;
     };
     const Case cases[] = {
-        {1000, 0, 1000}, {1000, 1, 1000},  {1001, 2, 500},   {-1001, 2, -501},
-        {1000, -1, -1000}, {999, 3, 332}, {3000000, 10, 299999}, {500, -10, -49},
+        {1000, 0, 1000},   {1000, 1, 1000}, {1001, 2, 500},        {-1001, 2, -501},
+        {1000, -1, -1000}, {999, 3, 332},   {3000000, 10, 299999}, {500, -10, -49},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Pinsel::FilterMatrix::divideBy(c.x, c.d), c.want) << c.x << " / " << c.d;
@@ -111,8 +112,8 @@ public:
                      uint8_t *uni) override
     {
         const bool first = firstGridRow != 0;
-        if (!FilterOutFocus3::processRows(host, area, pitch, width, pos, mask, n, src, srcAlpha, dst, dstAlpha,
-                                          flags, uni))
+        if (!FilterOutFocus3::processRows(host, area, pitch, width, pos, mask, n, src, srcAlpha, dst, dstAlpha, flags,
+                                          uni))
             return false;
         const int step = radiusY + 1;
         if ((pos.y - area.top) % step != 0)
@@ -166,8 +167,8 @@ TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
         const std::vector<uint16_t> sel = plane(w, h), alpha = plane(w, h);
         const int aw = take<int32_t>(d, at), ah = take<int32_t>(d, at);
         std::vector<uint16_t> want[4] = {plane(aw, ah), plane(aw, ah), plane(aw, ah), plane(aw, ah)};
-        SCOPED_TRACE(testing::Message() << "r " << r << " grid " << g << " sampling " << mode << " packed "
-                                        << packed << " alpha " << hasAlpha);
+        SCOPED_TRACE(testing::Message() << "r " << r << " grid " << g << " sampling " << mode << " packed " << packed
+                                        << " alpha " << hasAlpha);
 
         auto target = std::make_unique<FBitmapRGB>(w, h, 0, 16, true);
         for (int y = 0; y < h; ++y) {
@@ -234,8 +235,8 @@ TEST(EdgeMeasures, EveryModeAndThresholdEqualsTheModel)
                 const int o = 8 * y + x;
                 const unsigned v = Pinsel::FilterBuff::thresholdMap(
                     Pinsel::FilterBuff::edgeMeasure(mode, tiles[0] + o, tiles[1] + o, tiles[2] + o, 8), t);
-                EXPECT_EQ(v, tiles[3][6 * (y - 1) + (x - 1)]) << "mode " << mode << " t " << t << " at " << x << ", "
-                                                             << y << " case " << c;
+                EXPECT_EQ(v, tiles[3][6 * (y - 1) + (x - 1)])
+                    << "mode " << mode << " t " << t << " at " << x << ", " << y << " case " << c;
             }
     }
     EXPECT_EQ(at, d.size());
