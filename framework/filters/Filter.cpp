@@ -228,23 +228,23 @@ Pinsel::Filter *Pinsel::Filter::readFilter(ARCBase &a)
     return f.release();
 }
 
-void Pinsel::Filter::apply(Pinsel &host, const MaskList &masks, const IntRect *clip, const FBitmap::Point *offset)
+bool Pinsel::Filter::apply(Pinsel &host, const MaskList &masks, const IntRect *clip, const FBitmap::Point *offset)
 {
     running = 1;
     runMasks = &masks;
     // The host's compose mode is not built yet; its target is the host's.
     runTarget = host.target;
     if (!runTarget)
-        return;
+        return false;
     colorModel = runTarget->colors();
     if (needsTransparentLayer(host)) {
         if (!runTarget->alphaMask) {
             QZGlobal::showMessage("透明レイヤ以外は処理できないフィルタです。");
-            return;
+            return false;
         }
         if (runTarget->isActiveLayer()) {
             QZGlobal::showMessage("フロートは処理できないフィルタです。");
-            return;
+            return false;
         }
     }
     try {
@@ -253,7 +253,9 @@ void Pinsel::Filter::apply(Pinsel &host, const MaskList &masks, const IntRect *c
         // Only the user's cancellation is an ordinary end of a run.
         if (e != ErrCancelled)
             throw;
+        return false;
     }
+    return true;
 }
 
 bool Pinsel::Filter::rejectsColorType(Pinsel &host, FBitmap &bitmap)

@@ -39,8 +39,11 @@ public:
 
     // Runs the filter on the target of the host's compose mode inside the
     // masks. The user's cancellation ends the run quietly; any other
-    // framework error passes on (after the driver's clean-up).
-    void apply(Pinsel &host, const MaskList &masks, const IntRect *clip, const FBitmap::Point *offset);
+    // framework error passes on (after the driver's clean-up). True when
+    // the run went to its end (also when it had nothing to change); false
+    // for a refusal, no target or a cancelled run, so that a caller that
+    // builds on the result can abandon it.
+    bool apply(Pinsel &host, const MaskList &masks, const IntRect *clip, const FBitmap::Point *offset);
     // The filter does not accept the colour type of the bitmap's model.
     bool rejectsColorType(Pinsel &host, FBitmap &bitmap);
 

@@ -249,6 +249,11 @@ public:
     class FilterMozaic2;
     class FilterMozaic3;
     class FilterReplace;
+    class FilterBuff;
+    class FilterBuffAll;
+    class FilterMatrix;
+    class FilterMatrix2;
+    class FilterOutFocus3;
 
     // Readouts. A place filled with a readout takes any readout it answers
     // sameKind for; the placeholder takes anything, a colour any colour.

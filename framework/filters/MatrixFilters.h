@@ -1,0 +1,88 @@
+#pragma once
+// Integer convolution filters over the neighbourhood driver: a per-pixel
+// kernel, the same kernel on a coarse grid with interpolation between grid
+// points, and the blur whose kernel comes from a radius.
+#include "framework/filters/FilterBuff.h"
+
+#include <vector>
+
+namespace QZ {
+
+class Pinsel::FilterMatrix : public Pinsel::FilterBuff {
+public:
+    FilterMatrix();
+    const char *className() const override { return "FilterMatrix"; }
+
+    // Replaces the kernel with (top + bottom + 1) rows of (left + right + 1)
+    // weights; returns the kernel height.
+    int setKernel(int top, int bottom, int left, int right, int mode, const int16_t *weights, int divisorKind,
+                  int divisor);
+
+    void margins(int &top, int &bottom, int &left, int &right, int &rowStep, int &mode) override;
+    bool filterRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int planeCount,
+                    uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination, uint16_t *destinationAlpha,
+                    uint8_t *pixelFlags, uint8_t *uniformity) override;
+
+    // x / |d| by the kernel rules (reciprocal products for |d| > 2), negated
+    // for a negative d.
+    static int64_t divideBy(int64_t x, int d);
+
+    uint8_t offsetsOn;
+    std::vector<int32_t> planeOffsets;
+    int32_t alphaOffset;
+    int32_t fixedDivisor;
+    uint8_t invert;
+    int32_t kTop, kBottom, kLeft, kRight;
+    int32_t kernelMode;
+    int32_t divisorKind;
+    int32_t kernelWidth, kernelHeight, entryCount;
+    int32_t kernelTotal;
+    std::vector<int16_t> kernel;
+
+protected:
+    uint8_t listsStale;
+};
+
+class Pinsel::FilterMatrix2 : public Pinsel::FilterMatrix {
+public:
+    FilterMatrix2(int radiusX = 0, int radiusY = 0);
+    const char *className() const override { return "FilterMatrix2"; }
+
+    // Before a run: no saved sums, the uniformity map as the packed switch says.
+    virtual void start(Pinsel &host);
+    // Every run starts without a grid row above.
+    void process(Pinsel &host, const MaskList &masks, const IntRect *clip, const Point *offset) override
+    {
+        firstGridRow = 1;
+        FilterBuff::process(host, masks, clip, offset);
+    }
+    void steps(int &stepX, int &stepY, int &extraX, int &extraY) override;
+    bool processRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int planeCount,
+                     uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination, uint16_t *destinationAlpha,
+                     uint8_t *pixelFlags, uint8_t *uniformity) override;
+
+    // The kernel adapted to the grid by the sampling mode (row-major, the
+    // stored kernel's extent).
+    std::vector<int16_t> gridKernel() const;
+
+    int32_t radiusX, radiusY;
+    uint8_t firstGridRow;
+    uint8_t sharpen;
+    int32_t gridSampling;
+};
+
+class Pinsel::FilterOutFocus3 : public Pinsel::FilterMatrix2 {
+public:
+    FilterOutFocus3(int radiusX = 0, int radiusY = 0) : FilterMatrix2(radiusX, radiusY) {}
+    const char *className() const override { return "FilterOutFocus3"; }
+    const char *displayName() override { return "ぼかし"; }
+
+    // The kernel of the radius and shape (2 Gaussian, other a bell).
+    void buildKernel();
+
+    float radius = 1.0f;
+    int32_t shape = 2;
+    int32_t kernelFilterMode = 1;
+};
+
+} // namespace QZ

@@ -1,0 +1,289 @@
+// The convolution filters: blur kernels against the independent Python
+// computation, the divisor rules, and runs through the driver.
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/filters/MatrixFilters.h"
+
+#include "framework/core/QZGlobal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace QZ;
+
+namespace {
+
+using Point = FBitmap::Point;
+
+std::vector<uint8_t> readFixture(const char *name)
+{
+    const std::string path = std::string(QZ_FILTERS_FIXTURES) + "/" + name;
+    std::vector<uint8_t> out;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        uint8_t b[65536];
+        size_t n;
+        while ((n = std::fread(b, 1, sizeof b, f)) > 0)
+            out.insert(out.end(), b, b + n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+template <typename T>
+T take(const std::vector<uint8_t> &d, size_t &at)
+{
+    T v;
+    std::memcpy(&v, d.data() + at, sizeof v);
+    at += sizeof v;
+    return v;
+}
+
+TEST(BlurKernel, EveryShapeAndRadiusEqualsTheModel)
+{
+    const std::vector<uint8_t> d = readFixture("blur.bin");
+    ASSERT_GT(d.size(), 4u);
+    size_t at = 0;
+    const int cases = take<int32_t>(d, at);
+    for (int c = 0; c < cases; ++c) {
+        const int shape = take<int32_t>(d, at);
+        const float r = take<float>(d, at);
+        const int n = take<int32_t>(d, at);
+        const size_t count = static_cast<size_t>(2 * n + 1) * (2 * n + 1);
+        ASSERT_LE(at + 2 * count, d.size());
+        std::vector<int16_t> want(count);
+        std::memcpy(want.data(), d.data() + at, 2 * count);
+        at += 2 * count;
+        Pinsel::FilterOutFocus3 f;
+        f.radius = r;
+        f.shape = shape;
+        f.buildKernel();
+        SCOPED_TRACE(testing::Message() << "shape " << shape << " r " << r);
+        EXPECT_EQ(f.kTop, n);
+        EXPECT_EQ(f.kLeft, n);
+        EXPECT_EQ(f.kernelHeight, 2 * n + 1);
+        EXPECT_TRUE(f.kernel == want);
+        EXPECT_EQ(f.divisorKind, 1);
+    }
+    EXPECT_EQ(at, d.size());
+}
+
+TEST(BlurKernel, TheWorkedValues)
+{
+    Pinsel::FilterOutFocus3 f;
+    f.radius = 1;
+    f.buildKernel();
+    EXPECT_EQ(f.kTop, 3);
+    EXPECT_EQ(f.kernel[3 * 7 + 3], 23); // levels 64: trunc(64 / e)
+    for (float r : {500.0f, 640.0f}) {
+        f.radius = r;
+        f.buildKernel();
+        EXPECT_EQ(f.kTop, static_cast<int>(r)); // the cut-off e^-1/2 reaches r exactly
+    }
+    EXPECT_STREQ(f.displayName(), "ぼかし");
+}
+
+TEST(MatrixFilter, TheDivisorRules)
+{
+    struct Case {
+        int64_t x;
+        int d;
+        int64_t want;
+    };
+    const Case cases[] = {
+        {1000, 0, 1000},   {1000, 1, 1000}, {1001, 2, 500},        {-1001, 2, -501},
+        {1000, -1, -1000}, {999, 3, 332},   {3000000, 10, 299999}, {500, -10, -49},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Pinsel::FilterMatrix::divideBy(c.x, c.d), c.want) << c.x << " / " << c.d;
+}
+
+// Keeps the finished output rows of each grid row: the grid row and the
+// rows interpolated above it.
+class CapturingBlur : public Pinsel::FilterOutFocus3 {
+public:
+    bool processRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int n,
+                     uint16_t **src, uint16_t *srcAlpha, uint16_t **dst, uint16_t *dstAlpha, uint8_t *flags,
+                     uint8_t *uni) override
+    {
+        const bool first = firstGridRow != 0;
+        if (!FilterOutFocus3::processRows(host, area, pitch, width, pos, mask, n, src, srcAlpha, dst, dstAlpha, flags,
+                                          uni))
+            return false;
+        const int step = radiusY + 1;
+        if ((pos.y - area.top) % step != 0)
+            return true;
+        aw = width;
+        const int from = first ? 0 : -(step - 1);
+        for (int dy = from; dy <= 0; ++dy) {
+            const int y = pos.y - area.top + dy;
+            if (y < 0)
+                continue;
+            ah = std::max(ah, y + 1);
+            for (int k = 0; k < 4; ++k)
+                out[k].resize(static_cast<size_t>(ah) * 4096);
+            for (int x = 0; x < width; ++x) {
+                const long o = static_cast<long>(dy) * pitch + x;
+                for (int k = 0; k < 3; ++k)
+                    out[k][static_cast<size_t>(y) * 4096 + x] = dst[k][o];
+                out[3][static_cast<size_t>(y) * 4096 + x] = dstAlpha[o];
+            }
+        }
+        return true;
+    }
+    int aw = 0, ah = 0;
+    std::vector<uint16_t> out[4];
+};
+
+class Host : public Pinsel {
+public:
+    explicit Host(FBitmap *t) : Pinsel(t, nullptr) {}
+};
+
+TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
+{
+    const std::vector<uint8_t> d = readFixture("gauss.bin");
+    ASSERT_GT(d.size(), 4u);
+    size_t at = 0;
+    const int cases = take<int32_t>(d, at);
+    const int savedMMX = theGlobal.useMMX;
+    for (int c = 0; c < cases; ++c) {
+        const int w = take<int32_t>(d, at), h = take<int32_t>(d, at);
+        const float r = take<float>(d, at);
+        const int g = take<int32_t>(d, at), mode = take<int32_t>(d, at), packed = take<int32_t>(d, at);
+        const int hasAlpha = take<int32_t>(d, at);
+        auto plane = [&](int pw, int ph) {
+            std::vector<uint16_t> p(static_cast<size_t>(pw) * ph);
+            std::memcpy(p.data(), d.data() + at, 2 * p.size());
+            at += 2 * p.size();
+            return p;
+        };
+        std::vector<uint16_t> rgb[3] = {plane(w, h), plane(w, h), plane(w, h)};
+        const std::vector<uint16_t> sel = plane(w, h), alpha = plane(w, h);
+        const int aw = take<int32_t>(d, at), ah = take<int32_t>(d, at);
+        std::vector<uint16_t> want[4] = {plane(aw, ah), plane(aw, ah), plane(aw, ah), plane(aw, ah)};
+        SCOPED_TRACE(testing::Message() << "r " << r << " grid " << g << " sampling " << mode << " packed " << packed
+                                        << " alpha " << hasAlpha);
+
+        auto target = std::make_unique<FBitmapRGB>(w, h, 0, 16, true);
+        for (int y = 0; y < h; ++y) {
+            const uint16_t *rows[3] = {&rgb[0][static_cast<size_t>(y) * w], &rgb[1][static_cast<size_t>(y) * w],
+                                       &rgb[2][static_cast<size_t>(y) * w]};
+            target->writeSpan(Point(0, y), w, rows, false);
+        }
+        if (hasAlpha) {
+            target->createAlphaMask(0xFFFF, 16);
+            for (int y = 0; y < h; ++y) {
+                const uint16_t *row[1] = {&alpha[static_cast<size_t>(y) * w]};
+                target->alphaMask->writeSpan(Point(0, y), w, row, false);
+            }
+        }
+        std::unique_ptr<FBitmap> mask(FBitmap::newPlane(w, h, 0, 16, nullptr));
+        for (int y = 0; y < h; ++y) {
+            const uint16_t *row[1] = {&sel[static_cast<size_t>(y) * w]};
+            mask->writeSpan(Point(0, y), w, row, false);
+        }
+        MaskList masks;
+        masks.add(mask.get());
+        theGlobal.useMMX = packed;
+        CapturingBlur blur;
+        blur.radius = r;
+        blur.radiusX = blur.radiusY = g;
+        blur.gridSampling = mode;
+        blur.buildKernel();
+        Host host(target.get());
+        blur.start(host);
+        blur.apply(host, masks, nullptr, nullptr);
+        ASSERT_EQ(blur.aw, aw);
+        ASSERT_EQ(blur.ah, ah);
+        int wrong = 0;
+        for (int k = 0; k < 4; ++k)
+            for (int y = 0; y < ah; ++y)
+                for (int x = 0; x < aw; ++x) {
+                    const uint16_t got = blur.out[k][static_cast<size_t>(y) * 4096 + x];
+                    const uint16_t exp = want[k][static_cast<size_t>(y) * aw + x];
+                    if (got != exp && wrong++ < 3)
+                        ADD_FAILURE() << "plane " << k << " at " << x << ", " << y << ": " << got << " want " << exp;
+                }
+        EXPECT_EQ(wrong, 0);
+    }
+    theGlobal.useMMX = savedMMX;
+    EXPECT_EQ(at, d.size());
+}
+
+TEST(EdgeMeasures, EveryModeAndThresholdEqualsTheModel)
+{
+    const std::vector<uint8_t> d = readFixture("edge.bin");
+    ASSERT_GT(d.size(), 4u);
+    size_t at = 0;
+    const int cases = take<int32_t>(d, at);
+    for (int c = 0; c < cases; ++c) {
+        const int mode = take<int32_t>(d, at), t = take<int32_t>(d, at);
+        uint16_t tiles[4][64];
+        for (int k = 0; k < 4; ++k) {
+            const int n = k < 3 ? 64 : 36;
+            std::memcpy(tiles[k], d.data() + at, 2 * n);
+            at += 2 * n;
+        }
+        for (int y = 1; y < 7; ++y)
+            for (int x = 1; x < 7; ++x) {
+                const int o = 8 * y + x;
+                const unsigned v = Pinsel::FilterBuff::thresholdMap(
+                    Pinsel::FilterBuff::edgeMeasure(mode, tiles[0] + o, tiles[1] + o, tiles[2] + o, 8), t);
+                EXPECT_EQ(v, tiles[3][6 * (y - 1) + (x - 1)])
+                    << "mode " << mode << " t " << t << " at " << x << ", " << y << " case " << c;
+            }
+    }
+    EXPECT_EQ(at, d.size());
+}
+
+TEST(MatrixFilter, ThePerPixelConvolutionRenormalisesAtTheSelectionsEdge)
+{
+    // A ramp of 300 per column under a 3 x 3 box, selected left of x = 50.
+    auto target = std::make_unique<FBitmapRGB>(100, 80, 0, 16, true);
+    std::vector<uint16_t> row(100);
+    for (int x = 0; x < 100; ++x)
+        row[x] = static_cast<uint16_t>(300 * x);
+    const uint16_t *rows[3] = {row.data(), row.data(), row.data()};
+    for (int y = 0; y < 80; ++y)
+        target->writeSpan(Point(0, y), 100, rows, false);
+    std::unique_ptr<FBitmap> sel(FBitmap::newPlane(100, 80, 0, 16, nullptr));
+    for (int y = 0; y < 80; ++y)
+        sel->fillSpan(Point(0, y), 50, 0xFFFF, false);
+    MaskList masks;
+    masks.add(sel.get());
+    Pinsel::FilterMatrix box;
+    const std::vector<int16_t> ones(9, 1);
+    EXPECT_EQ(box.setKernel(1, 1, 1, 1, 2, ones.data(), 1, 0), 3);
+    EXPECT_EQ(box.kernelTotal, 9);
+    Host host(target.get());
+    EXPECT_TRUE(box.apply(host, masks, nullptr, nullptr));
+    auto at = [&](int x, int y) {
+        uint16_t r, g, b;
+        uint16_t *p[3] = {&r, &g, &b};
+        target->readSpan(Point(x, y), 1, p);
+        EXPECT_EQ(r, b);
+        return r;
+    };
+    for (int y : {0, 40, 79}) {
+        EXPECT_EQ(at(0, y), 150); // the columns -1 and 50 lie outside
+        for (int x = 1; x < 49; ++x)
+            // Inside, the reciprocal division may fall one short and bit 0
+            // then takes bit 15.
+            EXPECT_NEAR(at(x, y), 300 * x, 2) << x;
+        EXPECT_EQ(at(49, y), 14550);
+        for (int x = 50; x < 100; x += 7)
+            EXPECT_EQ(at(x, y), 300 * x);
+    }
+
+    // Without a kernel the row hook refuses the run.
+    Pinsel::FilterMatrix empty;
+    EXPECT_FALSE(empty.apply(host, masks, nullptr, nullptr));
+}
+
+} // namespace
