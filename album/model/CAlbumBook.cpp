@@ -271,6 +271,8 @@ int CAlbumBook::setDisplayZoom(double zoom)
     for (int i = 0; i < pages.count; ++i) {
         QZ::CacheView *cache = pages[i]->getViewCache();
         if (cache && cache->zoom != zoom) {
+            // The engine maps by its own zoom: without it the page is drawn
+            // at the zoom it was made with, whatever the view lays out.
             cache->zoom = zoom;
             // The scaled engine draws at its own zooms: the grids follow them.
             cache->engine.zoomX = cache->engine.zoomY = zoom;

@@ -176,6 +176,24 @@ int CLumoroMainFrame::OnCreate(LPCREATESTRUCT cs)
 
 void CLumoroMainFrame::OnClose()
 {
+    // The main window's close asks the documents first: a saved new album
+    // gets its dated folder then, and the placement record must name it.
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!app->SaveAllModified())
+            return;
+        storePlacement();
+        app->CloseAllDocuments(FALSE);
+        if (::IsWindow(m_hWnd) && FromHandlePermanent(m_hWnd))
+            DestroyWindow();
+        return;
+    }
+    storePlacement();
+    CFrameWnd::OnClose();
+}
+
+void CLumoroMainFrame::storePlacement()
+{
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
     if (::GetWindowPlacement(m_hWnd, &wp)) {
@@ -191,7 +209,6 @@ void CLumoroMainFrame::OnClose()
         if (StateStore *s = store())
             s->storeState(kPlacementId, record, kPlacementSize);
     }
-    CFrameWnd::OnClose();
 }
 
 void CLumoroMainFrame::OnGetMinMaxInfo(MINMAXINFO *info)

@@ -123,6 +123,8 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnClose();
+    // The placement record (state 128) with the last album's folder.
+    void storePlacement();
     void OnGetMinMaxInfo(MINMAXINFO *info);
     BOOL OnDeviceChange(UINT event, DWORD_PTR data);
     void OnMenuSelect(UINT itemId, UINT flags, HMENU menu);

@@ -916,11 +916,13 @@ void activeSelectionRead(FBitmap *b, Tile8 &tile, Point p, void *)
     tile.assignFrom1Bit(t);
 }
 
-// The any-sample zoom of a 1-bit overlay, as bits.
+// The any-sample zoom of a 1-bit overlay, as bits. The any-sample road
+// steps by the scale alone, so a reduction by the integer n goes as 1/n.
 void reducedBits(FBitmapRoot *root, Tile1 &out, Point tilePos, int n, float scale, TileReader8 reader)
 {
     Tile8 t;
-    reduceTile8(toFixedPosition(tilePos, n, scale), n, scale, root, t, reader, nullptr, true, nullptr);
+    const float step = n > 0 ? 1.0f / static_cast<float>(n) : scale;
+    reduceTile8(toFixedPosition(tilePos, n, scale), n, step, root, t, reader, nullptr, true, nullptr);
     out.thresholdFrom8(t, 1 << 8);
 }
 

@@ -80,6 +80,8 @@ protected:
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
+    // ID_APP_EXIT: OnAppExit, as every application has it.
+    DECLARE_MESSAGE_MAP()
 public:
     explicit CWinApp(LPCSTR appName = nullptr);
     ~CWinApp() override;

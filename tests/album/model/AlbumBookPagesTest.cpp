@@ -20,6 +20,7 @@
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitBez.h"
 #include "tests/album/model/AlbumDocFixture.h"
+#include "framework/display/cache/CacheView.h"
 
 #include <map>
 #include <memory>
@@ -121,6 +122,24 @@ TEST_F(AlbumBookPages, DeletedPageHandsItsPhotoRecordsToTheBook)
     ASSERT_EQ(book.getPhotoInfos().count, 1);
     book.deletePage(7); // out of range: nothing
     EXPECT_EQ(book.getPageCount(), 3);
+}
+
+// The display zoom reaches every page cache's engine, which maps by it.
+TEST_F(AlbumBookPages, DisplayZoomReachesTheCachesEngines)
+{
+    CAlbumBook book(nullptr, side.settings);
+    ASSERT_TRUE(book.createPages(1));
+    EXPECT_EQ(book.setDisplayZoom(0.5), 3);
+    for (int i = 0; i < book.getPageCount(); ++i) {
+        QZ::CacheView *cache = book.getPage(i)->getViewCache();
+        if (!cache)
+            continue;
+        EXPECT_EQ(cache->zoom, 0.5);
+        EXPECT_EQ(cache->engine.zoomX, 0.5);
+        EXPECT_EQ(cache->engine.zoomY, 0.5);
+        EXPECT_EQ(cache->engine.kind, 1); // an integer reduction by 2
+        EXPECT_EQ(cache->engine.factor, 2);
+    }
 }
 
 TEST_F(AlbumBookPages, DataFileBytesAndRoundTrip)

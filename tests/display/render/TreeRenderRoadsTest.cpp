@@ -380,6 +380,23 @@ TEST(TreeRoads, SelectionOverlaysMarkEveryDisplaySampleOverASelectedOne)
     EXPECT_EQ(none.value, 0);
 }
 
+// The caches of a reducing view ask by the integer factor alone (scale 0):
+// the overlay is then reduced by that factor.
+TEST(TreeRoads, SelectionOverlaysOfAnIntegerReductionUseTheFactor)
+{
+    FBitmapRoot root(256, 256, 0);
+    root.ensureChannel(0);
+    root.channels.items[0]->setSample(Pt(100, 50), 0xFFFF, false);
+    Tile1 bits;
+    root.reducedSelectionBitsTile(bits, Pt(0, 0), 4, 0.0f);
+    EXPECT_EQ(bits.bitAt(Pt(25, 12)), 0xFFFF);
+    int set = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            set += bits.bitAt(Pt(x, y)) != 0;
+    EXPECT_EQ(set, 1);
+}
+
 TEST(TreeRoads, DraftRenderingReadsThePathCache)
 {
     pathTilePool.configure(1 << 20, 16);

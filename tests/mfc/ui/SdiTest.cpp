@@ -319,7 +319,9 @@ TEST(Sdi, DocumentViewFrameBarsAndFiles)
     app.steps.push_back([&] {
         frameAliveAfterCancel = ::IsWindow(hFrame) != 0;
         app.boxAnswer = IDYES; // save, then close
-        ::PostMessageA(hFrame, WM_CLOSE, 0, 0);
+        // The exit command as a menu sends it: the application's own map
+        // closes the main window.
+        ::PostMessageA(hFrame, WM_COMMAND, ID_APP_EXIT, 0);
     });
 
     EXPECT_EQ(app.Run(), 0);

@@ -1,0 +1,388 @@
+// Drives the album program from outside, as a user would through its start
+// page, menus and page list: it starts Lumoro.exe, finds the main window by
+// its class, posts the commands those controls send, answers the new-album
+// wizard through its lists, waits for the program to be idle after each step
+// and asks the screenshot runner (tests/mfc/ui/with_screenshots) for pictures.
+//   lumoro_driver <Lumoro.exe> new      start page, new album, zooms, pages, save, quit
+//   lumoro_driver <Lumoro.exe> reopen   the saved album reopened from the start page
+// Every failed check is printed as "FAIL: ..."; the exit code is the number
+// of failures (99 when the program could not be started or found). The
+// program is ended with TerminateProcess when it outlives the run.
+#include "tests/mfc/ui/Screenshot.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kFrameClass[] = "Morlang:QDXManager:Lumoro-00000";
+const char kTitle[] = "ケストロ・アルバム - タイトル未定";
+
+// Commands as the start page, menus and page list send them.
+const WPARAM kNewAlbum = 32852, kReopen = 32867, kZoomAuto = 32857, kZoomIn = 32858, kZoomOut = 32860,
+             kSave = 57603, kQuit = 57665;
+const int kCoverList = 1092, kLayoutList = 1090, kBackgroundList = 1087;
+const int kPageList = 1003;
+
+int failures = 0;
+
+void fail(const char *what)
+{
+    std::printf("FAIL: %s\n", what);
+    std::fflush(stdout);
+    ++failures;
+}
+
+void note(const char *what)
+{
+    std::printf("step: %s\n", what);
+    std::fflush(stdout);
+}
+
+// True once the window's thread has handled everything before a WM_NULL.
+bool waitIdle(HWND window, UINT ms = 20000)
+{
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result) != 0;
+}
+
+// Several idle turns with pauses: the program posts work to itself (idle
+// refreshes, timers of the thumbnail lists).
+void settle(HWND window, int rounds = 5)
+{
+    for (int i = 0; i < rounds; ++i) {
+        waitIdle(window);
+        ::Sleep(150);
+    }
+}
+
+HWND waitForFrame(DWORD pid, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 100) {
+        HWND h = nullptr;
+        while ((h = ::FindWindowExA(nullptr, h, kFrameClass, nullptr)) != nullptr) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(h, &owner);
+            if (owner == pid && ::IsWindowVisible(h))
+                return h;
+        }
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
+struct DialogSearch {
+    DWORD pid;
+    int control;
+    HWND found;
+};
+
+BOOL CALLBACK findDialog(HWND h, LPARAM lp)
+{
+    auto *s = reinterpret_cast<DialogSearch *>(lp);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(h, &owner);
+    if (owner == s->pid && ::IsWindowVisible(h) && ::GetDlgItem(h, s->control)) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The visible top-level window of the process holding the control.
+HWND waitForDialog(DWORD pid, int control, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 100) {
+        DialogSearch s = {pid, control, nullptr};
+        ::EnumWindows(findDialog, reinterpret_cast<LPARAM>(&s));
+        if (s.found)
+            return s.found;
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
+struct ChildSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK findChild(HWND h, LPARAM lp)
+{
+    auto *s = reinterpret_cast<ChildSearch *>(lp);
+    if (::GetDlgCtrlID(h) == s->id && ::IsWindowVisible(h)) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND childById(HWND top, int id)
+{
+    ChildSearch s = {id, nullptr};
+    ::EnumChildWindows(top, findChild, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// An item's rectangle in another process's list view: the rectangle travels
+// through memory of that process.
+bool listItemRect(HANDLE process, HWND list, int item, RECT &out)
+{
+    void *remote = ::VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    if (!remote)
+        return false;
+    RECT r = {};
+    r.left = LVIR_BOUNDS;
+    SIZE_T moved = 0;
+    bool ok = ::WriteProcessMemory(process, remote, &r, sizeof r, &moved) &&
+              ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote)) &&
+              ::ReadProcessMemory(process, remote, &out, sizeof out, &moved);
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return ok;
+}
+
+void clickAt(HWND window, int x, int y)
+{
+    const LPARAM at = MAKELPARAM(x, y);
+    ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
+
+// Clicks the list's first item once the list has items.
+bool clickFirstItem(HANDLE process, HWND dialog, int id)
+{
+    HWND list = ::GetDlgItem(dialog, id);
+    if (!list)
+        return false;
+    for (int i = 0; i < 100 && ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) <= 0; ++i)
+        ::Sleep(100);
+    RECT r;
+    if (!listItemRect(process, list, 0, r))
+        return false;
+    clickAt(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    settle(dialog, 2);
+    return true;
+}
+
+struct BoxSearch {
+    DWORD pid;
+    HWND skip;
+    HWND found;
+};
+
+BOOL CALLBACK findBox(HWND h, LPARAM lp)
+{
+    auto *s = reinterpret_cast<BoxSearch *>(lp);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(h, &owner);
+    char cls[32] = "";
+    ::GetClassNameA(h, cls, sizeof cls);
+    if (owner == s->pid && h != s->skip && ::IsWindowVisible(h) && std::strcmp(cls, "#32770") == 0 &&
+        ::GetDlgItem(h, 0xFFFF)) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD programPid = 0;
+
+// A message box the program put up is a failure: its text is printed and it
+// is answered with its default button, so the run goes on.
+void noMessageBox(const char *after, HWND skip = nullptr)
+{
+    for (int round = 0; round < 5; ++round) {
+        BoxSearch s = {programPid, skip, nullptr};
+        ::EnumWindows(findBox, reinterpret_cast<LPARAM>(&s));
+        if (!s.found)
+            return;
+        char text[512] = "";
+        ::GetDlgItemTextA(s.found, 0xFFFF, text, sizeof text);
+        std::string what = std::string("message box after ") + after + ": " + text;
+        fail(what.c_str());
+        ::PostMessageA(s.found, WM_COMMAND, IDOK, 0);
+        ::Sleep(300);
+        ::PostMessageA(s.found, WM_COMMAND, IDCANCEL, 0);
+        ::Sleep(300);
+    }
+}
+
+void shot(const char *name, HWND window)
+{
+    if (!QZTest::screenshotsWanted())
+        return;
+    if (!QZTest::screenshot(name, window)) {
+        std::string what = std::string("screenshot ") + name;
+        fail(what.c_str());
+    }
+}
+
+void command(HWND frame, WPARAM id, const char *what)
+{
+    note(what);
+    ::PostMessageA(frame, WM_COMMAND, id, 0);
+    settle(frame);
+    if (id != kNewAlbum)
+        noMessageBox(what);
+}
+
+// A cell of the page list, clicked as the user would.
+void clickPage(HWND frame, int index, const char *what)
+{
+    note(what);
+    HWND list = childById(frame, kPageList);
+    if (!list) {
+        fail("page list not found");
+        return;
+    }
+    // Cells of 148 x 129, one column in the panel; the picture lies 26
+    // below the cell's top, 10 in from its sides.
+    RECT client;
+    ::GetClientRect(list, &client);
+    const int columns = client.right / 148 > 0 ? client.right / 148 : 1;
+    const int x = (index % columns) * 148 + 74, y = (index / columns) * 129 + 26 + 40;
+    clickAt(list, x, y);
+    settle(frame);
+    noMessageBox(what);
+}
+
+bool titleIs(HWND frame, const char *want)
+{
+    char text[256] = "";
+    ::GetWindowTextA(frame, text, sizeof text);
+    std::printf("title: %s\n", text);
+    return std::strcmp(text, want) == 0;
+}
+
+int runNew(HWND frame, HANDLE process, DWORD pid)
+{
+    shot("start.png", frame);
+
+    command(frame, kNewAlbum, "new album");
+    HWND wizard = waitForDialog(pid, kCoverList, 20000);
+    if (!wizard) {
+        fail("the new-album wizard did not open");
+        return failures;
+    }
+    settle(wizard);
+    ::Sleep(1000); // thumbnails are drawn by the lists' timers
+    shot("wizard.png", wizard);
+    if (!clickFirstItem(process, wizard, kCoverList))
+        fail("no cover to choose");
+    if (!clickFirstItem(process, wizard, kLayoutList))
+        fail("no layout to choose");
+    if (!clickFirstItem(process, wizard, kBackgroundList))
+        fail("no background to choose");
+    for (int i = 0; i < 100 && ::IsWindow(wizard) && ::IsWindowVisible(wizard); ++i)
+        ::Sleep(100);
+    if (::IsWindow(wizard) && ::IsWindowVisible(wizard)) {
+        fail("the wizard stayed open");
+        return failures;
+    }
+    settle(frame, 10);
+    ::Sleep(1000);
+    shot("cover-fit.png", frame);
+    noMessageBox("the wizard");
+    if (!titleIs(frame, kTitle))
+        fail("title bar text");
+
+    // Up through every step to the largest, then down: 2.0 and 1.0 are the
+    // second and fourth steps below it.
+    for (int i = 0; i < 9; ++i)
+        command(frame, kZoomIn, "zoom in");
+    command(frame, kZoomOut, "zoom out to 2.0");
+    shot("cover-200.png", frame);
+    command(frame, kZoomOut, "zoom out to 1.5");
+    command(frame, kZoomOut, "zoom out to 1.0");
+    shot("cover-100.png", frame);
+    command(frame, kZoomOut, "zoom out");
+    command(frame, kZoomAuto, "auto-fit");
+
+    clickPage(frame, 1, "inner page");
+    ::Sleep(500);
+    shot("inner.png", frame);
+    clickPage(frame, 2, "back cover");
+    ::Sleep(500);
+    shot("back.png", frame);
+    clickPage(frame, 0, "cover");
+    ::Sleep(500);
+    shot("cover-again.png", frame);
+    shot("pagelist.png", childById(frame, kPageList));
+
+    command(frame, kSave, "save");
+    settle(frame, 10);
+    shot("saved.png", frame);
+    return failures;
+}
+
+int runReopen(HWND frame)
+{
+    shot("restart.png", frame);
+    command(frame, kReopen, "reopen");
+    settle(frame, 10);
+    ::Sleep(1000);
+    shot("reopened.png", frame);
+    shot("pagelist-reopened.png", childById(frame, kPageList));
+    if (!titleIs(frame, kTitle))
+        fail("title bar text after reopening");
+    command(frame, kSave, "save unchanged");
+    settle(frame, 10);
+    return failures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: lumoro_driver <Lumoro.exe> new|reopen\n");
+        return 99;
+    }
+    std::string commandLine = std::string("\"") + argv[1] + "\"";
+    std::string folder = argv[1];
+    folder = folder.substr(0, folder.find_last_of("\\/") + 1);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) {
+        std::printf("FAIL: could not start %s (%lu)\n", argv[1], static_cast<unsigned long>(::GetLastError()));
+        return 99;
+    }
+    programPid = pi.dwProcessId;
+    HWND frame = waitForFrame(pi.dwProcessId, 60000);
+    int result = 99;
+    if (!frame) {
+        fail("the main window did not show");
+    } else {
+        settle(frame, 10);
+        ::Sleep(1000);
+        noMessageBox("start-up");
+        result = std::strcmp(argv[2], "reopen") == 0 ? runReopen(frame) : runNew(frame, pi.hProcess, pi.dwProcessId);
+        note("quit");
+        ::PostMessageA(frame, WM_COMMAND, kQuit, 0);
+        for (int i = 0; i < 30 && ::WaitForSingleObject(pi.hProcess, 1000) == WAIT_TIMEOUT; ++i)
+            noMessageBox("quit");
+        if (::WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+            fail("the program did not end after the quit command");
+            result = failures;
+        } else {
+            DWORD code = 0;
+            ::GetExitCodeProcess(pi.hProcess, &code);
+            std::printf("exit code: %lu\n", static_cast<unsigned long>(code));
+        }
+    }
+    if (::WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+        ::TerminateProcess(pi.hProcess, 98);
+        ::WaitForSingleObject(pi.hProcess, 5000);
+    }
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    std::printf("failures: %d\n", result);
+    return result;
+}
