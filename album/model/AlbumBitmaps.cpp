@@ -2,6 +2,7 @@
 
 #include "album/model/AlbumFiles.h"
 #include "album/model/AlbumHelpers.h"
+#include "album/model/Guarded_p.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/files/QZB.h"
@@ -21,19 +22,7 @@ using QZ::FBitmap;
 
 namespace {
 
-// Runs f, turning the framework's errors and the class library's
-// exceptions into `failed`.
-template <typename R, typename F>
-R guarded(R failed, F f)
-{
-    try {
-        return f();
-    } catch (QZ::Err) {
-    } catch (CException *e) {
-        e->Delete();
-    }
-    return failed;
-}
+using AlbumModel::guarded;
 
 // Writes a file through a temporary file beside it that replaces it only
 // once complete: a failed write (memory, disk) leaves the old file as it was

@@ -8,6 +8,7 @@
 #include "album/model/RecordFields.h"
 #include "album/model/UnitTags.h"
 #include "album/model/YUndo.h"
+#include "album/model/Guarded_p.h"
 #include "controls/PathHelpers.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
@@ -54,17 +55,7 @@ constexpr int kTextureComponents = 4;
 constexpr int kBindingComponents = 3;
 constexpr int kTemplateComponents = 3;
 
-template <typename R, typename F>
-R guarded(R failed, F f)
-{
-    try {
-        return f();
-    } catch (QZ::Err) {
-    } catch (CException *e) {
-        e->Delete();
-    }
-    return failed;
-}
+using AlbumModel::guarded;
 
 void resizeBitmap(FBitmap *bitmap, float fx, float fy)
 {

@@ -7,6 +7,7 @@
 #include "album/model/UnitTags.h"
 #include "album/model/YUndo.h"
 #include "album/model/win32/PageSurface_p.h"
+#include "album/model/Guarded_p.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
@@ -37,17 +38,7 @@ constexpr float kGridStep = 19.685039f;
 constexpr int kPrintPiece = 2000;
 constexpr int kPrintHalfPiece = 4000;
 
-template <typename R, typename F>
-R guarded(R failed, F f)
-{
-    try {
-        return f();
-    } catch (QZ::Err) {
-    } catch (CException *e) {
-        e->Delete();
-    }
-    return failed;
-}
+using AlbumModel::guarded;
 
 FBitmap *deepCopy(FBitmap *bitmap)
 {
