@@ -76,7 +76,7 @@ public:
     void flushGlyphs();
     // Both with equal specs, or neither with a spec and the four words equal.
     static bool sameTextColor(const WRGBColor &a, const ColorSpec *aSpec, const WRGBColor &b, const ColorSpec *bSpec);
-    // mask (placed at position) painted with the colour, or the spec's
+    // mask (placed at position) painted with the colour, or `spec`'s
     // gradation across P's current size, scaled by the opacity's high byte.
     void paintTextMask(TmpPoint<int> position, Plane8 &mask, const WRGBColor &colour, const ColorSpec *spec,
                        uint16_t opacity);
