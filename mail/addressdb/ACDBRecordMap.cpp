@@ -91,6 +91,15 @@ DWORD ACDBRecordMap::Get(DWORD number)
     return getU32(raw);
 }
 
+DWORD ACDBRecordMap::GetEnd() const
+{
+    const ULONGLONG length = m_stream.GetLength();
+    if (length < kEntries)
+        return 0;
+    const ULONGLONG end = (length - kEntries) / 4;
+    return end > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(end);
+}
+
 DWORD ACDBRecordMap::Set(DWORD number, DWORD value)
 {
     const ULONGLONG at = entryAt(number);

@@ -25,6 +25,8 @@ public:
     DWORD NewNumber();
     // The value for `number`; 0 when it lies past the end of the stream.
     DWORD Get(DWORD number);
+    // One past the highest number whose entry lies within the stream.
+    DWORD GetEnd() const;
     // Writes the value and returns the one before. A number whose entry
     // would lie past a 32-bit position is CNotSupportedException.
     DWORD Set(DWORD number, DWORD value);

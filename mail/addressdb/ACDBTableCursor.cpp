@@ -9,6 +9,8 @@
 #include "mail/addressdb/ACDBSqlValue.h"
 #include "mail/addressdb/ACDBTableFile.h"
 
+#include <algorithm>
+
 void ACDBResultSet::Attach(ACDBTableFile *table)
 {
     CloseCursor();
@@ -72,7 +74,13 @@ ACDBSchema &ACDBTableCursor::Schema() const
 
 LONG ACDBTableCursor::Limit() const
 {
-    const DWORD next = m_pTable->m_map.m_nNext;
+    // A damaged header can claim far more numbers than the map holds; past
+    // the map's last entry no number has a record (1 keeps an empty map at
+    // its end rather than its start).
+    DWORD next = m_pTable->m_map.m_nNext;
+    const DWORD end = std::max<DWORD>(m_pTable->m_map.GetEnd(), 1);
+    if (next > end)
+        next = end;
     return next > 0x7FFFFFFE ? 0x7FFFFFFE : static_cast<LONG>(next);
 }
 

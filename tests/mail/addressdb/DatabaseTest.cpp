@@ -7,6 +7,8 @@
 #include "mail/addressdb/ACDBResultSet.h"
 #include "mail/addressdb/ACDBSchema.h"
 #include "mail/addressdb/ACDBStatementRunner.h"
+#include "mail/addressdb/storage/ACStorage.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "tests/mail/addressdb/Sjis.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
@@ -259,6 +261,42 @@ TEST_F(BookData, RecordsetWalkSkipsNumbersWithoutRecords)
     EXPECT_TRUE(rs.IsEOF());
     EXPECT_EQ(dbCode([&] { current(); }), ACDB_E_NO_CURRENT);
     rs.Move(-1);
+    EXPECT_EQ(current(), 6);
+}
+
+// A damaged map header that claims every number up to the 32-bit limit:
+// the walk ends at the map's last entry rather than stepping through two
+// billion numbers without records.
+TEST_F(BookData, WalkEndsAtTheMapsLastEntryWhateverItsHeaderClaims)
+{
+    {
+        ACStorage storage;
+        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        ACStorageStream s;
+        s.Open(storage, (":Tables:" + sjis(u8"歩行") + ":RecordMap").c_str(), CFile::modeReadWrite);
+        const uint8_t claim[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+        s.Seek(4, CFile::begin);
+        s.Write(claim, 4);
+        s.Close();
+        storage.Close();
+    }
+    open();
+    ACDBTableDef def(&db);
+    def.Open(sjis(u8"歩行").c_str());
+    ACDBRecordset rs(&db);
+    rs.Open(&def, -1, 0);
+    auto current = [&] {
+        COleVariant v;
+        rs.GetFieldValue(0, &v);
+        return v.vt == VT_I4 ? v.lVal : -1;
+    };
+    rs.Move(ACDBCursor::last);
+    EXPECT_EQ(current(), 6);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    rs.MoveFirst();
+    EXPECT_EQ(current(), 1);
+    rs.Move(3);
     EXPECT_EQ(current(), 6);
 }
 
