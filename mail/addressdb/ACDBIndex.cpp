@@ -229,6 +229,9 @@ void ACDBIndex::ReadNode(uint32_t number, ACDBIndexNode &node)
     node.Attach(&m_nodes);
     node.Read(number);
     const uint8_t *p = node.m_pBuffer;
+    // The node size comes from the file: it must hold at least the head.
+    if (node.m_nSize < kNodeHead + 4)
+        ThrowBadFormat();
     const int max = getU16(p + 1), count = getU16(p + 3), size = getU16(p + 5);
     if (p[0] != 0 || size == 0 || count > max || max != maxEntries(size) ||
         kNodeHead + ULONGLONG(max) * size + 4 > node.m_nSize)

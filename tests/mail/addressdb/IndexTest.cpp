@@ -5,6 +5,7 @@
 #include "mail/addressdb/ACDBIndexVariant.h"
 #include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/storage/ACStorageFolder.h"
+#include "mail/addressdb/storage/ACStorageStream.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
 #include <cstring>
@@ -443,6 +444,26 @@ TEST_F(Indexes, CraftedNodesAreBadFormat)
     storageCode([&] { scan(6, nullptr, nullptr, 0); }, ACStorageException::badFormat);
     const int32_t v = 1;
     storageCode([&] { index.InsertKey(6, &v, 1); }, ACStorageException::badFormat);
+}
+
+// A node file whose records are too short for a node's head (the file's
+// smallest record size is 5, a node's head 7 bytes).
+TEST_F(Indexes, NodeRecordsShorterThanANodeHeadAreBadFormat)
+{
+    const uint32_t r = root(6);
+    index.Close();
+    {
+        ACStorageStream s;
+        s.Open(folder, "IndexNode", CFile::modeReadWrite);
+        const uint8_t five[2] = {0, 5};
+        s.Seek(4, CFile::begin);
+        s.Write(five, 2);
+        s.Close();
+    }
+    index.Open(folder);
+    storageCode([&] { scan(6, nullptr, nullptr, 0); }, ACStorageException::badFormat);
+    ACDBIndexNode n;
+    storageCode([&] { index.ReadNode(r, n); }, ACStorageException::badFormat);
 }
 
 } // namespace
