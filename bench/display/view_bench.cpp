@@ -1,12 +1,14 @@
 // Every display tile of a 4000 x 3000 page of three RGB layers (the tree of
 // compose_bench) rendered by a view cache at zoom 1, 0.5 and 0.25 with a
-// cold display-tile pool, beside memcpy of the output bytes and ImageMagick
-// (`convert -limit thread 1 -scale`, a box filter like ours; a plain copy at
-// zoom 1) on the flattened page in the same run, its time net of its own
-// load and save. A warm pass at 0.25 (every tile from the pool) beside
-// memcpy too. Ratios are ours / peer.
+// cold display-tile pool and the program's vector roads, beside memcpy of
+// the output bytes and ImageMagick (`convert -limit thread 1 -scale`, a box
+// filter like ours; a plain copy at zoom 1) on the flattened page in the
+// same run: its scaling net of its load, both written to its null coder.
+// A warm pass at 0.25 (every tile from the pool) beside memcpy too. Ratios
+// are ours / peer.
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/core/colour/ColorModel.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayConvert.h"
@@ -81,9 +83,6 @@ Page &page()
 
 const double kZooms[] = {1.0, 0.5, 0.25};
 const char *const kScales[] = {nullptr, "50%", "25%"};
-// The peer's load with a one-pixel save: a second, smaller estimate of the
-// part to subtract (its full-page save overstates the save of a scaled page).
-const char *const kLoadOnly = "1x1+0+0";
 
 int64_t outputBytes(const CacheView &v) { return int64_t(v.engine.tileColumns()) * v.engine.tileRows() * 3 * 4096; }
 
@@ -209,20 +208,18 @@ double runChild(std::vector<std::string> args)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// zoom index 0: a plain load and save (the peer's cost at zoom 1 and the
-// part subtracted from its scaled runs).
+// zoom index 0: a plain load and save (the peer's cost at zoom 1). The
+// scaled runs and the load-only run (index 3) write to ImageMagick's null
+// coder, so their difference is the scaling alone.
 void BM_Magick(benchmark::State &state, int zoom)
 {
     for (auto _ : state) {
         std::vector<std::string> args = {"/usr/bin/convert", "-limit", "thread", "1", ppmPath()};
-        if (zoom == 3) {
-            args.push_back("-crop");
-            args.push_back(kLoadOnly);
-        } else if (kScales[zoom]) {
+        if (zoom > 0 && zoom < 3) {
             args.push_back("-scale");
             args.push_back(kScales[zoom]);
         }
-        args.push_back(workDir + "/out-" + std::to_string(zoom) + ".ppm");
+        args.push_back(zoom == 0 ? workDir + "/out-0.ppm" : std::string("null:"));
         const double s = runChild(args);
         if (s < 0) {
             state.SkipWithError("convert failed");
@@ -235,18 +232,14 @@ void BM_Magick(benchmark::State &state, int zoom)
 
 void printRatios()
 {
-    std::printf("\nratios ours / peer (ImageMagick net of its load and save; at zoom 1 its load and save)\n");
+    std::printf("\nratios ours / peer (ImageMagick: at zoom 1 its load and save, scaled its scaling net of its load)\n");
     const double copy = best["magick/0"], load = best["magick/3"];
     for (int z = 0; z < 3; ++z) {
         const double ours = best["ours/" + std::to_string(z)];
         const double mem = best["memcpy/" + std::to_string(z)];
-        const double full = best["magick/" + std::to_string(z)];
-        const double magick = z == 0 ? copy : full - copy;
-        const double loadNet = z == 0 ? copy : full - load;
-        std::printf("zoom %-5g ours %.3f s | memcpy %.4f s, ratio %.1f | magick %.3f s, ratio %.2f"
-                    " (net of the load only: %.3f s, ratio %.2f)\n",
-                    kZooms[z], ours, mem, mem > 0 ? ours / mem : 0.0, magick, magick > 0 ? ours / magick : 0.0,
-                    loadNet, loadNet > 0 ? ours / loadNet : 0.0);
+        const double magick = z == 0 ? copy : best["magick/" + std::to_string(z)] - load;
+        std::printf("zoom %-5g ours %.3f s | memcpy %.4f s, ratio %.1f | magick %.3f s, ratio %.2f\n", kZooms[z],
+                    ours, mem, mem > 0 ? ours / mem : 0.0, magick, magick > 0 ? ours / magick : 0.0);
     }
     const double warm = best["warm"], mem = best["memcpy/2"];
     std::printf("zoom 0.25 warm ours %.4f s | memcpy %.4f s, ratio %.1f\n", warm, mem, mem > 0 ? warm / mem : 0.0);
@@ -261,6 +254,8 @@ int main(int argc, char **argv)
     const std::string mk = "mkdir -p '" + workDir + "'";
     if (std::system(mk.c_str()) != 0)
         return 2;
+    // The program's set-up: the vector roads on where the processor has them.
+    QZGlobal::init(nullptr, QZGlobal::InitMMX | QZGlobal::InitSSE);
     writePage();
     for (int z = 0; z < 3; ++z) {
         const std::string n = "zoom" + std::to_string(kZooms[z]).substr(0, 4);
