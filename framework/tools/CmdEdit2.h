@@ -13,8 +13,10 @@ namespace QZ {
 namespace FStroke {
 
 class Base;
+class Basis;
 class Pt;
 class Unit;
+class UnitMesh;
 
 class CmdEdit2 : public Cmd {
 public:
@@ -100,6 +102,15 @@ public:
 
 private:
     void processMove(void *view, Drafter &drafter, const PointF &point);
+    // The point of the selection a press at point may grab, or none.
+    Pt *grabTest(Drafter &drafter, const PointF &point);
+    void dragStep(Drafter &drafter, const PointF &pointer);
+    void radialStep(Drafter &drafter, const PointF &pointer);
+    void collectActive(Basis &doc);
+    void showOutlines(Drafter &drafter, Basis &doc);
+    void showRadialGuides(Drafter &drafter);
+    void computeChains(Basis &doc, const PointF &press);
+    void pressedMeshAnchor(Basis &doc, UnitMesh &mesh, const PointF &press, PointF &reference, bool &given);
 };
 
 } // namespace FStroke
