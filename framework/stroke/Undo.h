@@ -86,6 +86,12 @@ public:
     // The next newer object or the document; none when the object was in
     // no ring.
     Base *ringNeighbour;
+    // The object's place in each of its points' user lists (-1: absent), so
+    // that putting it back keeps the order the points' records store.
+    Array<int32_t> userSlots;
+
+private:
+    void noteUserSlots(const ObjectList &points);
 };
 
 // Built after the object was linked.
