@@ -104,12 +104,25 @@ void UndoActiveAll::Do()
     applied = applied ? 0 : 1;
 }
 
+UndoActive::UndoActive(Base *o, Basis *doc, bool isActive)
+    : object(o), document(doc), active(isActive), slot(isActive ? -1 : doc->selection.find(o))
+{
+}
+
 void UndoActive::Do()
 {
-    if (active)
+    if (active) {
+        slot = document->selection.find(object);
         delete document->deselect(object, false);
-    else
+    } else {
         delete document->select(object, false, true);
+        ObjectList &sel = document->selection;
+        const int at = sel.find(object);
+        if (slot >= 0 && at > slot) {
+            sel.removeAt(at);
+            sel.insertAt(slot, object);
+        }
+    }
     active = !active;
 }
 

@@ -189,12 +189,15 @@ public:
 // deselects it.
 class UndoActive : public Undo {
 public:
-    UndoActive(Base *o, Basis *doc, bool isActive) : object(o), document(doc), active(isActive) {}
+    UndoActive(Base *o, Basis *doc, bool isActive);
     void Do() override;
 
     Base *object;
     Basis *document;
     bool active;
+    // The object's place in the selection when it left it (-1: unknown), so
+    // that selecting it again restores the order the record stores.
+    int32_t slot;
 };
 
 // Deselection of one object.
