@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <vector>
 
 using namespace QZ;
@@ -280,4 +282,27 @@ TEST(StrokeUndo, UnitPutBackKeepsItsPlaceAmongThePointsUsers)
     EXPECT_EQ((*shared->referrers)[1], b);
     delete ins;
     delete del;
+}
+
+// Deselections undone in reverse order put each object back at its old
+// place, so the selection the document record stores comes back as it was.
+TEST(StrokeUndo, DeselectionsUndoneKeepTheSelectionOrder)
+{
+    Basis doc;
+    UnitBez *a = segment(doc, 0), *b = segment(doc, 10), *c = segment(doc, 20);
+    for (UnitBez *u : {a, b, c})
+        doc.select(u, false, false);
+    ObjectList both;
+    both.append(a);
+    both.append(b);
+    std::unique_ptr<UndoAry> rec(doc.toggleSelect(both, true, true));
+    ASSERT_EQ(doc.selection.count, 1);
+    rec->Do();
+    ASSERT_EQ(doc.selection.count, 3);
+    EXPECT_EQ(doc.selection[0], a);
+    EXPECT_EQ(doc.selection[1], b);
+    EXPECT_EQ(doc.selection[2], c);
+    rec->Do();
+    ASSERT_EQ(doc.selection.count, 1);
+    EXPECT_EQ(doc.selection[0], c);
 }
