@@ -2,6 +2,7 @@
 // through the host's entries: selecting by click and band, moving, scaling,
 // turning and reshaping, the move throttle, the shape command hand-over,
 // and each gesture as one host step that undoes to the same record.
+#include "framework/tools/CmdEdit2.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/undo/Undo.h"
@@ -11,7 +12,6 @@
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/UnitMesh.h"
-#include "framework/tools/CmdEdit2.h"
 #include "framework/tools/Pinsel.h"
 
 #include "tests/stroke/PathKit.h"
@@ -87,8 +87,8 @@ struct Bench {
     Bench() : root(256, 256), host(&root), edit(nullptr, nullptr), tool(&edit)
     {
         root.addLayer(new FBitmap8Bit(64, 64, 0), false);
-        first = StrokeTest::path(doc, 2, 0);         // (0, 0) to (20, 0), handles at y = 2
-        line = straight(doc, 40, {0, 10, 20});       // flat, handles on the line
+        first = StrokeTest::path(doc, 2, 0);   // (0, 0) to (20, 0), handles at y = 2
+        line = straight(doc, 40, {0, 10, 20}); // flat, handles on the line
         mesh = StrokeTest::squareMesh(doc, 100, 100, 50, 50, true);
         for (UnitBez *u : {first[0], first[1], line[0], line[1]}) {
             AttrColor *c = new AttrColor(nullptr, nullptr, 1.0f);
@@ -292,7 +292,7 @@ TEST(CmdEdit2, AnEndOfASingleSegmentDragsWithItsHandle)
         const std::string before = b.record();
         b.move(10, 0);
         EXPECT_EQ(b.host.cursorSlots[1], 1024 + 7); // one segment: its ends
-        b.press(10, 0); // the segment's end (point 3)
+        b.press(10, 0);                             // the segment's end (point 3)
         EXPECT_TRUE(b.edit.reshape);
         b.idle();
         if (c.shift) // a Shift press would start a band
