@@ -132,8 +132,9 @@ TEST(ArcCommand, TwoHundredDegreesAreTwoQuartersAndTwoNinths)
             // de Casteljau at t keeps t of the handle on the kept end.
             const double want = split ? whole * 2 / 9 : whole;
             EXPECT_NEAR(reversed ? h2 : h1, want, 1e-3) << i;
-            if (!split)
+            if (!split) {
                 EXPECT_NEAR(reversed ? h1 : h2, whole, 1e-3) << i;
+            }
         }
     }
 }

@@ -263,9 +263,10 @@ TEST(DrawingTools, DrawingThroughTheHostIsOneUndoableStep)
         const FStroke::Cat *paint = which == 1 ? attr->fillCat : attr->lineCat;
         ASSERT_NE(colourOf(paint), nullptr);
         EXPECT_EQ(colourOf(paint)->green, 0x2000);
-        if (which == 2)
+        if (which == 2) {
             EXPECT_EQ(ShapeKit::controls(made),
                       (std::vector<PointF>{{10, 20}, {10, 20}, {110, 120}, {110, 120}}));
+        }
         const std::string drawn = h.doc.record();
         FBitmap::UndoAry *step = h.host->taken[0];
         step->toggle(false);

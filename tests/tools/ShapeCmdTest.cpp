@@ -19,6 +19,7 @@ using ShapeKit::PointF;
 namespace {
 
 constexpr float k = 0.5522847f;
+constexpr double kPi = 3.14159265358979323846;
 
 // Press at s, move to each point, release at the last one.
 void drag(FStroke::CmdRect &cmd, ShapeKit::Doc &d, const PointF &s, std::initializer_list<PointF> moves)
@@ -124,8 +125,9 @@ TEST(ShapeCommands, ShiftGivesWholeUnitSquaresCirclesAndAxisLines)
         cmd->buttonUp(&d.view, d.drafter, c.to);
         const auto made = d.made();
         ASSERT_EQ(made.size(), c.shape == 2 ? 1u : 4u);
-        if (c.shape == 2)
+        if (c.shape == 2) {
             EXPECT_EQ(ShapeKit::controls(made), (std::vector<PointF>{{10, 10}, {10, 10}, c.end, c.end}));
+        }
     }
 }
 
@@ -262,13 +264,13 @@ TEST(ShapeCommands, PolygonAndStarVerticesGoRoundOnce)
             if (i > 0) {
                 double step = a - previous;
                 if (step < 0)
-                    step += 2 * M_PI;
-                EXPECT_NEAR(step, 2 * M_PI / count, 1e-5) << i;
+                    step += 2 * kPi;
+                EXPECT_NEAR(step, 2 * kPi / count, 1e-5) << i;
                 turned += step;
             }
             previous = a;
         }
-        EXPECT_NEAR(turned, 2 * M_PI * (count - 1) / count, 1e-4);
+        EXPECT_NEAR(turned, 2 * kPi * (count - 1) / count, 1e-4);
         std::unique_ptr<GStroke> preview(cmd.previewShape(PointF(0, 0), PointF(200, 100)));
         ASSERT_EQ(preview->kind(), 6);
         EXPECT_EQ(static_cast<GStrokePolygon &>(*preview).count, static_cast<int>(count));
