@@ -10,6 +10,7 @@
 #include "framework/tools/Pinsel.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,25 @@ namespace ShapeKit {
 
 using PointF = QZ::TmpPoint<float>;
 
+// Room for the steps is reserved, so that taking one never allocates.
 class KeepingDrafter : public QZ::FStroke::Drafter {
 public:
+    KeepingDrafter() { steps.reserve(64); }
     ~KeepingDrafter() override
     {
         for (QZ::FStroke::UndoAry *s : steps)
             delete s;
     }
     void takeUndo(void *, QZ::FStroke::UndoAry *step) override { steps.push_back(step); }
+    // Undoes and drops every step, the newest first.
+    void undoAll()
+    {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+            (*it)->Do();
+            delete *it;
+        }
+        steps.clear();
+    }
     void captureMouse(void *) override { ++captures; }
     void releaseMouse(void *) override { ++releases; }
     void resetInfo() override
@@ -33,15 +45,15 @@ public:
         values.clear();
     }
     void setPointInfo(const PointF &p, int32_t kind) override { points[kind] = p; }
-    void setInfo(QZ::PinselInfo *info) override
+    void setInfo(QZ::PinselInfo *taken) override
     {
-        if (auto *p = dynamic_cast<QZ::Pinsel::InfoPoint *>(info))
+        std::unique_ptr<QZ::PinselInfo> info(taken);
+        if (auto *p = dynamic_cast<QZ::Pinsel::InfoPoint *>(taken))
             points[p->kind()] = PointF(p->x, p->y);
-        else if (auto *r = dynamic_cast<QZ::Pinsel::InfoR *>(info))
+        else if (auto *r = dynamic_cast<QZ::Pinsel::InfoR *>(taken))
             values[r->kind()] = r->value;
-        else if (auto *d = dynamic_cast<QZ::Pinsel::InfoDegree *>(info))
+        else if (auto *d = dynamic_cast<QZ::Pinsel::InfoDegree *>(taken))
             values[d->kind()] = d->value;
-        delete info;
     }
 
     std::vector<QZ::FStroke::UndoAry *> steps;
