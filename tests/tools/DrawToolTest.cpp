@@ -277,6 +277,63 @@ TEST(DrawingTools, DrawingThroughTheHostIsOneUndoableStep)
     }
 }
 
+// Constraint kinds and Shift reach the shape through the host: Shift as the
+// view's key, a click of a fixed kind making a shape at once.
+TEST(DrawingTools, ConstraintsAndShiftThroughTheHost)
+{
+    struct Case {
+        int tool; // 0 rectangle, 1 line
+        int kind;
+        bool shift;
+        PointF release; // from a press at (20, 30), one move there first
+        PointF end;     // the made box's far corner (or the line's end)
+    };
+    const Case cases[] = {
+        {0, 2, false, {20, 30}, {120, 30}},   // a fixed-width click: height 0
+        {0, 3, false, {20, 30}, {20, 130}},
+        {0, 4, false, {20, 30}, {120, 130}},
+        {0, 1, false, {70, 45}, {35, 45}},
+        {0, 0, true, {70, 45}, {35, 45}},     // Shift squares
+        {1, 0, true, {70, 41}, {70, 30}},     // 50, 11: flat
+        {1, 0, true, {62, 68}, {58, 68}},     // 42, 38: 45 degrees
+        {1, 0, false, {62, 68}, {62, 68}},
+        {1, 7, false, {62, 68}, {62, 68}},    // kind 7: the command's kind stays free
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << " kind " << c.kind << (c.shift ? " shift" : ""));
+        YCmdPathRect rect;
+        YCmdPathLine line;
+        Host h;
+        Pinsel::CmdPathEdit2 *cmd;
+        if (c.tool == 0) {
+            rect.setParam0(c.kind);
+            cmd = rect.build(false, nullptr, 65535.0f, 1.0f);
+        } else {
+            line.setParam0(c.kind);
+            cmd = line.build(nullptr, 65535.0f, 1.0f);
+        }
+        h.host->setCommand(cmd, 0);
+        if (c.shift)
+            h.host->keyDown(nullptr, 2000, 0);
+        h.press(PointF(20, 30));
+        h.move(c.release);
+        h.release(c.release);
+        if (c.shift)
+            h.host->keyUp(nullptr, 2000, 0);
+        ASSERT_EQ(h.host->taken.size(), 1u);
+        const auto made = h.doc.made();
+        if (c.tool == 1) {
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0]->points[3]->position, c.end);
+            continue;
+        }
+        ASSERT_EQ(made.size(), 4u);
+        const PointF s = c.kind == 4 ? c.release : PointF(20, 30);
+        EXPECT_EQ(made[0]->points[0]->position, s);
+        EXPECT_EQ(made[2]->points[0]->position, c.end);
+    }
+}
+
 // A press on the selection edits it instead of drawing.
 TEST(DrawingTools, APressOnTheSelectionIsNotADrawing)
 {
