@@ -104,12 +104,25 @@ void UndoActiveAll::Do()
     applied = applied ? 0 : 1;
 }
 
+UndoActive::UndoActive(Base *o, Basis *doc, bool isActive)
+    : object(o), document(doc), active(isActive), slot(isActive ? -1 : doc->selection.find(o))
+{
+}
+
 void UndoActive::Do()
 {
-    if (active)
+    if (active) {
+        slot = document->selection.find(object);
         delete document->deselect(object, false);
-    else
+    } else {
         delete document->select(object, false, true);
+        ObjectList &sel = document->selection;
+        const int at = sel.find(object);
+        if (slot >= 0 && at > slot) {
+            sel.removeAt(at);
+            sel.insertAt(slot, object);
+        }
+    }
     active = !active;
 }
 
@@ -135,8 +148,19 @@ void UndoUnitFlg::Do()
 
 UndoBaseInsDel::UndoBaseInsDel(Basis *doc, Base *o, bool in, bool owns)
     : pathBefore(o->pathPrevObject()), pathAfter(o->pathNextObject()), document(doc), object(o),
-      inDocument(in ? 1 : 0), ownsWhenOut(owns ? 1 : 0), ringNeighbour(o->inRing() ? o->ringPrevObject() : nullptr)
+      inDocument(in ? 1 : 0), ownsWhenOut(owns ? 1 : 0), ringNeighbour(o->inRing() ? o->ringPrevObject() : nullptr),
+      userSlots(0, 16)
 {
+    ObjectList points;
+    o->collectPoints(points);
+    noteUserSlots(points);
+}
+
+void UndoBaseInsDel::noteUserSlots(const ObjectList &points)
+{
+    userSlots.removeAll();
+    for (int i = 0; i < points.count; ++i)
+        userSlots.append(points[i]->referrers ? points[i]->referrers->find(object) : -1);
 }
 
 UndoBaseInsDel::~UndoBaseInsDel()
@@ -147,12 +171,12 @@ UndoBaseInsDel::~UndoBaseInsDel()
 
 void UndoBaseInsDel::Do()
 {
-    // The points first: collecting them is what may fail, and it must fail
-    // before anything moved.
+    // What may fail to allocate comes first, before anything moved.
     ObjectList points;
     object->collectPoints(points);
     const ObjectList users = object->dependents ? *object->dependents : ObjectList();
     if (inDocument) {
+        noteUserSlots(points);
         takeOut(document, object);
         if (pathBefore)
             pathBefore->pathNext = nullptr;
@@ -173,8 +197,14 @@ void UndoBaseInsDel::Do()
         document->linkOlderThan(ringNeighbour, object);
     else
         document->link(object);
-    for (int i = 0; i < points.count; ++i)
-        points[i]->addReferrer(object);
+    for (int i = 0; i < points.count; ++i) {
+        Base *p = points[i];
+        const int slot = i < userSlots.count ? userSlots[i] : -1;
+        if (slot >= 0 && p->referrers && p->referrers->find(object) < 0 && slot <= p->referrers->count)
+            p->referrers->insertAt(slot, object);
+        else
+            p->addReferrer(object);
+    }
     for (int i = 0; i < users.count; ++i)
         users[i]->onRefRestored(object);
     inDocument = 1;

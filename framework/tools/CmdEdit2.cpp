@@ -288,7 +288,7 @@ void CmdEdit2::buttonDown(void *view, Drafter &drafter, const PointF &point)
             addRecord(drafter, doc->deselectAll(true));
             ObjectList path(0, 64);
             unit->collectPaths(path, false);
-            addRecord(drafter, doc->toggleSelect(path, true, false));
+            addRecord(drafter, doc->toggleSelect(path, true, true));
             doc->rebuildGuides();
             moving = selectionChanged = 1;
         }
@@ -731,10 +731,12 @@ void CmdEdit2::buttonUp(void *view, Drafter &drafter, const PointF &point)
             } else if (Unit *u = doc->unitAt(pressPoint, tol)) {
                 caught.append(u);
             }
+            // Exclusive, so that each change is recorded (and a unit and its
+            // own points are never selected together).
             if (caught.count > 0) {
                 ObjectList paths(0, 64);
                 wholePaths(caught, paths);
-                addRecord(drafter, doc->toggleSelect(paths, true, false));
+                addRecord(drafter, doc->toggleSelect(paths, true, true));
             }
         }
         drafter.endUndo();
