@@ -230,7 +230,8 @@ void CmdOval::vertices(const PointF &start, const PointF &end, TmpPolygon<float>
     for (int i = 0; i < count; ++i) {
         const double a = i * step;
         const double r = starFlag && (i & 1) ? innerRatio : 1.0;
-        out.append(PointF(static_cast<float>(cx - std::sin(a) * r * hx), static_cast<float>(cy - std::cos(a) * r * hy)));
+        out.append(
+            PointF(static_cast<float>(cx - std::sin(a) * r * hx), static_cast<float>(cy - std::cos(a) * r * hy)));
     }
 }
 

@@ -27,7 +27,8 @@ void setConstraint(FStroke::CmdRect &shape, int value)
         shape.constraintKind = value;
 }
 
-template <class Shape> Shape *shapeOf(const YCmdTool &tool)
+template <class Shape>
+Shape *shapeOf(const YCmdTool &tool)
 {
     return tool.shapeWrapper ? static_cast<Shape *>(tool.shapeWrapper->strokeCommand) : nullptr;
 }
@@ -69,8 +70,8 @@ void YCmdTool::setColour(const uint16_t *colour, float opacity, float width, boo
         attribute->penExtent2 = width * 0.5f;
         attribute->penStyle1 = 0;
         attribute->penStyle2 = 0;
-        attribute->mask = FStroke::AttrColor::MaskLine | FStroke::AttrColor::MaskPenExtent1 |
-                          FStroke::AttrColor::MaskPenExtent2;
+        attribute->mask =
+            FStroke::AttrColor::MaskLine | FStroke::AttrColor::MaskPenExtent1 | FStroke::AttrColor::MaskPenExtent2;
         attribute->lineCat = category;
     }
 }

@@ -82,7 +82,7 @@ struct YCmdTool {
     // and shape (taken) as its shape command. Later calls delete shape.
     void attach(QZ::Pinsel::CmdPath *shape);
 
-    QZ::Pinsel::CmdPathEdit2 *edit = nullptr;  // owned
+    QZ::Pinsel::CmdPathEdit2 *edit = nullptr;    // owned
     QZ::Pinsel::CmdPath *shapeWrapper = nullptr; // owned
     QZ::FStroke::AttrColor *attribute = nullptr; // owned
     QZ::FStroke::CatColor *category = nullptr;   // held by the attribute

@@ -62,7 +62,7 @@ TEST(ArcCommand, StatesAndTracking)
     EXPECT_EQ(d.drafter.points[7], PointF(30, 40));
     cmd.buttonDown(&d.view, d.drafter, PointF(40, 50));
     EXPECT_EQ(cmd.state, 3);
-    EXPECT_FALSE(cmd.arcIsCurved); // C = B
+    EXPECT_FALSE(cmd.arcIsCurved);                // C = B
     EXPECT_FLOAT_EQ(d.drafter.values[15], 50.0f); // the radius readout of a chord: |B - A|
     EXPECT_FLOAT_EQ(d.drafter.values[12], 0.0f);
     cmd.buttonUp(&d.view, d.drafter, PointF(40, 50));
@@ -153,7 +153,8 @@ std::vector<uint8_t> readFixture(const char *name)
     return out;
 }
 
-template <typename T> T take(const std::vector<uint8_t> &d, size_t &at)
+template <typename T>
+T take(const std::vector<uint8_t> &d, size_t &at)
 {
     T v;
     std::memcpy(&v, d.data() + at, sizeof v);
