@@ -89,8 +89,8 @@ void AidNewString::run(Drafter &drafter)
         OwnPtr<UndoAry> records(new UndoAry);
         if (Undo *r = doc.deselectAll(true))
             records->append(r);
-        if (Undo *r = doc.insertText(position, second, text.c_str(), attrSetGiven ? &attrSet : nullptr,
-                                     orNone(face), true, true))
+        if (Undo *r = doc.insertText(position, second, text.c_str(), attrSetGiven ? &attrSet : nullptr, orNone(face),
+                                     true, true))
             records->append(r);
         return records.release();
     });
@@ -119,8 +119,8 @@ void AidReplaceAttr::run(Drafter &drafter)
 AidSetBitmapFrame::AidSetBitmapFrame(void *v, const char *frameName, FBitmap *picture, int32_t frameType, float sx,
                                      float sy, float w, float a, float b, float turn, uint8_t clear, const void *block,
                                      int size)
-    : Aid(v), name(frameName), bitmap(picture), type(frameType), sizeX(sx), sizeY(sy), width(w), paramA(a),
-      paramB(b), angle(turn), clearPlaceholders(clear)
+    : Aid(v), name(frameName), bitmap(picture), type(frameType), sizeX(sx), sizeY(sy), width(w), paramA(a), paramB(b),
+      angle(turn), clearPlaceholders(clear)
 {
     if (block && size > 0) {
         data.allocBytes(size);
@@ -142,8 +142,8 @@ void AidChgActiveUnitMeshPtn::run(Drafter &drafter)
     if (drafter.basis)
         if (std::unique_ptr<MeshPatternGrid> grid = meshPattern(index, strength))
             step(drafter, view, [this, &grid](Basis &doc) {
-                return doc.applyMeshPatternToActive(grid->columns, grid->rows, grid->points.begin(),
-                                                    (flag & 0xFF) != 0, false, false, grid->generated, true);
+                return doc.applyMeshPatternToActive(grid->columns, grid->rows, grid->points.begin(), (flag & 0xFF) != 0,
+                                                    false, false, grid->generated, true);
             });
     done = 1;
 }
@@ -169,10 +169,10 @@ void AidModify::run(Drafter &drafter)
         drafter.beginUndo(view);
         if (duplicate)
             drafter.duplicate(view, true, 0, 0);
-        if (Undo *r = doc->transformActive(true, angle, scaleX, scaleY, moveGiven ? &move : nullptr, rotateFx, rotateFy,
-                                           rotateAtGiven ? &rotateAt : nullptr, scaleFx, scaleFy,
-                                           scaleAtGiven ? &scaleAt : nullptr, true, withAttributes != 0, false,
-                                           false, 0))
+        if (Undo *r =
+                doc->transformActive(true, angle, scaleX, scaleY, moveGiven ? &move : nullptr, rotateFx, rotateFy,
+                                     rotateAtGiven ? &rotateAt : nullptr, scaleFx, scaleFy,
+                                     scaleAtGiven ? &scaleAt : nullptr, true, withAttributes != 0, false, false, 0))
             drafter.addUndo(r);
         drafter.endUndo();
     }

@@ -60,11 +60,16 @@ void straightenColumns(Grid &g)
 bool present(const Grid &g, int c, int r, int which)
 {
     switch (which) {
-    case Up: return r > 0;
-    case Down: return r < g.rows;
-    case Left: return c > 0;
-    case Right: return c < g.cols;
-    default: return true;
+    case Up:
+        return r > 0;
+    case Down:
+        return r < g.rows;
+    case Left:
+        return c > 0;
+    case Right:
+        return c < g.cols;
+    default:
+        return true;
     }
 }
 
@@ -94,31 +99,40 @@ void transform(Grid &g, int code)
     switch (code) {
     case 1: {
         const int turn[5] = {Node, Up, Left, Down, Right};
-        remap(g, C, R, [C](int c, int r, int &nc, int &nr) { nc = C - c, nr = r; },
-              [](const P &p) { return P(1 - p.x, p.y); }, turn);
+        remap(
+            g, C, R, [C](int c, int r, int &nc, int &nr) { nc = C - c, nr = r; },
+            [](const P &p) { return P(1 - p.x, p.y); }, turn);
         break;
     }
     case 2: {
         const int turn[5] = {Node, Down, Right, Up, Left};
-        remap(g, C, R, [R](int c, int r, int &nc, int &nr) { nc = c, nr = R - r; },
-              [](const P &p) { return P(p.x, 1 - p.y); }, turn);
+        remap(
+            g, C, R, [R](int c, int r, int &nc, int &nr) { nc = c, nr = R - r; },
+            [](const P &p) { return P(p.x, 1 - p.y); }, turn);
         break;
     }
     case 3: { // clockwise on screen
         const int turn[5] = {Node, Right, Down, Left, Up};
-        remap(g, R, C, [R](int c, int r, int &nc, int &nr) { nc = R - r, nr = c; },
-              [](const P &p) { return P(1 - p.y, p.x); }, turn);
+        remap(
+            g, R, C, [R](int c, int r, int &nc, int &nr) { nc = R - r, nr = c; },
+            [](const P &p) { return P(1 - p.y, p.x); }, turn);
         break;
     }
     case 4: { // counter-clockwise on screen
         const int turn[5] = {Node, Left, Up, Right, Down};
-        remap(g, R, C, [C](int c, int r, int &nc, int &nr) { nc = r, nr = C - c; },
-              [](const P &p) { return P(p.y, 1 - p.x); }, turn);
+        remap(
+            g, R, C, [C](int c, int r, int &nc, int &nr) { nc = r, nr = C - c; },
+            [](const P &p) { return P(p.y, 1 - p.x); }, turn);
         break;
     }
-    case 5: straightenRows(g); break;
-    case 6: straightenColumns(g); break;
-    default: break;
+    case 5:
+        straightenRows(g);
+        break;
+    case 6:
+        straightenColumns(g);
+        break;
+    default:
+        break;
     }
 }
 
@@ -127,13 +141,13 @@ void transform(Grid &g, int code)
 // Corners top-left, top-right, bottom-left, bottom-right: the grid's own
 // node order, not the clockwise order of the quads elsewhere.
 const float kCornerTables[7][8] = {
-    {0, 0, 1, 0, 0, 1, 1, 1},                // A
-    {0, 0.53f, 1, 0, 0, 1, 1, 1},            // B
+    {0, 0, 1, 0, 0, 1, 1, 1},                 // A
+    {0, 0.53f, 1, 0, 0, 1, 1, 1},             // B
     {0, 0.28f, 0.82f, 0, 0.24f, 0.78f, 1, 1}, // C
-    {0, 0, 1, 0, 0.37f, 1, 0.63f, 1},        // D
-    {0.46f, 0, 1, 0, 0, 1, 0.54f, 1},        // E
-    {0, 0, 1, 0, 0.24f, 1, 0.76f, 1},        // F
-    {0, 0.72f, 1, 0, 0, 1, 1, 0.78f},        // G
+    {0, 0, 1, 0, 0.37f, 1, 0.63f, 1},         // D
+    {0.46f, 0, 1, 0, 0, 1, 0.54f, 1},         // E
+    {0, 0, 1, 0, 0.24f, 1, 0.76f, 1},         // F
+    {0, 0.72f, 1, 0, 0, 1, 1, 0.78f},         // G
 };
 
 struct Preset {
@@ -143,22 +157,21 @@ struct Preset {
 
 // Presets -1 to 27.
 const Preset kCornerPresets[29] = {
-    {0, {0}},    {1, {0}},    {1, {1}},    {1, {2}},    {1, {1, 2}}, {2, {0}},    {2, {1}},    {2, {2}},
-    {2, {1, 2}}, {3, {0}},    {3, {2}},    {3, {3}},    {3, {4}},    {1, {4}},    {1, {4, 1}}, {1, {3, 1}},
-    {1, {3}},    {4, {0}},    {4, {1}},    {5, {0}},    {5, {2}},    {4, {4, 2}}, {4, {3}},    {5, {3}},
-    {5, {4}},    {6, {0}},    {6, {1}},    {6, {1, 2}}, {6, {2}},
+    {0, {0}}, {1, {0}},    {1, {1}}, {1, {2}}, {1, {1, 2}}, {2, {0}},    {2, {1}}, {2, {2}},    {2, {1, 2}}, {3, {0}},
+    {3, {2}}, {3, {3}},    {3, {4}}, {1, {4}}, {1, {4, 1}}, {1, {3, 1}}, {1, {3}}, {4, {0}},    {4, {1}},    {5, {0}},
+    {5, {2}}, {4, {4, 2}}, {4, {3}}, {5, {3}}, {5, {4}},    {6, {0}},    {6, {1}}, {6, {1, 2}}, {6, {2}},
 };
 
 // Presets 28 to 79.
 const Preset kGeneratedPresets[52] = {
-    {1, {5, 6}},     {1, {5, 6, 2}},  {2, {5, 6}},  {3, {5, 6}},     {4, {6}},        {4, {6, 2}},  {5, {6}},
-    {5, {6, 2}},     {6, {6}},        {6, {6, 1}},  {6, {6, 1, 2}},  {6, {6, 2}},     {7, {6}},     {8, {6}},
-    {7, {6, 2}},     {8, {6, 2}},     {9, {6}},     {10, {6}},       {11, {6}},       {11, {6, 1}}, {12, {6}},
-    {12, {6, 1}},    {12, {6, 2}},    {12, {6, 2, 1}}, {13, {6}},    {13, {6, 2}},    {14, {6}},    {14, {6, 2}},
-    {16, {6}},       {16, {6, 1}},    {17, {6}},    {17, {6, 2}},    {18, {6}},       {18, {6, 2}}, {15, {6, 1}},
-    {15, {6}},       {19, {6}},       {19, {6, 2}}, {20, {6}},       {21, {6}},       {22, {6}},    {22, {6, 1}},
-    {23, {6}},       {23, {6, 1}},    {13, {6, 3}}, {13, {6, 4}},    {24, {6}},       {24, {6, 2}}, {24, {6, 3}},
-    {24, {6, 4}},    {25, {6, 3}},    {25, {6, 4}},
+    {1, {5, 6}},  {1, {5, 6, 2}}, {2, {5, 6}},     {3, {5, 6}},    {4, {6}},     {4, {6, 2}},  {5, {6}},
+    {5, {6, 2}},  {6, {6}},       {6, {6, 1}},     {6, {6, 1, 2}}, {6, {6, 2}},  {7, {6}},     {8, {6}},
+    {7, {6, 2}},  {8, {6, 2}},    {9, {6}},        {10, {6}},      {11, {6}},    {11, {6, 1}}, {12, {6}},
+    {12, {6, 1}}, {12, {6, 2}},   {12, {6, 2, 1}}, {13, {6}},      {13, {6, 2}}, {14, {6}},    {14, {6, 2}},
+    {16, {6}},    {16, {6, 1}},   {17, {6}},       {17, {6, 2}},   {18, {6}},    {18, {6, 2}}, {15, {6, 1}},
+    {15, {6}},    {19, {6}},      {19, {6, 2}},    {20, {6}},      {21, {6}},    {22, {6}},    {22, {6, 1}},
+    {23, {6}},    {23, {6, 1}},   {13, {6, 3}},    {13, {6, 4}},   {24, {6}},    {24, {6, 2}}, {24, {6, 3}},
+    {24, {6, 4}}, {25, {6, 3}},   {25, {6, 4}},
 };
 
 // ---- generators (28 to 79)
@@ -202,17 +215,17 @@ void curveRow(Grid &g, int r, const float ys[7], float scale, float shift)
 }
 
 const float kCurveRows[11][2][7] = {
-    {{0.5f, 0.5f, 0, 0, 0, 0.5f, 0.5f}, {1, 1, 1, 1, 1, 1, 1}},                                   // 4
-    {{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0.5f, 0.5f, 0.5f, 1, 1}},                                       // 5
-    {{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0.88f, 0.5f, 0.1f, 0.1f, 0.1f}},                                // 6
-    {{0, 0, 0, 0, 0, 0, 0}, {0.6f, 1, 1, 1, 1, 1, 0.6f}},                                          // 7
-    {{0, 0, 0, 0, 0, 0, 0}, {1, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 1}},                                 // 8
+    {{0.5f, 0.5f, 0, 0, 0, 0.5f, 0.5f}, {1, 1, 1, 1, 1, 1, 1}},                                                 // 4
+    {{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0.5f, 0.5f, 0.5f, 1, 1}},                                                    // 5
+    {{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0.88f, 0.5f, 0.1f, 0.1f, 0.1f}},                                             // 6
+    {{0, 0, 0, 0, 0, 0, 0}, {0.6f, 1, 1, 1, 1, 1, 0.6f}},                                                       // 7
+    {{0, 0, 0, 0, 0, 0, 0}, {1, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 1}},                                              // 8
     {{0, 1.f / 3, 1.f / 3, 1.f / 3, 1.f / 3, 1.f / 3, 0}, {1, 2.f / 3, 2.f / 3, 2.f / 3, 2.f / 3, 2.f / 3, 1}}, // 9
-    {{0}, {0}},                                                                                    // 10: own
-    {{0.38f, 0.38f, 0.4f, 0.28f, 0.16f, 0, 0}, {0.62f, 0.62f, 0.6f, 0.72f, 0.84f, 1, 1}},          // 11
-    {{0.34f, 0.44f, 0.47f, 0.47f, 0.47f, 0.4f, 0}, {0.72f, 0.84f, 1, 1, 1, 1, 0.9f}},              // 12
-    {{0.4f, 0, 0, 0, 0, 0, 0.4f}, {1, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 1}},                           // 13
-    {{0.06f, 0.25f, 0.32f, 0.16f, 0, 0, 0.1f}, {0.9f, 1, 1, 0.84f, 0.68f, 0.75f, 0.94f}},          // 14
+    {{0}, {0}},                                                                           // 10: own
+    {{0.38f, 0.38f, 0.4f, 0.28f, 0.16f, 0, 0}, {0.62f, 0.62f, 0.6f, 0.72f, 0.84f, 1, 1}}, // 11
+    {{0.34f, 0.44f, 0.47f, 0.47f, 0.47f, 0.4f, 0}, {0.72f, 0.84f, 1, 1, 1, 1, 0.9f}},     // 12
+    {{0.4f, 0, 0, 0, 0, 0, 0.4f}, {1, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 1}},                  // 13
+    {{0.06f, 0.25f, 0.32f, 0.16f, 0, 0, 0.1f}, {0.9f, 1, 1, 0.84f, 0.68f, 0.75f, 0.94f}}, // 14
 };
 
 // Every point of row 0 that exists, mapped, into row 1.
@@ -309,8 +322,8 @@ void generate(Grid &g, int generator)
         break;
     case 16: {
         g.make(4, 1);
-        const float top[] = {0,     0.16f, 0.03f, 0,     0.08f, 0, 0.16f, 0, 0.24f, 0,     0.38f, 0.16f, 0.5f, 0.16f,
-                             0.53f, 0,     0.58f, 0,     0.66f, 0, 0.74f, 0, 0.88f, 0.16f, 1,     0.16f};
+        const float top[] = {0,     0.16f, 0.03f, 0,     0.08f, 0,     0.16f, 0,     0.24f, 0,     0.38f, 0.16f, 0.5f,
+                             0.16f, 0.53f, 0,     0.58f, 0,     0.66f, 0,     0.74f, 0,     0.88f, 0.16f, 1,     0.16f};
         setRow(g, 0, top);
         copyRowDown(g, [](const P &p) { return P(p.x, p.y + 0.84f); });
         break;
@@ -332,10 +345,10 @@ void generate(Grid &g, int generator)
     }
     case 18: {
         g.make(4, 1);
-        const float top[] = {0.21f, 0, 0.26f, 0.04f, 0.3f, 0.07f, 0.35f, 0.07f, 0.4f, 0.07f, 0.45f, 0, 0.5f, 0,
-                             0.55f, 0, 0.6f,  0.07f, 0.65f, 0.07f, 0.7f, 0.07f, 0.74f, 0.04f, 0.79f, 0};
-        const float bottom[] = {0,     0.93f, 0.08f, 1, 0.13f, 1,     0.21f, 1,    0.35f, 1,     0.39f, 0.9f, 0.5f,
-                                0.83f, 0.61f, 0.9f,  0.65f, 1, 0.79f, 1,     0.87f, 1,     0.92f, 1,     1,    0.93f};
+        const float top[] = {0.21f, 0,     0.26f, 0.04f, 0.3f,  0.07f, 0.35f, 0.07f, 0.4f,  0.07f, 0.45f, 0,     0.5f,
+                             0,     0.55f, 0,     0.6f,  0.07f, 0.65f, 0.07f, 0.7f,  0.07f, 0.74f, 0.04f, 0.79f, 0};
+        const float bottom[] = {0,     0.93f, 0.08f, 1, 0.13f, 1, 0.21f, 1, 0.35f, 1, 0.39f, 0.9f, 0.5f, 0.83f,
+                                0.61f, 0.9f,  0.65f, 1, 0.79f, 1, 0.87f, 1, 0.92f, 1, 1,     0.93f};
         setRow(g, 0, top);
         setRow(g, 1, bottom);
         break;
@@ -349,8 +362,8 @@ void generate(Grid &g, int generator)
     }
     case 20: {
         g.make(4, 1);
-        const float top[] = {0, 0.5f, 0, h, h, 0, 0.5f, 0, H, 0, 1, h, 1, 0.5f,
-                             1, H,    H, 1, 0.5f, 1, h, 1, 0, H, 0, 0.5f};
+        const float top[] = {0,    0.5f, 0, h, h, 0,    0.5f, 0, H, 0, 1, h, 1,
+                             0.5f, 1,    H, H, 1, 0.5f, 1,    h, 1, 0, H, 0, 0.5f};
         setRow(g, 0, top);
         copyRowDown(g, [](const P &p) { return P(0.8f * p.x + 0.1f, 0.8f * p.y + 0.1f); });
         break;
@@ -379,8 +392,12 @@ void generate(Grid &g, int generator)
         setRow(g, 1, bottom);
         break;
     }
-    case 24: fan(g, false); break;
-    case 25: fan(g, true); break;
+    case 24:
+        fan(g, false);
+        break;
+    case 25:
+        fan(g, true);
+        break;
     default: // 4 to 9, 11 to 14: two smooth curves of two segments
         g.make(2, 1);
         curveRow(g, 0, kCurveRows[generator - 4][0], 1, 0);

@@ -147,9 +147,8 @@ void UndoUnitFlg::Do()
 // ---- UndoBaseInsDel --------------------------------------------------------
 
 UndoBaseInsDel::UndoBaseInsDel(Basis *doc, Base *o, bool in, bool owns)
-    : pathBefore(o->pathPrevObject()), pathAfter(o->pathNextObject()), document(doc), object(o),
-      inDocument(in ? 1 : 0), ownsWhenOut(owns ? 1 : 0), ringNeighbour(o->inRing() ? o->ringPrevObject() : nullptr),
-      userSlots(0, 16)
+    : pathBefore(o->pathPrevObject()), pathAfter(o->pathNextObject()), document(doc), object(o), inDocument(in ? 1 : 0),
+      ownsWhenOut(owns ? 1 : 0), ringNeighbour(o->inRing() ? o->ringPrevObject() : nullptr), userSlots(0, 16)
 {
     ObjectList points;
     o->collectPoints(points);

@@ -73,8 +73,7 @@ void wholePaths(const ObjectList &objects, ObjectList &paths)
 } // namespace
 
 CmdEdit2::CmdEdit2(const RadialOptions *options, Cmd *shape)
-    : chainUnits(0, 1000), chainPoints(0, 1000), chainReferences(0, 1000), activePoints(0, 2000),
-      shapeCommand(shape)
+    : chainUnits(0, 1000), chainPoints(0, 1000), chainReferences(0, 1000), activePoints(0, 2000), shapeCommand(shape)
 {
     if (options)
         radial = *options;
@@ -443,8 +442,7 @@ void CmdEdit2::showRadialGuides(Drafter &drafter)
     const P c(radial.centreX, radial.centreY);
     const P r = pressedChain >= 0 ? chainReferences[pressedChain] : pressedReference;
     const float radius = distance(c, r);
-    drafter.showTrackShape(new GStrokeOval(FloatRect(c.x - radius, c.y - radius, c.x + radius, c.y + radius), 0),
-                           true);
+    drafter.showTrackShape(new GStrokeOval(FloatRect(c.x - radius, c.y - radius, c.x + radius, c.y + radius), 0), true);
     drafter.showTrackShape(new GStrokeLine(c, r), true);
 }
 
@@ -567,7 +565,8 @@ void CmdEdit2::dragStep(Drafter &drafter, const PointF &pointer)
         }
         if (shift) {
             const float dx = std::trunc(cur.x - pressPoint.x), dy = std::trunc(cur.y - pressPoint.y);
-            cur = std::fabs(dy) >= std::fabs(dx) ? P(pressPoint.x, pressPoint.y + dy) : P(pressPoint.x + dx, pressPoint.y);
+            cur = std::fabs(dy) >= std::fabs(dx) ? P(pressPoint.x, pressPoint.y + dy)
+                                                 : P(pressPoint.x + dx, pressPoint.y);
         }
         if (cur == lastPoint)
             return;

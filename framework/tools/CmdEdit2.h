@@ -24,7 +24,7 @@ public:
     struct RadialOptions {
         uint8_t radial = 0;
         uint8_t rotatePoints = 0;
-        float angleStep = 0;  // degrees
+        float angleStep = 0; // degrees
         float radiusStep = 0;
         float centreX = 0, centreY = 0;
     };
@@ -76,10 +76,10 @@ public:
     Pt *grabbedPoint = nullptr;
     Pt *companionHandle = nullptr;
     Unit *pressedUnit = nullptr;
-    Array<Base *> chainUnits;   // each moved path, ended by a null
+    Array<Base *> chainUnits; // each moved path, ended by a null
     int32_t chainCount = 0;
     int32_t pressedChain = -1;
-    Array<Base *> chainPoints;  // the points of each path, ended by a null
+    Array<Base *> chainPoints; // the points of each path, ended by a null
     PointF pressedReference;
     Array<PointF> chainReferences;
     Array<Base *> activePoints; // the selection's points at the press

@@ -2,12 +2,14 @@
 // the edges (no width to fit, an empty selection list, the text unit's
 // second point).
 #include "framework/stroke/Aid.h"
+#include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Drafter.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/UnitMesh.h"
+#include "tests/stroke/FakeLayout.h"
 #include "tests/stroke/PathKit.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,44 @@ TEST(StrokeVectorAid, MeshPatternReachesTheSelectedMesh)
     drafter.steps[0]->Do();
     EXPECT_EQ(mesh->columns, 1);
     drafter.setBasis(nullptr);
+}
+
+// The text aid: the selection goes, the new text unit alone is selected,
+// fitted about the point; undone, the document is as it was.
+TEST(StrokeVectorAid, NewTextUnitAloneSelectedAndUndone)
+{
+    StrokeTest::FakeFonts fonts;
+    QZGlobal::Env *saved = QZGlobal::env;
+    QZGlobal::env = &fonts;
+    StrokeTest::FakeLayout::lines = {{60, 20, 0, 16, 4}};
+    {
+        Basis doc;
+        std::vector<UnitBez *> path = StrokeTest::path(doc, 1);
+        doc.select(path[0], false, true);
+        const int before = doc.objectCount();
+        KeepingDrafter drafter;
+        drafter.setBasis(&doc);
+        AidNewString aid(nullptr, P(100, 50), "", nullptr, "abc");
+        aid.run(drafter);
+        ASSERT_EQ(doc.activeList().count, 1);
+        Base *unit = doc.activeList()[0];
+        ASSERT_EQ(unit->kind(), KindUnitMesh);
+        auto *mesh = static_cast<UnitMesh *>(unit);
+        ASSERT_NE(mesh->attr(0), nullptr);
+        EXPECT_EQ(mesh->attr(0)->kind(), KindAttrString);
+        P c[4];
+        ASSERT_EQ(mesh->getPoints4(c, false), 4);
+        EXPECT_NEAR((c[0].x + c[2].x) / 2, 100, 0.01); // 60 x 20 about the point
+        EXPECT_NEAR((c[0].y + c[2].y) / 2, 50, 0.01);
+        ASSERT_EQ(drafter.steps.size(), 1u);
+        drafter.steps[0]->Do();
+        EXPECT_EQ(doc.objectCount(), before);
+        ASSERT_EQ(doc.activeList().count, 1);
+        EXPECT_EQ(doc.activeList()[0], path[0]);
+        drafter.setBasis(nullptr);
+    }
+    StrokeTest::FakeLayout::lines.clear();
+    QZGlobal::env = saved;
 }
 
 } // namespace

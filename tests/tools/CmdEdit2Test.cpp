@@ -2,6 +2,7 @@
 // through the host's entries: selecting by click and band, moving, scaling,
 // turning and reshaping, the move throttle, the shape command hand-over,
 // and each gesture as one host step that undoes to the same record.
+#include "framework/tools/CmdEdit2.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/undo/Undo.h"
@@ -11,7 +12,6 @@
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/UnitMesh.h"
-#include "framework/tools/CmdEdit2.h"
 #include "framework/tools/Pinsel.h"
 
 #include "tests/stroke/PathKit.h"
@@ -87,8 +87,8 @@ struct Bench {
     Bench() : root(256, 256), host(&root), edit(nullptr, nullptr), tool(&edit)
     {
         root.addLayer(new FBitmap8Bit(64, 64, 0), false);
-        first = StrokeTest::path(doc, 2, 0);         // (0, 0) to (20, 0), handles at y = 2
-        line = straight(doc, 40, {0, 10, 20});       // flat, handles on the line
+        first = StrokeTest::path(doc, 2, 0);   // (0, 0) to (20, 0), handles at y = 2
+        line = straight(doc, 40, {0, 10, 20}); // flat, handles on the line
         mesh = StrokeTest::squareMesh(doc, 100, 100, 50, 50, true);
         for (UnitBez *u : {first[0], first[1], line[0], line[1]}) {
             AttrColor *c = new AttrColor(nullptr, nullptr, 1.0f);
@@ -292,7 +292,7 @@ TEST(CmdEdit2, AnEndOfASingleSegmentDragsWithItsHandle)
         const std::string before = b.record();
         b.move(10, 0);
         EXPECT_EQ(b.host.cursorSlots[1], 1024 + 7); // one segment: its ends
-        b.press(10, 0); // the segment's end (point 3)
+        b.press(10, 0);                             // the segment's end (point 3)
         EXPECT_TRUE(b.edit.reshape);
         b.idle();
         if (c.shift) // a Shift press would start a band
@@ -464,6 +464,67 @@ TEST(CmdEdit2, AFlaggedMeshBlocksGrabbingUnlessCtrlAndModeZero)
         b.release(150, 150);
         if (c.ctrl)
             b.let(2001);
+    }
+}
+
+struct HoverCase {
+    const char *name;
+    bool selectFirst, single, ctrl, shape;
+    P at;
+    int32_t cursor; // host cursor slot 1; 0 for kind 1
+};
+
+TEST(CmdEdit2, HoverCursorsFollowWhatIsUnderThePointer)
+{
+    const HoverCase cases[] = {
+        {"a node of a selected path", true, false, false, false, P(10, 0), 1024 + 6},
+        {"the end of a single selected segment", true, true, false, false, P(0, 0), 1024 + 7},
+        {"a node with Ctrl", true, false, true, false, P(10, 0), 1024 + 8},
+        {"a selected unit", true, false, false, false, P(5, 1), 1024 + 2},
+        {"an unselected unit", false, false, false, false, P(5, 41), 1024 + 2},
+        {"an unselected unit under a drawing tool", false, false, false, true, P(5, 41), 0},
+        {"empty space", true, false, false, false, P(60, 60), 0},
+    };
+    for (const HoverCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        LogShape shape;
+        if (c.shape)
+            b.edit.setShapeCommand(&shape);
+        if (c.selectFirst)
+            b.select(c.single ? std::vector<UnitBez *>{b.first[0]} : b.first);
+        if (c.ctrl)
+            b.hold(2001);
+        b.host.cursorSlots[1] = 0;
+        b.move(c.at.x, c.at.y);
+        EXPECT_EQ(b.host.cursorSlots[1], c.cursor);
+        const auto *where = static_cast<const Pinsel::InfoPoint *>(b.readout(4));
+        ASSERT_NE(where, nullptr);
+        EXPECT_EQ(where->x, c.at.x);
+        b.edit.setShapeCommand(nullptr);
+    }
+}
+
+TEST(CmdEdit2, TheGridHoldsTheSelectionsCornerAndShiftKeepsTheLongerAxis)
+{
+    {
+        Bench b;
+        b.host.drafter.setGrid(10, 10, true);
+        b.drag(P(5, 1), P(13, 4)); // the corner (0, 0) would go to (8, 3)
+        expectAt(b.first[0]->point(0), 10, 0);
+        expectAt(b.first[1]->point(3), 30, 0);
+    }
+    {
+        Bench b;
+        b.press(5, 1);
+        b.idle();
+        b.hold(2000);
+        b.move(9, 12); // down more than across
+        b.idle();
+        b.release(9, 12);
+        b.let(2000);
+        expectAt(b.first[0]->point(0), 0, 11);
+        expectAt(b.first[0]->point(1), 3, 13);
     }
 }
 
