@@ -170,22 +170,21 @@ UndoBaseInsDel::~UndoBaseInsDel()
 
 void UndoBaseInsDel::Do()
 {
+    // What may fail to allocate comes first, before anything moved.
     ObjectList points;
+    object->collectPoints(points);
+    const ObjectList users = object->dependents ? *object->dependents : ObjectList();
     if (inDocument) {
+        noteUserSlots(points);
         takeOut(document, object);
         if (pathBefore)
             pathBefore->pathNext = nullptr;
         if (pathAfter)
             pathAfter->pathPrev = nullptr;
-        object->collectPoints(points);
-        noteUserSlots(points);
         for (int i = 0; i < points.count; ++i)
             points[i]->removeReferrer(object);
-        if (object->dependents) {
-            const ObjectList users(*object->dependents);
-            for (int i = 0; i < users.count; ++i)
-                users[i]->onRefRemoved(object);
-        }
+        for (int i = 0; i < users.count; ++i)
+            users[i]->onRefRemoved(object);
         inDocument = 0;
         return;
     }
@@ -197,7 +196,6 @@ void UndoBaseInsDel::Do()
         document->linkOlderThan(ringNeighbour, object);
     else
         document->link(object);
-    object->collectPoints(points);
     for (int i = 0; i < points.count; ++i) {
         Base *p = points[i];
         const int slot = i < userSlots.count ? userSlots[i] : -1;
@@ -206,11 +204,8 @@ void UndoBaseInsDel::Do()
         else
             p->addReferrer(object);
     }
-    if (object->dependents) {
-        const ObjectList users(*object->dependents);
-        for (int i = 0; i < users.count; ++i)
-            users[i]->onRefRestored(object);
-    }
+    for (int i = 0; i < users.count; ++i)
+        users[i]->onRefRestored(object);
     inDocument = 1;
 }
 
