@@ -361,6 +361,7 @@ public:
     // oval of radius 10 carrying id and a cross of two lines (id -1), all
     // anchored there. Nothing without a bitmap.
     void showCentreMarker(const PointF &point, int32_t id);
+    void showPivotHandle(const PointF &point, int32_t id) { showCentreMarker(point, id); }
 
     // Makes cmd current (none allowed; the old one is not deleted) with the
     // stamp; an open undo step goes to takeUndo first.
@@ -437,6 +438,31 @@ public:
     // selection of the target into one), or the selection channel.
     bool canMoveLayer();
     bool canMoveSelection();
+
+    // ---- Command state ------------------------------------------------------------
+    //
+    // Whether a menu command may run now: in vector mode (isPathCommand)
+    // asked of the drafter's document (false without one), otherwise of the
+    // target and its root. Nothing changes.
+
+    bool isRasterMode();
+    bool hasRasterRoot();
+    bool hasRasterSelection();
+    bool canClearRaster();
+    bool canTransformRaster();
+    // Cut and copy refuse two or more active layers.
+    bool canCut();
+    bool canCopy();
+    // checkTarget: only onto a visible target that holds pixels.
+    bool canPaste(bool checkTarget);
+    bool canDelete();
+    bool canDuplicate();
+    bool canSelectAll();
+    bool canDeselect();
+    bool canSelectNone() { return canDeselect(); }
+    bool canFlip();
+    bool canRotate();
+    bool canScale();
 
     // Brackets an event: with force, or without an active aid for a command
     // that paints bitmaps, the first visible active child layer of target
