@@ -14,6 +14,7 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/stroke/Undo.h"
+#include "framework/tools/Compose.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -124,6 +125,8 @@ Pinsel::Pinsel(FBitmap *bitmap, Cmd *cmd)
     drawColor.kind = 1;
     drawColor.red = drawColor.green = drawColor.blue = drawColor.extra = 0xFFFF;
     drawColor.gray = 0xFFFF;
+    defaultComposeBitmap = sharedComposeBitmap();
+    defaultComposeErase = sharedComposeErase();
     resetInfo();
 }
 
