@@ -11,6 +11,7 @@
 #include "framework/core/colour/Palette.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/AidMove.h"
+#include "framework/tools/AidMove.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/stroke/Undo.h"
@@ -362,8 +363,6 @@ FBitmap *Pinsel::targetPreview(int width, int height, int)
     leaveEvent();
     return preview;
 }
-
-const char *Pinsel::AidMoveBase::displayName() const { return "移動"; }
 
 // ---- Input entries ------------------------------------------------------------------
 

@@ -226,38 +226,20 @@ public:
     class AidGrad;
 
     // The moves the host starts from raw input: dragging and nudging the
-    // active layers or the selection. So far they only report done.
-    class AidMoveBase : public Aid {
-    public:
-        explicit AidMoveBase(void *view) : Aid(view) {}
-        void start(Pinsel &) override { done = true; }
-        const char *displayName() const override;
-    };
-    class AidMoveDrag : public AidMoveBase {
-    public:
-        AidMoveDrag(void *view, const PointF &pressPoint) : AidMoveBase(view), lastPoint(pressPoint) {}
-        bool roundsToNearest() const override { return false; }
-        bool wantsInput() const override { return true; }
-        PointF lastPoint;
-    };
-    class AidMove : public AidMoveBase {
-    public:
-        AidMove(void *view, const PointF &step) : AidMoveBase(view), step(step) {}
-        PointF step;
-    };
-    class AidSelectionMoveDrag : public Aid {
-    public:
-        AidSelectionMoveDrag(void *view, const PointF &pressPoint) : Aid(view), lastPoint(pressPoint) {}
-        void start(Pinsel &) override { done = true; }
-        bool wantsInput() const override { return true; }
-        PointF lastPoint;
-    };
-    class AidSelectionMove : public Aid {
-    public:
-        AidSelectionMove(void *view, int32_t dx, int32_t dy) : Aid(view), stepX(dx), stepY(dy) {}
-        void start(Pinsel &) override { done = true; }
-        int32_t stepX, stepY;
-    };
+    // active layers or the selection (AidMove.h).
+    class AidMoveBase;
+    class AidMoveDrag;
+    class AidMove;
+    class AidSelectionMoveDrag;
+    class AidSelectionMove;
+    // The transform aids (AidModify.h).
+    class AidModify;
+    class AidRotate;
+    class AidModifySingle;
+    class AidModifyRev;
+    class AidModifyRot90;
+    class AidModifyRot;
+    class AidModifyScale;
 
     // The persistent drawing tool the host chose: it takes the events no aid
     // takes. The host does not own it.
@@ -524,6 +506,10 @@ public:
     // selection of the target into one), or the selection channel.
     bool canMoveLayer();
     bool canMoveSelection();
+    // Without active layers, the selected part of the target lifted into a
+    // new active layer: the lift's step (owned by the caller), or none when
+    // there was a layer already, no root, or nothing was lifted.
+    FBitmap::UndoAry *floatSelection();
 
     // ---- Command state ------------------------------------------------------------
     //
