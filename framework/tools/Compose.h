@@ -127,6 +127,8 @@ public:
     // A whole-bitmap record when the filter allows one and wholeBitmapUndo
     // is set, else a tile record with the flag.
     virtual FBitmap::UndoBase *newFilterRecorder(Pinsel &host, bool flag);
+    // A whole-bitmap record is finished before the step is closed.
+    void end(void *view, Pinsel &host) override;
 
     FilterFace *filter;
     bool wholeBitmapUndo = false;

@@ -1087,6 +1087,16 @@ void Pinsel::flushPendingUndo()
 {
     // The vector step first: it arrives as a record of the raster step.
     drafter.flushUndo();
+    // The host may delete the step at once: the paint's recorder, which
+    // lives in it, leaves its bitmap first.
+    if (paintCompose)
+        paintCompose->dropRecorder(*this);
+    if (paintRecord && target) {
+        for (FBitmap *b : {target, target->strokeMask, target->getClipMask()})
+            if (b && b->undoRecord == paintRecord)
+                b->undoRecord = nullptr;
+    }
+    paintRecord = nullptr;
     FBitmap::UndoAry *step = undoRoot;
     undoRoot = nullptr;
     undoLevels = 0;
