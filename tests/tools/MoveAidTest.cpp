@@ -107,6 +107,38 @@ TEST(MoveAids, NudgeMovesTheActiveLayersInOneStep)
     EXPECT_EQ(page.host.taken[0]->stamp, 6);
 }
 
+TEST(MoveAids, ANudgeOfASelectionLiftsAndMovesInOneStep)
+{
+    Page page;
+    page.select(5, 5, 10, 10);
+    const std::string before = page.record();
+    const int layersBefore = page.root.layerCount() + page.layers[0]->layerCount();
+    page.host.keyDown(nullptr, 2005, 1);
+    ASSERT_EQ(page.root.activeLayers.count, 1);
+    FBitmap *lifted = page.root.activeLayers[0];
+    Pt at;
+    lifted->absoluteOffset(at, false, nullptr);
+    EXPECT_EQ(at, Pt(5, 4));
+    page.expectOneStep(before);
+    page.host.taken[0]->toggle(true);
+    EXPECT_EQ(page.root.activeLayers.count, 0);
+    EXPECT_EQ(page.root.layerCount() + page.layers[0]->layerCount(), layersBefore);
+}
+
+TEST(MoveAids, ADragOfASelectionAbandonedLeavesNoFloatingLayer)
+{
+    Page page;
+    page.select(5, 5, 10, 10);
+    const std::string before = page.record();
+    page.press(8, 8);
+    page.move(20, 20);
+    ASSERT_EQ(page.root.activeLayers.count, 1);
+    page.host.retireAllAids();
+    EXPECT_EQ(page.root.activeLayers.count, 0);
+    EXPECT_TRUE(page.host.taken.empty());
+    EXPECT_TRUE(page.record() == before);
+}
+
 TEST(MoveAids, LayerDragFollowsTheFlooredPointerAndCommitsOnce)
 {
     Page page;

@@ -189,10 +189,35 @@ TEST(TransformAids, NothingToTransformSaysSo)
     Host host(&root);
     FBitmap *l = layer(10, 10, Pt(0, 0));
     root.addLayer(l, false);
+    l->changeVisible(false, false); // nothing can be lifted from it
     host.target = l;
     host.startAid(new Pinsel::AidModifyRot90(nullptr, 1), 0);
     EXPECT_EQ(host.messages, 1);
     EXPECT_TRUE(host.taken.empty());
+}
+
+// With only a selection the selected part is lifted into a floating layer
+// and turned; one undo takes the turn and the lift back.
+TEST(TransformAids, ASelectionIsLiftedInTheSameStep)
+{
+    Page page;
+    FBitmap *a = page.add(40, 30, Pt(0, 0), false);
+    page.host.target = a;
+    page.root.ensureChannel(0);
+    for (int y = 5; y < 15; ++y)
+        page.root.childAt(0)->fillSpan(Pt(10, y), 20, 0xFFFF, false);
+    const std::string before = page.record();
+    page.host.startAid(new Pinsel::AidModifyRot90(nullptr, 1), 0);
+    ASSERT_EQ(page.host.taken.size(), 1u);
+    ASSERT_EQ(page.root.activeLayers.count, 1);
+    FBitmap *lifted = page.root.activeLayers[0];
+    EXPECT_NE(lifted, a);
+    EXPECT_EQ(lifted->width, 10);
+    EXPECT_EQ(lifted->height, 20);
+    page.expectUndoRestores(before);
+    page.host.taken[0]->toggle(true);
+    EXPECT_EQ(page.root.activeLayers.count, 0);
+    EXPECT_EQ(a->layerCount(), 0);
 }
 
 struct Rotation : Page {
