@@ -114,11 +114,13 @@ TEST(TransformAids, QuarterTurnOffsets)
         page.host.startAid(new Pinsel::AidModifyRot90(nullptr, c.turns), 0);
         EXPECT_EQ(a->offset, c.a) << c.turns << c.second;
         EXPECT_EQ(a->width, c.turns == 2 ? 40 : 30);
-        if (b)
+        if (b) {
             EXPECT_EQ(b->offset, c.b) << c.turns;
+        }
         // Turned clockwise: the top-left pixel goes to the top-right.
-        if (c.turns == 1)
+        if (c.turns == 1) {
             EXPECT_EQ(green(a, a->width - 1, 0), 0);
+        }
         page.expectUndoRestores(before);
     }
 }
