@@ -335,8 +335,9 @@ TEST(ConvertToTarget, ByColourModel)
         EXPECT_EQ(out == source, c.same);
         EXPECT_EQ(out->kind(), c.kindAfter);
         EXPECT_EQ(out->width, 4);
-        if (c.modelPalette)
+        if (c.modelPalette) {
             EXPECT_EQ(out->colors().palette, palette);
+        }
         delete out;
     }
 }
