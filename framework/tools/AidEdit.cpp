@@ -6,6 +6,8 @@
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/display/blend/BlitParam.h"
+#include "framework/stroke/Aid.h"
+#include "framework/stroke/Drafter.h"
 
 namespace QZ {
 
@@ -152,8 +154,8 @@ void Pinsel::AidSelectionOff::execute(Pinsel &host) { host.clearSelection(view, 
 void Pinsel::AidEditAll::start(Pinsel &host)
 {
     if (host.isPathCommand()) {
-        host.drafter.selectAll(view, true);
         done = true;
+        host.drafter.runAid(new FStroke::AidEditSelectAll(view));
         return;
     }
     AidSelection::start(host);
@@ -164,8 +166,8 @@ const char *Pinsel::AidEditAll::displayName() const { return "全て選択"; }
 void Pinsel::AidEditOff::start(Pinsel &host)
 {
     if (host.isPathCommand()) {
-        host.drafter.deselectAll(view, true);
         done = true;
+        host.drafter.runAid(new FStroke::AidEditSelectOff(view));
         return;
     }
     AidSelection::start(host);

@@ -25,6 +25,14 @@ bool carriesDocument(const FBitmap *b) { return b->pathDocument.get() != nullptr
 // Where a new layer goes above `at` in its parent: appended after the last.
 int indexAbove(FBitmap *parent, int at) { return at + 1 < parent->layerCount() ? at + 1 : -1; }
 
+// Clears selection channel n when there is one (clearing a missing one
+// would add an empty channel slot that no record takes back).
+void clearChannel(Pinsel &host, FBitmapRoot *root, void *view, int n)
+{
+    if (root->childAt(n))
+        host.clearSelection(view, n);
+}
+
 int bitsOfKind(int kind)
 {
     switch (kind) {
@@ -142,7 +150,7 @@ void Pinsel::editClear(void *view, bool clearSel)
         beginUndo(view);
         eraseArea(view, nullptr);
         if (clearSel)
-            clearSelection(view, root->currentChannel);
+            clearChannel(*this, root, view, root->currentChannel);
     }
     endUndo(true);
 }
@@ -157,7 +165,7 @@ void settleFloats(Pinsel &host, FBitmapRoot *root, void *view)
 {
     if (host.pasteMergesFloats) {
         host.addUndo(root->mergeActiveLayers(true));
-        host.clearSelection(view, 0);
+        clearChannel(host, root, view, 0);
     } else {
         host.addUndo(root->clearActive());
     }
@@ -211,7 +219,10 @@ void Pinsel::editPaste(void *view, const PointF *at, void *clipboardOwner, bool 
     FBitmapRoot *root = target->root;
     FBitmap::Point o(0, 0);
     target->absoluteOffset(o, false, nullptr);
-    PointF c = at ? *at : PointF(static_cast<float>(target->width) / 2, static_cast<float>(target->height) / 2);
+    // Every centre is taken in the root's coordinates, then made the target's.
+    PointF c = at ? *at
+                  : PointF(static_cast<float>(o.x) + static_cast<float>(target->width) / 2,
+                           static_cast<float>(o.y) + static_cast<float>(target->height) / 2);
     OwnPtr<FBitmap> mask;
     if (root->activeLayers.count == 0) {
         if (FBitmap *channel = root->childAt(0)) {
@@ -300,7 +311,7 @@ void Pinsel::editDuplicate(void *view)
     if (root->activeLayers.count == 0) {
         if (FBitmap *lifted = target->extractSelection()) {
             OwnPtr<FBitmap> hold(lifted);
-            clearSelection(view, root->currentChannel);
+            clearChannel(*this, root, view, root->currentChannel);
             insertLifted(*this, root, hold.release());
         }
     } else {
@@ -310,10 +321,10 @@ void Pinsel::editDuplicate(void *view)
         Array<FBitmap *> copies(0, 16);
         for (int i = 0; i < layers.count; ++i) {
             FBitmap *layer = layers.items[i];
-            int at = -1;
-            if (!layer->visible || !layer->parent || !layer->childIndexInParent(&at))
-                continue;
             FBitmap *parent = layer->parent;
+            const int at = parent ? parent->layers.find(layer) : -1;
+            if (!layer->visible || at < 0)
+                continue;
             OwnPtr<FBitmap> copy(layer->duplicate(true));
             const int above = indexAbove(parent, at);
             OwnPtr<FBitmap::UndoChildIns> record(new FBitmap::UndoChildIns(parent, 0, true));
@@ -343,7 +354,7 @@ FBitmap::UndoAry *Pinsel::selectionToNewLayer(bool eraseSelected, bool handOver)
     beginUndo(nullptr);
     if (eraseSelected)
         eraseArea(nullptr, nullptr);
-    clearSelection(nullptr, root->currentChannel);
+    clearChannel(*this, root, nullptr, root->currentChannel);
     insertLifted(*this, root, hold.release());
     return endUndo(handOver);
 }

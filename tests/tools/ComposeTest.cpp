@@ -61,8 +61,9 @@ TEST(ComposeErase, FloatingLayerTakesTheEraseColourOutsideTheSelectionToo)
 
         EXPECT_EQ(countOf(page.layer, 4, 6, 10, 10, 0xFFFF), 100);
         EXPECT_EQ(countOf(page.layer, 0, 0, 64, 48, 0xFFFF), 100);
-        if (withAlpha)
+        if (withAlpha) {
             EXPECT_EQ(countOf(page.layer->alphaMask, 0, 0, 64, 48, 0xFFFF), 64 * 48);
+        }
         ASSERT_EQ(page.host->taken.size(), 1u);
         EXPECT_EQ(page.host->taken[0]->stamp, page.host->stamp);
         checkUndoRedo(page, before);

@@ -6,12 +6,14 @@
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/BuffArc.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/tools/Compose.h"
 #include "framework/tools/Pinsel.h"
 
 #include "tests/tools/KeepingHost.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace EditKit {
@@ -52,6 +54,45 @@ inline int countOf(FBitmap *b, int x, int y, int w, int h, uint16_t v)
     return n;
 }
 
+// A host that keeps its messages instead of showing them.
+class EditHost : public KeepingHost {
+public:
+    using KeepingHost::KeepingHost;
+    void message(const char *text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+// The clipboard of the environment as the tests see it: what was announced,
+// and a bitmap a paste takes (a copy each time).
+class ClipboardEnv : public QZ::QZGlobal::Env {
+public:
+    ClipboardEnv() : saved(QZ::QZGlobal::env) { QZ::QZGlobal::env = this; }
+    ~ClipboardEnv() override
+    {
+        QZ::QZGlobal::env = saved;
+        delete offered;
+    }
+    void copyBitmap(FBitmap *bitmap, void *owner, bool) override
+    {
+        announced.push_back(owner);
+        announcedBitmap = bitmap;
+    }
+    FBitmap *pasteBitmap(void *, bool) override { return offered ? offered->duplicate(true) : nullptr; }
+    bool getClipboardBitmapInfo(void *, int *w, int *h, int *dpi) override
+    {
+        if (!offered)
+            return false;
+        *w = offered->width;
+        *h = offered->height;
+        *dpi = 300;
+        return true;
+    }
+    QZ::QZGlobal::Env *saved;
+    std::vector<void *> announced;
+    FBitmap *announcedBitmap = nullptr;
+    FBitmap *offered = nullptr; // owned
+};
+
 // A root of 128 x 96 holding a grey layer of 64 x 48 at (10, 8), filled
 // with 0x4040, and selection channel 0 selecting (20, 18)-(39, 33) of the
 // root. The host works on the layer.
@@ -63,7 +104,7 @@ struct Page {
         fillRect(layer, 0, 0, 64, 48, 0x4040);
         layer->setOffset(Pt(10, 8), false);
         root->addLayer(layer, false);
-        host = new KeepingHost(root);
+        host = new EditHost(root);
         host->target = layer;
     }
     ~Page()
@@ -78,7 +119,7 @@ struct Page {
     }
     QZ::FBitmapRoot *root;
     FBitmap *layer;
-    KeepingHost *host;
+    EditHost *host;
 };
 
 // A command that paints one shape through its compose mode on a press, the
