@@ -524,6 +524,32 @@ void Pinsel::AidModifySingle::onFrame(Pinsel &host)
     done = true;
 }
 
+// The vector transforms: the rotation and the scale about the selection's
+// middle, attributes transformed too (the scale as the aid says).
+FStroke::Aid *Pinsel::AidModifyRev::vectorAid()
+{
+    return new FStroke::AidModifyRev(view, liftMode, 0, horizontal ? -1.0f : 1.0f, vertical ? -1.0f : 1.0f, nullptr,
+                                     0.5f, 0.5f, nullptr, 0.5f, 0.5f, nullptr, 1);
+}
+
+FStroke::Aid *Pinsel::AidModifyRot90::vectorAid()
+{
+    return new FStroke::AidModifyRot(view, liftMode, static_cast<float>(turns * 1.570796325), 1, 1, nullptr, 0.5f,
+                                     0.5f, nullptr, 0.5f, 0.5f, nullptr, 1);
+}
+
+FStroke::Aid *Pinsel::AidModifyRot::vectorAid()
+{
+    return new FStroke::AidModifyRot(view, liftMode, -angle, 1, 1, nullptr, fx, fy, useFractions ? nullptr : &pivot,
+                                     0.5f, 0.5f, nullptr, 1);
+}
+
+FStroke::Aid *Pinsel::AidModifyScale::vectorAid()
+{
+    return new FStroke::AidModifyScale(view, liftMode, 0, sx, sy, nullptr, 0.5f, 0.5f, nullptr, 0.5f, 0.5f, nullptr,
+                                       attrFlag ? 1 : 0);
+}
+
 const char *Pinsel::AidModifyRev::displayName() const { return "鏡像反転"; }
 const char *Pinsel::AidModifyRot90::displayName() const { return "90度単位回転"; }
 const char *Pinsel::AidModifyRot::displayName() const { return "回転"; }

@@ -155,6 +155,7 @@ public:
     }
     const char *displayName() const override;
     FBitmap *transformBitmap(Progress *progress, FBitmap *source, FBitmap *layer, bool preview) override;
+    FStroke::Aid *vectorAid() override;
 
     bool horizontal; // "左右反転"
     bool vertical;   // "上下反転"
@@ -166,6 +167,7 @@ public:
     AidModifyRot90(void *view, int32_t turns) : AidModifySingle(view), turns(turns) {}
     const char *displayName() const override;
     FBitmap *transformBitmap(Progress *progress, FBitmap *source, FBitmap *layer, bool preview) override;
+    FStroke::Aid *vectorAid() override;
 
     int32_t turns;
 };
@@ -176,6 +178,7 @@ public:
     AidModifyRot(void *view, float angle) : AidModifySingle(view), angle(angle) {}
     const char *displayName() const override;
     FBitmap *transformBitmap(Progress *progress, FBitmap *source, FBitmap *layer, bool preview) override;
+    FStroke::Aid *vectorAid() override;
 
     float angle;
     float fx = 0.5f, fy = 0.5f;
@@ -188,6 +191,7 @@ public:
     AidModifyScale(void *view, float sx, float sy) : AidModifySingle(view), sx(sx), sy(sy) {}
     const char *displayName() const override;
     FBitmap *transformBitmap(Progress *progress, FBitmap *source, FBitmap *layer, bool preview) override;
+    FStroke::Aid *vectorAid() override;
 
     float sx, sy;
     int32_t quality = 0;

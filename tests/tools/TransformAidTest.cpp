@@ -12,7 +12,13 @@
 #include "framework/tools/AidModify.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/core/BuffArc.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Cmd.h"
+#include "framework/stroke/Pt.h"
+
 #include "tests/bitmap/records/RecordBytes.h"
+#include "tests/stroke/PathKit.h"
 #include "tests/tools/KeepingHost.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +351,98 @@ TEST(TransformAids, ThePivotHandleMovesThePivotOnly)
     r.release(PointF(was.x + 10, was.y - 5));
     r.host.retireAllAids();
     EXPECT_TRUE(r.record() == r.before);
+}
+
+// Vector mode: the selected points of the drafter's document turn, and the
+// commit is one step whose undo gives the document record byte for byte.
+struct VectorPage {
+    class StrokeCmd : public FStroke::Cmd {};
+    class PathCmd : public Pinsel::Cmd {
+    public:
+        FStroke::Cmd *pathCommand() override { return &inner; }
+        StrokeCmd inner;
+    };
+    VectorPage() : root(200, 150), host(&root)
+    {
+        host.command = &cmd;
+        host.drafter.setBasis(&doc);
+        for (auto *u : StrokeTest::path(doc, 2, 40))
+            doc.select(u, false, false);
+        doc.rebuildGuides();
+        before = record();
+    }
+    ~VectorPage()
+    {
+        host.retireAllAids();
+        host.drafter.setBasis(nullptr);
+        host.command = nullptr;
+    }
+    std::string record()
+    {
+        BuffArc arc;
+        doc.save(arc);
+        return std::string(reinterpret_cast<const char *>(arc.data()), static_cast<size_t>(arc.size()));
+    }
+    std::vector<PointF> points()
+    {
+        Array<PointF> p;
+        host.drafter.getPointPositions(p, 1, true);
+        return std::vector<PointF>(p.begin(), p.end());
+    }
+    void expectUndoRestores()
+    {
+        ASSERT_EQ(host.taken.size(), 1u);
+        const std::string after = record();
+        EXPECT_NE(after, before);
+        host.taken[0]->toggle(true);
+        EXPECT_TRUE(record() == before) << "undo";
+        host.taken[0]->toggle(true);
+        EXPECT_TRUE(record() == after) << "redo";
+    }
+    FBitmapRoot root;
+    KeepingHost host;
+    PathCmd cmd;
+    FStroke::Basis doc;
+    std::string before;
+};
+
+TEST(TransformAids, VectorFreeRotationCommitsOneDocumentStep)
+{
+    VectorPage page;
+    auto *aid = new Pinsel::AidRotate(nullptr);
+    page.host.startAid(aid, 0);
+    ASSERT_EQ(page.host.activeAid(), aid);
+    const std::vector<PointF> start = page.points();
+    // Frame (0, 40)-(20, 42): drag corner 1 about the middle.
+    page.host.buttonDown(nullptr, PointF(20, 40), 0xFFFF, 0, 1);
+    page.host.mouseMove(nullptr, PointF(10, 60), 0xFFFF, 0, -1);
+    page.host.buttonUp(nullptr, PointF(10, 60), 0xFFFF, 0, -1);
+    page.host.onIdle(nullptr); // the preview moves the points without a record
+    EXPECT_NE(page.points(), start);
+    EXPECT_TRUE(page.host.taken.empty());
+    page.host.buttonDown(nullptr, PointF(10, 41), 0xFFFF, 0, -1);
+    page.host.buttonUp(nullptr, PointF(10, 41), 0xFFFF, 0, -1);
+    page.expectUndoRestores();
+}
+
+TEST(TransformAids, VectorAbandonedRotationPutsThePointsBack)
+{
+    VectorPage page;
+    page.host.startAid(new Pinsel::AidRotate(nullptr), 0);
+    page.host.buttonDown(nullptr, PointF(20, 40), 0xFFFF, 0, 1);
+    page.host.mouseMove(nullptr, PointF(10, 60), 0xFFFF, 0, -1);
+    page.host.buttonUp(nullptr, PointF(10, 60), 0xFFFF, 0, -1);
+    page.host.onIdle(nullptr);
+    page.host.retireAllAids();
+    EXPECT_TRUE(page.host.taken.empty());
+    EXPECT_TRUE(page.record() == page.before);
+}
+
+TEST(TransformAids, VectorQuarterTurnRunsTheDocumentsTransform)
+{
+    VectorPage page;
+    page.host.startAid(new Pinsel::AidModifyRot90(nullptr, 1), 0);
+    page.expectUndoRestores();
 }
 
 } // namespace
