@@ -4,6 +4,8 @@
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/OwnPtr.h"
 
+#include <cstdlib>
+
 namespace QZ {
 
 namespace {

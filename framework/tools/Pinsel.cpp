@@ -11,10 +11,10 @@
 #include "framework/core/colour/Palette.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/AidMove.h"
-#include "framework/tools/AidMove.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/stroke/Undo.h"
+#include "framework/tools/AidMove.h"
 #include "framework/tools/Compose.h"
 
 #include <cmath>
