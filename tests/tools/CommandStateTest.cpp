@@ -11,7 +11,7 @@
 #include "framework/tools/CommandState.h"
 #include "framework/tools/Pinsel.h"
 
-#include "tests/stroke/PathKit.h"
+#include "tests/tools/StrokeDocKit.h"
 #include "tests/tools/KeepingHost.h"
 
 #include <gtest/gtest.h>
@@ -104,58 +104,58 @@ const std::map<std::string, Setup> &fixtures()
         {"unselected path",
          [](Fixture &x) {
              x.vector();
-             StrokeTest::path(*x.doc, 3);
+             StrokeDocKit::path(*x.doc, 3);
          }},
         {"three units of one path",
          [](Fixture &x) {
              x.vector();
-             for (auto *u : StrokeTest::path(*x.doc, 3))
+             for (auto *u : StrokeDocKit::path(*x.doc, 3))
                  x.pick(u);
          }},
         {"two paths",
          [](Fixture &x) {
              x.vector();
-             x.pick(StrokeTest::path(*x.doc, 2)[0]);
-             x.pick(StrokeTest::path(*x.doc, 1, 30)[0]);
+             x.pick(StrokeDocKit::path(*x.doc, 2)[0]);
+             x.pick(StrokeDocKit::path(*x.doc, 1, 30)[0]);
          }},
         {"three paths",
          [](Fixture &x) {
              x.vector();
              for (float y : {0.0f, 30.0f, 60.0f})
-                 x.pick(StrokeTest::path(*x.doc, 1, y)[0]);
+                 x.pick(StrokeDocKit::path(*x.doc, 1, y)[0]);
          }},
         {"locked path",
          [](Fixture &x) {
              x.vector();
-             StrokeTest::path(*x.doc, 1)[0]->flags |= FStroke::Unit::kLocked;
+             StrokeDocKit::path(*x.doc, 1)[0]->flags |= FStroke::Unit::kLocked;
          }},
         {"mesh",
          [](Fixture &x) {
              x.vector();
-             x.pick(StrokeTest::squareMesh(*x.doc, 0, 0, 20, 20, false));
-             x.pick(StrokeTest::path(*x.doc, 1, 30)[0]);
+             x.pick(StrokeDocKit::squareMesh(*x.doc, 0, 0, 20, 20));
+             x.pick(StrokeDocKit::path(*x.doc, 1, 30)[0]);
          }},
         {"mesh with flag",
          [](Fixture &x) {
              x.vector();
-             auto *m = StrokeTest::squareMesh(*x.doc, 0, 0, 20, 20, false);
+             auto *m = StrokeDocKit::squareMesh(*x.doc, 0, 0, 20, 20);
              m->setFlag(1);
              x.pick(m);
-             x.pick(StrokeTest::path(*x.doc, 1, 30)[0]);
+             x.pick(StrokeDocKit::path(*x.doc, 1, 30)[0]);
          }},
         {"mesh with flag and mode",
          [](Fixture &x) {
              x.vector();
-             auto *m = StrokeTest::squareMesh(*x.doc, 0, 0, 20, 20, false);
+             auto *m = StrokeDocKit::squareMesh(*x.doc, 0, 0, 20, 20);
              m->setFlag(1);
              m->textMode = 1;
              x.pick(m);
-             x.pick(StrokeTest::path(*x.doc, 1, 30)[0]);
+             x.pick(StrokeDocKit::path(*x.doc, 1, 30)[0]);
          }},
         {"mesh without second flag",
          [](Fixture &x) {
              x.vector();
-             auto *m = StrokeTest::squareMesh(*x.doc, 0, 0, 20, 20, false);
+             auto *m = StrokeDocKit::squareMesh(*x.doc, 0, 0, 20, 20);
              m->setFlag2(0);
              x.pick(m);
          }},
@@ -302,7 +302,7 @@ TEST(CommandState, PlainColourAttributes)
     EXPECT_FALSE(FStroke::isPlainColorAttr(nullptr, nullptr, 0));
     Fixture f;
     f.vector();
-    auto units = StrokeTest::path(*f.doc, 2);
+    auto units = StrokeDocKit::path(*f.doc, 2);
     auto *line = new FStroke::AttrColor(nullptr, nullptr, 1.0f);
     f.doc->link(line);
     units[0]->setAttr(line, 0);

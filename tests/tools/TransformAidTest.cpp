@@ -18,7 +18,7 @@
 #include "framework/stroke/Pt.h"
 
 #include "tests/bitmap/records/RecordBytes.h"
-#include "tests/stroke/PathKit.h"
+#include "tests/tools/StrokeDocKit.h"
 #include "tests/tools/KeepingHost.h"
 
 #include <gtest/gtest.h>
@@ -366,7 +366,7 @@ struct VectorPage {
     {
         host.command = &cmd;
         host.drafter.setBasis(&doc);
-        for (auto *u : StrokeTest::path(doc, 2, 40))
+        for (auto *u : StrokeDocKit::path(doc, 2, 40))
             doc.select(u, false, false);
         doc.rebuildGuides();
         before = record();

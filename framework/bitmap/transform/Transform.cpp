@@ -556,11 +556,14 @@ FBitmap *rotatePreview(FBitmap &bitmap, float s, float c, bool withMask)
     const size_t cells = static_cast<size_t>(cols) * rows * planes;
 
     // Every source tile once (shared blocks, nothing copied): a sample is
-    // base[i & mask], mask 0 reading a uniform tile's value.
+    // samples[i & mask], mask 0 reading a uniform tile's value.
     std::vector<Tile16> tiles(cells);
     std::vector<uint16_t> values(cells);
-    std::vector<const uint16_t *> base(cells);
-    std::vector<int> masks(cells);
+    struct Src {
+        const uint16_t *samples;
+        int32_t mask;
+    };
+    std::vector<Src> src(cells);
     const IntRect inside(0, 0, w - 1, h - 1);
     for (int ty = 0; ty < rows; ++ty) {
         for (int tx = 0; tx < cols; ++tx) {
@@ -580,8 +583,7 @@ FBitmap *rotatePreview(FBitmap &bitmap, float s, float c, bool withMask)
                     t.multiplyBy(rect);
                 }
                 values[cell + k] = t.value;
-                base[cell + k] = t.data() ? t.data() : &values[cell + k];
-                masks[cell + k] = t.data() ? 4095 : 0;
+                src[cell + k] = t.data() ? Src{t.data(), 4095} : Src{&values[cell + k], 0};
             }
         }
     }
@@ -613,10 +615,10 @@ FBitmap *rotatePreview(FBitmap &bitmap, float s, float c, bool withMask)
                         continue;
                     }
                     any = true;
-                    const size_t cell = (static_cast<size_t>(sy >> 6) * cols + static_cast<size_t>(sx >> 6)) * planes;
+                    const Src *cs = &src[(static_cast<size_t>(sy >> 6) * cols + static_cast<size_t>(sx >> 6)) * planes];
                     const int i = static_cast<int>((sy & 63) * 64 + (sx & 63));
                     for (int k = 0; k < planes; ++k)
-                        out[k][o + x] = base[cell + k][i & masks[cell + k]];
+                        out[k][o + x] = cs[k].samples[i & cs[k].mask];
                 }
             }
             if (!any)
