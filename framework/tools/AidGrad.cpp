@@ -13,9 +13,15 @@ namespace QZ {
 
 namespace {
 
-FBitmapGrad *asGrad(FBitmap *b) { return b && b->kind() == FBitmap::KindGrad ? static_cast<FBitmapGrad *>(b) : nullptr; }
+FBitmapGrad *asGrad(FBitmap *b)
+{
+    return b && b->kind() == FBitmap::KindGrad ? static_cast<FBitmapGrad *>(b) : nullptr;
+}
 
-FBitmap::Point truncated(const Pinsel::PointF &p) { return FBitmap::Point(static_cast<int>(p.x), static_cast<int>(p.y)); }
+FBitmap::Point truncated(const Pinsel::PointF &p)
+{
+    return FBitmap::Point(static_cast<int>(p.x), static_cast<int>(p.y));
+}
 
 int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
@@ -168,8 +174,7 @@ void Pinsel::AidGrad::mouseMove(void *, Pinsel &host, const PointF &point, int, 
     ComposeBitmap *c = compose(host);
     FBitmapGrad *g = editableGradient(host);
     const bool second = c && g && g == asGrad(c->params.secondSource) && g != asGrad(c->params.source);
-    std::unique_ptr<GStrokeString> label(
-        new GStrokeString(second ? "Tｸﾞﾗﾃﾞｰｼｮﾝ" : "ｸﾞﾗﾃﾞｰｼｮﾝ", PointF(32.0f, 32.0f)));
+    std::unique_ptr<GStrokeString> label(new GStrokeString(second ? "Tｸﾞﾗﾃﾞｰｼｮﾝ" : "ｸﾞﾗﾃﾞｰｼｮﾝ", PointF(32.0f, 32.0f)));
     label->shapeId = -1;
     label->anchor = p;
     label->anchored = 1;

@@ -30,8 +30,7 @@ public:
 
     void buttonDown(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags, int hit) override;
     void buttonUp(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags, int hit) override;
-    void rightButtonDown(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags,
-                         int hit) override;
+    void rightButtonDown(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags, int hit) override;
     void mouseMove(void *view, Pinsel &host, const PointF &point, int pressure, uint32_t flags, int hit) override;
     // Shift snaps the line at once, and letting it go frees it.
     void keyDown(void *view, Pinsel &host, int key, int repeat) override;

@@ -534,8 +534,8 @@ FStroke::Aid *Pinsel::AidModifyRev::vectorAid()
 
 FStroke::Aid *Pinsel::AidModifyRot90::vectorAid()
 {
-    return new FStroke::AidModifyRot(view, liftMode, static_cast<float>(turns * 1.570796325), 1, 1, nullptr, 0.5f,
-                                     0.5f, nullptr, 0.5f, 0.5f, nullptr, 1);
+    return new FStroke::AidModifyRot(view, liftMode, static_cast<float>(turns * 1.570796325), 1, 1, nullptr, 0.5f, 0.5f,
+                                     nullptr, 0.5f, 0.5f, nullptr, 1);
 }
 
 FStroke::Aid *Pinsel::AidModifyRot::vectorAid()

@@ -27,7 +27,7 @@ public:
     // amount; done. Nothing without a root.
     void commit(void *view, Pinsel &host);
 
-    PointF moved;                     // applied to the active layers so far
+    PointF moved;                             // applied to the active layers so far
     FBitmap::UndoBase *pendingLift = nullptr; // owned until a commit
 };
 
@@ -62,10 +62,10 @@ public:
     // the layers moved back); done.
     void cancelMove(void *view, Pinsel &host);
 
-    IntRect bounds;      // of the moved layers on the page, from the first move
+    IntRect bounds; // of the moved layers on the page, from the first move
     PointF lastPoint;
     int32_t dropState = 0;
-    PointF travel;       // raw pointer travel
+    PointF travel; // raw pointer travel
 };
 
 // A mouse drag of selection channel 0: its offset follows the pointer; the

@@ -161,10 +161,7 @@ bool allActiveAttrsPass(Drafter &drafter, const char *name, AttrTest test)
 namespace {
 
 bool docHasSelection(FStroke::Basis *doc) { return doc && doc->activeList().count > 0; }
-bool docHasGuides(FStroke::Basis *doc)
-{
-    return doc && (doc->guideUnits.count > 0 || doc->guidePointUnits.count > 0);
-}
+bool docHasGuides(FStroke::Basis *doc) { return doc && (doc->guideUnits.count > 0 || doc->guidePointUnits.count > 0); }
 
 } // namespace
 

@@ -1,18 +1,18 @@
 // The command state questions as one table: mode x fixture x command ->
 // expected answer, raster fixtures on a real root, vector fixtures on a
 // drafter's document.
+#include "framework/tools/CommandState.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
-#include "framework/stroke/Basis.h"
 #include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Basis.h"
 #include "framework/stroke/Cmd.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/UnitMesh.h"
-#include "framework/tools/CommandState.h"
 #include "framework/tools/Pinsel.h"
 
-#include "tests/tools/StrokeDocKit.h"
 #include "tests/tools/KeepingHost.h"
+#include "tests/tools/StrokeDocKit.h"
 
 #include <gtest/gtest.h>
 
@@ -310,9 +310,8 @@ TEST(CommandState, PlainColourAttributes)
     f.done();
     EXPECT_FALSE(FStroke::allActiveAttrsPass(f.host.drafter, nullptr)); // no line paint
     EXPECT_FALSE(FStroke::allActiveAttrsPass(f.host.drafter, "edge"));  // no unit of that name
-    EXPECT_TRUE(FStroke::allActiveAttrsPass(f.host.drafter, nullptr, [](FStroke::Attr *a, FStroke::Unit *, int32_t) {
-        return a != nullptr;
-    }));
+    EXPECT_TRUE(FStroke::allActiveAttrsPass(f.host.drafter, nullptr,
+                                            [](FStroke::Attr *a, FStroke::Unit *, int32_t) { return a != nullptr; }));
     units[1]->setName("Edge");
     units[1]->setAttr(line, 0);
     EXPECT_TRUE(FStroke::allActiveAttrsPass(f.host.drafter, "EDGE", [](FStroke::Attr *, FStroke::Unit *u, int32_t) {

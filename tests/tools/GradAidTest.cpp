@@ -88,8 +88,11 @@ TEST(GradientAid, ShiftSnapsTheLine)
     struct Case {
         PointF to;
         Pt end;
-    } cases[] = {{PointF(50, 43), Pt(50, 40)}, {PointF(50, 48), Pt(48, 48)}, {PointF(43, 50), Pt(40, 50)},
-                 {PointF(33, 32), Pt(33, 33)}, {PointF(50, 43.6f), Pt(50, 40)}};
+    } cases[] = {{PointF(50, 43), Pt(50, 40)},
+                 {PointF(50, 48), Pt(48, 48)},
+                 {PointF(43, 50), Pt(40, 50)},
+                 {PointF(33, 32), Pt(33, 33)},
+                 {PointF(50, 43.6f), Pt(50, 40)}};
     for (const Case &c : cases) {
         GradPage page(gradient(FBitmapGrad::TypeCircle), nullptr);
         ASSERT_NE(page.aid(), nullptr);
@@ -101,8 +104,8 @@ TEST(GradientAid, ShiftSnapsTheLine)
         // Letting Shift go frees the line at once.
         page.host->keyUp(nullptr, 2000, 1);
         EXPECT_FALSE(page.aid()->constrained);
-        EXPECT_EQ(page.aid()->endPoint, Pt(static_cast<int>(std::floor(c.to.x + 0.5f)),
-                                           static_cast<int>(std::floor(c.to.y + 0.5f))));
+        EXPECT_EQ(page.aid()->endPoint,
+                  Pt(static_cast<int>(std::floor(c.to.x + 0.5f)), static_cast<int>(std::floor(c.to.y + 0.5f))));
     }
 }
 

@@ -18,8 +18,8 @@
 #include "framework/stroke/Pt.h"
 
 #include "tests/bitmap/records/RecordBytes.h"
-#include "tests/tools/StrokeDocKit.h"
 #include "tests/tools/KeepingHost.h"
+#include "tests/tools/StrokeDocKit.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +106,8 @@ TEST(TransformAids, QuarterTurnOffsets)
         bool second; // a second layer at (60, 25), 10 x 5
         Pt a, b;
     } cases[] = {
-        {1, false, Pt(15, 15), Pt()},
-        {2, false, Pt(10, 20), Pt()},
-        {3, false, Pt(15, 15), Pt()},
-        {1, true, Pt(25, 5), Pt(45, 55)},
-        {3, true, Pt(25, 25), Pt(30, 5)},
+        {1, false, Pt(15, 15), Pt()},     {2, false, Pt(10, 20), Pt()},     {3, false, Pt(15, 15), Pt()},
+        {1, true, Pt(25, 5), Pt(45, 55)}, {3, true, Pt(25, 25), Pt(30, 5)},
     };
     for (const Case &c : cases) {
         Page page;
@@ -182,7 +179,8 @@ TEST(TransformAids, RotationByAnAngleTurnsAboutTheFrameCentre)
     EXPECT_EQ(a->width, expected->width);
     EXPECT_EQ(a->height, expected->height);
     // Pivot (10 + 0.5 x 40, 20 + 0.5 x 30) = (30, 35); m = 0, d = 0.
-    EXPECT_EQ(a->offset, Pt(static_cast<int>(30 - expected->width * 0.5f), static_cast<int>(35 - expected->height * 0.5f)));
+    EXPECT_EQ(a->offset,
+              Pt(static_cast<int>(30 - expected->width * 0.5f), static_cast<int>(35 - expected->height * 0.5f)));
     page.expectUndoRestores(before);
 }
 
