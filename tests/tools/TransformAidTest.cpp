@@ -239,6 +239,13 @@ struct Rotation : Page {
     void move(PointF p, int hit) { host.mouseMove(nullptr, p, 0xFFFF, 0, hit); }
     void release(PointF p) { host.buttonUp(nullptr, p, 0xFFFF, 0, -1); }
     void idle() { host.onIdle(nullptr); }
+    Pinsel::Info *readout(int kind)
+    {
+        for (Pinsel::Info *i : host.readouts)
+            if (i && i->kind() == kind)
+                return i;
+        return nullptr;
+    }
     FBitmap *a, *b;
     std::string before;
     Pinsel::AidRotate *aid;
@@ -249,6 +256,11 @@ TEST(TransformAids, AClickInsideCommitsTheCurrentAngle)
     Rotation r;
     ASSERT_EQ(r.host.activeAid(), r.aid);
     EXPECT_TRUE(r.root.outlineList(0) && r.root.outlineList(0)->count > 0);
+    // The frame (20, 10)-(159, 129) in the source size readout.
+    auto *size = dynamic_cast<Pinsel::InfoSizeSrc *>(r.readout(9));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->x, 140);
+    EXPECT_EQ(size->y, 120);
     r.press(PointF(50, 50), -1);
     r.release(PointF(50, 50));
     ASSERT_EQ(r.host.taken.size(), 1u);
@@ -279,6 +291,12 @@ TEST(TransformAids, HandleDragPreviewsRefinesAndCommits)
     r.press(corner, 1);
     r.move(PointF(200, 60), -1);
     EXPECT_NE(r.aid->angle, 0);
+    auto *degrees = dynamic_cast<Pinsel::InfoDegree *>(r.readout(12));
+    ASSERT_NE(degrees, nullptr);
+    EXPECT_FLOAT_EQ(degrees->value, static_cast<float>(r.aid->angle * -180 / 3.1415927));
+    // Dragging (159, 10) to (200, 60) about the pivot (89.5, 69.5) turns
+    // the picture clockwise on the screen: the angle goes negative.
+    EXPECT_LT(r.aid->angle, 0);
     EXPECT_EQ(r.a->width, 100); // nothing transformed while dragging
     r.release(PointF(200, 60));
     EXPECT_TRUE(r.host.taken.empty());
