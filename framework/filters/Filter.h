@@ -4,13 +4,14 @@
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/colour/ColorModel.h"
+#include "framework/filters/FilterFace.h"
 #include "framework/tools/Pinsel.h"
 
 #include <cstdint>
 
 namespace QZ {
 
-class Pinsel::Filter : public Pinsel::Obj {
+class Pinsel::Filter : public Pinsel::FilterFace {
 public:
     // Marker words of the record's common part.
     static constexpr int32_t kMarkPlain = 99999999;
@@ -43,7 +44,8 @@ public:
     // the run went to its end (also when it had nothing to change); false
     // for a refusal, no target or a cancelled run, so that a caller that
     // builds on the result can abandon it.
-    bool apply(Pinsel &host, const MaskList &masks, const IntRect *clip, const FBitmap::Point *offset);
+    bool apply(Pinsel &host, const MaskList &masks, const IntRect *clip, const FBitmap::Point *offset) override;
+    int reductionFactor() const override { return reduction; }
     // The filter does not accept the colour type of the bitmap's model.
     bool rejectsColorType(Pinsel &host, FBitmap &bitmap);
 
@@ -63,11 +65,11 @@ public:
     virtual void process(Pinsel &host, const MaskList &masks, const IntRect *clip, const FBitmap::Point *offset);
     virtual bool limitsToOpaqueArea(Pinsel &) { return limitsToOpaqueArea(); }
     virtual bool limitsToOpaqueArea() { return true; }
-    virtual bool needsTransparentLayer(Pinsel &) { return needsTransparentLayer(); }
+    bool needsTransparentLayer(Pinsel &) override { return needsTransparentLayer(); }
     virtual bool needsTransparentLayer() { return false; }
     virtual uint32_t acceptedColorTypes(Pinsel &) { return acceptedColorTypes(); }
     virtual uint32_t acceptedColorTypes() { return 0xFFFFF7FFu; }
-    virtual int undoKind(Pinsel &) { return 0; }
+    int undoKind(Pinsel &) override { return 0; }
     virtual int32_t entryValue() { return 0; }
     // None (null) unless a concrete filter has a fixed name.
     virtual const char *displayName() { return nullptr; }

@@ -243,3 +243,54 @@ TEST(StrokeGeometry, LinesAndArcs)
     EXPECT_FALSE(arcThroughPoints({0, 0}, {2, 2}, {1, 1}, &centre, nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_FALSE(arcThroughPoints({1, 1}, {1, 1}, {0, 5}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
 }
+
+// The label shape: hash (the text's signed bytes summed in 16 bits, sign
+// extended, plus the truncated position and 8), equality (exact position,
+// text ignoring case, absent texts), clone and translation. The texts are
+// code page 932 bytes written as escapes, so both trees hash the same bytes.
+TEST(StrokeShape, StringLabel)
+{
+    struct Case {
+        const char *text;
+        float x, y;
+        int32_t hash;
+    };
+    const std::string longText(300, 'z'); // 36600 wraps to -28936
+    const Case cases[] = {
+        {"T\xB8\xDE", -3.5f, 32.7f, 84 - 72 - 34 + 32 - 3 + 8},
+        {"\xB8\xDE\xD7\xC3\xDE\xB0\xBC\xAE\xDD", 32, 32, -72 - 34 - 41 - 61 - 34 - 80 - 68 - 82 - 35 + 64 + 8},
+        {longText.c_str(), 0, 0, -28936 + 8},
+        {nullptr, 1.9f, -1.9f, 1 - 1 + 8},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GStrokeString(c.text, TmpPoint<float>(c.x, c.y)).hash(), c.hash) << (c.text ? c.text : "(none)");
+
+    const GStrokeString a("Label", TmpPoint<float>(32, 32));
+    EXPECT_EQ(a.kind(), 8);
+    EXPECT_TRUE(a.equals(GStrokeString("lABEL", TmpPoint<float>(32, 32))));
+    EXPECT_FALSE(a.equals(GStrokeString("Label", TmpPoint<float>(32, 32.5f))));
+    EXPECT_FALSE(a.equals(GStrokeString("Label", TmpPoint<float>(31, 32))));
+    EXPECT_FALSE(a.equals(GStrokeString("Label2", TmpPoint<float>(32, 32))));
+    EXPECT_FALSE(a.equals(GStrokeString(nullptr, TmpPoint<float>(32, 32))));
+    EXPECT_TRUE(GStrokeString(nullptr, TmpPoint<float>(1, 2)).equals(GStrokeString(nullptr, TmpPoint<float>(1, 2))));
+
+    GStrokeString shown("Label", TmpPoint<float>(32, 32));
+    shown.shapeId = 4;
+    shown.anchor = TmpPoint<float>(10, 20);
+    shown.anchored = 1;
+    std::unique_ptr<GStroke> copy(shown.clone());
+    auto *s = dynamic_cast<GStrokeString *>(copy.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->shapeId, -1);
+    EXPECT_EQ(s->anchored, 0);
+    EXPECT_STREQ(s->c_str(), "Label");
+    EXPECT_TRUE(s->equals(shown));
+    s->translate(TmpPoint<float>(-2, 3));
+    EXPECT_EQ(s->position, TmpPoint<float>(30, 35));
+    // Without an environment the text measures 0 x 0.
+    FloatRect r;
+    s->bounds(r);
+    EXPECT_TRUE(r.isValid());
+    EXPECT_EQ(r.right, -1);
+    EXPECT_EQ(r.bottom, -1);
+}

@@ -133,6 +133,7 @@ void FBitmap::initFields()
     root = nullptr;
     clipMask = alphaMask = selectionCache = strokeMask = nullptr;
     selectionView = nullptr;
+    previewBackup = nullptr;
     blendMode = 1;
     resolution = 0.0f;
     opacity = 0xFFFF;
@@ -172,6 +173,7 @@ FBitmap::~FBitmap()
     for (int i = 0; i < layers.count; ++i)
         delete layers.items[i];
     layers.removeAll();
+    delete previewBackup;
     delete clipMask;
     delete selectionCache;
     delete strokeMask;
@@ -727,6 +729,20 @@ int FBitmap::memorySize(bool withLayers)
             if (FBitmap *l = layers.items[i])
                 n += l->memorySize(true);
     return n + memoryUse();
+}
+
+void FBitmap::setPreviewBackup(FBitmap *backup)
+{
+    if (backup != previewBackup)
+        delete previewBackup;
+    previewBackup = backup;
+}
+
+FBitmap *FBitmap::takePreviewBackup()
+{
+    FBitmap *b = previewBackup;
+    previewBackup = nullptr;
+    return b;
 }
 
 void FBitmap::swapContentWith(FBitmap *other, bool notify)

@@ -83,6 +83,8 @@ public:
     class UndoActiveChildMove;
     class UndoChildBase;
     class UndoChildDel;
+    class UndoChildIns;
+    class UndoChildAdd;
     class UndoOffset;
     class UndoOffsetSelection;
     class UndoWidthHeight;
@@ -702,6 +704,11 @@ public:
     ShapeList *outlineList(int n) const;
     int outlineListCount() const { return outlineLists.count; }
 
+    // The preview backup slot: set deletes a different held backup; take
+    // hands the held one (or none) to the caller and clears the slot.
+    void setPreviewBackup(FBitmap *backup);
+    FBitmap *takePreviewBackup();
+
     // Tells the undo record of the tiles about to change.
     void noteUndoTile(Point p);
     void noteUndoRect(const IntRect &rect);
@@ -764,6 +771,9 @@ public:
     CacheSelection2 *selectionView;   // owned
     CacheFBitmapForDepot *depotCache; // owned
     CacheFBitmapForDepot *layerDepotCache; // owned
+    // The layer's own content while it shows a transform preview (owned
+    // while set; deleted with the layer). Never saved.
+    FBitmap *previewBackup;
 
     // Objects of the libraries above this one, each owned with the deleter
     // its creator gives.

@@ -538,3 +538,150 @@ FBitmap *rotate(FBitmap &bitmap, float s, float c, bool withMask, int mode, Prog
 }
 
 } // namespace QZ
+
+namespace QZ {
+
+namespace {
+
+// One source tile's plane: samples[i & mask] (mask 0 reads a uniform
+// tile's value).
+struct PreviewSource {
+    const uint16_t *samples;
+    int32_t mask;
+};
+
+// One target row of the preview: P planes per source tile (0: `planes` at
+// run time). Returns whether any pixel fell inside the source.
+template <int P>
+bool previewRow(const PreviewSource *src, int planes, int cols, int w, int h, int64_t fx, int64_t fy, int64_t stepX,
+                int64_t stepY, uint16_t *const *out, int o, int zeroPlanes)
+{
+    const int n = P ? P : planes;
+    bool any = false;
+    for (int x = 0; x < 64; ++x, fx += stepX, fy += stepY) {
+        const int64_t sx = fx >> 16, sy = fy >> 16;
+        if (sx < 0 || sy < 0 || sx >= w || sy >= h) {
+            for (int k = 0; k < zeroPlanes; ++k)
+                out[k][o + x] = 0;
+            continue;
+        }
+        any = true;
+        const PreviewSource *cs = src + (static_cast<size_t>(sy >> 6) * cols + static_cast<size_t>(sx >> 6)) * n;
+        const int i = static_cast<int>((sy & 63) * 64 + (sx & 63));
+        for (int k = 0; k < n; ++k)
+            out[k][o + x] = cs[k].samples[i & cs[k].mask];
+    }
+    return any;
+}
+
+} // namespace
+
+FBitmap *rotatePreview(FBitmap &bitmap, float s, float c, bool withMask)
+{
+    if (bitmap.width <= 0 || bitmap.height <= 0)
+        return nullptr;
+    OwnPtr<FBitmap> target(newRotationTarget(bitmap, s, c, withMask));
+    if (!target.get())
+        return nullptr;
+    const int w = bitmap.width, h = bitmap.height;
+    const int channels = std::min(4, bitmap.channelCount());
+    const bool maskProc = withMask && bitmap.alphaMask != nullptr && target->alphaMask != nullptr;
+    const int planes = channels + (maskProc ? 1 : 0);
+    const int cols = (w + 63) / 64, rows = (h + 63) / 64;
+    const size_t cells = static_cast<size_t>(cols) * rows * planes;
+
+    // Every source tile once (shared blocks, nothing copied): a sample is
+    // samples[i & mask], mask 0 reading a uniform tile's value.
+    std::vector<Tile16> tiles(cells);
+    std::vector<uint16_t> values(cells);
+    std::vector<PreviewSource> src(cells);
+    const IntRect inside(0, 0, w - 1, h - 1);
+    for (int ty = 0; ty < rows; ++ty) {
+        for (int tx = 0; tx < cols; ++tx) {
+            const Pt at(tx * 64, ty * 64);
+            const size_t cell = (static_cast<size_t>(ty) * cols + tx) * planes;
+            TileSet16 set;
+            bitmap.getPlaneTiles(set, at);
+            for (int k = 0; k < planes; ++k) {
+                Tile16 &t = tiles[cell + k];
+                if (k < channels) {
+                    if (k < set.count)
+                        t = *set.tile(k);
+                } else {
+                    bitmap.coverageTile(t, at, FBitmap::CoverOwnAlpha | FBitmap::CoverBounds);
+                    Tile16 rect;
+                    rect.setRectMask(at.x, at.y, inside);
+                    t.multiplyBy(rect);
+                }
+                values[cell + k] = t.value;
+                src[cell + k] = t.data() ? PreviewSource{t.data(), 4095} : PreviewSource{&values[cell + k], 0};
+            }
+        }
+    }
+
+    const FPoint sc(static_cast<float>(w / 2), static_cast<float>(h / 2));
+    const FPoint tc(static_cast<float>(target->width / 2), static_cast<float>(target->height / 2));
+    // Source position of a target pixel in 16.16 fixed point, stepped along
+    // the row; the half added once makes the shift round to the nearest.
+    const int64_t stepX = std::llround(static_cast<double>(c) * 65536.0);
+    const int64_t stepY = std::llround(static_cast<double>(s) * 65536.0);
+    AlignedBuf outStore;
+    outStore.allocShorts((channels + 1) * 4096);
+    uint16_t *out[5];
+    for (int k = 0; k <= channels; ++k)
+        out[k] = outStore.shorts() + k * 4096;
+    for (int Y = 0; Y < target->height; Y += 64) {
+        for (int X = 0; X < target->width; X += 64) {
+            // The tile's image in the source lies within its corners' hull:
+            // a tile wholly beside the source stays empty.
+            float l = 0, t = 0, r = 0, b = 0;
+            for (int k = 0; k < 4; ++k) {
+                const FPoint corner(static_cast<float>(X + (k & 1) * 63), static_cast<float>(Y + (k >> 1) * 63));
+                const FPoint q = rotateBack(corner, tc, sc, s, c);
+                l = k ? std::min(l, q.x) : q.x;
+                r = k ? std::max(r, q.x) : q.x;
+                t = k ? std::min(t, q.y) : q.y;
+                b = k ? std::max(b, q.y) : q.y;
+            }
+            if (r < -1 || b < -1 || l > w + 1 || t > h + 1)
+                continue;
+            bool any = false;
+            for (int y = 0; y < 64; ++y) {
+                const FPoint p = rotateBack(FPoint(static_cast<float>(X), static_cast<float>(Y + y)), tc, sc, s, c);
+                int64_t fx = std::llround(static_cast<double>(p.x) * 65536.0) + 32768;
+                int64_t fy = std::llround(static_cast<double>(p.y) * 65536.0) + 32768;
+                const int o = y * 64;
+                const PreviewSource *first = src.data();
+                bool in;
+                if (planes == 4)
+                    in = previewRow<4>(first, planes, cols, w, h, fx, fy, stepX, stepY, out, o, channels + 1);
+                else if (planes == 3)
+                    in = previewRow<3>(first, planes, cols, w, h, fx, fy, stepX, stepY, out, o, channels + 1);
+                else
+                    in = previewRow<0>(first, planes, cols, w, h, fx, fy, stepX, stepY, out, o, channels + 1);
+                any = any || in;
+            }
+            if (!any)
+                continue;
+            const Pt at(X, Y);
+            if (maskProc) {
+                Tile16 mt;
+                mt.assignSamples(out[channels], 0);
+                mt.checkUniform();
+                target->alphaMask->putTile(mt, at, false);
+            }
+            TileSet16 set;
+            for (int k = 0; k < channels; ++k) {
+                Tile16 pt;
+                pt.assignSamples(out[k], 0);
+                pt.checkUniform();
+                set.add(pt);
+            }
+            target->putPlaneTiles(set, at, false);
+        }
+    }
+    target->invalidateAll(true);
+    return target.release();
+}
+
+} // namespace QZ

@@ -49,5 +49,8 @@ FBitmap *newRotationTarget(FBitmap &bitmap, float s, float c, bool withMask);
 void rotateRows(FBitmap &bitmap, FBitmap &target, float s, float c, int first, int last, bool withMask, int mode);
 // newRotationTarget filled in bands of 64 rows, reporting to progress.
 FBitmap *rotate(FBitmap &bitmap, float s, float c, bool withMask, int mode, Progress *progress);
+// The quick rotation of a preview: rotate's size and placement, each pixel
+// the nearest source sample (coverage likewise). None without planes or pixels.
+FBitmap *rotatePreview(FBitmap &bitmap, float s, float c, bool withMask);
 
 } // namespace QZ

@@ -293,6 +293,57 @@ TEST(Rotate, CancelRaisesAndLeaksNothing)
     EXPECT_EQ(progress.depth, 0);
 }
 
+// The preview's nearest samples: same size as the full rotation; no turn
+// copies exactly; at 30 degrees over a smooth picture it stays within the
+// local slope of the bilinear result, and it covers the same pixels.
+TEST(RotatePreview, SizeCopyAndCloseToTheFullRotation)
+{
+    auto src = picture(100, 50, 9);
+    std::unique_ptr<FBitmap> same(rotatePreview(*src, 0, 1, true));
+    ASSERT_TRUE(same && same->alphaMask);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            expectSamePixel(*same, x, y, *src, x, y, true);
+
+    // Ramps of slope 300 per pixel, fully opaque inside a 90 x 70 block.
+    std::unique_ptr<FBitmap> ramp(new FBitmapRGB(150, 130, 0, 16, true));
+    ramp->createAlphaMask(0, 16);
+    for (int y = 0; y < 130; ++y)
+        for (int x = 0; x < 150; ++x) {
+            ramp->childAt(0)->setSample(Pt(x, y), 1000 + 300 * x, false);
+            ramp->childAt(1)->setSample(Pt(x, y), 1000 + 300 * y, false);
+            ramp->childAt(2)->setSample(Pt(x, y), 20000, false);
+            const bool in = x >= 30 && x < 120 && y >= 30 && y < 100;
+            ramp->alphaMask->setSample(Pt(x, y), in ? 0xFFFF : 0, false);
+        }
+    for (float a : {0.5235988f, -1.2f, 3.14159265f}) {
+        std::unique_ptr<FBitmap> full(rotate(*ramp, std::sin(a), std::cos(a), true, 0, nullptr));
+        std::unique_ptr<FBitmap> quick(rotatePreview(*ramp, std::sin(a), std::cos(a), true));
+        ASSERT_TRUE(full && quick && quick->alphaMask);
+        EXPECT_EQ(quick->width, full->width);
+        EXPECT_EQ(quick->height, full->height);
+        int both = 0, onlyOne = 0;
+        for (int y = 0; y < full->height; ++y)
+            for (int x = 0; x < full->width; ++x) {
+                const bool f = full->alphaAt(Pt(x, y)) == 0xFFFF, q = quick->alphaAt(Pt(x, y)) == 0xFFFF;
+                onlyOne += f != q && (full->alphaAt(Pt(x, y)) == 0) != (quick->alphaAt(Pt(x, y)) == 0);
+                if (!f || !q)
+                    continue;
+                ++both;
+                PlaneValues fv, qv;
+                full->getSamples(Pt(x, y), fv);
+                quick->getSamples(Pt(x, y), qv);
+                ASSERT_NEAR(fv.values[0], qv.values[0], 450) << a << " " << x << "," << y;
+                ASSERT_NEAR(fv.values[1], qv.values[1], 450) << a << " " << x << "," << y;
+                ASSERT_EQ(qv.values[2], 20000);
+            }
+        EXPECT_GT(both, 90 * 70 * 9 / 10) << a;
+        // Only the rim of the block may differ in coverage.
+        EXPECT_LT(onlyOne, 2 * (90 + 70) * 2) << a;
+    }
+    EXPECT_EQ(rotatePreview(*plane16(0, 0), 0.5f, 0.8f, false), nullptr);
+}
+
 TEST(QuadMap, RectToQuadAndBack)
 {
     uint32_t seed = 99;
