@@ -159,8 +159,10 @@ int LumoroMainPanel::pageListHitTest(CPoint screenPoint)
     return albumPageList->HitTest(screenPoint.x, screenPoint.y);
 }
 
-void LumoroMainPanel::updateFromBook(CAlbumBook *)
+void LumoroMainPanel::updateFromBook(CAlbumBook *book)
 {
+    if (book && color.m_hWnd)
+        color.updateFromSelection(book);
     const CLumoroMainFrame *frame = LumoroBars::albumFrame(this);
     if (reopen && reopen->m_hWnd)
         reopen->EnableWindow(frame && !frame->lastAlbumPath.IsEmpty());

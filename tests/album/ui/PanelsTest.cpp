@@ -10,6 +10,10 @@
 #include "album/ui/CPanelOption.h"
 #include "album/ui/CPanelPreview.h"
 #include "tests/album/ui/PanelTestFrame.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/UnitBez.h"
 #include "tests/mfc/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +356,109 @@ TEST(PanelColor, PaletteSavedOnCloseReadsBack)
     }
     CPanelColor::setColourFile(nullptr, CString());
     ::DeleteFileA(path);
+}
+
+// One four-point unit painted by one colour attribute, in a document.
+struct PaintedUnit {
+    PaintedUnit()
+    {
+        QZ::FStroke::Pt *p[4];
+        const float xy[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        for (int i = 0; i < 4; ++i) {
+            p[i] = new QZ::FStroke::Pt(xy[i][0], xy[i][1]);
+            doc.link(p[i]);
+        }
+        unit = new QZ::FStroke::UnitBez(p[0], p[1], p[2], p[3]);
+        doc.link(unit);
+    }
+    // Paints the unit; a kind of 0 leaves that paint out.
+    void paint(int lineKind, const uint16_t line[3], int fillKind, const uint16_t fill[3], float opacity,
+               float half1, float half2)
+    {
+        auto cat = [](int kind, const uint16_t c[3]) -> QZ::FStroke::Cat * {
+            if (!kind)
+                return nullptr;
+            auto *paint = new QZ::FStroke::CatColor;
+            paint->FColor::kind = kind;
+            paint->red = c[0];
+            paint->green = c[1];
+            paint->blue = c[2];
+            paint->gray = c[0];
+            return paint;
+        };
+        auto *attr = new QZ::FStroke::AttrColor(cat(lineKind, line), cat(fillKind, fill), opacity);
+        attr->penExtent1 = half1;
+        attr->penExtent2 = half2;
+        doc.link(attr);
+        unit->setAttr(attr, 0);
+    }
+    QZ::FStroke::Basis doc;
+    QZ::FStroke::UnitBez *unit;
+};
+
+TEST(PanelColor, TakesColourOpacityAndWidthFromTheSelection)
+{
+    const uint16_t red[3] = {0xFFFF, 0, 0}, teal[3] = {0, 0x8080, 0x8080};
+    const struct {
+        int lineKind, fillKind;
+        float opacity, half1, half2;
+        int wantOpacity;
+        const char *wantPercent;
+        COLORREF wantSample; // the colour shown
+        uint16_t wantRed;
+        float wantWidth;
+    } cases[] = {
+        // The line paint gives the colour and the width (the half-widths' sum).
+        {2, 0, 0.5f, 1.5f, 2.5f, 32767, "49", RGB(255, 0, 0), 0xFFFF, 4.0f},
+        // With both paints the fill's colour wins; the width still comes.
+        {2, 2, 1.0f, 3.0f, 3.0f, 65535, "100", RGB(0, 128, 128), 0, 6.0f},
+        // A fill alone gives the colour; the panel's width stays.
+        {0, 2, 0.25f, 9.0f, 9.0f, 16383, "24", RGB(0, 128, 128), 0, 8.0f},
+        // No paint: only the opacity.
+        {0, 0, 0.75f, 9.0f, 9.0f, 49151, "74", RGB(0, 0, 0), 0, 8.0f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wantPercent);
+        Panels panels;
+        PaintedUnit unit;
+        unit.paint(c.lineKind, red, c.fillKind, teal, c.opacity, c.half1, c.half2);
+        HWND col = panels.colours.m_hWnd;
+
+        panels.colours.updateFromSelection(&unit.doc); // nothing selected
+        panels.colours.updateFromSelection(static_cast<QZ::FStroke::Basis *>(nullptr));
+        panels.colours.updateFromSelection(static_cast<CAlbumBook *>(nullptr));
+        EXPECT_EQ(panels.colours.getOpacity(), 65535);
+        EXPECT_EQ(panels.colours.getLineWidth(), 8.0f);
+        EXPECT_EQ(panels.colours.getColor().red, 0);
+
+        unit.doc.select(unit.unit, false, false);
+        panels.colours.updateFromSelection(&unit.doc);
+        EXPECT_EQ(panels.colours.getOpacity(), c.wantOpacity);
+        EXPECT_EQ(panels.colours.opacitySlider().values[0], c.wantOpacity);
+        EXPECT_EQ(text(col, 1051), c.wantPercent);
+        EXPECT_EQ(panels.colours.getColor().red, c.wantRed);
+        EXPECT_EQ(panels.colours.getColor().extra, 0xFFFF);
+        EXPECT_EQ(panels.colours.colourSample().color(), c.wantSample);
+        EXPECT_EQ(panels.colours.getLineWidth(), c.wantWidth);
+        EXPECT_EQ(panels.colours.lineSample().lineWidth(), c.wantWidth);
+        // Taking values over is no change of the user's: nothing is sent.
+        EXPECT_TRUE(mainFrame().commands.empty());
+    }
+}
+
+TEST(PanelColor, AGreySelectionShowsItsRgbForm)
+{
+    Panels panels;
+    PaintedUnit unit;
+    const uint16_t grey[3] = {0x4040, 0, 0};
+    unit.paint(1, grey, 0, grey, 1.0f, 0.5f, 0.5f);
+    unit.doc.select(unit.unit, false, false);
+    panels.colours.updateFromSelection(&unit.doc);
+    const QZ::WRGBColor c = panels.colours.getColor();
+    EXPECT_EQ(c.red, c.green);
+    EXPECT_EQ(c.green, c.blue);
+    EXPECT_GT(c.red, 0);
+    EXPECT_EQ(panels.colours.getLineWidth(), 1.0f);
 }
 
 TEST(ModeButton, FramePickedInEachState)
