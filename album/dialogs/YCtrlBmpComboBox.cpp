@@ -192,7 +192,14 @@ void YCtrlBmpComboBox::showMenu()
     // The menu's end (WM_MENUSELECT) deletes it, before this returns; its
     // choice comes back as a command to this button.
     HMENU handle = menu_->m_hMenu;
-    ::TrackPopupMenu(handle, TPM_LEFTBUTTON, r.left, r.bottom + 1, 0, m_hWnd, nullptr);
+    if (!::TrackPopupMenu(handle, TPM_LEFTBUTTON, r.left, r.bottom + 1, 0, m_hWnd, nullptr) && menu_ &&
+        menu_->m_hMenu == handle) {
+        // A menu that never showed sends no end: close it here, or no later
+        // press could open one.
+        delete menu_;
+        menu_ = nullptr;
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    }
 }
 
 void YCtrlBmpComboBox::OnMenuSelect(UINT, UINT flags, HMENU menu)
