@@ -196,6 +196,15 @@ public:
         int32_t stamp;    // set by setCommand
     };
 
+    // Commands around a stroke command of the target's document (CmdPath.h).
+    class CmdPath;
+    class CmdPathEdit2;
+    class CmdPathFan2;
+    class CmdPathRectBase;
+    class CmdPathLine;
+    class CmdPathOval;
+    class CmdPathRect;
+
     // The host's drafter: a finished vector step becomes one raster step of
     // the host (an UndoPath), stamped like every other.
     // Its hooks go to the host's slots and readouts.
