@@ -149,7 +149,11 @@ void LumoroMainPanel::OnUpdateCmdUI(CFrameWnd *target, BOOL)
 
 int LumoroMainPanel::currentToolKind() const { return command.toolKind(); }
 
-QZ::Pinsel::Cmd *LumoroMainPanel::makeTool() { return nullptr; }
+QZ::Pinsel::Cmd *LumoroMainPanel::makeTool()
+{
+    const QZ::WRGBColor colour = color.getColor();
+    return command.buildTool(&colour, static_cast<float>(color.getOpacity()), color.getLineWidth());
+}
 
 int LumoroMainPanel::pageListHitTest(CPoint screenPoint)
 {

@@ -14,6 +14,8 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/UnitBez.h"
+#include "framework/tools/CmdFan2.h"
+#include "framework/tools/CmdRect.h"
 #include "tests/mfc/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +196,80 @@ TEST(PanelOption, RowsShownForEachTool)
     EXPECT_EQ(text(panels.options.m_hWnd, 1038), "50");
     panels.options.showOptionsFor(nullptr);
     EXPECT_FALSE(visible(panels.options.m_hWnd, 1026));
+}
+
+// The paint a built tool draws with.
+struct Paint {
+    const QZ::FStroke::AttrColor *attr;
+    const QZ::FStroke::CatColor *line, *fill;
+};
+template <class Tool> Paint paintOf(YCmdBase *tool)
+{
+    const QZ::FStroke::AttrColor *a = dynamic_cast<Tool &>(*tool).tool.attribute;
+    return {a, a ? dynamic_cast<const QZ::FStroke::CatColor *>(a->lineCat) : nullptr,
+            a ? dynamic_cast<const QZ::FStroke::CatColor *>(a->fillCat) : nullptr};
+}
+
+TEST(PanelCommand, BuildsTheChosenToolsCommandWithThePanelsValues)
+{
+    Panels panels;
+    const QZ::WRGBColor colour(0x1111, 0x2222, 0x3333, 0xFFFF);
+    // The select tool: an edit command without a shape, the same every time.
+    QZ::Pinsel::Cmd *select = panels.tools.buildTool(&colour, 65535.0f, 8.0f);
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(dynamic_cast<QZ::Pinsel::CmdPathEdit2 &>(*select).shapeCommand, nullptr);
+    EXPECT_EQ(panels.tools.buildTool(&colour, 65535.0f, 8.0f), select);
+
+    // The line: its colour as the line paint, half the width on each side.
+    click(panels.tools.button(1007));
+    QZ::Pinsel::Cmd *line = panels.tools.buildTool(&colour, 32767.5f, 6.0f);
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(line, select);
+    Paint p = paintOf<YCmdPathLine>(panels.tools.currentTool());
+    ASSERT_NE(p.line, nullptr);
+    EXPECT_EQ(p.fill, nullptr);
+    EXPECT_EQ(p.line->green, 0x2222);
+    EXPECT_FLOAT_EQ(p.attr->penExtent1 + p.attr->penExtent2, 6.0f);
+    EXPECT_FLOAT_EQ(p.attr->opacity, 0.5f);
+    EXPECT_EQ(dynamic_cast<YCmdPathLine &>(*panels.tools.currentTool()).shapeCommand()->attribute, p.attr);
+
+    click(panels.tools.button(1008));
+    ASSERT_NE(panels.tools.buildTool(&colour, 65535.0f, 2.0f), nullptr);
+    EXPECT_NE(paintOf<YCmdPathFan>(panels.tools.currentTool()).line, nullptr);
+
+    // The star takes the options as the option panel gave them, and the
+    // filled toggle turns the paint into a fill without width.
+    click(panels.tools.button(1011));
+    HWND opt = panels.options.m_hWnd;
+    ::SetDlgItemTextA(opt, 1035, "7");
+    ::SetDlgItemTextA(opt, 1038, "30"); // the inner ratio 70 %
+    QZ::Pinsel::Cmd *star = panels.tools.buildTool(&colour, 65535.0f, 4.0f);
+    ASSERT_NE(star, nullptr);
+    auto &starTool = dynamic_cast<YCmdPathStar &>(*panels.tools.currentTool());
+    ASSERT_NE(starTool.shapeCommand(), nullptr);
+    EXPECT_EQ(starTool.shapeCommand()->vertexCount, 7);
+    EXPECT_NE(starTool.shapeCommand()->starFlag, 0);
+    EXPECT_FLOAT_EQ(starTool.shapeCommand()->innerRatio, 0.7f);
+    EXPECT_NE(paintOf<YCmdPathStar>(&starTool).line, nullptr);
+    click(panels.tools.button(1012));
+    EXPECT_EQ(panels.tools.buildTool(&colour, 65535.0f, 4.0f), star) << "the tool reuses its command";
+    p = paintOf<YCmdPathStar>(&starTool);
+    EXPECT_EQ(p.line, nullptr);
+    ASSERT_NE(p.fill, nullptr);
+    EXPECT_EQ(p.fill->blue, 0x3333);
+    EXPECT_EQ(p.attr->penExtent1 + p.attr->penExtent2, 0.0f);
+
+    click(panels.tools.button(1009));
+    ASSERT_NE(panels.tools.buildTool(&colour, 65535.0f, 4.0f), nullptr);
+    EXPECT_NE(paintOf<YCmdPathRect>(panels.tools.currentTool()).fill, nullptr);
+    click(panels.tools.button(1010));
+    ASSERT_NE(panels.tools.buildTool(&colour, 65535.0f, 4.0f), nullptr);
+    EXPECT_NE(paintOf<YCmdPathOval>(panels.tools.currentTool()).fill, nullptr);
+
+    // No button selected: nothing is built.
+    panels.tools.button(1010).setSelected(FALSE);
+    EXPECT_EQ(panels.tools.toolKind(), 0);
+    EXPECT_EQ(panels.tools.buildTool(&colour, 65535.0f, 4.0f), nullptr);
 }
 
 TEST(PanelOption, EditsClampWhatTheToolReceivesAndRewriteOnLeaving)
