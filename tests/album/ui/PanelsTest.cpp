@@ -564,6 +564,63 @@ TEST(ModeButton, FramePickedInEachState)
     button.DestroyWindow();
 }
 
+void pumpFor(DWORD ms)
+{
+    const DWORD until = ::GetTickCount() + ms;
+    while (::GetTickCount() < until) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(10);
+    }
+}
+
+// The pixels a window shows on the screen.
+std::vector<COLORREF> shown(CWnd &w)
+{
+    CRect r;
+    w.GetWindowRect(&r);
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, r.Width(), r.Height());
+    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    ::BitBlt(mem, 0, 0, r.Width(), r.Height(), screen, r.left, r.top, SRCCOPY);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < r.Height(); ++y)
+        for (int x = 0; x < r.Width(); ++x)
+            px.push_back(::GetPixel(mem, x, y));
+    ::SelectObject(mem, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return px;
+}
+
+TEST(Panels, APanelRepaintedAloneLeavesItsControlsShowing)
+{
+    Panels panels;
+    mainFrame().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pumpFor(300);
+    struct Probe {
+        CWnd *panel;
+        CWnd *control;
+    } probes[] = {
+        {&panels.tools, &panels.tools.button(1007)},
+        {&panels.colours, CWnd::FromHandle(::GetDlgItem(panels.colours.m_hWnd, 1048))},
+        {&panels.options, CWnd::FromHandle(::GetDlgItem(panels.options.m_hWnd, 1026))},
+    };
+    for (const Probe &p : probes) {
+        SCOPED_TRACE(::GetDlgCtrlID(p.control->m_hWnd));
+        const std::vector<COLORREF> before = shown(*p.control);
+        // The panel's face is filled again, its controls are not told.
+        p.panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW);
+        pumpFor(200);
+        EXPECT_TRUE(shown(*p.control) == before);
+    }
+}
+
 TEST(Panels, ScreenshotWithTheStarChosenAndThePreviewBar)
 {
     Panels panels;
