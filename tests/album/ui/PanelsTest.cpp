@@ -558,9 +558,12 @@ TEST(ModeButton, FramePickedInEachState)
     button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 3));
     EXPECT_FALSE(button.isSelected());
+    EXPECT_EQ(::GetFocus(), frame.m_hWnd);
     button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    button.SetFocus();
     button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     EXPECT_TRUE(button.isSelected());
+    EXPECT_EQ(::GetFocus(), frame.m_hWnd);
     button.DestroyWindow();
 }
 
