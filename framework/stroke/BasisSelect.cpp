@@ -47,28 +47,44 @@ UndoAry *Basis::select(Base *object, bool wantUndo, bool exclusive)
     std::unique_ptr<UndoAry> held(wantUndo ? new UndoAry : nullptr);
     UndoAry *result = held.get();
     if (exclusive) {
-        // A unit and its own points are never selected together.
-        auto drop = [this, result](Base *o) {
-            const int i = selection.find(o);
-            if (i < 0)
-                return;
-            selection.removeAt(i);
-            if (result)
-                result->append(new UndoActiveDel(o, this));
+        // Each record and its room exist before the change it records, so
+        // that a failure leaves no change without its record; the changes
+        // made so far then go back.
+        auto recorded = [result](Undo *made) {
+            std::unique_ptr<Undo> record(made);
+            result->reserve(1);
+            return record;
         };
-        if (object->referrers) {
-            const ObjectList users(*object->referrers);
-            for (int i = 0; i < users.count; ++i)
-                drop(users[i]);
-        }
-        ObjectList points;
-        object->collectPoints(points);
-        for (int i = 0; i < points.count; ++i)
-            drop(points[i]);
-        if (selection.find(object) < 0) {
-            selection.append(object);
+        try {
+            // A unit and its own points are never selected together.
+            auto drop = [this, result, &recorded](Base *o) {
+                const int i = selection.find(o);
+                if (i < 0)
+                    return;
+                std::unique_ptr<Undo> record(result ? recorded(new UndoActiveDel(o, this)) : nullptr);
+                selection.removeAt(i);
+                if (record)
+                    result->append(record.release());
+            };
+            if (object->referrers) {
+                const ObjectList users(*object->referrers);
+                for (int i = 0; i < users.count; ++i)
+                    drop(users[i]);
+            }
+            ObjectList points;
+            object->collectPoints(points);
+            for (int i = 0; i < points.count; ++i)
+                drop(points[i]);
+            if (selection.find(object) < 0) {
+                std::unique_ptr<Undo> record(result ? recorded(new UndoActive(object, this, true)) : nullptr);
+                selection.append(object);
+                if (record)
+                    result->append(record.release());
+            }
+        } catch (...) {
             if (result)
-                result->append(new UndoActive(object, this, true));
+                result->Do();
+            throw;
         }
     } else {
         selection.append(object);

@@ -147,21 +147,21 @@ UndoBaseInsDel::~UndoBaseInsDel()
 
 void UndoBaseInsDel::Do()
 {
+    // The points first: collecting them is what may fail, and it must fail
+    // before anything moved.
     ObjectList points;
+    object->collectPoints(points);
+    const ObjectList users = object->dependents ? *object->dependents : ObjectList();
     if (inDocument) {
         takeOut(document, object);
         if (pathBefore)
             pathBefore->pathNext = nullptr;
         if (pathAfter)
             pathAfter->pathPrev = nullptr;
-        object->collectPoints(points);
         for (int i = 0; i < points.count; ++i)
             points[i]->removeReferrer(object);
-        if (object->dependents) {
-            const ObjectList users(*object->dependents);
-            for (int i = 0; i < users.count; ++i)
-                users[i]->onRefRemoved(object);
-        }
+        for (int i = 0; i < users.count; ++i)
+            users[i]->onRefRemoved(object);
         inDocument = 0;
         return;
     }
@@ -173,14 +173,10 @@ void UndoBaseInsDel::Do()
         document->linkOlderThan(ringNeighbour, object);
     else
         document->link(object);
-    object->collectPoints(points);
     for (int i = 0; i < points.count; ++i)
         points[i]->addReferrer(object);
-    if (object->dependents) {
-        const ObjectList users(*object->dependents);
-        for (int i = 0; i < users.count; ++i)
-            users[i]->onRefRestored(object);
-    }
+    for (int i = 0; i < users.count; ++i)
+        users[i]->onRefRestored(object);
     inDocument = 1;
 }
 

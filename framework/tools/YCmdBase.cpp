@@ -1,6 +1,7 @@
 #include "framework/tools/YCmdBase.h"
 
 #include "framework/stroke/AttrColor.h"
+#include "framework/tools/CmdEdit2.h"
 #include "framework/tools/CmdFan2.h"
 #include "framework/tools/CmdRect.h"
 
@@ -13,9 +14,10 @@ namespace {
 // The point-editing command of a tool's host command.
 FStroke::Cmd *newEditCommand(FStroke::Cmd *shape, bool invertShift)
 {
-    (void)shape;
-    (void)invertShift;
-    return nullptr;
+    auto *edit = new FStroke::CmdEdit2(nullptr, nullptr);
+    edit->setShapeCommand(shape);
+    edit->invertedShift = invertShift ? 1 : 0;
+    return edit;
 }
 
 // The constraint kind from the tool's parameter: 0 to 4, else unchanged.
@@ -95,6 +97,7 @@ Pinsel::CmdPathEdit2 *YCmdSelect::build()
         edit_ = new Pinsel::CmdPathEdit2(command.get());
         command.release();
     }
+    static_cast<FStroke::CmdEdit2 *>(edit_->strokeCommand)->invertedShift = 1;
     return edit_;
 }
 
