@@ -51,8 +51,8 @@ public:
     virtual bool hasBook();
     virtual bool bookInPrintPreview();
     // A new drawing command for the tool of the command panel with the
-    // colour panel's colour, opacity and width; none without a main panel
-    // or while the panel's tools build no command.
+    // colour panel's colour, opacity and width (the tool owns it); none
+    // without a main panel or with no tool chosen.
     QZ::Pinsel::Cmd *makeTool();
 
     void setGridSpacingX(float spacing);

@@ -1,9 +1,12 @@
 #include "album/ui/CPanelColor.h"
 #include "album/dialogs/CDlgColorChoice.h"
 #include "album/dialogs/CDlgLineChoice.h"
+#include "album/model/CAlbumBook.h"
 #include "album/model/StateStore.h"
 #include "album/ui/PanelHelpers_p.h"
 #include "album/ui/resource.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Basis.h"
 
 BEGIN_MESSAGE_MAP(CPanelColor, CPanelBase)
 ON_BN_CLICKED(IDC_COLOR_PALETTE, onColourPalette)
@@ -146,6 +149,54 @@ BOOL CPanelColor::OnInitDialog()
     showOpacity(opacity_);
     updating_ = FALSE;
     return TRUE;
+}
+
+void CPanelColor::updateFromSelection(CAlbumBook *book)
+{
+    if (book)
+        updateFromSelection(book->drafter.basis);
+}
+
+void CPanelColor::updateFromSelection(QZ::FStroke::Basis *document)
+{
+    if (!document || updating_)
+        return;
+    // The first selected colour attribute's own values (the merge only
+    // narrows its mask, which is not read here).
+    std::unique_ptr<QZ::FStroke::AttrColor> attr(document->activeColor(false));
+    if (!attr)
+        return;
+    const auto *line = dynamic_cast<const QZ::FStroke::CatColor *>(attr->lineCat);
+    const auto *fill = dynamic_cast<const QZ::FStroke::CatColor *>(attr->fillCat);
+    const int opacity = static_cast<int>(static_cast<uint16_t>(static_cast<int64_t>(attr->opacity * 65535.0f)));
+    QZ::WRGBColor colour = colour_;
+    for (const QZ::FStroke::CatColor *paint : {line, fill}) {
+        if (!paint)
+            continue;
+        // Grey and ink colours show as their RGB form.
+        const QZ::FColor rgb(static_cast<const QZ::FColor &>(*paint), 2);
+        colour = QZ::WRGBColor(rgb.red, rgb.green, rgb.blue, 0xFFFF);
+    }
+    const float width = line ? attr->penExtent1 + attr->penExtent2 : lineWidth_;
+    attr.reset();
+
+    updating_ = TRUE;
+    if (opacity != opacity_) {
+        opacity_ = opacity;
+        slider_.values[0] = opacity;
+        if (slider_.m_hWnd)
+            slider_.Invalidate(FALSE);
+        showOpacity(opacity);
+    }
+    if (!sameRGB(colour, colour_)) {
+        colour_ = colour;
+        colourSample_.SetColor(colour_.red >> 8, colour_.green >> 8, colour_.blue >> 8);
+    }
+    if (width != lineWidth_) {
+        lineWidth_ = width;
+        lineSample_.SetLineWidth(lineWidth_);
+    }
+    updating_ = FALSE;
 }
 
 void CPanelColor::showOpacity(int position)

@@ -14,7 +14,11 @@
 
 #include <memory>
 
+class CAlbumBook;
 class StateStore;
+namespace QZ::FStroke {
+class Basis;
+}
 
 class CPanelColor : public CPanelBase {
 public:
@@ -33,6 +37,13 @@ public:
 
     BOOL OnInitDialog() override;
 
+    // Takes the colour, opacity and width of the book's vector selection
+    // (its first colour attribute); nothing without a book, a document or a
+    // selection with colour, or while the panel writes its controls.
+    void updateFromSelection(CAlbumBook *book);
+    // The same from one vector document (none: nothing).
+    void updateFromSelection(QZ::FStroke::Basis *document);
+
     QZ::WRGBColor getColor() const;
     int getOpacity() const { return opacity_; }
     float getLineWidth() const { return lineWidth_; }
@@ -44,6 +55,8 @@ public:
     YPopColorSelect *colourPopup() const;
     YPopLineSelect *linePopup() const;
     FCustomSimpleSlider2 &opacitySlider() { return slider_; }
+    const YCtrlColorFrame &colourSample() const { return colourSample_; }
+    const YCtrlLineFrame &lineSample() const { return lineSample_; }
 
     void onColourPalette();
     void onLinePalette();

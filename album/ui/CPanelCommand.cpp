@@ -51,6 +51,33 @@ YCmdBase *CPanelCommand::currentTool()
     return nullptr;
 }
 
+QZ::Pinsel::Cmd *CPanelCommand::buildTool(const QZ::WRGBColor *colour, float opacity, float width)
+{
+    uint16_t words[4] = {};
+    const uint16_t *c = nullptr;
+    if (colour) {
+        words[0] = colour->red;
+        words[1] = colour->green;
+        words[2] = colour->blue;
+        words[3] = colour->extra;
+        c = words;
+    }
+    const bool filled = isFilled() != FALSE;
+    if (buttons_[0].isSelected())
+        return select_.build();
+    if (buttons_[1].isSelected())
+        return line_.build(c, opacity, width);
+    if (buttons_[2].isSelected())
+        return fan_.build(c, opacity, width);
+    if (buttons_[3].isSelected())
+        return rect_.build(filled, c, opacity, width);
+    if (buttons_[4].isSelected())
+        return oval_.build(filled, c, opacity, width);
+    if (buttons_[5].isSelected())
+        return star_.build(filled, c, opacity, width);
+    return nullptr;
+}
+
 void CPanelCommand::onToolButton(UINT id)
 {
     if (id >= IDC_TOOL_SELECT && id <= IDC_TOOL_STAR) {

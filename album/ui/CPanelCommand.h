@@ -4,6 +4,7 @@
 // drawing button and tells the main window (32826) after every choice.
 #include "album/dialogs/CPanelBase.h"
 #include "album/dialogs/CToolButton.h"
+#include "framework/core/colour/FColor.h"
 #include "framework/tools/YCmdBase.h"
 
 class CPanelOption;
@@ -19,6 +20,12 @@ public:
     // while the filled toggle is selected; 0 with none selected.
     int toolKind() const;
     YCmdBase *currentTool();
+    // The drawing command of the selected button, built by its tool with the
+    // colour (none: opaque black), the opacity (0 to 65535) and the line
+    // width; the rectangle, ellipse and star also take the filled toggle.
+    // None with no button selected. The tool owns the command and reuses
+    // it on the next build. Allocation failures pass to the caller.
+    QZ::Pinsel::Cmd *buildTool(const QZ::WRGBColor *colour, float opacity, float width);
     BOOL isFilled() const { return buttons_[6].isSelected(); }
     // The panel whose options follow the chosen tool (none allowed).
     void setOptionPanel(CPanelOption *panel) { options_ = panel; }

@@ -149,7 +149,11 @@ void LumoroMainPanel::OnUpdateCmdUI(CFrameWnd *target, BOOL)
 
 int LumoroMainPanel::currentToolKind() const { return command.toolKind(); }
 
-QZ::Pinsel::Cmd *LumoroMainPanel::makeTool() { return nullptr; }
+QZ::Pinsel::Cmd *LumoroMainPanel::makeTool()
+{
+    const QZ::WRGBColor colour = color.getColor();
+    return command.buildTool(&colour, static_cast<float>(color.getOpacity()), color.getLineWidth());
+}
 
 int LumoroMainPanel::pageListHitTest(CPoint screenPoint)
 {
@@ -159,8 +163,10 @@ int LumoroMainPanel::pageListHitTest(CPoint screenPoint)
     return albumPageList->HitTest(screenPoint.x, screenPoint.y);
 }
 
-void LumoroMainPanel::updateFromBook(CAlbumBook *)
+void LumoroMainPanel::updateFromBook(CAlbumBook *book)
 {
+    if (book && color.m_hWnd)
+        color.updateFromSelection(book);
     const CLumoroMainFrame *frame = LumoroBars::albumFrame(this);
     if (reopen && reopen->m_hWnd)
         reopen->EnableWindow(frame && !frame->lastAlbumPath.IsEmpty());

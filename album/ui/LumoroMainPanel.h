@@ -33,7 +33,8 @@ public:
     CPanelOption &optionPanel() { return option; }
     CPanelColor &colorPanel() { return color; }
     int currentToolKind() const;
-    // None while the panel's tools build no command.
+    // The chosen tool's command with the colour panel's colour, opacity and
+    // width (the tool owns it); none with no tool chosen.
     QZ::Pinsel::Cmd *makeTool();
     int pageListHitTest(CPoint screenPoint);
     void updateFromBook(CAlbumBook *book);

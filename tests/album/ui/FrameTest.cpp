@@ -515,6 +515,27 @@ TEST(Frame, ModeBarWaitsForABook)
     EXPECT_TRUE(f.modeBar.button(1297).isSelected());
 }
 
+TEST(Frame, MakeToolBuildsTheChosenToolWithTheColourPanelsValues)
+{
+    TestFrame &f = frame();
+    LumoroMainPanel &panel = *f.mainPanel;
+    panel.commandPanel().onToolButton(1007);
+    ASSERT_EQ(panel.currentToolKind(), 2);
+    QZ::Pinsel::Cmd *tool = f.makeTool();
+    ASSERT_NE(tool, nullptr);
+    const QZ::FStroke::AttrColor *paint = dynamic_cast<YCmdPathLine &>(*panel.commandPanel().currentTool()).tool.attribute;
+    ASSERT_NE(paint, nullptr);
+    // The colour panel's first values: black, fully opaque, 8 pixels wide.
+    EXPECT_FLOAT_EQ(paint->opacity, 1.0f);
+    EXPECT_FLOAT_EQ(paint->penExtent1 + paint->penExtent2, 8.0f);
+    const auto *c = dynamic_cast<const CatColor *>(paint->lineCat);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->red, 0);
+    EXPECT_EQ(c->extra, 0xFFFF);
+    panel.commandPanel().onToolButton(1006);
+    EXPECT_NE(f.makeTool(), tool);
+}
+
 TEST(Frame, MainPanelByModeAndTheTabChoiceSurvives)
 {
     TestFrame &f = frame();

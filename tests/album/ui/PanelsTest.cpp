@@ -10,6 +10,12 @@
 #include "album/ui/CPanelOption.h"
 #include "album/ui/CPanelPreview.h"
 #include "tests/album/ui/PanelTestFrame.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/UnitBez.h"
+#include "framework/tools/CmdFan2.h"
+#include "framework/tools/CmdRect.h"
 #include "tests/mfc/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +198,80 @@ TEST(PanelOption, RowsShownForEachTool)
     EXPECT_FALSE(visible(panels.options.m_hWnd, 1026));
 }
 
+// The paint a built tool draws with.
+struct Paint {
+    const QZ::FStroke::AttrColor *attr;
+    const QZ::FStroke::CatColor *line, *fill;
+};
+template <class Tool> Paint paintOf(YCmdBase *tool)
+{
+    const QZ::FStroke::AttrColor *a = dynamic_cast<Tool &>(*tool).tool.attribute;
+    return {a, a ? dynamic_cast<const QZ::FStroke::CatColor *>(a->lineCat) : nullptr,
+            a ? dynamic_cast<const QZ::FStroke::CatColor *>(a->fillCat) : nullptr};
+}
+
+TEST(PanelCommand, BuildsTheChosenToolsCommandWithThePanelsValues)
+{
+    Panels panels;
+    const QZ::WRGBColor colour(0x1111, 0x2222, 0x3333, 0xFFFF);
+    // The select tool: an edit command without a shape, the same every time.
+    QZ::Pinsel::Cmd *select = panels.tools.buildTool(&colour, 65535.0f, 8.0f);
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(dynamic_cast<QZ::Pinsel::CmdPathEdit2 &>(*select).shapeCommand, nullptr);
+    EXPECT_EQ(panels.tools.buildTool(&colour, 65535.0f, 8.0f), select);
+
+    // The line: its colour as the line paint, half the width on each side.
+    click(panels.tools.button(1007));
+    QZ::Pinsel::Cmd *line = panels.tools.buildTool(&colour, 32767.5f, 6.0f);
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(line, select);
+    Paint p = paintOf<YCmdPathLine>(panels.tools.currentTool());
+    ASSERT_NE(p.line, nullptr);
+    EXPECT_EQ(p.fill, nullptr);
+    EXPECT_EQ(p.line->green, 0x2222);
+    EXPECT_FLOAT_EQ(p.attr->penExtent1 + p.attr->penExtent2, 6.0f);
+    EXPECT_FLOAT_EQ(p.attr->opacity, 0.5f);
+    EXPECT_EQ(dynamic_cast<YCmdPathLine &>(*panels.tools.currentTool()).shapeCommand()->attribute, p.attr);
+
+    click(panels.tools.button(1008));
+    ASSERT_NE(panels.tools.buildTool(&colour, 65535.0f, 2.0f), nullptr);
+    EXPECT_NE(paintOf<YCmdPathFan>(panels.tools.currentTool()).line, nullptr);
+
+    // The star takes the options as the option panel gave them, and the
+    // filled toggle turns the paint into a fill without width.
+    click(panels.tools.button(1011));
+    HWND opt = panels.options.m_hWnd;
+    ::SetDlgItemTextA(opt, 1035, "7");
+    ::SetDlgItemTextA(opt, 1038, "30"); // the inner ratio 70 %
+    QZ::Pinsel::Cmd *star = panels.tools.buildTool(&colour, 65535.0f, 4.0f);
+    ASSERT_NE(star, nullptr);
+    auto &starTool = dynamic_cast<YCmdPathStar &>(*panels.tools.currentTool());
+    ASSERT_NE(starTool.shapeCommand(), nullptr);
+    EXPECT_EQ(starTool.shapeCommand()->vertexCount, 7);
+    EXPECT_NE(starTool.shapeCommand()->starFlag, 0);
+    EXPECT_FLOAT_EQ(starTool.shapeCommand()->innerRatio, 0.7f);
+    EXPECT_NE(paintOf<YCmdPathStar>(&starTool).line, nullptr);
+    click(panels.tools.button(1012));
+    EXPECT_EQ(panels.tools.buildTool(&colour, 65535.0f, 4.0f), star) << "the tool reuses its command";
+    p = paintOf<YCmdPathStar>(&starTool);
+    EXPECT_EQ(p.line, nullptr);
+    ASSERT_NE(p.fill, nullptr);
+    EXPECT_EQ(p.fill->blue, 0x3333);
+    EXPECT_EQ(p.attr->penExtent1 + p.attr->penExtent2, 0.0f);
+
+    click(panels.tools.button(1009));
+    ASSERT_NE(panels.tools.buildTool(&colour, 65535.0f, 4.0f), nullptr);
+    EXPECT_NE(paintOf<YCmdPathRect>(panels.tools.currentTool()).fill, nullptr);
+    click(panels.tools.button(1010));
+    ASSERT_NE(panels.tools.buildTool(&colour, 65535.0f, 4.0f), nullptr);
+    EXPECT_NE(paintOf<YCmdPathOval>(panels.tools.currentTool()).fill, nullptr);
+
+    // No button selected: nothing is built.
+    panels.tools.button(1010).setSelected(FALSE);
+    EXPECT_EQ(panels.tools.toolKind(), 0);
+    EXPECT_EQ(panels.tools.buildTool(&colour, 65535.0f, 4.0f), nullptr);
+}
+
 TEST(PanelOption, EditsClampWhatTheToolReceivesAndRewriteOnLeaving)
 {
     Panels panels;
@@ -354,6 +434,109 @@ TEST(PanelColor, PaletteSavedOnCloseReadsBack)
     ::DeleteFileA(path);
 }
 
+// One four-point unit painted by one colour attribute, in a document.
+struct PaintedUnit {
+    PaintedUnit()
+    {
+        QZ::FStroke::Pt *p[4];
+        const float xy[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        for (int i = 0; i < 4; ++i) {
+            p[i] = new QZ::FStroke::Pt(xy[i][0], xy[i][1]);
+            doc.link(p[i]);
+        }
+        unit = new QZ::FStroke::UnitBez(p[0], p[1], p[2], p[3]);
+        doc.link(unit);
+    }
+    // Paints the unit; a kind of 0 leaves that paint out.
+    void paint(int lineKind, const uint16_t line[3], int fillKind, const uint16_t fill[3], float opacity,
+               float half1, float half2)
+    {
+        auto cat = [](int kind, const uint16_t c[3]) -> QZ::FStroke::Cat * {
+            if (!kind)
+                return nullptr;
+            auto *paint = new QZ::FStroke::CatColor;
+            paint->FColor::kind = kind;
+            paint->red = c[0];
+            paint->green = c[1];
+            paint->blue = c[2];
+            paint->gray = c[0];
+            return paint;
+        };
+        auto *attr = new QZ::FStroke::AttrColor(cat(lineKind, line), cat(fillKind, fill), opacity);
+        attr->penExtent1 = half1;
+        attr->penExtent2 = half2;
+        doc.link(attr);
+        unit->setAttr(attr, 0);
+    }
+    QZ::FStroke::Basis doc;
+    QZ::FStroke::UnitBez *unit;
+};
+
+TEST(PanelColor, TakesColourOpacityAndWidthFromTheSelection)
+{
+    const uint16_t red[3] = {0xFFFF, 0, 0}, teal[3] = {0, 0x8080, 0x8080};
+    const struct {
+        int lineKind, fillKind;
+        float opacity, half1, half2;
+        int wantOpacity;
+        const char *wantPercent;
+        COLORREF wantSample; // the colour shown
+        uint16_t wantRed;
+        float wantWidth;
+    } cases[] = {
+        // The line paint gives the colour and the width (the half-widths' sum).
+        {2, 0, 0.5f, 1.5f, 2.5f, 32767, "49", RGB(255, 0, 0), 0xFFFF, 4.0f},
+        // With both paints the fill's colour wins; the width still comes.
+        {2, 2, 1.0f, 3.0f, 3.0f, 65535, "100", RGB(0, 128, 128), 0, 6.0f},
+        // A fill alone gives the colour; the panel's width stays.
+        {0, 2, 0.25f, 9.0f, 9.0f, 16383, "24", RGB(0, 128, 128), 0, 8.0f},
+        // No paint: only the opacity.
+        {0, 0, 0.75f, 9.0f, 9.0f, 49151, "74", RGB(0, 0, 0), 0, 8.0f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wantPercent);
+        Panels panels;
+        PaintedUnit unit;
+        unit.paint(c.lineKind, red, c.fillKind, teal, c.opacity, c.half1, c.half2);
+        HWND col = panels.colours.m_hWnd;
+
+        panels.colours.updateFromSelection(&unit.doc); // nothing selected
+        panels.colours.updateFromSelection(static_cast<QZ::FStroke::Basis *>(nullptr));
+        panels.colours.updateFromSelection(static_cast<CAlbumBook *>(nullptr));
+        EXPECT_EQ(panels.colours.getOpacity(), 65535);
+        EXPECT_EQ(panels.colours.getLineWidth(), 8.0f);
+        EXPECT_EQ(panels.colours.getColor().red, 0);
+
+        unit.doc.select(unit.unit, false, false);
+        panels.colours.updateFromSelection(&unit.doc);
+        EXPECT_EQ(panels.colours.getOpacity(), c.wantOpacity);
+        EXPECT_EQ(panels.colours.opacitySlider().values[0], c.wantOpacity);
+        EXPECT_EQ(text(col, 1051), c.wantPercent);
+        EXPECT_EQ(panels.colours.getColor().red, c.wantRed);
+        EXPECT_EQ(panels.colours.getColor().extra, 0xFFFF);
+        EXPECT_EQ(panels.colours.colourSample().color(), c.wantSample);
+        EXPECT_EQ(panels.colours.getLineWidth(), c.wantWidth);
+        EXPECT_EQ(panels.colours.lineSample().lineWidth(), c.wantWidth);
+        // Taking values over is no change of the user's: nothing is sent.
+        EXPECT_TRUE(mainFrame().commands.empty());
+    }
+}
+
+TEST(PanelColor, AGreySelectionShowsItsRgbForm)
+{
+    Panels panels;
+    PaintedUnit unit;
+    const uint16_t grey[3] = {0x4040, 0, 0};
+    unit.paint(1, grey, 0, grey, 1.0f, 0.5f, 0.5f);
+    unit.doc.select(unit.unit, false, false);
+    panels.colours.updateFromSelection(&unit.doc);
+    const QZ::WRGBColor c = panels.colours.getColor();
+    EXPECT_EQ(c.red, c.green);
+    EXPECT_EQ(c.green, c.blue);
+    EXPECT_GT(c.red, 0);
+    EXPECT_EQ(panels.colours.getLineWidth(), 1.0f);
+}
+
 TEST(ModeButton, FramePickedInEachState)
 {
     CModeButton button;
@@ -375,10 +558,70 @@ TEST(ModeButton, FramePickedInEachState)
     button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 3));
     EXPECT_FALSE(button.isSelected());
+    EXPECT_EQ(::GetFocus(), frame.m_hWnd);
     button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    button.SetFocus();
     button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     EXPECT_TRUE(button.isSelected());
+    EXPECT_EQ(::GetFocus(), frame.m_hWnd);
     button.DestroyWindow();
+}
+
+void pumpFor(DWORD ms)
+{
+    const DWORD until = ::GetTickCount() + ms;
+    while (::GetTickCount() < until) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(10);
+    }
+}
+
+// The pixels a window shows on the screen.
+std::vector<COLORREF> shown(CWnd &w)
+{
+    CRect r;
+    w.GetWindowRect(&r);
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, r.Width(), r.Height());
+    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    ::BitBlt(mem, 0, 0, r.Width(), r.Height(), screen, r.left, r.top, SRCCOPY);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < r.Height(); ++y)
+        for (int x = 0; x < r.Width(); ++x)
+            px.push_back(::GetPixel(mem, x, y));
+    ::SelectObject(mem, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return px;
+}
+
+TEST(Panels, APanelRepaintedAloneLeavesItsControlsShowing)
+{
+    Panels panels;
+    mainFrame().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pumpFor(300);
+    struct Probe {
+        CWnd *panel;
+        CWnd *control;
+    } probes[] = {
+        {&panels.tools, &panels.tools.button(1007)},
+        {&panels.colours, CWnd::FromHandle(::GetDlgItem(panels.colours.m_hWnd, 1048))},
+        {&panels.options, CWnd::FromHandle(::GetDlgItem(panels.options.m_hWnd, 1026))},
+    };
+    for (const Probe &p : probes) {
+        SCOPED_TRACE(::GetDlgCtrlID(p.control->m_hWnd));
+        const std::vector<COLORREF> before = shown(*p.control);
+        // The panel's face is filled again, its controls are not told.
+        p.panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW);
+        pumpFor(200);
+        EXPECT_TRUE(shown(*p.control) == before);
+    }
 }
 
 TEST(Panels, ScreenshotWithTheStarChosenAndThePreviewBar)
