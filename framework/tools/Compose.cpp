@@ -109,6 +109,16 @@ void openPaint(Pinsel::Compose &mode, void *view, Pinsel &host, FBitmap::UndoBas
 
 } // namespace
 
+// ---- The command's compose mode --------------------------------------------------------
+
+bool Pinsel::Cmd::consents(Pinsel &host) { return compose ? compose->consents(host) : false; }
+
+bool Pinsel::Cmd::paintsBitmaps()
+{
+    return dynamic_cast<ComposeBitmap *>(compose) || dynamic_cast<ComposeErase *>(compose) ||
+           dynamic_cast<ComposeFilter *>(compose);
+}
+
 // ---- Compose ---------------------------------------------------------------------------
 
 Pinsel::Compose::~Compose() { delete ownMask; }

@@ -268,11 +268,13 @@ public:
         virtual bool isTracking() const { return false; }
         virtual UI *ui() { return nullptr; }
         // Whether the default drag aids may start and the command's cursor
-        // shows. Every compose mode answers false.
-        virtual bool consents(Pinsel &) { return false; }
+        // shows: the compose mode's answer (every mode answers false);
+        // false without one.
+        virtual bool consents(Pinsel &host);
         // Whether the command paints the layers' pixels (its events then go
-        // to the first visible active layer).
-        virtual bool paintsBitmaps() { return false; }
+        // to the first visible active layer): its compose mode paints,
+        // erases or filters.
+        virtual bool paintsBitmaps();
         virtual bool roundsToNearest() const { return true; }
         // The command of the target's stroke document, or none.
         virtual FStroke::Cmd *pathCommand() { return nullptr; }
