@@ -269,9 +269,11 @@ void Pinsel::editPaste(void *view, const PointF *at, void *clipboardOwner, bool 
     beginUndo(view);
     settleFloats(*this, root, view);
     for (int i = 0; i < clipboardBitmaps.count; ++i) {
-        FBitmap *copy = clipboardBitmaps.items[i]->duplicate(true);
+        OwnPtr<FBitmap> copy(clipboardBitmaps.items[i]->duplicate(true));
         copy->offset = off;
-        addPasted(*this, root, convertToTarget(copy, target->colors(), true), mask.get());
+        FBitmap *m = convertToTarget(copy.get(), target->colors(), true);
+        copy.release(); // m, or deleted for m
+        addPasted(*this, root, m, mask.get());
     }
     endUndo(true);
 }
@@ -424,8 +426,16 @@ FBitmap *Pinsel::convertToTarget(FBitmap *bitmap, const ColorModel &model, bool 
         if (own.palette && !model.palette)
             return bitmap;
         made = bitmap->duplicate(true);
-        if (made && model.palette)
-            static_cast<FBitmapIndex *>(made)->setPalette(model.palette);
+        if (made && made->isIndex() && model.palette) {
+            auto *indexed = static_cast<FBitmapIndex *>(made);
+            // The copy's transparent pixels take the target's transparent
+            // index before the palette changes under them.
+            const int from = own.palette ? own.palette->transparentIndex : -1;
+            const int to = model.palette->transparentIndex;
+            if (from >= 0 && to >= 0 && from != to)
+                indexed->remapIndex(from, to);
+            indexed->setPalette(model.palette);
+        }
     }
     if (!made)
         return bitmap;
