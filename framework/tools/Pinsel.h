@@ -644,6 +644,11 @@ public:
     // out-parameters are skipped.
     bool clipboardBitmapInfo(void *clipboardOwner, int *width, int *height, int *resolution, int *bits,
                              int *kind);
+    // The album's name for it.
+    bool getPasteInfo(void *clipboardOwner, int *width, int *height, int *resolution, int *bits, int *kind)
+    {
+        return clipboardBitmapInfo(clipboardOwner, width, height, resolution, bits, kind);
+    }
     // The bitmap in the colour model (a new bitmap, or the bitmap itself
     // when nothing needs changing); with deleteSource the source goes when
     // a new one was made.
