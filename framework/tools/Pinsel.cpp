@@ -1038,6 +1038,12 @@ void Pinsel::addUndo(FBitmap::UndoBase *record)
     hold.release();
 }
 
+void Pinsel::reserveUndo(int n)
+{
+    if (undoRoot && undoStack.count > 0)
+        undoStack.items[undoStack.count - 1]->reserve(n);
+}
+
 FBitmap::UndoAry *Pinsel::endUndo(bool handOver)
 {
     FBitmap::UndoAry *level = nullptr;
@@ -1123,11 +1129,14 @@ void Pinsel::clearSelection(const void *view, int n)
         invalidateSelection(view, channel, root, n);
     beginUndo(view);
     try {
+        // Room first: the record takes the channel out as it is made.
+        reserveUndo(1);
         auto *record = new FBitmap::UndoDelSelection(root, n, true);
         paintRecord = record;
         addUndo(record);
     } catch (...) {
-        delete endUndo(false);
+        // The level stays open with what it recorded: the entry that runs
+        // the tool hands it to the host, so the part done can be undone.
         throw;
     }
     endUndo(true);
@@ -1140,9 +1149,11 @@ void Pinsel::deselectAllLayers(const void *view)
         return;
     beginUndo(view);
     try {
+        reserveUndo(1);
         addUndo(root->clearActive());
     } catch (...) {
-        delete endUndo(false);
+        // The level stays open with what it recorded: the entry that runs
+        // the tool hands it to the host, so the part done can be undone.
         throw;
     }
     endUndo(true);
@@ -1155,9 +1166,11 @@ FBitmap::UndoAry *Pinsel::mergeActiveLayersDown(const void *view, bool handOver)
         return nullptr;
     beginUndo(view);
     try {
+        reserveUndo(1);
         addUndo(root->mergeActiveLayers(true));
     } catch (...) {
-        delete endUndo(false);
+        // The level stays open with what it recorded: the entry that runs
+        // the tool hands it to the host, so the part done can be undone.
         throw;
     }
     return endUndo(handOver);
@@ -1170,9 +1183,11 @@ FBitmap::UndoAry *Pinsel::mergeActiveLayersToSelection(const void *view, int c, 
         return nullptr;
     beginUndo(view);
     try {
+        // Room for every record first, so that each change is recorded.
+        reserveUndo(3);
         if (c >= root->childCount() || !root->childAt(c)) {
-            root->ensureChannel(c);
             addUndo(new FBitmap::UndoNewSelection(root, c, false));
+            root->ensureChannel(c);
         }
         OwnPtr<FBitmap> coverage(root->activeLayersMask(8));
         addUndo(root->mergeActiveLayers(true));
@@ -1185,7 +1200,8 @@ FBitmap::UndoAry *Pinsel::mergeActiveLayersToSelection(const void *view, int c, 
             addUndo(record.release());
         }
     } catch (...) {
-        delete endUndo(false);
+        // The level stays open with what it recorded: the entry that runs
+        // the tool hands it to the host, so the part done can be undone.
         throw;
     }
     return endUndo(handOver);

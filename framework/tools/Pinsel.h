@@ -579,6 +579,9 @@ public:
     // closed without handOver is detached and returned.
     FBitmap::UndoAry *endUndo(bool handOver);
     int undoDepth() const { return undoLevels; }
+    // Room for n more records in the innermost open level, so that a change
+    // made next can be recorded without failing. Nothing without a level.
+    void reserveUndo(int n);
     // After a failure: the drafter's open step, then the open raster step
     // (unstamped, as far as it got) go to takeUndo.
     void flushPendingUndo();
