@@ -1127,18 +1127,15 @@ void Pinsel::clearSelection(const void *view, int n)
     PlaneValues values;
     if (!channel->uniformValues(values) || values.count != 1 || values.values[0] != 0)
         invalidateSelection(view, channel, root, n);
+    // On a failure the level stays open with what it recorded: the entry
+    // that runs the tool hands it to the host, so the part done can be
+    // undone.
     beginUndo(view);
-    try {
-        // Room first: the record takes the channel out as it is made.
-        reserveUndo(1);
-        auto *record = new FBitmap::UndoDelSelection(root, n, true);
-        paintRecord = record;
-        addUndo(record);
-    } catch (...) {
-        // The level stays open with what it recorded: the entry that runs
-        // the tool hands it to the host, so the part done can be undone.
-        throw;
-    }
+    // Room first: the record takes the channel out as it is made.
+    reserveUndo(1);
+    auto *record = new FBitmap::UndoDelSelection(root, n, true);
+    paintRecord = record;
+    addUndo(record);
     endUndo(true);
 }
 
@@ -1147,15 +1144,12 @@ void Pinsel::deselectAllLayers(const void *view)
     FBitmapRoot *root = operationRoot();
     if (!root)
         return;
+    // On a failure the level stays open with what it recorded: the entry
+    // that runs the tool hands it to the host, so the part done can be
+    // undone.
     beginUndo(view);
-    try {
-        reserveUndo(1);
-        addUndo(root->clearActive());
-    } catch (...) {
-        // The level stays open with what it recorded: the entry that runs
-        // the tool hands it to the host, so the part done can be undone.
-        throw;
-    }
+    reserveUndo(1);
+    addUndo(root->clearActive());
     endUndo(true);
 }
 
@@ -1164,15 +1158,12 @@ FBitmap::UndoAry *Pinsel::mergeActiveLayersDown(const void *view, bool handOver)
     FBitmapRoot *root = operationRoot();
     if (!root)
         return nullptr;
+    // On a failure the level stays open with what it recorded: the entry
+    // that runs the tool hands it to the host, so the part done can be
+    // undone.
     beginUndo(view);
-    try {
-        reserveUndo(1);
-        addUndo(root->mergeActiveLayers(true));
-    } catch (...) {
-        // The level stays open with what it recorded: the entry that runs
-        // the tool hands it to the host, so the part done can be undone.
-        throw;
-    }
+    reserveUndo(1);
+    addUndo(root->mergeActiveLayers(true));
     return endUndo(handOver);
 }
 
@@ -1181,28 +1172,25 @@ FBitmap::UndoAry *Pinsel::mergeActiveLayersToSelection(const void *view, int c, 
     FBitmapRoot *root = operationRoot();
     if (!root || c < 0 || root->activeLayers.count == 0)
         return nullptr;
+    // On a failure the level stays open with what it recorded: the entry
+    // that runs the tool hands it to the host, so the part done can be
+    // undone.
     beginUndo(view);
-    try {
-        // Room for every record first, so that each change is recorded.
-        reserveUndo(3);
-        if (c >= root->childCount() || !root->childAt(c)) {
-            addUndo(new FBitmap::UndoNewSelection(root, c, false));
-            root->ensureChannel(c);
-        }
-        OwnPtr<FBitmap> coverage(root->activeLayersMask(8));
-        addUndo(root->mergeActiveLayers(true));
-        FBitmap *channel = root->childAt(c);
-        if (coverage.get() && channel) {
-            // The record first: without it the channel must stay as it is.
-            OwnPtr<FBitmap::UndoSwapContent> record(new FBitmap::UndoSwapContent(channel, coverage.get(), true));
-            coverage.release();
-            channel->swapContentWith(record->kept, true);
-            addUndo(record.release());
-        }
-    } catch (...) {
-        // The level stays open with what it recorded: the entry that runs
-        // the tool hands it to the host, so the part done can be undone.
-        throw;
+    // Room for every record first, so that each change is recorded.
+    reserveUndo(3);
+    if (c >= root->childCount() || !root->childAt(c)) {
+        addUndo(new FBitmap::UndoNewSelection(root, c, false));
+        root->ensureChannel(c);
+    }
+    OwnPtr<FBitmap> coverage(root->activeLayersMask(8));
+    addUndo(root->mergeActiveLayers(true));
+    FBitmap *channel = root->childAt(c);
+    if (coverage.get() && channel) {
+        // The record first: without it the channel must stay as it is.
+        OwnPtr<FBitmap::UndoSwapContent> record(new FBitmap::UndoSwapContent(channel, coverage.get(), true));
+        coverage.release();
+        channel->swapContentWith(record->kept, true);
+        addUndo(record.release());
     }
     return endUndo(handOver);
 }
