@@ -101,10 +101,9 @@ void openPaint(Pinsel::Compose &mode, void *view, Pinsel &host, FBitmap::UndoBas
     OwnPtr<FBitmap::UndoBase> hold(record);
     host.beginUndo(view);
     host.addUndo(hold.release());
-    if (record) {
+    host.paintRecord = record;
+    if (record)
         mode.setRecorder(host, record);
-        host.paintRecord = record;
-    }
 }
 
 } // namespace
