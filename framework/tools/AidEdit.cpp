@@ -15,26 +15,6 @@ namespace {
 
 BlitParam plainCopy() { return BlitParam(1, -1, 0, nullptr, 0, 0); }
 
-// Appends a record (taken; none is ignored), deleting it when the list
-// cannot grow.
-void appendTo(FBitmap::UndoAry &ary, FBitmap::UndoBase *record)
-{
-    OwnPtr<FBitmap::UndoBase> hold(record);
-    if (!record)
-        return;
-    ary.reserve(1);
-    ary.append(hold.release());
-}
-
-// The channel takes the content of `content` (taken); the record that
-// owns the old content is returned.
-FBitmap::UndoSwapContent *swapIn(FBitmap *channel, FBitmap *content)
-{
-    OwnPtr<FBitmap::UndoSwapContent> record(new FBitmap::UndoSwapContent(channel, content, true));
-    exchangeContent(channel, record->kept);
-    return record.release();
-}
-
 } // namespace
 
 // ---- Edit aids ---------------------------------------------------------------------------------
@@ -73,6 +53,7 @@ void Pinsel::AidSelection::start(Pinsel &host)
 {
     if (selectionRoot(host)) {
         host.beginUndo(view);
+        host.reserveUndo(1);
         host.addUndo(prepareChannel(host, true));
         execute(host);
         checkResult(host);
@@ -83,28 +64,40 @@ void Pinsel::AidSelection::start(Pinsel &host)
 
 FBitmap::UndoAry *Pinsel::AidSelection::prepareChannel(Pinsel &host, bool normalise)
 {
-    OwnPtr<FBitmap::UndoAry> ary(new FBitmap::UndoAry);
     FBitmapRoot *root = selectionRoot(host);
     if (!root || channel < 0)
-        return ary.release();
+        return new FBitmap::UndoAry;
+    // The records go into a level of the host's own step, so that after a
+    // failure they reach the host with it; a finished level is detached.
+    host.beginUndo(view);
     FBitmap *current = root->childAt(channel);
     if (current) {
         if (normalise && (current->offset.x != 0 || current->offset.y != 0)) {
             OwnPtr<FBitmap> plane(new FBitmap8Bit(root->width, root->height, root->createFlags));
             plane->blitSimple(plainCopy(), current);
-            appendTo(*ary.get(), swapIn(current, plane.release()));
+            OwnPtr<FBitmap::UndoSwapContent> record(new FBitmap::UndoSwapContent(current, plane.release(), true));
+            host.reserveUndo(1);
+            exchangeContent(current, record->kept);
+            host.addUndo(record.release());
         }
     } else {
+        // Recorded before the channel is made: undoing it first changes
+        // nothing.
+        host.reserveUndo(2);
+        host.addUndo(new FBitmap::UndoNewSelection(root, channel, false));
+        OwnPtr<FBitmap::UndoBase> inverted(invertNewChannel ? new FBitmap::UndoRevSelection(root, channel) : nullptr);
         root->ensureChannel(channel);
-        appendTo(*ary.get(), new FBitmap::UndoNewSelection(root, channel, false));
-        if (invertNewChannel) {
+        if (inverted.get()) {
             root->childAt(channel)->invert(true);
-            appendTo(*ary.get(), new FBitmap::UndoRevSelection(root, channel));
+            host.addUndo(inverted.release());
         }
     }
-    if (host.pasteMergesFloats)
-        appendTo(*ary.get(), host.selectionFromActiveLayers(view, channel, false));
-    return ary.release();
+    if (host.pasteMergesFloats) {
+        host.reserveUndo(1);
+        host.addUndo(host.selectionFromActiveLayers(view, channel, false));
+    }
+    FBitmap::UndoAry *level = host.endUndo(false);
+    return level ? level : new FBitmap::UndoAry;
 }
 
 void Pinsel::AidSelection::checkResult(Pinsel &host)
@@ -134,7 +127,10 @@ void Pinsel::AidSelectionModify::execute(Pinsel &host)
         return;
     OwnPtr<FBitmap> fresh(current->createSameKind(current->width, current->height, current->createFlags, true));
     fresh->blitSimple(plainCopy(), wanted.get());
-    host.addUndo(swapIn(current, fresh.release()));
+    OwnPtr<FBitmap::UndoSwapContent> record(new FBitmap::UndoSwapContent(current, fresh.release(), true));
+    host.reserveUndo(1);
+    exchangeContent(current, record->kept);
+    host.addUndo(record.release());
     root->markCachesTree(true);
 }
 

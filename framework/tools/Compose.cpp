@@ -101,13 +101,22 @@ void openPaint(Pinsel::Compose &mode, void *view, Pinsel &host, FBitmap::UndoBas
     OwnPtr<FBitmap::UndoBase> hold(record);
     host.beginUndo(view);
     host.addUndo(hold.release());
-    if (record) {
+    host.paintRecord = record;
+    if (record)
         mode.setRecorder(host, record);
-        host.paintRecord = record;
-    }
 }
 
 } // namespace
+
+// ---- The command's compose mode --------------------------------------------------------
+
+bool Pinsel::Cmd::consents(Pinsel &host) { return compose ? compose->consents(host) : false; }
+
+bool Pinsel::Cmd::paintsBitmaps()
+{
+    return dynamic_cast<ComposeBitmap *>(compose) || dynamic_cast<ComposeErase *>(compose) ||
+           dynamic_cast<ComposeFilter *>(compose);
+}
 
 // ---- Compose ---------------------------------------------------------------------------
 

@@ -1037,6 +1037,12 @@ void Pinsel::addUndo(FBitmap::UndoBase *record)
     hold.release();
 }
 
+void Pinsel::reserveUndo(int n)
+{
+    if (undoRoot && undoStack.count > 0)
+        undoStack.items[undoStack.count - 1]->reserve(n);
+}
+
 FBitmap::UndoAry *Pinsel::endUndo(bool handOver)
 {
     FBitmap::UndoAry *level = nullptr;
@@ -1120,15 +1126,15 @@ void Pinsel::clearSelection(const void *view, int n)
     PlaneValues values;
     if (!channel->uniformValues(values) || values.count != 1 || values.values[0] != 0)
         invalidateSelection(view, channel, root, n);
+    // On a failure the level stays open with what it recorded: the entry
+    // that runs the tool hands it to the host, so the part done can be
+    // undone.
     beginUndo(view);
-    try {
-        auto *record = new FBitmap::UndoDelSelection(root, n, true);
-        paintRecord = record;
-        addUndo(record);
-    } catch (...) {
-        delete endUndo(false);
-        throw;
-    }
+    // Room first: the record takes the channel out as it is made.
+    reserveUndo(1);
+    auto *record = new FBitmap::UndoDelSelection(root, n, true);
+    paintRecord = record;
+    addUndo(record);
     endUndo(true);
 }
 
@@ -1137,13 +1143,12 @@ void Pinsel::deselectAllLayers(const void *view)
     FBitmapRoot *root = operationRoot();
     if (!root)
         return;
+    // On a failure the level stays open with what it recorded: the entry
+    // that runs the tool hands it to the host, so the part done can be
+    // undone.
     beginUndo(view);
-    try {
-        addUndo(root->clearActive());
-    } catch (...) {
-        delete endUndo(false);
-        throw;
-    }
+    reserveUndo(1);
+    addUndo(root->clearActive());
     endUndo(true);
 }
 
@@ -1152,13 +1157,12 @@ FBitmap::UndoAry *Pinsel::mergeActiveLayersDown(const void *view, bool handOver)
     FBitmapRoot *root = operationRoot();
     if (!root)
         return nullptr;
+    // On a failure the level stays open with what it recorded: the entry
+    // that runs the tool hands it to the host, so the part done can be
+    // undone.
     beginUndo(view);
-    try {
-        addUndo(root->mergeActiveLayers(true));
-    } catch (...) {
-        delete endUndo(false);
-        throw;
-    }
+    reserveUndo(1);
+    addUndo(root->mergeActiveLayers(true));
     return endUndo(handOver);
 }
 
@@ -1167,25 +1171,25 @@ FBitmap::UndoAry *Pinsel::mergeActiveLayersToSelection(const void *view, int c, 
     FBitmapRoot *root = operationRoot();
     if (!root || c < 0 || root->activeLayers.count == 0)
         return nullptr;
+    // On a failure the level stays open with what it recorded: the entry
+    // that runs the tool hands it to the host, so the part done can be
+    // undone.
     beginUndo(view);
-    try {
-        if (c >= root->childCount() || !root->childAt(c)) {
-            root->ensureChannel(c);
-            addUndo(new FBitmap::UndoNewSelection(root, c, false));
-        }
-        OwnPtr<FBitmap> coverage(root->activeLayersMask(8));
-        addUndo(root->mergeActiveLayers(true));
-        FBitmap *channel = root->childAt(c);
-        if (coverage.get() && channel) {
-            // The record first: without it the channel must stay as it is.
-            OwnPtr<FBitmap::UndoSwapContent> record(new FBitmap::UndoSwapContent(channel, coverage.get(), true));
-            coverage.release();
-            channel->swapContentWith(record->kept, true);
-            addUndo(record.release());
-        }
-    } catch (...) {
-        delete endUndo(false);
-        throw;
+    // Room for every record first, so that each change is recorded.
+    reserveUndo(3);
+    if (c >= root->childCount() || !root->childAt(c)) {
+        addUndo(new FBitmap::UndoNewSelection(root, c, false));
+        root->ensureChannel(c);
+    }
+    OwnPtr<FBitmap> coverage(root->activeLayersMask(8));
+    addUndo(root->mergeActiveLayers(true));
+    FBitmap *channel = root->childAt(c);
+    if (coverage.get() && channel) {
+        // The record first: without it the channel must stay as it is.
+        OwnPtr<FBitmap::UndoSwapContent> record(new FBitmap::UndoSwapContent(channel, coverage.get(), true));
+        coverage.release();
+        channel->swapContentWith(record->kept, true);
+        addUndo(record.release());
     }
     return endUndo(handOver);
 }

@@ -250,11 +250,13 @@ public:
         virtual bool isTracking() const { return false; }
         virtual UI *ui() { return nullptr; }
         // Whether the default drag aids may start and the command's cursor
-        // shows. Every compose mode answers false.
-        virtual bool consents(Pinsel &) { return false; }
+        // shows: the compose mode's answer (every mode answers false);
+        // false without one.
+        virtual bool consents(Pinsel &host);
         // Whether the command paints the layers' pixels (its events then go
-        // to the first visible active layer).
-        virtual bool paintsBitmaps() { return false; }
+        // to the first visible active layer): its compose mode paints,
+        // erases or filters.
+        virtual bool paintsBitmaps();
         virtual bool roundsToNearest() const { return true; }
         // The command of the target's stroke document, or none.
         virtual FStroke::Cmd *pathCommand() { return nullptr; }
@@ -598,6 +600,9 @@ public:
     // closed without handOver is detached and returned.
     FBitmap::UndoAry *endUndo(bool handOver);
     int undoDepth() const { return undoLevels; }
+    // Room for n more records in the innermost open level, so that a change
+    // made next can be recorded without failing. Nothing without a level.
+    void reserveUndo(int n);
     // After a failure: the drafter's open step, then the open raster step
     // (unstamped, as far as it got) go to takeUndo.
     void flushPendingUndo();
@@ -663,6 +668,11 @@ public:
     // out-parameters are skipped.
     bool clipboardBitmapInfo(void *clipboardOwner, int *width, int *height, int *resolution, int *bits,
                              int *kind);
+    // The album's name for it.
+    bool getPasteInfo(void *clipboardOwner, int *width, int *height, int *resolution, int *bits, int *kind)
+    {
+        return clipboardBitmapInfo(clipboardOwner, width, height, resolution, bits, kind);
+    }
     // The bitmap in the colour model (a new bitmap, or the bitmap itself
     // when nothing needs changing); with deleteSource the source goes when
     // a new one was made.

@@ -141,11 +141,11 @@ void Pinsel::editClear(void *view, bool clearSel)
         return;
     FBitmapRoot *root = target->root;
     if (root->activeLayers.count > 0) {
-        OwnPtr<FBitmap::UndoAry> records(root->deleteActiveLayers());
-        if (!records.get())
-            return;
+        // The level and its room first, so that deleted layers are recorded;
+        // a level left empty is dropped.
         beginUndo(view);
-        addUndo(records.release());
+        reserveUndo(1);
+        addUndo(root->deleteActiveLayers());
     } else {
         beginUndo(view);
         eraseArea(view, nullptr);
@@ -163,6 +163,7 @@ namespace {
 // selection goes, or (without pasteMergesFloats) they are only released.
 void settleFloats(Pinsel &host, FBitmapRoot *root, void *view)
 {
+    host.reserveUndo(1);
     if (host.pasteMergesFloats) {
         host.addUndo(root->mergeActiveLayers(true));
         clearChannel(host, root, view, 0);
@@ -183,14 +184,16 @@ void addPasted(Pinsel &host, FBitmapRoot *root, FBitmap *layer, const FBitmap *m
     Array<FBitmap *> one(0, 16);
     one.append(layer);
     OwnPtr<FBitmap::UndoActiveChild> made(new FBitmap::UndoActiveChild(root, one, true));
+    // Room for both records first: every change below is recorded.
+    host.reserveUndo(2);
     host.target->addLayer(hold.release(), true);
+    host.addUndo(added.release());
     if (clip.get()) {
         FBitmap::Point at(0, 0);
         layer->absoluteOffset(at, false, nullptr);
         clip->offset = FBitmap::Point(mask->offset.x - at.x, mask->offset.y - at.y);
         layer->setClipMask(clip.release(), true);
     }
-    host.addUndo(added.release());
     root->toggleActive(layer, false);
     host.addUndo(made.release());
 }
@@ -269,9 +272,11 @@ void Pinsel::editPaste(void *view, const PointF *at, void *clipboardOwner, bool 
     beginUndo(view);
     settleFloats(*this, root, view);
     for (int i = 0; i < clipboardBitmaps.count; ++i) {
-        FBitmap *copy = clipboardBitmaps.items[i]->duplicate(true);
+        OwnPtr<FBitmap> copy(clipboardBitmaps.items[i]->duplicate(true));
         copy->offset = off;
-        addPasted(*this, root, convertToTarget(copy, target->colors(), true), mask.get());
+        FBitmap *m = convertToTarget(copy.get(), target->colors(), true);
+        copy.release(); // m, or deleted for m
+        addPasted(*this, root, m, mask.get());
     }
     endUndo(true);
 }
@@ -289,11 +294,12 @@ void insertLifted(Pinsel &host, FBitmapRoot *root, FBitmap *lifted)
     one.append(lifted);
     OwnPtr<FBitmap::UndoActiveChild> made(new FBitmap::UndoActiveChild(root, one, true));
     OwnPtr<FBitmap::UndoChildIns> inserted(new FBitmap::UndoChildIns(host.target, 0, true));
+    host.reserveUndo(2);
     const int at = host.target->insertLayer(host.target->layerCount() > 0 ? 0 : -1, hold.release(), true);
     inserted->index = at;
+    host.addUndo(inserted.release());
     root->toggleActive(lifted, false);
     host.addUndo(made.release());
-    host.addUndo(inserted.release());
 }
 
 } // namespace
@@ -329,13 +335,16 @@ void Pinsel::editDuplicate(void *view)
             const int above = indexAbove(parent, at);
             OwnPtr<FBitmap::UndoChildIns> record(new FBitmap::UndoChildIns(parent, 0, true));
             copies.reserve(1);
+            reserveUndo(1);
             FBitmap *placed = copy.get();
             record->index = parent->insertLayer(above, copy.release(), true);
             copies.append(placed);
             addUndo(record.release());
         }
-        if (copies.count > 0)
+        if (copies.count > 0) {
+            reserveUndo(1);
             addUndo(root->setActiveLayers(copies));
+        }
     }
     endUndo(true);
 }
@@ -424,8 +433,16 @@ FBitmap *Pinsel::convertToTarget(FBitmap *bitmap, const ColorModel &model, bool 
         if (own.palette && !model.palette)
             return bitmap;
         made = bitmap->duplicate(true);
-        if (made && model.palette)
-            static_cast<FBitmapIndex *>(made)->setPalette(model.palette);
+        if (made && made->isIndex() && model.palette) {
+            auto *indexed = static_cast<FBitmapIndex *>(made);
+            // The copy's transparent pixels take the target's transparent
+            // index before the palette changes under them.
+            const int from = own.palette ? own.palette->transparentIndex : -1;
+            const int to = model.palette->transparentIndex;
+            if (from >= 0 && to >= 0 && from != to)
+                indexed->remapIndex(from, to);
+            indexed->setPalette(model.palette);
+        }
     }
     if (!made)
         return bitmap;

@@ -333,3 +333,24 @@ TEST(ComposeFilter, RefusesATransparentLayerWhenTheFilterNeedsTransparency)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ComposeCommand, PaintsBitmapsByItsComposeModeAndNeverConsents)
+{
+    KeepingHost host;
+    Pinsel::ComposeBitmap paint;
+    Pinsel::ComposeErase erase;
+    Pinsel::ComposeFilter filter;
+    struct Case {
+        Pinsel::Compose *mode;
+        bool paints;
+    } cases[] = {{nullptr, false}, {&paint, true}, {&erase, true}, {&filter, true}};
+    for (const Case &c : cases) {
+        Pinsel::Cmd cmd(c.mode);
+        EXPECT_EQ(cmd.paintsBitmaps(), c.paints);
+        EXPECT_FALSE(cmd.consents(host));
+    }
+}
+
+} // namespace

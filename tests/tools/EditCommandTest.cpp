@@ -342,6 +342,28 @@ TEST(ConvertToTarget, ByColourModel)
     }
 }
 
+TEST(ConvertToTarget, TransparentPixelsTakeTheTargetsTransparentIndex)
+{
+    KeepingHost host;
+    auto *source = new FBitmapIndex(6, 4, 0);
+    Palette *own = new Palette;
+    own->transparentIndex = 3;
+    source->setPalette(own);
+    fillRect(source, 0, 0, 6, 4, 7 * 257);
+    fillRect(source, 0, 0, 2, 4, 3 * 257);
+    OwnPtr<FBitmap> keep(source);
+    Palette *theirs = new Palette;
+    theirs->transparentIndex = 5;
+    ColorModel model(ColorModel::KindIndex, theirs);
+    OwnPtr<FBitmap> out(host.convertToTarget(source, model, false));
+    ASSERT_NE(out.get(), source);
+    EXPECT_EQ(out->colors().palette, theirs);
+    EXPECT_EQ(countOf(out.get(), 0, 0, 2, 4, 5 * 257), 8);
+    EXPECT_EQ(countOf(out.get(), 2, 0, 4, 4, 7 * 257), 16);
+    // The source keeps its pixels.
+    EXPECT_EQ(countOf(source, 0, 0, 2, 4, 3 * 257), 8);
+}
+
 TEST(ClipboardBitmapInfo, EnvironmentFirstThenTheFirstBufferedBitmap)
 {
     struct Case {

@@ -135,7 +135,6 @@ public:
         compose->end(view, host);
         host.paintCompose = nullptr;
     }
-    bool paintsBitmaps() override { return true; }
     FBitmap *shape; // not owned
 };
 
