@@ -145,6 +145,27 @@ void Pinsel::FilterMatrix2::start(Pinsel &)
     lastIntervalTick = static_cast<int32_t>(QZGlobal::tickCount());
 }
 
+void Pinsel::FilterMatrix::takeModuleData(const FilterModuleData &d)
+{
+    FilterBuff::takeModuleData(d);
+    offsetsOn = d.planeOffsetsGiven;
+    planeOffsets.clear();
+    // The count is the module's word: bounded by what a colour model has.
+    if (d.planeOffsets && d.planeOffsetCount > 0)
+        planeOffsets.assign(d.planeOffsets, d.planeOffsets + std::min(d.planeOffsetCount, 16));
+    invert = d.invertResults;
+}
+
+void Pinsel::FilterMatrix2::takeModuleData(const FilterModuleData &d)
+{
+    FilterMatrix::takeModuleData(d);
+    radiusX = std::max(d.radiusX, 0);
+    radiusY = std::max(d.radiusY, 0);
+    gridSampling = d.gridSampling;
+    sharpen = d.sharpen;
+    listsStale = 1;
+}
+
 void Pinsel::FilterMatrix2::steps(int &sx, int &sy, int &ex, int &ey)
 {
     sx = radiusX + 1;

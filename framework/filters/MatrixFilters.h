@@ -19,6 +19,7 @@ public:
                   int divisor);
 
     void margins(int &top, int &bottom, int &left, int &right, int &rowStep, int &mode) override;
+    void takeModuleData(const FilterModuleData &data) override;
     bool filterRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int planeCount,
                     uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination, uint16_t *destinationAlpha,
                     uint8_t *pixelFlags, uint8_t *uniformity) override;
@@ -57,6 +58,7 @@ public:
         FilterBuff::process(host, masks, clip, offset);
     }
     void steps(int &stepX, int &stepY, int &extraX, int &extraY) override;
+    void takeModuleData(const FilterModuleData &data) override;
     bool processRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int planeCount,
                      uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination, uint16_t *destinationAlpha,
                      uint8_t *pixelFlags, uint8_t *uniformity) override;
