@@ -149,7 +149,8 @@ Pinsel::Filter::~Filter()
     // A sub-filter only borrows its owner's entry: the owner detaches it.
     if (!moduleOwner)
         detachEntry();
-    if (paramBlock.moduleBlock)
+    // A sub-filter's parameter block is a copy: the owner frees the block.
+    if (paramBlock.moduleBlock && !moduleOwner)
         memFree(paramBlock.moduleBlock);
     delete[] auxParams;
     delete subFilter;
@@ -229,6 +230,9 @@ void Pinsel::Filter::selectEntry(int index)
     sub->entry = e;
     sub->moduleOwner = this;
     showsProgress = e->progressEnabled;
+    // The progress services run through the sub-filter (its interval hook
+    // flushes), so it shows progress as the owner does.
+    sub->showsProgress = showsProgress;
 }
 
 int Pinsel::Filter::preferredColorType()
@@ -385,6 +389,13 @@ bool Pinsel::Filter::apply(Pinsel &host, const MaskList &masks, const IntRect *c
             done = subFilter->apply(host, masks, clip, offset);
         } catch (Err e) {
             holdModuleError(e);
+        }
+        // A block the module hung on the sub-filter's parameter block during
+        // the run is the owner's to free.
+        void *block = subFilter->paramBlock.moduleBlock;
+        if (block && block != paramBlock.moduleBlock) {
+            memFree(paramBlock.moduleBlock);
+            paramBlock.moduleBlock = block;
         }
         const int32_t held = moduleError;
         moduleError = 0;

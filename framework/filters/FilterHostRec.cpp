@@ -1,6 +1,7 @@
 #include "framework/filters/FilterHostRec.h"
 
 #include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/Err.h"
 #include "framework/core/Memory.h"
@@ -141,7 +142,7 @@ uint8_t sProgressBegin(Rec *rec, int32_t total)
 {
     return guarded<uint8_t>(rec, 0, [&]() -> uint8_t {
         if (rec->mode == 1 && rec->filter)
-            return rec->filter->beginProgress(*rec->host, total);
+            return running(rec)->beginProgress(*rec->host, total);
         rec->host->beginStage(total, nullptr);
         return 1;
     });
@@ -151,7 +152,7 @@ uint8_t sProgressAdvance(Rec *rec, int32_t n)
 {
     return guarded<uint8_t>(rec, 0, [&]() -> uint8_t {
         if (rec->mode == 1 && rec->filter)
-            return rec->filter->progressTick(*rec->host, n);
+            return running(rec)->progressTick(*rec->host, n);
         rec->host->advance(n);
         return 1;
     });
@@ -161,7 +162,7 @@ uint8_t sProgressEnd(Rec *rec)
 {
     return guarded<uint8_t>(rec, 0, [&]() -> uint8_t {
         if (rec->mode == 1 && rec->filter)
-            return rec->filter->endProgress(*rec->host);
+            return running(rec)->endProgress(*rec->host);
         rec->host->endStage();
         return 1;
     });
@@ -171,7 +172,7 @@ uint8_t sProgressText(Rec *rec, const char *text)
 {
     return guarded<uint8_t>(rec, 0, [&]() -> uint8_t {
         if (rec->mode == 1 && rec->filter)
-            return rec->filter->setProgressText(*rec->host, text);
+            return running(rec)->setProgressText(*rec->host, text);
         return static_cast<uint8_t>(rec->host->setProgressText(text) != 0);
     });
 }
@@ -513,17 +514,47 @@ void sWritePlanes(Rec *rec, const FilterPoint *pt, Plane16 **planes, Plane16 *al
         FBitmap *t = targetOf(rec);
         if (!t || !planes || !pt)
             return;
-        // Only the direct road is built: the compositing road needs a
-        // bitmap built from loose planes, which the framework lacks.
-        if (!replace || useSelection)
-            return;
         const Point at(pt->x, pt->y);
-        if (alpha)
-            writeChannelTo(rec, t, at, -1, *alpha, redraw != 0);
         const int n = t->isNBit() ? 1 : std::min(t->channelCount(), 4);
-        for (int k = 0; k < n; ++k)
-            if (planes[k])
-                writeChannelTo(rec, t, at, k, *planes[k], redraw != 0);
+        if (replace && !useSelection) {
+            if (alpha)
+                writeChannelTo(rec, t, at, -1, *alpha, redraw != 0);
+            for (int k = 0; k < n; ++k)
+                if (planes[k])
+                    writeChannelTo(rec, t, at, k, *planes[k], redraw != 0);
+            return;
+        }
+        // A bitmap of the target's kind holding the planes, placed at the
+        // point and composited in.
+        Plane16 *first = nullptr;
+        for (int k = 0; k < n && !first; ++k)
+            first = planes[k];
+        if (!first || first->stride <= 0 || first->height <= 0)
+            return;
+        const int w = first->stride, h = first->height;
+        std::unique_ptr<FBitmap> tmp(t->createSameKind(w, h, 0, alpha != nullptr));
+        for (int k = 0; k < n; ++k) {
+            if (!planes[k] || planes[k]->stride != w || planes[k]->height != h)
+                continue;
+            if (tmp->isNBit())
+                tmp->writeRect16(Point(0, 0), Point(0, 0), w, h, *planes[k], false);
+            else
+                writePlaneOf(*tmp, Point(0, 0), k, *planes[k], false);
+        }
+        if (alpha && tmp->alphaMask && alpha->stride == w && alpha->height == h)
+            tmp->alphaMask->writeRect16(Point(0, 0), Point(0, 0), w, h, *alpha, false);
+        tmp->offset = at;
+        Array<FBitmap *> masks;
+        if (useSelection) {
+            FBitmapRoot *root = t->root ? t->root : rec->host->operationRoot();
+            if (root)
+                for (int i = 0; i < root->channels.count; ++i)
+                    masks.add(root->channels.items[i]);
+        }
+        noteUndo(*t, at, w, h);
+        BlitParam blit;
+        blit.blendType = replace ? -2 : 1;
+        t->composeFrom(blit, tmp.get(), masks, true, redraw != 0, nullptr, nullptr);
     });
 }
 
@@ -580,11 +611,38 @@ void sWriteRGB(Rec *rec, const FilterPoint *pt, Plane16 *red, Plane16 *green, Pl
 {
     guardedVoid(rec, [&] {
         FBitmap *t = targetOf(rec);
-        // The direct road for an RGB target; see writePlanes.
-        if (!t || t->colors().kind != ColorModel::KindRGB || t->isNBit())
+        if (!t || !pt || !red || !green || !blue)
+            return;
+        const int w = red->stride, h = red->height;
+        if (w <= 0 || h <= 0 || green->stride != w || blue->stride != w || green->height != h || blue->height != h)
             return;
         Plane16 *planes[3] = {red, green, blue};
-        sWritePlanes(rec, pt, planes, alpha, useSelection, replace, redraw);
+        // As in writePlanes: replacing without the selection writes an RGB
+        // target's planes directly.
+        if (replace && !useSelection && t->colors().kind == ColorModel::KindRGB && !t->isNBit()) {
+            sWritePlanes(rec, pt, planes, alpha, 0, 1, redraw);
+            return;
+        }
+        // Otherwise a 16-bit RGB bitmap from the three planes, composited.
+        std::unique_ptr<FBitmap> tmp(new FBitmapRGB(w, h, 0, 16, true));
+        for (int k = 0; k < 3; ++k)
+            writePlaneOf(*tmp, Point(0, 0), k, *planes[k], false);
+        if (alpha && alpha->stride == w && alpha->height == h) {
+            tmp->createAlphaMask(0xFFFF, 16);
+            tmp->alphaMask->writeRect16(Point(0, 0), Point(0, 0), w, h, *alpha, false);
+        }
+        tmp->offset = Point(pt->x, pt->y);
+        Array<FBitmap *> masks;
+        if (useSelection) {
+            FBitmapRoot *root = t->root ? t->root : rec->host->operationRoot();
+            if (root)
+                for (int i = 0; i < root->channels.count; ++i)
+                    masks.add(root->channels.items[i]);
+        }
+        noteUndo(*t, tmp->offset, w, h);
+        BlitParam blit;
+        blit.blendType = replace ? -2 : 1;
+        t->composeFrom(blit, tmp.get(), masks, true, redraw != 0, nullptr, nullptr);
     });
 }
 

@@ -652,12 +652,53 @@ TEST(FilterHostServices, AFailingServiceEndsTheRunWithoutUnwindingThroughTheModu
     }
 }
 
+TEST(FilterHostServices, WrittenPlanesReachTheTargetByEveryRoad)
+{
+    struct Case {
+        bool rgb;
+        int useSelection, replace;
+    };
+    const Case cases[] = {{false, 0, 1}, {false, 0, 0}, {false, 1, 1}, {true, 0, 1}, {true, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rgb * 100 + c.useSelection * 10 + c.replace);
+        std::unique_ptr<FBitmap> t = randomRgb(100, 90, 9);
+        auto before = snapshot(*t);
+        Host host(t.get());
+        runWhole(t.get(), host, [&](Rec *rec, void *) {
+            Plane16 *p[3] = {rec->planeNew(20, 10, 0x1111), rec->planeNew(20, 10, 0x2222),
+                             rec->planeNew(20, 10, 0x3333)};
+            const FilterPoint at{30, 40};
+            if (c.rgb)
+                rec->writeRGB(rec, &at, p[0], p[1], p[2], nullptr, c.useSelection, c.replace, 0);
+            else
+                rec->writePlanes(rec, &at, p, nullptr, c.useSelection, c.replace, 0);
+            for (Plane16 *q : p)
+                rec->planeDelete(q);
+        });
+        const auto after = snapshot(*t);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 100; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    const size_t i = (static_cast<size_t>(y) * 3 + k) * 100 + x;
+                    const bool inside = x >= 30 && x < 50 && y >= 40 && y < 50;
+                    // Replacing through the blit replaces beyond the planes too
+                    // (the blit's own rule): only their rectangle is checked.
+                    if (!inside && c.replace && c.useSelection)
+                        continue;
+                    ASSERT_EQ(after[i], inside ? 0x1111 * (k + 1) : before[i]) << x << "," << y << "," << k;
+                }
+    }
+}
+
 TEST(FilterHostServices, ColoursAndPlanesBelongToTheModuleUntilReturned)
 {
     std::unique_ptr<FBitmap> t = randomRgb(64, 64, 8);
     Host host(t.get());
     host.modifierKeys = 2;
-    runWhole(t.get(), host, [](Rec *rec, void *) {
+    runWhole(t.get(), host, [](Rec *rec, void *context) {
+        // A block the module keeps on the parameter block is freed with the
+        // filter, once (the sanitizers see a leak or a second free).
+        static_cast<FilterParamBlock *>(context)->moduleBlock = rec->alloc(64);
         EXPECT_EQ(rec->isShiftDown(rec), 0);
         EXPECT_EQ(rec->isCtrlDown(rec), 1);
         FColor *c = rec->currentColor(rec);
