@@ -95,6 +95,8 @@ struct Fake {
     bool invert = true;    // types 1, 2, 3 and 6 invert what they get
     std::function<void(Rec *, void *context)> onRun; // extra work at selector 6 (type 6)
     std::function<void(Rec *)> onStart;              // at selector 2
+    FilterWholeBlock lastWhole{};
+    void *lastHost = nullptr;
 };
 
 Fake *fake = nullptr;
@@ -148,6 +150,7 @@ void callback(int32_t selector, void *context, void *, int32_t *result)
         break;
     case 6: {
         auto *b = static_cast<FilterWholeBlock *>(pb->callBlock);
+        fake->lastWhole = *b;
         if (fake->onRun) {
             fake->onRun(rec, context);
             break;
@@ -354,6 +357,17 @@ TEST(FilterModule, EachEntryTypeReceivesItsSelectorsDuringARun)
             EXPECT_EQ(k.type, c.type);
         if (c.inverts)
             expectInverted(*t, before);
+        if (c.type == 6) {
+            const FilterWholeBlock &b = scope.state.lastWhole;
+            EXPECT_EQ(b.version, 0x100);
+            EXPECT_EQ(b.host, &host);
+            EXPECT_EQ(b.kind, 1);
+            EXPECT_TRUE(b.area.isValid());
+            EXPECT_EQ(b.area.left, 0);
+            EXPECT_EQ(b.area.top, 0);
+            EXPECT_EQ(b.area.right, 127);
+            EXPECT_EQ(b.area.bottom, 127);
+        }
     }
 }
 
