@@ -55,6 +55,7 @@ public:
     void process(Pinsel &host, const MaskList &masks, const IntRect *clip, const Point *offset) override
     {
         firstGridRow = 1;
+        savedValid = 0;
         FilterBuff::process(host, masks, clip, offset);
     }
     void steps(int &stepX, int &stepY, int &extraX, int &extraY) override;
@@ -71,6 +72,34 @@ public:
     uint8_t firstGridRow;
     uint8_t sharpen;
     int32_t gridSampling;
+
+    // The integer sums of the plain road come from weight-grouped offset
+    // lists and running differences (set); clear, every cell is summed from
+    // the kernel directly, the road the lists are checked against. The
+    // packed road always sums directly.
+    uint8_t fastSums = 1;
+    // One group per distinct non-zero weight, in the order the weight first
+    // occurs row by row; its sample offsets v x pitch + u in the same order.
+    struct Group {
+        int16_t weight;
+        std::vector<long> offsets;
+    };
+    struct List {
+        std::vector<Group> groups;
+        int64_t total = 0;
+    };
+    List fullList, xList, xyList;
+
+protected:
+    // Rebuilds the three lists for the pitch when stale.
+    void buildLists(const std::vector<int16_t> &K, int pitch);
+    int32_t listPitch = -1, listGx = -1, listGy = -1, listSampling = -1;
+    // Saved differences of the last grid row: per cell a valid byte and
+    // (plane count + 3) sums.
+    uint8_t savedValid = 0;
+    int32_t savedX = 0, savedY = 0, savedPitch = 0;
+    std::vector<uint8_t> savedCell;
+    std::vector<int64_t> savedSums;
 };
 
 class Pinsel::FilterOutFocus3 : public Pinsel::FilterMatrix2 {

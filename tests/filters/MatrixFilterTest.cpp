@@ -287,3 +287,98 @@ TEST(MatrixFilter, ThePerPixelConvolutionRenormalisesAtTheSelectionsEdge)
 }
 
 } // namespace
+
+namespace {
+
+// The plain road through the weight-grouped lists and running differences
+// against every cell summed from the kernel, over several bands with a
+// random selection and alpha mask, at every grid radius and sampling mode.
+TEST(GaussianBlur, TheListsAndRunningSumsEqualTheDirectSums)
+{
+    const int savedMMX = theGlobal.useMMX;
+    theGlobal.useMMX = 0;
+    std::mt19937 g(74);
+    auto randomPlane = [&](FBitmap &b, int w, int h, int zeros) {
+        std::vector<uint16_t> row(static_cast<size_t>(w));
+        const uint16_t *rows[1] = {row.data()};
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                row[x] = static_cast<int>(g() % 100) < zeros ? 0 : static_cast<uint16_t>(g());
+            b.writeSpan(Point(0, y), w, rows, false);
+        }
+    };
+    struct Case {
+        float r;
+        int grid, sampling;
+        bool sharpen;
+    };
+    const Case cases[] = {{1, 0, 2, false}, {3, 1, 0, false}, {3, 2, 1, true}, {7, 2, 2, false},
+                          {7, 0, 1, false}, {20, 1, 2, false}, {20, 2, 0, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "r " << c.r << " grid " << c.grid << " sampling " << c.sampling);
+        const int w = 150, h = 210;
+        std::unique_ptr<FBitmap> targets[2];
+        std::unique_ptr<FBitmap> mask(FBitmap::newPlane(w, h, 0, 16, nullptr));
+        const unsigned seed = g();
+        for (auto &t : targets) {
+            g.seed(seed);
+            t = std::make_unique<FBitmapRGB>(w, h, 0, 16, true);
+            for (int y = 0; y < h; ++y) {
+                std::vector<uint16_t> r(static_cast<size_t>(w)), gg(r), b(r);
+                for (int x = 0; x < w; ++x) {
+                    r[x] = static_cast<uint16_t>(g());
+                    gg[x] = static_cast<uint16_t>(g());
+                    b[x] = static_cast<uint16_t>(g());
+                }
+                const uint16_t *rows[3] = {r.data(), gg.data(), b.data()};
+                t->writeSpan(Point(0, y), w, rows, false);
+            }
+            t->createAlphaMask(0xFFFF, 16);
+            randomPlane(*t->alphaMask, w, h, 20);
+        }
+        randomPlane(*mask, w, h, 15);
+        MaskList masks;
+        masks.add(mask.get());
+        for (int road = 0; road < 2; ++road) {
+            Pinsel::FilterOutFocus3 blur;
+            blur.radius = c.r;
+            blur.radiusX = blur.radiusY = c.grid;
+            blur.gridSampling = c.sampling;
+            blur.sharpen = c.sharpen;
+            blur.fastSums = static_cast<uint8_t>(road);
+            blur.buildKernel();
+            Pinsel host(targets[road].get(), nullptr);
+            blur.start(host);
+            blur.apply(host, masks, nullptr, nullptr);
+        }
+        for (FBitmap *b : {targets[0].get(), targets[1].get()})
+            ASSERT_NE(b, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            std::vector<uint16_t> a[4], b[4];
+            uint16_t *pa[3], *pb[3];
+            for (int k = 0; k < 4; ++k) {
+                a[k].resize(static_cast<size_t>(w));
+                b[k].resize(static_cast<size_t>(w));
+            }
+            for (int k = 0; k < 3; ++k) {
+                pa[k] = a[k].data();
+                pb[k] = b[k].data();
+            }
+            targets[0]->readSpan(Point(0, y), w, pa);
+            targets[1]->readSpan(Point(0, y), w, pb);
+            uint16_t *qa[1] = {a[3].data()}, *qb[1] = {b[3].data()};
+            targets[0]->alphaMask->readSpan(Point(0, y), w, qa);
+            targets[1]->alphaMask->readSpan(Point(0, y), w, qb);
+            for (int k = 0; k < 4; ++k)
+                for (int x = 0; x < w; ++x)
+                    if (a[k][x] != b[k][x] && wrong++ < 3)
+                        ADD_FAILURE() << "plane " << k << " at " << x << ", " << y << ": " << b[k][x] << " direct "
+                                      << a[k][x];
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    theGlobal.useMMX = savedMMX;
+}
+
+} // namespace
