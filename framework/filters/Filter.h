@@ -5,6 +5,7 @@
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/Array.h"
 #include "framework/core/colour/ColorModel.h"
+#include "framework/filters/FilterFace.h"
 #include "framework/filters/FilterHostRec.h"
 #include "framework/tools/Pinsel.h"
 
@@ -12,7 +13,7 @@
 
 namespace QZ {
 
-class Pinsel::Filter : public Pinsel::Obj {
+class Pinsel::Filter : public Pinsel::FilterFace {
 public:
     // Marker words of the record's common part.
     static constexpr int32_t kMarkPlain = 99999999;
@@ -45,7 +46,8 @@ public:
     // the run went to its end (also when it had nothing to change); false
     // for a refusal, no target or a cancelled run, so that a caller that
     // builds on the result can abandon it.
-    bool apply(Pinsel &host, const MaskList &masks, const IntRect *clip, const FBitmap::Point *offset);
+    bool apply(Pinsel &host, const MaskList &masks, const IntRect *clip, const FBitmap::Point *offset) override;
+    int reductionFactor() const override { return reduction; }
     // The filter does not accept the colour type of the bitmap's model.
     bool rejectsColorType(Pinsel &host, FBitmap &bitmap);
 
@@ -69,11 +71,11 @@ public:
     virtual bool moduleCapability1() { return entry && entry->capability1; }
     virtual bool moduleCapability2() { return entry && entry->capability2; }
     virtual bool limitsToOpaqueArea() { return entry ? entry->limitsToOpaqueArea != 0 : true; }
-    virtual bool needsTransparentLayer(Pinsel &) { return needsTransparentLayer(); }
+    bool needsTransparentLayer(Pinsel &) override { return needsTransparentLayer(); }
     virtual bool needsTransparentLayer() { return entry && entry->needsTransparentLayer; }
     virtual uint32_t acceptedColorTypes(Pinsel &) { return acceptedColorTypes(); }
     virtual uint32_t acceptedColorTypes() { return entry ? entry->acceptedColorTypes : 0xFFFFF7FFu; }
-    virtual int undoKind(Pinsel &) { return entry && (entry->type == 1 || entry->type == 2) ? 1 : 0; }
+    int undoKind(Pinsel &) override { return entry && (entry->type == 1 || entry->type == 2) ? 1 : 0; }
     virtual int32_t entryValue() { return entry ? entry->entryValue : 0; }
     // The entry's name, else none (null) unless a concrete filter has a
     // fixed name.

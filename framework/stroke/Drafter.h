@@ -202,10 +202,12 @@ public:
     bool gridSnap = false;
     PointF lastPoint;                     // the last point given to mouseMove
 
+    // Deletes the copied units (a raster copy replaces them).
+    void clearCopyList();
+
 private:
     // The document is there to take events.
     bool takesEvents() const;
-    void clearCopyList();
     bool ownCopyFits() const;
     void pasteStrokes(void *view, Basis &pasted, bool own, const PointF *at, const FloatRect *frame, bool wantUndo);
     void swapEditedStrings(void *view, const ObjectList &units, const ObjectList &sorted, const ObjectList &edited);

@@ -14,6 +14,7 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/stroke/Undo.h"
+#include "framework/tools/Compose.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -124,6 +125,8 @@ Pinsel::Pinsel(FBitmap *bitmap, Cmd *cmd)
     drawColor.kind = 1;
     drawColor.red = drawColor.green = drawColor.blue = drawColor.extra = 0xFFFF;
     drawColor.gray = 0xFFFF;
+    defaultComposeBitmap = sharedComposeBitmap();
+    defaultComposeErase = sharedComposeErase();
     resetInfo();
 }
 
@@ -1085,6 +1088,16 @@ void Pinsel::flushPendingUndo()
 {
     // The vector step first: it arrives as a record of the raster step.
     drafter.flushUndo();
+    // The host may delete the step at once: the paint's recorder, which
+    // lives in it, leaves its bitmap first.
+    if (paintCompose)
+        paintCompose->dropRecorder(*this);
+    if (paintRecord && target) {
+        for (FBitmap *b : {target, target->strokeMask, target->getClipMask()})
+            if (b && b->undoRecord == paintRecord)
+                b->undoRecord = nullptr;
+    }
+    paintRecord = nullptr;
     FBitmap::UndoAry *step = undoRoot;
     undoRoot = nullptr;
     undoLevels = 0;

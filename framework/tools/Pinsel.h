@@ -86,8 +86,13 @@ public:
         bool hasDragStart = false;
     };
 
-    // Compose modes: how a paint reaches the target.
+    // Compose modes: how a paint reaches the target (Compose.h).
     class Compose;
+    class ComposeBitmap;
+    class ComposeErase;
+    class ComposeFilter;
+    // What the filter compose mode asks of a filter (filters/FilterFace.h).
+    class FilterFace;
 
     // One tool step on the picture, one-shot or interactive. The root keeps
     // the stack of aids (owned); the top one is the active aid, and while it
@@ -138,6 +143,87 @@ public:
     public:
         using AidPath::AidPath;
     };
+    // Around FStroke::AidChgActiveUnitMeshPtn.
+    class AidPathActiveUnitMeshPtn : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidUnitArrange.
+    class AidPathArrange : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidEditBringFrontBehind.
+    class AidPathBringFrontBehind : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidChgAttr.
+    class AidPathChgAttr : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidUnitCrct with its flag 1.
+    class AidPathCrct : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidUnitCrct with its flag 0.
+    class AidPathCrctOff : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidUnitLock.
+    class AidPathLock : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidModifyFit.
+    class AidPathModifyFit : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidNewBitmap.
+    class AidPathNewBitmap : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidNewString.
+    class AidPathNewString : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidReplaceAttr.
+    class AidPathReplaceAttr : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidSetBitmapFrame.
+    class AidPathSetBitmapFrame : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+    // Around FStroke::AidUnitUnlock.
+    class AidPathUnlock : public AidPath {
+    public:
+        using AidPath::AidPath;
+    };
+
+    // The edit and selection aids (AidEdit.h) and the gradient aid
+    // (AidGrad.h).
+    class AidEdit;
+    class AidEditCut;
+    class AidEditCopy;
+    class AidEditPaste;
+    class AidEditDup;
+    class AidEditClear;
+    class AidSelection;
+    class AidSelectionModify;
+    class AidSelectionAll;
+    class AidSelectionOff;
+    class AidEditAll;
+    class AidEditOff;
+    class AidGrad;
 
     // The moves the host starts from raw input: dragging and nudging the
     // active layers or the selection. So far they only report done.
@@ -516,6 +602,68 @@ public:
     // missing) and the layers are merged down, as one step; none without
     // active layers.
     FBitmap::UndoAry *mergeActiveLayersToSelection(const void *view, int c, bool handOver);
+
+    // The active layers dropped into the layers beneath them and their
+    // outline made selection channel c, as one step.
+    FBitmap::UndoAry *selectionFromActiveLayers(const void *view, int c, bool handOver)
+    {
+        return mergeActiveLayersToSelection(view, c, handOver);
+    }
+
+    // ---- Raster edit commands ---------------------------------------------------
+    //
+    // Under a vector command (isPathCommand) each goes to the drafter as a
+    // stroke edit; otherwise it works on the target's layer tree: on the
+    // root's active layers, or without them on the selected pixels. Every
+    // change is one undo step. Framework errors pass on to the entry that
+    // runs the aid, which delivers the open step.
+
+    // Copies into clipboardBitmaps and announces the copy on the system
+    // clipboard for clipboardOwner (none: not announced). False, with the
+    // buffer kept, when nothing could be copied (several floating layers,
+    // a hidden one, an empty selection).
+    bool editCopy(void *view, void *clipboardOwner);
+    // Copy, then clear what was copied in one step; nothing is cleared when
+    // the copy fails.
+    void editCut(void *view, void *clipboardOwner);
+    // Deletes the active layers, or erases the selected pixels (and with
+    // clearSelection the current selection channel).
+    void editClear(void *view, bool clearSelection);
+    // Pastes bitmap (a copy of it; none: the system clipboard, else the copy
+    // buffer) as new active layers of the target centred on at (none: the
+    // selection's or target's centre); with useMask the selection becomes
+    // their clip mask. Nothing to paste opens no step.
+    void editPaste(void *view, const PointF *at, void *clipboardOwner, bool useMask, FBitmap *bitmap,
+                   const IntRect *sourceRect);
+    // Duplicates the active layers just above themselves, or lifts the
+    // selected pixels into a new first layer of the target.
+    void editDuplicate(void *view);
+    // Lifts the selected pixels of the target into its new first layer,
+    // made active (erasing them underneath with eraseSelected). The step
+    // comes back without handOver; none when nothing was lifted.
+    FBitmap::UndoAry *selectionToNewLayer(bool eraseSelected, bool handOver);
+    // What a paste would insert; false when there is nothing. Null
+    // out-parameters are skipped.
+    bool clipboardBitmapInfo(void *clipboardOwner, int *width, int *height, int *resolution, int *bits,
+                             int *kind);
+    // The bitmap in the colour model (a new bitmap, or the bitmap itself
+    // when nothing needs changing); with deleteSource the source goes when
+    // a new one was made.
+    FBitmap *convertToTarget(FBitmap *bitmap, const ColorModel &model, bool deleteSource);
+
+    // ---- Painting -----------------------------------------------------------------
+
+    // Erases the shape (none: the whole selection) of the target through the
+    // shared ComposeErase, unless the target carries a stroke document.
+    void eraseArea(void *view, FBitmap *shape);
+    // Blurs bitmap in place with radius width through the hook the filter
+    // library installs; false without the hook or when the blur failed.
+    bool blurBitmap(void *view, FBitmap *bitmap, int width);
+    using BlurHook = bool (*)(Pinsel &host, void *view, FBitmap *bitmap, int width);
+    static void setBlurHook(BlurHook hook);
+    // The two compose objects every host shares, made with the first host.
+    static ComposeBitmap *sharedComposeBitmap();
+    static ComposeErase *sharedComposeErase();
 
     // ---- Host slots -------------------------------------------------------------
 

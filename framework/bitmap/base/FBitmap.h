@@ -83,6 +83,8 @@ public:
     class UndoActiveChildMove;
     class UndoChildBase;
     class UndoChildDel;
+    class UndoChildIns;
+    class UndoChildAdd;
     class UndoOffset;
     class UndoOffsetSelection;
     class UndoWidthHeight;

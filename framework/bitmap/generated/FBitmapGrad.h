@@ -69,6 +69,9 @@ public:
     void buildDistanceMap(FBitmap *shape, Progress *progress);
     // Marks the ramp (or stripe) caches for rebuilding.
     void markDirty() { dirty = 1; }
+    // The end of a paint that used this gradient as its source: the ramp
+    // caches are rebuilt at the next read, the geometry stays as placed.
+    void finishPaint(FBitmap *) { dirty = 1; }
 
     // The ramp position s and footprint f (ramp samples per pixel) of layer
     // pixel (x, y) for types 2 to 8, over a ramp of length L.
@@ -99,6 +102,9 @@ public:
     std::vector<uint32_t> distanceMap;
     int32_t distanceLeft, distanceTop, distanceWidth, distanceHeight;
     float maxDistance;
+    // The geometry was set by a drag; a paint that gathers coverage for it
+    // clears the mark (not stored).
+    uint8_t placed = 0;
 
 private:
     bool loadRamp();

@@ -394,20 +394,33 @@ void FBitmap::UndoChildBase::toggle(bool)
     if (!parent)
         return;
     if (held) {
-        if (!child)
-            return;
-        parent->insertLayer(index <= parent->layerCount() ? index : -1, child, true);
+        if (child) {
+            const int n = parent->layerCount();
+            parent->insertLayer(index >= 0 && index < n ? index : -1, child, true);
+        }
+        child = nullptr;
         held = 0;
     } else {
-        if (index < 0 || index >= parent->layerCount())
+        const int at = index < 0 ? parent->layerCount() - 1 : index;
+        if (at >= parent->layerCount())
             return;
-        child = parent->layerAt(index);
-        parent->removeLayer(index, true);
+        if (at >= 0) {
+            child = parent->layerAt(at);
+            parent->removeLayer(at, true);
+        }
         held = 1;
     }
 }
 
-int32_t FBitmap::UndoChildBase::memorySize() { return held && child ? child->memorySize(true) : 0; }
+void FBitmap::UndoChildBase::release()
+{
+    if (owns && held)
+        delete child;
+    child = nullptr;
+    held = 0;
+}
+
+int32_t FBitmap::UndoChildBase::memorySize() { return 24 + (owns && held && child ? child->memorySize(true) : 0); }
 
 void FBitmap::UndoChildBase::compressIdleTiles()
 {

@@ -176,7 +176,7 @@ public:
     Point move;
 };
 
-// A layer out of (held) or in its parent's list at an index.
+// A layer out of (held) or in its parent's list at an index (-1: the last).
 class FBitmap::UndoChildBase : public FBitmap::UndoBase {
 public:
     UndoChildBase(FBitmap *parent, int index, FBitmap *child, bool held, bool owns)
@@ -185,10 +185,12 @@ public:
     }
     // Deletes a held child the record owns.
     ~UndoChildBase() override;
-    // A held child goes back in at index; otherwise the layer at index comes
-    // out again.
+    // A held child goes back in at index (appended when the index is not
+    // inside the list); otherwise the layer at index (-1: the last; none
+    // there: only the mark) comes out and is held.
     void toggle(bool notify) override;
-    void release() override {}
+    // Deletes a held child the record owns; nothing is held afterwards.
+    void release() override;
     int32_t memorySize() override;
     void compressIdleTiles() override;
 
@@ -203,6 +205,18 @@ public:
 class FBitmap::UndoChildDel : public FBitmap::UndoChildBase {
 public:
     using UndoChildBase::UndoChildBase;
+};
+
+// A layer inserted at an index: undo takes it out again.
+class FBitmap::UndoChildIns : public FBitmap::UndoChildBase {
+public:
+    UndoChildIns(FBitmap *parent, int index, bool owns) : UndoChildBase(parent, index, nullptr, false, owns) {}
+};
+
+// A layer appended: undo takes the last layer out again.
+class FBitmap::UndoChildAdd : public FBitmap::UndoChildBase {
+public:
+    UndoChildAdd(FBitmap *parent, bool owns) : UndoChildBase(parent, -1, nullptr, false, owns) {}
 };
 
 // The offset of a bitmap against a stored one.
