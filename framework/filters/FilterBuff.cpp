@@ -21,10 +21,12 @@ const ColorModel &rgbModel()
     return *m;
 }
 
+// a x v / 65536 rounded as x + (x >> 15), so that 0xFFFF x 0xFFFF stays
+// 0xFFFF: a full measure leaves the mask or alpha as it was.
 unsigned scale16(unsigned a, unsigned v)
 {
-    const uint32_t x = a * v;
-    return (x + ((x & 0xFFFF) >> 15)) >> 16;
+    const uint64_t x = static_cast<uint64_t>(a) * v;
+    return static_cast<unsigned>((x + (x >> 15)) >> 16);
 }
 
 } // namespace

@@ -382,3 +382,77 @@ TEST(GaussianBlur, TheListsAndRunningSumsEqualTheDirectSums)
 }
 
 } // namespace
+
+namespace {
+
+// A neighbourhood filter whose rows stay as they were read.
+class Unchanged : public Pinsel::FilterBuff {
+public:
+    Unchanged() : FilterBuff(0, 0) {}
+};
+
+// Colour similarity (edge mode 5) through a whole run: the layer's alpha
+// against the independent Python model, at every threshold and inverted.
+TEST(EdgeMeasures, ColourSimilarityScalesTheAlphaAsTheModel)
+{
+    const std::vector<uint8_t> d = readFixture("similarity.bin");
+    ASSERT_GT(d.size(), 4u);
+    size_t at = 0;
+    const int cases = take<int32_t>(d, at);
+    for (int c = 0; c < cases; ++c) {
+        const int w = take<int32_t>(d, at), h = take<int32_t>(d, at);
+        const int t = take<int32_t>(d, at), invert = take<int32_t>(d, at);
+        uint16_t ref[4];
+        for (uint16_t &v : ref)
+            v = take<uint16_t>(d, at);
+        SCOPED_TRACE(testing::Message() << "threshold " << t << " invert " << invert);
+        auto plane = [&]() {
+            std::vector<uint16_t> p(static_cast<size_t>(w) * h);
+            std::memcpy(p.data(), d.data() + at, 2 * p.size());
+            at += 2 * p.size();
+            return p;
+        };
+        const std::vector<uint16_t> rgb[3] = {plane(), plane(), plane()};
+        const std::vector<uint16_t> alpha = plane(), want = plane();
+        auto target = std::make_unique<FBitmapRGB>(w, h, 0, 16, true);
+        target->createAlphaMask(0xFFFF, 16);
+        for (int y = 0; y < h; ++y) {
+            const size_t o = static_cast<size_t>(y) * w;
+            const uint16_t *rows[3] = {&rgb[0][o], &rgb[1][o], &rgb[2][o]};
+            target->writeSpan(Point(0, y), w, rows, false);
+            const uint16_t *a[1] = {&alpha[o]};
+            target->alphaMask->writeSpan(Point(0, y), w, a, false);
+        }
+        Unchanged f;
+        f.edgeMode = 5;
+        f.measureThreshold = static_cast<int16_t>(t);
+        f.invertMeasure = static_cast<uint8_t>(invert);
+        f.referenceColor.kind = ColorModel::KindRGB;
+        f.referenceColor.red = ref[0];
+        f.referenceColor.green = ref[1];
+        f.referenceColor.blue = ref[2];
+        Pinsel host(target.get(), nullptr);
+        MaskList all;
+        ASSERT_TRUE(f.apply(host, all, nullptr, nullptr));
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            std::vector<uint16_t> got(static_cast<size_t>(w));
+            uint16_t *rows[1] = {got.data()};
+            target->alphaMask->readSpan(Point(0, y), w, rows);
+            for (int x = 0; x < w; ++x)
+                if (got[x] != want[static_cast<size_t>(y) * w + x] && wrong++ < 3)
+                    ADD_FAILURE() << "at " << x << ", " << y << ": " << got[x] << " want "
+                                  << want[static_cast<size_t>(y) * w + x];
+        }
+        EXPECT_EQ(wrong, 0);
+        // The colours stay.
+        std::vector<uint16_t> r(static_cast<size_t>(w)), g(r), b(r);
+        uint16_t *rows[3] = {r.data(), g.data(), b.data()};
+        target->readSpan(Point(0, h / 2), w, rows);
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(g[x], rgb[1][static_cast<size_t>(h / 2) * w + x]);
+    }
+    EXPECT_EQ(at, d.size());
+}
+
+} // namespace
