@@ -74,8 +74,9 @@ TEST(BlurBrush, BlursAsTheGaussianOnTheBrushGrid)
         EXPECT_NE(got, before);
         EXPECT_EQ(got, direct(b, b / 10));
         // B = 10 and more: every second pixel is interpolated.
-        if (b >= 10)
+        if (b >= 10) {
             EXPECT_NE(got, direct(b, 0));
+        }
     }
 }
 
