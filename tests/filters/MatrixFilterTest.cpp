@@ -156,7 +156,7 @@ TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
         const int w = take<int32_t>(d, at), h = take<int32_t>(d, at);
         const float r = take<float>(d, at);
         const int g = take<int32_t>(d, at), mode = take<int32_t>(d, at), packed = take<int32_t>(d, at);
-        const int hasAlpha = take<int32_t>(d, at);
+        const int hasAlpha = take<int32_t>(d, at), sharpen = take<int32_t>(d, at);
         auto plane = [&](int pw, int ph) {
             std::vector<uint16_t> p(static_cast<size_t>(pw) * ph);
             std::memcpy(p.data(), d.data() + at, 2 * p.size());
@@ -168,7 +168,7 @@ TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
         const int aw = take<int32_t>(d, at), ah = take<int32_t>(d, at);
         std::vector<uint16_t> want[4] = {plane(aw, ah), plane(aw, ah), plane(aw, ah), plane(aw, ah)};
         SCOPED_TRACE(testing::Message() << "r " << r << " grid " << g << " sampling " << mode << " packed " << packed
-                                        << " alpha " << hasAlpha);
+                                        << " alpha " << hasAlpha << " sharpen " << sharpen);
 
         auto target = std::make_unique<FBitmapRGB>(w, h, 0, 16, true);
         for (int y = 0; y < h; ++y) {
@@ -195,6 +195,7 @@ TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
         blur.radius = r;
         blur.radiusX = blur.radiusY = g;
         blur.gridSampling = mode;
+        blur.sharpen = static_cast<uint8_t>(sharpen);
         blur.buildKernel();
         Host host(target.get());
         blur.start(host);
