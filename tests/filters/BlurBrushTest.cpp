@@ -2,10 +2,12 @@
 // shape's copy as the Gaussian filter set up with the brush's grid does,
 // leaves an empty copy alone, and hands the host back as it was, also when
 // the run fails.
+#include "framework/bitmap/generated/FBitmapSimpleColor.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/filters/MatrixFilters.h"
 #include "framework/tools/Compose.h"
+#include "tests/tools/EditKit.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,33 @@ TEST(BlurBrush, TheHostComesBackAsItWasAlsoAfterAFailure)
         EXPECT_EQ(host.paintState, 77);
         EXPECT_EQ(host.target, page.get());
     }
+}
+
+// A feathered paint goes through the real blur: the painted square's edge
+// is soft, its middle fully painted, the layer beyond the blur's reach left.
+TEST(BlurBrush, AFeatheredPaintPaintsASoftEdge)
+{
+    EditKit::Page page;
+    FBitmapSimpleColor black(0, 0, 0, 0xFFFF);
+    Pinsel::ComposeBitmap mode;
+    mode.params.source = &black;
+    mode.params.feather = 3;
+    std::unique_ptr<FBitmap> shape(EditKit::square(30, 20, 10));
+    EditKit::PaintCmd cmd(&mode, shape.get());
+    page.host->setCommand(&cmd, 3);
+    page.host->buttonDown(nullptr, Pinsel::PointF(30, 30), 0xFFFF, 0, 0);
+    page.host->setCommand(nullptr, 0);
+    // The square is the layer's (20, 12) to (29, 21).
+    const std::vector<uint16_t> s = EditKit::samples(page.layer, 0, 0, 64, 48);
+    auto at = [&](int x, int y) { return s[static_cast<size_t>(y) * 64 + x]; };
+    EXPECT_LT(at(24, 16), 0x1000);       // the middle: (nearly) black
+    EXPECT_EQ(at(2, 2), 0x4040);         // far away: untouched
+    int soft = 0;
+    for (uint16_t v : s)
+        soft += v > 0x0100 && v < 0x3F00;
+    EXPECT_GT(soft, 20); // the edge passes through the greys
+    // Outside the square but within the feather some paint arrives.
+    EXPECT_LT(at(18, 16), 0x4040);
 }
 
 } // namespace
