@@ -272,9 +272,11 @@ void groupList(Pinsel::FilterMatrix2::List &list, const Extent &k, int pitch)
 
 // Sums of a list at sample x: masked weight, participating weight, alpha
 // product and one product per plane, the same rules as the direct road.
+// The packed form drops every sample's lowest bit (w x (s >> 1), doubled).
 void evalList(const Pinsel::FilterMatrix2::List &list, long x, const uint16_t *mask, const uint16_t *alpha,
-              uint16_t **src, int n, int64_t *out)
+              uint16_t **src, int n, bool packed, int64_t *out)
 {
+    const unsigned keep = packed ? 0xFFFEu : 0xFFFFu;
     for (const Pinsel::FilterMatrix2::Group &g : list.groups) {
         int64_t cm = 0, cw = 0, ca = 0;
         int64_t cs[16] = {};
@@ -288,7 +290,7 @@ void evalList(const Pinsel::FilterMatrix2::List &list, long x, const uint16_t *m
                 continue;
             ++cw;
             for (int k = 0; k < n; ++k)
-                cs[k] += src[k][o];
+                cs[k] += src[k][o] & keep;
         }
         out[0] += g.weight * cm;
         out[1] += g.weight * cw;
@@ -345,14 +347,14 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch
     const int n = std::min(planeCount, 16);
     const int cells = (width + gx - 1) / gx;
     const int D = divisorKind == 1 ? static_cast<int>(total) : divisorKind == 2 ? fixedDivisor : 1;
-    const bool lists = fastSums && !packed;
+    const bool lists = fastSums != 0;
     bool reuse = false;
     const size_t cellSums = static_cast<size_t>(n) + 3;
     if (lists) {
         buildLists(K, pitch);
         // The rows the xy-difference list reads must still be in the window.
         const bool rowsHeld = pos.y - (kTop + gy) >= windowOrigin.y;
-        reuse = savedValid && savedPitch == pitch && savedX == pos.x && savedY == pos.y - gy && rowsHeld;
+        reuse = savedValid && savedPitch == pitch && savedX == pos.x && savedY == pos.y - gy && (rowsHeld || packed);
         if (!savedValid || savedPitch != pitch || savedCell.size() != static_cast<size_t>(pitch) ||
             savedSums.size() != cellSums * pitch) {
             savedCell.assign(static_cast<size_t>(pitch), 0);
@@ -374,17 +376,18 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch
         if (lists) {
             int64_t acc[19] = {};
             if (c == 0 || !reuse) {
-                evalList(fullList, x, mask, srcAlpha, src, n, acc);
+                evalList(fullList, x, mask, srcAlpha, src, n, packed, acc);
             } else {
                 // The sums at the previous cell plus the difference term,
                 // which the next grid row reuses.
                 int64_t d[19] = {};
                 int64_t *saved = &savedSums[cellSums * static_cast<size_t>(c)];
-                if (savedCell[static_cast<size_t>(c)]) {
+                // The saved differences serve the plain form only.
+                if (!packed && savedCell[static_cast<size_t>(c)]) {
                     std::copy(saved, saved + cellSums, d);
-                    evalList(xyList, x, mask, srcAlpha, src, n, d);
+                    evalList(xyList, x, mask, srcAlpha, src, n, packed, d);
                 } else {
-                    evalList(xList, x, mask, srcAlpha, src, n, d);
+                    evalList(xList, x, mask, srcAlpha, src, n, packed, d);
                 }
                 std::copy(d, d + cellSums, saved);
                 savedCell[static_cast<size_t>(c)] = 1;

@@ -73,10 +73,10 @@ public:
     uint8_t sharpen;
     int32_t gridSampling;
 
-    // The integer sums of the plain road come from weight-grouped offset
-    // lists and running differences (set); clear, every cell is summed from
-    // the kernel directly, the road the lists are checked against. The
-    // packed road always sums directly.
+    // The sums come from weight-grouped offset lists and running
+    // differences (set; the packed form without the saved row differences);
+    // clear, every cell is summed from the kernel directly, the road the
+    // lists are checked against.
     uint8_t fastSums = 1;
     // One group per distinct non-zero weight, in the order the weight first
     // occurs row by row; its sample offsets v x pitch + u in the same order.

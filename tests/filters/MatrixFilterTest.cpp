@@ -291,13 +291,12 @@ TEST(MatrixFilter, ThePerPixelConvolutionRenormalisesAtTheSelectionsEdge)
 
 namespace {
 
-// The plain road through the weight-grouped lists and running differences
-// against every cell summed from the kernel, over several bands with a
-// random selection and alpha mask, at every grid radius and sampling mode.
+// The weight-grouped lists and running differences against every cell
+// summed from the kernel, over several bands with a random selection and
+// alpha mask, at every grid radius and sampling mode, in both forms.
 TEST(GaussianBlur, TheListsAndRunningSumsEqualTheDirectSums)
 {
     const int savedMMX = theGlobal.useMMX;
-    theGlobal.useMMX = 0;
     std::mt19937 g(74);
     auto randomPlane = [&](FBitmap &b, int w, int h, int zeros) {
         std::vector<uint16_t> row(static_cast<size_t>(w));
@@ -312,11 +311,15 @@ TEST(GaussianBlur, TheListsAndRunningSumsEqualTheDirectSums)
         float r;
         int grid, sampling;
         bool sharpen;
+        int packed;
     };
-    const Case cases[] = {{1, 0, 2, false}, {3, 1, 0, false}, {3, 2, 1, true}, {7, 2, 2, false},
-                          {7, 0, 1, false}, {20, 1, 2, false}, {20, 2, 0, true}};
+    const Case cases[] = {{1, 0, 2, false, 0},  {3, 1, 0, false, 0}, {3, 2, 1, true, 0},  {7, 2, 2, false, 0},
+                          {7, 0, 1, false, 0},  {20, 1, 2, false, 0}, {20, 2, 0, true, 0}, {3, 0, 2, false, 1},
+                          {7, 1, 2, false, 1}, {20, 2, 1, true, 1}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "r " << c.r << " grid " << c.grid << " sampling " << c.sampling);
+        SCOPED_TRACE(testing::Message() << "r " << c.r << " grid " << c.grid << " sampling " << c.sampling
+                                        << " packed " << c.packed);
+        theGlobal.useMMX = c.packed;
         const int w = 150, h = 210;
         std::unique_ptr<FBitmap> targets[2];
         std::unique_ptr<FBitmap> mask(FBitmap::newPlane(w, h, 0, 16, nullptr));
