@@ -148,6 +148,30 @@ void callback(int32_t selector, void *context, void *, int32_t *result)
     case 3:
         invertRows(*static_cast<FilterRowsBlock *>(pb->callBlock));
         break;
+    case 4: {
+        // The whole window in one call: every row of the area, then every
+        // tile marked finished for the driver's tile flush.
+        FilterRowsBlock b = *static_cast<FilterRowsBlock *>(pb->callBlock);
+        const int rows = b.area.bottom - b.area.top + 1;
+        uint16_t *src[4], *dst[4];
+        for (int k = 0; k < b.planeCount; ++k) {
+            src[k] = b.source[k];
+            dst[k] = b.destination[k];
+        }
+        for (int y = 0; y < rows; ++y) {
+            FilterRowsBlock r = b;
+            uint16_t *s2[4], *d2[4];
+            for (int k = 0; k < b.planeCount; ++k) {
+                s2[k] = src[k] + static_cast<long>(y) * b.pitch;
+                d2[k] = dst[k] + static_cast<long>(y) * b.pitch;
+            }
+            r.source = s2;
+            r.destination = d2;
+            invertRows(r);
+        }
+        rec->tileMapSetAll(rec, 1);
+        break;
+    }
     case 6: {
         auto *b = static_cast<FilterWholeBlock *>(pb->callBlock);
         fake->lastWhole = *b;
@@ -337,7 +361,7 @@ TEST(FilterModule, EachEntryTypeReceivesItsSelectorsDuringARun)
         {1, repeat({2, 4}, 6, 4, {5}), true},
         {2, repeat({2, 4}, 6, 4, {5}), true},
         {3, repeat({2, 4}, 6, 128, {5}), true},
-        {4, {2, 4, 6, 5}, false},
+        {4, {2, 4, 6, 5}, true},
         {5, {2, 4, 5}, false},
         {6, {6}, true},
     };
