@@ -728,6 +728,36 @@ TEST(FilterHostServices, WrittenPlanesReachTheTargetByEveryRoad)
     }
 }
 
+TEST(FilterHostServices, TheProgressIntervalWritesFinishedTilesBack)
+{
+    std::unique_ptr<FBitmap> t = randomRgb(130, 70, 12);
+    const auto before = snapshot(*t);
+    Host host(t.get());
+    bool seenEarly = false;
+    runWhole(t.get(), host, [&](Rec *rec, void *) {
+        // Every tick is due.
+        rec->filter->subFilter->interval = -1;
+        const FilterPoint p{5, 6};
+        const uint16_t v[3] = {1, 2, 3};
+        rec->setDstPixel(rec, &p, v);
+        rec->progressBegin(rec, 2);
+        rec->progressAdvance(rec, 1);
+        // The tile was written back while the module still runs.
+        std::vector<uint16_t> px(3);
+        uint16_t *rows[3] = {&px[0], &px[1], &px[2]};
+        t->readSpan(Point(5, 6), 1, rows);
+        seenEarly = px[0] == 1 && px[1] == 2 && px[2] == 3;
+        rec->progressEnd(rec);
+    });
+    EXPECT_TRUE(seenEarly);
+    auto after = snapshot(*t);
+    EXPECT_EQ(after[(6 * 3 + 2) * 130 + 5], 3);
+    after[(6 * 3 + 0) * 130 + 5] = before[(6 * 3 + 0) * 130 + 5];
+    after[(6 * 3 + 1) * 130 + 5] = before[(6 * 3 + 1) * 130 + 5];
+    after[(6 * 3 + 2) * 130 + 5] = before[(6 * 3 + 2) * 130 + 5];
+    EXPECT_EQ(after, before);
+}
+
 TEST(FilterHostServices, ColoursAndPlanesBelongToTheModuleUntilReturned)
 {
     std::unique_ptr<FBitmap> t = randomRgb(64, 64, 8);
