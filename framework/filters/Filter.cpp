@@ -149,6 +149,7 @@ Pinsel::Filter::~Filter()
     // A sub-filter only borrows its owner's entry: the owner detaches it.
     if (!moduleOwner)
         detachEntry();
+    FilterModule::forgetOwner(this);
     // A sub-filter's parameter block is a copy: the owner frees the block.
     if (paramBlock.moduleBlock && !moduleOwner)
         memFree(paramBlock.moduleBlock);

@@ -1234,6 +1234,12 @@ uint8_t sAreaRect(Rec *rec, IntRect *out)
 
 } // namespace
 
+void FilterModule::forgetOwner(Pinsel::Filter *filter)
+{
+    if (lastOwner == filter)
+        lastOwner = nullptr;
+}
+
 void Pinsel::FilterHostRec::fill(FilterHostRec &r, int mode, Filter *filter, Pinsel *host, FBitmap *target,
                                  const IntRect *area, int32_t value)
 {

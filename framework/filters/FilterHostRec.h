@@ -172,6 +172,9 @@ namespace FilterModule {
 // strings when the module file name cannot be read). Windows only reads
 // them; the host build answers empty strings.
 void programPaths(const char *&path, const char *&folder, const char *&env);
+// A filter going away: services without a record no longer hold their
+// failures on it.
+void forgetOwner(Pinsel::Filter *filter);
 } // namespace FilterModule
 
 } // namespace QZ
