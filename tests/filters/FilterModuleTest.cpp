@@ -11,7 +11,9 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/filters/FilterDirect.h"
 #include "framework/filters/MatrixFilters.h"
+#include "framework/stroke/GStroke.h"
 #include "framework/tiles/Plane16.h"
+#include "tests/tools/EditKit.h"
 
 #include <gtest/gtest.h>
 
@@ -756,6 +758,38 @@ TEST(FilterHostServices, TheProgressIntervalWritesFinishedTilesBack)
     after[(6 * 3 + 1) * 130 + 5] = before[(6 * 3 + 1) * 130 + 5];
     after[(6 * 3 + 2) * 130 + 5] = before[(6 * 3 + 2) * 130 + 5];
     EXPECT_EQ(after, before);
+}
+
+TEST(FilterHostServices, OutlineShapesGoToTheRootsLists)
+{
+    EditKit::Page page;
+    FakeScope scope;
+    scope.state.onRun = [](Rec *rec, void *) {
+        const FilterPoint a{1, 2}, b{30, 40}, anchor{5, 5};
+        const IntRect r(3, 4, 20, 30);
+        const FilterPoint poly[3] = {{0, 0}, {10, 0}, {5, 8}};
+        rec->outlineAddLine(rec, &a, &b, 7, 1);
+        rec->outlineAddRect(rec, &r, 0, 8, 1);
+        rec->outlineAddAnchoredOval(rec, &r, &anchor, 1, 9, 1);
+        rec->outlineAddPolygon(rec, 3, poly, 1, 10, 1);
+        rec->outlineAddLine(rec, &a, &b, 11, 2);
+        rec->outlineClear(rec, 2);
+    };
+    ModuleFilter m({6});
+    m.filter.selectEntry(0);
+    MaskList none;
+    m.filter.apply(*page.host, none, nullptr, nullptr);
+    FBitmap::ShapeList *list = page.root->outlineList(1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 4);
+    const int kinds[4] = {3, 5, 4, -1};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list->items[i]->kind(), kinds[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list->items[i]->shapeId, 7 + i);
+    EXPECT_EQ(list->items[2]->anchored, 1);
+    FBitmap::ShapeList *cleared = page.root->outlineList(2);
+    EXPECT_TRUE(!cleared || cleared->count == 0);
 }
 
 TEST(FilterHostServices, ColoursAndPlanesBelongToTheModuleUntilReturned)
