@@ -2,9 +2,13 @@
 
 #include "framework/core/ARCBase.h"
 #include "framework/core/BuffArc.h"
+#include "framework/core/Memory.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/filters/ColorFilters.h"
+#include "framework/filters/FilterBuff.h"
+#include "framework/filters/FilterDirect.h"
+#include "framework/filters/MatrixFilters.h"
 #include "framework/filters/ToneFilters.h"
 
 #include <cstring>
@@ -100,9 +104,11 @@ bool equalsNoCase(const char *a, const char *b)
 Pinsel::Filter::Filter()
     : reduction(1), workColorType(0), showsProgress(1), intervalEnabled(1), interval(500), lastIntervalTick(0),
       running(0), runMasks(nullptr), runTarget(nullptr), auxParams(nullptr), auxParamsSize(0),
-      colorModel(ColorModel::KindGray)
+      moduleHandle(nullptr), entryIndex(-1), moduleData(nullptr), entry(nullptr), subFilter(nullptr),
+      moduleOwner(nullptr), moduleError(0), colorModel(ColorModel::KindGray)
 {
     clearParamBlock();
+    std::memset(static_cast<void *>(&hostRecord), 0, sizeof hostRecord);
 }
 
 Pinsel::Filter::Filter(ARCBase &a) : Filter()
@@ -138,14 +144,134 @@ Pinsel::Filter::Filter(ARCBase &a) : Filter()
     badData();
 }
 
-Pinsel::Filter::~Filter() { delete[] auxParams; }
+Pinsel::Filter::~Filter()
+{
+    // A sub-filter only borrows its owner's entry: the owner detaches it.
+    if (!moduleOwner)
+        detachEntry();
+    FilterModule::forgetOwner(this);
+    // A sub-filter's parameter block is a copy: the owner frees the block.
+    if (paramBlock.moduleBlock && !moduleOwner)
+        memFree(paramBlock.moduleBlock);
+    delete[] auxParams;
+    delete subFilter;
+    delete moduleData;
+}
 
 void Pinsel::Filter::clearParamBlock()
 {
-    std::memset(paramBlock, 0, sizeof paramBlock);
-    paramBlock[0] = 0x515A4269; // "QZBi"
-    paramBlock[1] = 0x46696C74; // "Filt"
-    paramBlock[2] = 0x100;
+    std::memset(static_cast<void *>(&paramBlock), 0, sizeof paramBlock);
+    paramBlock.tag1 = 0x515A4269; // "QZBi"
+    paramBlock.tag2 = 0x46696C74; // "Filt"
+    paramBlock.version = 0x100;
+}
+
+int32_t Pinsel::Filter::callEntry(int32_t selector, void *data, int32_t preset)
+{
+    Filter *holder = recordOwner();
+    if (!entry || !entry->callback)
+        return 1;
+    int32_t result = preset;
+    // The module's frames may come from another compiler: nothing may
+    // unwind through them, and nothing unwinds out of them into ours.
+    try {
+        entry->callback(selector, &paramBlock, data, &result);
+    } catch (Err e) {
+        holder->holdModuleError(e);
+        result = 1;
+    } catch (...) {
+        result = 1;
+    }
+    if (holder->moduleError && !result)
+        result = 1;
+    return result;
+}
+
+void Pinsel::Filter::detachEntry()
+{
+    if (!entry)
+        return;
+    paramBlock.entry = entry;
+    callEntry(FilterModule::SelDetach, nullptr, static_cast<int32_t>(reinterpret_cast<intptr_t>(this)));
+    entry = nullptr;
+    paramBlock.entry = nullptr;
+}
+
+void Pinsel::Filter::selectEntry(int index)
+{
+    detachEntry();
+    delete subFilter;
+    subFilter = nullptr;
+    delete moduleData;
+    moduleData = nullptr;
+    paramBlock.moduleData = nullptr;
+    entryIndex = -1;
+    // An entry without a callback is never selected: every selector would
+    // call through null.
+    if (index < 0 || index >= entries.count || !entries[index].callback)
+        return;
+    const FilterEntry *e = entries.at(index);
+    Filter *sub = nullptr;
+    switch (e->type) {
+    case 1: sub = new FilterPixBlk(); break;
+    case 2: sub = new FilterDot(); break;
+    case 3: sub = new FilterBuff(0, 0); break;
+    case 4: sub = new FilterBuffAll(0, 0); break;
+    case 5: sub = new FilterMatrix2(0, 0); break;
+    case 6: sub = new FilterWhole(); break;
+    default: break;
+    }
+    entryIndex = index;
+    entry = e;
+    paramBlock.entry = e;
+    if (!sub)
+        return;
+    subFilter = sub;
+    callEntry(FilterModule::SelAttach, nullptr, static_cast<int32_t>(reinterpret_cast<intptr_t>(this)));
+    sub->entry = e;
+    sub->moduleOwner = this;
+    showsProgress = e->progressEnabled;
+    // The progress services run through the sub-filter (its interval hook
+    // flushes), so it shows progress as the owner does.
+    sub->showsProgress = showsProgress;
+}
+
+int Pinsel::Filter::preferredColorType()
+{
+    if (!entry)
+        return workColorType;
+    for (int k = 1; k <= 11; ++k)
+        if (entry->acceptedColorTypes == (1u << k))
+            return k;
+    return 0;
+}
+
+void Pinsel::Filter::setup(IntRect &rect)
+{
+    if (!entry)
+        return;
+    paramBlock.entry = entry;
+    paramBlock.moduleData = moduleData;
+    callEntry(FilterModule::SelSetup, &rect);
+}
+
+FilterModuleData *Pinsel::Filter::newModuleData()
+{
+    delete moduleData;
+    moduleData = nullptr;
+    paramBlock.moduleData = nullptr;
+    moduleData = new FilterModuleData();
+    paramBlock.moduleData = moduleData;
+    return moduleData;
+}
+
+void Pinsel::Filter::publishArea(const IntRect &area)
+{
+    Filter *owner = recordOwner();
+    owner->hostRecord.area = area;
+    hostRecord.area = area;
+    if (paramBlock.areaRecord)
+        std::memcpy(static_cast<uint8_t *>(paramBlock.areaRecord) + 80, &area, sizeof area);
 }
 
 void Pinsel::Filter::readBlob(ARCBase &a)
@@ -246,6 +372,37 @@ bool Pinsel::Filter::apply(Pinsel &host, const MaskList &masks, const IntRect *c
             QZGlobal::showMessage("フロートは処理できないフィルタです。");
             return false;
         }
+    }
+    if (entry && entries.count) {
+        if (!subFilter)
+            return false;
+        static int32_t valueWord = 0;
+        FilterHostRec::fill(hostRecord, 1, this, &host, runTarget, nullptr, valueWord);
+        // The sub-filter's own record follows the parameter block it hands
+        // to the module, so a module that looks there finds the same one.
+        std::memcpy(static_cast<void *>(&subFilter->hostRecord), &hostRecord, sizeof hostRecord);
+        std::memcpy(&subFilter->paramBlock, &paramBlock, sizeof paramBlock);
+        subFilter->entry = entry;
+        subFilter->moduleOwner = this;
+        moduleError = 0;
+        bool done = false;
+        try {
+            done = subFilter->apply(host, masks, clip, offset);
+        } catch (Err e) {
+            holdModuleError(e);
+        }
+        // A block the module hung on the sub-filter's parameter block during
+        // the run is the owner's to free.
+        void *block = subFilter->paramBlock.moduleBlock;
+        if (block && block != paramBlock.moduleBlock) {
+            memFree(paramBlock.moduleBlock);
+            paramBlock.moduleBlock = block;
+        }
+        const int32_t held = moduleError;
+        moduleError = 0;
+        if (held && held != ErrCancelled)
+            QZGlobal::throwError(held);
+        return done && !held;
     }
     try {
         process(host, masks, clip, offset);

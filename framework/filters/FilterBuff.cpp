@@ -21,10 +21,12 @@ const ColorModel &rgbModel()
     return *m;
 }
 
+// a x v / 65536 rounded as x + (x >> 15), so that 0xFFFF x 0xFFFF stays
+// 0xFFFF: a full measure leaves the mask or alpha as it was.
 unsigned scale16(unsigned a, unsigned v)
 {
-    const uint32_t x = a * v;
-    return (x + ((x & 0xFFFF) >> 15)) >> 16;
+    const uint64_t x = static_cast<uint64_t>(a) * v;
+    return static_cast<unsigned>((x + (x >> 15)) >> 16);
 }
 
 } // namespace
@@ -71,12 +73,51 @@ bool Pinsel::FilterBuff::fillColor(FBitmap &, FBitmap *, uint16_t *, uint16_t *)
     return fillColorBlock(block);
 }
 
-void Pinsel::FilterBuff::margins(int &, int &, int &, int &, int &, int &) {}
+int Pinsel::FilterBuff::passCount() { return moduleData ? moduleData->passCount : 1; }
+
+bool Pinsel::FilterBuff::fillColorBlock(uint8_t *out)
+{
+    if (!moduleData || !moduleData->colorGiven || !moduleData->fillColorBlock)
+        return false;
+    std::memcpy(out, moduleData->fillColorBlock, 48);
+    return true;
+}
+
+void Pinsel::FilterBuff::margins(int &top, int &bottom, int &left, int &right, int &rowStep, int &mode)
+{
+    if (!moduleData)
+        return;
+    top = moduleData->marginTop;
+    bottom = moduleData->marginBottom;
+    left = moduleData->marginLeft;
+    right = moduleData->marginRight;
+    rowStep = moduleData->rowStep;
+    mode = moduleData->filterMode;
+}
 
 void Pinsel::FilterBuff::steps(int &sx, int &sy, int &ex, int &ey)
 {
+    if (moduleData) {
+        sx = moduleData->stepX;
+        sy = moduleData->stepY;
+        ex = moduleData->extraX;
+        ey = moduleData->extraY;
+        return;
+    }
     sx = sy = 1;
     ex = ey = 0;
+}
+
+void Pinsel::FilterBuff::takeModuleData(const FilterModuleData &d)
+{
+    edgeMode = d.edgeMode;
+    invertMeasure = d.invertMeasure;
+    measureThreshold = static_cast<int16_t>(d.measureThreshold);
+    if (d.referenceColor)
+        referenceColor = FColor::fromImage(d.referenceColor);
+    orientation = d.orientation;
+    spareByte = d.spareByte;
+    buildUniformityMap = d.buildUniformityMap;
 }
 
 bool Pinsel::FilterBuff::filterRows(Pinsel &, const IntRect &, int, int, Point, uint16_t *, int, uint16_t **,
@@ -89,6 +130,30 @@ bool Pinsel::FilterBuff::processRows(Pinsel &host, const IntRect &area, int p, i
                                      int planeCount, uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination,
                                      uint16_t *destinationAlpha, uint8_t *pixelFlags, uint8_t *uniformity)
 {
+    if (entry && (entry->type == 3 || entry->type == 4)) {
+        FilterRowsBlock b{};
+        b.version = 0x100;
+        b.host = &host;
+        b.kind = 0;
+        b.area = area;
+        b.pitch = p;
+        b.width = width;
+        b.x = pos.x;
+        b.y = pos.y;
+        b.planeCount = planeCount;
+        b.mask = mask;
+        b.source = source;
+        b.sourceAlpha = sourceAlpha;
+        b.destination = destination;
+        b.destinationAlpha = destinationAlpha;
+        b.pixelFlags = pixelFlags;
+        b.uniformity = uniformity;
+        b.passIndex = passIndex;
+        paramBlock.callBlock = &b;
+        const int32_t result = callEntry(FilterModule::SelProcess, nullptr);
+        paramBlock.callBlock = nullptr;
+        return result == 0;
+    }
     return filterRows(host, area, p, width, pos, mask, planeCount, source, sourceAlpha, destination, destinationAlpha,
                       pixelFlags, uniformity);
 }
@@ -312,6 +377,24 @@ void Pinsel::FilterBuff::process(Pinsel &host, const MaskList &masks, const IntR
     } else {
         r.offsetEdges(-ox, -oy, -ox, -oy);
     }
+    // A module fills its data record before it answers selector 2.
+    const bool withModule = entry != nullptr;
+    if (withModule) {
+        newModuleData();
+        publishArea(r);
+        if (callEntry(FilterModule::SelStart, nullptr))
+            return;
+        takeModuleData(*moduleData);
+    }
+    // Selector 5 ends every run that selector 2 started, however it ends.
+    struct ModuleEnd {
+        Filter *f;
+        ~ModuleEnd()
+        {
+            if (f)
+                f->callEntry(FilterModule::SelEnd, nullptr);
+        }
+    } moduleEnd{withModule ? this : nullptr};
     int sx = 1, sy = 1, ex = 0, ey = 0;
     steps(sx, sy, ex, ey);
     sx = std::max(sx, 1);
@@ -399,7 +482,7 @@ void Pinsel::FilterBuff::process(Pinsel &host, const MaskList &masks, const IntR
     target.linkCaches((o & 1) ? 2 : 1);
     run = &R;
     const int passes = std::max(passCount(), 1);
-    bool passStage = false, stage = false;
+    bool passStage = false, stage = false, moduleStopped = false;
     try {
         passStage = beginProgress(host, passes);
         for (int p = 0; p < passes; ++p) {
@@ -420,6 +503,10 @@ void Pinsel::FilterBuff::process(Pinsel &host, const MaskList &masks, const IntR
             if (wholeImage && stage) {
                 endProgress(host);
                 stage = false;
+            }
+            if (withModule && callEntry(FilterModule::SelPass, nullptr)) {
+                moduleStopped = true;
+                break;
             }
             bool needFlags = true;
             const int P = std::max(64 / rowStep, 1);
@@ -489,12 +576,15 @@ void Pinsel::FilterBuff::process(Pinsel &host, const MaskList &masks, const IntR
             serial->finish();
         throw;
     }
+    if (stage)
+        endProgress(host);
     if (passStage)
         endProgress(host);
     run = nullptr;
     target.linkCaches(0);
     if (serial)
         serial->finish();
+    (void)moduleStopped;
 }
 
 void Pinsel::FilterBuff::readBand(int first, int count, bool firstRead)

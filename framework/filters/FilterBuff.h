@@ -17,14 +17,19 @@ public:
     ~FilterBuff() override;
     const char *className() const override { return "FilterBuff"; }
 
-    virtual int passCount() { return 1; }
-    // A module's 48-byte fill colour; none here.
-    virtual bool fillColorBlock(uint8_t *) { return false; }
+    // The module data record's pass count, else 1.
+    virtual int passCount();
+    // The module's 48-byte fill colour when its data record gives one.
+    virtual bool fillColorBlock(uint8_t *out);
     // The fill colour's plane values in the target's model (and its alpha).
     virtual bool fillColor(FBitmap &bitmap, FBitmap *alphaMask, uint16_t *values, uint16_t *alpha);
-    // Outputs come preset (0, 0, 0, 0, row step 1, mode 1).
+    // Outputs come preset (0, 0, 0, 0, row step 1, mode 1); a module data
+    // record gives its own.
     virtual void margins(int &top, int &bottom, int &left, int &right, int &rowStep, int &mode);
     virtual void steps(int &stepX, int &stepY, int &extraX, int &extraY);
+    // The measures, orientation and flags of a module's data record replace
+    // the filter's own (subclasses take their own fields too).
+    virtual void takeModuleData(const FilterModuleData &data);
     // One row of the window (see the layout in the implementation); false
     // stops the run.
     virtual bool filterRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask,
@@ -37,7 +42,7 @@ public:
     void process(Pinsel &host, const MaskList &masks, const IntRect *clip, const Point *offset) override;
     int undoKind(Pinsel &) override;
     // Expands a rectangle to what the filter reads.
-    virtual void setup(IntRect &rect);
+    void setup(IntRect &rect) override;
     void writeParams(ARCBase &archive) override;
 
     // Edge measures of one plane at a pixel (mode 1 to 4); neighbours that

@@ -2,6 +2,7 @@
 
 #include "framework/bitmap/undo/UndoSerial.h"
 #include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/display/blend/Compose.h"
 
 #include <algorithm>
@@ -165,7 +166,41 @@ void Pinsel::FilterPixBlk::writeTile(int code, TileSet16 &oldPlanes, Tile16 &old
     }
 }
 
-int Pinsel::FilterPixBlk::processTile(Pinsel &, Point, TileSet16 &, Tile16 &, Tile16 &) { return 0; }
+int Pinsel::FilterPixBlk::processTile(Pinsel &host, Point tilePos, TileSet16 &planes, Tile16 &alpha,
+                                      Tile16 &coverage)
+{
+    if (!entry || entry->type != 1)
+        return 0;
+    FilterTileBlock b{};
+    uint16_t *rows[4] = {};
+    const int n = std::min<int>(planes.count, 4);
+    for (int i = 0; i < n; ++i)
+        rows[i] = planes.tiles[i].writableData(true);
+    b.version = 0x100;
+    b.host = &host;
+    b.kind = 2;
+    b.x = tilePos.x;
+    b.y = tilePos.y;
+    b.planeCount = n;
+    b.planes = rows;
+    b.alpha = alpha.writableData(true);
+    b.coverage = coverage.writableData(true);
+    paramBlock.callBlock = &b;
+    const int32_t result = callEntry(FilterModule::SelProcess, nullptr);
+    paramBlock.callBlock = nullptr;
+    for (int i = 0; i < n; ++i) {
+        planes.tiles[i].modified = 1;
+        planes.tiles[i].checkUniform();
+    }
+    alpha.modified = 1;
+    alpha.checkUniform();
+    coverage.modified = 1;
+    coverage.checkUniform();
+    // A failed unit stops the driver.
+    if (result)
+        QZGlobal::throwError(ErrCancelled);
+    return b.mergeCode;
+}
 
 void Pinsel::FilterPixBlk::process(Pinsel &host, const MaskList &masks, const IntRect *clip, const Point *offset)
 {
@@ -199,6 +234,24 @@ void Pinsel::FilterPixBlk::process(Pinsel &host, const MaskList &masks, const In
         if (!t.isValid())
             return;
     }
+    const bool withModule = entry != nullptr;
+    if (withModule) {
+        newModuleData();
+        publishArea(IntRect(64 * t.left, 64 * t.top, 64 * (t.right + 1), 64 * (t.bottom + 1)));
+        if (callEntry(FilterModule::SelStart, nullptr))
+            return;
+    }
+    // Selector 5 ends every run that selector 2 started, however it ends.
+    struct ModuleEnd {
+        Filter *f;
+        ~ModuleEnd()
+        {
+            if (f)
+                f->callEntry(FilterModule::SelEnd, nullptr);
+        }
+    } moduleEnd{withModule ? this : nullptr};
+    if (withModule && callEntry(FilterModule::SelPass, nullptr))
+        return;
     const bool rejected = rejectsColorType(host, target);
     const int positions = (t.bottom - t.top + 1) * (t.right - t.left + 1);
     beginProgress(host, positions);
@@ -291,9 +344,30 @@ int Pinsel::FilterDot::processTile(Pinsel &host, Point tilePos, TileSet16 &plane
     return transformSamples(host, 64, 64, 8192, tilePos, n, ptrs, a, c);
 }
 
-int Pinsel::FilterDot::transformSamples(Pinsel &, int, int, int, Point, int, uint16_t **, uint16_t *, uint16_t *)
+int Pinsel::FilterDot::transformSamples(Pinsel &host, int width, int rows, int bytesPerPlane, Point tilePos,
+                                        int planeCount, uint16_t **planes, uint16_t *alpha, uint16_t *coverage)
 {
-    return 0;
+    if (!entry || entry->type != 2)
+        return 0;
+    FilterSampleBlock b{};
+    b.version = 0x100;
+    b.host = &host;
+    b.kind = 3;
+    b.width = width;
+    b.rows = rows;
+    b.bytesPerPlane = bytesPerPlane;
+    b.x = tilePos.x;
+    b.y = tilePos.y;
+    b.planeCount = planeCount;
+    b.planes = planes;
+    b.alpha = alpha;
+    b.coverage = coverage;
+    paramBlock.callBlock = &b;
+    const int32_t result = callEntry(FilterModule::SelProcess, nullptr);
+    paramBlock.callBlock = nullptr;
+    if (result)
+        QZGlobal::throwError(ErrCancelled);
+    return b.mergeCode;
 }
 
 } // namespace QZ

@@ -24,8 +24,9 @@ public:
 
     // The filter's work on private copies of one tile position; the merge
     // code (0 nothing, 1 to 5 see mergeResult).
+    // Hands the tile to a selected entry of type 1 (selector 6); else 0.
     virtual int processTile(Pinsel &host, Point tilePos, TileSet16 &planes, Tile16 &alpha, Tile16 &coverage);
-    virtual bool uniformShortcut() { return true; }
+    virtual bool uniformShortcut() { return moduleData ? moduleData->uniformShortcut != 0 : true; }
 
     // Merges a result into planes and alpha (in place) by the code; see the
     // table of codes in the implementation. Failures: tile memory.
@@ -49,7 +50,7 @@ public:
     int processTile(Pinsel &host, Point tilePos, TileSet16 &planes, Tile16 &alpha, Tile16 &coverage) override;
     // planes: planeCount rows of width x rows samples (bytesPerPlane bytes
     // each); alpha and coverage as many samples. Changed in place; returns
-    // the merge code.
+    // the merge code. Hands the rows to a selected entry of type 2.
     virtual int transformSamples(Pinsel &host, int width, int rows, int bytesPerPlane, Point tilePos,
                                  int planeCount, uint16_t **planes, uint16_t *alpha, uint16_t *coverage);
 };

@@ -141,8 +141,30 @@ Pinsel::FilterMatrix2::FilterMatrix2(int rx, int ry)
 void Pinsel::FilterMatrix2::start(Pinsel &)
 {
     firstGridRow = 1;
+    savedValid = 0;
     buildUniformityMap = theGlobal.useMMX ? 1 : 0;
     lastIntervalTick = static_cast<int32_t>(QZGlobal::tickCount());
+}
+
+void Pinsel::FilterMatrix::takeModuleData(const FilterModuleData &d)
+{
+    FilterBuff::takeModuleData(d);
+    offsetsOn = d.planeOffsetsGiven;
+    planeOffsets.clear();
+    // The count is the module's word: bounded by what a colour model has.
+    if (d.planeOffsets && d.planeOffsetCount > 0)
+        planeOffsets.assign(d.planeOffsets, d.planeOffsets + std::min(d.planeOffsetCount, 16));
+    invert = d.invertResults;
+}
+
+void Pinsel::FilterMatrix2::takeModuleData(const FilterModuleData &d)
+{
+    FilterMatrix::takeModuleData(d);
+    radiusX = std::max(d.radiusX, 0);
+    radiusY = std::max(d.radiusY, 0);
+    gridSampling = d.gridSampling;
+    sharpen = d.sharpen;
+    listsStale = 1;
 }
 
 void Pinsel::FilterMatrix2::steps(int &sx, int &sy, int &ex, int &ey)
@@ -213,6 +235,100 @@ void interpolate(int n, int i, int planes, uint16_t **dst, uint16_t *alpha, long
 
 } // namespace
 
+namespace {
+
+// A kernel over rows top..bottom, columns left..right (inclusive, relative
+// to the pixel), row by row.
+struct Extent {
+    int top, bottom, left, right;
+    std::vector<int32_t> w;
+    int at(int v, int u) const
+    {
+        if (v < top || v > bottom || u < left || u > right)
+            return 0;
+        return w[static_cast<size_t>(v - top) * (right - left + 1) + (u - left)];
+    }
+};
+
+void groupList(Pinsel::FilterMatrix2::List &list, const Extent &k, int pitch)
+{
+    list.groups.clear();
+    list.total = 0;
+    for (int v = k.top; v <= k.bottom; ++v)
+        for (int u = k.left; u <= k.right; ++u) {
+            const int w = k.at(v, u);
+            list.total += w;
+            if (!w)
+                continue;
+            auto g = std::find_if(list.groups.begin(), list.groups.end(),
+                                  [w](const Pinsel::FilterMatrix2::Group &x) { return x.weight == w; });
+            if (g == list.groups.end()) {
+                list.groups.push_back({static_cast<int16_t>(w), {}});
+                g = list.groups.end() - 1;
+            }
+            g->offsets.push_back(static_cast<long>(v) * pitch + u);
+        }
+}
+
+// Sums of a list at sample x: masked weight, participating weight, alpha
+// product and one product per plane, the same rules as the direct road.
+// The packed form drops every sample's lowest bit (w x (s >> 1), doubled).
+void evalList(const Pinsel::FilterMatrix2::List &list, long x, const uint16_t *mask, const uint16_t *alpha,
+              uint16_t **src, int n, bool packed, int64_t *out)
+{
+    const unsigned keep = packed ? 0xFFFEu : 0xFFFFu;
+    for (const Pinsel::FilterMatrix2::Group &g : list.groups) {
+        int64_t cm = 0, cw = 0, ca = 0;
+        int64_t cs[16] = {};
+        for (long o : g.offsets) {
+            o += x;
+            if (!mask[o])
+                continue;
+            ++cm;
+            ca += alpha[o];
+            if (!alpha[o])
+                continue;
+            ++cw;
+            for (int k = 0; k < n; ++k)
+                cs[k] += src[k][o] & keep;
+        }
+        out[0] += g.weight * cm;
+        out[1] += g.weight * cw;
+        out[2] += g.weight * ca;
+        for (int k = 0; k < n; ++k)
+            out[3 + k] += g.weight * cs[k];
+    }
+}
+
+} // namespace
+
+void Pinsel::FilterMatrix2::buildLists(const std::vector<int16_t> &K, int pitch)
+{
+    const int gx = radiusX + 1, gy = radiusY + 1;
+    if (!listsStale && listPitch == pitch && listGx == gx && listGy == gy && listSampling == gridSampling)
+        return;
+    Extent full{-kTop, kBottom, -kLeft, kRight, std::vector<int32_t>(K.begin(), K.end())};
+    // Dx(v, u) = K(v, u) - K(v, u + gx) over columns -left - gx .. right.
+    Extent dx{-kTop, kBottom, -kLeft - gx, kRight, {}};
+    for (int v = dx.top; v <= dx.bottom; ++v)
+        for (int u = dx.left; u <= dx.right; ++u)
+            dx.w.push_back(full.at(v, u) - full.at(v, u + gx));
+    // Dxy(v, u) = Dx(v, u) - Dx(v + gy, u) over rows -top - gy .. bottom.
+    Extent dxy{-kTop - gy, kBottom, dx.left, dx.right, {}};
+    for (int v = dxy.top; v <= dxy.bottom; ++v)
+        for (int u = dxy.left; u <= dxy.right; ++u)
+            dxy.w.push_back(dx.at(v, u) - dx.at(v + gy, u));
+    groupList(fullList, full, pitch);
+    groupList(xList, dx, pitch);
+    groupList(xyList, dxy, pitch);
+    listPitch = pitch;
+    listGx = gx;
+    listGy = gy;
+    listSampling = gridSampling;
+    listsStale = 0;
+    savedValid = 0;
+}
+
 bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask,
                                         int planeCount, uint16_t **src, uint16_t *srcAlpha, uint16_t **dst,
                                         uint16_t *dstAlpha, uint8_t *, uint8_t *uniformity)
@@ -231,12 +347,69 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch
     const int n = std::min(planeCount, 16);
     const int cells = (width + gx - 1) / gx;
     const int D = divisorKind == 1 ? static_cast<int>(total) : divisorKind == 2 ? fixedDivisor : 1;
+    const bool lists = fastSums != 0;
+    bool reuse = false;
+    const size_t cellSums = static_cast<size_t>(n) + 3;
+    if (lists) {
+        buildLists(K, pitch);
+        // The rows the xy-difference list reads must still be in the window.
+        const bool rowsHeld = pos.y - (kTop + gy) >= windowOrigin.y;
+        reuse = savedValid && savedPitch == pitch && savedX == pos.x && savedY == pos.y - gy && (rowsHeld || packed);
+        if (!savedValid || savedPitch != pitch || savedCell.size() != static_cast<size_t>(pitch) ||
+            savedSums.size() != cellSums * pitch) {
+            savedCell.assign(static_cast<size_t>(pitch), 0);
+            savedSums.assign(cellSums * pitch, 0);
+            savedPitch = pitch;
+        }
+        if (!reuse)
+            std::fill(savedCell.begin(), savedCell.end(), 0);
+        savedValid = 1;
+        savedX = pos.x;
+        savedY = pos.y;
+    }
+    int64_t prev[19] = {};
     for (int c = 0; c < cells; ++c) {
         const long x = static_cast<long>(c) * gx;
         int64_t wm = 0, wa = 0, aa = 0;
         int64_t s[16] = {};
         const uint8_t *uni = uniformity ? uniformity + x * (n + 2) : nullptr;
-        for (int v = -kTop; v <= kBottom; ++v)
+        if (lists) {
+            int64_t acc[19] = {};
+            if (c == 0 || !reuse) {
+                evalList(fullList, x, mask, srcAlpha, src, n, packed, acc);
+            } else {
+                // The sums at the previous cell plus the difference term,
+                // which the next grid row reuses.
+                int64_t d[19] = {};
+                int64_t *saved = &savedSums[cellSums * static_cast<size_t>(c)];
+                // The saved differences serve the plain form only.
+                if (!packed && savedCell[static_cast<size_t>(c)]) {
+                    std::copy(saved, saved + cellSums, d);
+                    evalList(xyList, x, mask, srcAlpha, src, n, packed, d);
+                } else {
+                    evalList(xList, x, mask, srcAlpha, src, n, packed, d);
+                }
+                std::copy(d, d + cellSums, saved);
+                savedCell[static_cast<size_t>(c)] = 1;
+                for (size_t i = 0; i < cellSums; ++i)
+                    acc[i] = prev[i] + d[i];
+            }
+            // A row that cannot reuse the last one still leaves its
+            // x-differences for the next.
+            if (!reuse && c > 0) {
+                int64_t *saved = &savedSums[cellSums * static_cast<size_t>(c)];
+                for (size_t i = 0; i < cellSums; ++i)
+                    saved[i] = acc[i] - prev[i];
+                savedCell[static_cast<size_t>(c)] = 1;
+            }
+            std::copy(acc, acc + cellSums, prev);
+            wm = acc[0];
+            wa = acc[1];
+            aa = acc[2];
+            for (int k = 0; k < n; ++k)
+                s[k] = acc[3 + k];
+        }
+        for (int v = lists ? kBottom + 1 : -kTop; v <= kBottom; ++v)
             for (int u = -kLeft; u <= kRight; ++u) {
                 const int w = K[static_cast<size_t>(v + kTop) * kernelWidth + (u + kLeft)];
                 if (!w)

@@ -19,6 +19,7 @@ public:
                   int divisor);
 
     void margins(int &top, int &bottom, int &left, int &right, int &rowStep, int &mode) override;
+    void takeModuleData(const FilterModuleData &data) override;
     bool filterRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int planeCount,
                     uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination, uint16_t *destinationAlpha,
                     uint8_t *pixelFlags, uint8_t *uniformity) override;
@@ -54,9 +55,11 @@ public:
     void process(Pinsel &host, const MaskList &masks, const IntRect *clip, const Point *offset) override
     {
         firstGridRow = 1;
+        savedValid = 0;
         FilterBuff::process(host, masks, clip, offset);
     }
     void steps(int &stepX, int &stepY, int &extraX, int &extraY) override;
+    void takeModuleData(const FilterModuleData &data) override;
     bool processRows(Pinsel &host, const IntRect &area, int pitch, int width, Point pos, uint16_t *mask, int planeCount,
                      uint16_t **source, uint16_t *sourceAlpha, uint16_t **destination, uint16_t *destinationAlpha,
                      uint8_t *pixelFlags, uint8_t *uniformity) override;
@@ -69,6 +72,34 @@ public:
     uint8_t firstGridRow;
     uint8_t sharpen;
     int32_t gridSampling;
+
+    // The sums come from weight-grouped offset lists and running
+    // differences (set; the packed form without the saved row differences);
+    // clear, every cell is summed from the kernel directly, the road the
+    // lists are checked against.
+    uint8_t fastSums = 1;
+    // One group per distinct non-zero weight, in the order the weight first
+    // occurs row by row; its sample offsets v x pitch + u in the same order.
+    struct Group {
+        int16_t weight;
+        std::vector<long> offsets;
+    };
+    struct List {
+        std::vector<Group> groups;
+        int64_t total = 0;
+    };
+    List fullList, xList, xyList;
+
+protected:
+    // Rebuilds the three lists for the pitch when stale.
+    void buildLists(const std::vector<int16_t> &K, int pitch);
+    int32_t listPitch = -1, listGx = -1, listGy = -1, listSampling = -1;
+    // Saved differences of the last grid row: per cell a valid byte and
+    // (plane count + 3) sums.
+    uint8_t savedValid = 0;
+    int32_t savedX = 0, savedY = 0, savedPitch = 0;
+    std::vector<uint8_t> savedCell;
+    std::vector<int64_t> savedSums;
 };
 
 class Pinsel::FilterOutFocus3 : public Pinsel::FilterMatrix2 {

@@ -333,6 +333,10 @@ public:
     class FilterMatrix;
     class FilterMatrix2;
     class FilterOutFocus3;
+    class FilterDirect;
+    class FilterWhole;
+    struct FilterEntry;
+    struct FilterHostRec;
 
     // Readouts. A place filled with a readout takes any readout it answers
     // sameKind for; the placeholder takes anything, a colour any colour.

@@ -374,3 +374,73 @@ TEST(FilterBuff, TheRecordCarriesTheDriverFields)
 }
 
 } // namespace
+
+namespace {
+
+// Records the uniformity map and the per-pixel flags of one row.
+class MapProbe : public Pinsel::FilterBuff {
+public:
+    MapProbe() : FilterBuff(0, 0) { buildUniformityMap = 1; }
+    void margins(int &t, int &b, int &l, int &r, int &, int &) override { t = b = l = r = 1; }
+    bool filterRows(Pinsel &, const IntRect &, int, int width, Point pos, uint16_t *, int n, uint16_t **, uint16_t *,
+                    uint16_t **, uint16_t *, uint8_t *flags, uint8_t *uniformity) override
+    {
+        if (pos.y != watchRow || !uniformity)
+            return true;
+        planes = n;
+        map.assign(uniformity, uniformity + static_cast<size_t>(width) * (n + 2));
+        pixelFlags.assign(flags, flags + width);
+        return true;
+    }
+    int watchRow = 64 + 10, planes = 0;
+    std::vector<uint8_t> map, pixelFlags;
+};
+
+// The uniformity map says 1 for a channel exactly where every tile of the
+// pixel's neighbourhood block is uniform with one value in it.
+TEST(FilterBuff, TheUniformityMapMarksNeighbourhoodsOfOneValue)
+{
+    // 4 x 3 tiles; red uniform 1000 but tile (0, 0); green uniform 3000
+    // but tile (3, 2), uniform 4000; blue uniform 7000 everywhere.
+    auto target = std::make_unique<FBitmapRGB>(256, 192, 0, 16, true);
+    for (int ty = 0; ty < 3; ++ty)
+        for (int tx = 0; tx < 4; ++tx) {
+            TileSet16 set;
+            FBitmap::Tile16 red(1000), green(tx == 3 && ty == 2 ? 4000 : 3000), blue(7000);
+            if (tx == 0 && ty == 0) {
+                std::vector<uint16_t> s(4096, 1000);
+                s[100] = 1001;
+                red.assignSamples(s.data(), 0);
+            }
+            set.add(red);
+            set.add(green);
+            set.add(blue);
+            target->putPlaneTiles(set, Point(64 * tx, 64 * ty), false);
+        }
+    Host host(target.get());
+    MapProbe probe;
+    MaskList none;
+    ASSERT_TRUE(probe.apply(host, none, nullptr, nullptr));
+    ASSERT_EQ(probe.planes, 3);
+    ASSERT_EQ(probe.map.size(), 256u * 5);
+    // Tile columns 1 and 2 of the middle band have their whole block inside.
+    struct Want {
+        int column;
+        uint8_t mask, alpha, red, green, blue;
+    };
+    const Want wants[] = {{1, 1, 1, 0, 1, 1}, {2, 1, 1, 1, 0, 1}};
+    for (const Want &w : wants)
+        for (int x = 64 * w.column; x < 64 * w.column + 64; ++x) {
+            const uint8_t *e = &probe.map[static_cast<size_t>(x) * 5];
+            ASSERT_EQ(e[0], w.mask) << x;
+            ASSERT_EQ(e[1], w.alpha) << x;
+            ASSERT_EQ(e[2], w.red) << x;
+            ASSERT_EQ(e[3], w.green) << x;
+            ASSERT_EQ(e[4], w.blue) << x;
+            // No alpha mask: every tile is visible, so every pixel is
+            // processed.
+            ASSERT_EQ(probe.pixelFlags[static_cast<size_t>(x)], 1) << x;
+        }
+}
+
+} // namespace

@@ -156,7 +156,7 @@ TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
         const int w = take<int32_t>(d, at), h = take<int32_t>(d, at);
         const float r = take<float>(d, at);
         const int g = take<int32_t>(d, at), mode = take<int32_t>(d, at), packed = take<int32_t>(d, at);
-        const int hasAlpha = take<int32_t>(d, at);
+        const int hasAlpha = take<int32_t>(d, at), sharpen = take<int32_t>(d, at);
         auto plane = [&](int pw, int ph) {
             std::vector<uint16_t> p(static_cast<size_t>(pw) * ph);
             std::memcpy(p.data(), d.data() + at, 2 * p.size());
@@ -168,7 +168,7 @@ TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
         const int aw = take<int32_t>(d, at), ah = take<int32_t>(d, at);
         std::vector<uint16_t> want[4] = {plane(aw, ah), plane(aw, ah), plane(aw, ah), plane(aw, ah)};
         SCOPED_TRACE(testing::Message() << "r " << r << " grid " << g << " sampling " << mode << " packed " << packed
-                                        << " alpha " << hasAlpha);
+                                        << " alpha " << hasAlpha << " sharpen " << sharpen);
 
         auto target = std::make_unique<FBitmapRGB>(w, h, 0, 16, true);
         for (int y = 0; y < h; ++y) {
@@ -195,6 +195,7 @@ TEST(GaussianBlur, EqualsTheDirectConvolutionModel)
         blur.radius = r;
         blur.radiusX = blur.radiusY = g;
         blur.gridSampling = mode;
+        blur.sharpen = static_cast<uint8_t>(sharpen);
         blur.buildKernel();
         Host host(target.get());
         blur.start(host);
@@ -284,6 +285,178 @@ TEST(MatrixFilter, ThePerPixelConvolutionRenormalisesAtTheSelectionsEdge)
     // Without a kernel the row hook refuses the run.
     Pinsel::FilterMatrix empty;
     EXPECT_FALSE(empty.apply(host, masks, nullptr, nullptr));
+}
+
+} // namespace
+
+namespace {
+
+// The weight-grouped lists and running differences against every cell
+// summed from the kernel, over several bands with a random selection and
+// alpha mask, at every grid radius and sampling mode, in both forms.
+TEST(GaussianBlur, TheListsAndRunningSumsEqualTheDirectSums)
+{
+    const int savedMMX = theGlobal.useMMX;
+    std::mt19937 g(74);
+    auto randomPlane = [&](FBitmap &b, int w, int h, int zeros) {
+        std::vector<uint16_t> row(static_cast<size_t>(w));
+        const uint16_t *rows[1] = {row.data()};
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                row[x] = static_cast<int>(g() % 100) < zeros ? 0 : static_cast<uint16_t>(g());
+            b.writeSpan(Point(0, y), w, rows, false);
+        }
+    };
+    struct Case {
+        float r;
+        int grid, sampling;
+        bool sharpen;
+        int packed;
+    };
+    const Case cases[] = {{1, 0, 2, false, 0},  {3, 1, 0, false, 0}, {3, 2, 1, true, 0},  {7, 2, 2, false, 0},
+                          {7, 0, 1, false, 0},  {20, 1, 2, false, 0}, {20, 2, 0, true, 0}, {3, 0, 2, false, 1},
+                          {7, 1, 2, false, 1}, {20, 2, 1, true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "r " << c.r << " grid " << c.grid << " sampling " << c.sampling
+                                        << " packed " << c.packed);
+        theGlobal.useMMX = c.packed;
+        const int w = 150, h = 210;
+        std::unique_ptr<FBitmap> targets[2];
+        std::unique_ptr<FBitmap> mask(FBitmap::newPlane(w, h, 0, 16, nullptr));
+        const unsigned seed = g();
+        for (auto &t : targets) {
+            g.seed(seed);
+            t = std::make_unique<FBitmapRGB>(w, h, 0, 16, true);
+            for (int y = 0; y < h; ++y) {
+                std::vector<uint16_t> r(static_cast<size_t>(w)), gg(r), b(r);
+                for (int x = 0; x < w; ++x) {
+                    r[x] = static_cast<uint16_t>(g());
+                    gg[x] = static_cast<uint16_t>(g());
+                    b[x] = static_cast<uint16_t>(g());
+                }
+                const uint16_t *rows[3] = {r.data(), gg.data(), b.data()};
+                t->writeSpan(Point(0, y), w, rows, false);
+            }
+            t->createAlphaMask(0xFFFF, 16);
+            randomPlane(*t->alphaMask, w, h, 20);
+        }
+        randomPlane(*mask, w, h, 15);
+        MaskList masks;
+        masks.add(mask.get());
+        for (int road = 0; road < 2; ++road) {
+            Pinsel::FilterOutFocus3 blur;
+            blur.radius = c.r;
+            blur.radiusX = blur.radiusY = c.grid;
+            blur.gridSampling = c.sampling;
+            blur.sharpen = c.sharpen;
+            blur.fastSums = static_cast<uint8_t>(road);
+            blur.buildKernel();
+            Pinsel host(targets[road].get(), nullptr);
+            blur.start(host);
+            blur.apply(host, masks, nullptr, nullptr);
+        }
+        for (FBitmap *b : {targets[0].get(), targets[1].get()})
+            ASSERT_NE(b, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            std::vector<uint16_t> a[4], b[4];
+            uint16_t *pa[3], *pb[3];
+            for (int k = 0; k < 4; ++k) {
+                a[k].resize(static_cast<size_t>(w));
+                b[k].resize(static_cast<size_t>(w));
+            }
+            for (int k = 0; k < 3; ++k) {
+                pa[k] = a[k].data();
+                pb[k] = b[k].data();
+            }
+            targets[0]->readSpan(Point(0, y), w, pa);
+            targets[1]->readSpan(Point(0, y), w, pb);
+            uint16_t *qa[1] = {a[3].data()}, *qb[1] = {b[3].data()};
+            targets[0]->alphaMask->readSpan(Point(0, y), w, qa);
+            targets[1]->alphaMask->readSpan(Point(0, y), w, qb);
+            for (int k = 0; k < 4; ++k)
+                for (int x = 0; x < w; ++x)
+                    if (a[k][x] != b[k][x] && wrong++ < 3)
+                        ADD_FAILURE() << "plane " << k << " at " << x << ", " << y << ": " << b[k][x] << " direct "
+                                      << a[k][x];
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    theGlobal.useMMX = savedMMX;
+}
+
+} // namespace
+
+namespace {
+
+// A neighbourhood filter whose rows stay as they were read.
+class Unchanged : public Pinsel::FilterBuff {
+public:
+    Unchanged() : FilterBuff(0, 0) {}
+};
+
+// Colour similarity (edge mode 5) through a whole run: the layer's alpha
+// against the independent Python model, at every threshold and inverted.
+TEST(EdgeMeasures, ColourSimilarityScalesTheAlphaAsTheModel)
+{
+    const std::vector<uint8_t> d = readFixture("similarity.bin");
+    ASSERT_GT(d.size(), 4u);
+    size_t at = 0;
+    const int cases = take<int32_t>(d, at);
+    for (int c = 0; c < cases; ++c) {
+        const int w = take<int32_t>(d, at), h = take<int32_t>(d, at);
+        const int t = take<int32_t>(d, at), invert = take<int32_t>(d, at);
+        uint16_t ref[4];
+        for (uint16_t &v : ref)
+            v = take<uint16_t>(d, at);
+        SCOPED_TRACE(testing::Message() << "threshold " << t << " invert " << invert);
+        auto plane = [&]() {
+            std::vector<uint16_t> p(static_cast<size_t>(w) * h);
+            std::memcpy(p.data(), d.data() + at, 2 * p.size());
+            at += 2 * p.size();
+            return p;
+        };
+        const std::vector<uint16_t> rgb[3] = {plane(), plane(), plane()};
+        const std::vector<uint16_t> alpha = plane(), want = plane();
+        auto target = std::make_unique<FBitmapRGB>(w, h, 0, 16, true);
+        target->createAlphaMask(0xFFFF, 16);
+        for (int y = 0; y < h; ++y) {
+            const size_t o = static_cast<size_t>(y) * w;
+            const uint16_t *rows[3] = {&rgb[0][o], &rgb[1][o], &rgb[2][o]};
+            target->writeSpan(Point(0, y), w, rows, false);
+            const uint16_t *a[1] = {&alpha[o]};
+            target->alphaMask->writeSpan(Point(0, y), w, a, false);
+        }
+        Unchanged f;
+        f.edgeMode = 5;
+        f.measureThreshold = static_cast<int16_t>(t);
+        f.invertMeasure = static_cast<uint8_t>(invert);
+        f.referenceColor.kind = ColorModel::KindRGB;
+        f.referenceColor.red = ref[0];
+        f.referenceColor.green = ref[1];
+        f.referenceColor.blue = ref[2];
+        Pinsel host(target.get(), nullptr);
+        MaskList all;
+        ASSERT_TRUE(f.apply(host, all, nullptr, nullptr));
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            std::vector<uint16_t> got(static_cast<size_t>(w));
+            uint16_t *rows[1] = {got.data()};
+            target->alphaMask->readSpan(Point(0, y), w, rows);
+            for (int x = 0; x < w; ++x)
+                if (got[x] != want[static_cast<size_t>(y) * w + x] && wrong++ < 3)
+                    ADD_FAILURE() << "at " << x << ", " << y << ": " << got[x] << " want "
+                                  << want[static_cast<size_t>(y) * w + x];
+        }
+        EXPECT_EQ(wrong, 0);
+        // The colours stay.
+        std::vector<uint16_t> r(static_cast<size_t>(w)), g(r), b(r);
+        uint16_t *rows[3] = {r.data(), g.data(), b.data()};
+        target->readSpan(Point(0, h / 2), w, rows);
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(g[x], rgb[1][static_cast<size_t>(h / 2) * w + x]);
+    }
+    EXPECT_EQ(at, d.size());
 }
 
 } // namespace
