@@ -112,15 +112,8 @@ struct ActiveRange {
     float minX, maxX;
 };
 
-// Orders by the leading float of the record.
-int compareLeadingFloat(const void *a, const void *b)
-{
-    const float fa = *static_cast<const float *>(a), fb = *static_cast<const float *>(b);
-    return fa < fb ? -1 : (fa > fb ? 1 : 0);
-}
-
-// The active edges by x, edges of equal x in the order they had: the order
-// the host's C library sort gives, which the Windows one does not promise.
+// The active edges by x, edges of equal x in the order they had (the order
+// the host's C library sort gave; the Windows one does not promise it).
 // The list comes nearly sorted from the band above, so that insertion is
 // quickest unless it is long.
 void sortStably(ActiveEdge *items, int count)
@@ -240,7 +233,10 @@ public:
         touchedFirst = cellCount;
         touchedLast = -1;
 
-        std::qsort(events.items, static_cast<size_t>(events.count), sizeof(ScanEvent), compareLeadingFloat);
+        // Events of one y keep the order the edges were added in on both
+        // roads and in both trees.
+        std::stable_sort(events.items, events.items + events.count,
+                         [](const ScanEvent &a, const ScanEvent &b) { return a.y < b.y; });
         for (int i = 0; i < events.count; ++i) {
             const ScanEvent &ev = events.items[i];
             if (bands.count() == 0 || bands[bands.count() - 1].y != ev.y)
