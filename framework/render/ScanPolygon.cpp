@@ -105,11 +105,7 @@ private:
 struct ActiveEdge {
     float x;
     int32_t edge;
-};
-
-// The x range of an active edge, beside the list on the fast road.
-struct ActiveRange {
-    float minX, maxX;
+    float minX, maxX; // the edge's x range, for the fast road's crossing test
 };
 
 // The active edges by x, edges of equal x in the order they had (the order
@@ -141,7 +137,7 @@ class Scanner {
 public:
     Scanner(PixelSink pixel, SpanSink span, void *context, int fullValue, bool nonZero)
         : pixelFn(pixel), spanFn(span), ctx(context), maxValue(fullValue), nonzero(nonZero), edges(0, 16),
-          events(1000, 1000), active(64, 16), ranges(64, 16), crossings(0, 100), cover(nullptr),
+          events(1000, 1000), active(64, 16), crossings(0, 100), cover(nullptr),
           fast(theGlobal.useMMX != 0)
     {
     }
@@ -283,18 +279,15 @@ private:
             }
         }
         active.reserve(band.starting.count);
-        for (int i = 0; i < band.starting.count; ++i)
-            active.append(ActiveEdge{0, band.starting.at(i)});
-    }
-
-    // The x ranges of the active edges, in the list's order.
-    void rangesOfActive()
-    {
-        ranges.removeAll();
-        ranges.reserve(active.count);
-        for (int i = 0; i < active.count; ++i) {
-            const ScanEdge &a = edges.items[active.items[i].edge];
-            ranges.append(a.dx < 0 ? ActiveRange{a.x1, a.x0} : ActiveRange{a.x0, a.x1});
+        for (int i = 0; i < band.starting.count; ++i) {
+            // Field by field in place: a record built aside and copied in
+            // costs a stalled load here.
+            ActiveEdge &a = active.items[active.count++];
+            a.x = 0;
+            a.edge = band.starting.at(i);
+            const ScanEdge &e = edges.items[a.edge];
+            a.minX = e.dx < 0 ? e.x1 : e.x0;
+            a.maxX = e.dx < 0 ? e.x0 : e.x1;
         }
     }
 
@@ -323,8 +316,7 @@ private:
         if (fast) {
             // Edges active in one band always share some height: only
             // their x ranges can keep them apart.
-            rangesOfActive();
-            const ActiveRange *r = ranges.items;
+            const ActiveEdge *r = active.items;
             for (int i = 0; i < active.count; ++i) {
                 const float aMinX = r[i].minX, aMaxX = r[i].maxX;
                 for (int k = i + 1; k < active.count; ++k) {
@@ -565,7 +557,6 @@ private:
     Array<ScanEvent> events;
     ScanBandArray bands;
     Array<ActiveEdge> active;
-    Array<ActiveRange> ranges;
     Array<float> crossings;
     float *cover;
     int cellCount = 0;
