@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 // Exact-area scan conversion. The shape is cut into horizontal bands at
 // every vertex y and every edge crossing, so that inside a band the active
@@ -74,14 +75,17 @@ struct ScanBand {
 };
 
 // The bands in y order; bands can be inserted anywhere. Held through
-// pointers so that insertion moves no edge list.
+// pointers so that insertion moves no edge list; the bands themselves are
+// made in blocks, a shape makes hundreds.
 class ScanBandArray {
 public:
-    ScanBandArray() : bands(1000, 1000) {}
+    ScanBandArray() : bands(1000, 1000), blocks(0, 16) {}
     ~ScanBandArray()
     {
         for (int i = 0; i < bands.count; ++i)
-            delete bands.items[i];
+            bands.items[i]->~ScanBand();
+        for (int i = 0; i < blocks.count; ++i)
+            ::operator delete(blocks.items[i]);
     }
     ScanBandArray(const ScanBandArray &) = delete;
     ScanBandArray &operator=(const ScanBandArray &) = delete;
@@ -92,7 +96,14 @@ public:
     ScanBand &insert(int at, float y)
     {
         bands.reserve(1); // before the band exists, so that a failure leaks nothing
-        ScanBand *b = new ScanBand;
+        if (freeInBlock == 0) {
+            blocks.reserve(1);
+            const int n = blocks.count == 0 ? 64 : 256;
+            blocks.append(static_cast<ScanBand *>(::operator new(sizeof(ScanBand) * static_cast<size_t>(n))));
+            freeInBlock = n;
+        }
+        ScanBand *b = new (blocks.items[blocks.count - 1] + (blocks.count == 1 ? 64 : 256) - freeInBlock) ScanBand;
+        --freeInBlock;
         b->y = y;
         bands.insertAt(at, b);
         return *b;
@@ -100,6 +111,8 @@ public:
 
 private:
     Array<ScanBand *> bands;
+    Array<ScanBand *> blocks; // storage of the bands, 64 in the first block, 256 in each further one
+    int freeInBlock = 0;
 };
 
 struct ActiveEdge {

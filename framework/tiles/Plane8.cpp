@@ -7,6 +7,8 @@
 #include "framework/display/base/MixKernels.h"
 #include "framework/tiles/PixBlk.h"
 
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -44,6 +46,41 @@ inline void coverSample(uint8_t &t, unsigned c, uint8_t &share, bool update)
     if (update)
         t = u;
     share = quot(c, u);
+}
+
+// One row of coverSample with the MMX switch on: sixteen samples at a time
+// where the rule needs no table (every new coverage 0, every one 255, or
+// every accumulated coverage 0, where the union is the new coverage and the
+// share full wherever it covers), the others one at a time.
+void coverRowVector(uint8_t *t, const uint8_t *c, uint8_t *share, int w, bool update)
+{
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi8(-1);
+    int i = 0;
+    for (; i + 16 <= w; i += 16) {
+        const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        const __m128i noCover = _mm_cmpeq_epi8(cv, zero);
+        if (_mm_movemask_epi8(noCover) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(share + i), zero);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(cv, full)) == 0xFFFF) {
+            if (update)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(t + i), full);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(share + i), full);
+            continue;
+        }
+        const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(tv, zero)) == 0xFFFF) {
+            if (update)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(t + i), cv);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(share + i), _mm_andnot_si128(noCover, full));
+            continue;
+        }
+        for (int k = i; k < i + 16; ++k)
+            coverSample(t[k], c[k], share[k], update);
+    }
+    for (; i < w; ++i)
+        coverSample(t[i], c[i], share[i], update);
 }
 
 inline ptrdiff_t at(Point p, int stride) { return static_cast<ptrdiff_t>(p.y) * stride + p.x; }
@@ -731,10 +768,17 @@ void Plane8::addCoverage(Point s, Point d, Point o, int w, int h, const Plane8 &
         return;
     }
     const uint8_t *src = source.data + at(s, source.width);
+    // The vector road reads sixteen samples of each plane before it writes:
+    // only for three planes apart.
+    const bool vector = theGlobal.useMMX && source.data != data && share.data != data && share.data != source.data;
     for (int r = 0; r < h; ++r) {
         uint8_t *dr = dst + static_cast<ptrdiff_t>(r) * width;
         uint8_t *hr = sh + static_cast<ptrdiff_t>(r) * share.width;
         const uint8_t *sr = src + static_cast<ptrdiff_t>(r) * source.width;
+        if (vector) {
+            coverRowVector(dr, sr, hr, w, update);
+            continue;
+        }
         for (int i = 0; i < w; ++i)
             coverSample(dr[i], sr[i], hr[i], update);
     }

@@ -111,8 +111,9 @@ void mixSamplesByWeight8Vector(uint8_t *dst, const uint8_t *src, unsigned weight
 }
 
 // The destination's rows lie a plane's width apart, too far for the
-// processor to guess: the next row is asked for while this one is mixed.
-inline void prefetchRow(const uint8_t *row, int rowStep, int width, bool another)
+// processor to guess: the row after next is asked for while this one is
+// mixed.
+inline void prefetchRow(const uint8_t *row, ptrdiff_t rowStep, int width, bool another)
 {
     if (!another)
         return;
@@ -132,7 +133,7 @@ void selectValueRows8Vector(uint8_t *dst, unsigned value, const uint8_t *mask, i
     for (int r = 0; r < rows; ++r) {
         uint8_t *d = dst + static_cast<ptrdiff_t>(r) * dstRowStep;
         const uint8_t *m = mask + static_cast<ptrdiff_t>(r) * maskRowStep;
-        prefetchRow(d, dstRowStep, width, r + 1 < rows);
+        prefetchRow(d, 2 * static_cast<ptrdiff_t>(dstRowStep), width, r + 2 < rows);
         int c = 0;
         for (; c + 16 <= width; c += 16) {
             const __m128i mk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + c));
@@ -170,7 +171,7 @@ void mixValueRows8Vector(uint8_t *dst, unsigned value, const uint8_t *mask, int 
     for (int r = 0; r < rows; ++r) {
         uint8_t *d = dst + static_cast<ptrdiff_t>(r) * dstRowStep;
         const uint8_t *m = mask + static_cast<ptrdiff_t>(r) * maskRowStep;
-        prefetchRow(d, dstRowStep, width, r + 1 < rows);
+        prefetchRow(d, 2 * static_cast<ptrdiff_t>(dstRowStep), width, r + 2 < rows);
         int c = 0;
         for (; c + 16 <= width; c += 16) {
             const __m128i mk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + c));
