@@ -83,6 +83,26 @@ void coverRowVector(uint8_t *t, const uint8_t *c, uint8_t *share, int w, bool up
         coverSample(t[i], c[i], share[i], update);
 }
 
+// scaleBy's rule s * v / 255 (the multiply table: the floor) with the MMX
+// switch on, sixteen samples at a time: for every product p of two
+// samples, floor(p / 255) = (p + 1 + (p >> 8)) >> 8.
+void scaleRunVector(uint8_t *d, size_t n, uint8_t v)
+{
+    const __m128i zero = _mm_setzero_si128(), by = _mm_set1_epi16(v), one = _mm_set1_epi16(1);
+    auto scaled = [&](__m128i x) {
+        const __m128i p = _mm_mullo_epi16(x, by);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 8);
+    };
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i lo = scaled(_mm_unpacklo_epi8(x, zero)), hi = scaled(_mm_unpackhi_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i)
+        d[i] = mul(d[i], v);
+}
+
 inline ptrdiff_t at(Point p, int stride) { return static_cast<ptrdiff_t>(p.y) * stride + p.x; }
 
 // True when the area at p (w x h, corners in any order) touches the plane
@@ -385,6 +405,10 @@ void Plane8::scaleBy(uint8_t v)
         return;
     if (!data) {
         constant = constant == 255 ? v : mul(constant, v);
+        return;
+    }
+    if (theGlobal.useMMX) {
+        scaleRunVector(writable(), static_cast<size_t>(width) * static_cast<size_t>(height), v);
         return;
     }
     walk1(writable(), width, width, height, [v](uint8_t &s) { s = mul(s, v); });

@@ -691,6 +691,31 @@ TEST(Plane8, AddCoverageGivesTheRuleOnBothRoads)
     }
 }
 
+// Every sample value scaled by every factor on both roads gives the
+// multiply table's value.
+TEST(Plane8, ScaleByGivesTheTableOnBothRoads)
+{
+    const int saved = theGlobal.useMMX;
+    for (int vector : {0, 1}) {
+        theGlobal.useMMX = vector;
+        for (unsigned v = 1; v < 255; ++v) {
+            Plane8 p(256, 1, 0); // a width that leaves no tail, and one that does below
+            p.allocate(false);
+            for (int i = 0; i < 256; ++i)
+                p.data[i] = static_cast<uint8_t>(i);
+            p.scaleBy(static_cast<uint8_t>(v));
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ(p.data[i], M(static_cast<unsigned>(i), v)) << vector << " " << v << " " << i;
+        }
+        Plane8 odd = randomPlane(7, 5, 3);
+        const std::vector<uint8_t> before = values(odd);
+        odd.scaleBy(200);
+        for (int i = 0; i < 35; ++i)
+            ASSERT_EQ(odd.data[i], M(before[i], 200)) << vector << " " << i;
+    }
+    theGlobal.useMMX = saved;
+}
+
 TEST(Plane8, AddCoverageShareOriginStaysInsideTheSharePlane)
 {
     Plane8 t(8, 8, 0);
