@@ -697,6 +697,21 @@ void Plane8::coverThroughMask(Point s, Point d, int w, int h, const Plane8 &mask
     blendThroughAlignedMask(s, d, w, h, full, mask, hard);
 }
 
+void Plane8::coverAndSelect(Point d, int w, int h, const Plane8 &mask, Plane8 *const planes[3],
+                            const uint8_t values[3])
+{
+    // The clip of every one of the four blends: the planes share this
+    // plane's size, the sources the mask's.
+    Point s(0, 0), m(0, 0);
+    if (!clipBlit(&d, &s, mask, &m, mask, &w, &h))
+        return;
+    uint8_t *cover = writable() + at(d, width);
+    uint8_t *rows[3];
+    for (int i = 0; i < 3; ++i)
+        rows[i] = planes[i]->writable() + at(d, width);
+    coverAndSelectRows8(cover, rows, values, mask.data + at(m, mask.width), w, h, width, mask.width);
+}
+
 void Plane8::addCoverage(Point s, Point d, Point o, int w, int h, const Plane8 &source, Plane8 &share, bool update,
                          const Point *shareOrigin)
 {

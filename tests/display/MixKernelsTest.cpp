@@ -241,6 +241,42 @@ TEST(MixKernels, RowRunsInBothDirections)
     EXPECT_EQ(one, 3);
 }
 
+// The hard fill's four runs in one walk give what the two row kernels
+// give one plane after another, on both roads, with and without a tail.
+TEST(MixKernels, CoverAndSelectIsTheTwoRowKernels)
+{
+    const int saved = theGlobal.useMMX;
+    std::mt19937 rng(52);
+    for (int vector : {0, 1}) {
+        theGlobal.useMMX = vector;
+        for (int width : {7, 16, 45}) {
+            const int rows = 4, stride = 50, mStride = 47;
+            std::vector<uint8_t> m = maskRun<uint8_t>(rng, mStride * rows, 3);
+            for (int c = 0; c < 16 && c < width; ++c)
+                m[c] = 0xFF; // one group all full
+            std::vector<uint8_t> planes[4], expect[4];
+            for (int k = 0; k < 4; ++k) {
+                planes[k] = randomRun<uint8_t>(rng, stride * rows);
+                expect[k] = planes[k];
+            }
+            const uint8_t values[3] = {0x12, 0x9A, 0xFE};
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < width; ++c) {
+                    const unsigned mv = m[r * mStride + c];
+                    expect[0][r * stride + c] = static_cast<uint8_t>(mix8(expect[0][r * stride + c], 0xFF, mv));
+                    for (int k = 0; k < 3; ++k)
+                        if (mv == 0xFF)
+                            expect[k + 1][r * stride + c] = values[k];
+                }
+            uint8_t *const colour[3] = {planes[1].data(), planes[2].data(), planes[3].data()};
+            coverAndSelectRows8(planes[0].data(), colour, values, m.data(), width, rows, stride, mStride);
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(planes[k], expect[k]) << vector << " " << width << " " << k;
+        }
+    }
+    theGlobal.useMMX = saved;
+}
+
 TEST(SampleCopiers, EveryFactorPointSamples)
 {
     std::vector<uint8_t> src(64 * 64);

@@ -227,4 +227,16 @@ void mixValueRows8(uint8_t *dst, unsigned value, const uint8_t *mask, int width,
     }
 }
 
+void coverAndSelectRows8(uint8_t *cover, uint8_t *const planes[3], const uint8_t values[3], const uint8_t *mask,
+                         int width, int rows, int dstRowStep, int maskRowStep)
+{
+    if (width <= 0 || rows <= 0)
+        return;
+    if (theGlobal.useMMX && width >= 16)
+        return detail::coverAndSelectRows8Vector(cover, planes, values, mask, width, rows, dstRowStep, maskRowStep);
+    mixValueRows8(cover, 0xFF, mask, width, rows, 1, dstRowStep, maskRowStep);
+    for (int i = 0; i < 3; ++i)
+        selectValueRows8(planes[i], values[i], mask, width, rows, 1, dstRowStep, maskRowStep);
+}
+
 } // namespace QZ

@@ -17,6 +17,8 @@ void selectValueRows8Vector(uint8_t *dst, unsigned value, const uint8_t *mask, i
                             int maskRowStep);
 void mixValueRows8Vector(uint8_t *dst, unsigned value, const uint8_t *mask, int width, int rows, int dstRowStep,
                          int maskRowStep);
+void coverAndSelectRows8Vector(uint8_t *cover, uint8_t *const planes[3], const uint8_t values[3],
+                               const uint8_t *mask, int width, int rows, int dstRowStep, int maskRowStep);
 
 } // namespace detail
 } // namespace QZ
