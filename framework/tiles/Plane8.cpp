@@ -48,10 +48,32 @@ inline void coverSample(uint8_t &t, unsigned c, uint8_t &share, bool update)
     share = quot(c, u);
 }
 
-// One row of coverSample with the MMX switch on: sixteen samples at a time
-// where the rule needs no table (every new coverage 0, every one 255, or
-// every accumulated coverage 0, where the union is the new coverage and the
-// share full wherever it covers), the others one at a time.
+// coverSample on eight samples widened to 16 bits: the union through the
+// multiply rule, floor(p / 255) = (p + 1 + (p >> 8)) >> 8, and the share
+// through single-precision division, whose quotients of at most 65025 by
+// 1..255 floor exactly (a quotient below a whole number lies at least 1/255
+// below it, far beyond the rounding).
+inline void coverEight(__m128i t, __m128i c, __m128i &u, __m128i &share)
+{
+    const __m128i top = _mm_set1_epi16(255), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const __m128i p = _mm_mullo_epi16(_mm_sub_epi16(top, t), _mm_sub_epi16(top, c));
+    u = _mm_sub_epi16(top, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 8));
+    const __m128i num = _mm_mullo_epi16(c, top), den = _mm_max_epi16(u, one);
+    auto quotient = [&](__m128i n, __m128i d) {
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(d)));
+    };
+    const __m128i q = _mm_packs_epi32(quotient(_mm_unpacklo_epi16(num, zero), _mm_unpacklo_epi16(den, zero)),
+                                      quotient(_mm_unpackhi_epi16(num, zero), _mm_unpackhi_epi16(den, zero)));
+    // The divide table: the quotient where u > c, else 255; no coverage, 0.
+    const __m128i below = _mm_cmpgt_epi16(u, c);
+    share = _mm_or_si128(_mm_and_si128(below, q), _mm_andnot_si128(below, top));
+    share = _mm_andnot_si128(_mm_cmpeq_epi16(c, zero), share);
+}
+
+// One row of coverSample with the MMX switch on, sixteen samples at a time:
+// where every new coverage is 0 or every one 255, or every accumulated
+// coverage is 0 (the union is then the new coverage and the share full
+// wherever it covers) without arithmetic, elsewhere through coverEight.
 void coverRowVector(uint8_t *t, const uint8_t *c, uint8_t *share, int w, bool update)
 {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi8(-1);
@@ -76,8 +98,16 @@ void coverRowVector(uint8_t *t, const uint8_t *c, uint8_t *share, int w, bool up
             _mm_storeu_si128(reinterpret_cast<__m128i *>(share + i), _mm_andnot_si128(noCover, full));
             continue;
         }
-        for (int k = i; k < i + 16; ++k)
-            coverSample(t[k], c[k], share[k], update);
+        __m128i uLo, uHi, sLo, sHi;
+        coverEight(_mm_unpacklo_epi8(tv, zero), _mm_unpacklo_epi8(cv, zero), uLo, sLo);
+        coverEight(_mm_unpackhi_epi8(tv, zero), _mm_unpackhi_epi8(cv, zero), uHi, sHi);
+        if (update) {
+            // Samples without new coverage keep theirs.
+            const __m128i u = _mm_packus_epi16(uLo, uHi);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(t + i),
+                             _mm_or_si128(_mm_and_si128(noCover, tv), _mm_andnot_si128(noCover, u)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(share + i), _mm_packus_epi16(sLo, sHi));
     }
     for (; i < w; ++i)
         coverSample(t[i], c[i], share[i], update);

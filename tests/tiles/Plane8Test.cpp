@@ -689,6 +689,23 @@ TEST(Plane8, AddCoverageGivesTheRuleOnBothRoads)
             }
         }
     }
+    // Every accumulated coverage against every new one on the vector road.
+    theGlobal.useMMX = 1;
+    Plane8 t(256, 256, 0), source(256, 256, 0), share(256, 256, 0);
+    t.allocate(false);
+    source.allocate(false);
+    for (int i = 0; i < 256 * 256; ++i) {
+        t.data[i] = static_cast<uint8_t>(i >> 8);
+        source.data[i] = static_cast<uint8_t>(i);
+    }
+    t.addCoverage(P(0, 0), P(0, 0), P(0, 0), 256, 256, source, share, true);
+    theGlobal.useMMX = saved;
+    for (int i = 0; i < 256 * 256; ++i) {
+        const unsigned a = static_cast<unsigned>(i >> 8), c = static_cast<unsigned>(i & 255);
+        const unsigned u = c == 0 ? a : 255 - M(255 - a, 255 - c);
+        ASSERT_EQ(t.data[i], u) << a << " " << c;
+        ASSERT_EQ(share.data[i], c == 0 ? 0u : D(c, u)) << a << " " << c;
+    }
 }
 
 // Every sample value scaled by every factor on both roads gives the
