@@ -408,8 +408,15 @@ void CAlbumPage::keyUp(int virtualKey, int repeat)
 
 void CAlbumPage::onIdle()
 {
-    if (pageBitmap && book)
-        book->pageToolHost()->onIdle(pageBitmap);
+    if (!pageBitmap || !book)
+        return;
+    book->pageToolHost()->onIdle(pageBitmap);
+    // The root's idle step: the outlines' pattern moves on and the caches
+    // redraw them. Called from timers, so a failure ends here.
+    guarded(false, [&] {
+        pageBitmap->stepOutlinePattern();
+        return true;
+    });
 }
 
 // ---- Preview, print and export --------------------------------------------------------

@@ -137,7 +137,7 @@ void CLumoroApp::idleToolHostTurn()
     CAlbumPage *page = book ? book->getCurrentPage() : nullptr;
     if (!page)
         return;
-    book->onIdle(page->getBitmap());
+    // The page passes the tool host its idle event, then steps its root.
     page->onIdle();
 }
 

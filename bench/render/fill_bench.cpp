@@ -8,6 +8,7 @@
 // fills only. Prints the peer's time over ours.
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/Polygon.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/core/colour/FColor.h"
 #include "framework/render/RenderStrokeFBitmap.h"
 #include "framework/stroke/AttrColor.h"
@@ -250,6 +251,8 @@ void BM_Cairo(benchmark::State &state)
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The roads the program takes after start-up on any processor with SSE2.
+    theGlobal.useMMX = theGlobal.useSSE = 1;
     benchmark::RegisterBenchmark("fill/ours/paths", BM_OursPaths)->UseManualTime()->Iterations(3);
     benchmark::RegisterBenchmark("fill/ours/glyphs", BM_OursGlyphs)->UseManualTime()->Iterations(3);
     benchmark::RegisterBenchmark("fill/cairo", BM_Cairo)->UseManualTime()->Iterations(1);

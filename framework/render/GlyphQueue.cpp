@@ -1,6 +1,7 @@
 // Text painted into the bitmap target: the glyphs of one run of equal
 // attributes queued and painted at once, with the underline, bold, edge and
 // shadow built from the run's body mask.
+#include "framework/core/QZGlobal.h"
 #include "framework/core/colour/ColorSpec.h"
 #include "framework/core/colour/SharedPattern.h"
 #include "framework/render/RenderStrokeFBitmap.h"
@@ -244,8 +245,43 @@ void RenderStrokeFBitmap::flushGlyphs()
     paint.setSize(W, H);
 
     const FPt toPlanes(static_cast<float>(-at.x), static_cast<float>(-at.y));
-    for (const TmpPolyPolygon<float> *g : glyphQueue)
+    // With the MMX switch on (the rasterizer's fast roads) a glyph is left
+    // out when no pixel of its mask can reach the accumulator: not where the
+    // body paints it, nor shifted by the shadow, even once the bold widening
+    // and the ring have spread it. Such a glyph changes no pixel the run
+    // paints.
+    const bool cull = theGlobal.useMMX != 0;
+    const float reach = static_cast<float>(std::abs(s) + b + 2);
+    auto reachesTarget = [&](const TmpPolyPolygon<float> &g) {
+        FloatRect box;
+        for (int i = 0; i < g.count; ++i) {
+            FloatRect pb;
+            g.items[i].getBounds(pb);
+            box.unite(pb);
+        }
+        if (!box.isValid())
+            return false; // no points: nothing to fill
+        if (!std::isfinite(box.left) || !std::isfinite(box.top) || !std::isfinite(box.right) ||
+            !std::isfinite(box.bottom))
+            return true; // the fill decides
+        auto meets = [&](float ox, float oy) {
+            return box.right + ox + reach >= 0 && box.left + ox - reach < static_cast<float>(coverage.width) &&
+                   box.bottom + oy + reach >= 0 && box.top + oy - reach < static_cast<float>(coverage.height);
+        };
+        return meets(0, 0) || (shadowOn && meets(static_cast<float>(dx), static_cast<float>(dy)));
+    };
+    bool culled = false;
+    for (const TmpPolyPolygon<float> *g : glyphQueue) {
+        if (cull && !reachesTarget(*g)) {
+            culled = true;
+            continue;
+        }
         mask.fillPolyPolygonAA(*g, 255, true, &toPlanes, false);
+    }
+    // A glyph left out would have given the mask its samples: the planes
+    // below take samples (of the same values) as they would have.
+    if (culled && !mask.data)
+        mask.allocate(true);
 
     if (underlineOn) {
         TmpPolyPolygon<float> bands;

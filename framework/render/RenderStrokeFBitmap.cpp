@@ -4,6 +4,7 @@
 #include "framework/bitmap/generated/FBitmapGrad.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/transform/QuadMap.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/core/colour/ColorSpec.h"
 #include "framework/core/colour/SharedPattern.h"
 #include "framework/stroke/AttrColor.h"
@@ -123,6 +124,14 @@ uint8_t opacityValue(float opacity)
     if (opacity >= 1)
         return 255;
     return static_cast<uint8_t>(opacity * 255);
+}
+
+bool sameSize(const Plane8RGB &planes, const Plane8 &p)
+{
+    for (const Plane8 &q : planes.planes)
+        if (q.width != p.width || q.height != p.height)
+            return false;
+    return true;
 }
 
 void blendPlanes(Plane8RGB &dst, IPoint d, const Plane8RGB &src, const Plane8 &m, int w, int h, bool hard)
@@ -308,6 +317,16 @@ void RenderStrokeFBitmap::compositeMask(Plane8 &m, IPoint position, float opacit
     if (!(opacity >= 1))
         m.scaleBy(opacityValue(opacity));
     bool hard = false;
+    if (opacity >= 1 && twoLevel && theGlobal.useMMX && m.data && !paintPlanes.planes[0].data &&
+        !paintPlanes.planes[1].data && !paintPlanes.planes[2].data && sameSize(colour, coverage)) {
+        // The road below in one walk over the mask (MMX switch on).
+        Plane8 *planes[3] = {&colour.planes[0], &colour.planes[1], &colour.planes[2]};
+        const uint8_t values[3] = {paintPlanes.planes[0].constant, paintPlanes.planes[1].constant,
+                                   paintPlanes.planes[2].constant};
+        coverage.coverAndSelect(position, w, h, m, planes, values);
+        share = m;
+        return;
+    }
     if (opacity >= 1 && twoLevel) {
         // Only 0 and 255 in the mask: the union is the mask over A, and the
         // mask is the share.

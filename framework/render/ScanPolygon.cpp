@@ -1,15 +1,24 @@
 #include "framework/render/ScanPolygon.h"
 
 #include "framework/core/Array.h"
+#include "framework/core/QZGlobal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 // Exact-area scan conversion. The shape is cut into horizontal bands at
 // every vertex y and every edge crossing, so that inside a band the active
 // edges neither start, end nor cross; each band is cut again at pixel rows,
 // and the trapezoids between paired edges are integrated into one float
 // coverage cell per pixel column.
+//
+// Two roads give the same reports: the plain one below, and with the MMX
+// switch on a faster one that keeps every rounding of the plain one. It
+// divides each edge's slope once instead of at every use (the same double
+// quotient), keeps the active edges' x ranges beside them for the crossing
+// test and visits only the cells a row touched.
 
 namespace QZ {
 
@@ -20,6 +29,7 @@ struct ScanEdge {
     float x0, y0, x1, y1;
     float dx, dy; // dy > 0
     int8_t dir;   // +1: the polygon runs down this edge
+    double slope; // dx / dy in double, as the plain road divides it
 };
 
 struct ScanEvent {
@@ -65,14 +75,17 @@ struct ScanBand {
 };
 
 // The bands in y order; bands can be inserted anywhere. Held through
-// pointers so that insertion moves no edge list.
+// pointers so that insertion moves no edge list; the bands themselves are
+// made in blocks, a shape makes hundreds.
 class ScanBandArray {
 public:
-    ScanBandArray() : bands(1000, 1000) {}
+    ScanBandArray() : bands(1000, 1000), blocks(0, 16) {}
     ~ScanBandArray()
     {
         for (int i = 0; i < bands.count; ++i)
-            delete bands.items[i];
+            bands.items[i]->~ScanBand();
+        for (int i = 0; i < blocks.count; ++i)
+            ::operator delete(blocks.items[i]);
     }
     ScanBandArray(const ScanBandArray &) = delete;
     ScanBandArray &operator=(const ScanBandArray &) = delete;
@@ -83,7 +96,14 @@ public:
     ScanBand &insert(int at, float y)
     {
         bands.reserve(1); // before the band exists, so that a failure leaks nothing
-        ScanBand *b = new ScanBand;
+        if (freeInBlock == 0) {
+            blocks.reserve(1);
+            const int n = blocks.count == 0 ? 64 : 256;
+            blocks.append(static_cast<ScanBand *>(::operator new(sizeof(ScanBand) * static_cast<size_t>(n))));
+            freeInBlock = n;
+        }
+        ScanBand *b = new (blocks.items[blocks.count - 1] + (blocks.count == 1 ? 64 : 256) - freeInBlock) ScanBand;
+        --freeInBlock;
         b->y = y;
         bands.insertAt(at, b);
         return *b;
@@ -91,18 +111,35 @@ public:
 
 private:
     Array<ScanBand *> bands;
+    Array<ScanBand *> blocks; // storage of the bands, 64 in the first block, 256 in each further one
+    int freeInBlock = 0;
 };
 
 struct ActiveEdge {
     float x;
     int32_t edge;
+    float minX, maxX; // the edge's x range, for the fast road's crossing test
 };
 
-// Orders by the leading float of the record.
-int compareLeadingFloat(const void *a, const void *b)
+// The active edges by x, edges of equal x in the order they had (the order
+// the host's C library sort gave; the Windows one does not promise it).
+// The list comes nearly sorted from the band above, so that insertion is
+// quickest unless it is long.
+void sortStably(ActiveEdge *items, int count)
 {
-    const float fa = *static_cast<const float *>(a), fb = *static_cast<const float *>(b);
-    return fa < fb ? -1 : (fa > fb ? 1 : 0);
+    if (count > 64) {
+        std::stable_sort(items, items + count, [](const ActiveEdge &a, const ActiveEdge &b) { return a.x < b.x; });
+        return;
+    }
+    for (int i = 1; i < count; ++i) {
+        const ActiveEdge item = items[i];
+        int k = i;
+        while (k > 0 && items[k - 1].x > item.x) {
+            items[k] = items[k - 1];
+            --k;
+        }
+        items[k] = item;
+    }
 }
 
 constexpr float kCellBias = 1e-6f;
@@ -113,7 +150,8 @@ class Scanner {
 public:
     Scanner(PixelSink pixel, SpanSink span, void *context, int fullValue, bool nonZero)
         : pixelFn(pixel), spanFn(span), ctx(context), maxValue(fullValue), nonzero(nonZero), edges(0, 16),
-          events(1000, 1000), active(64, 16), crossings(0, 100), cover(nullptr)
+          events(1000, 1000), active(64, 16), crossings(0, 100), cover(nullptr),
+          fast(theGlobal.useMMX != 0)
     {
     }
     ~Scanner() { ::operator delete(cover); }
@@ -162,6 +200,7 @@ public:
             e.dx = l.x - u.x;
             e.dy = l.y - u.y;
             e.dir = down ? 1 : -1;
+            e.slope = static_cast<double>(e.dx) / e.dy;
             const int index = edges.append(e);
             events.append(ScanEvent{e.y0, index, -1});
             events.append(ScanEvent{e.y1, -1, index});
@@ -200,8 +239,13 @@ public:
         cover = static_cast<float *>(::operator new(sizeof(float) * static_cast<size_t>(cellCount)));
         for (int i = 0; i < cellCount; ++i)
             cover[i] = 0;
+        touchedFirst = cellCount;
+        touchedLast = -1;
 
-        std::qsort(events.items, static_cast<size_t>(events.count), sizeof(ScanEvent), compareLeadingFloat);
+        // Events of one y keep the order the edges were added in on both
+        // roads and in both trees.
+        std::stable_sort(events.items, events.items + events.count,
+                         [](const ScanEvent &a, const ScanEvent &b) { return a.y < b.y; });
         for (int i = 0; i < events.count; ++i) {
             const ScanEvent &ev = events.items[i];
             if (bands.count() == 0 || bands[bands.count() - 1].y != ev.y)
@@ -226,13 +270,13 @@ public:
                     yb = std::floor(ya) + 1;
                 addBandTrapezoids(ya, yb);
                 if (std::fabs(std::floor(yb + 0.001f) - yb) < 0.001f)
-                    emitRow(ya);
+                    fast ? emitTouchedRow(ya) : emitRow(ya);
                 ya = yb;
             }
         }
         // The bottom row once more: pending when the bottom is not whole,
         // else already cleared, reporting nothing.
-        emitRow(ya);
+        fast ? emitTouchedRow(ya) : emitRow(ya);
     }
 
 private:
@@ -248,8 +292,28 @@ private:
             }
         }
         active.reserve(band.starting.count);
-        for (int i = 0; i < band.starting.count; ++i)
-            active.append(ActiveEdge{0, band.starting.at(i)});
+        for (int i = 0; i < band.starting.count; ++i) {
+            // Field by field in place: a record built aside and copied in
+            // costs a stalled load here.
+            ActiveEdge &a = active.items[active.count++];
+            a.x = 0;
+            a.edge = band.starting.at(i);
+            const ScanEdge &e = edges.items[a.edge];
+            a.minX = e.dx < 0 ? e.x1 : e.x0;
+            a.maxX = e.dx < 0 ? e.x0 : e.x1;
+        }
+    }
+
+    void crossingOf(const ScanEdge &a, const ScanEdge &b)
+    {
+        if (sharesEnd(a, b))
+            return;
+        const float k2 = b.dx * a.dy - b.dy * a.dx;
+        if (k2 == 0)
+            return;
+        const float s = (a.dx * (b.y0 - a.y0) - a.dy * (b.x0 - a.x0)) / k2;
+        if (s > 0 && s < 1)
+            crossings.append(b.y0 + b.dy * s);
     }
 
     static bool sharesEnd(const ScanEdge &a, const ScanEdge &b)
@@ -262,7 +326,20 @@ private:
     // so that no two edges cross inside a band.
     void insertCrossings(int j)
     {
-        for (int i = 0; i < active.count; ++i) {
+        if (fast) {
+            // Edges active in one band always share some height: only
+            // their x ranges can keep them apart.
+            const ActiveEdge *r = active.items;
+            for (int i = 0; i < active.count; ++i) {
+                const float aMinX = r[i].minX, aMaxX = r[i].maxX;
+                for (int k = i + 1; k < active.count; ++k) {
+                    if (aMaxX < r[k].minX || r[k].maxX < aMinX)
+                        continue;
+                    crossingOf(edges.items[active.items[i].edge], edges.items[active.items[k].edge]);
+                }
+            }
+        }
+        for (int i = 0; !fast && i < active.count; ++i) {
             const ScanEdge &a = edges.items[active.items[i].edge];
             const float aMinX = a.dx < 0 ? a.x1 : a.x0, aMaxX = a.dx < 0 ? a.x0 : a.x1;
             for (int k = i + 1; k < active.count; ++k) {
@@ -306,7 +383,7 @@ private:
             const ScanEdge &e = edges.items[active.items[i].edge];
             active.items[i].x = (mid - e.y0) * e.dx / e.dy + e.x0;
         }
-        std::qsort(active.items, static_cast<size_t>(active.count), sizeof(ActiveEdge), compareLeadingFloat);
+        sortStably(active.items, active.count);
     }
 
     void addBandTrapezoids(float ya, float yb)
@@ -328,6 +405,7 @@ private:
     }
 
     static double xAt(const ScanEdge &e, double y) { return e.x0 + static_cast<double>(e.dx) / e.dy * (y - e.y0); }
+    static double xAtBySlope(const ScanEdge &e, double y) { return e.x0 + e.slope * (y - e.y0); }
 
     int clampCell(int k) const { return k < 0 ? 0 : (k >= cellCount ? cellCount - 1 : k); }
 
@@ -350,8 +428,10 @@ private:
         const int k0 = clampCell(cellOf(lo)), k1 = clampCell(cellOf(hi));
         if (k0 == k1 || hi - lo <= 0) {
             cover[k0] += static_cast<float>(sign * h * (k0 + 1 - (xa + xb) / 2));
+            touch(k0, k0);
             return k1;
         }
+        touch(k0, k1);
         const double perX = h / (hi - lo);
         for (int k = k0; k <= k1; ++k) {
             const double u0 = k > lo ? k : lo, u1 = (k + 1) < hi ? (k + 1) : hi;
@@ -371,6 +451,22 @@ private:
         // at its bottom (two edges of one vertex) can compare either way
         // there by rounding, and swapping them would subtract the trapezoid.
         const ScanEdge *l = &l0, *r = &r0;
+        if (fast) {
+            const double h = static_cast<double>(yb) - ya;
+            double lxa = xAtBySlope(l0, ya), lxb = xAtBySlope(l0, yb), rxa = xAtBySlope(r0, ya),
+                   rxb = xAtBySlope(r0, yb);
+            if (lxa + lxb > rxa + rxb) {
+                std::swap(lxa, rxa);
+                std::swap(lxb, rxb);
+            }
+            const int lastLeft = addEdgeArea(lxa, lxb, h, 1);
+            const int lastRight = clampCell(cellOf(rxa > rxb ? rxa : rxb));
+            for (int k = lastLeft + 1; k <= lastRight; ++k)
+                cover[k] += static_cast<float>(h);
+            touch(lastLeft + 1, lastRight);
+            addEdgeArea(rxa, rxb, h, -1);
+            return;
+        }
         if (xAt(*l, ya) + xAt(*l, yb) > xAt(*r, ya) + xAt(*r, yb)) {
             l = &r0;
             r = &l0;
@@ -382,6 +478,49 @@ private:
         for (int k = lastLeft + 1; k <= lastRight; ++k)
             cover[k] += static_cast<float>(h);
         addEdgeArea(rxa, rxb, h, -1);
+    }
+
+    void touch(int k0, int k1)
+    {
+        touchedFirst = k0 < touchedFirst ? k0 : touchedFirst;
+        touchedLast = k1 > touchedLast ? k1 : touchedLast;
+    }
+
+    // emitRow over the cells the row touched: the others hold 0, which
+    // reports nothing, and a run of them ends where a touched cell begins
+    // one with another value.
+    void emitTouchedRow(float ya)
+    {
+        if (touchedLast < touchedFirst)
+            return;
+        const int y = static_cast<int>(std::floor(static_cast<double>(ya) + originY));
+        const int first = cellOf(leftRel), last = cellOf(rightRel);
+        const int x0 = static_cast<int>(std::floor(static_cast<double>(leftRel) + originX));
+        int k = touchedFirst > first ? touchedFirst : first;
+        const int stop = touchedLast < last ? touchedLast : last;
+        while (k <= stop) {
+            const float c = cover[k];
+            int end = k + 1;
+            while (end <= stop && cover[end] == c)
+                ++end;
+            // Past the touched cells the row holds 0: a run of 0 goes on
+            // there, one of any other value ends.
+            if (c > 0) {
+                const int value = c >= 1 ? maxValue : static_cast<int>(static_cast<float>(maxValue) * c);
+                if (value > 0) {
+                    const int x = x0 + (k - first);
+                    if (end - k == 1)
+                        pixelFn(ctx, x, y, value);
+                    else
+                        spanFn(ctx, x, x + (end - k), y, value);
+                }
+            }
+            k = end;
+        }
+        for (int i = touchedFirst; i <= touchedLast; ++i)
+            cover[i] = 0;
+        touchedFirst = cellCount;
+        touchedLast = -1;
     }
 
     // Reports the row holding ya and clears the coverage.
@@ -434,6 +573,9 @@ private:
     Array<float> crossings;
     float *cover;
     int cellCount = 0;
+    bool fast;
+    int touchedFirst = 0, touchedLast = -1; // the fast road's cells of the row
+
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "framework/display/base/MixKernels.h"
 #include "framework/tiles/PixBlk.h"
 
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -44,6 +46,91 @@ inline void coverSample(uint8_t &t, unsigned c, uint8_t &share, bool update)
     if (update)
         t = u;
     share = quot(c, u);
+}
+
+// coverSample on eight samples widened to 16 bits: the union through the
+// multiply rule, floor(p / 255) = (p + 1 + (p >> 8)) >> 8, and the share
+// through single-precision division, whose quotients of at most 65025 by
+// 1..255 floor exactly (a quotient below a whole number lies at least 1/255
+// below it, far beyond the rounding).
+inline void coverEight(__m128i t, __m128i c, __m128i &u, __m128i &share)
+{
+    const __m128i top = _mm_set1_epi16(255), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const __m128i p = _mm_mullo_epi16(_mm_sub_epi16(top, t), _mm_sub_epi16(top, c));
+    u = _mm_sub_epi16(top, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 8));
+    const __m128i num = _mm_mullo_epi16(c, top), den = _mm_max_epi16(u, one);
+    auto quotient = [&](__m128i n, __m128i d) {
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(d)));
+    };
+    const __m128i q = _mm_packs_epi32(quotient(_mm_unpacklo_epi16(num, zero), _mm_unpacklo_epi16(den, zero)),
+                                      quotient(_mm_unpackhi_epi16(num, zero), _mm_unpackhi_epi16(den, zero)));
+    // The divide table: the quotient where u > c, else 255; no coverage, 0.
+    const __m128i below = _mm_cmpgt_epi16(u, c);
+    share = _mm_or_si128(_mm_and_si128(below, q), _mm_andnot_si128(below, top));
+    share = _mm_andnot_si128(_mm_cmpeq_epi16(c, zero), share);
+}
+
+// One row of coverSample with the MMX switch on, sixteen samples at a time:
+// where every new coverage is 0 or every one 255, or every accumulated
+// coverage is 0 (the union is then the new coverage and the share full
+// wherever it covers) without arithmetic, elsewhere through coverEight.
+void coverRowVector(uint8_t *t, const uint8_t *c, uint8_t *share, int w, bool update)
+{
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi8(-1);
+    int i = 0;
+    for (; i + 16 <= w; i += 16) {
+        const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        const __m128i noCover = _mm_cmpeq_epi8(cv, zero);
+        if (_mm_movemask_epi8(noCover) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(share + i), zero);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(cv, full)) == 0xFFFF) {
+            if (update)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(t + i), full);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(share + i), full);
+            continue;
+        }
+        const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(tv, zero)) == 0xFFFF) {
+            if (update)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(t + i), cv);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(share + i), _mm_andnot_si128(noCover, full));
+            continue;
+        }
+        __m128i uLo, uHi, sLo, sHi;
+        coverEight(_mm_unpacklo_epi8(tv, zero), _mm_unpacklo_epi8(cv, zero), uLo, sLo);
+        coverEight(_mm_unpackhi_epi8(tv, zero), _mm_unpackhi_epi8(cv, zero), uHi, sHi);
+        if (update) {
+            // Samples without new coverage keep theirs.
+            const __m128i u = _mm_packus_epi16(uLo, uHi);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(t + i),
+                             _mm_or_si128(_mm_and_si128(noCover, tv), _mm_andnot_si128(noCover, u)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(share + i), _mm_packus_epi16(sLo, sHi));
+    }
+    for (; i < w; ++i)
+        coverSample(t[i], c[i], share[i], update);
+}
+
+// scaleBy's rule s * v / 255 (the multiply table: the floor) with the MMX
+// switch on, sixteen samples at a time: for every product p of two
+// samples, floor(p / 255) = (p + 1 + (p >> 8)) >> 8.
+void scaleRunVector(uint8_t *d, size_t n, uint8_t v)
+{
+    const __m128i zero = _mm_setzero_si128(), by = _mm_set1_epi16(v), one = _mm_set1_epi16(1);
+    auto scaled = [&](__m128i x) {
+        const __m128i p = _mm_mullo_epi16(x, by);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 8);
+    };
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i lo = scaled(_mm_unpacklo_epi8(x, zero)), hi = scaled(_mm_unpackhi_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i)
+        d[i] = mul(d[i], v);
 }
 
 inline ptrdiff_t at(Point p, int stride) { return static_cast<ptrdiff_t>(p.y) * stride + p.x; }
@@ -350,6 +437,10 @@ void Plane8::scaleBy(uint8_t v)
         constant = constant == 255 ? v : mul(constant, v);
         return;
     }
+    if (theGlobal.useMMX) {
+        scaleRunVector(writable(), static_cast<size_t>(width) * static_cast<size_t>(height), v);
+        return;
+    }
     walk1(writable(), width, width, height, [v](uint8_t &s) { s = mul(s, v); });
 }
 
@@ -636,6 +727,21 @@ void Plane8::coverThroughMask(Point s, Point d, int w, int h, const Plane8 &mask
     blendThroughAlignedMask(s, d, w, h, full, mask, hard);
 }
 
+void Plane8::coverAndSelect(Point d, int w, int h, const Plane8 &mask, Plane8 *const planes[3],
+                            const uint8_t values[3])
+{
+    // The clip of every one of the four blends: the planes share this
+    // plane's size, the sources the mask's.
+    Point s(0, 0), m(0, 0);
+    if (!clipBlit(&d, &s, mask, &m, mask, &w, &h))
+        return;
+    uint8_t *cover = writable() + at(d, width);
+    uint8_t *rows[3];
+    for (int i = 0; i < 3; ++i)
+        rows[i] = planes[i]->writable() + at(d, width);
+    coverAndSelectRows8(cover, rows, values, mask.data + at(m, mask.width), w, h, width, mask.width);
+}
+
 void Plane8::addCoverage(Point s, Point d, Point o, int w, int h, const Plane8 &source, Plane8 &share, bool update,
                          const Point *shareOrigin)
 {
@@ -731,10 +837,17 @@ void Plane8::addCoverage(Point s, Point d, Point o, int w, int h, const Plane8 &
         return;
     }
     const uint8_t *src = source.data + at(s, source.width);
+    // The vector road reads sixteen samples of each plane before it writes:
+    // only for three planes apart.
+    const bool vector = theGlobal.useMMX && source.data != data && share.data != data && share.data != source.data;
     for (int r = 0; r < h; ++r) {
         uint8_t *dr = dst + static_cast<ptrdiff_t>(r) * width;
         uint8_t *hr = sh + static_cast<ptrdiff_t>(r) * share.width;
         const uint8_t *sr = src + static_cast<ptrdiff_t>(r) * source.width;
+        if (vector) {
+            coverRowVector(dr, sr, hr, w, update);
+            continue;
+        }
         for (int i = 0; i < w; ++i)
             coverSample(dr[i], sr[i], hr[i], update);
     }

@@ -117,6 +117,11 @@ public:
                                  bool hard);
     // The area at d moved toward 255 by the mask at s.
     void coverThroughMask(Point s, Point d, int w, int h, const Plane8 &mask, bool hard);
+    // coverThroughMask(0, d, w, h, mask, false) on this plane and then, on
+    // each of three planes of this plane's size, blendThroughMask(0, d, 0, w,
+    // h, source, mask, true) of a uniform source of values[i], in one walk.
+    // The mask has samples and is none of the four planes.
+    void coverAndSelect(Point d, int w, int h, const Plane8 &mask, Plane8 *const planes[3], const uint8_t values[3]);
     // Coverage union: this plane holds an accumulated coverage t, the source
     // at s a new coverage c. Per sample, c = 0 writes share 0; otherwise
     // u = 255 - M(255 - t, 255 - c), t becomes u when update is set, and the

@@ -1,5 +1,6 @@
 // The plain mix and row-run kernels against their formulas, shortcuts
 // included, and the zoom-out row copiers.
+#include "framework/core/QZGlobal.h"
 #include "framework/display/base/MixKernels.h"
 #include "framework/display/base/SampleCopiers.h"
 
@@ -146,52 +147,134 @@ TEST(MixKernels, FormulaTable)
     }
 }
 
-// Row runs over a plane of 16 x 6 with strides 20 (destination) and 24
-// (mask), forwards and backwards.
+// Row runs over planes with strides wider than the run (destination and
+// mask apart), forwards and backwards, on both roads: narrow runs stay
+// plain, wide ones take sixteen samples at a time with a plain tail.
 TEST(MixKernels, RowRunsInBothDirections)
 {
-    const int width = 13, rows = 5, dStride = 20, mStride = 24;
+    const int rows = 5, dStride = 44, mStride = 48;
+    const int savedSwitch = theGlobal.useMMX;
     std::mt19937 rng(7);
     struct Dir {
         int columnStep;
         bool rowsBackwards;
     } dirs[] = {{1, false}, {-1, false}, {1, true}, {-1, true}};
-    for (bool hard : {true, false}) {
-        for (const Dir &dir : dirs) {
-            std::vector<uint8_t> d = randomRun<uint8_t>(rng, dStride * (rows + 1));
-            std::vector<uint8_t> m = maskRun<uint8_t>(rng, mStride * (rows + 1), 3);
-            m[0] = 128; // a mask value that is neither 0 nor full
-            const std::vector<uint8_t> before = d;
-            const int firstCol = dir.columnStep > 0 ? 0 : width - 1;
-            const int firstRow = dir.rowsBackwards ? rows - 1 : 0;
-            const int dStep = dir.rowsBackwards ? -dStride : dStride;
-            const int mStep = dir.rowsBackwards ? -mStride : mStride;
-            uint8_t *dp = d.data() + firstRow * dStride + firstCol;
-            const uint8_t *mp = m.data() + firstRow * mStride + firstCol;
-            if (hard)
-                selectValueRows8(dp, 0x5C | 0x100, mp, width, rows, dir.columnStep, dStep, mStep);
-            else
-                mixValueRows8(dp, 0x5C | 0x100, mp, width, rows, dir.columnStep, dStep, mStep);
-            // Both directions cover the same rectangle with the same rule.
-            for (int r = 0; r <= rows; ++r) {
-                for (int c = 0; c < dStride; ++c) {
-                    const unsigned x = before[r * dStride + c];
-                    unsigned expect = x;
-                    if (r < rows && c < width) {
-                        const unsigned mv = m[r * mStride + c];
-                        expect = hard ? (mv == 0xFF ? 0x5C : x) : mix8(x, 0x5C, mv);
+    for (int vector : {0, 1}) {
+        theGlobal.useMMX = vector;
+        for (int width : {13, 16, 41}) {
+            for (bool hard : {true, false}) {
+                for (const Dir &dir : dirs) {
+                    std::vector<uint8_t> d = randomRun<uint8_t>(rng, dStride * (rows + 1));
+                    std::vector<uint8_t> m = maskRun<uint8_t>(rng, mStride * (rows + 1), 3);
+                    m[0] = 128; // a mask value that is neither 0 nor full
+                    // Whole groups of sixteen all 0 and all full.
+                    for (int c = 16; c < 32 && c < width; ++c) {
+                        m[c] = 0;
+                        m[mStride + c] = 0xFF;
                     }
-                    ASSERT_EQ(d[r * dStride + c], expect) << hard << " " << dir.columnStep << " " << r << "," << c;
+                    const std::vector<uint8_t> before = d;
+                    const int firstCol = dir.columnStep > 0 ? 0 : width - 1;
+                    const int firstRow = dir.rowsBackwards ? rows - 1 : 0;
+                    const int dStep = dir.rowsBackwards ? -dStride : dStride;
+                    const int mStep = dir.rowsBackwards ? -mStride : mStride;
+                    uint8_t *dp = d.data() + firstRow * dStride + firstCol;
+                    const uint8_t *mp = m.data() + firstRow * mStride + firstCol;
+                    if (hard)
+                        selectValueRows8(dp, 0x5C | 0x100, mp, width, rows, dir.columnStep, dStep, mStep);
+                    else
+                        mixValueRows8(dp, 0x5C | 0x100, mp, width, rows, dir.columnStep, dStep, mStep);
+                    // Both directions cover the same rectangle with the same rule.
+                    for (int r = 0; r <= rows; ++r) {
+                        for (int c = 0; c < dStride; ++c) {
+                            const unsigned x = before[r * dStride + c];
+                            unsigned expect = x;
+                            if (r < rows && c < width) {
+                                const unsigned mv = m[r * mStride + c];
+                                expect = hard ? (mv == 0xFF ? 0x5C : x) : mix8(x, 0x5C, mv);
+                            }
+                            ASSERT_EQ(d[r * dStride + c], expect)
+                                << vector << " " << width << " " << hard << " " << dir.columnStep << " " << r << ","
+                                << c;
+                        }
+                    }
                 }
             }
         }
     }
+    // Every mask value against every sample value on the vector road, and a
+    // mask that is the destination itself.
+    theGlobal.useMMX = 1;
+    std::vector<uint8_t> d(256 * 256), m(256 * 256);
+    for (int i = 0; i < 256 * 256; ++i) {
+        d[i] = static_cast<uint8_t>(i >> 8);
+        m[i] = static_cast<uint8_t>(i);
+    }
+    std::vector<uint8_t> mixed = d;
+    mixValueRows8(mixed.data(), 0xB7, m.data(), 256, 256, 1, 256, 256);
+    for (int i = 0; i < 256 * 256; ++i)
+        ASSERT_EQ(mixed[i], mix8(d[i], 0xB7, m[i])) << i;
+    std::vector<uint8_t> self = m;
+    mixValueRows8(self.data(), 0x21, self.data(), 256, 256, 1, 256, 256);
+    for (int i = 0; i < 256 * 256; ++i)
+        ASSERT_EQ(self[i], mix8(m[i], 0x21, m[i])) << i;
+    self = m;
+    selectValueRows8(self.data(), 0x21, self.data(), 256, 256, 1, 256, 256);
+    for (int i = 0; i < 256 * 256; ++i)
+        ASSERT_EQ(self[i], m[i] == 0xFF ? 0x21 : m[i]) << i;
+    // A mask overlapping the destination at another position is read as
+    // the plain road reads it, one sample at a time.
+    for (int vector : {0, 1}) {
+        theGlobal.useMMX = vector;
+        std::vector<uint8_t> run(80);
+        for (int i = 0; i < 80; ++i)
+            run[i] = i % 3 == 0 ? 0xFF : static_cast<uint8_t>(i);
+        selectValueRows8(run.data() + 1, 0xFF, run.data(), 64, 1, 1, 64, 64);
+        for (int i = 1; i <= 64; ++i)
+            ASSERT_EQ(run[i], 0xFF) << vector << " " << i; // the value runs on through its own writes
+    }
+    theGlobal.useMMX = savedSwitch;
     // A width of 0 or no rows do nothing.
     uint8_t one = 3, full = 0xFF;
     selectValueRows8(&one, 9, &full, 0, 5, 1, 1, 1);
     mixValueRows8(&one, 9, &full, 1, 0, 1, 1, 1);
     mixValueRows8(&one, 9, &full, 1, -2, 1, 1, 1);
     EXPECT_EQ(one, 3);
+}
+
+// The hard fill's four runs in one walk give what the two row kernels
+// give one plane after another, on both roads, with and without a tail.
+TEST(MixKernels, CoverAndSelectIsTheTwoRowKernels)
+{
+    const int saved = theGlobal.useMMX;
+    std::mt19937 rng(52);
+    for (int vector : {0, 1}) {
+        theGlobal.useMMX = vector;
+        for (int width : {7, 16, 45}) {
+            const int rows = 4, stride = 50, mStride = 47;
+            std::vector<uint8_t> m = maskRun<uint8_t>(rng, mStride * rows, 3);
+            for (int c = 0; c < 16 && c < width; ++c)
+                m[c] = 0xFF; // one group all full
+            std::vector<uint8_t> planes[4], expect[4];
+            for (int k = 0; k < 4; ++k) {
+                planes[k] = randomRun<uint8_t>(rng, stride * rows);
+                expect[k] = planes[k];
+            }
+            const uint8_t values[3] = {0x12, 0x9A, 0xFE};
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < width; ++c) {
+                    const unsigned mv = m[r * mStride + c];
+                    expect[0][r * stride + c] = static_cast<uint8_t>(mix8(expect[0][r * stride + c], 0xFF, mv));
+                    for (int k = 0; k < 3; ++k)
+                        if (mv == 0xFF)
+                            expect[k + 1][r * stride + c] = values[k];
+                }
+            uint8_t *const colour[3] = {planes[1].data(), planes[2].data(), planes[3].data()};
+            coverAndSelectRows8(planes[0].data(), colour, values, m.data(), width, rows, stride, mStride);
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(planes[k], expect[k]) << vector << " " << width << " " << k;
+        }
+    }
+    theGlobal.useMMX = saved;
 }
 
 TEST(SampleCopiers, EveryFactorPointSamples)

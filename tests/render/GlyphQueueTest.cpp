@@ -3,6 +3,7 @@
 // stacking order.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Polygon.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/core/colour/ColorSpec.h"
 #include "framework/core/colour/FColor.h"
 #include "framework/core/colour/SharedPattern.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 using namespace QZ;
@@ -216,6 +219,98 @@ TEST(GlyphQueue, AGradationRunsAcrossTheWholeRun)
     EXPECT_TRUE(RenderStrokeFBitmap::sameTextColor(kBlue, &ramp, kRed, &ramp));
     EXPECT_TRUE(RenderStrokeFBitmap::sameTextColor(kBlue, nullptr, kBlue, nullptr));
     EXPECT_FALSE(RenderStrokeFBitmap::sameTextColor(kBlue, nullptr, kGreen, nullptr));
+}
+
+// The fast road (MMX switch on) leaves out glyphs that cannot reach the
+// target; every run below, with glyphs inside, outside and just beyond the
+// edges under each effect, paints the same planes on both roads, down to
+// which planes took samples.
+TEST(GlyphQueue, GlyphsOutsideTheTargetChangeNothingOnEitherRoad)
+{
+    struct Effects {
+        const char *name;
+        bool body, bold, edge, shadow, underline;
+        float shadowX, shadowY;
+    };
+    const Effects effects[] = {
+        {"body", true, false, false, false, false, 0, 0},
+        {"bold", true, true, false, false, false, 0, 0},
+        {"edge", true, false, true, false, false, 0, 0},
+        {"hollow edge", false, false, true, false, false, 0, 0},
+        {"shadow right down", true, false, false, true, false, 0.9f, 0.6f},
+        {"shadow left up", true, false, false, true, false, -0.9f, -0.6f},
+        {"everything", true, true, true, true, true, -0.5f, 0.8f},
+        {"underline", true, false, false, false, true, 0, 0},
+    };
+    // A ring of twelve vertices round (cx, cy).
+    auto ring = [](float cx, float cy, float r) {
+        TmpPolyPolygon<float> list;
+        TmpPolygon<float> &p = list.addPolygon();
+        p.closed = 1;
+        for (int k = 0; k < 12; ++k)
+            p.append(FP(cx + r * static_cast<float>(std::cos(k * 0.5236)), cy + r * static_cast<float>(std::sin(k * 0.5236))));
+        return list;
+    };
+    // Runs of glyphs: one in the middle with others round the target at
+    // distances from touching to far; one wholly outside; one just outside
+    // every edge.
+    std::vector<std::vector<TmpPolyPolygon<float>>> runs;
+    {
+        std::vector<TmpPolyPolygon<float>> run = {square(30, 20, 40, 30)};
+        for (float d : {0.5f, 2.0f, 3.5f, 5.0f, 9.0f, 30.0f}) {
+            run.push_back(square(-10 - d, 20, -d, 30));
+            run.push_back(square(80 + d, 20, 90 + d, 30));
+            run.push_back(square(30, -10 - d, 40, -d));
+            run.push_back(ring(40, 65 + d, 4.5f));
+        }
+        runs.push_back(run);
+        runs.push_back({square(-60, -50, -40, -30), ring(150, 30, 6)});
+        runs.push_back({square(-4.6f, 5, -0.3f, 15), square(80.3f, 5, 84, 15), ring(20, -3.2f, 3), ring(20, 63.1f, 3)});
+        // Out of reach to the left, in a run whose plane (widened for the
+        // underline and the effects) still overlaps the target.
+        runs.push_back({square(-26, 20, -8.5f, 30)});
+    }
+    auto paint = [&](const Effects &fx, const std::vector<TmpPolyPolygon<float>> &run, int road) {
+        const int saved = theGlobal.useMMX;
+        theGlobal.useMMX = road;
+        Target t;
+        t.setFontSize(nullptr, 10.0f);
+        t.setColor(nullptr, kRed, nullptr);
+        t.setFontBody(nullptr, fx.body ? 1 : 0);
+        if (fx.bold)
+            t.setBold(nullptr, 1, 0.3f);
+        if (fx.edge) {
+            t.setEdge(nullptr, 1, 2.0f);
+            t.setEdgeColor(nullptr, kGreen, nullptr);
+        }
+        if (fx.shadow) {
+            t.setShadow(nullptr, 1, fx.shadowX, fx.shadowY, 0);
+            t.setShadowColor(nullptr, kBlue, nullptr);
+        }
+        if (fx.underline) {
+            t.setUnderline(nullptr, 1, 2.0f, 0);
+            t.setUnderlineColor(nullptr, kGrey, nullptr);
+        }
+        for (const TmpPolyPolygon<float> &g : run)
+            t.glyph(nullptr, g, 0xFFFF);
+        t.endText(nullptr);
+        theGlobal.useMMX = saved;
+        std::vector<int> out;
+        const Plane8 *planes[4] = {&t.coverage, &t.colour.planes[0], &t.colour.planes[1], &t.colour.planes[2]};
+        for (const Plane8 *p : planes) {
+            out.push_back(p->data != nullptr);
+            for (int y = 0; y < p->height; ++y)
+                for (int x = 0; x < p->width; ++x)
+                    out.push_back(p->getValue(IP(x, y)));
+        }
+        return out;
+    };
+    for (const Effects &fx : effects)
+        for (size_t r = 0; r < runs.size(); ++r) {
+            SCOPED_TRACE(std::string(fx.name) + ", run " + std::to_string(r));
+            const std::vector<int> plain = paint(fx, runs[r], 0);
+            EXPECT_EQ(paint(fx, runs[r], 1), plain);
+        }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/core/ARCBase.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/Polygon.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/core/colour/ColorSpec.h"
 #include "framework/core/colour/SharedPattern.h"
 #include "framework/render/RenderStrokeFBitmap.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace QZ;
@@ -440,6 +442,61 @@ TEST(FBitmapTarget, OptionsAndTextLeaveTheRoadState)
     t.beginText(nullptr);
     t.endText(nullptr);
     EXPECT_EQ(t.roadEnds[0].count, 1);
+}
+
+// Random paths, some at half opacity, some in several polygons filled
+// separately, some beyond the target's edges, filled into one target on
+// each road: the fast road (MMX switch on) paints the same planes, down to
+// which of them took samples.
+TEST(FBitmapTarget, FillsPaintTheSamePlanesOnBothRoads)
+{
+    std::mt19937 rng(52);
+    std::uniform_real_distribution<float> unit(0, 1);
+    struct Fill {
+        TmpPolyPolygon<float> polygons;
+        std::unique_ptr<CatColor> cat;
+        float opacity;
+        uint8_t separately;
+    };
+    std::vector<Fill> fills;
+    for (int i = 0; i < 60; ++i) {
+        Fill f;
+        const int rings = 1 + i % 3;
+        for (int k = 0; k < rings; ++k) {
+            const float size = 4 + 90 * unit(rng);
+            const float cx = -20 + 140 * unit(rng), cy = -20 + 110 * unit(rng);
+            TmpPolygon<float> &p = f.polygons.addPolygon();
+            p.closed = 1;
+            const int n = 3 + static_cast<int>(10 * unit(rng));
+            for (int v = 0; v < n; ++v) {
+                const double a = 2 * 3.14159265358979 * (v + 0.8 * unit(rng)) / n;
+                const float r = size / 2 * (0.3f + 0.7f * unit(rng));
+                p.append(FP(cx + r * static_cast<float>(std::cos(a)), cy + r * static_cast<float>(std::sin(a))));
+            }
+        }
+        f.cat = colourCat(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
+        f.opacity = i % 4 == 0 ? 0.5f : (i % 7 == 0 ? 0.8f : 1.0f);
+        f.separately = static_cast<uint8_t>(i % 5 == 0);
+        fills.push_back(std::move(f));
+    }
+    auto paint = [&](int road) {
+        const int saved = theGlobal.useMMX;
+        theGlobal.useMMX = road;
+        RenderStrokeFBitmap t(nullptr, 100, 70, IP(0, 0), 1.0f, nullptr);
+        for (const Fill &f : fills)
+            t.fillPolygons(nullptr, f.polygons, f.cat.get(), f.opacity, f.separately);
+        theGlobal.useMMX = saved;
+        std::vector<int> out;
+        const Plane8 *planes[4] = {&t.coverage, &t.colour.planes[0], &t.colour.planes[1], &t.colour.planes[2]};
+        for (const Plane8 *p : planes) {
+            out.push_back(p->data != nullptr);
+            for (int y = 0; y < p->height; ++y)
+                for (int x = 0; x < p->width; ++x)
+                    out.push_back(p->getValue(IP(x, y)));
+        }
+        return out;
+    };
+    EXPECT_EQ(paint(1), paint(0));
 }
 
 } // namespace

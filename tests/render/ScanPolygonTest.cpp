@@ -1,6 +1,7 @@
 // The exact-area scan converter: the worked cases as one table, a bow tie
 // against exact clipped areas, and random shapes against point sampling.
 #include "framework/core/Polygon.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/render/ScanPolygon.h"
 #include "framework/tiles/Plane8.h"
 
@@ -341,6 +342,96 @@ TEST(ScanPolygon, PlaneFillUsesTheConverter)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(plane.getValue(Plane8::Point(x, y)), (x == 1 || x == 2) && (y == 1 || y == 2) ? 63 : 0);
+}
+
+// The fast road (MMX switch on) reports exactly what the plain road
+// reports, call for call, for random and adversarial shapes under both fill
+// rules, alone and as lists, with and without an offset.
+TEST(ScanPolygon, FastRoadReportsWhatThePlainRoadReports)
+{
+    std::mt19937 rng(52);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<std::vector<TmpPolygon<float>>> shapes;
+    auto ring = [&](float cx, float cy, float r, int n, float jitter) {
+        TmpPolygon<float> p(true);
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * 3.14159265358979 * (k + jitter * unit(rng)) / n;
+            const float rr = r * (1 - jitter + jitter * unit(rng));
+            p.append(FP(cx + rr * static_cast<float>(std::cos(a)), cy + rr * static_cast<float>(std::sin(a))));
+        }
+        return p;
+    };
+    // Random stars, and self-crossing scribbles of many crossings.
+    for (int i = 0; i < 60; ++i)
+        shapes.push_back({ring(40 * unit(rng), 40 * unit(rng), 2 + 30 * unit(rng), 3 + i % 20, 0.8f)});
+    for (int i = 0; i < 40; ++i) {
+        TmpPolygon<float> p(true);
+        const int n = 4 + i % 30;
+        for (int k = 0; k < n; ++k)
+            p.append(FP(60 * unit(rng) - 10, 60 * unit(rng) - 10));
+        shapes.push_back({p});
+    }
+    // Glyph-like sets: outer rings with holes, rings crossing each other.
+    for (int i = 0; i < 20; ++i)
+        shapes.push_back({ring(20, 20, 18, 40 + i, 0.05f), ring(20, 20, 9, 30, 0.05f),
+                          ring(10 + unit(rng) * 20, 20, 7, 24, 0.3f)});
+    // Adversarial: coincident and collinear edges, shared vertices, repeated
+    // points, slivers, near-horizontal edges, vertices on whole and half
+    // pixels, a fan of many edges from one point, and far coordinates.
+    shapes.push_back({rect(0, 0, 4, 4), rect(0, 0, 4, 4)});
+    shapes.push_back({rect(0, 0, 4, 4), rect(2, 0, 6, 4), rect(0, 2, 6, 4)});
+    shapes.push_back({poly({{0, 0}, {4, 4}, {8, 0}, {4, 4}, {0, 8}, {8, 8}})});
+    shapes.push_back({poly({{0, 0}, {0, 0}, {5, 0.5f}, {5, 0.5f}, {2, 7}, {2, 7}})});
+    shapes.push_back({poly({{0, 0}, {10, 0.0001f}, {0, 0.0002f}})});
+    shapes.push_back({poly({{0.5f, 0.5f}, {9.5f, 0.5f}, {0.5f, 9.5f}, {9.5f, 9.5f}})});
+    shapes.push_back({poly({{0, 0}, {30, 1e-5f}, {30, 3}, {0, 3 + 1e-5f}})});
+    shapes.push_back({poly({{1, 1}, {3, 1}, {3, 3}, {5, 3}, {5, 5}, {1, 5}, {1, 3}, {3, 3}, {3, 5}})});
+    shapes.push_back({poly({{0, 0}, {1e-3f, 10}, {2e-3f, 0}, {3e-3f, 10}})});
+    {
+        // Triangles round one centre: over a hundred edges start or end at
+        // its row, and each spoke is an edge of two triangles.
+        TmpPolygon<float> fan(true);
+        for (int k = 0; k < 80; ++k) {
+            const double a0 = 2 * 3.14159265358979 * k / 80, a1 = 2 * 3.14159265358979 * (k + 1) / 80;
+            fan.append(FP(50, 50.5f));
+            fan.append(FP(50 + 45 * static_cast<float>(std::cos(a0)), 50.5f + 45 * static_cast<float>(std::sin(a0))));
+            fan.append(FP(50 + 45 * static_cast<float>(std::cos(a1)), 50.5f + 45 * static_cast<float>(std::sin(a1))));
+        }
+        shapes.push_back({fan});
+        TmpPolygon<float> comb(true);
+        for (int k = 0; k < 100; ++k) {
+            comb.append(FP(static_cast<float>(k), 0));
+            comb.append(FP(k + 0.5f, 40));
+        }
+        comb.append(FP(100, 50));
+        comb.append(FP(0, 50));
+        shapes.push_back({comb});
+    }
+    shapes.push_back({ring(1e6f + 0.25f, -2e5f, 12, 17, 0.5f)});
+    shapes.push_back({ring(3, 3, 0.2f, 9, 0.5f), ring(3.1f, 3, 0.2f, 9, 0.5f)});
+
+    const int saved = theGlobal.useMMX;
+    const FP offset(0.375f, -3.5f);
+    int compared = 0;
+    for (const auto &shape : shapes) {
+        for (bool asList : {false, true}) {
+            if (!asList && shape.size() != 1)
+                continue;
+            for (bool nonZero : {false, true}) {
+                for (const FP *off : {static_cast<const FP *>(nullptr), &offset}) {
+                    theGlobal.useMMX = 0;
+                    const Recorder plain = scan(shape, asList, nonZero, off);
+                    theGlobal.useMMX = 1;
+                    const Recorder fast = scan(shape, asList, nonZero, off);
+                    theGlobal.useMMX = saved;
+                    ASSERT_EQ(fast.calls, plain.calls)
+                        << "shape " << compared << " list " << asList << " nonZero " << nonZero << " offset "
+                        << (off != nullptr);
+                    ++compared;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

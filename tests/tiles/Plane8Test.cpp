@@ -634,6 +634,105 @@ TEST(Plane8, AddCoverageShortcutsMatchTheRule)
                 }
 }
 
+// Rows long enough for the vector road (MMX switch on), with groups of
+// sixteen whose new coverage is all 0 or all 255, whose accumulated coverage
+// is all 0, and mixed ones: both roads give the rule, sample for sample.
+TEST(Plane8, AddCoverageGivesTheRuleOnBothRoads)
+{
+    const int W = 75, H = 6;
+    const int saved = theGlobal.useMMX;
+    std::mt19937 rng(58);
+    for (int vector : {0, 1}) {
+        for (bool update : {false, true}) {
+            for (int trial = 0; trial < 8; ++trial) {
+                Plane8 t = randomPlane(W, H, 80 + trial), source = randomPlane(W, H, 90 + trial);
+                Plane8 share = randomPlane(W, H, 100 + trial);
+                for (int y = 0; y < H; ++y)
+                    for (int g = 0; g * 16 < W; ++g) {
+                        const int kind = static_cast<int>(rng() % 5);
+                        for (int x = g * 16; x < std::min(W, g * 16 + 16); ++x) {
+                            uint8_t &c = source.data[y * W + x], &a = t.data[y * W + x];
+                            if (kind == 0)
+                                c = 0;
+                            else if (kind == 1)
+                                c = 255;
+                            else if (kind == 2)
+                                a = 0;
+                            else if (kind == 3 && x % 3 == 0)
+                                c = 0; // accumulated coverage random, some new 0
+                            if (kind == 2 && x % 4 == 0)
+                                c = static_cast<uint8_t>(x % 8 == 0 ? 0 : 255);
+                        }
+                    }
+                const std::vector<uint8_t> t0 = values(t), s0 = values(source);
+                std::vector<uint8_t> tx = t0, sx = values(share);
+                const P at(2, 1);
+                const int w = W - 3, h = H - 2;
+                for (int y = at.y; y < at.y + h; ++y)
+                    for (int x = at.x; x < at.x + w; ++x) {
+                        const int i = y * W + x;
+                        const unsigned c = s0[i];
+                        if (c == 0) {
+                            sx[i] = 0;
+                            continue;
+                        }
+                        const unsigned u = 255 - M(255 - t0[i], 255 - c);
+                        if (update)
+                            tx[i] = static_cast<uint8_t>(u);
+                        sx[i] = static_cast<uint8_t>(D(c, u));
+                    }
+                theGlobal.useMMX = vector;
+                t.addCoverage(at, at, at, w, h, source, share, update);
+                theGlobal.useMMX = saved;
+                ASSERT_EQ(values(t), tx) << vector << " " << update << " " << trial;
+                ASSERT_EQ(values(share), sx) << vector << " " << update << " " << trial;
+            }
+        }
+    }
+    // Every accumulated coverage against every new one on the vector road.
+    theGlobal.useMMX = 1;
+    Plane8 t(256, 256, 0), source(256, 256, 0), share(256, 256, 0);
+    t.allocate(false);
+    source.allocate(false);
+    for (int i = 0; i < 256 * 256; ++i) {
+        t.data[i] = static_cast<uint8_t>(i >> 8);
+        source.data[i] = static_cast<uint8_t>(i);
+    }
+    t.addCoverage(P(0, 0), P(0, 0), P(0, 0), 256, 256, source, share, true);
+    theGlobal.useMMX = saved;
+    for (int i = 0; i < 256 * 256; ++i) {
+        const unsigned a = static_cast<unsigned>(i >> 8), c = static_cast<unsigned>(i & 255);
+        const unsigned u = c == 0 ? a : 255 - M(255 - a, 255 - c);
+        ASSERT_EQ(t.data[i], u) << a << " " << c;
+        ASSERT_EQ(share.data[i], c == 0 ? 0u : D(c, u)) << a << " " << c;
+    }
+}
+
+// Every sample value scaled by every factor on both roads gives the
+// multiply table's value.
+TEST(Plane8, ScaleByGivesTheTableOnBothRoads)
+{
+    const int saved = theGlobal.useMMX;
+    for (int vector : {0, 1}) {
+        theGlobal.useMMX = vector;
+        for (unsigned v = 1; v < 255; ++v) {
+            Plane8 p(256, 1, 0); // a width that leaves no tail, and one that does below
+            p.allocate(false);
+            for (int i = 0; i < 256; ++i)
+                p.data[i] = static_cast<uint8_t>(i);
+            p.scaleBy(static_cast<uint8_t>(v));
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ(p.data[i], M(static_cast<unsigned>(i), v)) << vector << " " << v << " " << i;
+        }
+        Plane8 odd = randomPlane(7, 5, 3);
+        const std::vector<uint8_t> before = values(odd);
+        odd.scaleBy(200);
+        for (int i = 0; i < 35; ++i)
+            ASSERT_EQ(odd.data[i], M(before[i], 200)) << vector << " " << i;
+    }
+    theGlobal.useMMX = saved;
+}
+
 TEST(Plane8, AddCoverageShareOriginStaysInsideTheSharePlane)
 {
     Plane8 t(8, 8, 0);

@@ -8,7 +8,8 @@
 
 // The plain forms are the reference; with the MMX switch on the 16-bit
 // kernels and the 8-bit weight kernels take their vector forms
-// (MixKernels_sse2.cpp), which round their own way. The group shortcuts
+// (MixKernels_sse2.cpp), which round their own way. The row runs take
+// vector forms too, which give the formula exactly. The group shortcuts
 // below give exactly the formula's result for their groups.
 
 namespace QZ {
@@ -153,10 +154,44 @@ void mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, in
     }
 }
 
+namespace {
+
+// The byte range of a row run (pointer at its first sample).
+struct RunSpan {
+    uintptr_t first, last;
+};
+
+RunSpan runSpan(const uint8_t *p, int width, int rows, int rowStep)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const ptrdiff_t lastRow = static_cast<ptrdiff_t>(rows - 1) * rowStep;
+    const uintptr_t a = at + static_cast<uintptr_t>(lastRow < 0 ? lastRow : 0);
+    const uintptr_t b = at + static_cast<uintptr_t>(lastRow > 0 ? lastRow : 0) + static_cast<uintptr_t>(width) - 1;
+    return RunSpan{a, b};
+}
+
+// The vector row runs read sixteen masks before they write: they are taken
+// for forward runs whose mask is either the destination itself or lies
+// wholly apart from it.
+bool vectorRows(const uint8_t *dst, const uint8_t *mask, int width, int rows, int columnStep, int dstRowStep,
+                int maskRowStep)
+{
+    if (!theGlobal.useMMX || columnStep != 1 || width < 16 || rows <= 0)
+        return false;
+    if (dst == mask && dstRowStep == maskRowStep)
+        return true;
+    const RunSpan d = runSpan(dst, width, rows, dstRowStep), m = runSpan(mask, width, rows, maskRowStep);
+    return d.last < m.first || m.last < d.first;
+}
+
+} // namespace
+
 // x -> (m == 255 ? value : x), one sample at a time
 void selectValueRows8(uint8_t *dst, unsigned value, const uint8_t *mask, int width, int rows, int columnStep,
                       int dstRowStep, int maskRowStep)
 {
+    if (vectorRows(dst, mask, width, rows, columnStep, dstRowStep, maskRowStep))
+        return detail::selectValueRows8Vector(dst, value & 0xFF, mask, width, rows, dstRowStep, maskRowStep);
     const uint8_t v = static_cast<uint8_t>(value);
     // Offsets from the first sample, so that no pointer is formed outside the
     // runs when the steps are negative.
@@ -175,6 +210,8 @@ void selectValueRows8(uint8_t *dst, unsigned value, const uint8_t *mask, int wid
 void mixValueRows8(uint8_t *dst, unsigned value, const uint8_t *mask, int width, int rows, int columnStep,
                    int dstRowStep, int maskRowStep)
 {
+    if (vectorRows(dst, mask, width, rows, columnStep, dstRowStep, maskRowStep))
+        return detail::mixValueRows8Vector(dst, value & 0xFF, mask, width, rows, dstRowStep, maskRowStep);
     const unsigned v = value & 0xFF;
     for (int r = 0; r < rows; ++r) {
         const ptrdiff_t dRow = static_cast<ptrdiff_t>(r) * dstRowStep;
@@ -188,6 +225,18 @@ void mixValueRows8(uint8_t *dst, unsigned value, const uint8_t *mask, int width,
             x = m == 0xFF ? static_cast<uint8_t>(v) : mix8(x, v, m);
         }
     }
+}
+
+void coverAndSelectRows8(uint8_t *cover, uint8_t *const planes[3], const uint8_t values[3], const uint8_t *mask,
+                         int width, int rows, int dstRowStep, int maskRowStep)
+{
+    if (width <= 0 || rows <= 0)
+        return;
+    if (theGlobal.useMMX && width >= 16)
+        return detail::coverAndSelectRows8Vector(cover, planes, values, mask, width, rows, dstRowStep, maskRowStep);
+    mixValueRows8(cover, 0xFF, mask, width, rows, 1, dstRowStep, maskRowStep);
+    for (int i = 0; i < 3; ++i)
+        selectValueRows8(planes[i], values[i], mask, width, rows, 1, dstRowStep, maskRowStep);
 }
 
 } // namespace QZ

@@ -43,5 +43,11 @@ void selectValueRows8(uint8_t *dst, unsigned value, const uint8_t *mask, int wid
 // Soft mask: each sample becomes mix8(x, value, m).
 void mixValueRows8(uint8_t *dst, unsigned value, const uint8_t *mask, int width, int rows, int columnStep,
                    int dstRowStep, int maskRowStep);
+// Both at once over four forward runs of one row step (the coverage and
+// three colour planes of a hard fill): cover takes mixValueRows8 toward 255,
+// each plane selectValueRows8 toward its value. The runs lie apart from each
+// other and from the mask.
+void coverAndSelectRows8(uint8_t *cover, uint8_t *const planes[3], const uint8_t values[3], const uint8_t *mask,
+                         int width, int rows, int dstRowStep, int maskRowStep);
 
 } // namespace QZ

@@ -13,6 +13,12 @@ void mixValueByMask16Vector(uint16_t *dst, unsigned value, const uint16_t *mask,
 void mixSamplesByMask16Vector(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n);
 void mixValueByWeight8Vector(uint8_t *dst, unsigned value, unsigned weight, int n);
 void mixSamplesByWeight8Vector(uint8_t *dst, const uint8_t *src, unsigned weight, int n);
+void selectValueRows8Vector(uint8_t *dst, unsigned value, const uint8_t *mask, int width, int rows, int dstRowStep,
+                            int maskRowStep);
+void mixValueRows8Vector(uint8_t *dst, unsigned value, const uint8_t *mask, int width, int rows, int dstRowStep,
+                         int maskRowStep);
+void coverAndSelectRows8Vector(uint8_t *cover, uint8_t *const planes[3], const uint8_t values[3],
+                               const uint8_t *mask, int width, int rows, int dstRowStep, int maskRowStep);
 
 } // namespace detail
 } // namespace QZ

@@ -639,6 +639,25 @@ TEST_F(AlbumPage, UndoForwards)
     EXPECT_FALSE(page->finishPendingAids());
 }
 
+// Each idle call moves the page root's outline windows one step on, in
+// opposite directions; a page without a book or bitmap has nothing to step.
+TEST_F(AlbumPage, IdleStepsTheOutlinePattern)
+{
+    CAlbumPage empty;
+    empty.onIdle();
+    auto page = newPage(CAlbumPage::kInnerPage, 200, 100, CString(), CString(), CString());
+    QZ::FBitmapRoot *root = page->getBitmap();
+    ASSERT_NE(root, nullptr);
+    const uint8_t *a0 = root->outlineWindowA(), *b0 = root->outlineWindowB();
+    page->onIdle();
+    EXPECT_EQ(root->outlineWindowA() - a0, 64);
+    EXPECT_EQ(root->outlineWindowB() - b0, -64);
+    for (int i = 1; i < 64; ++i)
+        page->onIdle();
+    EXPECT_EQ(root->outlineWindowA(), a0); // modulo 64
+    EXPECT_EQ(root->outlineWindowB(), b0);
+}
+
 TEST_F(AlbumPage, PhotoRecordsGoToTheBook)
 {
     auto page = newPage(CAlbumPage::kInnerPage, 200, 100, CString(), CString(), CString());
