@@ -34,6 +34,8 @@ ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_ALBUM, onUpdateCloseAlbum)
 ON_COMMAND(ID_TOOL_CHANGED, onToolChanged)
 ON_COMMAND(ID_COLOR_CHANGED, onColorChanged)
 ON_COMMAND(ID_LINEWIDTH_CHANGED, onLineWidthChanged)
+ON_COMMAND(ID_LAYOUT_CHANGED, onPrintLayoutChanged)
+ON_COMMAND(ID_PAPER_CHANGED, onPrintPaperChanged)
 ON_NOTIFY(1, IDC_PAGE_LIST, onPageListClick)
 ON_COMMAND(ID_HELP_FINDER, CFrameWnd::OnHelpFinder)
 ON_COMMAND(ID_CONTEXT_HELP, CFrameWnd::OnContextHelp)
@@ -68,6 +70,8 @@ CLumoroMainFrame::CLumoroMainFrame() { m_nIDHelp = IDR_MAINFRAME; }
 
 CLumoroMainFrame::~CLumoroMainFrame()
 {
+    delete printPanel;
+    printPanel = nullptr;
     delete mainPanel;
     mainPanel = nullptr;
 }
@@ -511,6 +515,62 @@ void CLumoroMainFrame::onCloseAlbum()
 
 void CLumoroMainFrame::onUpdateCloseAlbum(CCmdUI *ui) { ui->Enable(!bookInPrintPreview()); }
 
+LumoroPrintPanel *CLumoroMainFrame::newPrintPanel() { return new LumoroPrintPanel; }
+
+bool CLumoroMainFrame::showPrintPanel(CView *previewView)
+{
+    hidePrintPanel();
+    std::unique_ptr<LumoroPrintPanel> panel(newPrintPanel());
+    if (!panel || !panel->Create(this, WS_CHILD | WS_VISIBLE | LumoroPrintPanel::kBarStyle, LumoroPrintPanel::kBarId))
+        return false;
+    printPanel = panel.release();
+    printPreviewView = previewView;
+    RecalcLayout();
+    printPanel->ShowWindow(SW_SHOW);
+    printPanel->UpdateWindow();
+    return true;
+}
+
+void CLumoroMainFrame::hidePrintPanel()
+{
+    if (printPanel) {
+        if (printPanel->m_hWnd) {
+            printPanel->ShowWindow(SW_HIDE);
+            printPanel->DestroyWindow();
+        }
+        delete printPanel;
+        printPanel = nullptr;
+        RecalcLayout();
+    }
+    printPreviewView = nullptr;
+}
+
+// The preview view positions its sheet when it draws; until it has its own
+// refresh, the whole view is drawn again at once.
+void CLumoroMainFrame::refreshPreview()
+{
+    if (printPreviewView && printPreviewView->m_hWnd) {
+        printPreviewView->Invalidate(TRUE);
+        printPreviewView->UpdateWindow();
+    }
+}
+
+void CLumoroMainFrame::onPrintLayoutChanged()
+{
+    if (!printPanel)
+        return;
+    if (CAlbumBook *book = getBook())
+        book->dropPreviewRenderings();
+    refreshPreview();
+}
+
+void CLumoroMainFrame::onPrintPaperChanged()
+{
+    if (!printPanel)
+        return;
+    refreshPreview();
+}
+
 void CLumoroMainFrame::onToolChanged()
 {
     if (CAlbumBook *book = getBook())
@@ -570,12 +630,12 @@ bool CLumoroMainFrame::applyPanelValues(QZ::FStroke::Drafter &drafter, void *vie
 void CLumoroMainFrame::onPageListClick(NMHDR *header, LRESULT *result)
 {
     *result = 0;
-    CLumoroDoc *doc = getAlbumDoc();
-    CAlbumBook *book = doc ? doc->getBook() : nullptr;
+    CAlbumBook *book = getBook();
     if (!book)
         return;
     int32_t index = 0;
     std::memcpy(&index, reinterpret_cast<const uint8_t *>(header) + sizeof(NMHDR), sizeof index);
     book->setCurrentPage(index, true);
-    doc->UpdateAllViews(nullptr, 1, nullptr);
+    if (CLumoroDoc *doc = getAlbumDoc())
+        doc->UpdateAllViews(nullptr, 1, nullptr);
 }
