@@ -69,6 +69,10 @@ public:
     void hidePrintPanel();
     // The preview drawn again at once after a print setting changed.
     virtual void refreshPreview();
+    // The companion's requests (WM_COPYDATA): the state query, a photo list
+    // placed into the open album, the close request; each answered to the
+    // sender before the default processing's result is returned.
+    BOOL OnCopyData(CWnd *from, COPYDATASTRUCT *data);
     // The last WM_MENUSELECT (menu and MF_POPUP bit), for the menu bar's hook.
     void getMenuSelectState(int &isPopup, HMENU &menu) const override;
     bool inContextHelpMode() const override { return m_bHelpMode != FALSE; }
@@ -150,6 +154,12 @@ protected:
     void onPrintPaperChanged();
     // The panel made for showPrintPanel (tests give their own kind).
     virtual LumoroPrintPanel *newPrintPanel();
+    // One photo of a companion's list into the album (the book's placement).
+    virtual void placeCompanionPhoto(const CString &image, const CString &alternative, const CString &caption);
+    // The close request's test and answer: 0 when the program is closing
+    // (the quit message posted), 0x2003 when it stays.
+    virtual uint32_t answerCloseRequest();
+    virtual void postQuit();
     // Colour and opacity (or both half-widths) of the panel onto the vector
     // selection, as one undo step of the current page.
     void applyToSelection(bool lineWidth);

@@ -1153,6 +1153,131 @@ TEST(Frame, PrintPanelLivesBetweenShowAndHide)
     pump();
 }
 
+
+// The companion's end: a window that keeps every WM_COPYDATA reply.
+class CompanionWnd : public CWnd {
+public:
+    struct Reply {
+        uint32_t code;
+        std::vector<uint8_t> bytes;
+        HWND from;
+    };
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COPYDATA) {
+            const auto *c = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+            const auto *b = static_cast<const uint8_t *>(c->lpData);
+            replies.push_back({static_cast<uint32_t>(c->dwData), std::vector<uint8_t>(b, b + c->cbData),
+                               reinterpret_cast<HWND>(wParam)});
+            return TRUE;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<Reply> replies;
+};
+
+class CompanionFrame : public TestFrame {
+public:
+    void placeCompanionPhoto(const CString &image, const CString &alternative, const CString &caption) override
+    {
+        placed.push_back(std::string(image) + "|" + static_cast<const char *>(alternative) + "|" +
+                         static_cast<const char *>(caption));
+    }
+    void postQuit() override { ++quits; }
+    std::vector<std::string> placed;
+    int quits = 0;
+};
+
+std::vector<uint8_t> photoList(int32_t count, const std::vector<std::vector<std::string>> &items)
+{
+    std::vector<uint8_t> m(56, 0);
+    std::memcpy(m.data() + 8, &count, 4);
+    for (const auto &item : items) {
+        std::vector<uint8_t> body(12 + 8, 0); // unread bytes, two empty blocks
+        for (const std::string &s : item)
+            body.insert(body.end(), s.c_str(), s.c_str() + s.size() + 1);
+        const int32_t length = static_cast<int32_t>(body.size());
+        m.insert(m.end(), reinterpret_cast<const uint8_t *>(&length), reinterpret_cast<const uint8_t *>(&length) + 4);
+        m.insert(m.end(), body.begin(), body.end());
+    }
+    return m;
+}
+
+TEST(Frame, CompanionRequestsAreAnsweredToTheirSender)
+{
+    frame(); // the application and its main window
+    CompanionFrame *f = new CompanionFrame;
+    ASSERT_TRUE(f->Create(nullptr, "", WS_OVERLAPPEDWINDOW));
+    CompanionWnd companion;
+    ASSERT_TRUE(companion.CreateEx(0, AfxRegisterWndClass(0), "companion", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    auto send = [&](uint32_t code, std::vector<uint8_t> bytes) {
+        COPYDATASTRUCT c = {code, static_cast<DWORD>(bytes.size()), bytes.empty() ? nullptr : bytes.data()};
+        return f->SendMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(companion.m_hWnd), reinterpret_cast<LPARAM>(&c));
+    };
+    using Bytes = std::vector<uint8_t>;
+
+    send(0xE0800001u, Bytes{9, 9, 9});
+    ASSERT_EQ(companion.replies.size(), 1u);
+    EXPECT_EQ(companion.replies[0].code, 0xE0801001u);
+    EXPECT_EQ(companion.replies[0].bytes, (Bytes{0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(companion.replies[0].from, f->m_hWnd);
+
+    // The photos in list order; an item with a body of 0 is skipped.
+    Bytes list = photoList(3, {{"C:\\写真\\001.jpg", "C:\\編集\\001.bmp", "C:\\写真\\001.cap"}});
+    const Bytes skipped = {0, 0, 0, 0};
+    list.insert(list.end(), skipped.begin(), skipped.end());
+    const Bytes second = photoList(1, {{"D:\\002.jpg", "", ""}});
+    list.insert(list.end(), second.begin() + 56, second.end());
+    send(0xE0800003u, list);
+    ASSERT_EQ(companion.replies.size(), 2u);
+    EXPECT_EQ(companion.replies[1].code, 0xE0801003u);
+    EXPECT_EQ(companion.replies[1].bytes, (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(f->placed, (std::vector<std::string>{"C:\\写真\\001.jpg|C:\\編集\\001.bmp|C:\\写真\\001.cap",
+                                                   "D:\\002.jpg||"}));
+    // Empty and negative counts place nothing and are answered all the same.
+    f->placed.clear();
+    send(0xE0800003u, photoList(0, {{"C:\\x.jpg", "", ""}}));
+    send(0xE0800003u, photoList(-4, {{"C:\\x.jpg", "", ""}}));
+    send(0xE0800003u, Bytes{1, 2, 3});
+    EXPECT_TRUE(f->placed.empty());
+    ASSERT_EQ(companion.replies.size(), 5u);
+    for (size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(companion.replies[i].code, 0xE0801003u);
+
+    // Close: refused while a pop-up of the frame is the last active one.
+    CWnd popup;
+    ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, f->m_hWnd,
+                               nullptr));
+    f->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(popup.m_hWnd);
+    pump();
+    if (f->GetLastActivePopup() == &popup || ::GetLastActivePopup(f->m_hWnd) == popup.m_hWnd) {
+        send(0xE0800004u, Bytes{});
+        ASSERT_EQ(companion.replies.size(), 6u);
+        EXPECT_EQ(companion.replies[5].code, 0xE0801004u);
+        EXPECT_EQ(companion.replies[5].bytes, (Bytes{0x03, 0x20, 0, 0}));
+        EXPECT_EQ(f->quits, 0);
+    } else {
+        ADD_FAILURE() << "the pop-up never became the frame's last active one";
+    }
+    popup.DestroyWindow();
+    pump();
+    companion.replies.clear();
+    // Without a dialog (and with no document to save) it closes.
+    send(0xE0800004u, Bytes{});
+    ASSERT_EQ(companion.replies.size(), 1u);
+    EXPECT_EQ(companion.replies[0].code, 0xE0801004u);
+    EXPECT_EQ(companion.replies[0].bytes, (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(f->quits, 1);
+    // Any other code is left to the default processing, unanswered.
+    send(0xE0800002u, Bytes{});
+    EXPECT_EQ(companion.replies.size(), 1u);
+
+    companion.DestroyWindow();
+    f->DestroyWindow();
+    pump();
+}
+
 TEST(Frame, Screenshots)
 {
     if (!QZTest::screenshotsWanted())
