@@ -77,12 +77,15 @@ TEST(PhotoListMessage, EveryCutOfAListStaysWithinItsBytes)
     for (size_t n = 0; n <= data.size(); ++n) {
         const std::vector<uint8_t> cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
         const std::vector<PhotoList::Entry> entries = PhotoList::parse(cut.data(), cut.size());
-        if (n < 12)
+        if (n < 12) {
             EXPECT_EQ(PhotoList::storedCount(cut.data(), cut.size()), 0) << n;
+        }
         EXPECT_LE(entries.size(), 2u) << n;
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].present)
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].present) {
                 EXPECT_LE(entries[i].image.size() + entries[i].alternative.size() + entries[i].caption.size(), n);
+            }
+        }
     }
     EXPECT_TRUE(PhotoList::parse(nullptr, 0).empty());
 }
