@@ -20,6 +20,8 @@
 #include "framework/stroke/Bitmap.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
+#include "framework/stroke/UnitMesh.h"
+#include "framework/core/PlaneValues.h"
 #include "tests/album/model/AlbumDocFixture.h"
 
 #include <algorithm>
@@ -133,6 +135,9 @@ TEST_F(AlbumBookPhotos, APhotoFillsTheFirstEmptyCellAndItsCaptionFollows)
     ASSERT_NE(raster, nullptr);
     EXPECT_EQ(raster->width, 64);
     EXPECT_EQ(raster->height, 64);
+    // An opaque picture stays opaque.
+    for (int xy : {0, 31, 63})
+        EXPECT_EQ(raster->alphaAt(QZ::FBitmap::Point(xy, xy)), 0xFFFF) << xy;
     // The selection is the cell; the whole placement is one undo step.
     EXPECT_EQ(countSelectedUnits(page->getVectorDocument()), 1);
     EXPECT_EQ(undoable(1), before + 1);
@@ -143,6 +148,32 @@ TEST_F(AlbumBookPhotos, APhotoFillsTheFirstEmptyCellAndItsCaptionFollows)
     EXPECT_EQ(tagIds(page, kCategoryEmptyCell), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(tagIds(page, kCategoryPhoto).size(), 0u);
     EXPECT_EQ(tagIds(page, kCategoryTextObject), captionsBefore);
+}
+
+TEST_F(AlbumBookPhotos, ThePlacedPhotoCoversItsCellInThePrintedPage)
+{
+    // The cover's cell over the blue cover texture: printed, its middle is
+    // the photo's colour, not a mix with what lies below.
+    ASSERT_TRUE(book->setCurrentPage(0, true));
+    CAlbumPage *page = book->getCurrentPage();
+    Unit *cell = unitsOf(page, kCategoryEmptyCell)[0];
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
+    ASSERT_TRUE(page->buildPrintBitmap(nullptr, 0, true, true));
+    QZ::FBitmap *print = page->getPrintBitmap();
+    ASSERT_NE(print, nullptr);
+    QZ::TmpPoint<float> pts[4];
+    ASSERT_EQ(static_cast<QZ::FStroke::UnitMesh *>(cell)->getPoints4(pts, false), 4);
+    const int cx = int((pts[0].x + pts[2].x) / 2), cy = int((pts[0].y + pts[2].y) / 2);
+    std::unique_ptr<QZ::FBitmap> texture(YImageAccess::loadImage(photo, true, 0));
+    ASSERT_NE(texture, nullptr);
+    QZ::PlaneValues got, want;
+    print->getSamples(QZ::FBitmap::Point(cx * print->width / 1170, cy * print->height / 826), got);
+    texture->getSamples(QZ::FBitmap::Point(128, 128), want);
+    ASSERT_GE(got.count, 3);
+    ASSERT_GE(want.count, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(got.values[i], want.values[i], 1300) << i; // 2 % for the resampling
+    EXPECT_TRUE(page->freePrintBitmap());
 }
 
 TEST_F(AlbumBookPhotos, PlacementMovesOnToTheNextInnerPageAndAppendsBeforeTheBackCover)
