@@ -52,9 +52,9 @@ UndoAry *Basis::select(Base *object, bool wantUndo, bool exclusive)
             const int i = selection.find(o);
             if (i < 0)
                 return;
-            selection.removeAt(i);
             if (result)
                 result->append(new UndoActiveDel(o, this));
+            selection.removeAt(i);
         };
         if (object->referrers) {
             const ObjectList users(*object->referrers);

@@ -104,12 +104,25 @@ void UndoActiveAll::Do()
     applied = applied ? 0 : 1;
 }
 
+UndoActive::UndoActive(Base *o, Basis *doc, bool isActive)
+    : object(o), document(doc), active(isActive), slot(isActive ? -1 : doc->selection.find(o))
+{
+}
+
 void UndoActive::Do()
 {
-    if (active)
+    if (active) {
+        slot = document->selection.find(object);
         delete document->deselect(object, false);
-    else
+    } else {
         delete document->select(object, false, true);
+        ObjectList &sel = document->selection;
+        const int at = sel.find(object);
+        if (slot >= 0 && at > slot) {
+            sel.removeAt(at);
+            sel.insertAt(slot, object);
+        }
+    }
     active = !active;
 }
 
@@ -135,8 +148,19 @@ void UndoUnitFlg::Do()
 
 UndoBaseInsDel::UndoBaseInsDel(Basis *doc, Base *o, bool in, bool owns)
     : pathBefore(o->pathPrevObject()), pathAfter(o->pathNextObject()), document(doc), object(o),
-      inDocument(in ? 1 : 0), ownsWhenOut(owns ? 1 : 0), ringNeighbour(o->inRing() ? o->ringPrevObject() : nullptr)
+      inDocument(in ? 1 : 0), ownsWhenOut(owns ? 1 : 0), ringNeighbour(o->inRing() ? o->ringPrevObject() : nullptr),
+      userSlots(0, 16)
 {
+    ObjectList points;
+    o->collectPoints(points);
+    noteUserSlots(points);
+}
+
+void UndoBaseInsDel::noteUserSlots(const ObjectList &points)
+{
+    userSlots.removeAll();
+    for (int i = 0; i < points.count; ++i)
+        userSlots.append(points[i]->referrers ? points[i]->referrers->find(object) : -1);
 }
 
 UndoBaseInsDel::~UndoBaseInsDel()
@@ -155,6 +179,7 @@ void UndoBaseInsDel::Do()
         if (pathAfter)
             pathAfter->pathPrev = nullptr;
         object->collectPoints(points);
+        noteUserSlots(points);
         for (int i = 0; i < points.count; ++i)
             points[i]->removeReferrer(object);
         if (object->dependents) {
@@ -174,8 +199,14 @@ void UndoBaseInsDel::Do()
     else
         document->link(object);
     object->collectPoints(points);
-    for (int i = 0; i < points.count; ++i)
-        points[i]->addReferrer(object);
+    for (int i = 0; i < points.count; ++i) {
+        Base *p = points[i];
+        const int slot = i < userSlots.count ? userSlots[i] : -1;
+        if (slot >= 0 && p->referrers && p->referrers->find(object) < 0 && slot <= p->referrers->count)
+            p->referrers->insertAt(slot, object);
+        else
+            p->addReferrer(object);
+    }
     if (object->dependents) {
         const ObjectList users(*object->dependents);
         for (int i = 0; i < users.count; ++i)

@@ -86,6 +86,12 @@ public:
     // The next newer object or the document; none when the object was in
     // no ring.
     Base *ringNeighbour;
+    // The object's place in each of its points' user lists (-1: absent), so
+    // that putting it back keeps the order the points' records store.
+    Array<int32_t> userSlots;
+
+private:
+    void noteUserSlots(const ObjectList &points);
 };
 
 // Built after the object was linked.
@@ -183,12 +189,15 @@ public:
 // deselects it.
 class UndoActive : public Undo {
 public:
-    UndoActive(Base *o, Basis *doc, bool isActive) : object(o), document(doc), active(isActive) {}
+    UndoActive(Base *o, Basis *doc, bool isActive);
     void Do() override;
 
     Base *object;
     Basis *document;
     bool active;
+    // The object's place in the selection when it left it (-1: unknown), so
+    // that selecting it again restores the order the record stores.
+    int32_t slot;
 };
 
 // Deselection of one object.

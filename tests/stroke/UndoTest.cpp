@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <vector>
 
 using namespace QZ;
@@ -242,4 +244,65 @@ TEST(StrokeUndo, SelectionOfAll)
     EXPECT_EQ(doc.selection.count, 1);
     EXPECT_EQ(doc.deselectAll(false), nullptr);
     EXPECT_EQ(doc.deselectAll(true), nullptr); // already empty
+}
+
+// A unit taken out and put back by its insertion and removal records
+// returns to its place in each point's user list, which the point's record
+// stores: a restack (out and in again at the other end) undoes exactly.
+TEST(StrokeUndo, UnitPutBackKeepsItsPlaceAmongThePointsUsers)
+{
+    Basis doc;
+    Pt *shared = new Pt(5, 0);
+    doc.link(shared);
+    auto segmentFrom = [&doc](Pt *start, float x) {
+        Pt *p[3];
+        for (int i = 0; i < 3; ++i) {
+            p[i] = new Pt(x + static_cast<float>(i + 1), 1);
+            doc.link(p[i]);
+        }
+        auto *u = new UnitBez(start, p[0], p[1], p[2]);
+        doc.link(u);
+        return u;
+    };
+    UnitBez *a = segmentFrom(shared, 0);
+    UnitBez *b = segmentFrom(shared, 10);
+    ASSERT_EQ(shared->referrers->count, 2);
+    EXPECT_EQ((*shared->referrers)[0], a);
+
+    // Out and back in as a restack does it, then both records undone.
+    auto *del = new UndoBaseDel(&doc, a, false);
+    doc.unlink(a);
+    doc.link(a);
+    auto *ins = new UndoBaseIns(&doc, a, false);
+    ins->Do();
+    EXPECT_EQ(shared->referrers->count, 1);
+    del->Do();
+    ASSERT_EQ(shared->referrers->count, 2);
+    EXPECT_EQ((*shared->referrers)[0], a);
+    EXPECT_EQ((*shared->referrers)[1], b);
+    delete ins;
+    delete del;
+}
+
+// Deselections undone in reverse order put each object back at its old
+// place, so the selection the document record stores comes back as it was.
+TEST(StrokeUndo, DeselectionsUndoneKeepTheSelectionOrder)
+{
+    Basis doc;
+    UnitBez *a = segment(doc, 0), *b = segment(doc, 10), *c = segment(doc, 20);
+    for (UnitBez *u : {a, b, c})
+        doc.select(u, false, false);
+    ObjectList both;
+    both.append(a);
+    both.append(b);
+    std::unique_ptr<UndoAry> rec(doc.toggleSelect(both, true, true));
+    ASSERT_EQ(doc.selection.count, 1);
+    rec->Do();
+    ASSERT_EQ(doc.selection.count, 3);
+    EXPECT_EQ(doc.selection[0], a);
+    EXPECT_EQ(doc.selection[1], b);
+    EXPECT_EQ(doc.selection[2], c);
+    rec->Do();
+    ASSERT_EQ(doc.selection.count, 1);
+    EXPECT_EQ(doc.selection[0], c);
 }
