@@ -13,6 +13,12 @@
 
 #include <cstdint>
 
+namespace QZ {
+namespace FStroke {
+class AttrString;
+} // namespace FStroke
+} // namespace QZ
+
 class CAlbumPhotoInfo;
 class CArchive;
 class CDC;
@@ -152,10 +158,10 @@ public:
     // Takes the picture over (deleted in every case). A copy of it reduced to
     // the photo resolution becomes the cell's picture; a new photo record
     // copies the files into the album folder and the cell and its caption
-    // take its id. False without a picture or a cell, or when no copy can be
-    // made.
+    // take its id, the caption the attribute when one is given (not taken).
+    // False without a picture or a cell, or when no copy can be made.
     bool placeBitmapInCell(QZ::FStroke::Unit *cell, QZ::FBitmap *picture, const CString &image,
-                           const CString &alternative);
+                           const CString &alternative, QZ::FStroke::AttrString *caption);
     // Cut from the current page, switch to the page, paste there and centre
     // on its visible side, through the main window's commands; the paste
     // and the centring are one undo group of the new page. False when

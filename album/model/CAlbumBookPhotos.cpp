@@ -12,7 +12,9 @@
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/core/win32/WARC.h"
 #include "framework/stroke/Aid.h"
+#include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
@@ -134,14 +136,19 @@ bool CAlbumBook::placePhotoInCell(Unit *cell, const CString &image, const CStrin
         picture = YImageAccess::loadImage(alternative, false, resolution);
     if (!picture && !image.IsEmpty())
         picture = YImageAccess::loadImage(image, false, resolution);
-    // The caption attribute waits for the attribute-change step of the vector
-    // model; a caption file that gives no attribute leaves the caption as it
-    // is, which is what every placement does until then.
-    (void)captionFile;
-    return placeBitmapInCell(cell, picture, image, alternative);
+    // A caption file that cannot be opened or read, damaged or short, gives
+    // no attribute: the caption stays as it is.
+    std::unique_ptr<QZ::FStroke::AttrString> caption;
+    if (!captionFile.IsEmpty())
+        caption.reset(guarded<QZ::FStroke::AttrString *>(nullptr, [&] {
+            QZ::TmpWArc archive(captionFile, "r");
+            return QZ::FStroke::AttrString::readCaption(archive);
+        }));
+    return placeBitmapInCell(cell, picture, image, alternative, caption.get());
 }
 
-bool CAlbumBook::placeBitmapInCell(Unit *cell, FBitmap *picture, const CString &image, const CString &alternative)
+bool CAlbumBook::placeBitmapInCell(Unit *cell, FBitmap *picture, const CString &image, const CString &alternative,
+                                   QZ::FStroke::AttrString *caption)
 {
     std::unique_ptr<FBitmap> loaded(picture);
     CAlbumPage *page = getCurrentPage();
@@ -180,6 +187,10 @@ bool CAlbumBook::placeBitmapInCell(Unit *cell, FBitmap *picture, const CString &
         collectPageUnits(targetDocument(), texts, kCategoryTextObject);
         for (const KV::UnitInfo &text : texts)
             if (text.tagId == formerId) {
+                // The new attribute is a clone without the old one's tag: the
+                // tag step comes after it.
+                if (caption)
+                    startAid(new QZ::Pinsel::AidPath(page, new QZ::FStroke::AidChgAttr(page, text.unit, caption)), 0);
                 if (QZ::Pinsel::AidPathUnitChgUsrBuff *tag =
                         makeUnitTagAid(page, text.unit, kTagText, uint32_t(id), nullptr, 0))
                     startAid(tag, 0);

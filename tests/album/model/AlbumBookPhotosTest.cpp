@@ -16,6 +16,7 @@
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/stroke/AttrBitmap.h"
+#include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Bitmap.h"
 #include "framework/stroke/Undo.h"
@@ -23,6 +24,7 @@
 #include "framework/stroke/UnitMesh.h"
 #include "framework/core/PlaneValues.h"
 #include "tests/album/model/AlbumDocFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <algorithm>
 #include <memory>
@@ -174,6 +176,57 @@ TEST_F(AlbumBookPhotos, ThePlacedPhotoCoversItsCellInThePrintedPage)
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(got.values[i], want.values[i], 1300) << i; // 2 % for the resampling
     EXPECT_TRUE(page->freePrintBitmap());
+}
+
+// The caption's text of a page's first text object tagged with the id.
+std::string captionText(CAlbumPage *page, uint32_t id)
+{
+    QZ::Array<KV::UnitInfo> texts;
+    collectPageUnits(page->getVectorDocument(), texts, kCategoryTextObject);
+    for (const KV::UnitInfo &t : texts)
+        if (t.tagId == id) {
+            QZ::String plain;
+            static_cast<QZ::FStroke::AttrString *>(t.unit->attr(0))->plainText(plain);
+            return std::string(plain.c_str());
+        }
+    return "(none)";
+}
+
+TEST_F(AlbumBookPhotos, TheCaptionFileGivesTheCaptionItsAttribute)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    const std::string before = captionText(page, 2);
+    const int undoBefore = undoable(1);
+    const CString captionFile = QZTest::fixturePath("stroke/caption.qst").c_str();
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), captionFile, true, true, nullptr));
+    const uint32_t id = tagIds(page, kCategoryPhoto)[0];
+    EXPECT_EQ(captionText(page, id), "Ab\x82\xa0" "C");
+    EXPECT_EQ(captionText(page, 2), before) << "another cell's caption is untouched";
+    EXPECT_EQ(undoable(1), undoBefore + 1);
+    // Undone, the caption has its cell's id again.
+    page->undo();
+    EXPECT_NE(captionText(page, 1), "(none)");
+    EXPECT_EQ(captionText(page, id), "(none)");
+
+    // A damaged caption file, or none there, leaves the caption as it is;
+    // the photo is placed.
+    std::string cut = QZTest::readFileBytes(QZTest::fixturePath("stroke/caption.qst"));
+    cut.resize(cut.size() - 3);
+    const std::string damaged = dir.file("damaged.qst");
+    QZTest::writeFileBytes(damaged, cut);
+    for (const std::string &file : {damaged, dir.file("missing.qst")}) {
+        const uint32_t cellId = tagIds(page, kCategoryEmptyCell)[0];
+        const std::string was = captionText(page, cellId);
+        const std::vector<uint32_t> photosBefore = tagIds(page, kCategoryPhoto);
+        ASSERT_TRUE(book->placePhotoFile(photo, CString(), file.c_str(), true, true, nullptr)) << file;
+        uint32_t placed = 0;
+        for (uint32_t p : tagIds(page, kCategoryPhoto))
+            if (std::find(photosBefore.begin(), photosBefore.end(), p) == photosBefore.end())
+                placed = p;
+        ASSERT_NE(placed, 0u) << file;
+        EXPECT_EQ(captionText(page, placed), was) << file;
+    }
 }
 
 TEST_F(AlbumBookPhotos, PlacementMovesOnToTheNextInnerPageAndAppendsBeforeTheBackCover)
