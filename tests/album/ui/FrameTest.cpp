@@ -1023,7 +1023,9 @@ TEST(Frame, PercentageOfTheScaleAndItsBounds)
 TEST(Frame, PrintPanelLivesBetweenShowAndHide)
 {
     // A frame of its own, the main window while the test runs.
+    frame(); // the application
     CWinApp *app = AfxGetApp();
+    ASSERT_NE(app, nullptr);
     CWnd *main = app->m_pMainWnd;
     PrintFrame *f = new PrintFrame;
     ASSERT_TRUE(f->Create(nullptr, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN));
