@@ -421,18 +421,22 @@ int runTarget(HWND frame, HANDLE process, int killAfter)
     settle(frame, 5);
     note(killAfter < 0 ? "timed save" : "save, killed");
     const DWORD start = ::GetTickCount();
-    ::PostMessageA(frame, WM_COMMAND, kSave, 0);
-    if (killAfter >= 0) {
-        ::Sleep(static_cast<DWORD>(killAfter));
-        ::TerminateProcess(process, 97);
-        ::WaitForSingleObject(process, 10000);
-        std::printf("killed %d ms after the save was posted\n", killAfter);
+    if (killAfter < 0) {
+        // Sent: it returns when the save's handler has run (a WM_NULL sent
+        // after a posted command would be handled before it).
+        DWORD_PTR result = 0;
+        if (!::SendMessageTimeoutA(frame, WM_COMMAND, kSave, 0, SMTO_ABORTIFHUNG, 120000, &result))
+            fail("the timed save did not return");
+        std::printf("save: %lu ms\n", static_cast<unsigned long>(::GetTickCount() - start));
+        settle(frame, 3);
+        noMessageBox("the timed save");
         return failures;
     }
-    waitIdle(frame, 60000);
-    std::printf("save: %lu ms\n", static_cast<unsigned long>(::GetTickCount() - start));
-    settle(frame, 3);
-    noMessageBox("the timed save");
+    ::PostMessageA(frame, WM_COMMAND, kSave, 0);
+    ::Sleep(static_cast<DWORD>(killAfter));
+    ::TerminateProcess(process, 97);
+    ::WaitForSingleObject(process, 10000);
+    std::printf("killed %d ms after the save was posted\n", killAfter);
     return failures;
 }
 
