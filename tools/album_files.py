@@ -90,7 +90,7 @@ def check_data(path, expect):
         fail("%s: pages and photos %r" % (path, (pages, photos)))
     representative = data[r.at:r.at + 4]
     rep = r.string()
-    if rep != expect["representative"]:
+    if expect["representative"] is not None and rep != expect["representative"]:
         fail("%s: representative %r" % (path, rep))
     if not rep and representative != b"\x01\0\0\0":
         fail("%s: empty representative not written as length 1" % path)

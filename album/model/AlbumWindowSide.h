@@ -50,6 +50,9 @@ public:
     // text form (flag 0, dialog 174): 0x8000 nothing edited, 0x8001 changed.
     // attrs: the drafter's string attributes to edit in place.
     virtual int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> * /*attrs*/, int /*flag*/) { return 0x8000; }
+    // A command sent (not posted) to the main window, as its menu would:
+    // it has run when this returns.
+    virtual void sendMainCommand(int /*id*/) {}
 };
 
 // The installed window side; a do-nothing one when none is installed.

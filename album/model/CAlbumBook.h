@@ -13,6 +13,12 @@
 
 #include <cstdint>
 
+namespace QZ {
+namespace FStroke {
+class AttrString;
+} // namespace FStroke
+} // namespace QZ
+
 class CAlbumPhotoInfo;
 class CArchive;
 class CDC;
@@ -136,6 +142,32 @@ public:
     void keyUp(int key, int repeat, int index);
     void setTool(Cmd *command) { setCommand(command, 0); }
 
+    // ---- Photos into the album ----------------------------------------------------------
+
+    // The photo into an empty photo cell of the current page (the target
+    // cell when given, whatever it holds), with advance moving on to the
+    // next inner page and append adding inner pages when the page has none.
+    // False when no cell can be found or made, or the picture does not load
+    // or copy. Every change is one undo group on the page the photo lands
+    // on; the group is closed on every return.
+    bool placePhotoFile(const CString &image, const CString &alternative, const CString &captionFile, bool advance,
+                        bool appendPages, QZ::FStroke::Unit *targetCell);
+    // Loads the picture (the alternative image first) and places it.
+    bool placePhotoInCell(QZ::FStroke::Unit *cell, const CString &image, const CString &alternative,
+                          const CString &captionFile);
+    // Takes the picture over (deleted in every case). A copy of it reduced to
+    // the photo resolution becomes the cell's picture; a new photo record
+    // copies the files into the album folder and the cell and its caption
+    // take its id, the caption the attribute when one is given (not taken).
+    // False without a picture or a cell, or when no copy can be made.
+    bool placeBitmapInCell(QZ::FStroke::Unit *cell, QZ::FBitmap *picture, const CString &image,
+                           const CString &alternative, QZ::FStroke::AttrString *caption);
+    // Cut from the current page, switch to the page, paste there and centre
+    // on its visible side, through the main window's commands; the paste
+    // and the centring are one undo group of the new page. False when
+    // nothing is selected or the page is not there.
+    bool moveSelectionToPage(int index);
+
     // ---- Photo records --------------------------------------------------------------
 
     // The pages in order, then the book's own list.
@@ -194,6 +226,8 @@ private:
     void giveToPage(CAlbumPage *page, class YUndoBase *record);
     CAlbumPage *makePage(int kind);
     CAlbumPage *pageAt(int index) const; // -1: the current page
+    // The vector document of the tool host's target layer, or none.
+    QZ::FStroke::Basis *targetDocument() const;
 
     CAlbumBookInfo settings;
     bool previewMode;
@@ -206,3 +240,7 @@ private:
     bool panelRefresh;
     bool textEditPending;
 };
+
+// Reduces the bitmap's whole tree so that neither side exceeds the limit.
+// False without a bitmap or when a side would fall below 1.
+bool scaleDownBitmap(QZ::FBitmap *bitmap, int limit);

@@ -72,6 +72,13 @@ public:
     {
         return LumoroDialogHost::installed()->editTextAttributes(attrs, flag);
     }
+    void sendMainCommand(int id) override
+    {
+        CLumoroApp *app = CLumoroApp::get();
+        if (CWnd *main = app ? app->m_pMainWnd : nullptr)
+            if (main->m_hWnd)
+                main->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+    }
 };
 
 AppWindowSide appWindowSide;

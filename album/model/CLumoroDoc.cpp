@@ -270,6 +270,11 @@ BOOL CLumoroDoc::OnSaveDocument(LPCSTR path)
         return FALSE;
     }
     pendingFiles.discard();
+    // A save the program did not live to finish left its temporaries.
+    if (book) {
+        StagedFiles::removeLeftovers(book->getFolderPath());
+        StagedFiles::removeLeftovers(book->getFolderPath() + "Parts\\");
+    }
     bool failed = false;
     try {
         WaitCursor wait;

@@ -12,6 +12,24 @@
 
 StagedFiles::~StagedFiles() { discard(); }
 
+namespace {
+// GetTempFileName's names with our prefix: "qzt" and four hex digits.
+constexpr char kTempPrefix[] = "qzt";
+} // namespace
+
+void StagedFiles::removeLeftovers(const CString &folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(folder + kTempPrefix + "*.tmp", &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileA(folder + found.cFileName);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+}
+
 CString StagedFiles::makeTemp(const CString &target)
 {
     CString folder(target);
@@ -19,7 +37,7 @@ CString StagedFiles::makeTemp(const CString &target)
     if (folder.IsEmpty())
         folder = ".\\";
     char temp[MAX_PATH];
-    if (!GetTempFileNameA(folder, "qzt", 0, temp))
+    if (!GetTempFileNameA(folder, kTempPrefix, 0, temp))
         return CString();
     return CString(temp);
 }

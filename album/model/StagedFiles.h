@@ -34,6 +34,10 @@ public:
     bool commit();
     // Deletes every staged file.
     void discard();
+    // Deletes the temporary files a staging that never finished (the
+    // program ended while saving) left in the folder (ends with a
+    // backslash); no other file is touched.
+    static void removeLeftovers(const CString &folder);
     int count() const { return staged.count; }
 
 private:

@@ -4,7 +4,11 @@
 #include "album/dialogs/YDialogBase.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
+#include "album/model/AlbumHelpers.h"
+#include "album/model/CLumoroApp.h"
 #include "album/model/CLumoroDoc.h"
+#include "album/model/PhotoListMessage.h"
+#include "album/model/win32/AlbumWindows.h"
 #include "album/model/StateStore.h"
 #include "album/ui/resource.h"
 #include "framework/display/cache/CacheView.h"
@@ -34,6 +38,9 @@ ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_ALBUM, onUpdateCloseAlbum)
 ON_COMMAND(ID_TOOL_CHANGED, onToolChanged)
 ON_COMMAND(ID_COLOR_CHANGED, onColorChanged)
 ON_COMMAND(ID_LINEWIDTH_CHANGED, onLineWidthChanged)
+ON_WM_COPYDATA()
+ON_COMMAND(ID_LAYOUT_CHANGED, onPrintLayoutChanged)
+ON_COMMAND(ID_PAPER_CHANGED, onPrintPaperChanged)
 ON_NOTIFY(1, IDC_PAGE_LIST, onPageListClick)
 ON_COMMAND(ID_HELP_FINDER, CFrameWnd::OnHelpFinder)
 ON_COMMAND(ID_CONTEXT_HELP, CFrameWnd::OnContextHelp)
@@ -68,6 +75,8 @@ CLumoroMainFrame::CLumoroMainFrame() { m_nIDHelp = IDR_MAINFRAME; }
 
 CLumoroMainFrame::~CLumoroMainFrame()
 {
+    delete printPanel;
+    printPanel = nullptr;
     delete mainPanel;
     mainPanel = nullptr;
 }
@@ -511,6 +520,145 @@ void CLumoroMainFrame::onCloseAlbum()
 
 void CLumoroMainFrame::onUpdateCloseAlbum(CCmdUI *ui) { ui->Enable(!bookInPrintPreview()); }
 
+LumoroPrintPanel *CLumoroMainFrame::newPrintPanel() { return new LumoroPrintPanel; }
+
+namespace {
+
+void replyTo(CWnd *to, HWND from, uint32_t code, const void *bytes, DWORD size)
+{
+    if (!to || !::IsWindow(to->m_hWnd))
+        return;
+    COPYDATASTRUCT reply = {code, size, const_cast<void *>(bytes)};
+    ::SendMessageA(to->m_hWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&reply));
+}
+
+void replyTo(CWnd *to, HWND from, uint32_t code, uint32_t value)
+{
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    replyTo(to, from, code, bytes, sizeof bytes);
+}
+
+} // namespace
+
+BOOL CLumoroMainFrame::OnCopyData(CWnd *from, COPYDATASTRUCT *data)
+{
+    if (data) {
+        switch (static_cast<uint32_t>(data->dwData)) {
+        case PhotoList::kStateQuery: {
+            const uint8_t state[8] = {0, 0, 0, 0, 1, 0, 0, 0};
+            replyTo(from, m_hWnd, PhotoList::kStateReply, state, sizeof state);
+            break;
+        }
+        case PhotoList::kPhotoList: {
+            const size_t size = data->lpData ? data->cbData : 0;
+            const std::vector<PhotoList::Entry> entries =
+                PhotoList::parse(static_cast<const uint8_t *>(data->lpData), size);
+            CLumoroApp *app = CLumoroApp::get();
+            const int count = static_cast<int>(entries.size());
+            if (app)
+                app->beginProgress(nullptr, 0, count - 1, 0);
+            for (int i = 0; i < count; ++i) {
+                const PhotoList::Entry &e = entries[size_t(i)];
+                if (!e.present)
+                    continue;
+                if (app) {
+                    CString name(e.image.c_str());
+                    stripFolder(name);
+                    app->setProgressText(CString("写真の追加中 ： ") + name);
+                    app->setProgressPos(i);
+                }
+                placeCompanionPhoto(e.image.c_str(), e.alternative.c_str(), e.caption.c_str());
+            }
+            if (app)
+                app->endProgress();
+            replyTo(from, m_hWnd, PhotoList::kPhotoListReply, 0);
+            break;
+        }
+        case PhotoList::kCloseRequest:
+            replyTo(from, m_hWnd, PhotoList::kCloseReply, answerCloseRequest());
+            break;
+        default:
+            break;
+        }
+    }
+    return CFrameWnd::OnCopyData(from, data);
+}
+
+void CLumoroMainFrame::placeCompanionPhoto(const CString &image, const CString &alternative, const CString &caption)
+{
+    if (CAlbumBook *book = getBook())
+        book->placePhotoFile(image, alternative, caption, true, true, nullptr);
+}
+
+uint32_t CLumoroMainFrame::answerCloseRequest()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    if ((app && app->isExternalEditorRunning()) || GetLastActivePopup() != this)
+        return PhotoList::kCloseRefused;
+    forceForegroundWindow(this);
+    CLumoroDoc *doc = getAlbumDoc();
+    if (doc && doc->SaveModified() != TRUE)
+        return PhotoList::kCloseRefused;
+    postQuit();
+    return 0;
+}
+
+void CLumoroMainFrame::postQuit() { ::PostQuitMessage(0); }
+
+bool CLumoroMainFrame::showPrintPanel(CView *previewView)
+{
+    hidePrintPanel();
+    std::unique_ptr<LumoroPrintPanel> panel(newPrintPanel());
+    if (!panel || !panel->Create(this, WS_CHILD | WS_VISIBLE | LumoroPrintPanel::kBarStyle, LumoroPrintPanel::kBarId))
+        return false;
+    printPanel = panel.release();
+    printPreviewView = previewView;
+    RecalcLayout();
+    printPanel->ShowWindow(SW_SHOW);
+    printPanel->UpdateWindow();
+    return true;
+}
+
+void CLumoroMainFrame::hidePrintPanel()
+{
+    if (printPanel) {
+        if (printPanel->m_hWnd) {
+            printPanel->ShowWindow(SW_HIDE);
+            printPanel->DestroyWindow();
+        }
+        delete printPanel;
+        printPanel = nullptr;
+        RecalcLayout();
+    }
+    printPreviewView = nullptr;
+}
+
+// The preview view positions its sheet when it draws; until it has its own
+// refresh, the whole view is drawn again at once.
+void CLumoroMainFrame::refreshPreview()
+{
+    if (printPreviewView && printPreviewView->m_hWnd) {
+        printPreviewView->Invalidate(TRUE);
+        printPreviewView->UpdateWindow();
+    }
+}
+
+void CLumoroMainFrame::onPrintLayoutChanged()
+{
+    if (!printPanel)
+        return;
+    if (CAlbumBook *book = getBook())
+        book->dropPreviewRenderings();
+    refreshPreview();
+}
+
+void CLumoroMainFrame::onPrintPaperChanged()
+{
+    if (!printPanel)
+        return;
+    refreshPreview();
+}
+
 void CLumoroMainFrame::onToolChanged()
 {
     if (CAlbumBook *book = getBook())
@@ -570,12 +718,12 @@ bool CLumoroMainFrame::applyPanelValues(QZ::FStroke::Drafter &drafter, void *vie
 void CLumoroMainFrame::onPageListClick(NMHDR *header, LRESULT *result)
 {
     *result = 0;
-    CLumoroDoc *doc = getAlbumDoc();
-    CAlbumBook *book = doc ? doc->getBook() : nullptr;
+    CAlbumBook *book = getBook();
     if (!book)
         return;
     int32_t index = 0;
     std::memcpy(&index, reinterpret_cast<const uint8_t *>(header) + sizeof(NMHDR), sizeof index);
     book->setCurrentPage(index, true);
-    doc->UpdateAllViews(nullptr, 1, nullptr);
+    if (CLumoroDoc *doc = getAlbumDoc())
+        doc->UpdateAllViews(nullptr, 1, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "album/ui/LumoroMainPanel.h"
 #include "album/ui/LumoroMenuBar.h"
 #include "album/ui/LumoroModeBar.h"
+#include "album/ui/LumoroPrintPanel.h"
 #include "album/ui/LumoroStatusBar.h"
 #include "album/ui/LumoroToolBar.h"
 #include "controls/FMenuBarCtrl.h"
@@ -61,6 +62,17 @@ public:
     void setSnapToGrid(bool on);
     void trackRulerCursor();
     void setRulerOrigin(double scaleA, double scaleB, double originX, double originY);
+    // The print panel (template 206, bar 32836) beside the preview view,
+    // shown and painted; false and nothing kept when it cannot be made.
+    bool showPrintPanel(CView *previewView);
+    // Hides, destroys and deletes the panel and forgets the preview view.
+    void hidePrintPanel();
+    // The preview drawn again at once after a print setting changed.
+    virtual void refreshPreview();
+    // The companion's requests (WM_COPYDATA): the state query, a photo list
+    // placed into the open album, the close request; each answered to the
+    // sender before the default processing's result is returned.
+    BOOL OnCopyData(CWnd *from, COPYDATASTRUCT *data);
     // The last WM_MENUSELECT (menu and MF_POPUP bit), for the menu bar's hook.
     void getMenuSelectState(int &isPopup, HMENU &menu) const override;
     bool inContextHelpMode() const override { return m_bHelpMode != FALSE; }
@@ -109,8 +121,8 @@ public:
     YGaugeVer rulerVer;
     LumoroMainPanel *mainPanel = nullptr;
     LumoroStampPanel partsPalette;
-    CWnd *printPanel = nullptr;
-    CView *printPreviewView = nullptr;
+    LumoroPrintPanel *printPanel = nullptr; // owned; only in print mode
+    CView *printPreviewView = nullptr;      // not owned
     int menuSelectIsPopup = 0;
     HMENU menuSelectMenu = nullptr;
     int rulersShown = 0;
@@ -138,6 +150,16 @@ protected:
     void onColorChanged();
     void onLineWidthChanged();
     void onPageListClick(NMHDR *header, LRESULT *result);
+    void onPrintLayoutChanged();
+    void onPrintPaperChanged();
+    // The panel made for showPrintPanel (tests give their own kind).
+    virtual LumoroPrintPanel *newPrintPanel();
+    // One photo of a companion's list into the album (the book's placement).
+    virtual void placeCompanionPhoto(const CString &image, const CString &alternative, const CString &caption);
+    // The close request's test and answer: 0 when the program is closing
+    // (the quit message posted), 0x2003 when it stays.
+    virtual uint32_t answerCloseRequest();
+    virtual void postQuit();
     // Colour and opacity (or both half-widths) of the panel onto the vector
     // selection, as one undo step of the current page.
     void applyToSelection(bool lineWidth);

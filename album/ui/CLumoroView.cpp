@@ -403,7 +403,62 @@ void CLumoroView::OnRButtonUp(UINT, CPoint point)
     showContextMenu(point);
 }
 
-void CLumoroView::showContextMenu(CPoint) {}
+int CLumoroView::contextMenuFor(const QZ::Array<uint32_t> &categories)
+{
+    if (categories.count == 0)
+        return IDR_VIEW_MENU_NONE;
+    if (categories.count > 1)
+        return IDR_VIEW_MENU_SEVERAL;
+    switch (categories[0]) {
+    case kCategoryPicture:
+        return IDR_VIEW_MENU_PICTURE;
+    case kCategoryImage:
+        return IDR_VIEW_MENU_IMAGE;
+    case kCategoryPhoto:
+        return IDR_VIEW_MENU_PHOTO;
+    case kCategoryLogo:
+        return IDR_VIEW_MENU_LOGO;
+    case kCategoryEmptyCell:
+        return IDR_VIEW_MENU_EMPTY_CELL;
+    case kCategoryShapeText:
+        return IDR_VIEW_MENU_SHAPE_TEXT;
+    case kCategoryTextObject:
+        return IDR_VIEW_MENU_TEXT_FRAME;
+    default:
+        return 0;
+    }
+}
+
+void CLumoroView::showContextMenu(CPoint client)
+{
+    LumoroViewSite *s = site();
+    if (!hasCurrentPage(s, true, true, true))
+        return;
+    QZ::Array<uint32_t> categories;
+    s->selectedCategories(categories);
+    const int menu = contextMenuFor(categories);
+    if (menu == 0)
+        return;
+    CPoint screen = client;
+    ClientToScreen(&screen);
+    trackContextMenu(menu, screen);
+}
+
+void CLumoroView::trackContextMenu(int menuId, CPoint screen)
+{
+    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
+    if (!menu)
+        return;
+    HMENU popup = ::GetSubMenu(menu, 0);
+    CFrameWnd *frame = GetParentFrame();
+    if (popup && frame)
+        ::TrackPopupMenu(popup, TPM_LEFTBUTTON, screen.x, screen.y, 0, frame->GetSafeHwnd(), nullptr);
+    ::DestroyMenu(menu);
+}
+
+void CLumoroView::OnContextMenuKey() { showContextMenu(CPoint(0, 0)); }
+
+void CLumoroView::OnUpdateContextMenuKey(CCmdUI *ui) { ui->Enable(hasCurrentPage(site(), true, true, true)); }
 
 void CLumoroView::OnKeyDown(UINT key, UINT repeat, UINT)
 {
@@ -714,4 +769,6 @@ ON_COMMAND(ID_VIEW_ZOOM_IN, OnZoomIn)
 ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, OnUpdateZoomIn)
 ON_COMMAND(ID_VIEW_ZOOM_OUT, OnZoomOut)
 ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, OnUpdateZoomOut)
+ON_COMMAND(ID_VIEW_CONTEXT_MENU, OnContextMenuKey)
+ON_UPDATE_COMMAND_UI(ID_VIEW_CONTEXT_MENU, OnUpdateContextMenuKey)
 END_MESSAGE_MAP()

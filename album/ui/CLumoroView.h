@@ -58,8 +58,15 @@ public:
     // 0 inside the view, 1 over another page of the page list, else 3.
     virtual int dragExitTarget(CPoint client, int currentPage);
     virtual void updateShelfVisibility();
-    // The view's context menu (the page and photo commands); nothing yet.
+    // The context menu of what the current page has selected, tracked at
+    // the client point; its commands go to the parent frame. Nothing without
+    // a current page or for a single unit of an unknown category.
     virtual void showContextMenu(CPoint client);
+    // The menu resource for the selected units' categories (one entry per
+    // unit), 0 for none.
+    static int contextMenuFor(const QZ::Array<uint32_t> &categories);
+    // Tracks the first pop-up of the menu resource at the screen point.
+    virtual void trackContextMenu(int menuId, CPoint screen);
 
     // ---- zoom and scroll ----------------------------------------------------
     // -1 auto-fit, 0 to 8 the zoom steps.
@@ -103,6 +110,8 @@ public:
     void OnUpdateZoomIn(CCmdUI *ui);
     void OnZoomOut();
     void OnUpdateZoomOut(CCmdUI *ui);
+    void OnContextMenuKey();
+    void OnUpdateContextMenuKey(CCmdUI *ui);
 
     // The drop's placements, after the paths were read: the first file into
     // the empty frame under the drop point, then on through the page's

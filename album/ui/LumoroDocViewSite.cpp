@@ -181,10 +181,10 @@ bool LumoroDocViewSite::hostTracking()
     return (aid && aid->isTracking()) || (b->command && b->command->isTracking());
 }
 
-bool LumoroDocViewSite::moveSelectionToPage(int)
+bool LumoroDocViewSite::moveSelectionToPage(int index)
 {
-    // The book moves selections between pages with the photo placement.
-    return false;
+    CAlbumBook *b = book();
+    return b && b->moveSelectionToPage(index);
 }
 
 void LumoroDocViewSite::selectedCategories(QZ::Array<uint32_t> &out)
@@ -225,10 +225,10 @@ bool LumoroDocViewSite::appendPage()
     return b && b->appendPage(true);
 }
 
-bool LumoroDocViewSite::placePhotoFile(const CString &, const CString &, QZ::FStroke::Unit *)
+bool LumoroDocViewSite::placePhotoFile(const CString &path, const CString &captionPath, QZ::FStroke::Unit *target)
 {
-    // The book places photos with the photo placement.
-    return false;
+    CAlbumBook *b = book();
+    return b && b->placePhotoFile(path, CString(), captionPath, true, true, target);
 }
 
 void LumoroDocViewSite::beginProgress(CWnd *owner, int low, int high, int position)

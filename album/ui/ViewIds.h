@@ -19,3 +19,17 @@
 #define ID_VIEW_ZOOM_AUTO 32857
 #define ID_VIEW_ZOOM_IN 32858
 #define ID_VIEW_ZOOM_OUT 32860
+
+// The context-menu key's command.
+#define ID_VIEW_CONTEXT_MENU 32846
+
+// The view's context menus, by what is selected.
+#define IDR_VIEW_MENU_PHOTO 240
+#define IDR_VIEW_MENU_SEVERAL 241
+#define IDR_VIEW_MENU_NONE 242
+#define IDR_VIEW_MENU_IMAGE 243
+#define IDR_VIEW_MENU_TEXT_FRAME 244
+#define IDR_VIEW_MENU_SHAPE_TEXT 245
+#define IDR_VIEW_MENU_LOGO 246
+#define IDR_VIEW_MENU_EMPTY_CELL 247
+#define IDR_VIEW_MENU_PICTURE 321

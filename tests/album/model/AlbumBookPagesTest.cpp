@@ -343,6 +343,30 @@ TEST_F(AlbumDocPages, OpeningAnotherAlbumGivesASavedNewAlbumItsDatedFolder)
     EXPECT_EQ(doc.getBook()->getFolderPath(), otherFolder);
 }
 
+TEST_F(AlbumDocPages, ASaveRemovesTheTemporariesOfOneThatNeverFinished)
+{
+    CLumoroDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    const CString path = temporary + "Bramwick.qza";
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const auto saved = folderFiles(temporary);
+    // What a save killed part-way leaves: staged temporaries beside their
+    // targets and the data file's own temporary; a file of the user's with a
+    // like name stays.
+    const CString left[] = {temporary + "qzt1A2B.tmp", temporary + "Parts\\qztFFFF.tmp",
+                            temporary + "Bramwick.qza.~tmp"};
+    for (const CString &f : left)
+        writeBytes(f, Bytes(10, 1));
+    writeBytes(temporary + "qz-notes.tmp", Bytes(3, 2));
+    doc.SetModifiedFlag(TRUE);
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    for (const CString &f : left)
+        EXPECT_FALSE(exists(f)) << static_cast<const char *>(f);
+    EXPECT_TRUE(exists(temporary + "qz-notes.tmp"));
+    DeleteFileA(temporary + "qz-notes.tmp");
+    EXPECT_TRUE(folderFiles(temporary) == saved) << "the same album saved again";
+}
+
 TEST_F(AlbumDocPages, EveryFailedSaveKeepsTheFolderAsItWas)
 {
     // An album of its own folder with one photo copy, saved once.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,18 @@ public:
         return attributeAnswer;
     }
 
+    void sendMainCommand(int id) override
+    {
+        commands.push_back(id);
+        if (onCommand)
+            onCommand(id);
+    }
+
     struct Range {
         int low, high, position;
     };
+    std::vector<int> commands;
+    std::function<void(int)> onCommand;
     int progressDepth = 0;
     std::vector<Range> ranges;
     std::vector<std::string> texts;

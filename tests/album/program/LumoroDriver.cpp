@@ -5,6 +5,10 @@
 // and asks the screenshot runner (tests/mfc/ui/with_screenshots) for pictures.
 //   lumoro_driver <Lumoro.exe> new      start page, new album, zooms, pages, save, quit
 //   lumoro_driver <Lumoro.exe> reopen   the saved album reopened from the start page
+//   lumoro_driver <Lumoro.exe> target   reopened, the inner page made current, saved
+//                                       (the save's time printed), quit
+//   lumoro_driver <Lumoro.exe> kill:MS  as target, but the program is killed MS
+//                                       milliseconds after the save was posted
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -14,7 +18,9 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,6 +36,7 @@ const int kCoverList = 1092, kLayoutList = 1090, kBackgroundList = 1087;
 const int kPageList = 1003;
 
 int failures = 0;
+std::string programFolder; // with its backslash
 
 void fail(const char *what)
 {
@@ -252,6 +259,66 @@ void clickPage(HWND frame, int index, const char *what)
     noMessageBox(what);
 }
 
+// The companion's photo list request (WM_COPYDATA 0xE0800003) with one
+// image, answered to a window of ours.
+class ReplyWindow {
+public:
+    ReplyWindow()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "lumoro driver replies";
+        ::RegisterClassA(&wc);
+        hwnd = ::CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    }
+    ~ReplyWindow() { ::DestroyWindow(hwnd); }
+    static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        if (m == WM_COPYDATA) {
+            lastCode = static_cast<uint32_t>(reinterpret_cast<const COPYDATASTRUCT *>(l)->dwData);
+            return TRUE;
+        }
+        return ::DefWindowProcA(h, m, w, l);
+    }
+    HWND hwnd;
+    static uint32_t lastCode;
+};
+uint32_t ReplyWindow::lastCode = 0;
+
+void append32(std::string &m, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        m.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+}
+
+void sendPhotoList(HWND frame, const std::string &image)
+{
+    note("photo list from the companion");
+    std::string m(8, '\0');
+    append32(m, 1);
+    m.append(44, '\0');
+    std::string body(12, '\0');
+    append32(body, 0);
+    append32(body, 0);
+    body += image;
+    body.push_back('\0');
+    body.push_back('\0'); // no alternative image
+    body.push_back('\0'); // no caption file
+    append32(m, static_cast<int32_t>(body.size()));
+    m += body;
+    ReplyWindow replies;
+    COPYDATASTRUCT data = {0xE0800003u, static_cast<DWORD>(m.size()), &m[0]};
+    DWORD_PTR result = 0;
+    ReplyWindow::lastCode = 0;
+    ::SendMessageTimeoutA(frame, WM_COPYDATA, reinterpret_cast<WPARAM>(replies.hwnd), reinterpret_cast<LPARAM>(&data),
+                          SMTO_ABORTIFHUNG, 30000, &result);
+    if (ReplyWindow::lastCode != 0xE0801003u)
+        fail("no reply to the photo list");
+    settle(frame);
+    noMessageBox("the photo list");
+}
+
 bool titleIs(HWND frame, const char *want)
 {
     char text[256] = "";
@@ -304,6 +371,11 @@ int runNew(HWND frame, HANDLE process, DWORD pid)
     command(frame, kZoomOut, "zoom out");
     command(frame, kZoomAuto, "auto-fit");
 
+    // A photo from the companion: the first empty cell from the cover on.
+    sendPhotoList(frame, programFolder + "Env\\Lumoro\\Texture\\Page\\T01_0001\\1009001.png");
+    ::Sleep(500);
+    shot("photo.png", frame);
+
     clickPage(frame, 1, "inner page");
     ::Sleep(500);
     shot("inner.png", frame);
@@ -336,6 +408,38 @@ int runReopen(HWND frame)
     return failures;
 }
 
+// Reopened, the inner page made current, then the save: timed (the save
+// runs when its posted command arrives; the WM_NULL behind it returns when it
+// is done), or cut short by killing the program.
+int runTarget(HWND frame, HANDLE process, int killAfter)
+{
+    command(frame, kReopen, "reopen");
+    settle(frame, 10);
+    if (!titleIs(frame, kTitle))
+        fail("title bar text after reopening");
+    clickPage(frame, 1, "inner page");
+    settle(frame, 5);
+    note(killAfter < 0 ? "timed save" : "save, killed");
+    const DWORD start = ::GetTickCount();
+    if (killAfter < 0) {
+        // Sent: it returns when the save's handler has run (a WM_NULL sent
+        // after a posted command would be handled before it).
+        DWORD_PTR result = 0;
+        if (!::SendMessageTimeoutA(frame, WM_COMMAND, kSave, 0, SMTO_ABORTIFHUNG, 120000, &result))
+            fail("the timed save did not return");
+        std::printf("save: %lu ms\n", static_cast<unsigned long>(::GetTickCount() - start));
+        settle(frame, 3);
+        noMessageBox("the timed save");
+        return failures;
+    }
+    ::PostMessageA(frame, WM_COMMAND, kSave, 0);
+    ::Sleep(static_cast<DWORD>(killAfter));
+    ::TerminateProcess(process, 97);
+    ::WaitForSingleObject(process, 10000);
+    std::printf("killed %d ms after the save was posted\n", killAfter);
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -347,6 +451,7 @@ int main(int argc, char **argv)
     std::string commandLine = std::string("\"") + argv[1] + "\"";
     std::string folder = argv[1];
     folder = folder.substr(0, folder.find_last_of("\\/") + 1);
+    programFolder = folder;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -363,7 +468,20 @@ int main(int argc, char **argv)
         settle(frame, 10);
         ::Sleep(1000);
         noMessageBox("start-up");
-        result = std::strcmp(argv[2], "reopen") == 0 ? runReopen(frame) : runNew(frame, pi.hProcess, pi.dwProcessId);
+        const std::string phase = argv[2];
+        const int killAfter = phase.compare(0, 5, "kill:") == 0 ? std::atoi(phase.c_str() + 5) : -1;
+        if (phase == "reopen")
+            result = runReopen(frame);
+        else if (phase == "target" || killAfter >= 0)
+            result = runTarget(frame, pi.hProcess, killAfter);
+        else
+            result = runNew(frame, pi.hProcess, pi.dwProcessId);
+        if (killAfter >= 0) {
+            ::CloseHandle(pi.hThread);
+            ::CloseHandle(pi.hProcess);
+            std::printf("failures: %d\n", result);
+            return result;
+        }
         note("quit");
         ::PostMessageA(frame, WM_COMMAND, kQuit, 0);
         for (int i = 0; i < 30 && ::WaitForSingleObject(pi.hProcess, 1000) == WAIT_TIMEOUT; ++i)

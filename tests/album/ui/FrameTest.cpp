@@ -10,6 +10,8 @@
 #include "album/model/LumoroHost.h"
 #include "album/model/StateStore.h"
 #include "album/ui/CLumoroMainFrame.h"
+#include "album/ui/resource.h"
+#include "framework/display/cache/CacheView.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Drafter.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -922,6 +925,380 @@ TEST(Frame, StandardHelpCommands)
     EXPECT_EQ(helpCalls[0].data, 0x10000u + 32814);
     EXPECT_FALSE(f.partsPalette.IsWindowVisible());
     AfxSetWinHelpHook(previous);
+}
+
+
+// The print panel with settings of its own and the notifications it sends.
+class TestPrintPanel : public LumoroPrintPanel {
+public:
+    Settings loadSettings() override { return settings; }
+    void storeSettings(const Settings &s) override
+    {
+        settings = s;
+        ++stores;
+    }
+    static Settings initial;
+    Settings settings = initial;
+    int stores = 0;
+};
+LumoroPrintPanel::Settings TestPrintPanel::initial;
+
+class NoDrawView : public CView {
+public:
+    void OnDraw(CDC *) override {}
+};
+
+class PrintFrame : public TestFrame {
+public:
+    LumoroPrintPanel *newPrintPanel() override { return new TestPrintPanel; }
+    void refreshPreview() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+CAlbumBookInfo plainBookSettings()
+{
+    CAlbumBookInfo info;
+    info.pageWidth = 400;
+    info.pageHeight = 300;
+    return info;
+}
+
+TEST(Frame, PageListClickMakesThePageCurrent)
+{
+    TestFrame &f = frame();
+    CAlbumBook book(nullptr, plainBookSettings());
+    book.createPages(4);
+    f.book = &book;
+    struct {
+        NMHDR header;
+        int32_t index;
+    } click = {{nullptr, IDC_PAGE_LIST, 1}, 2};
+    f.SendMessage(WM_NOTIFY, IDC_PAGE_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(book.getCurrentPageIndex(), 2);
+    EXPECT_EQ(book.target, book.getPage(2)->getVectorLayer()) << "bound";
+    // Another code or another control changes nothing.
+    click.index = 1;
+    click.header.code = 2;
+    f.SendMessage(WM_NOTIFY, IDC_PAGE_LIST, reinterpret_cast<LPARAM>(&click));
+    click.header.code = 1;
+    click.header.idFrom = 1004;
+    f.SendMessage(WM_NOTIFY, 1004, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(book.getCurrentPageIndex(), 2);
+    // Without a book nothing happens.
+    f.book = nullptr;
+    click.header.idFrom = IDC_PAGE_LIST;
+    f.SendMessage(WM_NOTIFY, IDC_PAGE_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(book.getCurrentPageIndex(), 2);
+}
+
+TEST(Frame, GridSettersReachEveryPagesCache)
+{
+    TestFrame &f = frame();
+    CAlbumBook book(nullptr, plainBookSettings());
+    book.createPages(3);
+    f.book = &book;
+    f.setGridSpacingX(24.0f);
+    f.setGridSpacingY(12.5f);
+    f.setGridVisible(true);
+    f.setSnapToGrid(true);
+    for (int i = 0; i < book.getPageCount(); ++i) {
+        QZ::CacheView *cache = book.getPage(i)->getViewCache();
+        ASSERT_NE(cache, nullptr) << i;
+        EXPECT_FLOAT_EQ(cache->gridStepX, 24.0f) << i;
+        EXPECT_FLOAT_EQ(cache->gridStepY, 12.5f) << i;
+        EXPECT_TRUE(cache->showGrid) << i;
+        EXPECT_TRUE(cache->snapToGrid) << i;
+    }
+    EXPECT_FLOAT_EQ(f.gridSpacingX, 24.0f);
+    EXPECT_FLOAT_EQ(f.gridSpacingY, 12.5f);
+    EXPECT_EQ(f.gridVisible, 1);
+    EXPECT_EQ(f.snapToGrid, 1);
+    f.setGridVisible(false);
+    f.setSnapToGrid(false);
+    EXPECT_FALSE(book.getPage(1)->getViewCache()->showGrid);
+    EXPECT_FALSE(book.getPage(1)->getViewCache()->snapToGrid);
+    // Without a book only the frame keeps the values.
+    f.book = nullptr;
+    f.setGridSpacingX(8.0f);
+    EXPECT_FLOAT_EQ(f.gridSpacingX, 8.0f);
+    EXPECT_FLOAT_EQ(book.getPage(0)->getViewCache()->gridStepX, 24.0f);
+    f.setGridSpacingX(16.0f);
+    f.setGridSpacingY(16.0f);
+}
+
+TEST(Frame, PercentageOfTheScaleAndItsBounds)
+{
+    EXPECT_EQ(LumoroPrintPanel::percentageOfScale(1.0f), 100);
+    EXPECT_EQ(LumoroPrintPanel::percentageOfScale(0.5f), 25);
+    EXPECT_EQ(LumoroPrintPanel::percentageOfScale(1.2f), 144);
+    EXPECT_EQ(LumoroPrintPanel::percentageOfScale(std::sqrt(2.0f)), 200);
+    const struct {
+        bool number;
+        int value, expected;
+    } cases[] = {{true, 50, 50}, {true, 1, 1}, {true, 0, 1}, {true, -5, 1}, {true, 200, 200}, {true, 201, 200},
+                 {true, 99999, 200}, {false, 0, 1}, {false, 150, 1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(LumoroPrintPanel::clampPercentage(c.number, c.value), c.expected) << c.number << " " << c.value;
+}
+
+TEST(Frame, PrintPanelLivesBetweenShowAndHide)
+{
+    // A frame of its own, the main window while the test runs.
+    frame(); // the application
+    CWinApp *app = AfxGetApp();
+    ASSERT_NE(app, nullptr);
+    CWnd *main = app->m_pMainWnd;
+    PrintFrame *f = new PrintFrame;
+    ASSERT_TRUE(f->Create(nullptr, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN));
+    app->m_pMainWnd = f;
+    f->ShowWindow(SW_SHOWNORMAL);
+    f->MoveWindow(0, 0, 1024, 740);
+    CAlbumBook book(nullptr, plainBookSettings());
+    book.createPages(3);
+    f->book = &book;
+
+    // Outside print mode the notifications do nothing.
+    f->SendMessage(WM_COMMAND, LumoroPrintPanel::kLayoutChanged);
+    f->SendMessage(WM_COMMAND, LumoroPrintPanel::kPaperChanged);
+    EXPECT_EQ(f->refreshes, 0);
+
+    TestPrintPanel::initial = LumoroPrintPanel::Settings();
+    TestPrintPanel::initial.pouchBinding = true;
+    TestPrintPanel::initial.fit = false;
+    TestPrintPanel::initial.scale = 1.2f;
+    TestPrintPanel::initial.texture = false;
+    NoDrawView preview;
+    ASSERT_TRUE(f->showPrintPanel(&preview));
+    pump();
+    auto *panel = static_cast<TestPrintPanel *>(f->printPanel);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(f->printPreviewView, &preview);
+    EXPECT_TRUE(panel->IsWindowVisible());
+    EXPECT_EQ(panel->GetDlgCtrlID(), 32836);
+    EXPECT_EQ(panel->GetParent(), f);
+    EXPECT_EQ(panel->stores, 0) << "making the panel changes no setting";
+    // The controls stand where the panel puts them.
+    const struct {
+        UINT id;
+        int x, y, w, h;
+    } places[] = {{1151, 22, 40, 181, 20}, {1152, 22, 114, 58, 15},  {1153, 22, 135, 61, 15}, {1154, 22, 201, 53, 15},
+                  {1155, 22, 225, 75, 15}, {1156, 101, 220, 60, 21}, {1157, 169, 226, 14, 12}, {1158, 22, 297, 120, 15},
+                  {1161, 22, 322, 79, 15}, {1319, 18, 371, 191, 26}, {1303, 18, 404, 191, 26}};
+    for (const auto &p : places) {
+        CWnd *c = panel->GetDlgItem(static_cast<int>(p.id));
+        ASSERT_NE(c, nullptr) << p.id;
+        CRect r;
+        c->GetWindowRect(&r);
+        panel->ScreenToClient(&r);
+        // A drop-down list's height is the system's: the given one is its list's.
+        if (p.id == 1151)
+            r.bottom = r.top + p.h;
+        EXPECT_EQ(r, CRect(p.x, p.y, p.x + p.w, p.y + p.h)) << p.id;
+    }
+    auto checkedBox = [&](UINT id) { return ::IsDlgButtonChecked(panel->m_hWnd, static_cast<int>(id)) == BST_CHECKED; };
+    EXPECT_TRUE(checkedBox(1152));
+    EXPECT_FALSE(checkedBox(1153));
+    EXPECT_FALSE(checkedBox(1154));
+    EXPECT_TRUE(checkedBox(1155));
+    EXPECT_TRUE(panel->GetDlgItem(1156)->IsWindowEnabled());
+    EXPECT_FALSE(checkedBox(1158));
+    EXPECT_TRUE(checkedBox(1161));
+    EXPECT_EQ(panel->percentage, 144);
+    EXPECT_EQ(panel->GetDlgItemInt(1156), 144u);
+    EXPECT_FALSE(panel->isSpreadSelected());
+    EXPECT_FALSE(panel->GetDlgItem(1151)->IsWindowEnabled()) << "no papers without a printer record";
+    {
+        char text[32] = {};
+        ::GetDlgItemTextA(panel->m_hWnd, 1158, text, sizeof text);
+        EXPECT_STREQ(text, "テクスチャを使う");
+    }
+
+    auto click = [&](UINT id) {
+        panel->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(panel->GetDlgItem(static_cast<int>(id))->m_hWnd));
+    };
+    // Layout: two-page spread, then pouch binding again; each a 32837.
+    click(1153);
+    EXPECT_TRUE(checkedBox(1153));
+    EXPECT_FALSE(checkedBox(1152));
+    EXPECT_FALSE(panel->settings.pouchBinding);
+    EXPECT_TRUE(panel->isSpreadSelected());
+    EXPECT_EQ(f->refreshes, 1);
+    click(1152);
+    EXPECT_TRUE(panel->settings.pouchBinding);
+    EXPECT_EQ(f->refreshes, 2);
+    // Fit disables the percentage; the scale mode takes the stored one back.
+    click(1154);
+    EXPECT_TRUE(panel->settings.fit);
+    EXPECT_FALSE(panel->GetDlgItem(1156)->IsWindowEnabled());
+    panel->settings.scale = 3.0f;
+    click(1155);
+    EXPECT_FALSE(panel->settings.fit);
+    EXPECT_TRUE(panel->GetDlgItem(1156)->IsWindowEnabled());
+    EXPECT_FLOAT_EQ(panel->settings.scale, std::sqrt(1.44f));
+    EXPECT_EQ(f->refreshes, 4);
+    // The percentage edit: bounded, stored, shown again when it loses focus.
+    const struct {
+        const char *text;
+        int percentage;
+    } edits[] = {{"50", 50}, {"250", 200}, {"0", 1}, {"-7", 1}, {"abc", 1}, {"100", 100}};
+    for (const auto &e : edits) {
+        ::SetDlgItemTextA(panel->m_hWnd, 1156, e.text); // EN_CHANGE
+        EXPECT_EQ(panel->percentage, e.percentage) << e.text;
+        EXPECT_FLOAT_EQ(panel->settings.scale, std::sqrt(e.percentage * 0.01f)) << e.text;
+    }
+    ::SetDlgItemTextA(panel->m_hWnd, 1156, "abc");
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(1156, EN_KILLFOCUS),
+                       reinterpret_cast<LPARAM>(panel->GetDlgItem(1156)->m_hWnd));
+    EXPECT_EQ(panel->GetDlgItemInt(1156), 1u);
+    // Texture and binding follow their boxes; each a 32837, which drops the
+    // book's preview renderings.
+    const int before = f->refreshes;
+    ::CheckDlgButton(panel->m_hWnd, 1158, BST_CHECKED);
+    click(1158);
+    EXPECT_TRUE(panel->settings.texture);
+    ::CheckDlgButton(panel->m_hWnd, 1161, BST_UNCHECKED);
+    click(1161);
+    EXPECT_FALSE(panel->settings.binding);
+    EXPECT_EQ(f->refreshes, before + 2);
+
+    f->hidePrintPanel();
+    EXPECT_EQ(f->printPanel, nullptr);
+    EXPECT_EQ(f->printPreviewView, nullptr);
+    f->SendMessage(WM_COMMAND, LumoroPrintPanel::kLayoutChanged);
+    f->SendMessage(WM_COMMAND, LumoroPrintPanel::kPaperChanged);
+    EXPECT_EQ(f->refreshes, before + 2);
+    // Shown again and left to the frame's destruction.
+    ASSERT_TRUE(f->showPrintPanel(&preview));
+    f->book = nullptr;
+    app->m_pMainWnd = main;
+    f->DestroyWindow();
+    pump();
+}
+
+
+// The companion's end: a window that keeps every WM_COPYDATA reply.
+class CompanionWnd : public CWnd {
+public:
+    struct Reply {
+        uint32_t code;
+        std::vector<uint8_t> bytes;
+        HWND from;
+    };
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COPYDATA) {
+            const auto *c = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+            const auto *b = static_cast<const uint8_t *>(c->lpData);
+            replies.push_back({static_cast<uint32_t>(c->dwData), std::vector<uint8_t>(b, b + c->cbData),
+                               reinterpret_cast<HWND>(wParam)});
+            return TRUE;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<Reply> replies;
+};
+
+class CompanionFrame : public TestFrame {
+public:
+    void placeCompanionPhoto(const CString &image, const CString &alternative, const CString &caption) override
+    {
+        placed.push_back(std::string(image) + "|" + static_cast<const char *>(alternative) + "|" +
+                         static_cast<const char *>(caption));
+    }
+    void postQuit() override { ++quits; }
+    std::vector<std::string> placed;
+    int quits = 0;
+};
+
+std::vector<uint8_t> photoList(int32_t count, const std::vector<std::vector<std::string>> &items)
+{
+    std::vector<uint8_t> m(56, 0);
+    std::memcpy(m.data() + 8, &count, 4);
+    for (const auto &item : items) {
+        std::vector<uint8_t> body(12 + 8, 0); // unread bytes, two empty blocks
+        for (const std::string &s : item)
+            body.insert(body.end(), s.c_str(), s.c_str() + s.size() + 1);
+        const int32_t length = static_cast<int32_t>(body.size());
+        m.insert(m.end(), reinterpret_cast<const uint8_t *>(&length), reinterpret_cast<const uint8_t *>(&length) + 4);
+        m.insert(m.end(), body.begin(), body.end());
+    }
+    return m;
+}
+
+TEST(Frame, CompanionRequestsAreAnsweredToTheirSender)
+{
+    frame(); // the application and its main window
+    CompanionFrame *f = new CompanionFrame;
+    ASSERT_TRUE(f->Create(nullptr, "", WS_OVERLAPPEDWINDOW));
+    CompanionWnd companion;
+    ASSERT_TRUE(companion.CreateEx(0, AfxRegisterWndClass(0), "companion", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    auto send = [&](uint32_t code, std::vector<uint8_t> bytes) {
+        COPYDATASTRUCT c = {code, static_cast<DWORD>(bytes.size()), bytes.empty() ? nullptr : bytes.data()};
+        return f->SendMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(companion.m_hWnd), reinterpret_cast<LPARAM>(&c));
+    };
+    using Bytes = std::vector<uint8_t>;
+
+    send(0xE0800001u, Bytes{9, 9, 9});
+    ASSERT_EQ(companion.replies.size(), 1u);
+    EXPECT_EQ(companion.replies[0].code, 0xE0801001u);
+    EXPECT_EQ(companion.replies[0].bytes, (Bytes{0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(companion.replies[0].from, f->m_hWnd);
+
+    // The photos in list order; an item with a body of 0 is skipped.
+    Bytes list = photoList(3, {{"C:\\写真\\001.jpg", "C:\\編集\\001.bmp", "C:\\写真\\001.cap"}});
+    const Bytes skipped = {0, 0, 0, 0};
+    list.insert(list.end(), skipped.begin(), skipped.end());
+    const Bytes second = photoList(1, {{"D:\\002.jpg", "", ""}});
+    list.insert(list.end(), second.begin() + 56, second.end());
+    send(0xE0800003u, list);
+    ASSERT_EQ(companion.replies.size(), 2u);
+    EXPECT_EQ(companion.replies[1].code, 0xE0801003u);
+    EXPECT_EQ(companion.replies[1].bytes, (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(f->placed, (std::vector<std::string>{"C:\\写真\\001.jpg|C:\\編集\\001.bmp|C:\\写真\\001.cap",
+                                                   "D:\\002.jpg||"}));
+    // Empty and negative counts place nothing and are answered all the same.
+    f->placed.clear();
+    send(0xE0800003u, photoList(0, {{"C:\\x.jpg", "", ""}}));
+    send(0xE0800003u, photoList(-4, {{"C:\\x.jpg", "", ""}}));
+    send(0xE0800003u, Bytes{1, 2, 3});
+    EXPECT_TRUE(f->placed.empty());
+    ASSERT_EQ(companion.replies.size(), 5u);
+    for (size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(companion.replies[i].code, 0xE0801003u);
+
+    // Close: refused while a pop-up of the frame is the last active one.
+    CWnd popup;
+    ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, f->m_hWnd,
+                               nullptr));
+    f->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(popup.m_hWnd);
+    pump();
+    if (f->GetLastActivePopup() == &popup || ::GetLastActivePopup(f->m_hWnd) == popup.m_hWnd) {
+        send(0xE0800004u, Bytes{});
+        ASSERT_EQ(companion.replies.size(), 6u);
+        EXPECT_EQ(companion.replies[5].code, 0xE0801004u);
+        EXPECT_EQ(companion.replies[5].bytes, (Bytes{0x03, 0x20, 0, 0}));
+        EXPECT_EQ(f->quits, 0);
+    } else {
+        ADD_FAILURE() << "the pop-up never became the frame's last active one";
+    }
+    popup.DestroyWindow();
+    pump();
+    companion.replies.clear();
+    // Without a dialog (and with no document to save) it closes.
+    send(0xE0800004u, Bytes{});
+    ASSERT_EQ(companion.replies.size(), 1u);
+    EXPECT_EQ(companion.replies[0].code, 0xE0801004u);
+    EXPECT_EQ(companion.replies[0].bytes, (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(f->quits, 1);
+    // Any other code is left to the default processing, unanswered.
+    send(0xE0800002u, Bytes{});
+    EXPECT_EQ(companion.replies.size(), 1u);
+
+    companion.DestroyWindow();
+    f->DestroyWindow();
+    pump();
 }
 
 TEST(Frame, Screenshots)

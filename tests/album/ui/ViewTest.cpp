@@ -52,9 +52,18 @@ public:
     {
         ++menus;
         menuAt = p;
+        if (realMenus)
+            CLumoroView::showContextMenu(p);
     }
+    void trackContextMenu(int id, CPoint screen) override { tracked.push_back({id, screen}); }
     int menus = 0;
     CPoint menuAt;
+    bool realMenus = false;
+    struct Tracked {
+        int id;
+        CPoint screen;
+    };
+    std::vector<Tracked> tracked;
 };
 
 TestFrame &frame()
@@ -695,4 +704,101 @@ TEST_F(AlbumView, HasCurrentPageAsksForWhatIsNeeded)
     site.document = false;
     EXPECT_FALSE(CLumoroView::hasCurrentPage(&site, false, false, false));
     EXPECT_FALSE(CLumoroView::hasCurrentPage(nullptr, false, false, false));
+}
+
+TEST_F(AlbumView, TheContextMenuFollowsTheSelection)
+{
+    view->realMenus = true;
+    struct Case {
+        std::vector<uint32_t> categories;
+        int menu;
+    } cases[] = {
+        {{}, 242},
+        {{kCategoryPicture}, 321},
+        {{kCategoryImage}, 243},
+        {{kCategoryPhoto}, 240},
+        {{kCategoryLogo}, 246},
+        {{kCategoryEmptyCell}, 247},
+        {{kCategoryShapeText}, 245},
+        {{kCategoryTextObject}, 244},
+        {{kCategoryColour}, 0},
+        {{kCategoryForeign}, 0},
+        {{kCategoryPhoto, kCategoryTextObject}, 241},
+        {{kCategoryColour, kCategoryColour, kCategoryColour}, 241},
+    };
+    CPoint origin(0, 0);
+    view->ClientToScreen(&origin);
+    for (const Case &c : cases) {
+        view->tracked.clear();
+        site.categories = c.categories;
+        post(WM_RBUTTONDOWN, MK_RBUTTON, at(116, 66));
+        post(WM_RBUTTONUP, 0, at(116, 66));
+        if (c.menu) {
+            ASSERT_EQ(view->tracked.size(), 1u) << c.menu;
+            EXPECT_EQ(view->tracked[0].id, c.menu);
+            EXPECT_EQ(view->tracked[0].screen, CPoint(origin.x + 116, origin.y + 66));
+        } else {
+            EXPECT_TRUE(view->tracked.empty()) << c.categories[0];
+        }
+    }
+    // The context-menu key opens it at the client origin.
+    view->tracked.clear();
+    site.categories = {kCategoryPhoto};
+    view->SendMessage(WM_COMMAND, ID_VIEW_CONTEXT_MENU, 0);
+    ASSERT_EQ(view->tracked.size(), 1u);
+    EXPECT_EQ(view->tracked[0].id, 240);
+    EXPECT_EQ(view->tracked[0].screen, origin);
+    // Without a book: no menu at all.
+    view->tracked.clear();
+    site.book = false;
+    post(WM_RBUTTONUP, 0, at(116, 66));
+    view->SendMessage(WM_COMMAND, ID_VIEW_CONTEXT_MENU, 0);
+    EXPECT_TRUE(view->tracked.empty());
+}
+
+TEST_F(AlbumView, TheContextMenusHoldTheirCommands)
+{
+    const std::vector<UINT> edit = {57635, 57634, 57637, 57632};
+    auto with = [&](std::vector<UINT> lead) {
+        lead.insert(lead.end(), edit.begin(), edit.end());
+        return lead;
+    };
+    const struct {
+        int menu;
+        std::vector<UINT> commands; // separators left out
+    } cases[] = {
+        {242, {57642}},
+        {321, edit},
+        {243, with({32809})},
+        {240, [&] {
+             std::vector<UINT> v = with({32809, 32847});
+             v.push_back(32813);
+             return v;
+         }()},
+        {246, with({32841})},
+        {247, edit},
+        {245, with({32808})},
+        {244, with({32810})},
+        {241, edit},
+    };
+    for (const auto &c : cases) {
+        HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(c.menu));
+        ASSERT_NE(menu, nullptr) << c.menu;
+        HMENU popup = ::GetSubMenu(menu, 0);
+        ASSERT_NE(popup, nullptr) << c.menu;
+        std::vector<UINT> ids;
+        for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+            const UINT id = ::GetMenuItemID(popup, i);
+            if (id != 0)
+                ids.push_back(id);
+        }
+        EXPECT_EQ(ids, c.commands) << c.menu;
+        ::DestroyMenu(menu);
+    }
+    // The texts reach the program in code page 932.
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(242));
+    char text[64] = {};
+    ::GetMenuStringA(::GetSubMenu(menu, 0), 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "すべて選択(&A)");
+    ::DestroyMenu(menu);
 }

@@ -1,0 +1,359 @@
+// The album book's photo placement on a real album (the generated
+// templates: a cover with one cell, inner pages with six cells and their
+// captions, a back cover without cells), and the move of the selection to
+// another page through the main window's commands.
+#include "album/model/CAlbumBook.h"
+
+#include "album/model/AlbumBitmaps.h"
+#include "album/model/AlbumFiles.h"
+#include "album/model/AlbumHelpers.h"
+#include "album/model/CAlbumPage.h"
+#include "album/model/CAlbumPhotoInfo.h"
+#include "album/model/CLumoroDoc.h"
+#include "album/model/UnitTags.h"
+#include "album/model/YUndo.h"
+#include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/imageio/YImageAccess.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/stroke/AttrBitmap.h"
+#include "framework/stroke/AttrString.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Bitmap.h"
+#include "framework/stroke/Undo.h"
+#include "framework/stroke/Unit.h"
+#include "framework/stroke/UnitMesh.h"
+#include "framework/core/PlaneValues.h"
+#include "tests/album/model/AlbumDocFixture.h"
+#include "tests/support/TestPaths.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace AlbumTest;
+using QZ::FStroke::Unit;
+
+CString dataPath(const char *relative)
+{
+    CString folder;
+    getProgramFolder(folder);
+    return folder + "Env\\Lumoro\\" + relative;
+}
+
+std::vector<uint32_t> tagIds(CAlbumPage *page, uint32_t mask)
+{
+    QZ::Array<KV::UnitInfo> units;
+    collectPageUnits(page->getVectorDocument(), units, mask);
+    std::vector<uint32_t> out;
+    for (const KV::UnitInfo &u : units)
+        out.push_back(u.tagId);
+    return out;
+}
+
+std::vector<Unit *> unitsOf(CAlbumPage *page, uint32_t mask)
+{
+    QZ::Array<Unit *> units;
+    collectLayerUnits(page->getVectorDocument(), units, mask);
+    return std::vector<Unit *>(units.begin(), units.end());
+}
+
+QZ::FBitmap *unitRaster(Unit *unit)
+{
+    QZ::FStroke::Attr *attr = unit->attr(0);
+    if (!attr || attr->kind() != QZ::FStroke::KindAttrBitmap)
+        return nullptr;
+    QZ::FStroke::Bitmap *object = static_cast<QZ::FStroke::AttrBitmap *>(attr)->bitmapObject;
+    return object ? object->raster : nullptr;
+}
+
+class AlbumBookPhotos : public AlbumRoot {
+protected:
+    static void SetUpTestSuite()
+    {
+        static QZTest::TempDir *settings = new QZTest::TempDir;
+        static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
+        ASSERT_TRUE(started);
+    }
+    void SetUp() override
+    {
+        AlbumRoot::SetUp();
+        side.settings.pageWidth = 1170;
+        side.settings.pageHeight = 826;
+        side.settings.coverTemplate = dataPath("Template\\Cover\\002.fff");
+        side.settings.innerTemplate = dataPath("Template\\Page\\0506.fff");
+        side.settings.backTemplate = CString();
+        photo = dataPath("Texture\\Page\\T01_0001\\1009001.png"); // 256 x 256
+        ASSERT_TRUE(doc.OnNewDocument());
+        book = doc.getBook();
+        ASSERT_EQ(book->getPageCount(), 3);
+        book->setPhotoResolution(64);
+    }
+
+    int undoable(int page) { return book->getPage(page)->getUndoControl()->undoableCount(); }
+    int groupDepth(int page) { return book->getPage(page)->getUndoControl()->groupDepthNow(); }
+    void fill(int page)
+    {
+        ASSERT_TRUE(book->setCurrentPage(page, true));
+        while (!unitsOf(book->getCurrentPage(), kCategoryEmptyCell).empty())
+            ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), false, false, nullptr));
+    }
+
+    CLumoroDoc doc;
+    CAlbumBook *book = nullptr;
+    CString photo;
+};
+
+TEST_F(AlbumBookPhotos, APhotoFillsTheFirstEmptyCellAndItsCaptionFollows)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    ASSERT_EQ(tagIds(page, kCategoryEmptyCell), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+    const std::vector<uint32_t> captionsBefore = tagIds(page, kCategoryTextObject);
+    Unit *first = unitsOf(page, kCategoryEmptyCell)[0];
+    const int before = undoable(1);
+
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
+
+    EXPECT_EQ(book->getCurrentPageIndex(), 1);
+    EXPECT_EQ(tagIds(page, kCategoryEmptyCell), (std::vector<uint32_t>{2, 3, 4, 5, 6}));
+    const std::vector<uint32_t> photos = tagIds(page, kCategoryPhoto);
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_EQ(unitsOf(page, kCategoryPhoto)[0], first);
+    CAlbumPhotoInfo *record = book->findPhotoInfo(int32_t(photos[0]));
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->getSourcePath(), photo);
+    EXPECT_TRUE(exists(record->getOriginalPath(true)));
+    EXPECT_EQ(record->getThumbnailSize(), 64);
+    // The caption of cell 1 takes the record's id; the others keep theirs.
+    std::vector<uint32_t> captions = captionsBefore;
+    for (uint32_t &id : captions)
+        if (id == 1)
+            id = photos[0];
+    EXPECT_EQ(tagIds(page, kCategoryTextObject), captions);
+    // The cell shows the photo reduced to the photo resolution.
+    QZ::FBitmap *raster = unitRaster(first);
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(raster->width, 64);
+    EXPECT_EQ(raster->height, 64);
+    // An opaque picture stays opaque.
+    for (int xy : {0, 31, 63})
+        EXPECT_EQ(raster->alphaAt(QZ::FBitmap::Point(xy, xy)), 0xFFFF) << xy;
+    // The selection is the cell; the whole placement is one undo step.
+    EXPECT_EQ(countSelectedUnits(page->getVectorDocument()), 1);
+    EXPECT_EQ(undoable(1), before + 1);
+    EXPECT_EQ(groupDepth(1), 0);
+    EXPECT_TRUE(doc.IsModified());
+
+    page->undo();
+    EXPECT_EQ(tagIds(page, kCategoryEmptyCell), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(tagIds(page, kCategoryPhoto).size(), 0u);
+    EXPECT_EQ(tagIds(page, kCategoryTextObject), captionsBefore);
+}
+
+TEST_F(AlbumBookPhotos, ThePlacedPhotoCoversItsCellInThePrintedPage)
+{
+    // The cover's cell over the blue cover texture: printed, its middle is
+    // the photo's colour, not a mix with what lies below.
+    ASSERT_TRUE(book->setCurrentPage(0, true));
+    CAlbumPage *page = book->getCurrentPage();
+    Unit *cell = unitsOf(page, kCategoryEmptyCell)[0];
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
+    ASSERT_TRUE(page->buildPrintBitmap(nullptr, 0, true, true));
+    QZ::FBitmap *print = page->getPrintBitmap();
+    ASSERT_NE(print, nullptr);
+    QZ::TmpPoint<float> pts[4];
+    ASSERT_EQ(static_cast<QZ::FStroke::UnitMesh *>(cell)->getPoints4(pts, false), 4);
+    const int cx = int((pts[0].x + pts[2].x) / 2), cy = int((pts[0].y + pts[2].y) / 2);
+    std::unique_ptr<QZ::FBitmap> texture(YImageAccess::loadImage(photo, true, 0));
+    ASSERT_NE(texture, nullptr);
+    QZ::PlaneValues got, want;
+    print->getSamples(QZ::FBitmap::Point(cx * print->width / 1170, cy * print->height / 826), got);
+    texture->getSamples(QZ::FBitmap::Point(128, 128), want);
+    ASSERT_GE(got.count, 3);
+    ASSERT_GE(want.count, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(got.values[i], want.values[i], 1300) << i; // 2 % for the resampling
+    EXPECT_TRUE(page->freePrintBitmap());
+}
+
+// The caption's text of a page's first text object tagged with the id.
+std::string captionText(CAlbumPage *page, uint32_t id)
+{
+    QZ::Array<KV::UnitInfo> texts;
+    collectPageUnits(page->getVectorDocument(), texts, kCategoryTextObject);
+    for (const KV::UnitInfo &t : texts)
+        if (t.tagId == id) {
+            QZ::String plain;
+            static_cast<QZ::FStroke::AttrString *>(t.unit->attr(0))->plainText(plain);
+            return std::string(plain.c_str());
+        }
+    return "(none)";
+}
+
+TEST_F(AlbumBookPhotos, TheCaptionFileGivesTheCaptionItsAttribute)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    const std::string before = captionText(page, 2);
+    const int undoBefore = undoable(1);
+    const CString captionFile = QZTest::fixturePath("stroke/caption.qst").c_str();
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), captionFile, true, true, nullptr));
+    const uint32_t id = tagIds(page, kCategoryPhoto)[0];
+    EXPECT_EQ(captionText(page, id), "Ab\x82\xa0" "C");
+    EXPECT_EQ(captionText(page, 2), before) << "another cell's caption is untouched";
+    EXPECT_EQ(undoable(1), undoBefore + 1);
+    // Undone, the caption has its cell's id again.
+    page->undo();
+    EXPECT_NE(captionText(page, 1), "(none)");
+    EXPECT_EQ(captionText(page, id), "(none)");
+
+    // A damaged caption file, or none there, leaves the caption as it is;
+    // the photo is placed.
+    std::string cut = QZTest::readFileBytes(QZTest::fixturePath("stroke/caption.qst"));
+    cut.resize(cut.size() - 3);
+    const std::string damaged = dir.file("damaged.qst");
+    QZTest::writeFileBytes(damaged, cut);
+    for (const std::string &file : {damaged, dir.file("missing.qst")}) {
+        const uint32_t cellId = tagIds(page, kCategoryEmptyCell)[0];
+        const std::string was = captionText(page, cellId);
+        const std::vector<uint32_t> photosBefore = tagIds(page, kCategoryPhoto);
+        ASSERT_TRUE(book->placePhotoFile(photo, CString(), file.c_str(), true, true, nullptr)) << file;
+        uint32_t placed = 0;
+        for (uint32_t p : tagIds(page, kCategoryPhoto))
+            if (std::find(photosBefore.begin(), photosBefore.end(), p) == photosBefore.end())
+                placed = p;
+        ASSERT_NE(placed, 0u) << file;
+        EXPECT_EQ(captionText(page, placed), was) << file;
+    }
+}
+
+TEST_F(AlbumBookPhotos, PlacementMovesOnToTheNextInnerPageAndAppendsBeforeTheBackCover)
+{
+    // From the cover: its one cell, then the inner page's six, then a new
+    // inner page inserted before the back cover.
+    ASSERT_TRUE(book->setCurrentPage(0, true));
+    std::vector<int> landed;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr)) << i;
+        landed.push_back(book->getCurrentPageIndex());
+        EXPECT_EQ(groupDepth(book->getCurrentPageIndex()), 0) << i;
+    }
+    EXPECT_EQ(landed, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 2}));
+    ASSERT_EQ(book->getPageCount(), 4);
+    EXPECT_EQ(book->getPage(2)->getPageType(), CAlbumPage::kInnerPage);
+    EXPECT_EQ(book->getPage(3)->getPageType(), CAlbumPage::kBackCover);
+    EXPECT_EQ(tagIds(book->getPage(2), kCategoryPhoto).size(), 1u);
+    EXPECT_EQ(unitsOf(book->getPage(2), kCategoryEmptyCell).size(), 5u);
+}
+
+TEST_F(AlbumBookPhotos, OnTheBackCoverANewInnerPageTakesThePhoto)
+{
+    ASSERT_TRUE(book->setCurrentPage(2, true));
+    ASSERT_TRUE(unitsOf(book->getCurrentPage(), kCategoryEmptyCell).empty());
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
+    ASSERT_EQ(book->getPageCount(), 4);
+    EXPECT_EQ(book->getCurrentPageIndex(), 2);
+    EXPECT_EQ(book->getPage(3)->getPageType(), CAlbumPage::kBackCover);
+    EXPECT_EQ(tagIds(book->getPage(2), kCategoryPhoto).size(), 1u);
+    EXPECT_EQ(unitsOf(book->getPage(2), kCategoryEmptyCell).size(), 5u);
+}
+
+TEST_F(AlbumBookPhotos, WithoutAppendingAFullLastInnerPageGivesFalse)
+{
+    fill(1);
+    const int before = undoable(1);
+    EXPECT_FALSE(book->placePhotoFile(photo, CString(), CString(), true, false, nullptr));
+    EXPECT_EQ(book->getCurrentPageIndex(), 1);
+    EXPECT_EQ(book->getPageCount(), 3);
+    EXPECT_EQ(undoable(1), before);
+    EXPECT_EQ(groupDepth(1), 0);
+}
+
+TEST_F(AlbumBookPhotos, ATargetCellIsTakenEvenWhenItHoldsAPhoto)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
+    Unit *filled = unitsOf(page, kCategoryPhoto)[0];
+    const uint32_t firstId = tagIds(page, kCategoryPhoto)[0];
+
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, filled));
+    const std::vector<uint32_t> photos = tagIds(page, kCategoryPhoto);
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_NE(photos[0], firstId);
+    EXPECT_EQ(unitsOf(page, kCategoryPhoto)[0], filled);
+    EXPECT_EQ(unitsOf(page, kCategoryEmptyCell).size(), 5u) << "the other cells stay empty";
+    // The caption followed the photo to its new record.
+    const std::vector<uint32_t> captions = tagIds(page, kCategoryTextObject);
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), photos[0]), 1);
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), firstId), 0);
+}
+
+TEST_F(AlbumBookPhotos, APictureThatDoesNotLoadGivesFalseWithTheGroupClosed)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    const int before = undoable(1);
+    EXPECT_FALSE(book->placePhotoFile(dir.file("missing.png").c_str(), CString(), CString(), true, true, nullptr));
+    EXPECT_EQ(groupDepth(1), 0);
+    EXPECT_EQ(unitsOf(page, kCategoryEmptyCell).size(), 6u);
+    // The selection change stays: the first cell alone is selected.
+    EXPECT_EQ(countSelectedUnits(page->getVectorDocument()), 1);
+    EXPECT_EQ(undoable(1), before + 1);
+    // An alternative picture that does not load falls back to the image.
+    EXPECT_TRUE(book->placePhotoFile(photo, dir.file("missing.png").c_str(), CString(), true, true, nullptr));
+    EXPECT_EQ(unitsOf(page, kCategoryEmptyCell).size(), 5u);
+}
+
+TEST_F(AlbumBookPhotos, ScaleDownBitmap)
+{
+    const struct {
+        int w, h, limit;
+        bool result;
+        int ew, eh;
+    } cases[] = {
+        {3000, 2000, 320, true, 320, 213},
+        {200, 100, 320, true, 200, 100},
+        {320, 320, 320, true, 320, 320},
+        {2000, 3000, 320, true, 213, 320},
+        {1000, 1, 10, false, 1000, 1}, // the short side would vanish
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<QZ::FBitmap> bitmap(newBitmapRGB(c.w, c.h, true, false, 8));
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(scaleDownBitmap(bitmap.get(), c.limit), c.result) << c.w << "x" << c.h;
+        EXPECT_EQ(bitmap->width, c.ew) << c.w << "x" << c.h;
+        EXPECT_EQ(bitmap->height, c.eh) << c.w << "x" << c.h;
+    }
+    EXPECT_FALSE(scaleDownBitmap(nullptr, 320));
+}
+
+TEST_F(AlbumBookPhotos, MovingTheSelectionCutsSwitchesPastesAndCentresInOneGroup)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    std::vector<std::pair<int, int>> seen; // command, current page
+    std::vector<int> depths;
+    side.onCommand = [&](int id) {
+        seen.push_back({id, book->getCurrentPageIndex()});
+        depths.push_back(book->getCurrentPage()->getUndoControl()->groupDepthNow());
+    };
+    // Nothing selected: nothing sent.
+    delete book->getCurrentPage()->getVectorDocument()->deselectAll(true);
+    EXPECT_FALSE(book->moveSelectionToPage(2));
+    EXPECT_TRUE(side.commands.empty());
+
+    Unit *cell = unitsOf(book->getCurrentPage(), kCategoryEmptyCell)[0];
+    delete book->getCurrentPage()->getVectorDocument()->select(cell, false, true);
+    EXPECT_FALSE(book->moveSelectionToPage(3)) << "no page 3";
+    EXPECT_TRUE(side.commands.empty());
+    ASSERT_TRUE(book->moveSelectionToPage(2));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0xE123, 1}, {0xE125, 2}, {32850, 2}}));
+    EXPECT_EQ(depths, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(book->getCurrentPageIndex(), 2);
+    EXPECT_EQ(groupDepth(2), 0);
+    EXPECT_EQ(book->target, book->getPage(2)->getVectorLayer()) << "the tool host is bound to the new page";
+}
+
+} // namespace
