@@ -10,6 +10,7 @@
 // without a resize). Ratios are ours / peer.
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/transform/Resample.h"
+#include "framework/core/QZGlobal.h"
 
 #include "bench/Photos.h"
 
@@ -247,6 +248,8 @@ int main(int argc, char **argv)
     const char *tmp = std::getenv("TMPDIR");
     workDir = std::string(tmp ? tmp : "/tmp") + "/qz_resample_bench";
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        // The processor switches as the program sets them.
+        QZGlobal::init(nullptr, QZGlobal::InitMMX | QZGlobal::InitSSE);
         const int job = std::atoi(argv[2]);
         return job >= 0 && job < kJobCount ? runOurs(kJobs[job]) : 2;
     }

@@ -87,17 +87,16 @@ bool spanIs(const uint16_t *row, int n, unsigned v)
     return true;
 }
 
-// True when the tile, just written at base..base+n-1, plainly holds two
-// values: the run itself, or the run's first sample against the tile's first
-// or last. Writing rows in order would otherwise make every row rescan the
-// whole tile for uniformity.
+// True when the tile, just given the run row[0..n), plainly holds
+// two values: the run itself (in the tile's stored form), or its first
+// sample against the tile's first or last. Writing rows in order would
+// otherwise make every row rescan the whole tile for uniformity.
 template <class Tile>
-bool surelyMixed(const Tile &t, int base, int n)
+bool surelyMixed(const Tile &t, const uint16_t *row, int n)
 {
-    const uint16_t first = Depth<Tile>::sample(t, base);
-    for (int j = 1; j < n; ++j)
-        if (Depth<Tile>::sample(t, base + j) != first)
-            return true;
+    const uint16_t first = Depth<Tile>::stored(row[0]);
+    if (!spanIs<Tile>(row + 1, n - 1, first))
+        return true;
     return Depth<Tile>::sample(t, 0) != first || Depth<Tile>::sample(t, 64 * 64 - 1) != first;
 }
 
@@ -159,7 +158,7 @@ void FBitmapNBit<Tile, Bits>::writeSpanImpl(Point at, int count, const uint16_t 
             Depth<Tile>::makeWritable(t);
             const int base = (at.y % 64) * 64 + tx % 64;
             Depth<Tile>::stores(t, base, tn, row);
-            if (surelyMixed(t, base, tn))
+            if (surelyMixed(t, row, tn))
                 t.modified = 0; // what checkUniform leaves on a mixed tile
             else {
                 t.modified = 1;
