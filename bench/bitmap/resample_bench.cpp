@@ -11,6 +11,7 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/transform/Resample.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/tiles/Plane8.h"
 
 #include "bench/Photos.h"
 
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,16 +98,33 @@ int runOurs(const Job &j)
     if (!f || std::fscanf(f, "P6 %d %d %d", &w, &h, &maxv) != 3 || std::fgetc(f) == EOF)
         return 2;
     FBitmapRGB bitmap(w, h, 0, 8, true);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-    std::vector<uint16_t> planes(static_cast<size_t>(w) * 3);
-    const uint16_t *p[3] = {planes.data(), planes.data() + w, planes.data() + 2 * w};
-    for (int y = 0; y < h; ++y) {
-        if (std::fread(row.data(), 1, row.size(), f) != row.size())
+    // Bands of 64 rows, a tile high, through the planes' rectangle road.
+    Plane8Set band;
+    band.count = 3;
+    band.width = w;
+    band.height = 64;
+    for (int c = 0; c < 3; ++c) {
+        band.planes[c].setWidth(w);
+        band.planes[c].setHeight(64);
+        band.planes[c].allocate(false);
+    }
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * 3 * 64);
+    for (int y = 0; y < h; y += 64) {
+        const int n = std::min(64, h - y);
+        const size_t bytes = static_cast<size_t>(w) * 3 * n;
+        if (std::fread(rows.data(), 1, bytes, f) != bytes)
             return 2;
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c)
-                planes[static_cast<size_t>(c) * w + x] = static_cast<uint16_t>(row[x * 3 + c] * 257);
-        bitmap.writeSpan(FBitmap::Point(0, y), w, p, false);
+        for (int r = 0; r < n; ++r) {
+            const uint8_t *in = rows.data() + static_cast<size_t>(r) * w * 3;
+            uint8_t *p0 = band.planes[0].data + static_cast<size_t>(r) * w, *p1 = band.planes[1].data + static_cast<size_t>(r) * w,
+                    *p2 = band.planes[2].data + static_cast<size_t>(r) * w;
+            for (int x = 0; x < w; ++x) {
+                p0[x] = in[3 * x];
+                p1[x] = in[3 * x + 1];
+                p2[x] = in[3 * x + 2];
+            }
+        }
+        bitmap.writeRect8Planes(FBitmap::Point(0, y), FBitmap::Point(0, 0), w, n, band, false);
     }
     std::fclose(f);
     const auto t0 = Clock::now();
