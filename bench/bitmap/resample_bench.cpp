@@ -1,10 +1,11 @@
 // Resampling RGB pictures: a real photograph enlarged to 6000 x 4000 (when
 // tools/bench has unpacked them) and a photo-like synthetic one of that size
 // shrunk to 1600 pixels on the long side, and 800 x 600 enlarged by 2.5,
-// beside libvips (`vips
-// resize`, one thread) and ImageMagick (`convert -resize`, one thread) on the
-// same pixels in the same run. Every measurement runs in a process of its
-// own that reads the same PPM file, so that peak memory (the child's maximum
+// beside libvips (`vips resize`, one thread) and ImageMagick (`convert
+// -resize`, one thread) on the same pixels in the same run. Every
+// measurement runs in a process of its own that reads the same PPM file
+// (ours in bands of 64 rows into the planes' tiles, the processor switches
+// set as the program sets them), so that peak memory (the child's maximum
 // resident set) compares like with like; the peers' times are also given
 // net of their own load-and-save of the same file (`vips copy`, `convert`
 // without a resize). Ratios are ours / peer.
@@ -115,10 +116,26 @@ int runOurs(const Job &j)
         if (std::fread(rows.data(), 1, bytes, f) != bytes)
             return 2;
         for (int r = 0; r < n; ++r) {
-            const uint8_t *in = rows.data() + static_cast<size_t>(r) * w * 3;
-            uint8_t *p0 = band.planes[0].data + static_cast<size_t>(r) * w, *p1 = band.planes[1].data + static_cast<size_t>(r) * w,
-                    *p2 = band.planes[2].data + static_cast<size_t>(r) * w;
-            for (int x = 0; x < w; ++x) {
+            const uint8_t *__restrict in = rows.data() + static_cast<size_t>(r) * w * 3;
+            const size_t at = static_cast<size_t>(r) * w;
+            uint8_t *__restrict p0 = band.planes[0].data + at;
+            uint8_t *__restrict p1 = band.planes[1].data + at;
+            uint8_t *__restrict p2 = band.planes[2].data + at;
+            // Four pixels a step as three words (x86: little-endian).
+            int x = 0;
+            for (; x + 4 <= w; x += 4) {
+                uint32_t a, b, c;
+                std::memcpy(&a, in + 3 * x, 4);
+                std::memcpy(&b, in + 3 * x + 4, 4);
+                std::memcpy(&c, in + 3 * x + 8, 4);
+                const uint32_t r = (a & 0xFF) | (a >> 24) << 8 | (b >> 16 & 0xFF) << 16 | (c >> 8 & 0xFF) << 24;
+                const uint32_t g = (a >> 8 & 0xFF) | (b & 0xFF) << 8 | (b >> 24) << 16 | (c >> 16 & 0xFF) << 24;
+                const uint32_t bl = (a >> 16 & 0xFF) | (b >> 8 & 0xFF) << 8 | (c & 0xFF) << 16 | (c >> 24) << 24;
+                std::memcpy(p0 + x, &r, 4);
+                std::memcpy(p1 + x, &g, 4);
+                std::memcpy(p2 + x, &bl, 4);
+            }
+            for (; x < w; ++x) {
                 p0[x] = in[3 * x];
                 p1[x] = in[3 * x + 1];
                 p2[x] = in[3 * x + 2];

@@ -398,7 +398,7 @@ TEST(NBitSpans, Runs)
 // Rows go down whole tiles of one value, with the odd sample placed first,
 // last or nowhere, and at random places with values that agree only in the
 // stored form.
-template <class B, class Tile>
+template <class B>
 void checkSpanUniformity(uint16_t (*stored)(unsigned), unsigned seed)
 {
     const int w = 300, h = 200, tilesX = 5, tilesY = 4;
@@ -418,8 +418,9 @@ void checkSpanUniformity(uint16_t (*stored)(unsigned), unsigned seed)
                 const bool uniform = sb.isUniform() || !sb.tiles[tx % 4 + 4 * (ty % 4)].block;
                 const uint16_t value = sb.isUniform() ? sb.fillValue() : sb.tiles[tx % 4 + 4 * (ty % 4)].value;
                 ASSERT_EQ(uniform, equal) << "step " << step << " tile " << tx << "," << ty;
-                if (uniform)
+                if (uniform) {
                     ASSERT_EQ(value, m[0]) << "step " << step << " tile " << tx << "," << ty;
+                }
             }
     };
     auto write = [&](int x, int y, int n, int step) {
@@ -466,11 +467,11 @@ void checkSpanUniformity(uint16_t (*stored)(unsigned), unsigned seed)
 TEST(NBitSpans, WritesKeepTheUniformityRule)
 {
     for (unsigned seed = 1; seed <= 3; ++seed) {
-        checkSpanUniformity<FBitmap1Bit, Tile1>([](unsigned v) -> uint16_t { return (v & 0x8000) ? 0xFFFF : 0; },
+        checkSpanUniformity<FBitmap1Bit>([](unsigned v) -> uint16_t { return (v & 0x8000) ? 0xFFFF : 0; },
                                                 seed);
-        checkSpanUniformity<FBitmap8Bit, Tile8>(
+        checkSpanUniformity<FBitmap8Bit>(
             [](unsigned v) -> uint16_t { return static_cast<uint16_t>(((v >> 8) & 0xFF) * 257); }, seed);
-        checkSpanUniformity<FBitmap16Bit, Tile16>([](unsigned v) -> uint16_t { return static_cast<uint16_t>(v); },
+        checkSpanUniformity<FBitmap16Bit>([](unsigned v) -> uint16_t { return static_cast<uint16_t>(v); },
                                                   seed);
     }
 }
