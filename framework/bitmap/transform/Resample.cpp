@@ -182,6 +182,9 @@ struct Job {
     AlignedBuf tableX, tableY;
     AlignedBuf dividersX; // per output column: the box's divisor (fast road)
     const Divider *divX = nullptr;
+    AlignedBuf weightStore; // per output column: tapsX weights from its first sample
+    const uint16_t *weightsX = nullptr;
+    int tapsX = 0;
     Rows in;  // one source row, x = -1 .. w + 1
     const ResampleEntry *tx() const { return reinterpret_cast<const ResampleEntry *>(tableX.bytes()); }
     const ResampleEntry *ty() const { return reinterpret_cast<const ResampleEntry *>(tableY.bytes()); }
@@ -206,6 +209,26 @@ struct Job {
         }
     }
 
+    static constexpr int kTapsMax = 8; // `in` keeps this many samples of padding
+
+    template <int T>
+    void windowBox(Rows &out) const
+    {
+        const ResampleEntry *t = tx();
+        for (int c = 0; c < channels; ++c) {
+            const uint16_t *s = in.row[c] + 1;
+            uint16_t *d = out.row[c];
+            const uint16_t *wt = weightsX;
+            for (int i = 0; i < nw; ++i, wt += T) {
+                const uint16_t *p = s + t[i].index;
+                uint32_t sum = 0;
+                for (int j = 0; j < T; ++j)
+                    sum += static_cast<uint32_t>(wt[j]) * p[j];
+                d[i] = static_cast<uint16_t>(divX[i](sum));
+            }
+        }
+    }
+
     // `in` resampled across into out (nw samples a row).
     void horizontal(Rows &out) const
     {
@@ -216,6 +239,20 @@ struct Job {
             return;
         }
         const ResampleEntry *t = tx();
+        if (nw < w && !masked && weightsX) {
+            // The box below as a fixed window of weights (0 past its last
+            // sample: the row's padding), the same sums in 32 bits.
+            switch (tapsX) {
+            case 1: return windowBox<1>(out);
+            case 2: return windowBox<2>(out);
+            case 3: return windowBox<3>(out);
+            case 4: return windowBox<4>(out);
+            case 5: return windowBox<5>(out);
+            case 6: return windowBox<6>(out);
+            case 7: return windowBox<7>(out);
+            default: return windowBox<8>(out);
+            }
+        }
         if (nw < w && !masked && divX) {
             // The box below in 32 bits, each column's divisor a multiply.
             for (int c = 0; c < channels; ++c) {
@@ -533,7 +570,9 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
     }
     job.smooth = quality == 3;
     job.progress = progress;
-    job.in.alloc(job.channels, job.w + 3);
+    // x = -1 .. w + 1 and the fixed windows' padding, which they weigh 0.
+    job.in.alloc(job.channels, job.w + 3 + Job::kTapsMax);
+    std::fill(job.in.row[0], job.in.row[0] + static_cast<size_t>(job.channels + 1) * (job.w + 3 + Job::kTapsMax), 0);
 
     const bool nearest = quality == 1 || source.colors().kind == kIndexedType;
     if (!nearest) {
@@ -557,8 +596,30 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
                 if (fits)
                     div[i].set(static_cast<uint32_t>(den));
             }
-            if (fits)
+            if (fits) {
                 job.divX = div;
+                int taps = 1;
+                for (int i = 0; i < width; ++i)
+                    taps = std::max(taps, t[i + 1].index - t[i].index + 1);
+                if (taps <= Job::kTapsMax) {
+                    job.tapsX = taps;
+                    job.weightStore.allocShorts(width * taps);
+                    uint16_t *wt = job.weightStore.shorts();
+                    std::fill(wt, wt + static_cast<size_t>(width) * taps, 0);
+                    for (int i = 0; i < width; ++i, wt += taps) {
+                        const int k = t[i].index, k2 = t[i + 1].index;
+                        if (k2 == k) {
+                            wt[0] = 1; // the sample itself, divisor 1
+                            continue;
+                        }
+                        wt[0] = static_cast<uint16_t>(t[i].weight);
+                        for (int j = 1; j < k2 - k; ++j)
+                            wt[j] = 256;
+                        wt[k2 - k] = static_cast<uint16_t>(256 - t[i + 1].weight);
+                    }
+                    job.weightsX = job.weightStore.shorts();
+                }
+            }
         }
     }
 

@@ -129,11 +129,13 @@ TEST(Resample, ShrinkRoadsAgree)
         int w, h, nw, nh;
         float xs, ys;
     };
-    // Ratios near 1, odd ones, a whole-number one, scales, and boxes whose
-    // divisors pass the multiply's bound (300 -> 2 across, 400 -> 1 down).
+    // Ratios near 1, odd ones, a whole-number one, scales, boxes wider than
+    // the fixed windows (301 -> 30, 64 -> 9 across), and boxes whose divisors
+    // pass the multiply's bound (300 -> 2 across, 400 -> 1 down).
     const Size sizes[] = {
         {301, 203, 300, 202, 0, 0}, {301, 203, 97, 61, 0, 0}, {300, 200, 75, 50, 0, 0},
         {301, 203, 0, 0, 0.37f, 0.51f}, {300, 400, 2, 1, 0, 0}, {257, 130, 128, 129, 0, 0},
+        {301, 203, 30, 20, 0, 0}, {64, 9, 9, 8, 0, 0},
     };
     enum { Random, White, Stripes, Extremes };
     uint32_t seed = 7;
