@@ -1,15 +1,18 @@
 // Resampling RGB pictures: a real photograph enlarged to 6000 x 4000 (when
 // tools/bench has unpacked them) and a photo-like synthetic one of that size
 // shrunk to 1600 pixels on the long side, and 800 x 600 enlarged by 2.5,
-// beside libvips (`vips
-// resize`, one thread) and ImageMagick (`convert -resize`, one thread) on the
-// same pixels in the same run. Every measurement runs in a process of its
-// own that reads the same PPM file, so that peak memory (the child's maximum
+// beside libvips (`vips resize`, one thread) and ImageMagick (`convert
+// -resize`, one thread) on the same pixels in the same run. Every
+// measurement runs in a process of its own that reads the same PPM file
+// (ours in bands of 64 rows into the planes' tiles, the processor switches
+// set as the program sets them), so that peak memory (the child's maximum
 // resident set) compares like with like; the peers' times are also given
 // net of their own load-and-save of the same file (`vips copy`, `convert`
 // without a resize). Ratios are ours / peer.
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/transform/Resample.h"
+#include "framework/core/QZGlobal.h"
+#include "framework/tiles/Plane8.h"
 
 #include "bench/Photos.h"
 
@@ -19,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,16 +99,49 @@ int runOurs(const Job &j)
     if (!f || std::fscanf(f, "P6 %d %d %d", &w, &h, &maxv) != 3 || std::fgetc(f) == EOF)
         return 2;
     FBitmapRGB bitmap(w, h, 0, 8, true);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-    std::vector<uint16_t> planes(static_cast<size_t>(w) * 3);
-    const uint16_t *p[3] = {planes.data(), planes.data() + w, planes.data() + 2 * w};
-    for (int y = 0; y < h; ++y) {
-        if (std::fread(row.data(), 1, row.size(), f) != row.size())
+    // Bands of 64 rows, a tile high, through the planes' rectangle road.
+    Plane8Set band;
+    band.count = 3;
+    band.width = w;
+    band.height = 64;
+    for (int c = 0; c < 3; ++c) {
+        band.planes[c].setWidth(w);
+        band.planes[c].setHeight(64);
+        band.planes[c].allocate(false);
+    }
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * 3 * 64);
+    for (int y = 0; y < h; y += 64) {
+        const int n = std::min(64, h - y);
+        const size_t bytes = static_cast<size_t>(w) * 3 * n;
+        if (std::fread(rows.data(), 1, bytes, f) != bytes)
             return 2;
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c)
-                planes[static_cast<size_t>(c) * w + x] = static_cast<uint16_t>(row[x * 3 + c] * 257);
-        bitmap.writeSpan(FBitmap::Point(0, y), w, p, false);
+        for (int r = 0; r < n; ++r) {
+            const uint8_t *__restrict in = rows.data() + static_cast<size_t>(r) * w * 3;
+            const size_t at = static_cast<size_t>(r) * w;
+            uint8_t *__restrict p0 = band.planes[0].data + at;
+            uint8_t *__restrict p1 = band.planes[1].data + at;
+            uint8_t *__restrict p2 = band.planes[2].data + at;
+            // Four pixels a step as three words (x86: little-endian).
+            int x = 0;
+            for (; x + 4 <= w; x += 4) {
+                uint32_t a, b, c;
+                std::memcpy(&a, in + 3 * x, 4);
+                std::memcpy(&b, in + 3 * x + 4, 4);
+                std::memcpy(&c, in + 3 * x + 8, 4);
+                const uint32_t r = (a & 0xFF) | (a >> 24) << 8 | (b >> 16 & 0xFF) << 16 | (c >> 8 & 0xFF) << 24;
+                const uint32_t g = (a >> 8 & 0xFF) | (b & 0xFF) << 8 | (b >> 24) << 16 | (c >> 16 & 0xFF) << 24;
+                const uint32_t bl = (a >> 16 & 0xFF) | (b >> 8 & 0xFF) << 8 | (c & 0xFF) << 16 | (c >> 24) << 24;
+                std::memcpy(p0 + x, &r, 4);
+                std::memcpy(p1 + x, &g, 4);
+                std::memcpy(p2 + x, &bl, 4);
+            }
+            for (; x < w; ++x) {
+                p0[x] = in[3 * x];
+                p1[x] = in[3 * x + 1];
+                p2[x] = in[3 * x + 2];
+            }
+        }
+        bitmap.writeRect8Planes(FBitmap::Point(0, y), FBitmap::Point(0, 0), w, n, band, false);
     }
     std::fclose(f);
     const auto t0 = Clock::now();
@@ -247,6 +284,8 @@ int main(int argc, char **argv)
     const char *tmp = std::getenv("TMPDIR");
     workDir = std::string(tmp ? tmp : "/tmp") + "/qz_resample_bench";
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        // The processor switches as the program sets them.
+        QZGlobal::init(nullptr, QZGlobal::InitMMX | QZGlobal::InitSSE);
         const int job = std::atoi(argv[2]);
         return job >= 0 && job < kJobCount ? runOurs(kJobs[job]) : 2;
     }

@@ -96,6 +96,9 @@ struct Depth<Tile8> {
     static void samples(const Tile8 &t, int i, int n, uint16_t *out)
     {
         const uint8_t *d = t.data() + i;
+        // Rows are read down the picture across many tiles at once, more
+        // streams than the processor follows: ask for this tile's next rows.
+        __builtin_prefetch(d + 4 * 64);
         for (int j = 0; j < n; ++j)
             out[j] = static_cast<uint16_t>(d[j] * 257);
     }

@@ -77,6 +77,29 @@ void fillSamples(Tile16 &t, int at, int n, unsigned w)
     fill16(t.data() + at, static_cast<uint16_t>(w), n);
 }
 
+// True when every sample of the run, as the tile keeps it, is v.
+template <class Tile>
+bool spanIs(const uint16_t *row, int n, unsigned v)
+{
+    for (int j = 0; j < n; ++j)
+        if (Depth<Tile>::stored(row[j]) != v)
+            return false;
+    return true;
+}
+
+// True when the tile, just given the run row[0..n), plainly holds
+// two values: the run itself (in the tile's stored form), or its first
+// sample against the tile's first or last. Writing rows in order would
+// otherwise make every row rescan the whole tile for uniformity.
+template <class Tile>
+bool surelyMixed(const Tile &t, const uint16_t *row, int n)
+{
+    const uint16_t first = Depth<Tile>::stored(row[0]);
+    if (!spanIs<Tile>(row + 1, n - 1, first))
+        return true;
+    return Depth<Tile>::sample(t, 0) != first || Depth<Tile>::sample(t, 64 * 64 - 1) != first;
+}
+
 } // namespace
 
 void setBitRun(uint8_t *row, int first, int last)
@@ -128,11 +151,19 @@ void FBitmapNBit<Tile, Bits>::writeSpanImpl(Point at, int count, const uint16_t 
             const int k = (tx % 256) / 64 + 4 * ((at.y % 256) / 64);
             sb.unpackTile(k);
             Tile &t = sb.tiles[k];
+            if (!t.block && spanIs<Tile>(row, tn, t.value)) {
+                row += tn; // the run repeats the tile's value: nothing changes
+                return;
+            }
             Depth<Tile>::makeWritable(t);
             const int base = (at.y % 64) * 64 + tx % 64;
             Depth<Tile>::stores(t, base, tn, row);
-            t.modified = 1;
-            Depth<Tile>::checkUniform(t);
+            if (surelyMixed(t, row, tn))
+                t.modified = 0; // what checkUniform leaves on a mixed tile
+            else {
+                t.modified = 1;
+                Depth<Tile>::checkUniform(t);
+            }
             row += tn;
         });
         sb.flags |= SuperBlk::Changed;

@@ -4,6 +4,7 @@
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/tools/base/Progress.h"
 
 #include <algorithm>
@@ -148,6 +149,28 @@ void smoothSample(int channels, bool masked, int k, int w, At at, uint16_t *out)
     }
 }
 
+// Exact division of every n in 0..d * 65535 by d (1 <= d <= kMax) through a
+// multiply and a shift: with l = ceil(log2 d) every such n lies below
+// 2^(16 + l), and m = floor(2^(16 + 2l) / d) + 1 satisfies
+// 2^p <= m d <= 2^p + 2^l (p = 16 + 2l), so (n m) >> p is n / d, and n m
+// stays below 2^64. The box filters' sums are such n: a weighted sum of
+// samples whose weights add up to the divisor.
+struct Divider {
+    static constexpr uint32_t kMax = 32768;
+    uint64_t m;
+    int shift;
+
+    void set(uint32_t d)
+    {
+        int l = 0;
+        while ((1u << l) < d)
+            ++l;
+        shift = 16 + 2 * l;
+        m = (static_cast<uint64_t>(1) << shift) / d + 1;
+    }
+    uint32_t operator()(uint32_t n) const { return static_cast<uint32_t>((static_cast<uint64_t>(n) * m) >> shift); }
+};
+
 struct Job {
     FBitmap *src;
     FBitmap *dst;
@@ -157,6 +180,11 @@ struct Job {
     bool smooth;
     Progress *progress;
     AlignedBuf tableX, tableY;
+    AlignedBuf dividersX; // per output column: the box's divisor (fast road)
+    const Divider *divX = nullptr;
+    AlignedBuf weightStore; // per output column: tapsX weights from its first sample
+    const uint16_t *weightsX = nullptr;
+    int tapsX = 0;
     Rows in;  // one source row, x = -1 .. w + 1
     const ResampleEntry *tx() const { return reinterpret_cast<const ResampleEntry *>(tableX.bytes()); }
     const ResampleEntry *ty() const { return reinterpret_cast<const ResampleEntry *>(tableY.bytes()); }
@@ -181,6 +209,26 @@ struct Job {
         }
     }
 
+    static constexpr int kTapsMax = 8; // `in` keeps this many samples of padding
+
+    template <int T>
+    void windowBox(Rows &out) const
+    {
+        const ResampleEntry *t = tx();
+        for (int c = 0; c < channels; ++c) {
+            const uint16_t *s = in.row[c] + 1;
+            uint16_t *d = out.row[c];
+            const uint16_t *wt = weightsX;
+            for (int i = 0; i < nw; ++i, wt += T) {
+                const uint16_t *p = s + t[i].index;
+                uint32_t sum = 0;
+                for (int j = 0; j < T; ++j)
+                    sum += static_cast<uint32_t>(wt[j]) * p[j];
+                d[i] = static_cast<uint16_t>(divX[i](sum));
+            }
+        }
+    }
+
     // `in` resampled across into out (nw samples a row).
     void horizontal(Rows &out) const
     {
@@ -191,6 +239,41 @@ struct Job {
             return;
         }
         const ResampleEntry *t = tx();
+        if (nw < w && !masked && weightsX) {
+            // The box below as a fixed window of weights (0 past its last
+            // sample: the row's padding), the same sums in 32 bits.
+            switch (tapsX) {
+            case 1: return windowBox<1>(out);
+            case 2: return windowBox<2>(out);
+            case 3: return windowBox<3>(out);
+            case 4: return windowBox<4>(out);
+            case 5: return windowBox<5>(out);
+            case 6: return windowBox<6>(out);
+            case 7: return windowBox<7>(out);
+            default: return windowBox<8>(out);
+            }
+        }
+        if (nw < w && !masked && divX) {
+            // The box below in 32 bits, each column's divisor a multiply.
+            for (int c = 0; c < channels; ++c) {
+                const uint16_t *s = in.row[c] + 1;
+                uint16_t *d = out.row[c];
+                for (int i = 0; i < nw; ++i) {
+                    const int k = t[i].index, k2 = t[i + 1].index;
+                    if (k2 == k) {
+                        d[i] = s[k];
+                        continue;
+                    }
+                    uint32_t mid = 0;
+                    for (int j = k + 1; j < k2; ++j)
+                        mid += s[j];
+                    const uint32_t sum = static_cast<uint32_t>(t[i].weight) * s[k] +
+                                         static_cast<uint32_t>(256 - t[i + 1].weight) * s[k2] + mid * 256;
+                    d[i] = static_cast<uint16_t>(divX[i](sum));
+                }
+            }
+            return;
+        }
         if (nw < w && !masked) {
             // The plain box, one channel at a time (the rule of boxSample).
             for (int c = 0; c < channels; ++c) {
@@ -349,6 +432,27 @@ void shrinkVertical(Job &job)
             // The plain box down the band, row by row into the sums.
             const int wf = t[j].weight, wl = 256 - t[j + 1].weight;
             const int64_t den = wf + static_cast<int64_t>(256) * (last - first - 1) + wl;
+            if (theGlobal.useSSE && den <= Divider::kMax) {
+                // The same box in 32 bits, the divisor a multiply.
+                Divider div;
+                div.set(static_cast<uint32_t>(den));
+                uint32_t *acc = static_cast<uint32_t *>(static_cast<void *>(sums));
+                for (int c = 0; c < job.channels; ++c) {
+                    for (int i = 0; i < job.nw; ++i)
+                        acc[i] = 0;
+                    for (int r = first; r <= last; ++r) {
+                        const uint32_t w = static_cast<uint32_t>(r == first ? wf : r == last ? wl : 256);
+                        const uint16_t *s = band[r - first]->row[c];
+                        for (int i = 0; i < job.nw; ++i)
+                            acc[i] += w * s[i];
+                    }
+                    uint16_t *o = out.row[c];
+                    for (int i = 0; i < job.nw; ++i)
+                        o[i] = static_cast<uint16_t>(div(acc[i]));
+                }
+                job.writeRow(j, out);
+                continue;
+            }
             for (int c = 0; c < job.channels; ++c) {
                 int64_t *acc = sums;
                 for (int i = 0; i < job.nw; ++i)
@@ -466,7 +570,9 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
     }
     job.smooth = quality == 3;
     job.progress = progress;
-    job.in.alloc(job.channels, job.w + 3);
+    // x = -1 .. w + 1 and the fixed windows' padding, which they weigh 0.
+    job.in.alloc(job.channels, job.w + 3 + Job::kTapsMax);
+    std::fill(job.in.row[0], job.in.row[0] + static_cast<size_t>(job.channels + 1) * (job.w + 3 + Job::kTapsMax), 0);
 
     const bool nearest = quality == 1 || source.colors().kind == kIndexedType;
     if (!nearest) {
@@ -474,6 +580,47 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
         job.tableY.alloc(height + 1, sizeof(ResampleEntry));
         resampleAxis(reinterpret_cast<ResampleEntry *>(job.tableX.bytes()), width, job.w, xScale);
         resampleAxis(reinterpret_cast<ResampleEntry *>(job.tableY.bytes()), height, job.h, yScale);
+        if (theGlobal.useSSE && width < job.w && !job.masked) {
+            // Each column's divisor, when every one is small enough for the
+            // multiply; otherwise the plain box divides.
+            const ResampleEntry *t = job.tx();
+            job.dividersX.alloc(width, sizeof(Divider));
+            Divider *div = static_cast<Divider *>(static_cast<void *>(job.dividersX.bytes()));
+            bool fits = true;
+            for (int i = 0; i < width && fits; ++i) {
+                const int64_t den = t[i + 1].index == t[i].index
+                                        ? 1
+                                        : t[i].weight + static_cast<int64_t>(256) * (t[i + 1].index - t[i].index - 1) +
+                                              (256 - t[i + 1].weight);
+                fits = den >= 1 && den <= Divider::kMax;
+                if (fits)
+                    div[i].set(static_cast<uint32_t>(den));
+            }
+            if (fits) {
+                job.divX = div;
+                int taps = 1;
+                for (int i = 0; i < width; ++i)
+                    taps = std::max(taps, t[i + 1].index - t[i].index + 1);
+                if (taps <= Job::kTapsMax) {
+                    job.tapsX = taps;
+                    job.weightStore.allocShorts(width * taps);
+                    uint16_t *wt = job.weightStore.shorts();
+                    std::fill(wt, wt + static_cast<size_t>(width) * taps, 0);
+                    for (int i = 0; i < width; ++i, wt += taps) {
+                        const int k = t[i].index, k2 = t[i + 1].index;
+                        if (k2 == k) {
+                            wt[0] = 1; // the sample itself, divisor 1
+                            continue;
+                        }
+                        wt[0] = static_cast<uint16_t>(t[i].weight);
+                        for (int j = 1; j < k2 - k; ++j)
+                            wt[j] = 256;
+                        wt[k2 - k] = static_cast<uint16_t>(256 - t[i + 1].weight);
+                    }
+                    job.weightsX = job.weightStore.shorts();
+                }
+            }
+        }
     }
 
     if (progress)

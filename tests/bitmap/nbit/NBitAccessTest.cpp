@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace QZ;
 using namespace QZTest;
 
@@ -388,6 +390,90 @@ TEST(NBitSpans, Runs)
     white.readSpan({0, 69}, 70, out);
     EXPECT_EQ(back[0], 0xFFFF);
     EXPECT_EQ(back[69], 0xFFFF);
+}
+
+// Span writes against a model of every tile's 4096 stored samples (those
+// past the bitmap's edge keep the start value): after each write a tile has
+// no block exactly when its samples are all equal, and then holds their value.
+// Rows go down whole tiles of one value, with the odd sample placed first,
+// last or nowhere, and at random places with values that agree only in the
+// stored form.
+template <class B>
+void checkSpanUniformity(uint16_t (*stored)(unsigned), unsigned seed)
+{
+    const int w = 300, h = 200, tilesX = 5, tilesY = 4;
+    B b(w, h, 0);
+    std::vector<uint16_t> model(static_cast<size_t>(tilesX * tilesY) * 4096, 0);
+    std::mt19937 rng(seed);
+    const uint16_t palette[] = {0, 0x1200, 0x12FF, 0x8000, 0x7FFF, 0xFFFF};
+    auto pick = [&] { return palette[rng() % 6]; };
+    std::vector<uint16_t> row(w);
+    const uint16_t *rows[1] = {row.data()};
+    auto check = [&](int step) {
+        for (int ty = 0; ty < tilesY; ++ty)
+            for (int tx = 0; tx < tilesX; ++tx) {
+                const uint16_t *m = &model[static_cast<size_t>(ty * tilesX + tx) * 4096];
+                const bool equal = std::all_of(m, m + 4096, [m](uint16_t v) { return v == m[0]; });
+                const auto &sb = b.superBlocks[tx / 4 + (ty / 4) * b.columns];
+                const bool uniform = sb.isUniform() || !sb.tiles[tx % 4 + 4 * (ty % 4)].block;
+                const uint16_t value = sb.isUniform() ? sb.fillValue() : sb.tiles[tx % 4 + 4 * (ty % 4)].value;
+                ASSERT_EQ(uniform, equal) << "step " << step << " tile " << tx << "," << ty;
+                if (uniform) {
+                    ASSERT_EQ(value, m[0]) << "step " << step << " tile " << tx << "," << ty;
+                }
+            }
+    };
+    auto write = [&](int x, int y, int n, int step) {
+        b.writeSpan({x, y}, n, rows, false);
+        for (int i = 0; i < n; ++i) {
+            const int px = x + i;
+            model[static_cast<size_t>((y / 64) * tilesX + px / 64) * 4096 + (y % 64) * 64 + px % 64] =
+                stored(row[i]);
+        }
+        check(step);
+    };
+    for (int step = 0; step < 400; ++step) {
+        if (step % 4 == 0) {
+            // A whole tile column band, row by row, one value with an odd
+            // sample at the start, the end or nowhere.
+            const int tx = static_cast<int>(rng() % tilesX), ty = static_cast<int>(rng() % tilesY);
+            const int x = tx * 64, n = std::min(64, w - x);
+            const uint16_t v = pick(), odd = pick();
+            const int where = static_cast<int>(rng() % 3);
+            for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y) {
+                std::fill(row.begin(), row.begin() + n, v);
+                const bool lastRow = y == std::min(h, ty * 64 + 64) - 1;
+                if (where == 0 && y == ty * 64)
+                    row[0] = odd;
+                if (where == 1 && lastRow)
+                    row[n - 1] = odd;
+                write(x, y, n, step);
+            }
+            continue;
+        }
+        const int x = static_cast<int>(rng() % w), y = static_cast<int>(rng() % h);
+        const int n = 1 + static_cast<int>(rng() % (w - x));
+        const uint16_t v = pick();
+        for (int i = 0; i < n; ++i)
+            row[i] = rng() % 8 == 0 ? pick() : v;
+        write(x, y, n, step);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(b.getSample({x, y}),
+                      model[static_cast<size_t>((y / 64) * tilesX + x / 64) * 4096 + (y % 64) * 64 + x % 64]);
+}
+
+TEST(NBitSpans, WritesKeepTheUniformityRule)
+{
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        checkSpanUniformity<FBitmap1Bit>([](unsigned v) -> uint16_t { return (v & 0x8000) ? 0xFFFF : 0; },
+                                                seed);
+        checkSpanUniformity<FBitmap8Bit>(
+            [](unsigned v) -> uint16_t { return static_cast<uint16_t>(((v >> 8) & 0xFF) * 257); }, seed);
+        checkSpanUniformity<FBitmap16Bit>([](unsigned v) -> uint16_t { return static_cast<uint16_t>(v); },
+                                                  seed);
+    }
 }
 
 TEST(NBitSpans, FillStoresTheDepthsForm)

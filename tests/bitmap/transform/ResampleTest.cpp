@@ -4,6 +4,7 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/transform/Resample.h"
 #include "framework/core/PlaneValues.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
 #include "tests/bitmap/transform/TestBitmaps.h"
 
@@ -95,6 +96,78 @@ TEST(Resample, TwoDimensionalShrinkAveragesBoxes)
     // Each output is the mean of its 2 x 2 block.
     EXPECT_EQ(out->getSample(Pt(0, 0)), (0 + 1 + 4 + 5) * 250);
     EXPECT_EQ(out->getSample(Pt(1, 1)), (10 + 11 + 14 + 15) * 250);
+}
+
+// Every output sample of both channel counts, the processor switches off
+// (the plain box) and on (the box in 32 bits with multiplied divisors).
+std::vector<int> bothRoads(FBitmap &src, int w, int h, float xs, float ys, bool sse)
+{
+    const int mmx = theGlobal.useMMX, keep = theGlobal.useSSE;
+    theGlobal.useMMX = sse;
+    theGlobal.useSSE = sse;
+    std::unique_ptr<FBitmap> out(resample(src, w, h, false, 0, nullptr, xs, ys));
+    theGlobal.useMMX = mmx;
+    theGlobal.useSSE = keep;
+    std::vector<int> v;
+    if (!out)
+        return v;
+    const int channels = out->channelCount();
+    std::vector<uint16_t> row(static_cast<size_t>(out->width) * channels);
+    for (int y = 0; y < out->height; ++y) {
+        uint16_t *bufs[4];
+        for (int c = 0; c < channels; ++c)
+            bufs[c] = row.data() + static_cast<size_t>(c) * out->width;
+        out->readSpan(Pt(0, y), out->width, bufs);
+        v.insert(v.end(), row.begin(), row.end());
+    }
+    return v;
+}
+
+TEST(Resample, ShrinkRoadsAgree)
+{
+    struct Size {
+        int w, h, nw, nh;
+        float xs, ys;
+    };
+    // Ratios near 1, odd ones, a whole-number one, scales, boxes wider than
+    // the fixed windows (301 -> 30, 64 -> 9 across), and boxes whose divisors
+    // pass the multiply's bound (300 -> 2 across, 400 -> 1 down).
+    const Size sizes[] = {
+        {301, 203, 300, 202, 0, 0}, {301, 203, 97, 61, 0, 0}, {300, 200, 75, 50, 0, 0},
+        {301, 203, 0, 0, 0.37f, 0.51f}, {300, 400, 2, 1, 0, 0}, {257, 130, 128, 129, 0, 0},
+        {301, 203, 30, 20, 0, 0}, {64, 9, 9, 8, 0, 0},
+    };
+    enum { Random, White, Stripes, Extremes };
+    uint32_t seed = 7;
+    for (const Size &z : sizes)
+        for (int content : {Random, White, Stripes, Extremes})
+            for (int rgb = 0; rgb < 2; ++rgb) {
+                std::unique_ptr<FBitmap> src;
+                if (rgb)
+                    src.reset(new FBitmapRGB(z.w, z.h, 0, 8, true));
+                else
+                    src = plane16(z.w, z.h);
+                const int channels = src->channelCount();
+                std::vector<uint16_t> row(static_cast<size_t>(z.w) * channels);
+                for (int y = 0; y < z.h; ++y) {
+                    for (size_t i = 0; i < row.size(); ++i) {
+                        const uint32_t r = nextRandom(seed);
+                        const int x = static_cast<int>(i % z.w);
+                        row[i] = content == Random    ? static_cast<uint16_t>(r)
+                                 : content == White   ? (x == 3 && y == 1 ? 0 : 0xFFFF)
+                                 : content == Stripes ? ((x + y) % 3 ? 0xFFFF : 0)
+                                                      : (r & 1 ? 0xFFFF : 0);
+                    }
+                    const uint16_t *bufs[4];
+                    for (int c = 0; c < channels; ++c)
+                        bufs[c] = row.data() + static_cast<size_t>(c) * z.w;
+                    src->writeSpan(Pt(0, y), z.w, bufs, false);
+                }
+                const auto plain = bothRoads(*src, z.nw, z.nh, z.xs, z.ys, false);
+                ASSERT_FALSE(plain.empty());
+                EXPECT_EQ(plain, bothRoads(*src, z.nw, z.nh, z.xs, z.ys, true))
+                    << z.w << "x" << z.h << " -> " << z.nw << "x" << z.nh << " content " << content << " rgb " << rgb;
+            }
 }
 
 TEST(Resample, SameSizeSharesTiles)
