@@ -33,6 +33,22 @@ Shape *shapeOf(const YCmdTool &tool)
     return tool.shapeWrapper ? static_cast<Shape *>(tool.shapeWrapper->strokeCommand) : nullptr;
 }
 
+// The tool's shape command, made with its wrappers on the first build; it
+// draws with the tool's attribute.
+template <class Shape, class Wrapper, class... Args>
+Shape *shapeFor(YCmdTool &tool, Args... args)
+{
+    if (!tool.edit) {
+        std::unique_ptr<Shape> shape(new Shape(args...));
+        std::unique_ptr<Pinsel::CmdPath> wrapper(new Wrapper(shape.get()));
+        shape.release();
+        tool.attach(wrapper.release());
+    }
+    Shape *shape = shapeOf<Shape>(tool);
+    shape->attribute = tool.attribute;
+    return shape;
+}
+
 } // namespace
 
 YCmdTool::~YCmdTool()
@@ -105,14 +121,7 @@ Pinsel::CmdPathEdit2 *YCmdSelect::build()
 Pinsel::CmdPathEdit2 *YCmdPathLine::build(const uint16_t *colour, float opacity, float width)
 {
     tool.setColour(colour, opacity, width, false);
-    if (!tool.edit) {
-        std::unique_ptr<FStroke::CmdLine> shape(new FStroke::CmdLine);
-        std::unique_ptr<Pinsel::CmdPath> wrapper(new Pinsel::CmdPathLine(shape.get()));
-        shape.release();
-        tool.attach(wrapper.release());
-    }
-    FStroke::CmdLine *shape = shapeCommand();
-    shape->attribute = tool.attribute;
+    FStroke::CmdLine *shape = shapeFor<FStroke::CmdLine, Pinsel::CmdPathLine>(tool);
     shape->fixedWidth = static_cast<float>(getParam1());
     shape->fixedHeight = static_cast<float>(getParam2());
     setConstraint(*shape, getParam0());
@@ -124,13 +133,7 @@ FStroke::CmdLine *YCmdPathLine::shapeCommand() const { return shapeOf<FStroke::C
 Pinsel::CmdPathEdit2 *YCmdPathFan::build(const uint16_t *colour, float opacity, float width)
 {
     tool.setColour(colour, opacity, width, false);
-    if (!tool.edit) {
-        std::unique_ptr<FStroke::CmdFan2> shape(new FStroke::CmdFan2(nullptr, false));
-        std::unique_ptr<Pinsel::CmdPath> wrapper(new Pinsel::CmdPathFan2(shape.get()));
-        shape.release();
-        tool.attach(wrapper.release());
-    }
-    shapeCommand()->attribute = tool.attribute;
+    shapeFor<FStroke::CmdFan2, Pinsel::CmdPathFan2>(tool, static_cast<FStroke::AttrColor *>(nullptr), false);
     return tool.edit;
 }
 
@@ -139,14 +142,7 @@ FStroke::CmdFan2 *YCmdPathFan::shapeCommand() const { return shapeOf<FStroke::Cm
 Pinsel::CmdPathEdit2 *YCmdPathRect::build(bool filled, const uint16_t *colour, float opacity, float width)
 {
     tool.setColour(colour, opacity, width, filled);
-    if (!tool.edit) {
-        std::unique_ptr<FStroke::CmdRect> shape(new FStroke::CmdRect);
-        std::unique_ptr<Pinsel::CmdPath> wrapper(new Pinsel::CmdPathRect(shape.get()));
-        shape.release();
-        tool.attach(wrapper.release());
-    }
-    FStroke::CmdRect *shape = shapeCommand();
-    shape->attribute = tool.attribute;
+    FStroke::CmdRect *shape = shapeFor<FStroke::CmdRect, Pinsel::CmdPathRect>(tool);
     shape->fixedWidth = static_cast<float>(getParam1());
     shape->fixedHeight = static_cast<float>(getParam2());
     shape->cornerRadiusX = static_cast<float>(getParam4());
@@ -160,14 +156,7 @@ FStroke::CmdRect *YCmdPathRect::shapeCommand() const { return shapeOf<FStroke::C
 Pinsel::CmdPathEdit2 *YCmdPathOval::build(bool filled, const uint16_t *colour, float opacity, float width)
 {
     tool.setColour(colour, opacity, width, filled);
-    if (!tool.edit) {
-        std::unique_ptr<FStroke::CmdOval> shape(new FStroke::CmdOval);
-        std::unique_ptr<Pinsel::CmdPath> wrapper(new Pinsel::CmdPathOval(shape.get()));
-        shape.release();
-        tool.attach(wrapper.release());
-    }
-    FStroke::CmdOval *shape = shapeCommand();
-    shape->attribute = tool.attribute;
+    FStroke::CmdOval *shape = shapeFor<FStroke::CmdOval, Pinsel::CmdPathOval>(tool);
     shape->vertexCount = getParam3();
     shape->fixedWidth = static_cast<float>(getParam1());
     shape->fixedHeight = static_cast<float>(getParam2());
@@ -180,14 +169,7 @@ FStroke::CmdOval *YCmdPathOval::shapeCommand() const { return shapeOf<FStroke::C
 Pinsel::CmdPathEdit2 *YCmdPathStar::build(bool filled, const uint16_t *colour, float opacity, float width)
 {
     tool.setColour(colour, opacity, width, filled);
-    if (!tool.edit) {
-        std::unique_ptr<FStroke::CmdOval> shape(new FStroke::CmdOval);
-        std::unique_ptr<Pinsel::CmdPath> wrapper(new Pinsel::CmdPathOval(shape.get()));
-        shape.release();
-        tool.attach(wrapper.release());
-    }
-    FStroke::CmdOval *shape = shapeCommand();
-    shape->attribute = tool.attribute;
+    FStroke::CmdOval *shape = shapeFor<FStroke::CmdOval, Pinsel::CmdPathOval>(tool);
     shape->vertexCount = getParam3();
     shape->starFlag = 1;
     shape->innerRatio = static_cast<float>(getParam5()) * 0.01f;
