@@ -72,31 +72,6 @@ private:
     Progress *progress_;
 };
 
-// The size bytes of sample data, taken into memory in pieces: memory grows
-// only with bytes the archive has actually delivered, so a stored size or a
-// plane size no data backs costs nothing before it is refused.
-void takeData(ARCBase &arc, int32_t size, BuffArc &mem)
-{
-    uint8_t piece[16384];
-    int32_t left = size;
-    while (left > 0) {
-        const int n = left < static_cast<int32_t>(sizeof piece) ? left : static_cast<int>(sizeof piece);
-        arc.readExact(piece, n);
-        const int64_t need = static_cast<int64_t>(mem.size()) + n;
-        if (need > mem.buf.capacity) {
-            int64_t grow = 2 * static_cast<int64_t>(mem.size());
-            if (grow < need)
-                grow = need;
-            if (grow > size)
-                grow = size;
-            mem.buf.ensure(static_cast<int>(grow));
-        }
-        mem.write(piece, n);
-        left -= n;
-    }
-    mem.seek(0);
-}
-
 void readSamples(Plane8 &plane, int mode, int32_t size, ARCBase &arc, Progress *progress)
 {
     const int64_t n = static_cast<int64_t>(plane.width) * plane.height;
@@ -109,7 +84,7 @@ void readSamples(Plane8 &plane, int mode, int32_t size, ARCBase &arc, Progress *
         QZGlobal::throwError(ErrBadData);
 
     BuffArc mem(0, 65536);
-    takeData(arc, size, mem);
+    readBounded(arc, size, mem);
     plane.allocate(false);
     plane.makeUnique();
     if (mode == 0) {
