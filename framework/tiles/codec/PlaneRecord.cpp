@@ -46,31 +46,8 @@ int64_t blocksOf(int32_t width, int32_t height)
     return ((static_cast<int64_t>(width) + 63) / 64) * ((static_cast<int64_t>(height) + 63) / 64);
 }
 
-// One progress stage over the blocks, closed on every way out.
-class BlockStage {
-public:
-    BlockStage(Progress *progress, int64_t blocks) : progress_(progress)
-    {
-        if (progress_)
-            progress_->beginStage(blocks > INT_MAX ? INT_MAX : static_cast<int>(blocks), nullptr);
-    }
-    ~BlockStage()
-    {
-        if (progress_)
-            progress_->endStage();
-    }
-    BlockStage(const BlockStage &) = delete;
-    BlockStage &operator=(const BlockStage &) = delete;
-
-    void step()
-    {
-        if (progress_)
-            progress_->advance(1);
-    }
-
-private:
-    Progress *progress_;
-};
+// Blocks as progress steps (a stage counts in int).
+int blockSteps(int64_t blocks) { return blocks > INT_MAX ? INT_MAX : static_cast<int>(blocks); }
 
 void readSamples(Plane8 &plane, int mode, int32_t size, ARCBase &arc, Progress *progress)
 {
@@ -92,7 +69,7 @@ void readSamples(Plane8 &plane, int mode, int32_t size, ARCBase &arc, Progress *
         return;
     }
 
-    BlockStage stage(progress, blocks);
+    ProgressStage stage(progress, blockSteps(blocks));
     uint8_t block[64 * 64];
     for (int y = 0; y < plane.height; y += 64) {
         const int bh = plane.height - y < 64 ? plane.height - y : 64;
@@ -168,7 +145,7 @@ void Plane8::write(ARCBase &archive, Progress *progress) const
         // seek, otherwise the blocks are gathered first.
         LengthPrefixedBlock body(archive);
         ARCBase &out = body.archive();
-        BlockStage stage(progress, blocksOf(width, height));
+        ProgressStage stage(progress, blockSteps(blocksOf(width, height)));
         uint8_t block[64 * 64];
         uint8_t coded[kMaxCodedBytes];
         for (int y = 0; y < height; y += 64) {
