@@ -96,5 +96,6 @@ struct ACDBResultSetRef {
     ~ACDBResultSetRef();
     ACDBResultSet *Take() { return std::exchange(p, nullptr); }
     void Release();
+    ACDBResultSet *operator->() const { return p; }
     ACDBResultSet *p = nullptr;
 };
