@@ -10,6 +10,7 @@
 #include "framework/display/blend/BlendCodes.h"
 #include "framework/display/blend/BlendColor.h"
 #include "framework/display/blend/BlendTiles.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +25,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // A photo-like plane: a gradient with noise, different per seed.
 template <class Tile> void photoTile(Tile &t, unsigned seed)

@@ -20,6 +20,51 @@ bool ARCBase::isRandomAccess() { return false; }
 int ARCBase::tell() { return 0; }
 bool ARCBase::seek(int) { return false; }
 
+namespace {
+constexpr int kReadPiece = 16384;
+}
+
+void readBounded(ARCBase &a, int32_t n, BuffArc &out)
+{
+    if (n < 0)
+        QZGlobal::throwError(ErrBadData);
+    out.version = a.version;
+    out.level = a.level;
+    out.seek(0);
+    out.buf.size = 0;
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t piece = n - done < kReadPiece ? n - done : kReadPiece;
+        if (done + piece > out.buf.capacity) {
+            // Doubling, never past n: a large block costs no quadratic copying,
+            // and what is allocated stays within twice what has arrived.
+            int64_t grow = 2 * static_cast<int64_t>(done);
+            if (grow < done + piece)
+                grow = done + piece;
+            if (grow > n)
+                grow = n;
+            out.buf.ensure(static_cast<int>(grow));
+        }
+        a.readExact(out.buf.data + done, piece);
+        done += piece;
+        out.buf.size = done;
+    }
+    out.seek(0);
+}
+
+void readBounded(ARCBase &a, int32_t n, std::vector<uint8_t> &out)
+{
+    if (n < 0)
+        QZGlobal::throwError(ErrBadData);
+    uint8_t piece[kReadPiece];
+    while (n > 0) {
+        const int k = n < kReadPiece ? n : kReadPiece;
+        a.readExact(piece, k);
+        out.insert(out.end(), piece, piece + k);
+        n -= k;
+    }
+}
+
 void ARCBase::skip(int n)
 {
     unsigned char work[16384];

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace QZ {
 
@@ -63,6 +64,16 @@ public:
     int level;
 };
 
+// Reads n bytes of a stored length. The bytes come in pieces of at most
+// 16384 and memory grows only with bytes the archive has delivered, so a
+// length no data backs fails on short data before much is allocated. A
+// negative n throws ErrBadData.
+// Into out, emptied first, then rewound, carrying a's version and level:
+class BuffArc;
+void readBounded(ARCBase &a, int32_t n, BuffArc &out);
+// Appended to out:
+void readBounded(ARCBase &a, int32_t n, std::vector<uint8_t> &out);
+
 // Writes a block preceded by its int32 byte length. On a random-access
 // archive the length is back-patched: a placeholder first, then the block,
 // then the real length. Otherwise the block is built in a memory archive that
@@ -70,7 +81,6 @@ public:
 //   LengthPrefixedBlock blk(arc);
 //   blk.archive().writeInt32(...);
 //   blk.finish();
-class BuffArc;
 class LengthPrefixedBlock {
 public:
     explicit LengthPrefixedBlock(ARCBase &target);

@@ -30,7 +30,7 @@ Attr::Attr(ARCBase &archive, Basis *ownerDoc)
     // The block is read whole first, so that the user size is checked
     // against what the block holds before anything is allocated for it.
     BuffArc block;
-    readFramed(archive, length, block);
+    readBounded(archive, length, block);
     const int32_t size = block.readInt32();
     if (size < 0 || size > block.size() - block.tell())
         QZGlobal::throwError(ErrBadData);

@@ -53,7 +53,7 @@ Cat *Cat::read(ARCBase &archive)
     archive.readInt32();
     const int32_t length = archive.readInt32();
     BuffArc body;
-    readFramed(archive, length, body);
+    readBounded(archive, length, body);
     Cat *cat = nullptr;
     if (kind == KindColor) {
         CatColor *c = new CatColor;
@@ -149,7 +149,7 @@ AttrColor::AttrColor(ARCBase &archive, Basis *ownerDoc) : Attr(archive, ownerDoc
         const int32_t marks = archive.readInt32();
         if (marks > 0) {
             BuffArc block;
-            readFramed(archive, marks, block);
+            readBounded(archive, marks, block);
             startArrowAngle = block.readFloat();
             endArrowAngle = block.readFloat();
             startArrowSize = block.readFloat();

@@ -203,7 +203,7 @@ void AttrString::readData(ARCBase &archive)
     const int32_t tailLength = archive.readInt32();
     if (tailLength > 0) {
         BuffArc tail;
-        readFramed(archive, tailLength, tail);
+        readBounded(archive, tailLength, tail);
         const int32_t size = tail.readInt32();
         if (size < 0 || size > tail.size() - tail.tell())
             QZGlobal::throwError(ErrBadData);
@@ -213,7 +213,7 @@ void AttrString::readData(ARCBase &archive)
     const int32_t sourceLength = archive.readInt32();
     if (sourceLength > 0) {
         BuffArc source;
-        readFramed(archive, sourceLength, source);
+        readBounded(archive, sourceLength, source);
         const int32_t length = source.readInt32();
         if (length > source.size() - source.tell())
             QZGlobal::throwError(ErrBadData);

@@ -82,7 +82,7 @@ Base::Base(ARCBase &archive, Basis *ownerDoc) : Base(ownerDoc, nullptr)
         QZGlobal::throwError(ErrBadData);
     if (n > 0) {
         BuffArc text;
-        readFramed(archive, n, text);
+        readBounded(archive, n, text);
         const char *bytes = reinterpret_cast<const char *>(text.data());
         const void *nul = std::memchr(bytes, 0, static_cast<size_t>(n));
         name = copyText(bytes, nul ? static_cast<size_t>(static_cast<const char *>(nul) - bytes)
@@ -318,26 +318,6 @@ ObjectList *relinkList(const Array<int32_t> &ids, const RelinkTable &table)
         throw;
     }
     return list;
-}
-
-void readFramed(ARCBase &archive, int32_t n, BuffArc &out)
-{
-    if (n < 0)
-        QZGlobal::throwError(ErrBadData);
-    out.version = archive.version;
-    out.level = archive.level;
-    out.seek(0);
-    out.buf.size = 0;
-    constexpr int32_t kPiece = 65536;
-    int32_t done = 0;
-    while (done < n) {
-        const int32_t piece = n - done < kPiece ? n - done : kPiece;
-        out.buf.ensure(done + piece);
-        archive.readExact(out.buf.data + done, piece);
-        done += piece;
-        out.buf.size = done;
-    }
-    out.seek(0);
 }
 
 } // namespace FStroke

@@ -176,10 +176,5 @@ void readRefList(ARCBase &archive, Array<int32_t> &ids);
 // The objects of the ids, without nones and later repeats; none when empty.
 ObjectList *relinkList(const Array<int32_t> &ids, const RelinkTable &table);
 
-// Reads exactly n bytes of a framed block into out (rewound, carrying the
-// source's version and level), in pieces so that a lying length fails on
-// short data before much is allocated. A negative n throws ErrBadData.
-void readFramed(ARCBase &archive, int32_t n, BuffArc &out);
-
 } // namespace FStroke
 } // namespace QZ

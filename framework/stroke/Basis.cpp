@@ -354,7 +354,7 @@ void Basis::readHeader(ARCBase &archive)
     if (length <= 0)
         return;
     BuffArc h;
-    readFramed(archive, length, h);
+    readBounded(archive, length, h);
     centreValid = h.readUInt8() & 1;
     spareFlag = h.readUInt8() & 1;
     centre.x = h.readFloat();
@@ -392,7 +392,7 @@ void Basis::readData(ARCBase &archive)
             const int32_t length = archive.readInt32();
             // Each object reads inside its own frame: reading past it is
             // damaged data; bytes it leaves are skipped with the frame.
-            readFramed(archive, length, record);
+            readBounded(archive, length, record);
             Base *o = readObject(kind, record, this);
             try {
                 table.append(o);

@@ -162,7 +162,7 @@ Fat *readFat(ARCBase &archive)
     if (kind >= Fat::KindString && kind <= Fat::KindAlign) {
         // Known kinds read their fields inside the body's length.
         BuffArc body;
-        readFramed(archive, length, body);
+        readBounded(archive, length, body);
         item = readBody(kind, body);
     } else {
         archive.skip(length);
@@ -369,7 +369,7 @@ FatColor::FatColor(ARCBase &body)
     const int32_t length = body.readInt32();
     if (length > 0) {
         BuffArc block;
-        readFramed(body, length, block);
+        readBounded(body, length, block);
         block.skipBlock();
         if (block.readUInt8())
             value.spec = new ColorSpec(block, nullptr);

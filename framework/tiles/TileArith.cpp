@@ -7,6 +7,7 @@
 
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/TileAliases.h"
+#include "framework/tiles/TileUniform_p.h"
 
 #include <cstring>
 
@@ -36,20 +37,27 @@ namespace {
 
 inline unsigned screen16(unsigned a, unsigned b) { return product16(a ^ 0xFFFF, b ^ 0xFFFF) ^ 0xFFFF; }
 
-inline uint32_t word4(const uint8_t *p)
-{
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
+using tileops::becomeUniform;
+using tileops::groupAt;
 
-// Uniform 0 or full with modified 0, block released.
+// The products by v (16-bit) that need no samples: 0 empties the tile, full
+// keeps it, a uniform tile takes the product of its value. Otherwise false,
+// with the block made unique for the samples' product.
 template <class Tile>
-void becomeUniform(Tile &t, uint16_t v)
+bool multipliedWithoutSamples(Tile &t, unsigned v)
 {
-    t.release();
-    t.value = v;
-    t.modified = 0;
+    if (v == 0) {
+        becomeUniform(t, 0);
+        return true;
+    }
+    if (v == 0xFFFF)
+        return true;
+    if (!t.block) {
+        t.value = static_cast<uint16_t>(t.value == 0xFFFF ? v : product16(t.value, v));
+        return true;
+    }
+    t.makeUnique();
+    return false;
 }
 
 } // namespace
@@ -73,22 +81,13 @@ void Tile8::invert()
 void Tile8::multiplyValue(unsigned v)
 {
     v &= 0xFFFF;
-    if (v == 0) {
-        becomeUniform(*this, 0);
+    if (multipliedWithoutSamples(*this, v))
         return;
-    }
-    if (v == 0xFFFF)
-        return;
-    if (!block) {
-        value = static_cast<uint16_t>(value == 0xFFFF ? v : product16(value, v));
-        return;
-    }
-    makeUnique();
     const unsigned c = v >> 8;
     const uint8_t *row = theGlobal.mulTable[c];
     uint8_t *d = data();
     for (int i = 0; i < kSamples; i += 4) {
-        const uint32_t w = word4(d + i);
+        const uint32_t w = groupAt(d + i);
         if (w == 0)
             continue;
         if (w == 0xFFFFFFFFu) {
@@ -149,17 +148,8 @@ void Tile16::invert()
 void Tile16::multiplyValue(unsigned v)
 {
     v &= 0xFFFF;
-    if (v == 0) {
-        becomeUniform(*this, 0);
+    if (multipliedWithoutSamples(*this, v))
         return;
-    }
-    if (v == 0xFFFF)
-        return;
-    if (!block) {
-        value = static_cast<uint16_t>(value == 0xFFFF ? v : product16(value, v));
-        return;
-    }
-    makeUnique();
     if (theGlobal.useSSE)
         tilearith::sse2::multiply(data(), v, kSamples);
     else

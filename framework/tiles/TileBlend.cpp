@@ -8,6 +8,7 @@
 #include "framework/display/base/MixKernels.h"
 #include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
+#include "framework/tiles/TileUniform_p.h"
 
 #include <cstring>
 
@@ -59,23 +60,8 @@ struct Depth16 {
     static uint16_t narrow(unsigned v) { return static_cast<uint16_t>(v); }
 };
 
-// A group of samples as one 32-bit word: 0 when all are 0, all ones when
-// all are full.
-template <class S>
-inline uint32_t groupAt(const S *p)
-{
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
-template <class Tile>
-void becomeUniform(Tile &t, uint16_t v)
-{
-    t.release();
-    t.value = v;
-    t.modified = 0;
-}
+using tileops::becomeUniform;
+using tileops::groupAt;
 
 // A fresh block holding a copy of samples (which may lie in t's own block),
 // value v and modified 1.

@@ -4,6 +4,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/TileAliases.h"
+#include "framework/tiles/TileUniform_p.h"
 
 namespace QZ {
 
@@ -13,13 +14,7 @@ int32_t getConvertDepth() { return convertDepth; }
 
 namespace {
 
-template <class Tile>
-void becomeUniform(Tile &t, uint16_t v)
-{
-    t.release();
-    t.value = v;
-    t.modified = 0;
-}
+using tileops::becomeUniform;
 
 // The common road of every conversion: NI input tiles, NO output tiles
 // (which may be the inputs). uniform(values, results) converts the stored

@@ -264,3 +264,18 @@ void ACDBResultSet::ApplyQuery(const ACDBSqlList *columns, const ACDBSqlNode *wh
     }
     Cursor().Move(ACDBCursor::first);
 }
+
+ACDBResultSetRef::~ACDBResultSetRef()
+{
+    try {
+        Release();
+    } catch (CException *e) {
+        e->Delete();
+    }
+}
+
+void ACDBResultSetRef::Release()
+{
+    if (ACDBResultSet *r = std::exchange(p, nullptr))
+        r->Release();
+}

@@ -6,6 +6,8 @@
 #include "mail/addressdb/ACDBCursor.h"
 #include "mail/addressdb/ACDBObject.h"
 
+#include <utility>
+
 class ACDBSorter;
 class ACDBSqlList;
 class ACDBTableFile;
@@ -81,4 +83,19 @@ private:
     // The selection of records whose field value the test accepts.
     template <typename Test>
     std::unique_ptr<ACDBSqlSelection> Walk(Test &&test);
+};
+
+// A result set released when it goes, unless handed on. The last release
+// closes table files, which writes: a statement that ends normally releases
+// explicitly so that a failed write reaches the caller; on the exception
+// road the release's own failure is dropped for the one already under way.
+struct ACDBResultSetRef {
+    ACDBResultSetRef() = default;
+    ACDBResultSetRef(const ACDBResultSetRef &) = delete;
+    ACDBResultSetRef &operator=(const ACDBResultSetRef &) = delete;
+    ~ACDBResultSetRef();
+    ACDBResultSet *Take() { return std::exchange(p, nullptr); }
+    void Release();
+    ACDBResultSet *operator->() const { return p; }
+    ACDBResultSet *p = nullptr;
 };

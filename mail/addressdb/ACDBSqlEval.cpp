@@ -22,23 +22,6 @@ std::unique_ptr<V> makeBoolean(bool b) { return V::MakeBoolean(b); }
 // 32-bit arithmetic that wraps instead of overflowing.
 int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
-bool isComparison(int op)
-{
-    switch (op) {
-    case ACDBTOK_LIKE:
-    case ACDBTOK_IS:
-    case ACDBTOK_EQ:
-    case ACDBTOK_NE:
-    case ACDBTOK_LE:
-    case ACDBTOK_LT:
-    case ACDBTOK_GE:
-    case ACDBTOK_GT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int mirrored(int op)
 {
     switch (op) {
@@ -424,7 +407,7 @@ ACDBSqlNodePtr ACDBSqlOperator::Reduce(ACDBResultSet *resultSet) const
     const ACDBSqlValue *r = ACDBSqlAsValue(right.get());
     if (l && (!right || r))
         return ACDBSqlApplyOperator(m_nOperator, m_nNegated, *l, r);
-    if (isComparison(m_nOperator) && left && right) {
+    if (ACDBIsComparisonToken(m_nOperator) && left && right) {
         if (left->GetKind() == ACDBSQL_COLUMN && r)
             return rangeSelection(resultSet, m_nOperator, m_nNegated, take<ACDBSqlColumn>(left),
                                   take<ACDBSqlValue>(right));

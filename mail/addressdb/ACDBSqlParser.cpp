@@ -637,9 +637,11 @@ std::unique_ptr<ACDBSqlColumn> ACDBSqlParser::ColumnAfter(const CString &first)
     return column;
 }
 
-bool ACDBSqlParser::IsComparison() const
+bool ACDBSqlParser::IsComparison() const { return ACDBIsComparisonToken(m_nToken); }
+
+bool ACDBIsComparisonToken(int token)
 {
-    switch (m_nToken) {
+    switch (token) {
     case ACDBTOK_LIKE:
     case ACDBTOK_IS:
     case ACDBTOK_EQ:

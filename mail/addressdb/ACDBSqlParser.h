@@ -127,6 +127,9 @@ enum ACDBSqlToken {
     ACDBTOK_STRING_LITERAL = 202,
 };
 
+// LIKE, IS and the six relations: the operators a comparison node holds.
+bool ACDBIsComparisonToken(int token);
+
 // Codes a failed parse reports: the stage (clause) in force at the failure.
 enum : DWORD {
     ACDBSQL_E_SYNTAX = 0x800A0C39, // outside any clause, and every expression

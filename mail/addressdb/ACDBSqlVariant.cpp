@@ -93,37 +93,13 @@ ACDBSqlNodePtr ACDBSqlColumn::Evaluate(ACDBResultSet *resultSet) const
     return ACDBSqlValue::FromVariant(value.v);
 }
 
-namespace {
-
-// Releases a result set when it goes; see the statement runner's: the
-// normal road releases explicitly, the exception road drops the release's
-// own failure.
-struct ResultSetRef {
-    ~ResultSetRef()
-    {
-        try {
-            Release();
-        } catch (CException *e) {
-            e->Delete();
-        }
-    }
-    void Release()
-    {
-        if (ACDBResultSet *r = std::exchange(p, nullptr))
-            r->Release();
-    }
-    ACDBResultSet *p = nullptr;
-};
-
-} // namespace
-
 ACDBSqlNodePtr ACDBSqlIn::Reduce(ACDBResultSet *resultSet) const
 {
     if (!m_pTested || m_pTested->GetKind() != ACDBSQL_COLUMN || !m_pList || m_pList->GetKind() != ACDBSQL_SELECT)
         ACDBThrowSqlException(0);
     const auto &column = static_cast<const ACDBSqlColumn &>(*m_pTested);
     ACDBStatementRunner runner(resultSet->GetDatabaseFile());
-    ResultSetRef sub;
+    ACDBResultSetRef sub;
     sub.p = runner.ExecuteParsed(m_pList.get());
     std::unique_ptr<ACDBSqlSelection> members = resultSet->CreateEmptySelection();
     if (!members)

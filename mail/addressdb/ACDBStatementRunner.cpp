@@ -8,32 +8,6 @@
 
 #include <utility>
 
-namespace {
-
-// A result set released when it goes, unless handed on. The last release
-// closes table files, which writes: a statement that ends normally releases
-// explicitly so that a failed write reaches the caller; on the exception
-// road the release's own failure is dropped for the one already under way.
-struct ResultSetRef {
-    ~ResultSetRef()
-    {
-        try {
-            Release();
-        } catch (CException *e) {
-            e->Delete();
-        }
-    }
-    ACDBResultSet *Take() { return std::exchange(p, nullptr); }
-    void Release()
-    {
-        if (ACDBResultSet *r = std::exchange(p, nullptr))
-            r->Release();
-    }
-    ACDBResultSet *p = nullptr;
-};
-
-} // namespace
-
 ACDBResultSet *ACDBStatementRunner::Execute(LPCSTR sqlText)
 {
     m_pStatement.reset();
@@ -81,7 +55,7 @@ ACDBResultSet *ACDBStatementRunner::ExecuteParsed(const ACDBSqlNode *statement)
 ACDBResultSet *ACDBStatementRunner::RunSelect(const ACDBSqlSelect &select)
 {
     const CString &name = OneTable(select.m_pFrom.get());
-    ResultSetRef rs;
+    ACDBResultSetRef rs;
     rs.p = m_pDatabase->OpenResultSet(name, 0);
     rs.p->ApplyQuery(select.m_pColumns.get(), select.m_pWhere.get(), 0, select.m_pOrderBy.get());
     return rs.Take();
@@ -112,7 +86,7 @@ void eachMatch(ACDBResultSet &rs, const ACDBSqlNode *where, Visit &&visit)
 void ACDBStatementRunner::RunDelete(const ACDBSqlDelete &statement)
 {
     const CString &name = OneTable(statement.m_pFrom.get());
-    ResultSetRef rs;
+    ACDBResultSetRef rs;
     rs.p = m_pDatabase->OpenResultSet(name, 0);
     eachMatch(*rs.p, statement.m_pWhere.get(), [&] { rs.p->Delete(); });
     rs.Release();
@@ -122,7 +96,7 @@ void ACDBStatementRunner::RunInsert(const ACDBSqlInsert &statement)
 {
     if (!statement.m_pTable)
         RaiseDBError(ACDB_E_NOT_ONE_TABLE, nullptr);
-    ResultSetRef rs;
+    ACDBResultSetRef rs;
     rs.p = m_pDatabase->OpenResultSet(statement.m_pTable->m_strName, 0);
     rs.p->AddNew();
     const ACDBSqlNode *source = statement.m_pSource.get();
@@ -152,7 +126,7 @@ void ACDBStatementRunner::RunUpdate(const ACDBSqlUpdate &statement)
 {
     if (!statement.m_pTable)
         RaiseDBError(ACDB_E_NOT_ONE_TABLE, nullptr);
-    ResultSetRef rs;
+    ACDBResultSetRef rs;
     rs.p = m_pDatabase->OpenResultSet(statement.m_pTable->m_strName, 0);
     eachMatch(*rs.p, statement.m_pWhere.get(), [&] {
         rs.p->Edit();

@@ -4,6 +4,7 @@
 // setting.
 #include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/tiles/PathTilePool.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileSet.h"
 
 #include "tests/bitmap/LayerTestKit.h"
@@ -20,8 +21,6 @@ using QZTest::TestLayer;
 
 namespace {
 
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 using Grid = FBitmap::PathRenderCache::Grid;
 using Item = PathTilePool::Item;
 

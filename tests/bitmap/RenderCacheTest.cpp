@@ -3,6 +3,7 @@
 #include "framework/bitmap/base/RenderCache.h"
 #include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/tiles/PathTilePool.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileSet.h"
 
 #include "tests/bitmap/LayerTestKit.h"
@@ -16,8 +17,6 @@ using namespace QZ;
 using QZTest::TestLayer;
 
 namespace {
-
-using Tile16 = PixBlk16<64, 64>;
 
 Tile16 blockTile(unsigned seed)
 {

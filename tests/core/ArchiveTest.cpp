@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +27,16 @@ int errorOf(void (*f)(BuffArc &), BuffArc &a)
 {
     try {
         f(a);
+    } catch (Err e) {
+        return e;
+    }
+    return 0;
+}
+
+template <class F> int errorIn(F f)
+{
+    try {
+        f();
     } catch (Err e) {
         return e;
     }
@@ -218,6 +229,61 @@ TEST(ArchiveBase, SkipReadsInPiecesOfAtMost16384)
     EXPECT_FALSE(arc.isRandomAccess());
     EXPECT_EQ(arc.tell(), 0);
     EXPECT_FALSE(arc.seek(3));
+}
+
+TEST(ArchiveBase, BoundedReadsOfAStoredLength)
+{
+    class Counting : public StreamArc {
+    public:
+        void readExact(void *buffer, int length) override
+        {
+            pieces.push_back(length);
+            StreamArc::readExact(buffer, length);
+        }
+        std::vector<int> pieces;
+    };
+    std::vector<uint8_t> data(40004);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7);
+
+    // Into a memory archive: emptied, rewound, the source's words carried.
+    Counting arc;
+    arc.version = 3;
+    arc.level = 2;
+    arc.inner.write(data.data(), static_cast<int>(data.size()));
+    arc.inner.seek(0);
+    BuffArc block;
+    block.writeInt32(-1);
+    readBounded(arc, 40000, block);
+    EXPECT_EQ(arc.pieces, (std::vector<int>{16384, 16384, 7232}));
+    EXPECT_EQ(bytes(block), std::vector<uint8_t>(data.begin(), data.begin() + 40000));
+    EXPECT_EQ(block.tell(), 0);
+    EXPECT_EQ(block.version, 3);
+    EXPECT_EQ(block.level, 2);
+
+    // Appended to a byte list.
+    std::vector<uint8_t> list{9};
+    readBounded(arc, 4, list);
+    EXPECT_EQ(list, (std::vector<uint8_t>{9, data[40000], data[40001], data[40002], data[40003]}));
+
+    // A length beyond the data fails on the data, having taken little memory;
+    // a negative one fails at once.
+    for (int32_t n : {INT32_MAX, -1}) {
+        SCOPED_TRACE(n);
+        BuffArc source;
+        load(source, std::vector<uint8_t>(100, 1));
+        BuffArc into;
+        EXPECT_EQ(errorIn([&] { readBounded(source, n, into); }), ErrBadData);
+        EXPECT_LE(into.buf.capacity, 16384 + into.buf.step);
+        std::vector<uint8_t> bytesInto;
+        source.seek(0);
+        EXPECT_EQ(errorIn([&] { readBounded(source, n, bytesInto); }), ErrBadData);
+        EXPECT_TRUE(bytesInto.empty());
+    }
+    BuffArc empty;
+    BuffArc none;
+    readBounded(empty, 0, none);
+    EXPECT_EQ(none.size(), 0);
 }
 
 TEST(ArchiveBase, ChainedReads)

@@ -1,6 +1,7 @@
 #pragma once
 // Tile helpers of the compositor tests.
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 
 namespace blendtest {
 
-using Tile16 = QZ::PixBlk16<64, 64>;
-using Tile8 = QZ::PixBlk8<64, 64>;
+using QZ::Tile16;
+using QZ::Tile8;
 
 // A tile with a block of its own holding the samples (cycled to 4096).
 inline void fillTile(Tile16 &t, const std::vector<unsigned> &s)

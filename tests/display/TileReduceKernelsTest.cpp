@@ -1,6 +1,7 @@
 // The display's tile reducer and its kernels against the sample formulas,
 // through a reader over a synthetic picture.
 #include "framework/display/reduce/TileReduceKernels.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,6 @@
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 // A picture: sample(x, y) for any pixel, and which 64 x 64 tiles are uniform.
 struct Picture {

@@ -1,5 +1,6 @@
 #include "framework/bitmap/base/PathRenderCache.h"
 
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileSet.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ namespace QZ {
 namespace {
 
 int32_t pathPoolSize = 3000;
-
-using Tile8 = PixBlk8<64, 64>;
 
 // trunc(v) as an int, held inside the int range (the products of huge
 // rectangles with a scale would not fit).

@@ -40,21 +40,13 @@ void writeBlock(ARCBase &a, const void *bytes, int n)
         a.write(bytes, n);
 }
 
-// A blob of n bytes, read in pieces so that a damaged length costs no more
-// memory than the archive holds.
 AlignedBuf *readBlob(ARCBase &a)
 {
     const int32_t n = a.readInt32();
     if (n < 0)
         throw ErrBadData;
     std::vector<uint8_t> bytes;
-    int got = 0;
-    while (got < n) {
-        const int piece = n - got < 65536 ? n - got : 65536;
-        bytes.resize(static_cast<size_t>(got) + piece);
-        a.readExact(bytes.data() + got, piece);
-        got += piece;
-    }
+    readBounded(a, n, bytes);
     std::unique_ptr<AlignedBuf> b(new AlignedBuf());
     b->allocBytes(n);
     if (n > 0)

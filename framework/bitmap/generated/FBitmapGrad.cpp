@@ -720,17 +720,8 @@ void FBitmapGrad::readBody(ARCBase &a)
         badData();
     if (n == 0)
         return;
-    // The block comes in pieces, so that a lying length costs no more memory
-    // than the bytes really there.
     BuffArc block;
-    uint8_t piece[16384];
-    while (n > 0) {
-        const int k = std::min<int32_t>(n, static_cast<int32_t>(sizeof piece));
-        a.readExact(piece, k);
-        block.write(piece, k);
-        n -= k;
-    }
-    block.seek(0);
+    readBounded(a, n, block);
     if (block.size() < kGeometryBytes)
         badData();
     antialias = block.readUInt8();

@@ -65,42 +65,6 @@ int codecPlanes(FBitmap &b, FBitmap **out)
     return b.childCount();
 }
 
-// Closes, on every exit, the progress stages a coder opened.
-class Stages {
-public:
-    explicit Stages(Progress *p) : p_(p), open_(0) {}
-    ~Stages()
-    {
-        while (open_ > 0)
-            end();
-    }
-    Stages(const Stages &) = delete;
-    Stages &operator=(const Stages &) = delete;
-    void begin(int total)
-    {
-        if (p_) {
-            p_->beginStage(total, nullptr);
-            ++open_;
-        }
-    }
-    void end()
-    {
-        if (open_ > 0) {
-            p_->endStage();
-            --open_;
-        }
-    }
-    void advance()
-    {
-        if (p_)
-            p_->advance(1);
-    }
-
-private:
-    Progress *p_;
-    int open_;
-};
-
 // The band of up to 64 rows of each plane that the coders move between the
 // tiles and libjpeg's interleaved rows.
 class Band {
@@ -269,17 +233,17 @@ FBitmap *decode(ARCBase &archive, Progress *progress, FBitmap *target, int lengt
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * components);
     d.row = pixels.data();
     Band band(w, components);
-    Stages stages(progress);
-    stages.begin(h);
-    for (int y = 0; y < h; ++y) {
-        if (!d.run<stepRow>() || d.got != 1)
-            return nullptr;
-        band.split(pixels.data(), y % kBand);
-        if (y % kBand == kBand - 1 || y == h - 1)
-            band.store(planes, y - y % kBand, y % kBand + 1);
-        stages.advance();
+    {
+        ProgressStage stage(progress, h);
+        for (int y = 0; y < h; ++y) {
+            if (!d.run<stepRow>() || d.got != 1)
+                return nullptr;
+            band.split(pixels.data(), y % kBand);
+            if (y % kBand == kBand - 1 || y == h - 1)
+                band.store(planes, y - y % kBand, y % kBand + 1);
+            stage.step();
+        }
     }
-    stages.end();
     if (!d.run<stepFinish>())
         return nullptr;
     if (length >= 0)
@@ -382,20 +346,16 @@ bool encodePlanes(FBitmap &bitmap, ARCBase &archive, const SerializerJpeg *seria
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * components);
     e.row = pixels.data();
     Band band(w, components);
-    Stages stages(progress);
-    stages.begin(h);
+    ProgressStage stage(progress, h);
     for (int y = 0; y < h; ++y) {
         if (y % kBand == 0)
             band.load(planes, y, h - y < kBand ? h - y : kBand);
         band.join(pixels.data(), y % kBand);
         if (!e.run<stepWriteRow>())
             return false;
-        stages.advance();
+        stage.step();
     }
-    if (!e.run<stepFinishCompress>())
-        return false;
-    stages.end();
-    return true;
+    return e.run<stepFinishCompress>();
 }
 
 } // namespace

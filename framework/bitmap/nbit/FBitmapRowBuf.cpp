@@ -6,6 +6,7 @@
 #include "framework/display/blend/BlitParam.h"
 #include "framework/display/blend/Compose.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileColor.h"
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"
@@ -16,8 +17,6 @@
 namespace QZ {
 
 namespace {
-
-using Tile16 = PixBlk16<64, 64>;
 
 int floorTo64(int y) { return y >= 0 ? y / 64 * 64 : -((-y + 63) / 64) * 64; }
 

@@ -6,6 +6,7 @@
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,9 +14,6 @@
 namespace QZ {
 namespace nbit {
 
-using Tile1 = PixBlk1<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 using Point = TmpPoint<int>;
 
 template <class Tile>
@@ -169,6 +167,6 @@ inline AreaSpan areaSpan(Point p, int columns, int rows)
 
 // M(Tile, Bits) for the three depths: each source explicitly instantiates
 // the members it defines.
-#define QZ_NBIT_FOR_EACH_DEPTH(M) M(::QZ::nbit::Tile1, 1) M(::QZ::nbit::Tile8, 8) M(::QZ::nbit::Tile16, 16)
+#define QZ_NBIT_FOR_EACH_DEPTH(M) M(::QZ::Tile1, 1) M(::QZ::Tile8, 8) M(::QZ::Tile16, 16)
 
 } // namespace QZ

@@ -31,19 +31,6 @@ void appendInt32(std::vector<uint8_t> &out, int32_t v)
         out.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
 
-// n bytes of the archive, in pieces, so that a lying length costs no more
-// memory than the bytes that are really there.
-void appendBytes(std::vector<uint8_t> &out, ARCBase &a, int32_t n)
-{
-    uint8_t piece[16384];
-    while (n > 0) {
-        const int k = std::min<int32_t>(n, static_cast<int32_t>(sizeof piece));
-        a.readExact(piece, k);
-        out.insert(out.end(), piece, piece + k);
-        n -= k;
-    }
-}
-
 // The frame of a filter record: int32 N and the class name's N bytes (none
 // when N is not positive), int32 B and the body's B bytes.
 std::vector<uint8_t> readStoredFilter(ARCBase &a)
@@ -52,12 +39,12 @@ std::vector<uint8_t> readStoredFilter(ARCBase &a)
     const int32_t nameLength = a.readInt32();
     appendInt32(out, nameLength);
     if (nameLength > 0)
-        appendBytes(out, a, nameLength);
+        readBounded(a, nameLength, out);
     const int32_t bodyLength = a.readInt32();
     if (bodyLength < 0)
         badData();
     appendInt32(out, bodyLength);
-    appendBytes(out, a, bodyLength);
+    readBounded(a, bodyLength, out);
     return out;
 }
 

@@ -78,7 +78,7 @@ void readGroupBody(FBitmap &b, ARCBase &a, PaletteReadTable *table, Progress *)
     if (n == 0)
         return;
     BuffArc block;
-    readBlockInto(a, n, block);
+    readBounded(a, n, block);
     const int32_t present = block.readInt32();
     if (present != 0 && present != 1)
         badData();

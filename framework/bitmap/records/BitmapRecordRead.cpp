@@ -29,22 +29,6 @@ namespace QZ {
 
 namespace BitmapRecordDetail {
 
-void readBlockInto(ARCBase &a, int32_t n, BuffArc &out)
-{
-    if (n < 0)
-        badData();
-    uint8_t piece[16384];
-    while (n > 0) {
-        const int k = std::min<int32_t>(n, static_cast<int32_t>(sizeof piece));
-        a.readExact(piece, k);
-        out.write(piece, k);
-        n -= k;
-    }
-    out.version = a.version;
-    out.level = a.level;
-    out.seek(0);
-}
-
 void readMarker(ARCBase &a)
 {
     const int32_t m = a.readInt32();
@@ -78,7 +62,7 @@ void readExtension(FBitmap &b, ARCBase &a, PaletteReadTable *table)
     if (n == 0)
         return;
     BuffArc ext;
-    readBlockInto(a, n, ext);
+    readBounded(a, n, ext);
     b.moduleName.readBlob(ext);
     const int32_t params = ext.readInt32();
     if (params < 0 || params > ext.size() - ext.tell())
@@ -92,7 +76,7 @@ void readExtension(FBitmap &b, ARCBase &a, PaletteReadTable *table)
     if (l2 == 0)
         return;
     BuffArc cm;
-    readBlockInto(ext, l2, cm);
+    readBounded(ext, l2, cm);
     b.colorModel.read(cm, table);
     if (ext.tell() == ext.size())
         return;
@@ -151,7 +135,7 @@ void readCommonRest(FBitmap &b, ARCBase &a, PaletteReadTable *table)
         const int32_t n = a.readInt32();
         if (n != 0) {
             BuffArc block;
-            readBlockInto(a, n, block);
+            readBounded(a, n, block);
             std::unique_ptr<FStroke::Basis> doc(new FStroke::Basis(block, nullptr));
             doc->contentMode = 1;
             doc->editable = b.editable;

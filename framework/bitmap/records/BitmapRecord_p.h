@@ -36,11 +36,6 @@ struct WordGuard {
     int saved;
 };
 
-// Copies n bytes of the archive into a buffer (version and level of the
-// archive), in pieces, so that a lying length costs no more memory than
-// the bytes that are really there.
-void readBlockInto(ARCBase &a, int32_t n, BuffArc &out);
-
 // The end marker of a record or body: plain, or extended with a block that
 // is skipped; anything else is bad data.
 void readMarker(ARCBase &a);

@@ -623,22 +623,15 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
         }
     }
 
-    if (progress)
-        progress->beginStage(height, nullptr);
-    try {
+    {
+        ProgressStage stage(progress, height);
         if (nearest)
             nearestPath(job);
         else if (height < job.h)
             shrinkVertical(job);
         else
             enlargeVertical(job);
-    } catch (...) {
-        if (progress)
-            progress->endStage();
-        throw;
     }
-    if (progress)
-        progress->endStage();
     return dst.release();
 }
 

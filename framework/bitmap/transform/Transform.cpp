@@ -518,22 +518,15 @@ FBitmap *rotate(FBitmap &bitmap, float s, float c, bool withMask, int mode, Prog
     OwnPtr<FBitmap> target(newRotationTarget(bitmap, s, c, withMask));
     if (!target.get())
         return nullptr;
-    if (progress)
-        progress->beginStage(target->height, nullptr);
-    try {
+    {
+        ProgressStage stage(progress, target->height);
         for (int y = 0; y < target->height; y += 64) {
             rotateRows(bitmap, *target.get(), s, c, y, y + 63, withMask, mode);
             if (progress)
                 progress->advance(64);
         }
         target->optimizeTree();
-    } catch (...) {
-        if (progress)
-            progress->endStage();
-        throw;
     }
-    if (progress)
-        progress->endStage();
     return target.release();
 }
 

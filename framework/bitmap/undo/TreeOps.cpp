@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace QZ {
 
@@ -116,15 +117,12 @@ public:
     void begin(bool intoLayers, bool withClipMasks)
     {
         collectTree(top, list, intoLayers, withClipMasks, true, true);
-        if (progress) {
-            progress->beginStage(list.count, nullptr);
-            staged = true;
-        }
+        stage.emplace(progress, list.count);
     }
     void advance()
     {
-        if (progress)
-            progress->advance(1);
+        if (stage)
+            stage->step();
     }
     void end()
     {
@@ -136,20 +134,14 @@ public:
                 delete b->layerDepotCache;
                 b->layerDepotCache = nullptr;
             }
-        if (staged) {
-            progress->endStage();
-            staged = false;
-        }
+        stage.reset();
     }
     // Takes every journalled change back, last first. The exchanges go
     // without notices, which need no memory, so that the roll back works
     // while memory is short; the tree is redrawn whole afterwards if it can.
     void rollBack()
     {
-        if (staged) {
-            progress->endStage();
-            staged = false;
-        }
+        stage.reset();
         if (!journal)
             return;
         for (int i = journal->count - 1; i >= 0; --i) {
@@ -250,7 +242,7 @@ public:
     TreeList list;
     UndoAry *journal = nullptr;
     UndoAry *extra = nullptr; // the step handed back, when it differs from the journal
-    bool staged = false;
+    std::optional<ProgressStage> stage; // open from begin to end or roll back
 };
 
 } // namespace

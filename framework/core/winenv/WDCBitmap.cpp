@@ -9,6 +9,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayConvert.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileColor.h"
 #include "framework/tiles/TileRGB.h"
 
@@ -27,9 +28,6 @@ void strokeViewPending(CacheViewBase::StrokeViewTmp &view, WDC &surface, const T
 } // namespace overlays
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 BITMAPINFOHEADER bandHeader(int width, int height, int stride)
 {

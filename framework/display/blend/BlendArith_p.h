@@ -3,14 +3,12 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <cstdint>
 
 namespace QZ {
 namespace blend {
-
-using Tile16 = PixBlk16<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
 
 constexpr int kSamples = 4096;
 

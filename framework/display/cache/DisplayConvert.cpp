@@ -5,15 +5,13 @@
 #include "framework/core/colour/ColorTables.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayTileCache.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileColor.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace QZ {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayConvert.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileColor.h"
 
 #include <cmath>
@@ -12,10 +13,6 @@
 namespace QZ {
 
 namespace {
-
-using Tile1 = PixBlk1<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 bool hasContent(const Tile1 &t) { return t.block || t.value != 0; }
 bool hasContent(const Tile8 &t) { return t.block || t.value != 0; }

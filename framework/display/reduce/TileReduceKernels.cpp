@@ -6,13 +6,11 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/display/base/SampleCopiers.h"
 #include "framework/display/reduce/TileReduceKernels_p.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <cstring>
 
 namespace QZ {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "framework/display/reduce/TileReduceKernels.h"
 #include "framework/display/render/DrawTiles.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
 #include "framework/tiles/TileBuf8.h"
 #include "framework/tiles/TileRGB.h"
@@ -26,9 +27,6 @@ namespace QZ {
 
 namespace {
 
-using Tile16 = PixBlk16<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile1 = PixBlk1<64, 64>;
 using Point = FBitmap::Point;
 
 // The own alpha tiles of a power-of-two reduction, shared by both roads and

@@ -46,56 +46,8 @@ int64_t blocksOf(int32_t width, int32_t height)
     return ((static_cast<int64_t>(width) + 63) / 64) * ((static_cast<int64_t>(height) + 63) / 64);
 }
 
-// One progress stage over the blocks, closed on every way out.
-class BlockStage {
-public:
-    BlockStage(Progress *progress, int64_t blocks) : progress_(progress)
-    {
-        if (progress_)
-            progress_->beginStage(blocks > INT_MAX ? INT_MAX : static_cast<int>(blocks), nullptr);
-    }
-    ~BlockStage()
-    {
-        if (progress_)
-            progress_->endStage();
-    }
-    BlockStage(const BlockStage &) = delete;
-    BlockStage &operator=(const BlockStage &) = delete;
-
-    void step()
-    {
-        if (progress_)
-            progress_->advance(1);
-    }
-
-private:
-    Progress *progress_;
-};
-
-// The size bytes of sample data, taken into memory in pieces: memory grows
-// only with bytes the archive has actually delivered, so a stored size or a
-// plane size no data backs costs nothing before it is refused.
-void takeData(ARCBase &arc, int32_t size, BuffArc &mem)
-{
-    uint8_t piece[16384];
-    int32_t left = size;
-    while (left > 0) {
-        const int n = left < static_cast<int32_t>(sizeof piece) ? left : static_cast<int>(sizeof piece);
-        arc.readExact(piece, n);
-        const int64_t need = static_cast<int64_t>(mem.size()) + n;
-        if (need > mem.buf.capacity) {
-            int64_t grow = 2 * static_cast<int64_t>(mem.size());
-            if (grow < need)
-                grow = need;
-            if (grow > size)
-                grow = size;
-            mem.buf.ensure(static_cast<int>(grow));
-        }
-        mem.write(piece, n);
-        left -= n;
-    }
-    mem.seek(0);
-}
+// Blocks as progress steps (a stage counts in int).
+int blockSteps(int64_t blocks) { return blocks > INT_MAX ? INT_MAX : static_cast<int>(blocks); }
 
 void readSamples(Plane8 &plane, int mode, int32_t size, ARCBase &arc, Progress *progress)
 {
@@ -109,7 +61,7 @@ void readSamples(Plane8 &plane, int mode, int32_t size, ARCBase &arc, Progress *
         QZGlobal::throwError(ErrBadData);
 
     BuffArc mem(0, 65536);
-    takeData(arc, size, mem);
+    readBounded(arc, size, mem);
     plane.allocate(false);
     plane.makeUnique();
     if (mode == 0) {
@@ -117,7 +69,7 @@ void readSamples(Plane8 &plane, int mode, int32_t size, ARCBase &arc, Progress *
         return;
     }
 
-    BlockStage stage(progress, blocks);
+    ProgressStage stage(progress, blockSteps(blocks));
     uint8_t block[64 * 64];
     for (int y = 0; y < plane.height; y += 64) {
         const int bh = plane.height - y < 64 ? plane.height - y : 64;
@@ -193,7 +145,7 @@ void Plane8::write(ARCBase &archive, Progress *progress) const
         // seek, otherwise the blocks are gathered first.
         LengthPrefixedBlock body(archive);
         ARCBase &out = body.archive();
-        BlockStage stage(progress, blocksOf(width, height));
+        ProgressStage stage(progress, blockSteps(blocksOf(width, height)));
         uint8_t block[64 * 64];
         uint8_t coded[kMaxCodedBytes];
         for (int y = 0; y < height; y += 64) {

@@ -4,6 +4,7 @@
 #include "framework/bitmap/base/Caches.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/BuffArc.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,9 @@ using QZ::FBitmap;
 using QZ::FBitmap16Bit;
 using QZ::FBitmap1Bit;
 using QZ::FBitmap8Bit;
-using Tile1 = QZ::PixBlk1<64, 64>;
-using Tile8 = QZ::PixBlk8<64, 64>;
-using Tile16 = QZ::PixBlk16<64, 64>;
+using QZ::Tile1;
+using QZ::Tile8;
+using QZ::Tile16;
 using Pt = QZ::TmpPoint<int>;
 
 // A 16-bit value as a bitmap of `bits` keeps it.

@@ -13,6 +13,7 @@
 #include "framework/core/colour/ColorModel.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/RenderTilePool.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileSet.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,6 @@ using namespace QZ;
 
 namespace {
 
-using Tile16 = PixBlk16<64, 64>;
 using Point = FBitmap::Point;
 constexpr int kCanvas = 128;
 

@@ -4,6 +4,7 @@
 #include "framework/bitmap/records/ChainArc.h"
 #include "framework/bitmap/undo/UndoSerial.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileSet.h"
 #include "tests/bitmap/undo/UndoTestKit.h"
 
@@ -12,8 +13,8 @@
 #include <vector>
 
 using namespace QZTest;
+using QZ::Tile16;
 using Serial = QZ::FBitmap::UndoFBitmapSerial;
-using Tile16 = QZ::PixBlk16<64, 64>;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "framework/display/cache/DisplayTileCache.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tools/Pinsel.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@ using namespace QZ;
 
 namespace {
 
-using Tile8 = PixBlk8<64, 64>;
 using Pt = TmpPoint<int>;
 
 uint8_t at(const Tile8 &t, int x, int y) { return t.block ? t.data()[y * 64 + x] : static_cast<uint8_t>(t.value >> 8); }

@@ -2,15 +2,13 @@
 // two ordered dithers, the checkerboard and the display-cache size.
 #include "framework/display/cache/DisplayConvert.h"
 #include "framework/display/cache/DisplayTileCache.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <gtest/gtest.h>
 
 using namespace QZ;
 
 namespace {
-
-using Tile8 = PixBlk8<64, 64>;
-using Tile16 = PixBlk16<64, 64>;
 
 uint8_t at(const Tile8 &t, int x, int y) { return t.block ? t.data()[y * 64 + x] : static_cast<uint8_t>(t.value >> 8); }
 uint16_t at(const Tile16 &t, int x, int y) { return t.block ? t.data()[y * 64 + x] : t.value; }

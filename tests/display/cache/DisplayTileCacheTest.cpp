@@ -5,6 +5,7 @@
 #include "framework/display/cache/DisplayTileCache.h"
 #include "framework/display/cache/DisplayTileGrid.h"
 #include "framework/tiles/PathTilePool.h"
+#include "framework/tiles/TileAliases.h"
 
 #include "tests/bitmap/LayerTestKit.h"
 
@@ -21,8 +22,6 @@ using QZTest::TestLayer;
 
 namespace {
 
-using Tile8 = PixBlk8<64, 64>;
-using Tile1 = PixBlk1<64, 64>;
 using Pt = FBitmap::Point;
 using Cell = DisplayTileCache::Cell;
 

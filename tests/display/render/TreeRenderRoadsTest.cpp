@@ -13,6 +13,7 @@
 #include "framework/display/render/DrawTiles.h"
 #include "framework/tiles/PathTilePool.h"
 #include "framework/tiles/RenderTilePool.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
 
 #include <algorithm>
@@ -28,9 +29,6 @@ using namespace QZ;
 
 namespace {
 
-using Tile16 = PixBlk16<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
-using Tile1 = PixBlk1<64, 64>;
 using Pt = FBitmap::Point;
 
 void fillPlanes(FBitmap *b, const std::vector<uint16_t> &values)

@@ -10,6 +10,7 @@
 #include "framework/core/PlaneValues.h"
 #include "framework/display/render/DrawTiles.h"
 #include "framework/tiles/RenderTilePool.h"
+#include "framework/tiles/TileAliases.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@ using namespace QZ;
 
 namespace {
 
-using Tile16 = PixBlk16<64, 64>;
-using Tile8 = PixBlk8<64, 64>;
 using Pt = FBitmap::Point;
 constexpr int kCanvas = 192;
 

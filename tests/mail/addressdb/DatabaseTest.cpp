@@ -193,16 +193,6 @@ std::vector<std::string> column(ACDBResultSet &rs, const char *field)
     return out;
 }
 
-struct ResultSetRef {
-    ~ResultSetRef()
-    {
-        if (p)
-            p->Release();
-    }
-    ACDBResultSet *operator->() const { return p; }
-    ACDBResultSet *p = nullptr;
-};
-
 class BookData : public Book {
 protected:
     void SetUp() override
@@ -223,7 +213,7 @@ protected:
     }
     std::vector<std::string> select(const std::string &sql, const char *field = "NO")
     {
-        ResultSetRef rs;
+        ACDBResultSetRef rs;
         rs.p = run(sql);
         return column(*rs.p, field);
     }
@@ -318,7 +308,7 @@ TEST_F(BookData, EmptyTableIsAtEndAtOnceAndHasNoCurrentRecord)
 TEST_F(BookData, FieldNamesInBracketsAndOverlongNames)
 {
     open();
-    ResultSetRef rs;
+    ACDBResultSetRef rs;
     rs.p = db.m_pFile->OpenResultSet(sjis(u8"宛名名簿").c_str(), 0);
     EXPECT_EQ(rs->GetFieldIndex(sjis(u8"[氏名]").c_str()), 1);
     EXPECT_EQ(rs->GetFieldIndex(sjis(u8"氏名").c_str()), 1);
@@ -361,7 +351,7 @@ TEST_F(BookData, SelectWhereOnIndexedAndPlainFieldsAndOrderBy)
 TEST_F(BookData, ConstantFalseWhereIsAtEndAtOnce)
 {
     open();
-    ResultSetRef rs;
+    ACDBResultSetRef rs;
     rs.p = run(sjis(u8"SELECT * FROM 宛名名簿 WHERE 1 = 0"));
     EXPECT_TRUE(rs->IsEOF());
     EXPECT_EQ(rs->GetRecordCount(), 0);
@@ -413,7 +403,7 @@ TEST_F(BookData, StoredSelectViewsRunOtherStoredStatementsDoNot)
 {
     open(FALSE);
     {
-        ResultSetRef rs;
+        ACDBResultSetRef rs;
         rs.p = db.m_pFile->OpenResultSet(sjis(u8"会社あ").c_str(), 0);
         EXPECT_EQ(column(*rs.p, "NO"), (Texts{"1", "5"}));
     }
@@ -464,7 +454,7 @@ TEST_F(BookData, DeleteAndUpdateRemoveTheKeyTheIndexHoldsWhateverItsByte)
     const std::string table = sjis(u8" FROM 会員");
     const std::string anyTrue = "SELECT *" + table + sjis(u8" WHERE 有効 > FALSE");
     auto countOf = [&](const std::string &sql) {
-        ResultSetRef rs;
+        ACDBResultSetRef rs;
         rs.p = run(sql);
         return rs->GetRecordCount();
     };
@@ -508,7 +498,7 @@ TEST_F(BookData, IndexedBooleansUnderRandomStatementsAgreeWithAModel)
         const std::string where = "SELECT * FROM " + table + " WHERE " + field;
         EXPECT_EQ(select(where + " = TRUE"), isTrue) << step;
         EXPECT_EQ(select(where + " = FALSE"), isFalse) << step;
-        ResultSetRef rs;
+        ACDBResultSetRef rs;
         rs.p = run(where + " > FALSE");
         EXPECT_EQ(rs->GetRecordCount(), static_cast<LONG>(anyTrue.size())) << step;
         EXPECT_EQ(column(*rs.p, "NO"), anyTrue) << step;
@@ -564,7 +554,7 @@ TEST_F(BookData, OrderByAFieldOutsideTheSelectList)
     EXPECT_EQ(select("SELECT NO AS n" + from + " ORDER BY n DESC", "n"), (Texts{"6", "5", "4", "3", "2", "1"}))
         << "a column's own name";
     {
-        ResultSetRef rs;
+        ACDBResultSetRef rs;
         rs.p = db.m_pFile->OpenResultSet(sjis(u8"名前順").c_str(), 0);
         EXPECT_EQ(column(*rs.p, "NO"), (Texts{"2", "4", "1", "3", "5", "6"})) << "a stored view of that shape";
         EXPECT_EQ(dbCode([&] {
