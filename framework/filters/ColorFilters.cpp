@@ -288,18 +288,8 @@ void readCurve(ARCBase &a, Pinsel::FilterToneCurve::Curve &c)
     for (int32_t &v : c.table)
         v = a.readInt32();
     c.enabled = a.readUInt8();
-    const int32_t length = a.readInt32();
-    if (length < 0)
-        badData();
-    // Read in pieces so that a length beyond the body fails on the data.
     c.extra.clear();
-    uint8_t piece[4096];
-    for (int32_t left = length; left > 0;) {
-        const int n = std::min<int32_t>(left, sizeof piece);
-        a.readExact(piece, n);
-        c.extra.insert(c.extra.end(), piece, piece + n);
-        left -= n;
-    }
+    readBounded(a, a.readInt32(), c.extra);
 }
 
 void writeCurve(ARCBase &a, const Pinsel::FilterToneCurve::Curve &c)
