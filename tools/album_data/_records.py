@@ -128,7 +128,9 @@ def rgb(v, w, h, rgb8, alpha8=None, path=b"", offset=(0, 0)):
     """A w x h RGB layer of uniform 8-bit planes, with an alpha mask of one
     value when alpha8 is given, and an optional path document block."""
     alpha = plane8(v, alpha8, w, h, 0, 0, DISPLAY) if alpha8 is not None else None
-    rest = common(v, 2, 15, w, h, 0, 0, DISPLAY, alpha, path=path, offset=offset)
+    # Copy blending: a template's layer becomes the page's vector layer,
+    # which covers what lies below it.
+    rest = common(v, 2, 1, w, h, 0, 0, DISPLAY, alpha, path=path, offset=offset)
     rest += end_marker(v) + end_marker(v)
     rest += i32(3)
     for i, value in enumerate(rgb8):

@@ -23,6 +23,11 @@
 #include "framework/stroke/Unit.h"
 #include "framework/stroke/UnitMesh.h"
 #include "framework/core/PlaneValues.h"
+#include "framework/core/winenv/RenderStrokeOverlays.h"
+#include "framework/display/cache/CacheView.h"
+#include "framework/bitmap/base/PathRenderCache.h"
+#include "framework/tiles/PathTilePool.h"
+#include "framework/tiles/TileRGB.h"
 #include "tests/album/model/AlbumDocFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -175,6 +180,72 @@ TEST_F(AlbumBookPhotos, ThePlacedPhotoCoversItsCellInThePrintedPage)
     ASSERT_GE(want.count, 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(got.values[i], want.values[i], 1300) << i; // 2 % for the resampling
+    EXPECT_TRUE(page->freePrintBitmap());
+}
+
+// The pixel at page pixel (x, y) of a view cache's display tile, rendered
+// as the drawing surface renders it: the path layers drawn into their render
+// caches at the cache's zoom first.
+std::vector<int> displayPixel(CAlbumPage *page, QZ::CacheView *view, int x, int y)
+{
+    const float zoom = float(view->zoom);
+    const int px = int(float(x) * zoom), py = int(float(y) * zoom);
+    const int tx = px / 64, ty = py / 64;
+    QZ::renderStrokeOverlays(page->getBitmap(), zoom, QZ::IntRect(tx * 64, ty * 64, tx * 64 + 63, ty * 64 + 63));
+    QZ::TileRGB8 tile;
+    view->renderDisplayTile(QZ::CacheView::Point(tx, ty), tile);
+    std::vector<int> out;
+    for (int i = 0; i < 3; ++i) {
+        uint8_t buffer[4096];
+        out.push_back(tile.plane(i).samples(buffer)[(py % 64) * 64 + px % 64]);
+    }
+    return out;
+}
+
+TEST_F(AlbumBookPhotos, ThePlacedPhotoCoversItsCellInTheEditingViewAndThumbnail)
+{
+    // Over the blue cover texture the quick rendering of the editing view and
+    // of the thumbnail shows the photo as the printed page does, not mixed
+    // with the texture below.
+    side.settings.coverTexture = dataPath("Texture\\Page\\T01_0001\\color_4001.png");
+    ASSERT_TRUE(doc.OnNewDocument());
+    book = doc.getBook();
+    // The program's quick rendering and tile pool, as the application sets
+    // them at start-up, for the length of the test.
+    struct QuickRendering {
+        QuickRendering() : draft(QZ::setDraftRendering(1)) { QZ::setDisplayTileBudget(6000); }
+        ~QuickRendering()
+        {
+            QZ::setDraftRendering(draft);
+            QZ::setDisplayTileBudget(3000);
+            QZ::pathTilePool.configure(0, 0);
+        }
+        int32_t draft;
+    } quick;
+    ASSERT_TRUE(book->setCurrentPage(0, true));
+    CAlbumPage *page = book->getCurrentPage();
+    Unit *cell = unitsOf(page, kCategoryEmptyCell)[0];
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
+    QZ::TmpPoint<float> pts[4];
+    ASSERT_EQ(static_cast<QZ::FStroke::UnitMesh *>(cell)->getPoints4(pts, false), 4);
+    ASSERT_TRUE(page->buildPrintBitmap(nullptr, 0, true, true));
+    QZ::FBitmap *print = page->getPrintBitmap();
+    ASSERT_NE(print, nullptr);
+    for (QZ::CacheView *view : {page->getViewCache(), page->getThumbnailCache()}) {
+        ASSERT_NE(view, nullptr);
+        for (float f : {0.3f, 0.5f, 0.7f}) {
+            const int x = int(pts[0].x + f * (pts[2].x - pts[0].x)), y = int(pts[0].y + f * (pts[2].y - pts[0].y));
+            const std::vector<int> shown = displayPixel(page, view, x, y);
+            QZ::PlaneValues printed;
+            print->getSamples(QZ::FBitmap::Point(x * print->width / 1170, y * print->height / 826), printed);
+            ASSERT_GE(printed.count, 3);
+            // The display's colour conversion and the photo's reduced
+            // resolution leave a few levels.
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(shown[i], printed.values[i] >> 8, 12) << "zoom " << view->zoom << " at " << x << ","
+                                                                 << y << " plane " << i;
+        }
+    }
     EXPECT_TRUE(page->freePrintBitmap());
 }
 
