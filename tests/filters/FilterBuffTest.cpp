@@ -7,6 +7,7 @@
 #include "framework/core/ARCBase.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
+#include "tests/filters/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +41,7 @@ std::unique_ptr<FBitmap> randomRgb(int w, int h, unsigned seed, bool alpha = fal
     return b;
 }
 
-std::vector<uint16_t> snapshot(FBitmap &b)
-{
-    std::vector<uint16_t> out;
-    const int n = b.channelCount();
-    std::vector<std::vector<uint16_t>> rows(n, std::vector<uint16_t>(static_cast<size_t>(b.width)));
-    std::vector<uint16_t *> ptrs;
-    for (auto &r : rows)
-        ptrs.push_back(r.data());
-    for (int y = 0; y < b.height; ++y) {
-        b.readSpan(Point(0, y), b.width, ptrs.data());
-        for (auto &r : rows)
-            out.insert(out.end(), r.begin(), r.end());
-    }
-    return out;
-}
+using FilterTest::snapshot;
 
 uint16_t planeAt(FBitmap &b, int plane, int x, int y)
 {

@@ -14,6 +14,7 @@
 #include "framework/stroke/GStroke.h"
 #include "framework/tiles/Plane16.h"
 #include "tests/tools/EditKit.h"
+#include "tests/filters/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -48,21 +49,7 @@ std::unique_ptr<FBitmap> randomRgb(int w, int h, unsigned seed)
     return b;
 }
 
-std::vector<uint16_t> snapshot(FBitmap &b)
-{
-    std::vector<uint16_t> out;
-    const int n = b.channelCount();
-    std::vector<std::vector<uint16_t>> rows(n, std::vector<uint16_t>(static_cast<size_t>(b.width)));
-    std::vector<uint16_t *> ptrs;
-    for (auto &r : rows)
-        ptrs.push_back(r.data());
-    for (int y = 0; y < b.height; ++y) {
-        b.readSpan(Point(0, y), b.width, ptrs.data());
-        for (auto &r : rows)
-            out.insert(out.end(), r.begin(), r.end());
-    }
-    return out;
-}
+using FilterTest::snapshot;
 
 class Host : public Pinsel {
 public:

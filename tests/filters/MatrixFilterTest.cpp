@@ -4,6 +4,7 @@
 #include "framework/filters/MatrixFilters.h"
 
 #include "framework/core/QZGlobal.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,8 @@ using Point = FBitmap::Point;
 
 std::vector<uint8_t> readFixture(const char *name)
 {
-    const std::string path = std::string(QZ_FILTERS_FIXTURES) + "/" + name;
-    std::vector<uint8_t> out;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        uint8_t b[65536];
-        size_t n;
-        while ((n = std::fread(b, 1, sizeof b, f)) > 0)
-            out.insert(out.end(), b, b + n);
-        std::fclose(f);
-    }
-    return out;
+    const std::string bytes = QZTest::readFileBytes(std::string(QZ_FILTERS_FIXTURES) + "/" + name);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 template <typename T>

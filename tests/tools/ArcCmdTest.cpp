@@ -7,6 +7,7 @@
 #include "framework/tools/CmdFan2.h"
 
 #include "tests/tools/ShapeKit.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -141,16 +142,8 @@ TEST(ArcCommand, TwoHundredDegreesAreTwoQuartersAndTwoNinths)
 
 std::vector<uint8_t> readFixture(const char *name)
 {
-    const std::string path = std::string(QZ_TOOLS_FIXTURES) + "/" + name;
-    std::vector<uint8_t> out;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        uint8_t buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            out.insert(out.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    return out;
+    const std::string bytes = QZTest::readFileBytes(std::string(QZ_TOOLS_FIXTURES) + "/" + name);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 template <typename T>
