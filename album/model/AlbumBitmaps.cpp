@@ -113,19 +113,6 @@ FBitmap *loadBitmapFile(const char *path, bool thumbnailOnly, bool flatten)
     });
 }
 
-bool writeQZFStream(FBitmap *bitmap, QZ::ARCBase &archive, const void *block, int blockLength, int32_t blockType,
-                    int version, int level, bool thumbnail)
-{
-    if (!bitmap)
-        return false;
-    try {
-        QZ::writeQZF(*bitmap, archive, nullptr, block, blockLength, blockType, version, level, nullptr, thumbnail);
-        return true;
-    } catch (QZ::Err) {
-        return false;
-    }
-}
-
 bool saveQZFFile(const char *path, FBitmap *bitmap)
 {
     if (!bitmap)

@@ -35,8 +35,8 @@ QZ::FBitmap *loadBitmapFile(const char *path, bool thumbnailOnly, bool flatten);
 // file in the target's folder that replaces the target only when complete,
 // so that a failed save leaves an existing file unharmed.
 bool saveQZFFile(const char *path, QZ::FBitmap *bitmap);
-// The framework's QZF writer on an open archive. False for no bitmap or a
-// framework error; the class library's file errors are passed on.
+// The framework's QZF writer on an open archive (portable). False for no
+// bitmap or a framework error; the class library's file errors are passed on.
 bool writeQZFStream(QZ::FBitmap *bitmap, QZ::ARCBase &archive, const void *block, int blockLength,
                     int32_t blockType, int version, int level, bool thumbnail);
 

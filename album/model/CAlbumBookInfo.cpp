@@ -1,7 +1,8 @@
+// The settings record: its fields, the checks of its stored paths and their
+// rebasing onto a data folder. The program's own data folder is applied in
+// CAlbumBookInfoFiles.cpp.
 #include "album/model/CAlbumBookInfo.h"
 
-#include "album/model/AlbumFiles.h"
-#include "album/model/AlbumHelpers.h"
 #include "album/model/RecordFields.h"
 #include "controls/PathHelpers.h"
 #include "framework/core/ARCBase.h"
@@ -15,12 +16,22 @@ namespace {
 constexpr int kTitleBytes = 64;
 constexpr int kMaxPath = 260;
 
+CString readPath(QZ::ARCBase &archive) { return readStringField(archive); }
+
 void writePath(QZ::ARCBase &archive, const CString &path, int components)
 {
     writeStringField(archive, CAlbumBookInfo::keepLastComponents(path, components));
 }
 
 } // namespace
+
+CAlbumBookInfo::CAlbumBookInfo()
+    : pageWidth(0), pageHeight(0), coverTextureOption(0), innerTextureOption(0), backTextureOption(0),
+      spineOption(0), titleColour(0xFFFF00), photoResolution(320), reserved{100, 0, 1, 2, 3}
+{
+}
+
+CAlbumBookInfo::~CAlbumBookInfo() = default;
 
 CString CAlbumBookInfo::keepLastComponents(const CString &path, int n)
 {
@@ -37,7 +48,7 @@ CString CAlbumBookInfo::keepLastComponents(const CString &path, int n)
     return path.Mid(hit + 1);
 }
 
-void CAlbumBookInfo::rebasePath(CString &path)
+void CAlbumBookInfo::rebasePath(CString &path, const CString &dataFolder)
 {
     if (path.IsEmpty())
         return;
@@ -45,9 +56,7 @@ void CAlbumBookInfo::rebasePath(CString &path)
         path.Empty();
         return;
     }
-    CString folder;
-    getProgramFolder(folder);
-    path = folder + "env\\Lumoro\\" + path;
+    path = dataFolder + path;
 }
 
 bool CAlbumBookInfo::isPlainRelativePath(const CString &path)
@@ -109,7 +118,39 @@ bool CAlbumBookInfo::write(QZ::ARCBase &archive) const
     return true;
 }
 
-bool CAlbumBookInfo::read(QZ::ARCBase &archive)
+bool CAlbumBookInfo::readRecord(QZ::ARCBase &archive)
+{
+    char field[kTitleBytes + 1];
+    archive.readExact(field, kTitleBytes);
+    field[kTitleBytes] = '\0';
+    title = field;
+    pageWidth = archive.readInt32();
+    pageHeight = archive.readInt32();
+    archive.readInt32(); // the constant 100
+    coverTextureOption = archive.readInt32();
+    coverTexture = readPath(archive);
+    coverBinding = readPath(archive);
+    coverTemplate = readPath(archive);
+    innerTextureOption = archive.readInt32();
+    innerTexture = readPath(archive);
+    innerBinding = readPath(archive);
+    innerTemplate = readPath(archive);
+    backTextureOption = archive.readInt32();
+    backTexture = readPath(archive);
+    backBinding = readPath(archive);
+    backTemplate = readPath(archive);
+    spineOption = archive.readInt32();
+    spineImage = readPath(archive);
+    spineSecondPath = readPath(archive);
+    spineThirdPath = readPath(archive);
+    titleColour = archive.readInt32();
+    photoResolution = archive.readInt32();
+    for (int32_t &v : reserved)
+        v = archive.readInt32();
+    return readRecordEnd(archive);
+}
+
+bool CAlbumBookInfo::read(QZ::ARCBase &archive, const CString &dataFolder)
 {
     if (!readRecord(archive))
         return false;
@@ -122,7 +163,7 @@ bool CAlbumBookInfo::read(QZ::ARCBase &archive)
         if (!isPlainRelativePath(*p))
             return false;
     for (CString *p : paths)
-        rebasePath(*p);
+        rebasePath(*p, dataFolder);
     coverBinding.Empty();
     backBinding.Empty();
     spineSecondPath.Empty();

@@ -23,17 +23,22 @@ public:
     // Reads the record into this object: false for a bad reserved pair, a bad
     // end marker or a stored path that is not a plain relative path (a drive,
     // a leading separator or a ".." component). Short data throws
-    // QZ::ErrBadData from the archive; file errors pass through.
+    // QZ::ErrBadData from the archive; file errors pass through. The paths
+    // come back below the program's data folder (Windows tree), or below
+    // the given folder (ending with its separator).
     bool read(QZ::ARCBase &archive);
+    bool read(QZ::ARCBase &archive, const CString &dataFolder);
     // The record's fields as stored, without the path checks: false for a
     // bad reserved pair or end marker; short data throws QZ::ErrBadData.
     bool readRecord(QZ::ARCBase &archive);
 
     // The last n components of a path (the whole path when it has fewer).
     static CString keepLastComponents(const CString &path, int n);
-    // <program folder>env\Lumoro\<stored>; empty stays empty, a path longer
-    // than 260 characters is emptied.
+    // <program folder>env\Lumoro\<stored> (Windows tree), or the given
+    // folder and the stored path; empty stays empty, a path longer than 260
+    // characters is emptied.
     static void rebasePath(CString &path);
+    static void rebasePath(CString &path, const CString &dataFolder);
     // A stored path the reader accepts: relative, no drive, no "..".
     static bool isPlainRelativePath(const CString &path);
 

@@ -5,14 +5,13 @@
 #include "album/model/AlbumHelpers.h"
 #include "album/model/CAlbumBookInfo.h"
 #include "album/model/CAlbumPhotoInfo.h"
-#include "album/model/RecordFields.h"
+#include "album/model/PageRecord.h"
 #include "album/model/UnitTags.h"
 #include "album/model/YUndo.h"
 #include "album/model/Guarded_p.h"
 #include "controls/PathHelpers.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
-#include "framework/bitmap/files/QZF.h"
 #include "framework/bitmap/generated/FBitmapTexture.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
@@ -42,18 +41,8 @@ using QZ::FStroke::Unit;
 
 namespace {
 
-constexpr int32_t kStreamType = QZ::kQZFInfoBlockType;
-constexpr int kStreamVersion = 2;
-constexpr int kStreamLevel = -1;
 constexpr int kWideTexture = 500;
 constexpr int kFallbackTile = 64;
-// Stored paths keep what lies below Env\Lumoro\: Texture\Page\<group>\<file>,
-// Texture\Bind\<file>, Template\<kind>\<file>. Four template components
-// would keep "Lumoro" too and read back one folder too deep; three also
-// read records that kept four.
-constexpr int kTextureComponents = 4;
-constexpr int kBindingComponents = 3;
-constexpr int kTemplateComponents = 3;
 
 using AlbumModel::guarded;
 
@@ -165,34 +154,6 @@ FBitmap *newBinding(FBitmap *tile, int pageWidth, int pageHeight)
     return layer.release();
 }
 
-bool readReservedPair(QZ::ARCBase &archive)
-{
-    const int32_t flag = archive.readInt32();
-    const int32_t size = archive.readInt32();
-    if (flag == 0)
-        return size == 0;
-    if (size < 0)
-        return false;
-    archive.skip(size);
-    return true;
-}
-
-void writeReservedPair(QZ::ARCBase &archive)
-{
-    archive.writeInt32(0);
-    archive.writeInt32(0);
-}
-
-FBitmap *readStream(QZ::ARCBase &archive)
-{
-    return QZ::readQZF(archive, false, nullptr, nullptr, nullptr, kStreamType, kStreamVersion, kStreamLevel);
-}
-
-bool writeStream(FBitmap *bitmap, QZ::ARCBase &archive)
-{
-    return writeQZFStream(bitmap, archive, nullptr, 0, kStreamType, kStreamVersion, kStreamLevel, true);
-}
-
 // The bitmap-change step of a unit, run through the host (which takes the
 // bitmap in every case).
 void changeUnitBitmap(QZ::Pinsel &host, Unit *unit, FBitmap *bitmap, bool refit, bool keepAspect)
@@ -212,6 +173,34 @@ void retagUnit(QZ::Pinsel &host, Unit *unit, uint32_t kind, uint32_t id, bool ke
             makeUnitTagAid(nullptr, unit, kind, id, payload.count > 0 ? payload.items : nullptr, payload.count))
         host.startAid(aid, 0);
 }
+
+// The page record with the page's photo records: those read are registered
+// as files in use of the album and kept by the page; those written are the
+// records of the page's photo units.
+class PageRecordIO : public PageRecord {
+public:
+    explicit PageRecordIO(CAlbumPage &page) : page(page) {}
+
+    QZ::Array<CAlbumPhotoInfo *> written; // not owned; none where missing
+
+protected:
+    void readPhoto(QZ::ARCBase &archive, const CString &albumFolder) override
+    {
+        std::unique_ptr<CAlbumPhotoInfo> info(new CAlbumPhotoInfo);
+        // Its result is not kept: the end marks decide.
+        info->read(archive, albumFolder);
+        page.getPhotoInfos().append(info.release());
+    }
+    int photoCount() const override { return written.count; }
+    bool writePhoto(QZ::ARCBase &archive, int index) override
+    {
+        CAlbumPhotoInfo *info = written[index];
+        return info && info->write(archive);
+    }
+
+private:
+    CAlbumPage &page;
+};
 
 } // namespace
 
@@ -461,61 +450,34 @@ FBitmap *CAlbumPage::buildVectorLayer(int width, int height, FBitmap *templ, int
 
 CString CAlbumPage::keepLastComponents(const CString &path, int n)
 {
-    if (path.IsEmpty())
-        return path;
-    int end = path.GetLength();
-    int hit = -1;
-    for (int i = 0; i < n; ++i) {
-        hit = findLastSeparator(path, end);
-        if (hit < 0)
-            return path;
-        end = hit;
-    }
-    return path.Mid(hit + 1);
+    return CAlbumBookInfo::keepLastComponents(path, n);
 }
 
-bool CAlbumPage::rebaseStoredPath(CString &path, int n)
-{
-    if (path.IsEmpty())
-        return true;
-    const CString cut = keepLastComponents(path, n);
-    // A stored path may name nothing outside the program's data folders.
-    if (!CAlbumBookInfo::isPlainRelativePath(cut))
-        return false;
-    path = dataFolder() + cut;
-    return true;
-}
+bool CAlbumPage::rebaseStoredPath(CString &path, int n) { return PageRecord::rebaseStoredPath(path, n, dataFolder()); }
 
 // ---- The page record -------------------------------------------------------------
 
 bool CAlbumPage::read(QZ::ARCBase &archive, const CString &albumFolder)
 {
-    pageKind = archive.readInt32();
-    reservedA = archive.readInt32();
-    reservedB = archive.readInt32();
-    CString texture = readStringField(archive);
-    CString binding = readStringField(archive);
-    CString templ = readStringField(archive);
-    if (!rebaseStoredPath(texture, kTextureComponents) || !rebaseStoredPath(binding, kBindingComponents) ||
-        !rebaseStoredPath(templ, kTemplateComponents))
+    PageRecordIO record(*this);
+    if (!record.read(archive, dataFolder(), albumFolder))
         return false;
-    texturePath = texture;
-    bindingPath = binding;
-    templatePath = templ;
-    if (!readReservedPair(archive))
-        return false;
-    const int32_t width = archive.readInt32();
-    const int32_t height = archive.readInt32();
-    if (width < 1 || height < 1)
-        return false;
+    pageKind = record.kind;
+    reservedA = record.reservedA;
+    reservedB = record.reservedB;
+    texturePath = record.texturePath;
+    bindingPath = record.bindingPath;
+    templatePath = record.templatePath;
+    const int32_t width = record.width;
+    const int32_t height = record.height;
     std::unique_ptr<FBitmapRoot> root(newRootBitmap(width, height));
     if (!root)
         return false;
 
     std::unique_ptr<FBitmapTexture> textureLayer(new FBitmapTexture(width, height, 1));
-    const int32_t textureCode = archive.readInt32();
+    const int32_t textureCode = record.codes[PageRecord::kTexture];
     if (textureCode == 1) {
-        if (FBitmap *tile = readStream(archive))
+        if (FBitmap *tile = record.pictures[PageRecord::kTexture].release())
             textureLayer->setChildAt(0, tile, false);
     } else if (textureCode == 2 && book && book->getCoverPicture()) {
         if (FBitmap *tile = deepCopy(book->getCoverPicture()))
@@ -531,12 +493,11 @@ bool CAlbumPage::read(QZ::ARCBase &archive, const CString &albumFolder)
     }
 
     std::unique_ptr<FBitmap> bindingLayer;
-    const int32_t bindingCode = archive.readInt32();
+    const int32_t bindingCode = record.codes[PageRecord::kBinding];
     FBitmap *bindingTile = nullptr;
     if (bindingCode == 1) {
-        std::unique_ptr<FBitmap> stored(readStream(archive));
-        if (stored)
-            bindingTile = deepCopy(stored.get());
+        if (FBitmap *stored = record.pictures[PageRecord::kBinding].get())
+            bindingTile = deepCopy(stored);
     } else if (bindingCode == 2 && book && book->getBindingPicture()) {
         bindingTile = deepCopy(book->getBindingPicture());
     }
@@ -548,8 +509,8 @@ bool CAlbumPage::read(QZ::ARCBase &archive, const CString &albumFolder)
         return false;
 
     std::unique_ptr<FBitmap> vectorLayer;
-    if (archive.readInt32() == 1)
-        vectorLayer.reset(readStream(archive));
+    if (record.codes[PageRecord::kVector] == 1)
+        vectorLayer = std::move(record.pictures[PageRecord::kVector]);
     else
         vectorLayer.reset(buildVectorLayer(width, height, nullptr, 0));
     if (!vectorLayer)
@@ -558,8 +519,8 @@ bool CAlbumPage::read(QZ::ARCBase &archive, const CString &albumFolder)
         vectorLayer->attachStrokeDoc(-1);
 
     std::unique_ptr<FBitmap> panel;
-    if (archive.readInt32() == 1) {
-        panel.reset(readStream(archive));
+    if (record.codes[PageRecord::kPanel] == 1) {
+        panel = std::move(record.pictures[PageRecord::kPanel]);
         if (panel && pageKind == kBackCover)
             panel->setOffset(QZ::TmpPoint<int>(width - width / 2, 0), false);
     } else {
@@ -577,24 +538,10 @@ bool CAlbumPage::read(QZ::ARCBase &archive, const CString &albumFolder)
     delete pageBitmap;
     pageBitmap = root.release();
 
-    const int32_t count = archive.readInt32();
-    if (count < 0)
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CAlbumPhotoInfo> info(new CAlbumPhotoInfo);
-        // Its result is not kept: the end marks decide.
-        info->read(archive, albumFolder);
-        photoInfos.append(info.release());
-    }
-
-    markerFlag = archive.readInt32() != 0;
-    markerLabel = readStringField(archive);
-    const int32_t red = archive.readInt32();
-    const int32_t green = archive.readInt32();
-    const int32_t blue = archive.readInt32();
-    markerColour = QZ::WRGBColor(uint16_t(red), uint16_t(green), uint16_t(blue), 65535);
-    if (!readRecordEnd(archive) || !readRecordEnd(archive))
-        return false;
+    markerFlag = record.markerFlag;
+    markerLabel = record.markerLabel;
+    markerColour = QZ::WRGBColor(uint16_t(record.markerRed), uint16_t(record.markerGreen),
+                                 uint16_t(record.markerBlue), 65535);
     buildCaches();
     return true;
 }
@@ -603,53 +550,36 @@ bool CAlbumPage::write(QZ::ARCBase &archive)
 {
     if (!pageBitmap || pageBitmap->layerCount() < 4)
         return false;
-    archive.writeInt32(pageKind);
-    archive.writeInt32(reservedA);
-    archive.writeInt32(reservedB);
-    writeStringField(archive, keepLastComponents(texturePath, kTextureComponents));
-    writeStringField(archive, keepLastComponents(bindingPath, kBindingComponents));
-    writeStringField(archive, keepLastComponents(templatePath, kTemplateComponents));
-    writeReservedPair(archive);
-    archive.writeInt32(pageBitmap->width);
-    archive.writeInt32(pageBitmap->height);
+    PageRecordIO record(*this);
+    record.kind = pageKind;
+    record.reservedA = reservedA;
+    record.reservedB = reservedB;
+    record.texturePath = texturePath;
+    record.bindingPath = bindingPath;
+    record.templatePath = templatePath;
+    record.width = pageBitmap->width;
+    record.height = pageBitmap->height;
+    record.markerFlag = markerFlag;
+    record.markerLabel = markerLabel;
+    record.markerRed = markerColour.red;
+    record.markerGreen = markerColour.green;
+    record.markerBlue = markerColour.blue;
 
-    const bool cover = pageKind == kCover || pageKind == kBackCover;
-    archive.writeInt32(cover ? 2 : 1);
-    if (!cover) {
-        FBitmap *tile = pageBitmap->layerAt(kTextureLayer)->childAt(0);
-        std::unique_ptr<FBitmap> copy(tile ? deepCopy(tile) : nullptr);
-        if (!writeStream(copy.get(), archive))
-            return false;
-    }
-    archive.writeInt32(pageKind == kInnerPage ? 2 : 1);
-    if (pageKind != kInnerPage) {
-        FBitmap *tile = pageBitmap->layerAt(kBindingLayer)->childAt(0);
-        std::unique_ptr<FBitmap> copy(tile ? deepCopy(tile) : nullptr);
-        if (!writeStream(copy.get(), archive))
-            return false;
-    }
-    archive.writeInt32(1);
-    if (!writeStream(pageBitmap->layerAt(kVectorLayer), archive))
-        return false;
-    archive.writeInt32(0);
+    // The texture and binding tiles are stored as copies of their own.
+    std::unique_ptr<FBitmap> copies[2];
+    const int tileLayers[2] = {kTextureLayer, kBindingLayer};
+    for (int i = 0; i < 2; ++i)
+        if (PageRecord::writtenCode(pageKind, i) == 1)
+            if (FBitmap *tile = pageBitmap->layerAt(tileLayers[i])->childAt(0))
+                copies[i].reset(deepCopy(tile));
+    FBitmap *const streams[PageRecord::kPictureCount] = {copies[0].get(), copies[1].get(),
+                                                         pageBitmap->layerAt(kVectorLayer), nullptr};
 
     QZ::Array<KV::UnitInfo> photos;
     collectPageUnits(getVectorDocument(), photos, kCategoryPhoto);
-    archive.writeInt32(photos.count);
-    for (const KV::UnitInfo &photo : photos) {
-        CAlbumPhotoInfo *info = book ? book->findPhotoInfo(int32_t(photo.tagId)) : findPhotoInfo(int32_t(photo.tagId));
-        if (!info || !info->write(archive))
-            return false;
-    }
-
-    archive.writeInt32(markerFlag ? 1 : 0);
-    writeStringField(archive, markerLabel);
-    archive.writeInt32(markerColour.red);
-    archive.writeInt32(markerColour.green);
-    archive.writeInt32(markerColour.blue);
-    writeRecordEnd(archive);
-    writeRecordEnd(archive);
-    return true;
+    for (const KV::UnitInfo &photo : photos)
+        record.written.append(book ? book->findPhotoInfo(int32_t(photo.tagId)) : findPhotoInfo(int32_t(photo.tagId)));
+    return record.write(archive, streams);
 }
 
 // ---- Editing outside the view -----------------------------------------------------

@@ -1,11 +1,12 @@
+// The photo record: its fields, ids and the checks of its stored names.
+// The lists of files in use and the file work are in CAlbumPhotoInfoFiles.cpp.
 #include "album/model/CAlbumPhotoInfo.h"
 
+#include "album/model/PhotoIdClock_p.h"
 #include "album/model/RecordFields.h"
 #include "framework/core/ARCBase.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/Mbcs.h"
-
-#include <windows.h>
 
 namespace {
 
@@ -15,7 +16,7 @@ int32_t lastId = 0;
 
 int32_t CAlbumPhotoInfo::allocateId()
 {
-    int32_t id = static_cast<int32_t>(GetTickCount());
+    int32_t id = static_cast<int32_t>(photoIdClock());
     if (id <= lastId)
         id = lastId + 1;
     lastId = id;
@@ -61,16 +62,8 @@ CString CAlbumPhotoInfo::withAlbumFolder(const CString &name, bool withFolder) c
     return withFolder ? albumFolder + name : name;
 }
 
-void CAlbumPhotoInfo::registerNames() const
+bool CAlbumPhotoInfo::writeRecord(QZ::ARCBase &archive) const
 {
-    registerPhotoFile(albumFolder, pictureName);
-    registerPhotoFile(albumFolder, editedName);
-    registerPhotoFile(albumFolder, maskName);
-}
-
-bool CAlbumPhotoInfo::write(QZ::ARCBase &archive)
-{
-    registerNames();
     try {
         archive.writeInt32(id);
         writeStringField(archive, sourcePath);
@@ -100,7 +93,7 @@ bool CAlbumPhotoInfo::write(QZ::ARCBase &archive)
     return true;
 }
 
-bool CAlbumPhotoInfo::read(QZ::ARCBase &archive, const CString &folder)
+bool CAlbumPhotoInfo::readRecord(QZ::ARCBase &archive, const CString &folder)
 {
     albumFolder = folder;
     try {
@@ -135,6 +128,5 @@ bool CAlbumPhotoInfo::read(QZ::ARCBase &archive, const CString &folder)
     if (!isPlainFileName(pictureName) || !isPlainFileName(editedName) || !isPlainFileName(maskName))
         return false;
     noteId(id);
-    registerNames();
     return true;
 }

@@ -33,9 +33,13 @@ public:
 
     // The photo record. `read` fails (false) on a bad reserved pair, a bad
     // end mark, a stored name that is not a plain file name, or a class-
-    // library exception; nothing is registered then.
+    // library exception; nothing is registered then. `read` and `write`
+    // register the record's names as files in use of its album folder
+    // (Windows tree); `readRecord` and `writeRecord` are the record alone.
     bool read(QZ::ARCBase &archive, const CString &folder);
     bool write(QZ::ARCBase &archive);
+    bool readRecord(QZ::ARCBase &archive, const CString &folder);
+    bool writeRecord(QZ::ARCBase &archive) const;
 
     // The full-size picture for output (the edited copy, else the picture
     // copy), cut out by the mask copy when there is one; a new RGB bitmap

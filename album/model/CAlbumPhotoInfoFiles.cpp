@@ -1,5 +1,6 @@
-// The photo record's file work: the per-album lists of files in use, and the
-// imports, copies and releases of a record's files in its album folder.
+// The photo record's file work: the per-album lists of files in use (the
+// record's read and write keep them), and the imports, copies and releases
+// of a record's files in its album folder.
 #include "album/model/CAlbumPhotoInfo.h"
 
 #include "album/model/AlbumFiles.h"
@@ -108,6 +109,27 @@ void clearAllPhotoFilesInUse()
     for (int i = 0; i < lists.count; ++i)
         delete lists[i];
     lists.removeAll();
+}
+
+void CAlbumPhotoInfo::registerNames() const
+{
+    registerPhotoFile(albumFolder, pictureName);
+    registerPhotoFile(albumFolder, editedName);
+    registerPhotoFile(albumFolder, maskName);
+}
+
+bool CAlbumPhotoInfo::read(QZ::ARCBase &archive, const CString &folder)
+{
+    if (!readRecord(archive, folder))
+        return false;
+    registerNames();
+    return true;
+}
+
+bool CAlbumPhotoInfo::write(QZ::ARCBase &archive)
+{
+    registerNames();
+    return writeRecord(archive);
 }
 
 bool CAlbumPhotoInfo::releaseFiles()

@@ -1,0 +1,5 @@
+#include "album/model/PhotoIdClock_p.h"
+
+#include <windows.h>
+
+uint32_t photoIdClock() { return GetTickCount(); }
