@@ -1,7 +1,5 @@
 #include "album/model/CAlbumBookInfo.h"
 
-#include "album/model/AlbumFiles.h"
-#include "album/model/AlbumHelpers.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 
@@ -23,12 +21,14 @@ Bytes writeRecord(const CAlbumBookInfo &info)
     return Bytes(arc.data(), arc.data() + arc.size());
 }
 
+const char kDataFolder[] = "C:\\Program\\env\\Lumoro\\";
+
 bool readRecord(CAlbumBookInfo &info, const Bytes &bytes)
 {
     QZ::BuffArc arc;
     arc.write(bytes.data(), static_cast<int>(bytes.size()));
     arc.seek(0);
-    return info.read(arc);
+    return info.read(arc, kDataFolder);
 }
 
 TEST(AlbumBookInfo, DefaultRecordBytes)
@@ -69,9 +69,7 @@ TEST(AlbumBookInfo, RoundTripRebasesAndEmptiesBindings)
 
     CAlbumBookInfo back;
     ASSERT_TRUE(readRecord(back, writeRecord(info)));
-    CString program;
-    getProgramFolder(program);
-    const CString base = program + "env\\Lumoro\\";
+    const CString base = kDataFolder;
     EXPECT_EQ(back.title, CString(std::string(64, 'T').c_str()));
     EXPECT_EQ(back.pageWidth, 1170);
     EXPECT_EQ(back.coverTexture, base + "Texture\\Page\\T01\\t.jpg");

@@ -31,22 +31,7 @@ bool readRecord(CAlbumPhotoInfo &info, const Bytes &bytes, const CString &folder
 
 CString folderOf(const QZTest::TempDir &dir) { return CString((dir.path() + "\\").c_str()); }
 
-TEST(AlbumPhotoInfo, EmptyRecordLayout)
-{
-    CAlbumPhotoInfo info;
-    info.id = 0x11223344;
-    const Bytes b = writeRecord(info);
-    // id, 4 strings of length 1, 15 integers, pair, end mark.
-    ASSERT_EQ(b.size(), 4u + 4 * 5 + 15 * 4 + 8 + 4);
-    EXPECT_EQ(b[0], 0x44);
-    EXPECT_EQ(b[4], 1); // source path: length 1 and its NUL
-    EXPECT_EQ(b[8], 0);
-    EXPECT_EQ(b[b.size() - 1], 0xFF);
-    const int thumbnailAt = static_cast<int>(b.size()) - 16;
-    EXPECT_EQ(b[thumbnailAt] | b[thumbnailAt + 1] << 8, 320);
-}
-
-TEST(AlbumPhotoInfo, RoundTripAndRefusals)
+TEST(AlbumPhotoInfo, ReadAndWriteKeepTheNamesInUse)
 {
     CAlbumPhotoInfo info;
     info.sourcePath = "C:\\Photos\\\x95\x5C.jpg";
@@ -57,13 +42,9 @@ TEST(AlbumPhotoInfo, RoundTripAndRefusals)
     const Bytes good = writeRecord(info);
     clearAllPhotoFilesInUse();
 
+    // The record's fields and refusals: PhotoRecordTest.cpp.
     CAlbumPhotoInfo back;
     ASSERT_TRUE(readRecord(back, good, "C:\\Album\\"));
-    EXPECT_EQ(back.id, info.id);
-    EXPECT_EQ(back.sourcePath, info.sourcePath);
-    EXPECT_EQ(back.getOriginalPath(true), CString("C:\\Album\\\x95\x5C.jpg"));
-    EXPECT_TRUE(back.getEditedPath(true).IsEmpty());
-    EXPECT_EQ(back.getThumbnailSize(), 640);
     EXPECT_TRUE(isPhotoFileInUse("C:\\Album", "m.qzf"));
     EXPECT_FALSE(isPhotoFileInUse("C:\\Other\\", "m.qzf"));
     clearAllPhotoFilesInUse();
@@ -88,24 +69,6 @@ TEST(AlbumPhotoInfo, RoundTripAndRefusals)
         EXPECT_FALSE(readRecord(r, bytes, "C:\\Album\\")) << name;
         EXPECT_FALSE(isPhotoFileInUse("C:\\Album\\", name));
     }
-    EXPECT_THROW(readRecord(bad, Bytes(good.begin(), good.begin() + 30), "C:\\Album\\"), QZ::Err);
-}
-
-TEST(AlbumPhotoInfo, IdsNeverRepeat)
-{
-    std::vector<int32_t> ids;
-    for (int i = 0; i < 50; ++i)
-        ids.push_back(CAlbumPhotoInfo().id);
-    for (size_t i = 1; i < ids.size(); ++i)
-        EXPECT_GT(ids[i], ids[i - 1]);
-    // An id read from a file lifts the next ones above it.
-    CAlbumPhotoInfo stored;
-    stored.id = ids.back() + 100000;
-    const Bytes b = writeRecord(stored);
-    CAlbumPhotoInfo read;
-    ASSERT_TRUE(readRecord(read, b, "C:\\A\\"));
-    EXPECT_GT(CAlbumPhotoInfo().id, stored.id);
-    clearAllPhotoFilesInUse();
 }
 
 TEST(AlbumPhotoInfo, ImportAndRelease)

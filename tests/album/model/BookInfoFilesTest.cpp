@@ -1,0 +1,30 @@
+#include "album/model/CAlbumBookInfo.h"
+
+#include "album/model/AlbumFiles.h"
+#include "framework/core/BuffArc.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AlbumBookInfo, ReadPlacesPathsBelowTheProgramsDataFolder)
+{
+    CAlbumBookInfo info;
+    info.coverTexture = "C:\\P\\Env\\Lumoro\\Texture\\Page\\T01\\t.jpg";
+    info.innerTemplate = "Template\\Page\\0506.fff";
+    QZ::BuffArc arc;
+    ASSERT_TRUE(info.write(arc));
+    arc.seek(0);
+    CAlbumBookInfo back;
+    ASSERT_TRUE(back.read(arc));
+    CString program;
+    getProgramFolder(program);
+    EXPECT_EQ(back.coverTexture, program + "env\\Lumoro\\Texture\\Page\\T01\\t.jpg");
+    EXPECT_EQ(back.innerTemplate, program + "env\\Lumoro\\Template\\Page\\0506.fff");
+
+    CString path = "Texture\\Bind\\b.png";
+    CAlbumBookInfo::rebasePath(path);
+    EXPECT_EQ(path, program + "env\\Lumoro\\Texture\\Bind\\b.png");
+}
+
+} // namespace
