@@ -162,6 +162,9 @@ const std::vector<PageCase> &pageCases()
          {{kCategoryEmptyCell, 1}}, {}, false, "", {0, 0, 0}},
         {"back.rec", 3, 1, 2, "", "", "", 300, 200, {2, 2, 0, 1}, {{0, 0}, {0, 0}, {0, 0}, {150, 200}}, {}, {},
          false, "x", {1, 2, 3}},
+        // A texture stream without a picture: none.
+        {"blank.rec", 2, 0, 0, "", "", "", 100, 50, {1, 2, 1, 0}, {{0, 0}, {0, 0}, {100, 50}, {0, 0}}, {}, {},
+         false, "", {0, 0, 0}},
     };
     return cases;
 }
@@ -229,9 +232,14 @@ TEST(AlbumRecords, PagesOfAnotherWriterRead)
 
 TEST(AlbumRecords, PagesWrittenReadBackEqual)
 {
-    // The back cover stores no vector layer, which every write needs.
+    // Not those that lack a picture their kind stores (the back cover's
+    // vector layer, the blank page's texture).
     for (const PageCase &c : pageCases()) {
-        if (c.codes[PageRecord::kVector] != 1)
+        bool complete = true;
+        for (int i = 0; i < PageRecord::kPictureCount; ++i)
+            if (PageRecord::writtenCode(c.kind, i) == 1 && c.pictures[i].width == 0)
+                complete = false;
+        if (!complete)
             continue;
         PageRecord page;
         ASSERT_TRUE(readPage(page, fixture(c.file))) << c.file;
@@ -396,6 +404,22 @@ TEST(AlbumRecords, DamagedPagesAreRefused)
             ok = false;
         }
         EXPECT_FALSE(ok) << c.what;
+    }
+
+    // A negative photo count, where what follows would read as the marker
+    // (the cover has no photo records: its marker takes the last 45 bytes).
+    Bytes negative = fixture("cover.rec");
+    ASSERT_EQ(get32(negative, static_cast<int>(negative.size()) - 49), 0);
+    put32(negative, static_cast<int>(negative.size()) - 49, -1);
+    {
+        PageRecord page;
+        EXPECT_FALSE(readPage(page, negative));
+    }
+
+    // A panel stream without a picture.
+    {
+        PageRecord page;
+        EXPECT_FALSE(readPage(page, fixture("blankpanel.rec")));
     }
 
     // A damaged photo record does not refuse the page: the page's own marks
