@@ -5,8 +5,8 @@
 #include "framework/bitmap/files/QZF.h"
 #include "framework/core/Err.h"
 
-bool writeQZFStream(QZ::FBitmap *bitmap, QZ::ARCBase &archive, const void *block, int blockLength,
-                    int32_t blockType, int version, int level, bool thumbnail)
+bool writeQZFStream(QZ::FBitmap *bitmap, QZ::ARCBase &archive, const void *block, int blockLength, int32_t blockType,
+                    int version, int level, bool thumbnail)
 {
     if (!bitmap)
         return false;

@@ -540,8 +540,8 @@ bool CAlbumPage::read(QZ::ARCBase &archive, const CString &albumFolder)
 
     markerFlag = record.markerFlag;
     markerLabel = record.markerLabel;
-    markerColour = QZ::WRGBColor(uint16_t(record.markerRed), uint16_t(record.markerGreen),
-                                 uint16_t(record.markerBlue), 65535);
+    markerColour =
+        QZ::WRGBColor(uint16_t(record.markerRed), uint16_t(record.markerGreen), uint16_t(record.markerBlue), 65535);
     buildCaches();
     return true;
 }

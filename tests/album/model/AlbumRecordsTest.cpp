@@ -320,8 +320,9 @@ TEST(AlbumRecords, StoredPathsAreCutAndKeptBelowTheDataFolder)
         const char *readTexture, *readBinding, *readTemplate;
     } cases[] = {
         // Cut to their last components: what lay above them is gone.
-        {"C:\\P\\Env\\Lumoro\\Texture\\Page\\G\\t.png", "..\\..\\Texture\\Bind\\b.png", "\\\\h\\s\\Template\\Page\\p.fff",
-         true, "Texture\\Page\\G\\t.png", "Texture\\Bind\\b.png", "Template\\Page\\p.fff"},
+        {"C:\\P\\Env\\Lumoro\\Texture\\Page\\G\\t.png", "..\\..\\Texture\\Bind\\b.png",
+         "\\\\h\\s\\Template\\Page\\p.fff", true, "Texture\\Page\\G\\t.png", "Texture\\Bind\\b.png",
+         "Template\\Page\\p.fff"},
         // What is left still reaches out.
         {"..\\t.png", "", "", false, nullptr, nullptr, nullptr},
         {"", "a\\b\\..\\..\\b.png", "", false, nullptr, nullptr, nullptr},
@@ -373,7 +374,8 @@ TEST(AlbumRecords, DamagedPagesAreRefused)
     int pairAt = 12;
     for (int i = 0; i < 3; ++i)
         pairAt += 4 + get32(good, pairAt);
-    ASSERT_EQ(Bytes(good.begin() + pairAt, good.begin() + pairAt + 16), Bytes({0, 0, 0, 0, 0, 0, 0, 0, 240, 0, 0, 0, 160, 0, 0, 0}));
+    const Bytes pairAndSize = {0, 0, 0, 0, 0, 0, 0, 0, 240, 0, 0, 0, 160, 0, 0, 0};
+    ASSERT_EQ(Bytes(good.begin() + pairAt, good.begin() + pairAt + 16), pairAndSize);
     // The photo count lies before the first photo record (its id).
     const int photosAt = findBytes(good, {0xFE, 0xCA, 0xAD, 0x0B}) - 4;
     ASSERT_GT(photosAt, pairAt);

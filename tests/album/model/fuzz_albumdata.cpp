@@ -1,11 +1,10 @@
-// The album data file's frame with the real settings-record reader meets
-// arbitrary bytes: only the bad-data error may come out, and no count read
-// drives an allocation. The page records stand in as their leading fields
-// (kind, two reserved values, three paths), read through the album's record
-// fields; the page reader itself needs the Windows tree.
+// The album data file's frame with the real settings and page record
+// readers meets arbitrary bytes: only the bad-data error (and, from the
+// pages' pictures, exhausted tiles or memory) may come out, and no count
+// read drives an allocation.
 #include "album/model/AlbumDataFrame.h"
 #include "album/model/CAlbumBookInfo.h"
-#include "album/model/RecordFields.h"
+#include "album/model/PageRecord.h"
 
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
@@ -17,15 +16,11 @@ namespace {
 
 class Reader : public AlbumDataFrame {
 protected:
-    bool readSettings(QZ::ARCBase &archive) override { return settings.readRecord(archive); }
+    bool readSettings(QZ::ARCBase &archive) override { return settings.read(archive, "D:\\Program\\env\\Lumoro\\"); }
     bool readPage(QZ::ARCBase &archive, int) override
     {
-        const int32_t kind = archive.readInt32();
-        archive.readInt32();
-        archive.readInt32();
-        for (int i = 0; i < 3; ++i)
-            readStringField(archive);
-        return kind >= 1 && kind <= 3;
+        PageRecord page;
+        return page.read(archive, "D:\\Program\\Env\\Lumoro\\", "D:\\Album\\");
     }
 
     CAlbumBookInfo settings;
@@ -43,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Reader reader;
         reader.read(arc);
     } catch (QZ::Err e) {
-        if (e != QZ::ErrBadData)
+        if (e != QZ::ErrBadData && e != QZ::ErrNoMemory && e != QZ::ErrNoTileMemory)
             std::abort();
     }
     return 0;
