@@ -56,6 +56,18 @@ bool probeQZFFile(const char *path, QZFSizes *sizes)
     return false;
 }
 
+FBitmap *readQZFFilePicture(const char *path, bool thumbnailOnly)
+{
+    try {
+        TmpWArc archive(path, "r");
+        return readQZF(archive, thumbnailOnly, nullptr, nullptr, nullptr, kQZFInfoBlockType, 2, -1);
+    } catch (Err) {
+    } catch (CException *e) {
+        e->Delete();
+    }
+    return nullptr;
+}
+
 FBitmap *readQZFFile(const char *path, QZFPictureInfo *info)
 {
     uint8_t block[kQZFFileBlockLength] = {};
