@@ -1,32 +1,14 @@
 #include "framework/bitmap/files/win32/PartsFile.h"
 
 #include "framework/bitmap/files/QZB.h"
-#include "framework/core/Err.h"
+#include "framework/bitmap/files/win32/OrFailed_p.h"
 #include "framework/core/win32/WARC.h"
-#include "platform/mfc/Exception.h"
 
 #include <windows.h>
 
 #include <cstring>
 
 namespace QZ {
-
-namespace {
-
-// f() with the framework's errors and the class library's exceptions
-// turned into `failed`.
-template <typename R, typename F> R orFailed(R failed, F f)
-{
-    try {
-        return f();
-    } catch (Err) {
-    } catch (CException *e) {
-        e->Delete();
-    }
-    return failed;
-}
-
-} // namespace
 
 bool isPartsFile(const char *path)
 {
