@@ -7,6 +7,8 @@
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/files/QZB.h"
 #include "framework/bitmap/files/QZF.h"
+#include "framework/bitmap/files/win32/PartsFile.h"
+#include "framework/bitmap/files/win32/QZFFile.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/transform/Resample.h"
 #include "framework/core/Err.h"
@@ -96,10 +98,7 @@ FBitmap *newEmptyCellPicture()
 
 FBitmap *loadBitmapFile(const char *path, bool thumbnailOnly, bool flatten)
 {
-    std::unique_ptr<FBitmap> tree(guarded<FBitmap *>(nullptr, [&] {
-        QZ::TmpWArc archive(path, "r");
-        return QZ::readQZF(archive, thumbnailOnly, nullptr, nullptr, nullptr, QZ::kQZFInfoBlockType, 2, -1);
-    }));
+    std::unique_ptr<FBitmap> tree(QZ::readQZFFilePicture(path, thumbnailOnly));
     if (!tree || !flatten)
         return tree.release();
     return guarded<FBitmap *>(nullptr, [&]() -> FBitmap * {
@@ -122,13 +121,7 @@ bool saveQZFFile(const char *path, FBitmap *bitmap)
     });
 }
 
-FBitmap *loadPartsFile(const char *path)
-{
-    return guarded<FBitmap *>(nullptr, [&] {
-        QZ::TmpWArc archive(path, "r");
-        return QZ::loadQZB(archive);
-    });
-}
+FBitmap *loadPartsFile(const char *path) { return QZ::loadPartsFile(path); }
 
 bool savePartsFile(const char *path, FBitmap *bitmap)
 {
@@ -142,15 +135,7 @@ bool savePartsFile(const char *path, FBitmap *bitmap)
 
 bool readPartsFileSize(const char *path, int &width, int &height, int &thumbWidth, int &thumbHeight)
 {
-    return guarded(false, [&] {
-        QZ::TmpWArc archive(path, "r");
-        QZ::QZB node;
-        QZ::QZB::readHeaderOnly(archive, node);
-        width = node.width;
-        height = node.height;
-        partsThumbnailSize(width, height, thumbWidth, thumbHeight);
-        return true;
-    });
+    return QZ::probePartsFile(path, width, height, thumbWidth, thumbHeight);
 }
 
 FBitmap *loadPartsThumbnail(const char *path)

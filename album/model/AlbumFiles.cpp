@@ -3,6 +3,7 @@
 #include "album/model/AlbumHelpers.h"
 #include "controls/PathHelpers.h"
 #include "controls/SpecialFolders.h"
+#include "framework/bitmap/files/win32/PartsFile.h"
 #include "platform/mfc/Mbcs.h"
 #include "platform/mfc/win32/WinApp.h"
 
@@ -144,16 +145,7 @@ bool filesEqual(const CString &a, const CString &b)
     return equal;
 }
 
-bool isPartsFile(const CString &path)
-{
-    const int n = path.GetLength();
-    if (n <= 3)
-        return false;
-    const char *tail = static_cast<LPCSTR>(path) + n - 3;
-    if ((tail[0] | 0x20) != 'q' || (tail[1] | 0x20) != 'z' || (tail[2] | 0x20) != 'b')
-        return false;
-    return PathFileExistsA(path) != 0;
-}
+bool isPartsFile(const CString &path) { return QZ::isPartsFile(path); }
 
 bool deleteFolderTree(const CString &folder)
 {

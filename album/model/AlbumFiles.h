@@ -23,6 +23,7 @@ bool getUserEnvFolder(CString &out, const CString &subFolder);
 int getFileSize(const CString &path);
 bool getLastWriteTime(const CString &path, _FILETIME &out);
 bool filesEqual(const CString &a, const CString &b);
+// QZ::isPartsFile: ends in "qzb" (any case) and names a file, not a folder.
 bool isPartsFile(const CString &path);
 // Modification time (seconds since 1970, UTC) and size of a file; false when
 // the file has no status.

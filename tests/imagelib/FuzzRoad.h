@@ -17,10 +17,11 @@ void fuzzRoad(qzimg::Format f, const uint8_t* data, size_t size) {
   (void)ready;
   // A few bytes may rightly describe a picture of millions of pixels (an
   // RLE bitmap that ends early, a PNG of one colour); past this many pixels
-  // only the first rows are read and the library's roads are left out, so
-  // that each input stays quick. The end of a large picture runs the same
-  // code as the end of a small one.
-  constexpr int64_t kWholePixels = int64_t(1) << 20;
+  // (256 x 256, or a row of 65536) only the first rows are read and the
+  // library's roads are left out, so that each input stays quick. The end
+  // of a large picture runs the same code as the end of a small one, and
+  // every reduction step of the roads is reached well below it.
+  constexpr int64_t kWholePixels = int64_t(1) << 16;
   bool large = false;
   // The reader itself, asked for a reduced decode.
   try {

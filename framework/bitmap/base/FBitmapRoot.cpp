@@ -20,12 +20,32 @@ bool isUniform(const FBitmap::Tile16 &t, uint16_t v) { return !t.block && t.valu
 
 int floor64(int v) { return v >= 0 ? v / 64 * 64 : -((-v + 63) / 64) * 64; }
 
+// Calls f on each visible entry of a layer list in order (empty entries
+// skipped) until f answers true; true when one did.
+template <class F> bool anyVisible(const Array<FBitmap *> &list, F f)
+{
+    for (int i = 0; i < list.count; ++i) {
+        FBitmap *l = list.items[i];
+        if (l && l->visible && f(l))
+            return true;
+    }
+    return false;
+}
+
+// The same, f also given the layer's offset from the root.
+template <class F> bool anyVisibleAt(const Array<FBitmap *> &list, F f)
+{
+    return anyVisible(list, [&f](FBitmap *l) {
+        FBitmap::Point abs;
+        l->absoluteOffset(abs, false, nullptr);
+        return f(l, abs);
+    });
+}
+
 // The tile of a visible layer's selection cache under a root tile (the
-// cache built first); false for a hidden layer or one without a cache.
+// cache built first); false for a layer without a cache.
 bool activeCacheTile(FBitmap *l, FBitmap::Point tile, FBitmap::Tile16 &out)
 {
-    if (!l || !l->visible)
-        return false;
     l->ensureSelectionCache(true, 0);
     FBitmap *cache = l->selectionCache;
     if (!cache)
@@ -326,15 +346,10 @@ void FBitmapRoot::setComposeMode(int mode)
 
 bool FBitmapRoot::hasSelection()
 {
-    for (int i = 0; i < channels.count; ++i) {
-        FBitmap *c = channels.items[i];
-        if (!c || !c->visible)
-            continue;
+    return anyVisible(channels, [](FBitmap *c) {
         PlaneValues v;
-        if (!c->uniformValues(v) || v.count != 1 || v.values[0] != 0)
-            return true;
-    }
-    return false;
+        return !c->uniformValues(v) || v.count != 1 || v.values[0] != 0;
+    });
 }
 
 bool FBitmapRoot::isPointSelected(Point p)
@@ -354,39 +369,28 @@ bool FBitmapRoot::isPointSelected(Point p)
 void FBitmapRoot::selectionProductTile(Tile16 &out, Point tile)
 {
     out.setUniform(0xFFFF);
-    for (int i = 0; i < channels.count; ++i) {
-        FBitmap *c = channels.items[i];
-        if (!c || !c->visible)
-            continue;
+    anyVisible(channels, [&](FBitmap *c) {
         Tile16 t(0);
         c->getTile(t, tile - c->offset);
         out.multiplyBy(t);
-        if (isUniform(out, 0))
-            return;
-    }
+        return isUniform(out, 0);
+    });
 }
 
 bool FBitmapRoot::hasSelectionOutline(Point tile)
 {
-    for (int i = 0; i < channels.count; ++i) {
-        FBitmap *c = channels.items[i];
-        if (c && c->visible && c->tileHasEdge(tile - c->offset, false))
-            return true;
-    }
-    return false;
+    return anyVisible(channels, [&](FBitmap *c) { return c->tileHasEdge(tile - c->offset, false); });
 }
 
 void FBitmapRoot::selectionBitsTile(Tile1 &out, Point tile)
 {
     out.setUniform(0);
-    for (int i = 0; i < channels.count; ++i) {
-        FBitmap *c = channels.items[i];
-        if (!c || !c->visible)
-            continue;
+    anyVisible(channels, [&](FBitmap *c) {
         Tile1 bits;
         c->edgeTile(bits, tile - c->offset, false, 1);
         out.orWith(bits);
-    }
+        return false;
+    });
     out.checkUniform();
 }
 
@@ -451,14 +455,12 @@ void FBitmapRoot::moveActiveLayers(Point delta, bool keepClip)
 {
     if (delta == Point(0, 0))
         return;
-    for (int i = 0; i < activeLayers.count; ++i) {
-        FBitmap *l = activeLayers.items[i];
-        if (!l || !l->visible)
-            continue;
+    anyVisible(activeLayers, [&](FBitmap *l) {
         l->setOffset(l->offset + delta, true);
         if (keepClip && l->clipMask)
             l->clipMask->setOffset(l->clipMask->offset - delta, true);
-    }
+        return false;
+    });
 }
 
 bool FBitmapRoot::hitActiveLayers(Point p)
@@ -483,12 +485,7 @@ FBitmap *FBitmapRoot::activeLayersMask(int bits)
     BlitParam screen;
     screen.blendType = 4;
     const Array<FBitmap *> noMasks;
-    for (int i = 0; i < activeLayers.count; ++i) {
-        FBitmap *l = activeLayers.items[i];
-        if (!l || !l->visible)
-            continue;
-        Point abs;
-        l->absoluteOffset(abs, false, nullptr);
+    anyVisibleAt(activeLayers, [&](FBitmap *l, Point abs) {
         if (FBitmap *a = l->alphaMask) {
             const Point own = a->offset;
             a->offset = abs;
@@ -511,20 +508,18 @@ FBitmap *FBitmapRoot::activeLayersMask(int bits)
             area->offset = abs;
             mask->composeFrom(screen, area.get(), noMasks, false, false, nullptr, nullptr);
         }
-    }
+        return false;
+    });
     return mask.release();
 }
 
 bool FBitmapRoot::hasActiveOutline(Point position)
 {
-    for (int i = 0; i < activeLayers.count; ++i) {
-        FBitmap *l = activeLayers.items[i];
-        if (!l || !l->visible)
-            continue;
+    return anyVisible(activeLayers, [&](FBitmap *l) {
         l->ensureSelectionCache(true, 0);
         FBitmap *cache = l->selectionCache;
         if (!cache)
-            continue;
+            return false;
         Point abs;
         l->absoluteOffset(abs, false, nullptr);
         const Point q = position - abs;
@@ -534,47 +529,41 @@ bool FBitmapRoot::hasActiveOutline(Point position)
             for (int c = 0; c < columns; ++c)
                 if (cache->tileUniformity(Point(first.x + 64 * c, first.y + 64 * r)) != kEmpty)
                     return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 void FBitmapRoot::activeSelectionTile(Tile1 &out, Point tile)
 {
     out.setUniform(0);
-    for (int i = 0; i < activeLayers.count; ++i) {
+    anyVisible(activeLayers, [&](FBitmap *l) {
         Tile16 t(0);
-        if (!activeCacheTile(activeLayers.items[i], tile, t))
-            continue;
-        Tile1 bits;
-        bits.thresholdFrom16(t, 0x8000);
-        out.orWith(bits);
-    }
+        if (activeCacheTile(l, tile, t)) {
+            Tile1 bits;
+            bits.thresholdFrom16(t, 0x8000);
+            out.orWith(bits);
+        }
+        return false;
+    });
 }
 
 void FBitmapRoot::activeSelectionTile16(Tile16 &out, Point tile)
 {
     out.setUniform(0);
-    for (int i = 0; i < activeLayers.count; ++i) {
+    anyVisible(activeLayers, [&](FBitmap *l) {
         Tile16 t(0);
-        if (activeCacheTile(activeLayers.items[i], tile, t) && uniteByScreen(out, t))
-            return;
-    }
+        return activeCacheTile(l, tile, t) && uniteByScreen(out, t);
+    });
 }
 
 void FBitmapRoot::activeCoverageTile(Tile16 &out, Point tile)
 {
     out.setUniform(0);
-    for (int i = 0; i < activeLayers.count; ++i) {
-        FBitmap *l = activeLayers.items[i];
-        if (!l || !l->visible)
-            continue;
-        Point abs;
-        l->absoluteOffset(abs, false, nullptr);
+    anyVisibleAt(activeLayers, [&](FBitmap *l, Point abs) {
         Tile16 t(0);
         l->coverageTile(t, tile - abs, CoverAll);
-        if (uniteByScreen(out, t))
-            return;
-    }
+        return uniteByScreen(out, t);
+    });
 }
 
 // ---- Stroke masks -----------------------------------------------------------------
@@ -593,22 +582,18 @@ void FBitmapRoot::clearOverlays()
 void FBitmapRoot::combinedListTile(Tile16 &out, Point tile)
 {
     out.setUniform(0);
-    for (int i = 0; i < strokeMasks.count; ++i) {
-        FBitmap *m = strokeMasks.items[i];
-        if (!m || !m->visible)
-            continue;
-        Point abs;
-        m->absoluteOffset(abs, false, nullptr);
+    anyVisibleAt(strokeMasks, [&](FBitmap *m, Point abs) {
         Tile16 t(0);
         m->getTile(t, tile - abs);
         if (isUniform(t, 0))
-            continue;
+            return false;
         if (isUniform(t, 0xFFFF)) {
             out.setUniform(0xFFFF);
-            return;
+            return true;
         }
         out.blendData(nullptr, 0xFFFF, t);
-    }
+        return false;
+    });
 }
 
 // ---- Outlines ---------------------------------------------------------------------

@@ -1,85 +1,19 @@
 #include "framework/bitmap/imageio/FIO.h"
 
 #include "framework/bitmap/base/FBitmap.h"
-#include "framework/bitmap/files/QZB.h"
-#include "framework/bitmap/files/QZF.h"
+#include "framework/bitmap/files/win32/PartsFile.h"
 #include "framework/bitmap/files/win32/QZFFile.h"
 #include "framework/bitmap/files/win32/QZFStorage.h"
 #include "framework/bitmap/imageio/ImageTarget.h"
 #include "framework/bitmap/transform/Transform.h"
 #include "framework/core/Err.h"
 #include "framework/core/OwnPtr.h"
-#include "framework/core/win32/WARC.h"
-#include "platform/mfc/Exception.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 using QZ::FBitmap;
-
-namespace QZ {
-
-bool isPartsPath(const char *path)
-{
-    const size_t n = path ? std::strlen(path) : 0;
-    if (n < 4)
-        return false;
-    const char *tail = path + n - 3;
-    if ((tail[0] | 0x20) != 'q' || (tail[1] | 0x20) != 'z' || (tail[2] | 0x20) != 'b')
-        return false;
-    const DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool probePartsPath(const char *path, int *width, int *height, int *thumbWidth, int *thumbHeight)
-{
-    try {
-        TmpWArc archive(path, "r");
-        QZB node;
-        QZB::readHeaderOnly(archive, node);
-        const int w = node.width, h = node.height;
-        int tw, th;
-        QZB::thumbnailSize(w, h, tw, th);
-        *width = w;
-        *height = h;
-        *thumbWidth = tw;
-        *thumbHeight = th;
-        return true;
-    } catch (Err) {
-    } catch (CException *e) {
-        e->Delete();
-    }
-    return false;
-}
-
-FBitmap *loadPartsPath(const char *path)
-{
-    try {
-        TmpWArc archive(path, "r");
-        return loadQZB(archive);
-    } catch (Err) {
-    } catch (CException *e) {
-        e->Delete();
-    }
-    return nullptr;
-}
-
-FBitmap *loadQZFMainPicture(const char *path)
-{
-    try {
-        TmpWArc archive(path, "r");
-        return readQZF(archive, false, nullptr, nullptr, nullptr, kQZFInfoBlockType, 2, -1);
-    } catch (Err) {
-    } catch (CException *e) {
-        e->Delete();
-    }
-    return nullptr;
-}
-
-} // namespace QZ
 
 namespace {
 
@@ -128,8 +62,8 @@ int FIO_QZFBase::probe(const char *path, ImgFileInfo_t &info)
     if (!path || !target)
         return 0;
     int w = 0, h = 0, tw = 0, th = 0;
-    if (QZ::isPartsPath(path)) {
-        if (!QZ::probePartsPath(path, &w, &h, &tw, &th))
+    if (QZ::isPartsFile(path)) {
+        if (!QZ::probePartsFile(path, w, h, tw, th))
             return 0;
     } else {
         QZ::QZFSizes sizes{};
@@ -173,12 +107,12 @@ int FIO_QZFBase::load(const char *path, CObject *, iPIXIO *, iUI *)
     delete target->target;
     target->target = nullptr;
     FBitmap *picture = nullptr;
-    if (QZ::isPartsPath(path))
-        picture = QZ::loadPartsPath(path);
+    if (QZ::isPartsFile(path))
+        picture = QZ::loadPartsFile(path);
     else if (QZ::isQZFStorageFile(path))
         picture = QZ::readQZFStorage(path, nullptr, false);
     else
-        picture = QZ::loadQZFMainPicture(path);
+        picture = QZ::readQZFFilePicture(path, false);
     if (!picture)
         fail(ImageLIB::ErrRead);
     target->target = picture;
@@ -193,8 +127,8 @@ int FIO_QZFBase::loadPreview(const char *path, DIBmp &image, iUI *)
         fail(ImageLIB::ErrRead);
     delete target->preview;
     target->preview = nullptr;
-    if (QZ::isPartsPath(path))
-        target->preview = QZ::loadPartsPath(path);
+    if (QZ::isPartsFile(path))
+        target->preview = QZ::loadPartsFile(path);
     else if (QZ::isQZFStorageFile(path))
         target->preview = QZ::readQZFStorageThumbnail(path, nullptr);
     else

@@ -43,20 +43,3 @@ public:
     int formatCode() override { return 14; }
     DLGINFO &saveDialogInfo(DLGINFO &info) override;
 };
-
-namespace QZ {
-
-// The framework's picture files as the plug-ins read them (paths in the
-// process's code page). Each answers none, or false, on any failure.
-// A path of at least four characters ending in "qzb" (any case) that names
-// an existing file.
-bool isPartsPath(const char *path);
-// The QZB node header's size and a thumbnail size: the longer side 128
-// when both sides exceed 128, else the full size.
-bool probePartsPath(const char *path, int *width, int *height, int *thumbWidth, int *thumbHeight);
-// The picture of a QZB file.
-FBitmap *loadPartsPath(const char *path);
-// The main picture of a plain QZF file.
-FBitmap *loadQZFMainPicture(const char *path);
-
-} // namespace QZ

@@ -212,11 +212,121 @@ void rebuild8(uint8_t *o0, uint8_t *o1, uint8_t *o2, const uint8_t *c0, const ui
 }
 
 // Scratch copies of the layer planes (complemented by the caller).
-template <class S, class Block> void layerCopies(Block (&c)[3], const S *b0, const S *b1, const S *b2)
+template <class S, class Block>
+void layerCopies(Block (&c)[3], const S *b0, const S *b1, const S *b2)
 {
     copyBlock(c[0].v, b0);
     copyBlock(c[1].v, b1);
     copyBlock(c[2].v, b2);
+}
+
+// The kernels below are written once for both sample widths over these.
+template <class S>
+struct WidthOf;
+template <>
+struct WidthOf<uint16_t> {
+    using Block = Block16;
+};
+template <>
+struct WidthOf<uint8_t> {
+    using Block = Block8;
+};
+template <class S>
+using BlockOf = typename WidthOf<S>::Block;
+
+inline void lumaBlock(uint16_t *d, const uint16_t *c0, const uint16_t *c1, const uint16_t *c2)
+{
+    lumaBlock16(d, c0, c1, c2);
+}
+inline void lumaBlock(uint8_t *d, const uint8_t *c0, const uint8_t *c1, const uint8_t *c2)
+{
+    lumaBlock8(d, c0, c1, c2);
+}
+inline void invertBlocks(uint16_t *p0, uint16_t *p1, uint16_t *p2) { invertBlocks16(p0, p1, p2); }
+inline void invertBlocks(uint8_t *p0, uint8_t *p1, uint8_t *p2) { invertBlocks8(p0, p1, p2); }
+inline void multiplyBlock(uint16_t *d, const uint16_t *a, const uint16_t *b) { multiplyBlock16(d, a, b); }
+inline void multiplyBlock(uint8_t *d, const uint8_t *a, const uint8_t *b) { multiplyBlock8(d, a, b); }
+inline void screenBlock(uint16_t *d, const uint16_t *a, const uint16_t *b) { screenBlock16(d, a, b); }
+inline void screenBlock(uint8_t *d, const uint8_t *a, const uint8_t *b) { screenBlock8(d, a, b); }
+inline void mixByMask(uint16_t *d, const uint16_t *s, const uint16_t *w) { mixSamplesByMask16(d, s, w, n16); }
+inline void mixByMask(uint8_t *d, const uint8_t *s, const uint8_t *w) { mixSamplesByMask8(d, s, w, n16); }
+inline void rebuild(uint16_t *o0, uint16_t *o1, uint16_t *o2, const uint16_t *c0, const uint16_t *c2,
+                    const uint16_t *yc, const uint16_t *yk)
+{
+    rebuild15(o0, o1, o2, c0, c2, yc, yk);
+}
+inline void rebuild(uint8_t *o0, uint8_t *o1, uint8_t *o2, const uint8_t *c0, const uint8_t *c2, const uint8_t *yc,
+                    const uint8_t *yk)
+{
+    rebuild8(o0, o1, o2, c0, c2, yc, yk);
+}
+
+// kernel(out, layer, ya, yb) with the luminance blocks of the backdrop (ya)
+// and of the layer (yb).
+template <class S, class K>
+void withLumas(K kernel, S *o0, S *o1, S *o2, const S *b0, const S *b1, const S *b2)
+{
+    BlockOf<S> yb, ya;
+    lumaBlock(yb.v, b0, b1, b2);
+    lumaBlock(ya.v, o0, o1, o2);
+    kernel(o0, o1, o2, b0, b1, b2, ya.v, yb.v);
+}
+
+// Colour: the layer's chroma on the backdrop's luminance; luminosity: the
+// backdrop's chroma on the layer's.
+template <class S, bool Luminosity>
+void rebuildWith(S *o0, S *o1, S *o2, const S *b0, const S *, const S *b2, const S *ya, const S *yb)
+{
+    if (Luminosity)
+        rebuild(o0, o1, o2, o0, o2, ya, yb);
+    else
+        rebuild(o0, o1, o2, b0, b2, yb, ya);
+}
+
+// A three-plane kernel on the complements of both sides, complemented back.
+template <class S, class K>
+void onComplements(K kernel, S *o0, S *o1, S *o2, const S *b0, const S *b1, const S *b2)
+{
+    BlockOf<S> c[3];
+    layerCopies(c, b0, b1, b2);
+    invertBlocks(c[0].v, c[1].v, c[2].v);
+    invertBlocks(o0, o1, o2);
+    kernel(o0, o1, o2, c[0].v, c[1].v, c[2].v);
+    invertBlocks(o0, o1, o2);
+}
+
+// Each plane's vector product m and screen s of backdrop and layer, m moved
+// toward s by w (ScreenFirst: s toward m).
+template <bool ScreenFirst, class S, int N>
+void mixProductAndScreen(S *const (&o)[N], const S *const (&b)[N], const S *w)
+{
+    BlockOf<S> m, s;
+    BlockOf<S> &from = ScreenFirst ? s : m, &toward = ScreenFirst ? m : s;
+    for (int c = 0; c < N; ++c) {
+        multiplyBlock(m.v, o[c], b[c]);
+        screenBlock(s.v, o[c], b[c]);
+        mixByMask(from.v, toward.v, w);
+        copyBlock(o[c], from.v);
+    }
+}
+
+// The result of kernel `first` moved toward that of `second` by w, both run
+// on copies of the backdrop.
+template <class S, class K1, class K2>
+void mixKernels(K1 first, K2 second, S *o0, S *o1, S *o2, const S *b0, const S *b1, const S *b2, const S *w)
+{
+    BlockOf<S> p[3], q[3];
+    S *o[3] = {o0, o1, o2};
+    for (int c = 0; c < 3; ++c) {
+        copyBlock(p[c].v, o[c]);
+        copyBlock(q[c].v, o[c]);
+    }
+    first(p[0].v, p[1].v, p[2].v, b0, b1, b2);
+    second(q[0].v, q[1].v, q[2].v, b0, b1, b2);
+    for (int c = 0; c < 3; ++c) {
+        mixByMask(p[c].v, q[c].v, w);
+        copyBlock(o[c], p[c].v);
+    }
 }
 
 } // namespace
@@ -241,37 +351,25 @@ void invertBlocks16(uint16_t *p0, uint16_t *p1, uint16_t *p2)
 void hueBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
                 const uint16_t *b2)
 {
-    Block16 yb, ya;
-    lumaBlock16(yb.v, b0, b1, b2);
-    lumaBlock16(ya.v, out0, out1, out2);
-    hueOrSaturation16<true>(out0, out1, out2, b0, b1, b2, ya.v, yb.v);
+    withLumas(hueOrSaturation16<true>, out0, out1, out2, b0, b1, b2);
 }
 
 void saturationBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
                        const uint16_t *b2)
 {
-    Block16 yb, ya;
-    lumaBlock16(yb.v, b0, b1, b2);
-    lumaBlock16(ya.v, out0, out1, out2);
-    hueOrSaturation16<false>(out0, out1, out2, b0, b1, b2, ya.v, yb.v);
+    withLumas(hueOrSaturation16<false>, out0, out1, out2, b0, b1, b2);
 }
 
 void colorBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
                   const uint16_t *b2)
 {
-    Block16 yb, ya;
-    lumaBlock16(yb.v, b0, b1, b2);
-    lumaBlock16(ya.v, out0, out1, out2);
-    rebuild15(out0, out1, out2, b0, b2, yb.v, ya.v);
+    withLumas(rebuildWith<uint16_t, false>, out0, out1, out2, b0, b1, b2);
 }
 
 void luminosityBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0, const uint16_t *b1,
                        const uint16_t *b2)
 {
-    Block16 yb, ya;
-    lumaBlock16(yb.v, b0, b1, b2);
-    lumaBlock16(ya.v, out0, out1, out2);
-    rebuild15(out0, out1, out2, out0, out2, ya.v, yb.v);
+    withLumas(rebuildWith<uint16_t, true>, out0, out1, out2, b0, b1, b2);
 }
 
 // A + 2 min(h(B), max(h(A0), h(A1), h(A2))), unsigned saturating: the added
@@ -300,12 +398,7 @@ void addLimitedBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uin
 void subtractLimitedBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0,
                             const uint16_t *b1, const uint16_t *b2)
 {
-    Block16 c[3];
-    layerCopies(c, b0, b1, b2);
-    invertBlocks16(c[0].v, c[1].v, c[2].v);
-    invertBlocks16(out0, out1, out2);
-    addLimitedBlock16(out0, out1, out2, c[0].v, c[1].v, c[2].v);
-    invertBlocks16(out0, out1, out2);
+    onComplements(addLimitedBlock16, out0, out1, out2, b0, b1, b2);
 }
 
 // Vector product moved toward the vector screen by the layer's Y'.
@@ -314,35 +407,20 @@ void softMixBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16
 {
     if (theGlobal.useSSE)
         return softMixBlock16Sse(out0, out1, out2, b0, b1, b2, 8192);
-    Block16 w, m, s;
+    Block16 w;
     lumaBlock16(w.v, b0, b1, b2);
-    uint16_t *o[3] = {out0, out1, out2};
-    const uint16_t *b[3] = {b0, b1, b2};
-    for (int c = 0; c < 3; ++c) {
-        multiplyBlock16(m.v, o[c], b[c]);
-        screenBlock16(s.v, o[c], b[c]);
-        mixSamplesByMask16(m.v, s.v, w.v, n16);
-        copyBlock(o[c], m.v);
-    }
+    uint16_t *const o[3] = {out0, out1, out2};
+    const uint16_t *const b[3] = {b0, b1, b2};
+    mixProductAndScreen<false>(o, b, w.v);
 }
 
 // Limited add moved toward limited subtract by the layer's Y'.
 void addSubtractMixBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0,
                            const uint16_t *b1, const uint16_t *b2)
 {
-    Block16 w, p[3], q[3];
+    Block16 w;
     lumaBlock16(w.v, b0, b1, b2);
-    uint16_t *o[3] = {out0, out1, out2};
-    for (int c = 0; c < 3; ++c) {
-        copyBlock(p[c].v, o[c]);
-        copyBlock(q[c].v, o[c]);
-    }
-    addLimitedBlock16(p[0].v, p[1].v, p[2].v, b0, b1, b2);
-    subtractLimitedBlock16(q[0].v, q[1].v, q[2].v, b0, b1, b2);
-    for (int c = 0; c < 3; ++c) {
-        mixSamplesByMask16(p[c].v, q[c].v, w.v, n16);
-        copyBlock(o[c], p[c].v);
-    }
+    mixKernels(addLimitedBlock16, subtractLimitedBlock16, out0, out1, out2, b0, b1, b2, w.v);
 }
 
 // ---- 8 bits ----------------------------------------------------------------
@@ -364,28 +442,19 @@ void invertBlocks8(uint8_t *p0, uint8_t *p1, uint8_t *p2)
 
 void hueBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1, const uint8_t *b2)
 {
-    Block8 lb, la;
-    lumaBlock8(lb.v, b0, b1, b2);
-    lumaBlock8(la.v, out0, out1, out2);
-    hueOrSaturation<Colour8, uint8_t, true>(out0, out1, out2, b0, b1, b2, la.v, lb.v);
+    withLumas(hueOrSaturation<Colour8, uint8_t, true>, out0, out1, out2, b0, b1, b2);
 }
 
 void colorBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
                  const uint8_t *b2)
 {
-    Block8 lb, la;
-    lumaBlock8(lb.v, b0, b1, b2);
-    lumaBlock8(la.v, out0, out1, out2);
-    rebuild8(out0, out1, out2, b0, b2, lb.v, la.v);
+    withLumas(rebuildWith<uint8_t, false>, out0, out1, out2, b0, b1, b2);
 }
 
 void luminosityBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
                       const uint8_t *b2)
 {
-    Block8 lb, la;
-    lumaBlock8(lb.v, b0, b1, b2);
-    lumaBlock8(la.v, out0, out1, out2);
-    rebuild8(out0, out1, out2, out0, out2, la.v, lb.v);
+    withLumas(rebuildWith<uint8_t, true>, out0, out1, out2, b0, b1, b2);
 }
 
 // min(A + min(B, max A), 255): exact.
@@ -406,45 +475,25 @@ void addLimitedBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t
 void subtractLimitedBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
                            const uint8_t *b2)
 {
-    Block8 c[3];
-    layerCopies(c, b0, b1, b2);
-    invertBlocks8(c[0].v, c[1].v, c[2].v);
-    invertBlocks8(out0, out1, out2);
-    addLimitedBlock8(out0, out1, out2, c[0].v, c[1].v, c[2].v);
-    invertBlocks8(out0, out1, out2);
+    onComplements(addLimitedBlock8, out0, out1, out2, b0, b1, b2);
 }
 
 void softMixBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
                    const uint8_t *b2)
 {
-    Block8 w, m, s;
+    Block8 w;
     lumaBlock8(w.v, b0, b1, b2);
-    uint8_t *o[3] = {out0, out1, out2};
-    const uint8_t *b[3] = {b0, b1, b2};
-    for (int c = 0; c < 3; ++c) {
-        multiplyBlock8(m.v, o[c], b[c]);
-        screenBlock8(s.v, o[c], b[c]);
-        mixSamplesByMask8(m.v, s.v, w.v, n16);
-        copyBlock(o[c], m.v);
-    }
+    uint8_t *const o[3] = {out0, out1, out2};
+    const uint8_t *const b[3] = {b0, b1, b2};
+    mixProductAndScreen<false>(o, b, w.v);
 }
 
 void addSubtractMixBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
                           const uint8_t *b2)
 {
-    Block8 w, p[3], q[3];
+    Block8 w;
     lumaBlock8(w.v, b0, b1, b2);
-    uint8_t *o[3] = {out0, out1, out2};
-    for (int c = 0; c < 3; ++c) {
-        copyBlock(p[c].v, o[c]);
-        copyBlock(q[c].v, o[c]);
-    }
-    addLimitedBlock8(p[0].v, p[1].v, p[2].v, b0, b1, b2);
-    subtractLimitedBlock8(q[0].v, q[1].v, q[2].v, b0, b1, b2);
-    for (int c = 0; c < 3; ++c) {
-        mixSamplesByMask8(p[c].v, q[c].v, w.v, n16);
-        copyBlock(o[c], p[c].v);
-    }
+    mixKernels(addLimitedBlock8, subtractLimitedBlock8, out0, out1, out2, b0, b1, b2, w.v);
 }
 
 // ---- CMYK --------------------------------------------------------------------
@@ -479,23 +528,13 @@ void cmykMixWeightBlock8(uint8_t *w, const uint8_t *b0, const uint8_t *b1, const
 void colorBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *, const uint16_t *b0,
                       const uint16_t *b1, const uint16_t *b2, const uint16_t *)
 {
-    Block16 c[3];
-    layerCopies(c, b0, b1, b2);
-    invertBlocks16(c[0].v, c[1].v, c[2].v);
-    invertBlocks16(out0, out1, out2);
-    colorBlock16(out0, out1, out2, c[0].v, c[1].v, c[2].v);
-    invertBlocks16(out0, out1, out2);
+    onComplements(colorBlock16, out0, out1, out2, b0, b1, b2);
 }
 
 void luminosityBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *out3, const uint16_t *b0,
                            const uint16_t *b1, const uint16_t *b2, const uint16_t *b3)
 {
-    Block16 c[3];
-    layerCopies(c, b0, b1, b2);
-    invertBlocks16(c[0].v, c[1].v, c[2].v);
-    invertBlocks16(out0, out1, out2);
-    luminosityBlock16(out0, out1, out2, c[0].v, c[1].v, c[2].v);
-    invertBlocks16(out0, out1, out2);
+    onComplements(luminosityBlock16, out0, out1, out2, b0, b1, b2);
     copyBlock(out3, b3);
 }
 
@@ -504,16 +543,11 @@ void luminosityBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint1
 void softMixBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *out3, const uint16_t *b0,
                         const uint16_t *b1, const uint16_t *b2, const uint16_t *b3)
 {
-    Block16 w, m, s;
+    Block16 w;
     cmykMixWeightBlock16(w.v, b0, b1, b2, b3);
-    uint16_t *o[4] = {out0, out1, out2, out3};
-    const uint16_t *b[4] = {b0, b1, b2, b3};
-    for (int c = 0; c < 4; ++c) {
-        multiplyBlock16(m.v, o[c], b[c]);
-        screenBlock16(s.v, o[c], b[c]);
-        mixSamplesByMask16(s.v, m.v, w.v, n16);
-        copyBlock(o[c], s.v);
-    }
+    uint16_t *const o[4] = {out0, out1, out2, out3};
+    const uint16_t *const b[4] = {b0, b1, b2, b3};
+    mixProductAndScreen<true>(o, b, w.v);
 }
 
 // Limited add on brightness (the RGB subtract on inks) moved toward limited
@@ -521,84 +555,46 @@ void softMixBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t
 void addSubtractMixBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *, const uint16_t *b0,
                                const uint16_t *b1, const uint16_t *b2, const uint16_t *b3)
 {
-    Block16 w, p[3], q[3];
+    Block16 w;
     cmykMixWeightBlock16(w.v, b0, b1, b2, b3);
-    uint16_t *o[3] = {out0, out1, out2};
-    for (int c = 0; c < 3; ++c) {
-        copyBlock(p[c].v, o[c]);
-        copyBlock(q[c].v, o[c]);
-    }
-    subtractLimitedBlock16(p[0].v, p[1].v, p[2].v, b0, b1, b2);
-    addLimitedBlock16(q[0].v, q[1].v, q[2].v, b0, b1, b2);
-    for (int c = 0; c < 3; ++c) {
-        mixSamplesByMask16(p[c].v, q[c].v, w.v, n16);
-        copyBlock(o[c], p[c].v);
-    }
+    mixKernels(subtractLimitedBlock16, addLimitedBlock16, out0, out1, out2, b0, b1, b2, w.v);
 }
 
 void saturationBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
                           const uint8_t *b2)
 {
-    Block8 lb, la;
-    lumaBlock8(lb.v, b0, b1, b2);
-    lumaBlock8(la.v, out0, out1, out2);
-    hueOrSaturation<Colour8, uint8_t, false>(out0, out1, out2, b0, b1, b2, la.v, lb.v);
+    withLumas(hueOrSaturation<Colour8, uint8_t, false>, out0, out1, out2, b0, b1, b2);
 }
 
 void colorBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *, const uint8_t *b0, const uint8_t *b1,
                      const uint8_t *b2, const uint8_t *)
 {
-    Block8 c[3];
-    layerCopies(c, b0, b1, b2);
-    invertBlocks8(c[0].v, c[1].v, c[2].v);
-    invertBlocks8(out0, out1, out2);
-    colorBlock8(out0, out1, out2, c[0].v, c[1].v, c[2].v);
-    invertBlocks8(out0, out1, out2);
+    onComplements(colorBlock8, out0, out1, out2, b0, b1, b2);
 }
 
 void luminosityBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, const uint8_t *b0,
                           const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
 {
-    Block8 c[3];
-    layerCopies(c, b0, b1, b2);
-    invertBlocks8(c[0].v, c[1].v, c[2].v);
-    invertBlocks8(out0, out1, out2);
-    luminosityBlock8(out0, out1, out2, c[0].v, c[1].v, c[2].v);
-    invertBlocks8(out0, out1, out2);
+    onComplements(luminosityBlock8, out0, out1, out2, b0, b1, b2);
     copyBlock(out3, b3);
 }
 
 void softMixBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, const uint8_t *b0,
                        const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
 {
-    Block8 w, m, s;
+    Block8 w;
     cmykMixWeightBlock8(w.v, b0, b1, b2, b3);
-    uint8_t *o[4] = {out0, out1, out2, out3};
-    const uint8_t *b[4] = {b0, b1, b2, b3};
-    for (int c = 0; c < 4; ++c) {
-        multiplyBlock8(m.v, o[c], b[c]);
-        screenBlock8(s.v, o[c], b[c]);
-        mixSamplesByMask8(s.v, m.v, w.v, n16);
-        copyBlock(o[c], s.v);
-    }
+    uint8_t *const o[4] = {out0, out1, out2, out3};
+    const uint8_t *const b[4] = {b0, b1, b2, b3};
+    mixProductAndScreen<true>(o, b, w.v);
 }
 
 void addSubtractMixBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *, const uint8_t *b0,
                               const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
 {
-    Block8 w, p[3], q[3];
+    Block8 w;
     cmykMixWeightBlock8(w.v, b0, b1, b2, b3);
-    uint8_t *o[3] = {out0, out1, out2};
-    for (int c = 0; c < 3; ++c) {
-        copyBlock(p[c].v, o[c]);
-        copyBlock(q[c].v, o[c]);
-    }
-    subtractLimitedBlock8(p[0].v, p[1].v, p[2].v, b0, b1, b2);
-    addLimitedBlock8(q[0].v, q[1].v, q[2].v, b0, b1, b2);
-    for (int c = 0; c < 3; ++c) {
-        mixSamplesByMask8(p[c].v, q[c].v, w.v, n16);
-        copyBlock(o[c], p[c].v);
-    }
+    mixKernels(subtractLimitedBlock8, addLimitedBlock8, out0, out1, out2, b0, b1, b2, w.v);
 }
 
 } // namespace QZ

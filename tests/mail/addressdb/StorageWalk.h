@@ -28,7 +28,8 @@ inline std::string hex(const std::string &s)
 }
 
 // Lists a folder's entries and, for streams, their content block by block;
-// a folder already on the road is not entered again.
+// a folder already on the road is not entered again. With no `out` the
+// same reads are made and nothing is formatted.
 inline void list(ACStorage &storage, uint16_t folderNumber, const std::string &path, std::set<uint16_t> &road, FILE *out,
           int &budget)
 {
@@ -51,8 +52,9 @@ inline void list(ACStorage &storage, uint16_t folderNumber, const std::string &p
         const ACStorageInodeRecord rec = child->m_inode;
         child.Release();
         const bool isFolder = (rec.mode & 0xF000) == 0x4000;
-        std::fprintf(out, "%s %s mode=%04x links=%u size=%lu\n", isFolder ? "folder" : "stream", hex(childPath).c_str(),
-                     rec.mode, rec.links, static_cast<unsigned long>(rec.size));
+        if (out)
+            std::fprintf(out, "%s %s mode=%04x links=%u size=%lu\n", isFolder ? "folder" : "stream",
+                         hex(childPath).c_str(), rec.mode, rec.links, static_cast<unsigned long>(rec.size));
         if (isFolder) {
             if (road.insert(number).second) {
                 list(storage, number, childPath, road, out, budget);
@@ -69,12 +71,14 @@ inline void list(ACStorage &storage, uint16_t folderNumber, const std::string &p
             char buf[2048];
             try {
                 const UINT n = s.Read(buf, sizeof buf);
-                std::fprintf(out, "block %u %s\n", i, hex(std::string(buf, n)).c_str());
+                if (out)
+                    std::fprintf(out, "block %u %s\n", i, hex(std::string(buf, n)).c_str());
             } catch (CFileException *e) {
                 if (e->m_cause != CFileException::endOfFile)
                     throw;
                 e->Delete();
-                std::fprintf(out, "block %u hole\n", i);
+                if (out)
+                    std::fprintf(out, "block %u hole\n", i);
             }
         }
         s.Close();

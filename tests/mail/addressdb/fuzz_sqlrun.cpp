@@ -6,9 +6,11 @@
 // exceptions, and every buffer and inode slot must come back.
 //
 // Input: one byte choosing the statements (bits 0-3 the query, bits 4-5 no
-// change, the INSERTs, the UPDATEs or the DELETEs, bit 6 every query instead
-// of one; bit 7 also cuts the file short), then patches of [block, offset
-// high, offset low, length 1-16, bytes].
+// change, the INSERTs, the UPDATEs or the DELETEs, bit 6 that query and
+// the next one in the list on the same open file; bit 7 also cuts the file
+// short), then patches of [block, offset high, offset low, length 1-16,
+// bytes]. Two queries, not every one, so that each input stays quick: every
+// query still meets the cursors and caches another one has left.
 #include "mail/addressdb/ACDBDatabaseFile.h"
 #include "mail/addressdb/ACDBException.h"
 #include "mail/addressdb/ACDBResultSet.h"
@@ -159,7 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
 
-    std::string file = book;
+    // One buffer for every run: a fresh copy of a file this size is a new
+    // mapping each time under the sanitizer's allocator.
+    static std::string file;
+    file.assign(book);
     size_t at = 1;
     while (at + 4 <= size) {
         const size_t block = data[at] % (file.size() / 2048);
@@ -178,11 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const size_t query = (data[0] & 15) % queries.size();
     const int change = data[0] >> 4 & 3;
-    const bool everyQuery = (data[0] & 0x40) != 0;
+    const bool twoQueries = (data[0] & 0x40) != 0;
     auto runQueries = [&](ACDBDatabaseFile &db) {
-        for (size_t k = 0; k < queries.size(); ++k)
-            if (everyQuery || k == query)
-                run(db, queries[k]);
+        run(db, queries[query]);
+        if (twoQueries)
+            run(db, queries[(query + 1) % queries.size()]);
     };
     try {
         ACDBDatabaseFile db;

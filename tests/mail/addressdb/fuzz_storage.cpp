@@ -232,7 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const std::string bases[] = {load("tree"), load("slots"), load("many"), load("empty"), load("table"),
                                         load("index"), load("book")};
     static const std::string path = "/tmp/qz_fuzz_storage_" + std::to_string(getpid()) + ".qsd";
-    static FILE *sink = std::fopen("/dev/null", "w");
     static bool started = (StorageStartup(40, 64), true);
     (void)started;
     if (size == 0)
@@ -240,7 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const int choice = data[0] % 8;
     const bool schemaOnly = choice == 7;
-    std::string file = bases[schemaOnly ? 6 : choice];
+    // One buffer for every run: a fresh copy of a file this size is a new
+    // mapping each time under the sanitizer's allocator.
+    static std::string file;
+    file.assign(bases[schemaOnly ? 6 : choice]);
     const bool cut = (data[0] & 0x80) && !schemaOnly;
     size_t at = 1;
     while (!schemaOnly && at + 4 <= size) {
@@ -281,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         storage.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone);
         std::set<uint16_t> road{1};
         int budget = 4000;
-        StorageWalk::list(storage, 1, "", road, sink, budget);
+        StorageWalk::list(storage, 1, "", road, nullptr, budget);
         storage.Close();
     } catch (CException *e) {
         expectOwn(e);

@@ -2,10 +2,9 @@
 
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/files/QZF.h"
-#include "framework/core/Err.h"
+#include "framework/bitmap/files/win32/OrFailed_p.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/win32/WARC.h"
-#include "platform/mfc/Exception.h"
 
 #include <cstring>
 #include <memory>
@@ -37,7 +36,7 @@ void fillFromBlock(QZFPictureInfo &info, const uint8_t *b)
 
 bool probeQZFFile(const char *path, QZFSizes *sizes)
 {
-    try {
+    return orFailed(false, [&] {
         TmpWArc archive(path, "r");
         QZFProbe p;
         if (!probeQZF(archive, &p, nullptr, nullptr, kQZFInfoBlockType))
@@ -49,11 +48,15 @@ bool probeQZFFile(const char *path, QZFSizes *sizes)
             sizes->thumbHeight = p.thumbHeight;
         }
         return true;
-    } catch (Err) {
-    } catch (CException *e) {
-        e->Delete();
-    }
-    return false;
+    });
+}
+
+FBitmap *readQZFFilePicture(const char *path, bool thumbnailOnly)
+{
+    return orFailed<FBitmap *>(nullptr, [&] {
+        TmpWArc archive(path, "r");
+        return readQZF(archive, thumbnailOnly, nullptr, nullptr, nullptr, kQZFInfoBlockType, 2, -1);
+    });
 }
 
 FBitmap *readQZFFile(const char *path, QZFPictureInfo *info)
@@ -61,15 +64,13 @@ FBitmap *readQZFFile(const char *path, QZFPictureInfo *info)
     uint8_t block[kQZFFileBlockLength] = {};
     int length = kQZFFileBlockLength;
     std::unique_ptr<FBitmap> thumbnail;
-    try {
+    const bool read = orFailed(false, [&] {
         TmpWArc archive(path, "r");
         thumbnail.reset(readQZF(archive, true, nullptr, block, &length, kQZFInfoBlockType, 2, -1));
-    } catch (Err) {
+        return true;
+    });
+    if (!read)
         return nullptr;
-    } catch (CException *e) {
-        e->Delete();
-        return nullptr;
-    }
     if (info) {
         if (length == kQZFFileBlockLength) {
             fillFromBlock(*info, block);

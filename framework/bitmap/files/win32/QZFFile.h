@@ -12,6 +12,9 @@ class FBitmap;
 // words, colour 0xffff ×3, word 1, three zero words, empty texts) when the
 // block is there, else the main picture's width and height.
 FBitmap *readQZFFile(const char *path, QZFPictureInfo *info);
+// The main picture of a plain QZF file (with thumbnailOnly its thumbnail),
+// or none when the file does not open or read.
+FBitmap *readQZFFilePicture(const char *path, bool thumbnailOnly);
 // Main and thumbnail sizes; false when the file cannot be read.
 bool probeQZFFile(const char *path, QZFSizes *sizes);
 
