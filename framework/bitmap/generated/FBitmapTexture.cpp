@@ -9,6 +9,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -167,14 +168,26 @@ void FBitmapTexture::generatePlain(Point tile)
     TileOut o(s.channels);
     const int64_t bx = -static_cast<int64_t>(offset.x) - SourceTiles::wrap(source->offset.x, s.width);
     const int64_t by = -static_cast<int64_t>(offset.y) - SourceTiles::wrap(source->offset.y, s.height);
-    uint16_t ch[4];
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
+    // Each row in runs that stay inside one source tile and one period.
+    const int firstX = static_cast<int>(SourceTiles::wrap(tile.x + bx, s.width));
+    int sy = static_cast<int>(SourceTiles::wrap(tile.y + by, s.height));
+    uint16_t *row[4] = {};
+    for (int y = 0; y < 64; ++y) {
+        int sx = firstX;
+        for (int x = 0; x < 64;) {
+            const int n = std::min(std::min(64 - x, s.width - sx), 64 - (sx & 63));
             const int i = (y << 6) | x;
-            s.sample(tile.x + x + bx, tile.y + y + by, o.cover[i], ch);
             for (int k = 0; k < s.channels; ++k)
-                o.data[k][i] = ch[k];
+                row[k] = o.data[k] + i;
+            s.span(sx, sy, n, o.cover + i, row);
+            x += n;
+            sx += n;
+            if (sx == s.width)
+                sx = 0;
         }
+        if (++sy == s.height)
+            sy = 0;
+    }
     o.finish(cachedPlanes, cachedCoverage);
 }
 

@@ -258,7 +258,6 @@ int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int bud
                 overlays::pathViewPending(*pv, *this, offset, *view);
         if (view->strokeView)
             overlays::strokeViewPending(*view->strokeView, *this, offset);
-        renderStrokeOverlays(view->bitmap, zoom, visible);
         restoreDC(saved);
     }
 
@@ -286,12 +285,27 @@ int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int bud
             }
             cursor = next;
             const TmpPoint<int> first = cursor;
+            // The vector documents are rendered for this run's tiles only, so
+            // that a step's work grows with the tiles it shows, not with the
+            // visible area.
+            if (visible.isValid() && nonEmpty(visible)) {
+                int extent = 1;
+                while (W >= 64 * extent + 64 && first.x + extent <= range.right &&
+                       grid->isTileSet(TmpPoint<int>(first.x + extent, first.y)))
+                    ++extent;
+                IntRect run(64 * first.x, 64 * first.y, 64 * (first.x + extent) - 1, 64 * first.y + 63);
+                run.intersect(visible);
+                if (run.isValid() && nonEmpty(run))
+                    renderStrokeOverlays(view->bitmap, zoom, run);
+            }
             int count = 0;
             view->renderDisplayTile(cursor, tile);
             writeTileToBand(band, tile, stride, 64, 0, 0);
             ++count;
             bool ended = stepCursor(cursor, range);
-            while (!ended && W >= 64 * count + 64) {
+            // A run also ends at the deadline: the rest of the row waits for
+            // the next call, the cursor on its first tile.
+            while (!ended && W >= 64 * count + 64 && beforeDeadline(deadline)) {
                 if (!grid->isTileSet(cursor)) {
                     stepCursor(cursor, range);
                     break;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -286,9 +287,9 @@ TEST_F(ViewDraw, RepeatedCallsCompleteThePicture)
     dc.StartRecording();
     WDC surface(&dc);
     int total = 0, slices = 0;
-    for (; slices < 20; ++slices) {
+    for (; slices < 40; ++slices) {
         // Every reading of the clock moves it one millisecond (tile reads
-        // read it too): a small budget allows a run or two per call.
+        // read it too): a small budget ends a run before its row is done.
         const int n = surface.drawCacheView(IP(0, 0), &view, 2, nullptr);
         if (n == 0)
             break;
@@ -298,6 +299,32 @@ TEST_F(ViewDraw, RepeatedCallsCompleteThePicture)
     EXPECT_GE(slices, 2);
     EXPECT_EQ(staleTiles(view), 0);
     EXPECT_TRUE(view.displayScanPos == IP(0, 0));
+    // The cut runs still cover each row once, left to right, the rows in order.
+    {
+        const std::vector<std::string> shown = transfers(dc);
+        EXPECT_GT(shown.size(), 3u);
+        int row = 0, x = 0;
+        for (const std::string &line : shown) {
+            int left = -1, top = -1, width = 0, height = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "SetDIBitsToDevice %d %d %d %d", &left, &top, &width, &height), 4)
+                << line;
+            if (x == 300) {
+                row += 64;
+                x = 0;
+            }
+            EXPECT_EQ(left, x) << line;
+            EXPECT_EQ(top, row) << line;
+            EXPECT_EQ(height, row == 128 ? 2 : 64) << line;
+            x += width;
+        }
+        EXPECT_EQ(row, 128);
+        EXPECT_EQ(x, 300);
+    }
+    // With time enough a run takes the whole row.
+    view.markAll(true);
+    clearEdges(view);
+    dc.ClearRecording();
+    EXPECT_EQ(surface.drawCacheView(IP(0, 0), &view, 100000, nullptr), 15);
     EXPECT_EQ(transfers(dc), (std::vector<std::string>{"SetDIBitsToDevice 0 0 300 64 0 0 0 64 header 320 64",
                                                         "SetDIBitsToDevice 0 64 300 64 0 0 0 64 header 320 64",
                                                         "SetDIBitsToDevice 0 128 300 2 0 0 0 2 header 320 2"}));
