@@ -230,6 +230,9 @@ bool beforeDeadline(uint32_t deadline) { return static_cast<int32_t>(QZGlobal::t
 int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int budget, MarginPainter painter,
                        void *painterContext)
 {
+    // The budget counts from here: the margins and overlays are part of
+    // the step.
+    const uint32_t deadline = QZGlobal::tickCount() + static_cast<uint32_t>(budget);
     // Every view cache is built as a CacheView.
     CacheView *view = static_cast<CacheView *>(base);
     const int outW = view->engine.outW, outH = view->engine.outH;
@@ -261,6 +264,39 @@ int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int bud
         restoreDC(saved);
     }
 
+    // The margins go first: they lie outside the tiles, and what they cost
+    // is then taken from the tiles' time.
+    const int L = view->marginLeft, R = view->marginRight, T = view->marginTop, B = view->marginBottom;
+    const int w = outW, h = outH;
+    auto piece = [&](int l, int t, int r, int b, int n) {
+        drawMarginPiece(this, IntRect(l + offset.x, t + offset.y, r + offset.x, b + offset.y), painterContext, n,
+                        painter);
+    };
+    if (view->edgeTop) {
+        view->edgeTop = false;
+        piece(-L, -T, -1, -1, 0);
+        piece(0, -T, w - 1, -1, 1);
+        piece(w, -T, w + R - 1, -1, 2);
+        drawMarginOverlays(IntRect(-L, -T, w + R, 0), offset, view);
+    }
+    if (view->edgeLeft) {
+        view->edgeLeft = false;
+        piece(-L, 0, -1, h - 1, 3);
+        drawMarginOverlays(IntRect(-L, 0, 0, h), offset, view);
+    }
+    if (view->edgeRight) {
+        view->edgeRight = false;
+        piece(w, 0, w + R - 1, h - 1, 5);
+        drawMarginOverlays(IntRect(w, 0, w + R, h), offset, view);
+    }
+    if (view->edgeBottom) {
+        view->edgeBottom = false;
+        piece(-L, h, -1, h + B - 1, 6);
+        piece(0, h, w - 1, h + B - 1, 7);
+        piece(w, h, w + R - 1, h + B - 1, 8);
+        drawMarginOverlays(IntRect(-L, h, w + R, h + B), offset, view);
+    }
+
     AlignedBuf &bandBuffer = viewBand();
     bool haveBand = true;
     try {
@@ -274,7 +310,6 @@ int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int bud
         uint8_t *band = bandBuffer.bytes();
         FBitmapCache *grid = view->displayStale;
         TmpPoint<int> &cursor = view->displayScanPos;
-        const uint32_t deadline = QZGlobal::tickCount() + static_cast<uint32_t>(budget);
         const TmpPoint<int> start = cursor;
         TileRGB8 tile;
         while (beforeDeadline(deadline)) {
@@ -329,36 +364,6 @@ int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int bud
         }
     }
 
-    const int L = view->marginLeft, R = view->marginRight, T = view->marginTop, B = view->marginBottom;
-    const int w = outW, h = outH;
-    auto piece = [&](int l, int t, int r, int b, int n) {
-        drawMarginPiece(this, IntRect(l + offset.x, t + offset.y, r + offset.x, b + offset.y), painterContext, n,
-                        painter);
-    };
-    if (view->edgeTop) {
-        view->edgeTop = false;
-        piece(-L, -T, -1, -1, 0);
-        piece(0, -T, w - 1, -1, 1);
-        piece(w, -T, w + R - 1, -1, 2);
-        drawMarginOverlays(IntRect(-L, -T, w + R, 0), offset, view);
-    }
-    if (view->edgeLeft) {
-        view->edgeLeft = false;
-        piece(-L, 0, -1, h - 1, 3);
-        drawMarginOverlays(IntRect(-L, 0, 0, h), offset, view);
-    }
-    if (view->edgeRight) {
-        view->edgeRight = false;
-        piece(w, 0, w + R - 1, h - 1, 5);
-        drawMarginOverlays(IntRect(w, 0, w + R, h), offset, view);
-    }
-    if (view->edgeBottom) {
-        view->edgeBottom = false;
-        piece(-L, h, -1, h + B - 1, 6);
-        piece(0, h, w - 1, h + B - 1, 7);
-        piece(w, h, w + R - 1, h + B - 1, 8);
-        drawMarginOverlays(IntRect(-L, h, w + R, h + B), offset, view);
-    }
     return shown;
 }
 
