@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace QZ {
 
@@ -22,6 +23,13 @@ constexpr int32_t kNoBlock = 99999999;
 constexpr int32_t kBlock = 99999998;
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void swapSets(TileSet16 &a, TileSet16 &b)
+{
+    std::swap(a.count, b.count);
+    for (int k = 0; k < 4; ++k)
+        std::swap(a.tiles[k], b.tiles[k]);
+}
 
 // The generated samples of one tile, written pixel by pixel.
 struct TileOut {
@@ -70,7 +78,7 @@ void FBitmapTexture::resetTransform()
     shiftX = shiftY = angle = 0;
     scaleX = scaleY = 1;
     sampling = SampleOn | SampleBilinear;
-    cacheValid = 0;
+    forgetTiles();
 }
 
 bool FBitmapTexture::isIdentity() const
@@ -95,7 +103,7 @@ void FBitmapTexture::setChild(int index, FBitmap *child)
         child->childPlane = 1;
         invalidateAll(true);
     }
-    cacheValid = 0;
+    forgetTiles();
 }
 
 void FBitmapTexture::rebuildColors()
@@ -139,10 +147,66 @@ void FBitmapTexture::getPlaneTilesImpl(TileSet16 &out, Point tile)
         out.add(cachedPlanes.tiles[k]);
 }
 
+bool FBitmapTexture::Key::operator==(const Key &o) const
+{
+    return x == o.x && y == o.y && offset.x == o.offset.x && offset.y == o.offset.y &&
+           sourceOffset.x == o.sourceOffset.x && sourceOffset.y == o.sourceOffset.y && source == o.source &&
+           sameBits(shiftX, o.shiftX) && sameBits(shiftY, o.shiftY) && sameBits(angle, o.angle) &&
+           sameBits(scaleX, o.scaleX) && sameBits(scaleY, o.scaleY) && sampling == o.sampling;
+}
+
+FBitmapTexture::Key FBitmapTexture::keyFor(Point tile) const
+{
+    Key k;
+    k.x = tile.x;
+    k.y = tile.y;
+    k.offset = offset;
+    k.sourceOffset = source ? source->offset : Point(0, 0);
+    k.source = source;
+    k.shiftX = shiftX;
+    k.shiftY = shiftY;
+    k.angle = angle;
+    k.scaleX = scaleX;
+    k.scaleY = scaleY;
+    k.sampling = sampling;
+    return k;
+}
+
+void FBitmapTexture::forgetTiles()
+{
+    cacheValid = 0;
+    for (Kept &k : kept) {
+        k.valid = false;
+        k.planes.clear();
+        k.coverage.setUniform(0);
+    }
+}
+
 void FBitmapTexture::fillCache(Point tile)
 {
-    if (cacheValid && cachedX == tile.x && cachedY == tile.y)
+    const Key key = keyFor(tile);
+    if (cacheValid && cachedKey == key)
         return;
+    for (Kept &k : kept)
+        if (k.valid && k.key == key) {
+            // The current tile takes the found one's place.
+            swapSets(k.planes, cachedPlanes);
+            std::swap(k.coverage, cachedCoverage);
+            std::swap(k.key, cachedKey);
+            k.valid = cacheValid != 0;
+            cachedX = tile.x;
+            cachedY = tile.y;
+            cacheValid = 1;
+            return;
+        }
+    if (cacheValid) {
+        Kept &k = kept[keptNext];
+        keptNext = (keptNext + 1) % kKeptTiles;
+        swapSets(k.planes, cachedPlanes);
+        std::swap(k.coverage, cachedCoverage);
+        k.key = cachedKey;
+        k.valid = true;
+    }
     cacheValid = 0;
     if (source->width <= 0 || source->height <= 0) {
         cachedPlanes.clear();
@@ -156,6 +220,7 @@ void FBitmapTexture::fillCache(Point tile)
     }
     cachedX = tile.x;
     cachedY = tile.y;
+    cachedKey = key;
     cacheValid = 1;
 }
 
@@ -311,7 +376,7 @@ void FBitmapTexture::readBody(ARCBase &a)
         QZGlobal::throwError(ErrBadData);
     a.skip(extension);
     a.skip(length - 32 - extension);
-    cacheValid = 0;
+    forgetTiles();
 }
 
 } // namespace QZ

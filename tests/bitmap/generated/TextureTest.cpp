@@ -199,6 +199,25 @@ TEST(Texture, NewSourceDropsTheCachedTile)
     EXPECT_EQ(pixel(*t, 51, 0).c[0], 600);
 }
 
+// Tiles asked for in turn come from the kept ones; a changed offset or
+// transform is never answered from them.
+TEST(Texture, KeptTilesFollowTheOffsetsAndTransform)
+{
+    FBitmap *src = patternSource(100, 100);
+    auto t = texture(256, 256, src);
+    const Pt tiles[] = {Pt(0, 0), Pt(64, 0), Pt(0, 64), Pt(64, 64), Pt(0, 0), Pt(128, 128), Pt(64, 0), Pt(0, 0)};
+    for (const Pt &p : tiles)
+        expectShows(*t, p.x + 5, p.y + 7, *src, (p.x + 5) % 100, (p.y + 7) % 100);
+    t->offset = Pt(3, 0);
+    expectShows(*t, 5, 7, *src, 2, 7);
+    expectShows(*t, 69, 7, *src, 66, 7);
+    src->offset = Pt(0, 4);
+    expectShows(*t, 69, 7, *src, 66, 3);
+    expectShows(*t, 5, 7, *src, 2, 3);
+    t->scaleX = 0.5f;
+    EXPECT_NE(pixel(*t, 5, 7).c[0], pixel(*src, 2, 3).c[0]) << "a new transform, not a kept tile";
+}
+
 TEST(Texture, TreeCopyCopiesTheSourceButNotTheTransform)
 {
     auto t = texture(128, 128, patternSource(100, 100));
