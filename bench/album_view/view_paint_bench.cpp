@@ -3,7 +3,7 @@
 // gives them, at zoom 1.0 and 4.0: the steps until the page is complete, the
 // whole time and the longest step. tools/bench composites the same layers
 // with ImageMagick in the same run and prints the ratios.
-// Usage: view_paint_bench (beside the program: Env\Lumoro from
+// Usage: view_paint_bench [--steps] (--steps lists every step's time; beside the program: Env\Lumoro from
 // tools/make-album-data and the colour tables).
 #include "album/model/AlbumFiles.h"
 #include "album/model/CAlbumBook.h"
@@ -18,7 +18,9 @@
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +41,8 @@ struct Run {
 
 // Steps until five in a row show nothing more (a step may only take up the
 // marks of the one before); the last five are not counted.
+bool listSteps = false;
+
 Run paint(CAlbumBook &book, double zoom)
 {
     book.setDisplayZoom(zoom);
@@ -72,6 +76,8 @@ Run paint(CAlbumBook &book, double zoom)
         book.idleStep();
         const auto t1 = std::chrono::steady_clock::now();
         const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        if (listSteps)
+            std::fprintf(stderr, "zoom %.1f step %d: %.1f ms%s\n", zoom, run.steps, ms, more ? "" : " (nothing shown)");
         if (more) {
             quiet = 0;
             ++run.steps;
@@ -83,6 +89,15 @@ Run paint(CAlbumBook &book, double zoom)
         }
     }
     run.totalMs = std::chrono::duration<double, std::milli>(lastWork - start).count();
+    if (listSteps) {
+        // The painted picture's hash, to compare the pixels of two builds.
+        uint64_t hash = 1469598103934665603ull;
+        const size_t stride = (size_t(outW) * 3 + 3) & ~size_t(3);
+        const uint8_t *p = static_cast<const uint8_t *>(bits);
+        for (size_t i = 0; i < stride * size_t(outH); ++i)
+            hash = (hash ^ p[i]) * 1099511628211ull;
+        std::fprintf(stderr, "zoom %.1f picture hash %016llx\n", zoom, static_cast<unsigned long long>(hash));
+    }
     ::SelectObject(dc.GetSafeHdc(), old);
     ::DeleteObject(target);
     return run;
@@ -90,8 +105,9 @@ Run paint(CAlbumBook &book, double zoom)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    listSteps = argc == 2 && std::strcmp(argv[1], "--steps") == 0;
     static CWinApp app("view_paint_bench");
     AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_HIDE);
     // The framework as the application starts it.

@@ -10,7 +10,9 @@
 // The photographs are PNG files beside the program (make_photos.py); the
 // page data comes from tools/make-album-data. tools/bench runs the same
 // composition through ImageMagick in the same run and prints the ratios.
-// Output: one line "preview_ms print_ms print_peak_mb".
+// Output: one line "preview_ms print_ms print_peak_mb". With --save FOLDER
+// the two pictures are also written there as preview.ppm and print.ppm, to
+// be looked at.
 #include "album/model/AlbumBitmaps.h"
 #include "album/model/AlbumFiles.h"
 #include "album/model/AlbumHelpers.h"
@@ -30,8 +32,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,10 +89,64 @@ public:
     std::vector<CAlbumPhotoInfo *> records;
 };
 
+bool writePPM(const char *path, int w, int h, const std::function<void(int, uint8_t *)> &row)
+{
+    FILE *f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    std::vector<uint8_t> bytes(size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        row(y, bytes.data());
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    }
+    return std::fclose(f) == 0;
+}
+
+bool savePrint(const char *path, QZ::FBitmap *print)
+{
+    const int w = print->width;
+    std::vector<uint16_t> r(w), g(w), b(w);
+    uint16_t *planes[3] = {r.data(), g.data(), b.data()};
+    return writePPM(path, w, print->height, [&](int y, uint8_t *out) {
+        print->readSpan(QZ::TmpPoint<int>(0, y), w, planes);
+        for (int x = 0; x < w; ++x) {
+            out[3 * x] = uint8_t(r[x] >> 8);
+            out[3 * x + 1] = uint8_t(g[x] >> 8);
+            out[3 * x + 2] = uint8_t(b[x] >> 8);
+        }
+    });
+}
+
+bool savePreview(const char *path, HDC dc, CBitmap *preview)
+{
+    BITMAP size = {};
+    preview->GetBitmap(&size);
+    const int w = size.bmWidth, h = size.bmHeight;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<uint8_t> bgra(size_t(w) * h * 4);
+    if (GetDIBits(dc, static_cast<HBITMAP>(preview->GetSafeHandle()), 0, h, bgra.data(), &info, DIB_RGB_COLORS) != h)
+        return false;
+    return writePPM(path, w, h, [&](int y, uint8_t *out) {
+        const uint8_t *in = bgra.data() + size_t(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            out[3 * x] = in[4 * x + 2];
+            out[3 * x + 1] = in[4 * x + 1];
+            out[3 * x + 2] = in[4 * x];
+        }
+    });
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const char *saveFolder = argc == 3 && std::strcmp(argv[1], "--save") == 0 ? argv[2] : nullptr;
     CString folder;
     getProgramFolder(folder);
     if (!YImageAccess::initImageLibrary(folder + "imagelib.ini")) {
@@ -150,11 +208,19 @@ int main()
                                                  page.buildPrintBitmap(dc, 0, true, true);
                                              },
                                              3));
-    ReleaseDC(nullptr, screen);
     if (!page.getPreviewBitmap() || !page.getPrintBitmap()) {
         std::fprintf(stderr, "page_bench: a picture was not made\n");
         return 1;
     }
+    if (saveFolder) {
+        const std::string base(saveFolder);
+        if (!savePreview((base + "\\preview.ppm").c_str(), screen, page.getPreviewBitmap()) ||
+            !savePrint((base + "\\print.ppm").c_str(), page.getPrintBitmap())) {
+            std::fprintf(stderr, "page_bench: the pictures were not saved in %s\n", saveFolder);
+            return 1;
+        }
+    }
+    ReleaseDC(nullptr, screen);
     std::printf("%.1f %.1f %.1f\n", preview, print, double(peak > before ? peak - before : 0) / 1048576.0);
     return 0;
 }

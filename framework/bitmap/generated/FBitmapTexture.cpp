@@ -9,9 +9,11 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace QZ {
 
@@ -21,6 +23,13 @@ constexpr int32_t kNoBlock = 99999999;
 constexpr int32_t kBlock = 99999998;
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void swapSets(TileSet16 &a, TileSet16 &b)
+{
+    std::swap(a.count, b.count);
+    for (int k = 0; k < 4; ++k)
+        std::swap(a.tiles[k], b.tiles[k]);
+}
 
 // The generated samples of one tile, written pixel by pixel.
 struct TileOut {
@@ -69,7 +78,7 @@ void FBitmapTexture::resetTransform()
     shiftX = shiftY = angle = 0;
     scaleX = scaleY = 1;
     sampling = SampleOn | SampleBilinear;
-    cacheValid = 0;
+    forgetTiles();
 }
 
 bool FBitmapTexture::isIdentity() const
@@ -94,7 +103,7 @@ void FBitmapTexture::setChild(int index, FBitmap *child)
         child->childPlane = 1;
         invalidateAll(true);
     }
-    cacheValid = 0;
+    forgetTiles();
 }
 
 void FBitmapTexture::rebuildColors()
@@ -138,10 +147,66 @@ void FBitmapTexture::getPlaneTilesImpl(TileSet16 &out, Point tile)
         out.add(cachedPlanes.tiles[k]);
 }
 
+bool FBitmapTexture::Key::operator==(const Key &o) const
+{
+    return x == o.x && y == o.y && offset.x == o.offset.x && offset.y == o.offset.y &&
+           sourceOffset.x == o.sourceOffset.x && sourceOffset.y == o.sourceOffset.y && source == o.source &&
+           sameBits(shiftX, o.shiftX) && sameBits(shiftY, o.shiftY) && sameBits(angle, o.angle) &&
+           sameBits(scaleX, o.scaleX) && sameBits(scaleY, o.scaleY) && sampling == o.sampling;
+}
+
+FBitmapTexture::Key FBitmapTexture::keyFor(Point tile) const
+{
+    Key k;
+    k.x = tile.x;
+    k.y = tile.y;
+    k.offset = offset;
+    k.sourceOffset = source ? source->offset : Point(0, 0);
+    k.source = source;
+    k.shiftX = shiftX;
+    k.shiftY = shiftY;
+    k.angle = angle;
+    k.scaleX = scaleX;
+    k.scaleY = scaleY;
+    k.sampling = sampling;
+    return k;
+}
+
+void FBitmapTexture::forgetTiles()
+{
+    cacheValid = 0;
+    for (Kept &k : kept) {
+        k.valid = false;
+        k.planes.clear();
+        k.coverage.setUniform(0);
+    }
+}
+
 void FBitmapTexture::fillCache(Point tile)
 {
-    if (cacheValid && cachedX == tile.x && cachedY == tile.y)
+    const Key key = keyFor(tile);
+    if (cacheValid && cachedKey == key)
         return;
+    for (Kept &k : kept)
+        if (k.valid && k.key == key) {
+            // The current tile takes the found one's place.
+            swapSets(k.planes, cachedPlanes);
+            std::swap(k.coverage, cachedCoverage);
+            std::swap(k.key, cachedKey);
+            k.valid = cacheValid != 0;
+            cachedX = tile.x;
+            cachedY = tile.y;
+            cacheValid = 1;
+            return;
+        }
+    if (cacheValid) {
+        Kept &k = kept[keptNext];
+        keptNext = (keptNext + 1) % kKeptTiles;
+        swapSets(k.planes, cachedPlanes);
+        std::swap(k.coverage, cachedCoverage);
+        k.key = cachedKey;
+        k.valid = true;
+    }
     cacheValid = 0;
     if (source->width <= 0 || source->height <= 0) {
         cachedPlanes.clear();
@@ -155,6 +220,7 @@ void FBitmapTexture::fillCache(Point tile)
     }
     cachedX = tile.x;
     cachedY = tile.y;
+    cachedKey = key;
     cacheValid = 1;
 }
 
@@ -167,14 +233,26 @@ void FBitmapTexture::generatePlain(Point tile)
     TileOut o(s.channels);
     const int64_t bx = -static_cast<int64_t>(offset.x) - SourceTiles::wrap(source->offset.x, s.width);
     const int64_t by = -static_cast<int64_t>(offset.y) - SourceTiles::wrap(source->offset.y, s.height);
-    uint16_t ch[4];
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
+    // Each row in runs that stay inside one source tile and one period.
+    const int firstX = static_cast<int>(SourceTiles::wrap(tile.x + bx, s.width));
+    int sy = static_cast<int>(SourceTiles::wrap(tile.y + by, s.height));
+    uint16_t *row[4] = {};
+    for (int y = 0; y < 64; ++y) {
+        int sx = firstX;
+        for (int x = 0; x < 64;) {
+            const int n = std::min(std::min(64 - x, s.width - sx), 64 - (sx & 63));
             const int i = (y << 6) | x;
-            s.sample(tile.x + x + bx, tile.y + y + by, o.cover[i], ch);
             for (int k = 0; k < s.channels; ++k)
-                o.data[k][i] = ch[k];
+                row[k] = o.data[k] + i;
+            s.span(sx, sy, n, o.cover + i, row);
+            x += n;
+            sx += n;
+            if (sx == s.width)
+                sx = 0;
         }
+        if (++sy == s.height)
+            sy = 0;
+    }
     o.finish(cachedPlanes, cachedCoverage);
 }
 
@@ -298,7 +376,7 @@ void FBitmapTexture::readBody(ARCBase &a)
         QZGlobal::throwError(ErrBadData);
     a.skip(extension);
     a.skip(length - 32 - extension);
-    cacheValid = 0;
+    forgetTiles();
 }
 
 } // namespace QZ

@@ -50,7 +50,7 @@ public:
     void resetTransform();
     // The cached tile goes: after a change of the transform fields, the
     // offsets or the source's pixels (which do not reach the cache alone).
-    void dropCachedTile() { cacheValid = 0; }
+    void dropCachedTile() { forgetTiles(); }
     // The transform is the identity (the scales compared bit for bit).
     bool isIdentity() const;
 
@@ -71,6 +71,28 @@ public:
     int32_t sampling;
 
 private:
+    // What a generated tile depends on besides its position and the
+    // source's pixels.
+    struct Key {
+        int32_t x, y;
+        Point offset, sourceOffset;
+        const FBitmap *source;
+        float shiftX, shiftY, angle, scaleX, scaleY;
+        int32_t sampling;
+        bool operator==(const Key &o) const;
+    };
+    // Tiles generated before the current one: the display asks for the
+    // same few neighbours over and over while it magnifies.
+    struct Kept {
+        Key key{};
+        TileSet16 planes;
+        Tile16 coverage{0};
+        bool valid = false;
+    };
+    static constexpr int kKeptTiles = 8;
+
+    Key keyFor(Point tile) const;
+    void forgetTiles();
     void fillCache(Point tile);
     void generatePlain(Point tile);
     void generateTransformed(Point tile);
@@ -79,6 +101,9 @@ private:
     TileSet16 cachedPlanes;
     Tile16 cachedCoverage;
     int32_t cachedX, cachedY;
+    Key cachedKey{};
+    Kept kept[kKeptTiles];
+    int keptNext = 0;
 };
 
 } // namespace QZ

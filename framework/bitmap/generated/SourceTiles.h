@@ -35,8 +35,34 @@ public:
             out[k] = c.data[k] ? c.data[k][i] : c.value[k];
     }
 
+    // n samples of source row y from column x on (both inside the source,
+    // the run inside one source tile and x + n <= width): coverage and
+    // channels, as sample gives them one by one.
+    void span(int x, int y, int n, uint16_t *coverage, uint16_t *const *out)
+    {
+        const Cell &c = cell(x & ~63, y & ~63);
+        const int i = ((y & 63) << 6) | (x & 63);
+        if (c.coverData)
+            std::copy(c.coverData + i, c.coverData + i + n, coverage);
+        else
+            std::fill(coverage, coverage + n, c.coverValue);
+        for (int k = 0; k < channels; ++k) {
+            if (c.data[k])
+                std::copy(c.data[k] + i, c.data[k] + i + n, out[k]);
+            else
+                std::fill(out[k], out[k] + n, c.value[k]);
+        }
+    }
+
     static int64_t wrap(int64_t a, int64_t n)
     {
+        if (a >= 0 && a < n)
+            return a;
+        // 32-bit division where it suffices: 64-bit division is a library call on 32-bit targets.
+        if (a >= INT32_MIN && a <= INT32_MAX && n <= INT32_MAX) {
+            const int32_t r = static_cast<int32_t>(a) % static_cast<int32_t>(n);
+            return r < 0 ? r + n : r;
+        }
         const int64_t r = a % n;
         return r < 0 ? r + n : r;
     }

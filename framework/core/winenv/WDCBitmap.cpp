@@ -230,6 +230,9 @@ bool beforeDeadline(uint32_t deadline) { return static_cast<int32_t>(QZGlobal::t
 int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int budget, MarginPainter painter,
                        void *painterContext)
 {
+    // The budget counts from here: the margins and overlays are part of
+    // the step.
+    const uint32_t deadline = QZGlobal::tickCount() + static_cast<uint32_t>(budget);
     // Every view cache is built as a CacheView.
     CacheView *view = static_cast<CacheView *>(base);
     const int outW = view->engine.outW, outH = view->engine.outH;
@@ -258,63 +261,11 @@ int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int bud
                 overlays::pathViewPending(*pv, *this, offset, *view);
         if (view->strokeView)
             overlays::strokeViewPending(*view->strokeView, *this, offset);
-        renderStrokeOverlays(view->bitmap, zoom, visible);
         restoreDC(saved);
     }
 
-    AlignedBuf &bandBuffer = viewBand();
-    bool haveBand = true;
-    try {
-        bandBuffer.resize(stride * 64);
-    } catch (const Err &) {
-        haveBand = false;
-    }
-
-    int shown = 0;
-    if (haveBand && view->displayStale && range.isValid()) {
-        uint8_t *band = bandBuffer.bytes();
-        FBitmapCache *grid = view->displayStale;
-        TmpPoint<int> &cursor = view->displayScanPos;
-        const uint32_t deadline = QZGlobal::tickCount() + static_cast<uint32_t>(budget);
-        const TmpPoint<int> start = cursor;
-        TileRGB8 tile;
-        while (beforeDeadline(deadline)) {
-            TmpPoint<int> next = cursor;
-            if (!grid->findNextSet(next, start, range)) {
-                cursor = TmpPoint<int>(range.left, range.top);
-                break;
-            }
-            cursor = next;
-            const TmpPoint<int> first = cursor;
-            int count = 0;
-            view->renderDisplayTile(cursor, tile);
-            writeTileToBand(band, tile, stride, 64, 0, 0);
-            ++count;
-            bool ended = stepCursor(cursor, range);
-            while (!ended && W >= 64 * count + 64) {
-                if (!grid->isTileSet(cursor)) {
-                    stepCursor(cursor, range);
-                    break;
-                }
-                view->renderDisplayTile(cursor, tile);
-                writeTileToBand(band, tile, stride, 64, 64 * count, 0);
-                ++count;
-                ended = stepCursor(cursor, range);
-            }
-            const int runWidth = std::min(64 * count, outW - 64 * first.x);
-            const int runHeight = std::min(outH - 64 * first.y, 64);
-            if (runWidth > 0 && runHeight > 0) {
-                const BITMAPINFOHEADER header = bandHeader(W, runHeight, stride);
-                blitWithOverlays(TmpPoint<int>(64 * first.x, 64 * first.y), offset, runWidth, runHeight, runWidth,
-                                 runHeight, asInfo(header), band + static_cast<ptrdiff_t>(64 - runHeight) * stride,
-                                 view);
-            }
-            shown += count;
-            if (cursor == start)
-                break;
-        }
-    }
-
+    // The margins go first: they lie outside the tiles, and what they cost
+    // is then taken from the tiles' time.
     const int L = view->marginLeft, R = view->marginRight, T = view->marginTop, B = view->marginBottom;
     const int w = outW, h = outH;
     auto piece = [&](int l, int t, int r, int b, int n) {
@@ -345,6 +296,74 @@ int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int bud
         piece(w, h, w + R - 1, h + B - 1, 8);
         drawMarginOverlays(IntRect(-L, h, w + R, h + B), offset, view);
     }
+
+    AlignedBuf &bandBuffer = viewBand();
+    bool haveBand = true;
+    try {
+        bandBuffer.resize(stride * 64);
+    } catch (const Err &) {
+        haveBand = false;
+    }
+
+    int shown = 0;
+    if (haveBand && view->displayStale && range.isValid()) {
+        uint8_t *band = bandBuffer.bytes();
+        FBitmapCache *grid = view->displayStale;
+        TmpPoint<int> &cursor = view->displayScanPos;
+        const TmpPoint<int> start = cursor;
+        TileRGB8 tile;
+        while (beforeDeadline(deadline)) {
+            TmpPoint<int> next = cursor;
+            if (!grid->findNextSet(next, start, range)) {
+                cursor = TmpPoint<int>(range.left, range.top);
+                break;
+            }
+            cursor = next;
+            const TmpPoint<int> first = cursor;
+            // The vector documents are rendered for this run's tiles only, so
+            // that a step's work grows with the tiles it shows, not with the
+            // visible area.
+            if (visible.isValid() && nonEmpty(visible)) {
+                int extent = 1;
+                while (W >= 64 * extent + 64 && first.x + extent <= range.right &&
+                       grid->isTileSet(TmpPoint<int>(first.x + extent, first.y)))
+                    ++extent;
+                IntRect run(64 * first.x, 64 * first.y, 64 * (first.x + extent) - 1, 64 * first.y + 63);
+                run.intersect(visible);
+                if (run.isValid() && nonEmpty(run))
+                    renderStrokeOverlays(view->bitmap, zoom, run);
+            }
+            int count = 0;
+            view->renderDisplayTile(cursor, tile);
+            writeTileToBand(band, tile, stride, 64, 0, 0);
+            ++count;
+            bool ended = stepCursor(cursor, range);
+            // A run also ends at the deadline: the rest of the row waits for
+            // the next call, the cursor on its first tile.
+            while (!ended && W >= 64 * count + 64 && beforeDeadline(deadline)) {
+                if (!grid->isTileSet(cursor)) {
+                    stepCursor(cursor, range);
+                    break;
+                }
+                view->renderDisplayTile(cursor, tile);
+                writeTileToBand(band, tile, stride, 64, 64 * count, 0);
+                ++count;
+                ended = stepCursor(cursor, range);
+            }
+            const int runWidth = std::min(64 * count, outW - 64 * first.x);
+            const int runHeight = std::min(outH - 64 * first.y, 64);
+            if (runWidth > 0 && runHeight > 0) {
+                const BITMAPINFOHEADER header = bandHeader(W, runHeight, stride);
+                blitWithOverlays(TmpPoint<int>(64 * first.x, 64 * first.y), offset, runWidth, runHeight, runWidth,
+                                 runHeight, asInfo(header), band + static_cast<ptrdiff_t>(64 - runHeight) * stride,
+                                 view);
+            }
+            shown += count;
+            if (cursor == start)
+                break;
+        }
+    }
+
     return shown;
 }
 

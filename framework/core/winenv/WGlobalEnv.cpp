@@ -89,6 +89,20 @@ int WGlobalEnv::translateKey(int systemKey)
     }
 }
 
-uint32_t WGlobalEnv::tickCount() { return ::GetTickCount(); }
+// Milliseconds since start-up from the performance counter: the system tick
+// count moves in steps of 10 to 16 ms, too coarse for the view's 50 ms
+// drawing steps.
+uint32_t WGlobalEnv::tickCount()
+{
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER f;
+        return ::QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? f.QuadPart : 0;
+    }();
+    LARGE_INTEGER now;
+    if (frequency == 0 || !::QueryPerformanceCounter(&now))
+        return ::GetTickCount();
+    const LONGLONG c = now.QuadPart;
+    return static_cast<uint32_t>((c / frequency) * 1000 + (c % frequency) * 1000 / frequency);
+}
 
 } // namespace QZ

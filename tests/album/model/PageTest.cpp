@@ -1064,14 +1064,6 @@ TEST_F(AlbumPage, PhotosPrintFromTheirEditedCopyCutByTheMask)
     EXPECT_EQ(alphaAt(output.get(), 5, 5), 65535);
     EXPECT_EQ(alphaAt(output.get(), 35, 5), 0);
 
-    // What the print shows depends on the rasterizer drawing picture units.
-    {
-        FBitmap *vector = layer(*page, CAlbumPage::kVectorLayer);
-        vector->renderStrokeDocRect(QZ::IntRect(0, 0, vector->width - 1, vector->height - 1));
-        const int cx = int((cell.left + cell.right) / 2), cy = int((cell.top + cell.bottom) / 2);
-        if (alphaAt(vector, cx, cy) == 0)
-            GTEST_SKIP() << "picture units are not drawn into their layer";
-    }
     MemoryDC printer(8, 8);
     ASSERT_TRUE(page->buildPrintBitmap(&printer.dc, 0, true, true));
     FBitmap *print = page->getPrintBitmap();

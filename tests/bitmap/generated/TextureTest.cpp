@@ -55,6 +55,78 @@ TEST(Texture, SourceOffsetShiftsThePattern)
     expectShows(*t, 40, 0, *src, 0, 0);
 }
 
+// Whole generated tiles against the source read pixel by pixel and repeated
+// with its period: sizes below, at and across the tile size, uniform and
+// varying source tiles, a partly transparent source, offsets of both signs.
+TEST(Texture, WholeTilesShowTheSourceRepeatedPixelByPixel)
+{
+    enum Fill { Pattern, Uniform, PatternWithAlpha };
+    struct Case {
+        int w, h;
+        Fill fill;
+        Pt sourceOffset, textureOffset;
+    } cases[] = {
+        {1, 1, Pattern, Pt(0, 0), Pt(0, 0)},       {63, 65, Pattern, Pt(30, 0), Pt(10, -3)},
+        {64, 64, Pattern, Pt(-7, 45), Pt(0, 0)},   {100, 100, Pattern, Pt(1000, -1000), Pt(-64, 64)},
+        {130, 70, Pattern, Pt(5, 5), Pt(3, 2)},    {200, 3, Pattern, Pt(-199, 1), Pt(0, 0)},
+        {90, 50, Uniform, Pt(11, 0), Pt(0, 7)},    {70, 66, PatternWithAlpha, Pt(-1, -1), Pt(1, 1)},
+    };
+    for (const Case &c : cases) {
+        FBitmap *src = nullptr;
+        if (c.fill == Uniform) {
+            src = new FBitmapRGB(c.w, c.h, 0, 16, true);
+            std::vector<uint16_t> r(size_t(c.w), 0x1234), g(size_t(c.w), 0x5678), b(size_t(c.w), 0x9ABC);
+            const uint16_t *rows[3] = {r.data(), g.data(), b.data()};
+            for (int y = 0; y < c.h; ++y)
+                src->writeSpan(Pt(0, y), c.w, rows, false);
+        } else {
+            src = patternSource(c.w, c.h);
+        }
+        if (c.fill == PatternWithAlpha) {
+            src->createAlphaMask(0xFFFF, 16);
+            std::vector<uint16_t> a(size_t(c.w));
+            for (int y = 0; y < c.h; ++y) {
+                for (int x = 0; x < c.w; ++x)
+                    a[size_t(x)] = uint16_t((x * 977 + y * 331) & 0xFFFF);
+                src->writeAlphaSpan(Pt(0, y), c.w, a.data(), false);
+            }
+        }
+        std::vector<Px> want;
+        for (int v = 0; v < c.h; ++v)
+            for (int u = 0; u < c.w; ++u)
+                want.push_back(pixel(*src, u, v));
+        auto t = texture(256, 256, src);
+        src->offset = c.sourceOffset;
+        t->offset = c.textureOffset;
+        t->dropCachedTile();
+        auto wrap = [](int a, int n) { return ((a % n) + n) % n; };
+        for (int ty = 0; ty < 256; ty += 64)
+            for (int tx = 0; tx < 256; tx += 64) {
+                TileSet16 planes;
+                t->getPlaneTiles(planes, Pt(tx, ty));
+                Tile16 cover;
+                t->coverageTile(cover, Pt(tx, ty), FBitmap::CoverOwnAlpha);
+                ASSERT_EQ(planes.count, 3);
+                int wrong = 0;
+                for (int i = 0; i < 4096 && wrong < 3; ++i) {
+                    const int x = tx + (i & 63), y = ty + (i >> 6);
+                    const int u = wrap(x - c.textureOffset.x - c.sourceOffset.x, c.w);
+                    const int v = wrap(y - c.textureOffset.y - c.sourceOffset.y, c.h);
+                    const Px &p = want[size_t(v * c.w + u)];
+                    bool same = at(cover, i) == p.a;
+                    for (int k = 0; k < 3; ++k)
+                        same = same && at(planes.tiles[k], i) == p.c[k];
+                    if (!same) {
+                        ++wrong;
+                        ADD_FAILURE() << c.w << "x" << c.h << " texture pixel " << x << "," << y << " source " << u
+                                      << "," << v << ": coverage " << at(cover, i) << " for " << p.a
+                                      << ", rgb " << at(planes.tiles[0], i) << " " << at(planes.tiles[1], i) << " " << at(planes.tiles[2], i) << " for " << p.c[0] << " " << p.c[1] << " " << p.c[2];
+                    }
+                }
+            }
+    }
+}
+
 TEST(Texture, QuarterTurnMapsPixelsAsTheRotation)
 {
     FBitmap *src = patternSource(100, 100);
@@ -125,6 +197,25 @@ TEST(Texture, NewSourceDropsTheCachedTile)
     EXPECT_EQ(old->childPlane, 0);
     delete old;
     EXPECT_EQ(pixel(*t, 51, 0).c[0], 600);
+}
+
+// Tiles asked for in turn come from the kept ones; a changed offset or
+// transform is never answered from them.
+TEST(Texture, KeptTilesFollowTheOffsetsAndTransform)
+{
+    FBitmap *src = patternSource(100, 100);
+    auto t = texture(256, 256, src);
+    const Pt tiles[] = {Pt(0, 0), Pt(64, 0), Pt(0, 64), Pt(64, 64), Pt(0, 0), Pt(128, 128), Pt(64, 0), Pt(0, 0)};
+    for (const Pt &p : tiles)
+        expectShows(*t, p.x + 5, p.y + 7, *src, (p.x + 5) % 100, (p.y + 7) % 100);
+    t->offset = Pt(3, 0);
+    expectShows(*t, 5, 7, *src, 2, 7);
+    expectShows(*t, 69, 7, *src, 66, 7);
+    src->offset = Pt(0, 4);
+    expectShows(*t, 69, 7, *src, 66, 3);
+    expectShows(*t, 5, 7, *src, 2, 3);
+    t->scaleX = 0.5f;
+    EXPECT_NE(pixel(*t, 5, 7).c[0], pixel(*src, 2, 3).c[0]) << "a new transform, not a kept tile";
 }
 
 TEST(Texture, TreeCopyCopiesTheSourceButNotTheTransform)

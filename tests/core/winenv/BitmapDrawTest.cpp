@@ -2,14 +2,19 @@
 // transfers a recording device context sees, pixels read back from a memory
 // device, the time-sliced refresh of a view and its margins.
 #include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/winenv/RenderStrokeOverlays.h"
 #include "framework/core/winenv/WDC.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayTileCache.h"
+#include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
+#include "framework/tiles/PathTilePool.h"
 #include "framework/tiles/TileColor.h"
+#include "framework/tiles/TileSet.h"
 #include "framework/tiles/TileRGB.h"
 #include "tests/core/winenv/MemorySurface.h"
 
@@ -17,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -286,9 +292,9 @@ TEST_F(ViewDraw, RepeatedCallsCompleteThePicture)
     dc.StartRecording();
     WDC surface(&dc);
     int total = 0, slices = 0;
-    for (; slices < 20; ++slices) {
+    for (; slices < 40; ++slices) {
         // Every reading of the clock moves it one millisecond (tile reads
-        // read it too): a small budget allows a run or two per call.
+        // read it too): a small budget ends a run before its row is done.
         const int n = surface.drawCacheView(IP(0, 0), &view, 2, nullptr);
         if (n == 0)
             break;
@@ -298,6 +304,32 @@ TEST_F(ViewDraw, RepeatedCallsCompleteThePicture)
     EXPECT_GE(slices, 2);
     EXPECT_EQ(staleTiles(view), 0);
     EXPECT_TRUE(view.displayScanPos == IP(0, 0));
+    // The cut runs still cover each row once, left to right, the rows in order.
+    {
+        const std::vector<std::string> shown = transfers(dc);
+        EXPECT_GT(shown.size(), 3u);
+        int row = 0, x = 0;
+        for (const std::string &line : shown) {
+            int left = -1, top = -1, width = 0, height = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "SetDIBitsToDevice %d %d %d %d", &left, &top, &width, &height), 4)
+                << line;
+            if (x == 300) {
+                row += 64;
+                x = 0;
+            }
+            EXPECT_EQ(left, x) << line;
+            EXPECT_EQ(top, row) << line;
+            EXPECT_EQ(height, row == 128 ? 2 : 64) << line;
+            x += width;
+        }
+        EXPECT_EQ(row, 128);
+        EXPECT_EQ(x, 300);
+    }
+    // With time enough a run takes the whole row.
+    view.markAll(true);
+    clearEdges(view);
+    dc.ClearRecording();
+    EXPECT_EQ(surface.drawCacheView(IP(0, 0), &view, 100000, nullptr), 15);
     EXPECT_EQ(transfers(dc), (std::vector<std::string>{"SetDIBitsToDevice 0 0 300 64 0 0 0 64 header 320 64",
                                                         "SetDIBitsToDevice 0 64 300 64 0 0 0 64 header 320 64",
                                                         "SetDIBitsToDevice 0 128 300 2 0 0 0 2 header 320 2"}));
@@ -313,6 +345,48 @@ TEST_F(ViewDraw, RepeatedCallsCompleteThePicture)
     EXPECT_EQ(transfers(dc), (std::vector<std::string>{"SetDIBitsToDevice 64 64 64 64 0 0 0 64 header 320 64",
                                                         "SetDIBitsToDevice 192 64 108 64 0 0 0 64 header 320 64",
                                                         "SetDIBitsToDevice 0 128 64 2 0 0 0 2 header 320 2"}));
+}
+
+std::vector<IntRect> documentChunks;
+
+void recordChunk(const IntRect &pixels, float, FBitmap *, FBitmap *) { documentChunks.push_back(pixels); }
+
+// A step renders a layer's vector document for the runs it shows, not for
+// the whole view at once; the steps together leave every tile cached.
+TEST_F(ViewDraw, TheDocumentIsRenderedForTheRunsShown)
+{
+    pathTilePool.configure(1 << 26, 4096);
+    const StrokeChunkRenderer previous = setStrokeChunkRenderer(recordChunk);
+    const int32_t draft = setDraftRendering(1);
+    documentChunks.clear();
+    {
+        Picture pic(300, 130); // 5 x 3 display tiles
+        pic.layer->pathDocument.reset(new FStroke::Basis(), [](FStroke::Basis *d) { delete d; });
+        CacheView view(&pic.root, 1.0, 0, true);
+        clearEdges(view);
+        CDC dc;
+        WDC surface(&dc);
+        const int first = surface.drawCacheView(IP(0, 0), &view, 2, nullptr);
+        EXPECT_GT(first, 0);
+        EXPECT_LT(first, 15);
+        ASSERT_FALSE(documentChunks.empty());
+        for (const IntRect &r : documentChunks)
+            EXPECT_TRUE(r.top == 0 && r.bottom == 63) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        for (int slices = 0; slices < 40 && surface.drawCacheView(IP(0, 0), &view, 2, nullptr) > 0; ++slices) {
+        }
+        EXPECT_EQ(staleTiles(view), 0);
+        FBitmap::PathRenderCache::Grid *grid = pic.layer->pathRenderCache.get()->findGrid(1.0f);
+        ASSERT_NE(grid, nullptr);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 5; ++column) {
+                TileSet8 planes;
+                PixBlk8<64, 64> coverage;
+                EXPECT_TRUE(grid->fetchCell(column, row, planes, coverage)) << column << "," << row;
+            }
+    }
+    setDraftRendering(draft);
+    setStrokeChunkRenderer(previous);
+    pathTilePool.configure(0, 0);
 }
 
 TEST_F(ViewDraw, PixelsMatchTheBitmapAndTheRectRedrawNarrowsTheRange)
