@@ -305,11 +305,15 @@ bool CLumoroView::relinkPastedUnits(CAlbumBook *book)
         const KV::UnitInfo &u = units[i];
         if (u.category == kCategoryPhoto) {
             const CAlbumPhotoInfo *record = book->findPhotoInfo(static_cast<int32_t>(u.tagId));
-            CAlbumPhotoInfo *copy = record ? copyRecord(*record, folder) : nullptr;
+            std::unique_ptr<CAlbumPhotoInfo> copy(record ? copyRecord(*record, folder) : nullptr);
             if (copy) {
-                newIds[static_cast<size_t>(i)] = static_cast<uint32_t>(copy->id);
-                retag(*book, page, u.unit, kTagPhoto, static_cast<uint32_t>(copy->id));
-                book->addPhotoInfo(copy);
+                const uint32_t id = static_cast<uint32_t>(copy->id);
+                newIds[static_cast<size_t>(i)] = id;
+                // The book holds the record before the unit names it, so a
+                // failure in between never leaves a unit without its record.
+                book->addPhotoInfo(copy.get());
+                copy.release();
+                retag(*book, page, u.unit, kTagPhoto, id);
             } else {
                 retag(*book, page, u.unit, kTagRemove, 0);
             }
