@@ -341,8 +341,12 @@ void CLumoroView::OnLButtonUp(UINT, CPoint point)
         return;
     }
     // The drag left the view: the dragged objects drop back where the press
-    // began, and over another page of the page list they move there.
+    // began, and over another page of the page list they move there. The
+    // host takes one drag move per idle step: without one between, the move
+    // back would still wait and the release would keep the objects where
+    // the drag last had them.
     s->pointerMove(lastPressPoint);
+    s->idleStep();
     s->pointerUp(lastPressPoint);
     if (r == 1 && s->pageList()) {
         CPoint screen = point;

@@ -107,14 +107,31 @@ public:
     double displayZoom() override { return theBook.getCurrentPage()->getViewCache()->zoom; }
     void setDisplayZoom(double z) override { theBook.setDisplayZoom(z); }
     bool drawPageStep(CDC *, CPoint, const CRect &, int) override { return false; }
+    void idleStep() override
+    {
+        ++idleSteps;
+        theBook.idleStep();
+    }
     bool setCurrentPage(int index) override
     {
         note("setCurrentPage " + std::to_string(index));
         return theBook.setCurrentPage(index, true);
     }
-    void pointerDown(const PointF &p) override { theBook.pointerDown(p.x, p.y, 0xFFFF, 0, -1); }
-    void pointerUp(const PointF &p) override { theBook.pointerUp(p.x, p.y, 0xFFFF, 0, -1); }
-    void pointerMove(const PointF &p) override { theBook.pointerMove(p.x, p.y, 0xFFFF, 0, -1); }
+    void pointerDown(const PointF &p) override
+    {
+        note(point("down", p));
+        theBook.pointerDown(p.x, p.y, 0xFFFF, 0, -1);
+    }
+    void pointerUp(const PointF &p) override
+    {
+        note(point("up", p));
+        theBook.pointerUp(p.x, p.y, 0xFFFF, 0, -1);
+    }
+    void pointerMove(const PointF &p) override
+    {
+        note(point("move", p));
+        theBook.pointerMove(p.x, p.y, 0xFFFF, 0, -1);
+    }
     int cursorKind() override { return theBook.cursorKind(); }
     bool aidEngaged() override { return theBook.engagedAid() != nullptr; }
     bool hostTracking() override
@@ -684,6 +701,12 @@ TEST_F(EditCommands, ADragOntoAnotherPageOfTheListMovesThePhotoThereInOneStep)
         view->PostMessage(message, w, MAKELPARAM(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
         pump();
     };
+    // The screen's pointer over the press point: a move the system makes up
+    // from it (at capture, for one) then changes nothing.
+    CPoint screen = press;
+    view->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    pump();
     post(WM_LBUTTONDOWN, MK_LBUTTON, press);
     post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 20, press.y));
     post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 60, press.y));
@@ -711,6 +734,46 @@ TEST_F(EditCommands, ADragOntoAnotherPageOfTheListMovesThePhotoThereInOneStep)
     ASSERT_TRUE(book->setCurrentPage(1, true));
     command(ID_VIEW_EDIT_UNDO);
     EXPECT_EQ(unitsOf(from, kCategoryPhoto).size(), photosFrom);
+}
+
+TEST_F(EditCommands, ADragReleasedElsewherePutsThePhotoBack)
+{
+    Unit *photoUnit = placePhoto(1);
+    CAlbumPage *page = book->getPage(1);
+    view->recalcLayout();
+    const float x0 = centreX(photoUnit), y0 = centreY(photoUnit);
+    const size_t units = unitsOf(page, 0xFFFFFFFFu).size();
+    const CPoint press = client(x0, y0);
+    auto post = [&](UINT message, WPARAM w, CPoint p) {
+        view->PostMessage(message, w, MAKELPARAM(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
+        pump();
+    };
+    // The screen's pointer over the press point: a move the system makes up
+    // from it (at capture, for one) then changes nothing.
+    CPoint screen = press;
+    view->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    pump();
+    const struct {
+        CPoint release;
+        const char *where;
+    } cases[] = {
+        {CPoint(-100, 300), "over the current page's row"},
+        {CPoint(-300, 100), "outside the main window"},
+    };
+    for (const auto &c : cases) {
+        site->log.clear();
+        post(WM_LBUTTONDOWN, MK_LBUTTON, press);
+        post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 20, press.y));
+        post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 60, press.y));
+        post(WM_MOUSEMOVE, MK_LBUTTON, c.release);
+        post(WM_LBUTTONUP, 0, c.release);
+        EXPECT_TRUE(site->only("moveSelectionToPage").empty()) << c.where;
+        EXPECT_EQ(book->getCurrentPageIndex(), 1) << c.where;
+        EXPECT_EQ(unitsOf(page, 0xFFFFFFFFu).size(), units) << c.where;
+        EXPECT_NEAR(centreX(photoUnit), x0, 1.0f) << c.where;
+        EXPECT_NEAR(centreY(photoUnit), y0, 1.0f) << c.where;
+    }
 }
 
 } // namespace
