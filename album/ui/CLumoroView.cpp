@@ -341,8 +341,12 @@ void CLumoroView::OnLButtonUp(UINT, CPoint point)
         return;
     }
     // The drag left the view: the dragged objects drop back where the press
-    // began, and over another page of the page list they move there.
+    // began, and over another page of the page list they move there. The
+    // host takes one drag move per idle step: without one between, the move
+    // back would still wait and the release would keep the objects where
+    // the drag last had them.
     s->pointerMove(lastPressPoint);
+    s->idleStep();
     s->pointerUp(lastPressPoint);
     if (r == 1 && s->pageList()) {
         CPoint screen = point;
@@ -771,4 +775,41 @@ ON_COMMAND(ID_VIEW_ZOOM_OUT, OnZoomOut)
 ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, OnUpdateZoomOut)
 ON_COMMAND(ID_VIEW_CONTEXT_MENU, OnContextMenuKey)
 ON_UPDATE_COMMAND_UI(ID_VIEW_CONTEXT_MENU, OnUpdateContextMenuKey)
+// The edit commands (CLumoroViewEdit.cpp).
+ON_COMMAND(ID_VIEW_EDIT_UNDO, OnEditUndo)
+ON_UPDATE_COMMAND_UI(ID_VIEW_EDIT_UNDO, OnUpdateEditUndo)
+ON_COMMAND(ID_VIEW_EDIT_REDO, OnEditRedo)
+ON_UPDATE_COMMAND_UI(ID_VIEW_EDIT_REDO, OnUpdateEditRedo)
+ON_COMMAND(ID_VIEW_EDIT_CUT, OnEditCut)
+ON_UPDATE_COMMAND_UI(ID_VIEW_EDIT_CUT, OnUpdateEditCut)
+ON_COMMAND(ID_VIEW_EDIT_COPY, OnEditCopy)
+ON_UPDATE_COMMAND_UI(ID_VIEW_EDIT_COPY, OnUpdateEditCopy)
+ON_COMMAND(ID_VIEW_EDIT_PASTE, OnEditPaste)
+ON_UPDATE_COMMAND_UI(ID_VIEW_EDIT_PASTE, OnUpdateEditPaste)
+ON_COMMAND(ID_VIEW_EDIT_DUPLICATE, OnEditDuplicate)
+ON_UPDATE_COMMAND_UI(ID_VIEW_EDIT_DUPLICATE, OnUpdateEditDuplicate)
+ON_COMMAND(ID_VIEW_EDIT_CLEAR, OnEditClear)
+ON_UPDATE_COMMAND_UI(ID_VIEW_EDIT_CLEAR, OnUpdateEditClear)
+ON_COMMAND(ID_VIEW_EDIT_SELECT_ALL, OnEditSelectAll)
+ON_UPDATE_COMMAND_UI(ID_VIEW_EDIT_SELECT_ALL, OnUpdateEditSelectAll)
+ON_COMMAND(ID_VIEW_EDIT_SELECT_NONE, OnEditSelectNone)
+ON_UPDATE_COMMAND_UI(ID_VIEW_EDIT_SELECT_NONE, OnUpdateEditSelectNone)
+ON_COMMAND(ID_VIEW_MARKER_INSERT, OnMarkerInsert)
+ON_UPDATE_COMMAND_UI(ID_VIEW_MARKER_INSERT, OnUpdateMarkerInsert)
+ON_COMMAND(ID_VIEW_MARKER_EDIT, OnMarkerEdit)
+ON_UPDATE_COMMAND_UI(ID_VIEW_MARKER_EDIT, OnUpdateMarkerEdit)
+ON_COMMAND(ID_VIEW_MARKER_REMOVE, OnMarkerRemove)
+ON_UPDATE_COMMAND_UI(ID_VIEW_MARKER_REMOVE, OnUpdateMarkerRemove)
+ON_COMMAND(ID_VIEW_GRID, OnGrid)
+ON_UPDATE_COMMAND_UI(ID_VIEW_GRID, OnUpdateGrid)
+ON_COMMAND(ID_VIEW_SNAP, OnSnap)
+ON_UPDATE_COMMAND_UI(ID_VIEW_SNAP, OnUpdateSnap)
+ON_COMMAND(ID_VIEW_PREVIOUS_PAGE, OnPreviousPage)
+ON_UPDATE_COMMAND_UI(ID_VIEW_PREVIOUS_PAGE, OnUpdatePreviousPage)
+ON_COMMAND(ID_VIEW_NEXT_PAGE, OnNextPage)
+ON_UPDATE_COMMAND_UI(ID_VIEW_NEXT_PAGE, OnUpdateNextPage)
+ON_COMMAND(ID_VIEW_CENTRE, OnCentre)
+ON_UPDATE_COMMAND_UI(ID_VIEW_CENTRE, OnUpdateCentre)
+ON_COMMAND(ID_VIEW_CENTRE_ANY, OnCentreAny)
+ON_UPDATE_COMMAND_UI(ID_VIEW_CENTRE_ANY, OnUpdateCentreAny)
 END_MESSAGE_MAP()

@@ -7,9 +7,13 @@
 #include "album/ui/LumoroDocViewSite.h"
 #include "album/ui/LumoroViewSite.h"
 #include "album/ui/ViewLayout.h"
+#include "framework/core/Rect.h"
 #include "platform/mfc/win32/AfxWin.h"
 
+class CAlbumBook;
 class CBookshelfWnd;
+class CDlgBookMark;
+class CDlgGridSetup;
 
 class CLumoroView : public CView {
     DECLARE_DYNCREATE(CLumoroView)
@@ -118,6 +122,59 @@ public:
     // empty frames and the following pages.
     static void placeDroppedFiles(LumoroViewSite &site, CWnd *owner, const CStringArray &paths, const PointF &at);
 
+    // ---- edit commands (CLumoroViewEdit.cpp) ----------------------------------
+    // Pasted or duplicated units (the selection) get records of their own:
+    // photos a copy of their record, empty frames a new id, captions the new
+    // id of the unit they followed; a unit whose record cannot be copied is
+    // untagged. One undo group; false without a book, current page or page
+    // bitmap.
+    bool relinkPastedUnits(CAlbumBook *book);
+    // Where a paste lands on a page of the kind: the middle of its visible
+    // side (the cover's right half, the back cover's left half).
+    static PointF pastePoint(int pageKind, int width, int height);
+    // The visible side of a page of the kind, as a valid rectangle.
+    static QZ::FloatRect visibleSide(int pageKind, int width, int height);
+    // The marker and grid dialogs, filled by the caller; true on OK.
+    virtual bool runMarkerDialog(CDlgBookMark &dialog);
+    virtual bool runGridDialog(CDlgGridSetup &dialog);
+
+    void OnEditUndo();
+    void OnUpdateEditUndo(CCmdUI *ui);
+    void OnEditRedo();
+    void OnUpdateEditRedo(CCmdUI *ui);
+    void OnEditCut();
+    void OnUpdateEditCut(CCmdUI *ui);
+    void OnEditCopy();
+    void OnUpdateEditCopy(CCmdUI *ui);
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI *ui);
+    void OnEditDuplicate();
+    void OnUpdateEditDuplicate(CCmdUI *ui);
+    void OnEditClear();
+    void OnUpdateEditClear(CCmdUI *ui);
+    void OnEditSelectAll();
+    void OnUpdateEditSelectAll(CCmdUI *ui);
+    void OnEditSelectNone();
+    void OnUpdateEditSelectNone(CCmdUI *ui);
+    void OnMarkerInsert();
+    void OnUpdateMarkerInsert(CCmdUI *ui);
+    void OnMarkerEdit();
+    void OnUpdateMarkerEdit(CCmdUI *ui);
+    void OnMarkerRemove();
+    void OnUpdateMarkerRemove(CCmdUI *ui);
+    void OnGrid();
+    void OnUpdateGrid(CCmdUI *ui);
+    void OnSnap();
+    void OnUpdateSnap(CCmdUI *ui);
+    void OnPreviousPage();
+    void OnUpdatePreviousPage(CCmdUI *ui);
+    void OnNextPage();
+    void OnUpdateNextPage(CCmdUI *ui);
+    void OnCentre();
+    void OnUpdateCentre(CCmdUI *ui);
+    void OnCentreAny();
+    void OnUpdateCentreAny(CCmdUI *ui);
+
 protected:
     DECLARE_MESSAGE_MAP()
 
@@ -125,6 +182,16 @@ private:
     // The client point of a message in the view's logical coordinates.
     CPoint toLogical(CPoint p);
     void scrollAxisMessage(int bar, UINT code, UINT pos);
+    // The site's book when there is a current page, else none.
+    CAlbumBook *editBook() const;
+    // The window that opens the system clipboard (the main window).
+    HWND clipboardWindow() const;
+    // Whether the selection may be centred; with categories only photos,
+    // frames and pictures may be among it.
+    bool canCentre(bool checkCategories) const;
+    void centreSelection();
+    // The page list repainted and the document marked modified.
+    void markerChanged();
     static LumoroViewSite *defaultSite;
     LumoroViewSite *siteOverride = nullptr;
     mutable LumoroDocViewSite docSite{this};

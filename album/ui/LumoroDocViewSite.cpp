@@ -309,3 +309,41 @@ int LumoroDocViewSite::currentToolKind()
     CLumoroMainFrame *f = frame();
     return f && f->mainPanel ? f->mainPanel->currentToolKind() : 0;
 }
+
+CAlbumBook *LumoroDocViewSite::albumBook() { return book(); }
+
+void LumoroDocViewSite::setDocumentModified()
+{
+    if (CLumoroDoc *doc = document())
+        doc->SetModifiedFlag(TRUE);
+}
+
+void LumoroDocViewSite::updateAllViews(LPARAM hint)
+{
+    if (CLumoroDoc *doc = document())
+        doc->UpdateAllViews(nullptr, hint, nullptr);
+}
+
+void LumoroDocViewSite::setGridSpacingX(float spacing)
+{
+    if (CLumoroMainFrame *f = frame())
+        f->setGridSpacingX(spacing);
+}
+
+void LumoroDocViewSite::setGridSpacingY(float spacing)
+{
+    if (CLumoroMainFrame *f = frame())
+        f->setGridSpacingY(spacing);
+}
+
+void LumoroDocViewSite::setGridVisible(bool on)
+{
+    if (CLumoroMainFrame *f = frame())
+        f->setGridVisible(on);
+}
+
+void LumoroDocViewSite::setSnapToGrid(bool on)
+{
+    if (CLumoroMainFrame *f = frame())
+        f->setSnapToGrid(on);
+}

@@ -61,6 +61,14 @@ public:
     int pageListHitTest(CPoint screen) override;
     int currentToolKind() override;
 
+    CAlbumBook *albumBook() override;
+    void setDocumentModified() override;
+    void updateAllViews(LPARAM hint) override;
+    void setGridSpacingX(float spacing) override;
+    void setGridSpacingY(float spacing) override;
+    void setGridVisible(bool on) override;
+    void setSnapToGrid(bool on) override;
+
 private:
     CLumoroDoc *document() const;
     CAlbumBook *book() const;

@@ -6,6 +6,7 @@
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/resource.h"
 #include "framework/stroke/Basis.h"
+#include "framework/tools/CommandState.h"
 
 #include <shellapi.h>
 
@@ -115,6 +116,11 @@ LumoroToolBar::States LumoroToolBar::readStates(CAlbumBook *book)
     s.pathCommand = book->isPathCommand();
     if (const QZ::FStroke::Basis *basis = book->drafter.basis)
         s.wholeUnitsSelected = basis->guideUnits.count > 0 || basis->guidePointUnits.count > 0;
+    s.canCut = book->canCut();
+    s.canCopy = book->canCopy();
+    s.canPaste = book->canPaste(true);
+    s.canArrange = QZ::FStroke::canArrangeActive(book->drafter, 5, true);
+    s.canModify = QZ::FStroke::canModifyActive(book->drafter, false, true, true);
     return s;
 }
 

@@ -31,9 +31,9 @@ public:
         bool canArrange = false, canModify = false;
         bool partsPaletteVisible = false;
     };
-    // The states of the book (every book-dependent state off without one).
-    // The clipboard tests and the selection's arrange and modify tests are
-    // not offered by the tool host and drafter yet, so those stay off.
+    // The states of the book (every book-dependent state off without one):
+    // the tool host's clipboard questions, and the drafter's arrange (mode
+    // 5, the page alignment) and modify (scale and flip) questions.
     static States readStates(CAlbumBook *book);
 
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;

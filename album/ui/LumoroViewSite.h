@@ -13,6 +13,8 @@ class Unit;
 } // namespace FStroke
 } // namespace QZ
 
+class CAlbumBook;
+
 class LumoroViewSite {
 public:
     using PointF = QZ::TmpPoint<float>;
@@ -91,4 +93,18 @@ public:
     virtual int pageListHitTest(CPoint screen) = 0;
     // The command panel's tool kind (0 none, 1 to 9 the tools).
     virtual int currentToolKind() = 0;
+
+    // ---- edit commands ----------------------------------------------------
+    // The document's album book, which the edit commands work on through its
+    // tool host; none without one.
+    virtual CAlbumBook *albumBook() = 0;
+    virtual void setDocumentModified() = 0;
+    // The document's views told (UpdateAllViews) with the hint.
+    virtual void updateAllViews(LPARAM hint) = 0;
+    // The main frame's grid settings, each copied into every page's display
+    // cache.
+    virtual void setGridSpacingX(float spacing) = 0;
+    virtual void setGridSpacingY(float spacing) = 0;
+    virtual void setGridVisible(bool on) = 0;
+    virtual void setSnapToGrid(bool on) = 0;
 };

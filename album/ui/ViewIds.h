@@ -33,3 +33,25 @@
 #define IDR_VIEW_MENU_LOGO 246
 #define IDR_VIEW_MENU_EMPTY_CELL 247
 #define IDR_VIEW_MENU_PICTURE 321
+
+// The edit commands.
+#define ID_VIEW_EDIT_UNDO 57643
+#define ID_VIEW_EDIT_REDO 57644
+#define ID_VIEW_EDIT_CUT 57635
+#define ID_VIEW_EDIT_COPY 57634
+#define ID_VIEW_EDIT_PASTE 57637
+#define ID_VIEW_EDIT_DUPLICATE 32771
+#define ID_VIEW_EDIT_CLEAR 57632
+#define ID_VIEW_EDIT_SELECT_ALL 57642
+#define ID_VIEW_EDIT_SELECT_NONE 32820
+#define ID_VIEW_MARKER_INSERT 32776
+#define ID_VIEW_MARKER_EDIT 32843
+#define ID_VIEW_MARKER_REMOVE 32777
+#define ID_VIEW_GRID 32822
+#define ID_VIEW_SNAP 32823
+#define ID_VIEW_PREVIOUS_PAGE 32778
+#define ID_VIEW_NEXT_PAGE 32779
+// Centring the selection on the visible side of the spread: the menu's
+// (photos and frames only) and the one the book sends after a move.
+#define ID_VIEW_CENTRE 32787
+#define ID_VIEW_CENTRE_ANY 32850

@@ -10,6 +10,7 @@
 #include "album/model/LumoroHost.h"
 #include "album/model/StateStore.h"
 #include "album/ui/CLumoroMainFrame.h"
+#include "album/ui/LumoroDocViewSite.h"
 #include "album/ui/resource.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/stroke/AttrColor.h"
@@ -1022,6 +1023,34 @@ TEST(Frame, GridSettersReachEveryPagesCache)
     f.setGridSpacingX(8.0f);
     EXPECT_FLOAT_EQ(f.gridSpacingX, 8.0f);
     EXPECT_FLOAT_EQ(book.getPage(0)->getViewCache()->gridStepX, 24.0f);
+    f.setGridSpacingX(16.0f);
+    f.setGridSpacingY(16.0f);
+}
+
+TEST(Frame, TheViewsGridCommandsReachTheMainFramesSetters)
+{
+    TestFrame &f = frame();
+    CAlbumBook book(nullptr, plainBookSettings());
+    book.createPages(3);
+    f.book = &book;
+    // The program's view site finds the frame as the main window.
+    LumoroDocViewSite site(nullptr);
+    site.setGridSpacingX(39.37008f);
+    site.setGridSpacingY(20.0f);
+    site.setGridVisible(true);
+    site.setSnapToGrid(true);
+    const QZ::CacheView *cache = book.getPage(2)->getViewCache();
+    EXPECT_FLOAT_EQ(cache->gridStepX, 39.37008f);
+    EXPECT_FLOAT_EQ(cache->gridStepY, 20.0f);
+    EXPECT_TRUE(cache->showGrid);
+    EXPECT_TRUE(cache->snapToGrid);
+    // Without a view there is no document: no book, and nothing to tell.
+    EXPECT_EQ(site.albumBook(), nullptr);
+    site.setDocumentModified();
+    site.updateAllViews(1);
+    site.setGridVisible(false);
+    site.setSnapToGrid(false);
+    f.book = nullptr;
     f.setGridSpacingX(16.0f);
     f.setGridSpacingY(16.0f);
 }

@@ -147,6 +147,14 @@ public:
     int pageListHitTest(CPoint screen) override { return hitTest ? hitTest(screen) : -1; }
     int currentToolKind() override { return toolKind; }
 
+    CAlbumBook *albumBook() override { return hasBook() ? realBook : nullptr; }
+    void setDocumentModified() override { note("modified"); }
+    void updateAllViews(LPARAM hint) override { note("updateAllViews " + std::to_string(hint)); }
+    void setGridSpacingX(float s) override { note("gridX " + std::to_string(s)); }
+    void setGridSpacingY(float s) override { note("gridY " + std::to_string(s)); }
+    void setGridVisible(bool on) override { note(std::string("gridVisible ") + (on ? "1" : "0")); }
+    void setSnapToGrid(bool on) override { note(std::string("snap ") + (on ? "1" : "0")); }
+
     // Answers.
     bool document = true, book = true, cache = true;
     int pages = 4, current = 0;
@@ -163,6 +171,7 @@ public:
     CWnd *frame = nullptr;
     CWnd *list = nullptr;
     std::function<int(CPoint)> hitTest;
+    CAlbumBook *realBook = nullptr; // the edit commands' book, when a test has one
 
     // Records.
     std::vector<std::string> log;
