@@ -6,6 +6,14 @@
 // image surface (paths unaliased and even-odd as the target fills them,
 // glyphs grey-antialiased under the winding rule), its clock around the
 // fills only. Prints the peer's time over ours.
+//
+// The peer's surface is made outside its clock, but its 16 MB come zeroed
+// and untouched from the system, so its clock holds the first touch of
+// every page it paints. Ours holds the same: the C library is told to give
+// every block of 1 MB or more its own fresh mapping, so that each pass's
+// four 4 MB planes are first touched inside the clock, as the peer's are.
+// (Left to itself the library's moving threshold recycles the planes of
+// some passes and not of others, and our times swung by half.)
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/Polygon.h"
 #include "framework/core/QZGlobal.h"
@@ -14,6 +22,9 @@
 #include "framework/stroke/AttrColor.h"
 
 #include <benchmark/benchmark.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -251,6 +262,9 @@ void BM_Cairo(benchmark::State &state)
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     // The roads the program takes after start-up on any processor with SSE2.
     theGlobal.useMMX = theGlobal.useSSE = 1;
     benchmark::RegisterBenchmark("fill/ours/paths", BM_OursPaths)->UseManualTime()->Iterations(3);
@@ -258,7 +272,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("fill/cairo", BM_Cairo)->UseManualTime()->Iterations(1);
     benchmark::RunSpecifiedBenchmarks();
 
-    // The ratios from one more run of each, medians of three for ours.
+    // The ratios from three more runs of each side, medians.
     Figures &f = figures();
     FBitmapRGB dest(kSide, kSide, 0, 8, true);
     dest.createAlphaMask(0, 8);
@@ -268,7 +282,15 @@ int main(int argc, char **argv)
     if (!f.glyphs.empty())
         ga = median(oursGlyphs(f.glyphs, dest), oursGlyphs(f.glyphs, dest), oursGlyphs(f.glyphs, dest));
     double cp = 0, cg = 0;
-    if (peerTimes(f.shapes, cp, cg))
+    double peer[3][2];
+    bool peerOk = true;
+    for (auto &run : peer)
+        peerOk = peerOk && peerTimes(f.shapes, run[0], run[1]);
+    if (peerOk) {
+        cp = median(peer[0][0], peer[1][0], peer[2][0]);
+        cg = median(peer[0][1], peer[1][1], peer[2][1]);
+    }
+    if (peerOk)
         std::printf("\nratios cairo / ours (target >= 1): (a) paths %.2f (ours %.4f s, cairo %.4f s); (b) glyphs %.2f "
                     "(ours %.4f s, cairo %.4f s)\n",
                     cp / pa, pa, cp, ga > 0 ? cg / ga : 0.0, ga, cg);

@@ -352,11 +352,32 @@ void RenderStrokeFBitmap::fillPolygons(void *, const TmpPolyPolygon<float> &poly
     WorkArea a;
     if (!workArea(b, coverage.width, coverage.height, isGradation(cat), a))
         return;
-    mask = Plane8(a.w, a.h, 0);
-    fillInto(mask, list, separately != 0, FPt(static_cast<float>(-a.at.x), static_cast<float>(-a.at.y)));
+    const FPt offset(static_cast<float>(-a.at.x), static_cast<float>(-a.at.y));
     paintFromCat(cat, a.w, a.h);
+    if (opacity >= 1 && theGlobal.useMMX && !paint.planes[0].data && !paint.planes[1].data &&
+        !paint.planes[2].data && sameSize(colour, coverage) && fillSpans(list, separately != 0, offset, a.at, a.w, a.h))
+        return;
+    mask = Plane8(a.w, a.h, 0);
+    fillInto(mask, list, separately != 0, offset);
     share = Plane8(a.w, a.h, 0);
     compositeMask(mask, a.at, opacity, paint, true);
+}
+
+bool RenderStrokeFBitmap::fillSpans(const TmpPolyPolygon<float> &list, bool separately, FPt offset, IPoint at,
+                                    int w, int h)
+{
+    // The opaque hard fill without its mask (MMX switch on): the spans go
+    // straight into the four planes, as the one-pass composite would put them.
+    Plane8 *planes[3] = {&colour.planes[0], &colour.planes[1], &colour.planes[2]};
+    const uint8_t values[3] = {paint.planes[0].constant, paint.planes[1].constant, paint.planes[2].constant};
+    if (!separately)
+        return coverage.coverAndSelectFill(at, w, h, &list, true, &offset, &fillWork, planes, values);
+    bool any = false;
+    for (int i = 0; i < list.count; ++i)
+        any = coverage.coverAndSelectFill(at, w, h, &list.items[i], false, &offset, &fillWork, planes,
+                                          values) ||
+              any;
+    return any;
 }
 
 void RenderStrokeFBitmap::fillPolygonsEdged(void *, const TmpPolyPolygon<float> &fill, const Cat *fillCat,

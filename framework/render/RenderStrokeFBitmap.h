@@ -182,6 +182,11 @@ private:
     const TmpPolyPolygon<float> &scaled(const TmpPolyPolygon<float> &in, TmpPolyPolygon<float> &out) const;
     const TmpPolygon<float> &scaled(const TmpPolygon<float> &in, TmpPolygon<float> &out) const;
     void fillInto(Plane8 &m, const TmpPolyPolygon<float> &list, bool separately, TmpPoint<float> offset);
+    // The opaque hard fill of list (a w x h work area at `at`) with the
+    // uniform paint straight into the accumulator; false, with nothing
+    // changed, when no polygon has an edge left.
+    bool fillSpans(const TmpPolyPolygon<float> &list, bool separately, TmpPoint<float> offset, TmpPoint<int> at,
+                   int w, int h);
 
     TmpPolyPolygon<float> scaledA;
     TmpPolyPolygon<float> scaledB;

@@ -122,6 +122,13 @@ public:
     // h, source, mask, true) of a uniform source of values[i], in one walk.
     // The mask has samples and is none of the four planes.
     void coverAndSelect(Point d, int w, int h, const Plane8 &mask, Plane8 *const planes[3], const uint8_t values[3]);
+    // What coverAndSelect(d, w, h, M, planes, values) gives when M is a w x h
+    // plane of 0 that took fillPolygon (several clear) or fillPolyPolygon
+    // (several set) of shape with offset and value 255, without M: each
+    // span goes straight into the four planes. False, with nothing changed,
+    // when the shape has no edge left (M would have stayed without samples).
+    bool coverAndSelectFill(Point d, int w, int h, const void *shape, bool several, const TmpPoint<float> *offset,
+                            PolyFillWork *work, Plane8 *const planes[3], const uint8_t values[3]);
     // Coverage union: this plane holds an accumulated coverage t, the source
     // at s a new coverage c. Per sample, c = 0 writes share 0; otherwise
     // u = 255 - M(255 - t, 255 - c), t becomes u when update is set, and the

@@ -4,6 +4,7 @@
 #include "framework/tiles/Plane8.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace QZ {
@@ -109,18 +110,16 @@ void Plane8::fillPolyPolygon(const TmpPolyPolygon<float> &polygons, const TmpPoi
     scanFill(&polygons, offset, value, true, work);
 }
 
-void Plane8::scanFill(const void *shape, const TmpPoint<float> *offset, uint8_t value, bool several,
-                      PolyFillWork *work)
-{
-    if (several && static_cast<const TmpPolyPolygon<float> *>(shape)->count == 0)
-        return;
-    PolyFillWork *temp = work ? nullptr : new PolyFillWork;
-    PolyFillWork &w = work ? *work : *temp;
-    struct Release {
-        PolyFillWork *p;
-        ~Release() { delete p; }
-    } release{temp};
+namespace {
 
+// The rows of the integer even-odd fill of a plane of width x height: begin()
+// once the shape is known to have an edge (before any row), then span(k, a,
+// b) for each pair of crossings of row k that meets the plane, its ends held
+// to 0 <= a <= b <= width - 1. False when the shape has no edge left.
+template <typename Begin, typename Span>
+bool scanSpans(PolyFillWork &w, const void *shape, const TmpPoint<float> *offset, bool several, int width, int height,
+               Begin begin, Span span)
+{
     const float ox = offset ? offset->x : 0.0f, oy = offset ? offset->y : 0.0f;
     w.edges.removeAll();
     if (several) {
@@ -150,7 +149,7 @@ void Plane8::scanFill(const void *shape, const TmpPoint<float> *offset, uint8_t 
         any = true;
     }
     if (!any)
-        return;
+        return false;
     if (ymax > height - 1)
         ymax = height - 1;
 
@@ -160,9 +159,8 @@ void Plane8::scanFill(const void *shape, const TmpPoint<float> *offset, uint8_t 
         w.insertEvent(PolyFillWork::Event{w.edges.items[j].y1, j, 1});
     }
 
-    allocate(true);
-    makeUnique();
-    uint8_t *samples = writable();
+    if (!begin())
+        return true;
     w.active.removeAll();
 
     // Rows above the plane are never painted: their events are applied in one
@@ -190,18 +188,90 @@ void Plane8::scanFill(const void *shape, const TmpPoint<float> *offset, uint8_t 
                                          (static_cast<int64_t>(e.y1) - e.y0);
             w.insertCrossing(static_cast<int32_t>(x));
         }
-        uint8_t *row = samples ? samples + static_cast<size_t>(k) * static_cast<size_t>(width) : nullptr;
         for (int i = 0; i + 1 < w.crossingCount; i += 2) {
             int32_t a = w.crossings[i], b = w.crossings[i + 1];
-            if (b < 0 || a >= width || !row)
+            if (b < 0 || a >= width)
                 continue;
             if (a < 0)
                 a = 0;
             if (b > width - 1)
                 b = width - 1;
-            std::memset(row + a, value, static_cast<size_t>(b - a + 1));
+            span(k, a, b);
         }
     }
+    return true;
+}
+
+// The work storage given, or a temporary one released on every exit.
+struct WorkHolder {
+    PolyFillWork *temp;
+    PolyFillWork &w;
+    explicit WorkHolder(PolyFillWork *work) : temp(work ? nullptr : new PolyFillWork), w(work ? *work : *temp) {}
+    ~WorkHolder() { delete temp; }
+    WorkHolder(const WorkHolder &) = delete;
+    WorkHolder &operator=(const WorkHolder &) = delete;
+};
+
+} // namespace
+
+void Plane8::scanFill(const void *shape, const TmpPoint<float> *offset, uint8_t value, bool several,
+                      PolyFillWork *work)
+{
+    if (several && static_cast<const TmpPolyPolygon<float> *>(shape)->count == 0)
+        return;
+    WorkHolder holder(work);
+    uint8_t *samples = nullptr;
+    scanSpans(
+        holder.w, shape, offset, several, width, height,
+        [&] {
+            allocate(true);
+            makeUnique();
+            samples = writable();
+            return samples != nullptr;
+        },
+        [&](int32_t k, int32_t a, int32_t b) {
+            std::memset(samples + static_cast<size_t>(k) * static_cast<size_t>(width) + a, value,
+                        static_cast<size_t>(b - a + 1));
+        });
+}
+
+bool Plane8::coverAndSelectFill(Point d, int w, int h, const void *shape, bool several,
+                                const TmpPoint<float> *offset, PolyFillWork *work, Plane8 *const planes[3],
+                                const uint8_t values[3])
+{
+    if (several && static_cast<const TmpPolyPolygon<float> *>(shape)->count == 0)
+        return false;
+    // The mask's clip in coverAndSelect, from a stand-in of the mask's size.
+    const Plane8 maskShape(w, h, 0);
+    Point s(0, 0), m(0, 0);
+    const int fullW = w, fullH = h;
+    const bool visible = clipBlit(&d, &s, maskShape, &m, maskShape, &w, &h);
+    WorkHolder holder(work);
+    uint8_t *rows[4] = {nullptr, nullptr, nullptr, nullptr};
+    const int32_t right = m.x + w - 1, bottom = m.y + h;
+    return scanSpans(
+        holder.w, shape, offset, several, fullW, fullH,
+        [&] {
+            if (!visible)
+                return false;
+            Plane8 *all[4] = {this, planes[0], planes[1], planes[2]};
+            for (int i = 0; i < 4; ++i)
+                rows[i] = all[i]->writable() + static_cast<std::ptrdiff_t>(d.y) * width + d.x;
+            return true;
+        },
+        [&](int32_t k, int32_t a, int32_t b) {
+            if (k < m.y || k >= bottom || b < m.x || a > right)
+                return;
+            if (a < m.x)
+                a = m.x;
+            if (b > right)
+                b = right;
+            const std::ptrdiff_t o = static_cast<std::ptrdiff_t>(k - m.y) * width + (a - m.x);
+            const size_t n = static_cast<size_t>(b - a + 1);
+            std::memset(rows[0] + o, 255, n);
+            for (int i = 0; i < 3; ++i)
+                std::memset(rows[i + 1] + o, values[i], n);
+        });
 }
 
 } // namespace QZ

@@ -210,6 +210,12 @@ void planeToTile(const P &plane, Point pp, Point tp, int w, int rows, Tile &t)
         return;
     }
     s += static_cast<ptrdiff_t>(pp.y) * stride + pp.x;
+    if (std::is_same<D, S>::value) {
+        // Same depth: the samples as they stand (plane and tile blocks never overlap).
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(d + r * 64, s + static_cast<ptrdiff_t>(r) * stride, sizeof(D) * static_cast<size_t>(w));
+        return;
+    }
     for (int r = 0; r < rows; ++r) {
         D *dRow = d + r * 64;
         const S *sRow = s + static_cast<ptrdiff_t>(r) * stride;

@@ -479,6 +479,26 @@ TEST(FBitmapTarget, FillsPaintTheSamePlanesOnBothRoads)
         f.separately = static_cast<uint8_t>(i % 5 == 0);
         fills.push_back(std::move(f));
     }
+    // Shapes without an edge, alone and beside a ring filled separately.
+    const std::vector<std::vector<FP>> degenerate = {{FP(5, 5)}, {FP(0, 9), FP(30, 9), FP(4, 9)}};
+    for (int separately = 0; separately < 2; ++separately)
+        for (const std::vector<FP> &pts : degenerate) {
+            Fill f;
+            TmpPolygon<float> &p = f.polygons.addPolygon();
+            p.closed = 1;
+            for (const FP &q : pts)
+                p.append(q);
+            if (separately) {
+                TmpPolygon<float> &ring = f.polygons.addPolygon();
+                ring.closed = 1;
+                for (const FP &q : {FP(60, 40), FP(90, 45), FP(70, 69)})
+                    ring.append(q);
+            }
+            f.cat = colourCat(10, 200, 90);
+            f.opacity = 1.0f;
+            f.separately = static_cast<uint8_t>(separately);
+            fills.insert(fills.begin(), std::move(f));
+        }
     auto paint = [&](int road) {
         const int saved = theGlobal.useMMX;
         theGlobal.useMMX = road;

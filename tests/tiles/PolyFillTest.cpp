@@ -1,7 +1,9 @@
 // Plane polygon fills: the integer even-odd fill against a brute-force
-// reference, its degenerate shapes, and the anti-aliased fills' use of the
+// reference, its degenerate shapes, the fill composited straight into four
+// planes against the fill into a mask composited afterwards, and the anti-aliased fills' use of the
 // scan converter (faked here: the converter belongs to the rasterizer).
 #include "framework/core/Polygon.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/render/ScanPolygon.h"
 #include "framework/tiles/Plane8.h"
 #include "framework/tiles/PolyFill.h"
@@ -247,6 +249,95 @@ TEST(PolyFill, AntiAliasedFillsUseThePlaneSinks)
     EXPECT_EQ(fake.calls, 2);
     EXPECT_FALSE(fake.nonZero);
     EXPECT_EQ(samples(hard), std::vector<uint8_t>(32, 0));
+}
+
+// The span road (coverAndSelectFill) against the mask road: the shape filled
+// into a w x h mask of 0 and that mask composited by coverAndSelect, on
+// either switch setting. The four planes start uniform or with samples, the
+// mask lies anywhere from wholly off the planes to inside them, and the
+// shapes include the degenerate ones; every sample and which planes took
+// samples must agree, and the answer is whether the mask took samples.
+TEST(PolyFill, SpansIntoFourPlanesMatchTheMaskRoad)
+{
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> coord(-12.0f, 52.0f);
+    const int W = 36, H = 28;
+    const std::vector<std::vector<TmpPolygon<float>>> fixed = {
+        {poly({{3, 3}})},                                                  // one vertex
+        {poly({{0, 2}, {5, 2}, {1, 2}})},                                  // only horizontal edges
+        {},                                                                // an empty set
+        {poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), poly({{10, 0}, {20, 0}, {20, 10}, {10, 10}})}, // touching spans
+        {poly({{-30, -30}, {90, -30}, {90, 90}, {-30, 90}})},              // beyond every side
+    };
+    const int saved = theGlobal.useMMX;
+    for (int vector = 0; vector < 2; ++vector) {
+        theGlobal.useMMX = vector;
+        PolyFillWork work;
+        for (int iter = 0; iter < 400; ++iter) {
+            std::vector<TmpPolygon<float>> shape;
+            if (iter < static_cast<int>(fixed.size())) {
+                shape = fixed[static_cast<size_t>(iter)];
+            } else {
+                const int polys = 1 + static_cast<int>(rng() % 3);
+                for (int k = 0; k < polys; ++k) {
+                    TmpPolygon<float> pg(rng() & 1);
+                    const int n = 1 + static_cast<int>(rng() % 9);
+                    for (int i = 0; i < n; ++i)
+                        pg.append(FP(coord(rng), coord(rng)));
+                    shape.push_back(pg);
+                }
+            }
+            TmpPolyPolygon<float> set;
+            for (const auto &pg : shape)
+                set.add(pg);
+            const bool several = shape.size() != 1 || (iter & 1);
+            const int w = 1 + static_cast<int>(rng() % 44), h = 1 + static_cast<int>(rng() % 36);
+            const Plane8::Point d(static_cast<int>(rng() % 90) - 45, static_cast<int>(rng() % 70) - 35);
+            const FP off(static_cast<float>(rng() % 7) - 3.5f, static_cast<float>(rng() % 7) - 3.0f);
+            const uint8_t values[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                       static_cast<uint8_t>(rng())};
+            const bool withSamples = rng() & 1;
+            auto start = [&](Plane8 (&p)[4]) {
+                for (int i = 0; i < 4; ++i) {
+                    p[i] = Plane8(W, H, static_cast<uint8_t>(20 * i));
+                    if (withSamples)
+                        for (int k = 0; k < 30; ++k)
+                            p[i].setValue(Plane8::Point(static_cast<int>(rng() % W), static_cast<int>(rng() % H)),
+                                          static_cast<uint8_t>(rng()));
+                }
+            };
+            auto state = [](const Plane8 (&p)[4]) {
+                std::vector<int> out;
+                for (const Plane8 &q : p) {
+                    out.push_back(q.data != nullptr);
+                    for (uint8_t v : samples(q))
+                        out.push_back(v);
+                }
+                return out;
+            };
+            const std::mt19937 at = rng;
+            Plane8 plain[4], fast[4];
+            start(plain);
+            rng = at;
+            start(fast);
+            Plane8 mask(w, h, 0);
+            if (several)
+                mask.fillPolyPolygon(set, &off, 255, &work);
+            else
+                mask.fillPolygon(shape[0], &off, 255, &work);
+            if (mask.data) {
+                Plane8 *planes[3] = {&plain[1], &plain[2], &plain[3]};
+                plain[0].coverAndSelect(d, w, h, mask, planes, values);
+            }
+            Plane8 *planes[3] = {&fast[1], &fast[2], &fast[3]};
+            const bool painted = several ? fast[0].coverAndSelectFill(d, w, h, &set, true, &off, &work, planes, values)
+                                         : fast[0].coverAndSelectFill(d, w, h, &shape[0], false, &off,
+                                                                      iter & 2 ? &work : nullptr, planes, values);
+            ASSERT_EQ(painted, mask.data != nullptr) << "iteration " << iter << " road " << vector;
+            ASSERT_EQ(state(fast), state(plain)) << "iteration " << iter << " road " << vector;
+        }
+    }
+    theGlobal.useMMX = saved;
 }
 
 } // namespace
