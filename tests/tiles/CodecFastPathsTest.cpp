@@ -372,14 +372,20 @@ TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder8) { encoderChoices<uint8_t
 TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder16) { encoderChoices<uint16_t>(); }
 
 // Change-mask data as the mask tiles give it (long runs of zero mask bytes,
-// a few changes) and at random, whole and cut short; the run-skipping
-// decoders must give the plain decoders' samples and failures.
+// a few changes), at random and with leading zero mask bytes (samples of 0
+// before the first value), whole and cut short; the fast decoders (with the
+// SSSE3 road allowed and forbidden) must give the plain decoders' samples
+// and failures.
 template <typename S>
 void changeMaskStreams()
 {
     std::mt19937 rng(21 + sizeof(S));
+    const bool was = tilecodec::ssse3::allow(true);
+    for (bool road : {false, true})
+    for (int lead : {0, 3})
     for (int n : {1, 7, 8, 9, 63, 64, 65, 200, 1024, 4096})
         for (int density : {0, 1, 8, 64, 255}) {
+            tilecodec::ssse3::allow(road);
             const int m = (n + 7) / 8;
             std::vector<uint8_t> plain(static_cast<size_t>(m));
             int values = 0;
@@ -387,7 +393,9 @@ void changeMaskStreams()
                 // A density of 0 leaves only the first sample set; the last
                 // byte's unused bits stay clear.
                 uint8_t b = static_cast<uint8_t>(density && int(rng() % 256) < density ? rng() : 0);
-                if (i == 0)
+                if (i < lead)
+                    b = 0;
+                if (i == lead)
                     b |= 0x80;
                 if (i == m - 1 && (n & 7))
                     b &= static_cast<uint8_t>(0xFF00u >> (n & 7));
@@ -406,6 +414,8 @@ void changeMaskStreams()
                 const std::vector<uint8_t> &data = form ? two : plain;
                 const int full = static_cast<int>(data.size());
                 for (int cut : {0, 1, 2, full / 2, full}) {
+                    if (cut > full)
+                        continue;
                     const ExactBytes bytes(std::vector<uint8_t>(data.begin(), data.end() - cut));
                     std::vector<S> a(static_cast<size_t>(n) + 8, 0x11), b(static_cast<size_t>(n) + 8, 0x11);
                     int ea = 0, eb = 0;
@@ -426,11 +436,14 @@ void changeMaskStreams()
                     } catch (Err e) {
                         eb = e;
                     }
-                    ASSERT_EQ(eb, ea) << "n " << n << " density " << density << " form " << form << " cut " << cut;
-                    ASSERT_TRUE(a == b) << "n " << n << " density " << density << " form " << form << " cut " << cut;
+                    ASSERT_EQ(eb, ea) << "n " << n << " density " << density << " form " << form << " cut " << cut
+                                      << " lead " << lead << " road " << road;
+                    ASSERT_TRUE(a == b) << "n " << n << " density " << density << " form " << form << " cut " << cut
+                                        << " lead " << lead << " road " << road;
                 }
             }
         }
+    tilecodec::ssse3::allow(was);
 }
 
 TEST(ChangeMaskFast, RunsDecodeAsThePlainDecoder8) { changeMaskStreams<uint8_t>(); }

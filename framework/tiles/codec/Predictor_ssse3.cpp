@@ -93,6 +93,15 @@ QZ_SSSE3 __attribute__((always_inline)) inline void row8(__m128i (&a)[4], const 
     if (escapes) {
         const __m128i columns = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
         const __m128i none = _mm_set1_epi8(-1);
+        // The row's escapes against what remains, once; the loads below
+        // need no care while 16 bytes follow the row's last escape.
+        const __m128i ones = _mm_add_epi8(_mm_add_epi8(_mm_and_si128(m[0], one), _mm_and_si128(m[1], one)),
+                                          _mm_add_epi8(_mm_and_si128(m[2], one), _mm_and_si128(m[3], one)));
+        const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+        const int total = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+        if (total > end - esc)
+            QZGlobal::throwError(ErrBadData);
+        const bool near = end - esc < total + 16;
         __m128i carry = _mm_setzero_si128();
         const uint8_t *from = esc;
         for (int l = 0; l < 4; ++l) {
@@ -102,9 +111,9 @@ QZ_SSSE3 __attribute__((always_inline)) inline void row8(__m128i (&a)[4], const 
             const __m128i rank = prefixBytes(_mm_and_si128(m[l], one));
             const __m128i last = _mm_sub_epi8(prefixMax(_mm_and_si128(m[l], columns)), one);
             const int n = _mm_extract_epi16(rank, 7) >> 8;
-            if (n > end - from)
-                QZGlobal::throwError(ErrBadData);
-            const __m128i x = _mm_shuffle_epi8(loadBefore(from, end), _mm_sub_epi8(rank, one));
+            const __m128i stored =
+                near ? loadBefore(from, end) : _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+            const __m128i x = _mm_shuffle_epi8(stored, _mm_sub_epi8(rank, one));
             from += n;
             // Each escape's amount, carried to its run; columns before the
             // first escape carry the amount the columns before them ended
