@@ -4,7 +4,10 @@
 // by the encoder; outputs and failures must be the same. Encoding: the
 // one-pass plan, the code packer and the pruned choice of method give the
 // plain coders' residuals, widths, estimates and bytes.
+#include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
+#include "framework/tiles/PixBlk.h"
+#include "framework/tiles/TileAliases.h"
 #include "framework/tiles/codec/ChangeMask.h"
 #include "framework/tiles/codec/ChangeMask_p.h"
 #include "framework/tiles/codec/PackedDiff.h"
@@ -40,8 +43,10 @@ struct Form<uint16_t> {
     static int64_t codeBytes(int64_t c, int k) { return (c * k + 15) / 16 * 2; }
 };
 
-// Where escapes go in a made-up stream.
-enum class Escapes { None, Rare, Half, All, RowEnds };
+// Where escapes go in a made-up stream: none, at random (rare, half), all,
+// at the row ends, on both sides of every sixteen-column boundary, and in
+// runs across those boundaries.
+enum class Escapes { None, Rare, Half, All, RowEnds, VectorEdges, LongRuns };
 
 // Predictor data written bit by bit (apart from the coders under test): k,
 // the first sample, the codes LSB first, then the escaped samples.
@@ -72,6 +77,12 @@ std::vector<uint8_t> makeStream(std::mt19937 &rng, int h, int k, Escapes where)
         case Escapes::RowEnds:
             esc = column <= 1 || column == 63;
             break;
+        case Escapes::VectorEdges:
+            esc = column % 16 == 15 || column % 16 == 0;
+            break;
+        case Escapes::LongRuns:
+            esc = (column >= 12 && column <= 36) || column >= 47;
+            break;
         }
         codes[j] = esc ? escape : static_cast<unsigned>(rng() % escape);
         escapes += esc;
@@ -93,28 +104,46 @@ std::vector<uint8_t> makeStream(std::mt19937 &rng, int h, int k, Escapes where)
     return out;
 }
 
-// Decodes the first length bytes with both forms, from a copy of exactly
-// that length (the address sanitizer sees any read beyond it); both must fail
-// alike or give the same samples.
+// The row-parallel decoders of a depth: SSE2, and for 8-bit samples the
+// SSSE3 road where the processor has it.
+template <typename S>
+std::vector<void (*)(int, S *, const uint8_t *, int)> fastDecoders()
+{
+    std::vector<void (*)(int, S *, const uint8_t *, int)> roads{tilecodec::sse2::decodePredictor64};
+    if constexpr (sizeof(S) == 1)
+        if (tilecodec::ssse3::available())
+            roads.push_back(tilecodec::ssse3::decodePredictor64);
+    return roads;
+}
+
+// Decodes the first length bytes with the plain and every fast form, from a
+// copy of exactly that length (the address sanitizer sees any read beyond
+// it); all must fail alike or give the same samples.
 template <typename S>
 void expectSame(int h, const std::vector<uint8_t> &bytes, int length, const std::string &what)
 {
     const ExactBytes data(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length));
-    std::vector<S> plain(64 * 64, 0x5A), fast(64 * 64, 0x5A);
-    int plainError = 0, fastError = 0;
+    std::vector<S> plain(64 * 64, 0x5A);
+    int plainError = 0;
     try {
         tilecodec::decodePredictorPlain(64, h, plain.data(), data.data, length);
     } catch (Err e) {
         plainError = e;
     }
-    try {
-        tilecodec::sse2::decodePredictor64(h, fast.data(), data.data, length);
-    } catch (Err e) {
-        fastError = e;
-    }
-    ASSERT_EQ(fastError, plainError) << what;
-    if (!plainError) {
-        ASSERT_TRUE(std::memcmp(plain.data(), fast.data(), sizeof(S) * 64 * size_t(h)) == 0) << what;
+    const auto roads = fastDecoders<S>();
+    for (size_t road = 0; road < roads.size(); ++road) {
+        std::vector<S> fast(64 * 64, 0x5A);
+        int fastError = 0;
+        try {
+            roads[road](h, fast.data(), data.data, length);
+        } catch (Err e) {
+            fastError = e;
+        }
+        ASSERT_EQ(fastError, plainError) << what << " road " << road;
+        if (!plainError) {
+            ASSERT_TRUE(std::memcmp(plain.data(), fast.data(), sizeof(S) * 64 * size_t(h)) == 0)
+                << what << " road " << road;
+        }
     }
 }
 
@@ -122,7 +151,8 @@ template <typename S>
 void randomStreams()
 {
     std::mt19937 rng(sizeof(S) * 77);
-    const Escapes kinds[] = {Escapes::None, Escapes::Rare, Escapes::Half, Escapes::All, Escapes::RowEnds};
+    const Escapes kinds[] = {Escapes::None,    Escapes::Rare,        Escapes::Half,    Escapes::All,
+                             Escapes::RowEnds, Escapes::VectorEdges, Escapes::LongRuns};
     const int heights[] = {1, 2, 3, 17, 63, 64};
     for (int k = 1; k <= Form<S>::kMaxWidth; ++k)
         for (Escapes where : kinds)
@@ -168,16 +198,68 @@ void codedBlocks()
                 int estimate = 0;
                 const int k = tilecodec::planPredictor(64, h, s.data(), residuals.data(), &estimate);
                 const int length = tilecodec::encodePredictor(64, h, s.data(), residuals.data(), out.data(), k);
-                std::vector<S> back(64 * 64);
-                tilecodec::sse2::decodePredictor64(h, back.data(), out.data(), length);
-                ASSERT_TRUE(std::memcmp(back.data(), s.data(), sizeof(S) * s.size()) == 0)
-                    << "texture " << static_cast<int>(kind) << " step " << step << " h " << h;
+                for (auto road : fastDecoders<S>()) {
+                    std::vector<S> back(64 * 64);
+                    road(h, back.data(), out.data(), length);
+                    ASSERT_TRUE(std::memcmp(back.data(), s.data(), sizeof(S) * s.size()) == 0)
+                        << "texture " << static_cast<int>(kind) << " step " << step << " h " << h;
+                }
                 expectSame<S>(h, out, length, "coded");
             }
 }
 
 TEST(PredictorFast, CodedBlocksRoundTrip8) { codedBlocks<uint8_t>(); }
 TEST(PredictorFast, CodedBlocksRoundTrip16) { codedBlocks<uint16_t>(); }
+
+// Tile records read with the SSSE3 road allowed and forbidden: the same
+// samples (the written ones) and, for records cut short, the same failure.
+TEST(PredictorFast, TileRecordsReadAlikeWithTheRoadOnAndOff)
+{
+    std::mt19937 rng(31);
+    std::vector<std::vector<uint8_t>> blocks;
+    for (Texture kind : {Texture::Noise, Texture::Walk, Texture::Runs})
+        for (int step : {1, 2, 3, 6, 12, 25, 60})
+            blocks.push_back(texture<uint8_t>(rng, 64 * 64, kind, step));
+    // Smooth rows with a few jumps: long runs of codes, escapes at edges.
+    std::vector<uint8_t> ramp(64 * 64);
+    for (int i = 0; i < 64 * 64; ++i)
+        ramp[size_t(i)] = static_cast<uint8_t>(i % 64 * 3 + i / 64 + (i % 17 == 0 ? 90 : 0) + rng() % 3);
+    blocks.push_back(ramp);
+    const bool was = tilecodec::ssse3::allow(true);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        Tile8 tile;
+        std::memcpy(tile.writableData(false), blocks[b].data(), 64 * 64);
+        BuffArc arc;
+        arc.version = 3;
+        tile.write(arc, 0);
+        const int full = arc.size();
+        for (int cut : {0, 1, 5, full / 3}) {
+            int errors[2] = {0, 0};
+            std::vector<uint8_t> got[2];
+            for (int on = 0; on < 2; ++on) {
+                tilecodec::ssse3::allow(on != 0);
+                BuffArc in;
+                in.version = 3;
+                in.write(arc.data(), full - cut);
+                in.seek(0);
+                Tile8 back;
+                try {
+                    back.read(in);
+                    got[on].assign(back.data(), back.data() + 64 * 64);
+                } catch (Err e) {
+                    errors[on] = e;
+                }
+            }
+            EXPECT_EQ(errors[1], errors[0]) << "block " << b << " cut " << cut;
+            EXPECT_EQ(got[1], got[0]) << "block " << b << " cut " << cut;
+            if (cut == 0)
+                EXPECT_EQ(got[0], blocks[b]) << "block " << b;
+            else
+                EXPECT_NE(errors[0], 0) << "block " << b << " cut " << cut;
+        }
+    }
+    tilecodec::ssse3::allow(was);
+}
 
 // Blocks for the encoder: the test textures, a smooth ramp with noise (a
 // photo), soft-edged shapes (a mask), a ramp that wraps around 255, and runs
@@ -290,14 +372,20 @@ TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder8) { encoderChoices<uint8_t
 TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder16) { encoderChoices<uint16_t>(); }
 
 // Change-mask data as the mask tiles give it (long runs of zero mask bytes,
-// a few changes) and at random, whole and cut short; the run-skipping
-// decoders must give the plain decoders' samples and failures.
+// a few changes), at random and with leading zero mask bytes (samples of 0
+// before the first value), whole and cut short; the fast decoders (with the
+// SSSE3 road allowed and forbidden) must give the plain decoders' samples
+// and failures.
 template <typename S>
 void changeMaskStreams()
 {
     std::mt19937 rng(21 + sizeof(S));
+    const bool was = tilecodec::ssse3::allow(true);
+    for (bool road : {false, true})
+    for (int lead : {0, 3})
     for (int n : {1, 7, 8, 9, 63, 64, 65, 200, 1024, 4096})
         for (int density : {0, 1, 8, 64, 255}) {
+            tilecodec::ssse3::allow(road);
             const int m = (n + 7) / 8;
             std::vector<uint8_t> plain(static_cast<size_t>(m));
             int values = 0;
@@ -305,7 +393,9 @@ void changeMaskStreams()
                 // A density of 0 leaves only the first sample set; the last
                 // byte's unused bits stay clear.
                 uint8_t b = static_cast<uint8_t>(density && int(rng() % 256) < density ? rng() : 0);
-                if (i == 0)
+                if (i < lead)
+                    b = 0;
+                if (i == lead)
                     b |= 0x80;
                 if (i == m - 1 && (n & 7))
                     b &= static_cast<uint8_t>(0xFF00u >> (n & 7));
@@ -324,6 +414,8 @@ void changeMaskStreams()
                 const std::vector<uint8_t> &data = form ? two : plain;
                 const int full = static_cast<int>(data.size());
                 for (int cut : {0, 1, 2, full / 2, full}) {
+                    if (cut > full)
+                        continue;
                     const ExactBytes bytes(std::vector<uint8_t>(data.begin(), data.end() - cut));
                     std::vector<S> a(static_cast<size_t>(n) + 8, 0x11), b(static_cast<size_t>(n) + 8, 0x11);
                     int ea = 0, eb = 0;
@@ -344,11 +436,14 @@ void changeMaskStreams()
                     } catch (Err e) {
                         eb = e;
                     }
-                    ASSERT_EQ(eb, ea) << "n " << n << " density " << density << " form " << form << " cut " << cut;
-                    ASSERT_TRUE(a == b) << "n " << n << " density " << density << " form " << form << " cut " << cut;
+                    ASSERT_EQ(eb, ea) << "n " << n << " density " << density << " form " << form << " cut " << cut
+                                      << " lead " << lead << " road " << road;
+                    ASSERT_TRUE(a == b) << "n " << n << " density " << density << " form " << form << " cut " << cut
+                                        << " lead " << lead << " road " << road;
                 }
             }
         }
+    tilecodec::ssse3::allow(was);
 }
 
 TEST(ChangeMaskFast, RunsDecodeAsThePlainDecoder8) { changeMaskStreams<uint8_t>(); }

@@ -1,5 +1,6 @@
-// The row-parallel predictor decoder against the plain one on arbitrary
-// data for blocks 64 samples wide: both refuse alike or give the same samples.
+// The row-parallel predictor decoders (SSE2, and SSSE3 where the processor
+// has it) against the plain one on arbitrary data for blocks 64 samples
+// wide: all refuse alike or give the same samples.
 #include "framework/core/Err.h"
 #include "framework/tiles/codec/Predictor_p.h"
 #include "tests/tiles/FuzzUtil.h"
@@ -30,6 +31,21 @@ void compare(int h, const uint8_t *p, int length)
         QZFuzz::mismatch("failure");
     if (!plainError && std::memcmp(plain.data(), fast.data(), sizeof(S) * 64 * static_cast<size_t>(h)) != 0)
         QZFuzz::mismatch("samples");
+    if constexpr (sizeof(S) == 1) {
+        if (!tilecodec::ssse3::available())
+            return;
+        std::vector<S> shuffled(64 * 64);
+        int shuffledError = 0;
+        try {
+            tilecodec::ssse3::decodePredictor64(h, shuffled.data(), p, length);
+        } catch (Err e) {
+            shuffledError = e;
+        }
+        if (plainError != shuffledError)
+            QZFuzz::mismatch("failure (SSSE3)");
+        if (!plainError && std::memcmp(plain.data(), shuffled.data(), 64 * static_cast<size_t>(h)) != 0)
+            QZFuzz::mismatch("samples (SSSE3)");
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // decoded or refused; read as samples, they must survive the coder's choice
 // of form.
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/codec/ChangeMask_p.h"
 #include "tests/tiles/FuzzUtil.h"
 
 using namespace QZ;
@@ -18,12 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> out8(static_cast<size_t>(n));
     std::vector<uint16_t> out16(static_cast<size_t>(n));
     if (!roundTrip) {
-        QZFuzz::decodeOrRefuse([&] {
+        const bool decoded = QZFuzz::decodeOrRefuse([&] {
             if (wide)
                 PixBlk16<64, 64>::decodeTwoLevel(2 * n, p, length, out16.data());
             else
                 PixBlk8<64, 64>::decodeTwoLevel(n, p, length, out8.data());
         });
+        // The 8-bit fast roads against the plain decoder: the same samples
+        // or the same refusal.
+        if (!wide) {
+            std::vector<uint8_t> plain(static_cast<size_t>(n));
+            const bool plainDecoded =
+                QZFuzz::decodeOrRefuse([&] { tilecodec::decodeTwoLevelPlain(n, p, length, plain.data()); });
+            if (plainDecoded != decoded || (decoded && plain != out8))
+                QZFuzz::mismatch("8-bit fast and plain decoders");
+        }
         return 0;
     }
     std::vector<uint8_t> coded(static_cast<size_t>(n / 8 + 1 + 2 * n));

@@ -7,6 +7,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
 #include "framework/tiles/codec/ChangeMask_p.h"
+#include "framework/tiles/codec/Predictor_p.h"
 
 #include <cstring>
 #include <utility>
@@ -110,7 +111,8 @@ constexpr auto makeStepTable(std::index_sequence<M...>)
 constexpr auto kSteps8 = makeStepTable<uint8_t>(std::make_index_sequence<256>());
 constexpr auto kSteps16 = makeStepTable<uint16_t>(std::make_index_sequence<256>());
 
-// The fast form: runs of mask bytes of 0 (eight samples repeating the one
+// The fast form (where the processor has no SSSE3, or the road is not
+// allowed): runs of mask bytes of 0 (eight samples repeating the one
 // before) are filled eight samples to a store, and an 8-bit mask byte builds
 // its eight samples in one word, a set bit at a time (mask tiles set few);
 // 16-bit mask bytes go to the table routines. The plain form calls the table
@@ -118,6 +120,10 @@ constexpr auto kSteps16 = makeStepTable<uint16_t>(std::make_index_sequence<256>(
 template <bool Fast, typename S>
 const uint8_t *expand(int n, const uint8_t *values, int valueBytes, const uint8_t *mask, S *out)
 {
+    if constexpr (Fast && sizeof(S) == 1) {
+        if (ssse3::available())
+            return ssse3::expandChangeMask8(n, values, valueBytes, mask, out);
+    }
     if (n <= 0)
         return values;
     // The table routines trust the value list: count what the mask asks for

@@ -445,7 +445,9 @@ void decodePredictorPlain(int w, int h, uint16_t *out, const uint8_t *data, int 
 // Rows of 64 samples (every tile) take the row-parallel form.
 void decodePredictor(int w, int h, uint8_t *out, const uint8_t *data, int length)
 {
-    if (w == 64)
+    if (w == 64 && ssse3::available())
+        ssse3::decodePredictor64(h, out, data, length);
+    else if (w == 64)
         sse2::decodePredictor64(h, out, data, length);
     else
         decodePredictorPlain(w, h, out, data, length);

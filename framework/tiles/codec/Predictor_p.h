@@ -26,6 +26,10 @@ namespace sse2 {
 void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int length);
 void decodePredictor64(int h, uint16_t *out, const uint8_t *data, int length);
 
+// Unpacks count codes of k bits (1..7) into bytes, reading (count * k + 7)
+// / 8 bytes; codes has room for the count rounded up to a whole 16.
+void unpackCodes8(int k, uint8_t *codes, const uint8_t *packed, int count);
+
 // Room for the 16-bit residuals of a block: 4095 and the vectors' overrun.
 constexpr int kResiduals64 = 64 * 64 + 16;
 
@@ -42,5 +46,19 @@ int planPredictor64(int h, const uint8_t *samples, int16_t *residuals, int *esti
 int encodePredictor64(int h, const uint8_t *samples, const int16_t *residuals, uint8_t *out, int k);
 
 } // namespace sse2
+
+namespace ssse3 {
+
+// True where the processor has SSSE3 and the road is allowed; only then
+// does the dispatching decoder take it (it may run only on such processors).
+bool available();
+// Allows or forbids the road (allowed at start; the tests run the codec both
+// ways); returns the earlier setting.
+bool allow(bool on);
+// As sse2::decodePredictor64 for 8-bit samples: the same results and
+// failures as the plain decoder.
+void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int length);
+
+} // namespace ssse3
 } // namespace tilecodec
 } // namespace QZ

@@ -295,6 +295,8 @@ int checkHead(int h, const uint8_t *data, int length, int head, int maxWidth, bo
 
 } // namespace
 
+void unpackCodes8(int k, uint8_t *codes, const uint8_t *packed, int count) { kByteUnpackers[k](codes, packed, count); }
+
 void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int length)
 {
     const uint8_t *esc = nullptr;
