@@ -1,11 +1,14 @@
 // JPEG storage of layer pixels on a 6000 x 4000 picture (a real photograph
 // enlarged, when tools/bench has unpacked them, and a synthetic photo-like
-// one): the plane decoder and encoder (libjpeg plus the band moves into and
-// out of the tiled planes) beside the library's own djpeg and cjpeg on the
-// same file in the same run. The ratio is our overhead over the codec. The
-// tools write their output into memory as we do (a file on the tmpfs of
-// /dev/shm, made anew by every run as our planes are), never to /dev/null,
-// where the decoded rows would never be stored at all.
+// one): the plane decoder and encoder (libjpeg plus the moves into and out
+// of the tiled planes), on the program's roads (processor switches on) and
+// the plain ones, beside the library's own djpeg and cjpeg on the same file
+// in the same run. The ratio is our overhead over the codec. djpeg is timed
+// twice: writing its PPM into memory as we store our planes (a file on the
+// tmpfs of /dev/shm, made anew by every run), the peer the target names,
+// and writing to /dev/null, where its rows are never stored at all (the
+// codec alone, a lower bound; the kernel's page cache makes the first the
+// slower by far). cjpeg writes into memory the same way.
 #include "framework/bitmap/jpeg/JpegPlanes.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/BuffArc.h"
