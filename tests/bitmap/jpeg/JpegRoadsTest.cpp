@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -270,4 +271,89 @@ TEST(JpegRoads, AnUnfinishedBandKeepsItsRowsAndTheTargetsValueBelowThem)
                     ASSERT_EQ(got, want) << "fast " << fast << " plane " << c << " at " << x << "," << y;
                 }
     }
+}
+
+TEST(JpegRoads, BothEncodingRoadsGiveTheSameStreamAndLeaveTheSamePlanes)
+{
+    struct Size {
+        int w, h;
+    } sizes[] = {{1, 1}, {63, 65}, {64, 64}, {130, 200}, {300, 257}, {517, 130}};
+    uint32_t seed = 21;
+    for (int planes : {1, 3, 4})
+        for (const Size &z : sizes)
+            for (int form = 0; form < 3; ++form) {
+                // Samples everywhere; planes partly uniform, collapsed and
+                // packed; a picture that never had samples.
+                auto make = [&](uint32_t s) {
+                    if (form == 0)
+                        return picture(planes, z.w, z.h, Content::Noise, s);
+                    return target(planes, z.w, z.h, form == 1);
+                };
+                const uint32_t s = ++seed;
+                auto a = make(s), b = make(s);
+                std::string streams[2];
+                {
+                    SwitchSSE off(false);
+                    streams[0] = encode(*a);
+                }
+                {
+                    SwitchSSE on(true);
+                    streams[1] = encode(*b);
+                }
+                const std::string at = "planes " + std::to_string(planes) + " " + std::to_string(z.w) + "x" +
+                                       std::to_string(z.h) + " form " + std::to_string(form);
+                EXPECT_EQ(streams[1], streams[0]) << at;
+                EXPECT_EQ(states(*b, planes), states(*a, planes)) << at;
+            }
+}
+
+TEST(JpegRoads, AMissingPlaneEncodesAsZerosOnBothRoads)
+{
+    std::string streams[2];
+    for (bool fast : {false, true}) {
+        auto b = picture(3, 90, 70, Content::Smooth, 5);
+        std::unique_ptr<FBitmap> gone(b->childAt(2));
+        b->setChildAt(2, nullptr, false);
+        SwitchSSE on(fast);
+        streams[fast] = encode(*b);
+    }
+    EXPECT_EQ(streams[1], streams[0]);
+    auto zeros = picture(3, 90, 70, Content::Smooth, 5);
+    Plane8 z(90, 70);
+    z.allocate(true);
+    std::memset(z.data, 0, 90 * 70);
+    zeros->childAt(2)->writeRect8(Pt(0, 0), Pt(0, 0), 90, 70, z, false);
+    EXPECT_EQ(encode(*zeros), streams[0]);
+}
+
+// A band of 64 rows that reads as all 0 or all 255 once came out of the
+// band read as a plane without samples, which the row join then read
+// through a null pointer.
+TEST(JpegRoads, BlankPlanesEncodeOnBothRoads)
+{
+    for (int planes : {1, 3, 4})
+        for (int value : {0, 255})
+            for (bool fast : {false, true}) {
+                std::unique_ptr<FBitmap> b(newBitmap(planes, 100, 130));
+                Plane8 flat(100, 130);
+                flat.allocate(false);
+                std::memset(flat.data, value, 100 * 130);
+                for (int c = 0; c < planes; ++c) {
+                    planeOf(*b, planes, c)->writeRect8(Pt(0, 0), Pt(0, 0), 100, 130, flat, false);
+                    planeOf(*b, planes, c)->optimizeTiles();
+                }
+                std::string stream;
+                {
+                    SwitchSSE on(fast);
+                    stream = encode(*b);
+                }
+                auto got = decodeWith(false, stream, static_cast<int>(stream.size()), nullptr);
+                ASSERT_TRUE(got) << planes << " " << value << " " << fast;
+                for (int c = 0; c < planes; ++c)
+                    for (int y = 0; y < 130; y += 7)
+                        for (int x = 0; x < 100; x += 3) {
+                            const int s = planeOf(*got, planes, c)->getSample(Pt(x, y)) >> 8;
+                            ASSERT_LE(std::abs(s - value), 1) << planes << " " << value << " " << fast;
+                        }
+            }
 }
