@@ -293,6 +293,8 @@ public:
                         if (uint8_t *d = tile.data()) {
                             from_[at] = d;
                             step_[at] = 64;
+                            for (int r = 0; r < kAhead; ++r)
+                                __builtin_prefetch(d + r * 64);
                             continue;
                         }
                         value = tile.value >> 8;
@@ -316,6 +318,8 @@ public:
             for (int c = 0; c < count_; ++c) {
                 const size_t at = static_cast<size_t>(c) * columns_ + t;
                 in[c] = from_[at] + r * step_[at];
+                if (r + kAhead < 64)
+                    __builtin_prefetch(in[c] + kAhead * step_[at]);
             }
             if (count_ == 1)
                 std::memcpy(pixels + x, in[0], static_cast<size_t>(n));
@@ -325,6 +329,8 @@ public:
     }
 
 private:
+    static constexpr int kAhead = 4;
+
     int width_;
     int count_;
     int columns_;
