@@ -160,8 +160,8 @@ void BM_DecodePlanes(benchmark::State &state, bool real, bool fast)
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
-// memory: the PPM stored in memory, as the peer; otherwise thrown
-// away on /dev/null (the codec's time alone, a lower bound).
+// memory: the PPM stored in memory, the peer the target names; otherwise
+// thrown away on /dev/null (the codec's time alone, a lower bound).
 void BM_Djpeg(benchmark::State &state, bool real, bool memory)
 {
     if (!photo(real).ok) {
