@@ -1,11 +1,18 @@
 // JPEG storage of layer pixels on a 6000 x 4000 picture (a real photograph
 // enlarged, when tools/bench has unpacked them, and a synthetic photo-like
-// one): the plane decoder and encoder (libjpeg plus the band moves into and
-// out of the tiled planes) beside the library's own djpeg and cjpeg on the
-// same file in the same run. The ratio is our overhead over the codec.
+// one): the plane decoder and encoder (libjpeg plus the moves into and out
+// of the tiled planes), on the program's roads (processor switches on) and
+// the plain ones, beside the library's own djpeg and cjpeg on the same file
+// in the same run. The ratio is our overhead over the codec. djpeg is timed
+// twice: writing its PPM into memory as we store our planes (a file on the
+// tmpfs of /dev/shm, made anew by every run), the peer the target names,
+// and writing to /dev/null, where its rows are never stored at all (the
+// codec alone, a lower bound; the kernel's page cache makes the first the
+// slower by far). cjpeg writes into memory the same way.
 #include "framework/bitmap/jpeg/JpegPlanes.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/BuffArc.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/Plane8.h"
 
@@ -22,6 +29,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace QZ;
 
@@ -89,24 +98,58 @@ Photo &photo(bool real)
     return real ? r : s;
 }
 
-void tool(benchmark::State &state, const std::string &command)
+// Where the tools write: memory-backed when the system has /dev/shm.
+std::string toolOutput(const char *name)
+{
+    struct stat st;
+    const char *tmp = std::getenv("TMPDIR");
+    const std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : tmp ? tmp : "/tmp";
+    return dir + "/qz_jpeg_bench_out_" + name;
+}
+
+// `command` writes `output` (none: /dev/null), removed before each run
+// (outside the clock) so that every run stores into fresh memory.
+void tool(benchmark::State &state, const std::string &command, const std::string &output)
 {
     for (auto _ : state) {
+        if (!output.empty())
+            std::remove(output.c_str());
         const auto t0 = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("tool failed");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
+    struct stat st;
+    if (!output.empty() && (stat(output.c_str(), &st) != 0 || st.st_size == 0))
+        state.SkipWithError("the tool wrote nothing");
+    if (!output.empty())
+        std::remove(output.c_str());
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
-void BM_DecodePlanes(benchmark::State &state, bool real)
+// The processor switches for one benchmark: the program's setting (on) for
+// the fast roads, off for the plain ones.
+struct Switches {
+    explicit Switches(bool on) : mmx(theGlobal.useMMX), sse(theGlobal.useSSE)
+    {
+        theGlobal.useMMX = theGlobal.useSSE = on ? 1 : 0;
+    }
+    ~Switches()
+    {
+        theGlobal.useMMX = mmx;
+        theGlobal.useSSE = sse;
+    }
+    int mmx, sse;
+};
+
+void BM_DecodePlanes(benchmark::State &state, bool real, bool fast)
 {
     Photo &p = photo(real);
     if (!p.ok) {
         state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
         return;
     }
+    Switches on(fast);
     for (auto _ : state) {
         MemArc a(const_cast<char *>(p.jpeg.data()), static_cast<int>(p.jpeg.size()));
         std::unique_ptr<FBitmap> b(decodeJpegPlanes(a, nullptr, nullptr, static_cast<int>(p.jpeg.size())));
@@ -117,22 +160,30 @@ void BM_DecodePlanes(benchmark::State &state, bool real)
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
-void BM_Djpeg(benchmark::State &state, bool real)
+// memory: the PPM stored in memory, the peer the target names; otherwise
+// thrown away on /dev/null (the codec's time alone, a lower bound).
+void BM_Djpeg(benchmark::State &state, bool real, bool memory)
 {
     if (!photo(real).ok) {
         state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
         return;
     }
-    tool(state, "djpeg -pnm -outfile /dev/null " + photo(real).jpegPath);
+    if (!memory) {
+        tool(state, "djpeg -pnm -outfile /dev/null " + photo(real).jpegPath, "");
+        return;
+    }
+    const std::string out = toolOutput("decoded.ppm");
+    tool(state, "djpeg -pnm -outfile " + out + " " + photo(real).jpegPath, out);
 }
 
-void BM_EncodePlanes(benchmark::State &state, bool real)
+void BM_EncodePlanes(benchmark::State &state, bool real, bool fast)
 {
     Photo &p = photo(real);
     if (!p.ok) {
         state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
         return;
     }
+    Switches on(fast);
     for (auto _ : state) {
         BuffArc out(1 << 22, 1 << 22);
         if (!encodeJpegPlanes(*p.bitmap, out, nullptr, nullptr))
@@ -142,13 +193,14 @@ void BM_EncodePlanes(benchmark::State &state, bool real)
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
-void BM_Cjpeg(benchmark::State &state, bool real)
+void BM_Cjpeg(benchmark::State &state, bool real, bool)
 {
     if (!photo(real).ok) {
         state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
         return;
     }
-    tool(state, "cjpeg -outfile /dev/null " + photo(real).ppmPath);
+    const std::string out = toolOutput("coded.jpg");
+    tool(state, "cjpeg -outfile " + out + " " + photo(real).ppmPath, out);
 }
 
 // Times kept for the ratios printed at the end.
@@ -171,25 +223,30 @@ int main(int argc, char **argv)
     for (const char *set : {"real", "synthetic"}) {
         const bool real = set[0] == 'r';
         const std::string n = set;
-        benchmark::RegisterBenchmark(("DecodePlanes/" + n).c_str(), BM_DecodePlanes, real)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("Djpeg/" + n).c_str(), BM_Djpeg, real)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
-        benchmark::RegisterBenchmark(("EncodePlanes/" + n).c_str(), BM_EncodePlanes, real)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("Cjpeg/" + n).c_str(), BM_Cjpeg, real)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
+        auto ours = [&](const std::string &name, void (*f)(benchmark::State &, bool, bool), bool fast) {
+            benchmark::RegisterBenchmark((name + "/" + n).c_str(), f, real, fast)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        };
+        auto peer = [&](const std::string &name, void (*f)(benchmark::State &, bool, bool), bool memory) {
+            benchmark::RegisterBenchmark((name + "/" + n).c_str(), f, real, memory)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        };
+        ours("DecodePlanes", BM_DecodePlanes, true);
+        ours("DecodePlanesPlain", BM_DecodePlanes, false);
+        peer("Djpeg", BM_Djpeg, true);
+        peer("DjpegToNull", BM_Djpeg, false);
+        ours("EncodePlanes", BM_EncodePlanes, true);
+        ours("EncodePlanesPlain", BM_EncodePlanes, false);
+        peer("Cjpeg", BM_Cjpeg, true);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratios in this run (time, ours / the library's tool)\n");
+    std::printf("\nratios in this run (time, ours / the library's tool; the plain roads in brackets)\n");
     for (const char *set : {"real", "synthetic"}) {
         const std::string n = set;
         auto ratio = [&](const std::string &a, const std::string &b) {
@@ -197,8 +254,11 @@ int main(int argc, char **argv)
             return x == reporter.seconds.end() || y == reporter.seconds.end() || y->second <= 0 ? 0.0
                                                                                                 : x->second / y->second;
         };
-        std::printf("%-9s decode planes / djpeg %5.2f   encode planes / cjpeg %5.2f\n", set,
-                    ratio("DecodePlanes", "Djpeg"), ratio("EncodePlanes", "Cjpeg"));
+        std::printf("%-9s decode planes / djpeg to a PPM in memory %5.2f (%5.2f), / djpeg to /dev/null %5.2f "
+                    "(%5.2f); encode planes / cjpeg %5.2f (%5.2f)\n",
+                    set, ratio("DecodePlanes", "Djpeg"), ratio("DecodePlanesPlain", "Djpeg"),
+                    ratio("DecodePlanes", "DjpegToNull"), ratio("DecodePlanesPlain", "DjpegToNull"),
+                    ratio("EncodePlanes", "Cjpeg"), ratio("EncodePlanesPlain", "Cjpeg"));
     }
     benchmark::Shutdown();
     return 0;
