@@ -165,7 +165,8 @@ public:
         RecordingViewSite::setSnapToGrid(on);
         forEachCache([on](QZ::CacheView &c) { c.snapToGrid = on; });
     }
-    template <class F> void forEachCache(F f)
+    template <class F>
+    void forEachCache(F f)
     {
         for (int i = 0; i < theBook.getPageCount(); ++i)
             if (QZ::CacheView *c = theBook.getPage(i)->getViewCache())
@@ -488,8 +489,8 @@ TEST_F(EditCommands, ClipboardAndSelectionCommandsFollowTheToolHost)
     Unit *photoUnit = placePhoto(1);
     CAlbumPage *page = book->getCurrentPage();
     selectOnly(page, {});
-    for (UINT id : {ID_VIEW_EDIT_CUT, ID_VIEW_EDIT_COPY, ID_VIEW_EDIT_DUPLICATE, ID_VIEW_EDIT_CLEAR,
-                    ID_VIEW_EDIT_SELECT_NONE})
+    for (UINT id :
+         {ID_VIEW_EDIT_CUT, ID_VIEW_EDIT_COPY, ID_VIEW_EDIT_DUPLICATE, ID_VIEW_EDIT_CLEAR, ID_VIEW_EDIT_SELECT_NONE})
         EXPECT_FALSE(enabled(id)) << id;
     EXPECT_TRUE(enabled(ID_VIEW_EDIT_SELECT_ALL));
     command(ID_VIEW_EDIT_SELECT_ALL);
@@ -627,8 +628,8 @@ TEST_F(EditCommands, PageNavigationStopsAtTheEnds)
         site->log.clear();
         view->OnPreviousPage();
         if (c.previous) {
-            EXPECT_EQ(site->log, (std::vector<std::string>{"setCurrentPage " + std::to_string(c.from - 1),
-                                                           "updateAllViews 1"}));
+            EXPECT_EQ(site->log,
+                      (std::vector<std::string>{"setCurrentPage " + std::to_string(c.from - 1), "updateAllViews 1"}));
             EXPECT_EQ(book->getCurrentPageIndex(), c.from - 1);
             EXPECT_EQ(book->target, book->getPage(c.from - 1)->getVectorLayer()) << "the tool host is bound";
         } else {
