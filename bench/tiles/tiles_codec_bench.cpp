@@ -4,10 +4,12 @@
 // of the same bytes, zlib level 1 and LZ4 on each tile, all in the same run.
 // A summary at the end gives MB/s, the ratio to memcpy and the coded size as
 // a share of the raw bytes next to the references', then the codec's rates
-// as multiples of the references'.
+// as multiples of the references'. Where the processor has SSSE3, 8-bit
+// decoding is also measured on the SSE2 roads alone.
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileAliases.h"
+#include "framework/tiles/codec/Predictor_p.h"
 
 #include "bench/Photos.h"
 #include "bench/RunKey.h"
@@ -191,6 +193,15 @@ void decodeTiles(benchmark::State &state, const Set &s, int version)
     state.SetBytesProcessed(state.iterations() * int64_t(s.raw.size()));
 }
 
+// The 8-bit decoding on the SSE2 roads alone, as on a processor without
+// SSSE3.
+void decodeSse2Set(benchmark::State &state, const Set *s, int version)
+{
+    const bool was = tilecodec::ssse3::allow(false);
+    decodeTiles<Tile8>(state, *s, version);
+    tilecodec::ssse3::allow(was);
+}
+
 void encodeSet(benchmark::State &state, const Set *s, int version)
 {
     if (s->sampleBytes == 1)
@@ -349,6 +360,7 @@ void printSummary(const SummaryReporter &reporter)
         std::printf("%-8s %-20s %10.0f %9s %8s\n", s.name, "memcpy", copy, "1", "100");
         const char *rows[][3] = {
             {"codec v3 encode", "Encode/", "/v3"}, {"codec v3 decode", "Decode/", "/v3"},
+            {"v3 decode, SSE2", "DecodeSse2/", "/v3"},
             {"codec v0 encode", "Encode/", "/v0"}, {"codec v0 decode", "Decode/", "/v0"},
             {"zlib-1 compress", "Zlib1Compress/", ""}, {"zlib-1 uncompress", "Zlib1Uncompress/", ""},
             {"lz4 compress", "Lz4Compress/", ""},      {"lz4 decompress", "Lz4Decompress/", ""},
@@ -356,8 +368,10 @@ void printSummary(const SummaryReporter &reporter)
         for (const auto &row : rows) {
             const std::string name = std::string(row[1]) + n + row[2];
             const double r = rate(name);
+            if (std::string(row[1]) == "DecodeSse2/" && s.sampleBytes != 1)
+                continue;
             const std::string sizeName =
-                std::string(row[1]) == "Decode/" ? "Encode/" + n + row[2]
+                std::string(row[1]) == "Decode/" || std::string(row[1]) == "DecodeSse2/" ? "Encode/" + n + row[2]
                 : std::string(row[1]) == "Zlib1Uncompress/" ? "Zlib1Compress/" + n
                 : std::string(row[1]) == "Lz4Decompress/"   ? "Lz4Compress/" + n
                                                              : name;
@@ -378,6 +392,10 @@ void printSummary(const SummaryReporter &reporter)
                     times("Decode/" + n + "/v3", "Zlib1Uncompress/" + n), times("Encode/" + n + "/v3", "Zlib1Compress/" + n));
         std::printf("%-8s v3 decode / lz4 decompress    %6.2f   v3 encode / v0 encode       %6.2f\n", s.name,
                     times("Decode/" + n + "/v3", "Lz4Decompress/" + n), times("Encode/" + n + "/v3", "Encode/" + n + "/v0"));
+        if (s.sampleBytes == 1 && tilecodec::ssse3::available())
+            std::printf("%-8s SSE2 roads: v3 decode / zlib-1 uncompress %6.2f   v3 decode / lz4 decompress %6.2f\n",
+                        s.name, times("DecodeSse2/" + n + "/v3", "Zlib1Uncompress/" + n),
+                        times("DecodeSse2/" + n + "/v3", "Lz4Decompress/" + n));
     }
 }
 
@@ -392,6 +410,8 @@ int main(int argc, char **argv)
             const std::string v = "/v" + std::to_string(version);
             benchmark::RegisterBenchmark(("Encode/" + n + v).c_str(), encodeSet, &s, version);
             benchmark::RegisterBenchmark(("Decode/" + n + v).c_str(), decodeSet, &s, version);
+            if (s.sampleBytes == 1 && version == 3 && tilecodec::ssse3::available())
+                benchmark::RegisterBenchmark(("DecodeSse2/" + n + v).c_str(), decodeSse2Set, &s, version);
         }
         benchmark::RegisterBenchmark(("Zlib1Compress/" + n).c_str(), zlibCompressSet, &s);
         benchmark::RegisterBenchmark(("Zlib1Uncompress/" + n).c_str(), zlibUncompressSet, &s);

@@ -7,7 +7,6 @@
 // their 64 samples at once.
 #include "framework/tiles/codec/ChangeMask.h"
 #include "framework/tiles/codec/ChangeMask_p.h"
-#include "framework/tiles/codec/Predictor_p.h"
 
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
