@@ -9,8 +9,9 @@ namespace QZ {
 
 // A layer that repeats its one child, the source bitmap, endlessly over the
 // plane, optionally rotated, scaled and shifted (paper textures). Tiles are
-// generated on demand; the last one is kept, since the compositor asks for
-// the coverage and then the planes of the same tile.
+// generated on demand; the last few are kept, since the compositor asks for
+// the coverage and then the planes of the same tile, and a magnifying view
+// asks for the same neighbours again and again.
 class FBitmapTexture : public FBitmap {
 public:
     // No source, the identity transform, sampling 3, no cached tile.
@@ -48,8 +49,9 @@ public:
     // Forgets the source (without deleting it), the identity transform,
     // sampling 3, the cached tile invalid.
     void resetTransform();
-    // The cached tile goes: after a change of the transform fields, the
-    // offsets or the source's pixels (which do not reach the cache alone).
+    // The kept tiles go: after a change of the source's pixels, which does
+    // not reach them alone (the offsets and the transform are part of each
+    // kept tile's key).
     void dropCachedTile() { forgetTiles(); }
     // The transform is the identity (the scales compared bit for bit).
     bool isIdentity() const;
