@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             rewrite(p);
         return 0;
     }
-    const int w = 1 + data[1] % 200, h = 1 + data[2] % 200;
+    // Up to 3 x 3 blocks of 64: inner, edge and corner blocks of every
+    // partial size, and no more coding than that per input.
+    const int w = 1 + data[1] % 130, h = 1 + data[2] % 130;
     Plane8 p(w, h, data[0]);
     p.allocate(false);
     for (int i = 0; i < w * h; ++i)

@@ -329,6 +329,52 @@ void mixKernels(K1 first, K2 second, S *o0, S *o1, S *o2, const S *b0, const S *
     }
 }
 
+inline void cmykMixWeight(uint16_t *w, const uint16_t *b0, const uint16_t *b1, const uint16_t *b2, const uint16_t *b3)
+{
+    cmykMixWeightBlock16(w, b0, b1, b2, b3);
+}
+inline void cmykMixWeight(uint8_t *w, const uint8_t *b0, const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
+{
+    cmykMixWeightBlock8(w, b0, b1, b2, b3);
+}
+
+// Product moved toward screen by the layer's luminance (RGB), or screen
+// toward product by the CMYK weight, K included.
+template <class S>
+void softMixRGB(S *o0, S *o1, S *o2, const S *b0, const S *b1, const S *b2)
+{
+    BlockOf<S> w;
+    lumaBlock(w.v, b0, b1, b2);
+    S *const o[3] = {o0, o1, o2};
+    const S *const b[3] = {b0, b1, b2};
+    mixProductAndScreen<false>(o, b, w.v);
+}
+template <class S>
+void softMixCMYK(S *o0, S *o1, S *o2, S *o3, const S *b0, const S *b1, const S *b2, const S *b3)
+{
+    BlockOf<S> w;
+    cmykMixWeight(w.v, b0, b1, b2, b3);
+    S *const o[4] = {o0, o1, o2, o3};
+    const S *const b[4] = {b0, b1, b2, b3};
+    mixProductAndScreen<true>(o, b, w.v);
+}
+
+// mixKernels by the layer's luminance (RGB) or the CMYK weight (K stays).
+template <class S, class K1, class K2>
+void mixKernelsRGB(K1 first, K2 second, S *o0, S *o1, S *o2, const S *b0, const S *b1, const S *b2)
+{
+    BlockOf<S> w;
+    lumaBlock(w.v, b0, b1, b2);
+    mixKernels(first, second, o0, o1, o2, b0, b1, b2, w.v);
+}
+template <class S, class K1, class K2>
+void mixKernelsCMYK(K1 first, K2 second, S *o0, S *o1, S *o2, const S *b0, const S *b1, const S *b2, const S *b3)
+{
+    BlockOf<S> w;
+    cmykMixWeight(w.v, b0, b1, b2, b3);
+    mixKernels(first, second, o0, o1, o2, b0, b1, b2, w.v);
+}
+
 } // namespace
 
 // ---- 16 bits ---------------------------------------------------------------
@@ -407,20 +453,14 @@ void softMixBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16
 {
     if (theGlobal.useSSE)
         return softMixBlock16Sse(out0, out1, out2, b0, b1, b2, 8192);
-    Block16 w;
-    lumaBlock16(w.v, b0, b1, b2);
-    uint16_t *const o[3] = {out0, out1, out2};
-    const uint16_t *const b[3] = {b0, b1, b2};
-    mixProductAndScreen<false>(o, b, w.v);
+    softMixRGB(out0, out1, out2, b0, b1, b2);
 }
 
 // Limited add moved toward limited subtract by the layer's Y'.
 void addSubtractMixBlock16(uint16_t *out0, uint16_t *out1, uint16_t *out2, const uint16_t *b0,
                            const uint16_t *b1, const uint16_t *b2)
 {
-    Block16 w;
-    lumaBlock16(w.v, b0, b1, b2);
-    mixKernels(addLimitedBlock16, subtractLimitedBlock16, out0, out1, out2, b0, b1, b2, w.v);
+    mixKernelsRGB(addLimitedBlock16, subtractLimitedBlock16, out0, out1, out2, b0, b1, b2);
 }
 
 // ---- 8 bits ----------------------------------------------------------------
@@ -481,19 +521,13 @@ void subtractLimitedBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const ui
 void softMixBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
                    const uint8_t *b2)
 {
-    Block8 w;
-    lumaBlock8(w.v, b0, b1, b2);
-    uint8_t *const o[3] = {out0, out1, out2};
-    const uint8_t *const b[3] = {b0, b1, b2};
-    mixProductAndScreen<false>(o, b, w.v);
+    softMixRGB(out0, out1, out2, b0, b1, b2);
 }
 
 void addSubtractMixBlock8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
                           const uint8_t *b2)
 {
-    Block8 w;
-    lumaBlock8(w.v, b0, b1, b2);
-    mixKernels(addLimitedBlock8, subtractLimitedBlock8, out0, out1, out2, b0, b1, b2, w.v);
+    mixKernelsRGB(addLimitedBlock8, subtractLimitedBlock8, out0, out1, out2, b0, b1, b2);
 }
 
 // ---- CMYK --------------------------------------------------------------------
@@ -543,11 +577,7 @@ void luminosityBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint1
 void softMixBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *out3, const uint16_t *b0,
                         const uint16_t *b1, const uint16_t *b2, const uint16_t *b3)
 {
-    Block16 w;
-    cmykMixWeightBlock16(w.v, b0, b1, b2, b3);
-    uint16_t *const o[4] = {out0, out1, out2, out3};
-    const uint16_t *const b[4] = {b0, b1, b2, b3};
-    mixProductAndScreen<true>(o, b, w.v);
+    softMixCMYK(out0, out1, out2, out3, b0, b1, b2, b3);
 }
 
 // Limited add on brightness (the RGB subtract on inks) moved toward limited
@@ -555,9 +585,7 @@ void softMixBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t
 void addSubtractMixBlockCMYK16(uint16_t *out0, uint16_t *out1, uint16_t *out2, uint16_t *, const uint16_t *b0,
                                const uint16_t *b1, const uint16_t *b2, const uint16_t *b3)
 {
-    Block16 w;
-    cmykMixWeightBlock16(w.v, b0, b1, b2, b3);
-    mixKernels(subtractLimitedBlock16, addLimitedBlock16, out0, out1, out2, b0, b1, b2, w.v);
+    mixKernelsCMYK(subtractLimitedBlock16, addLimitedBlock16, out0, out1, out2, b0, b1, b2, b3);
 }
 
 void saturationBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, const uint8_t *b0, const uint8_t *b1,
@@ -582,19 +610,13 @@ void luminosityBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *
 void softMixBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *out3, const uint8_t *b0,
                        const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
 {
-    Block8 w;
-    cmykMixWeightBlock8(w.v, b0, b1, b2, b3);
-    uint8_t *const o[4] = {out0, out1, out2, out3};
-    const uint8_t *const b[4] = {b0, b1, b2, b3};
-    mixProductAndScreen<true>(o, b, w.v);
+    softMixCMYK(out0, out1, out2, out3, b0, b1, b2, b3);
 }
 
 void addSubtractMixBlockCMYK8(uint8_t *out0, uint8_t *out1, uint8_t *out2, uint8_t *, const uint8_t *b0,
                               const uint8_t *b1, const uint8_t *b2, const uint8_t *b3)
 {
-    Block8 w;
-    cmykMixWeightBlock8(w.v, b0, b1, b2, b3);
-    mixKernels(subtractLimitedBlock8, addLimitedBlock8, out0, out1, out2, b0, b1, b2, w.v);
+    mixKernelsCMYK(subtractLimitedBlock8, addLimitedBlock8, out0, out1, out2, b0, b1, b2, b3);
 }
 
 } // namespace QZ

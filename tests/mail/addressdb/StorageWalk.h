@@ -28,8 +28,10 @@ inline std::string hex(const std::string &s)
 }
 
 // Lists a folder's entries and, for streams, their content block by block;
-// a folder already on the road is not entered again. With no `out` the
-// same reads are made and nothing is formatted.
+// a folder already on the road is not entered again. With no `out` nothing
+// is formatted, and after a stream's first hole (read, so that its refusal
+// is met) the further holes are found by the block map alone instead of a
+// thrown end-of-file each: a sparse stream costs what a dense one does.
 inline void list(ACStorage &storage, uint16_t folderNumber, const std::string &path, std::set<uint16_t> &road, FILE *out,
           int &budget)
 {
@@ -65,8 +67,12 @@ inline void list(ACStorage &storage, uint16_t folderNumber, const std::string &p
         ACStorageStream s;
         s.Open(storage, childPath.c_str(), CFile::modeRead);
         const uint32_t size = static_cast<uint32_t>(s.GetLength());
+        ACStorageInodeRef map(out ? nullptr : ACStorageInode::GetInode(device, number));
+        bool holeRead = false;
         // Bounded: a crafted size may claim far more than the file holds.
         for (uint32_t i = 0; static_cast<uint64_t>(i) * 2048 < size && budget > 0; ++i, --budget) {
+            if (holeRead && map->MapBlock(i * 2048) == 0)
+                continue;
             s.Seek(static_cast<LONGLONG>(i) * 2048, CFile::begin);
             char buf[2048];
             try {
@@ -77,11 +83,14 @@ inline void list(ACStorage &storage, uint16_t folderNumber, const std::string &p
                 if (e->m_cause != CFileException::endOfFile)
                     throw;
                 e->Delete();
+                holeRead = !out;
                 if (out)
                     std::fprintf(out, "block %u hole\n", i);
             }
         }
         s.Close();
+        if (map.Get())
+            map.Release();
     }
 }
 

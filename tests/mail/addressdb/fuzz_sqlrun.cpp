@@ -145,7 +145,10 @@ void run(ACDBDatabaseFile &file, const std::string &sql)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::string book = load("book");
-    static const std::string path = "/tmp/qz_fuzz_sqlrun_" + std::to_string(getpid()) + ".qsd";
+    // In memory where the machine has such a folder: the file is written
+    // and reopened on every run.
+    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                    "/qz_fuzz_sqlrun_" + std::to_string(getpid()) + ".qsd";
     static bool started = (StorageStartup(40, 64), true);
     (void)started;
     static const auto convert = [](const char *const *texts, size_t n) {

@@ -231,7 +231,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::string bases[] = {load("tree"), load("slots"), load("many"), load("empty"), load("table"),
                                         load("index"), load("book")};
-    static const std::string path = "/tmp/qz_fuzz_storage_" + std::to_string(getpid()) + ".qsd";
+    // In memory where the machine has such a folder: the file is written
+    // and reopened on every run.
+    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                    "/qz_fuzz_storage_" + std::to_string(getpid()) + ".qsd";
     static bool started = (StorageStartup(40, 64), true);
     (void)started;
     if (size == 0)
