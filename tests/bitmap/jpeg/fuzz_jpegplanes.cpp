@@ -1,9 +1,11 @@
 // The JPEG plane decoder and the serializer record meet random bytes: only
-// a refusal may come out. The first byte picks the road.
+// a refusal may come out. The first byte picks the road, and its bit 2
+// the processor switch (the decoder's tile road or its band road).
 #include "framework/bitmap/jpeg/JpegPlanes.h"
 #include "framework/bitmap/jpeg/Serializer.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tools/base/Progress.h"
 
@@ -59,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     MemArc a(const_cast<uint8_t *>(data + 1), static_cast<int>(size - 1));
     RowBudget budget;
+    theGlobal.useSSE = (data[0] & 4) != 0;
     if (data[0] % 4 != 3 && claimsLargeFrame(data + 1, size - 1))
         return 0;
     switch (data[0] % 4) {
