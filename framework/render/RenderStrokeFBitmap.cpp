@@ -354,10 +354,13 @@ void RenderStrokeFBitmap::fillPolygons(void *, const TmpPolyPolygon<float> &poly
         return;
     const FPt offset(static_cast<float>(-a.at.x), static_cast<float>(-a.at.y));
     paintFromCat(cat, a.w, a.h);
-    if (opacity >= 1 && theGlobal.useMMX && !paint.planes[0].data && !paint.planes[1].data &&
-        !paint.planes[2].data && sameSize(colour, coverage) && fillSpans(list, separately != 0, offset, a.at, a.w, a.h))
-        return;
     mask = Plane8(a.w, a.h, 0);
+    if (opacity >= 1 && theGlobal.useMMX && !paint.planes[0].data && !paint.planes[1].data &&
+        !paint.planes[2].data && sameSize(colour, coverage) && fillSpans(list, separately != 0, offset, a.at, a.w, a.h)) {
+        // The work planes keep the sizes the mask road gives them.
+        share = mask;
+        return;
+    }
     fillInto(mask, list, separately != 0, offset);
     share = Plane8(a.w, a.h, 0);
     compositeMask(mask, a.at, opacity, paint, true);

@@ -447,7 +447,7 @@ TEST(FBitmapTarget, OptionsAndTextLeaveTheRoadState)
 // Random paths, some at half opacity, some in several polygons filled
 // separately, some beyond the target's edges, filled into one target on
 // each road: the fast road (MMX switch on) paints the same planes, down to
-// which of them took samples.
+// which of them took samples, and leaves the work planes the same sizes.
 TEST(FBitmapTarget, FillsPaintTheSamePlanesOnBothRoads)
 {
     std::mt19937 rng(52);
@@ -503,10 +503,16 @@ TEST(FBitmapTarget, FillsPaintTheSamePlanesOnBothRoads)
         const int saved = theGlobal.useMMX;
         theGlobal.useMMX = road;
         RenderStrokeFBitmap t(nullptr, 100, 70, IP(0, 0), 1.0f, nullptr);
-        for (const Fill &f : fills)
-            t.fillPolygons(nullptr, f.polygons, f.cat.get(), f.opacity, f.separately);
-        theGlobal.useMMX = saved;
         std::vector<int> out;
+        for (const Fill &f : fills) {
+            t.fillPolygons(nullptr, f.polygons, f.cat.get(), f.opacity, f.separately);
+            // The work planes' sizes too.
+            for (const Plane8 *p : {&t.mask, &t.share}) {
+                out.push_back(p->width);
+                out.push_back(p->height);
+            }
+        }
+        theGlobal.useMMX = saved;
         const Plane8 *planes[4] = {&t.coverage, &t.colour.planes[0], &t.colour.planes[1], &t.colour.planes[2]};
         for (const Plane8 *p : planes) {
             out.push_back(p->data != nullptr);
