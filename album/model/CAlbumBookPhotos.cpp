@@ -33,26 +33,6 @@ constexpr int kCommandCut = 0xE123;
 constexpr int kCommandPaste = 0xE125;
 constexpr int kCommandCentreAny = 32850;
 
-// One undo group on a page, closed however the scope is left.
-class UndoGroupScope {
-public:
-    explicit UndoGroupScope(CAlbumPage *page) : page(page)
-    {
-        if (page)
-            page->undoGroup(true);
-    }
-    ~UndoGroupScope()
-    {
-        if (page)
-            page->undoGroup(false);
-    }
-    UndoGroupScope(const UndoGroupScope &) = delete;
-    UndoGroupScope &operator=(const UndoGroupScope &) = delete;
-
-private:
-    CAlbumPage *page;
-};
-
 // The picture composed into a new 8-bit RGB bitmap of its size with an
 // alpha mask (transparent where the picture draws nothing); none when it
 // cannot be made.
@@ -114,7 +94,7 @@ bool CAlbumBook::placePhotoFile(const CString &image, const CString &alternative
     CAlbumPage *page = getCurrentPage();
     if (!page)
         return false;
-    UndoGroupScope group(page);
+    CAlbumPageUndoGroup group(page);
     if (QZ::FStroke::Basis *doc = targetDocument()) {
         const bool selected = guarded<bool>(false, [&] {
             takeStrokeUndo(page, doc->deselectAll(true));
@@ -159,7 +139,7 @@ bool CAlbumBook::placeBitmapInCell(Unit *cell, FBitmap *picture, const CString &
     if (!copy)
         return false;
 
-    UndoGroupScope group(page);
+    CAlbumPageUndoGroup group(page);
     const uint32_t formerId = getUnitTagId(cell);
     scaleDownBitmap(copy.get(), settings.photoResolution);
     // The step takes the copy over whether or not it runs.
@@ -211,7 +191,7 @@ bool CAlbumBook::moveSelectionToPage(int index)
     AlbumWindowSide &side = albumWindowSide();
     side.sendMainCommand(kCommandCut);
     setCurrentPage(index, true);
-    UndoGroupScope group(getCurrentPage());
+    CAlbumPageUndoGroup group(getCurrentPage());
     side.sendMainCommand(kCommandPaste);
     side.sendMainCommand(kCommandCentreAny);
     return true;

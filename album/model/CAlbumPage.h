@@ -237,3 +237,24 @@ private:
     CBitmap *previewBitmap;
     QZ::FBitmap *printBitmap;
 };
+
+// One undo group on a page (none without a page), closed however the scope
+// is left.
+class CAlbumPageUndoGroup {
+public:
+    explicit CAlbumPageUndoGroup(CAlbumPage *page) : page(page)
+    {
+        if (page)
+            page->undoGroup(true);
+    }
+    ~CAlbumPageUndoGroup()
+    {
+        if (page)
+            page->undoGroup(false);
+    }
+    CAlbumPageUndoGroup(const CAlbumPageUndoGroup &) = delete;
+    CAlbumPageUndoGroup &operator=(const CAlbumPageUndoGroup &) = delete;
+
+private:
+    CAlbumPage *page;
+};

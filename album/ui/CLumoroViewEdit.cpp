@@ -34,26 +34,6 @@ constexpr int kThumbnailSize = 320;
 constexpr float kMillimetresPerPixel = 0.254f;
 constexpr float kPixelsPerMillimetre = 3.937008f;
 
-// One undo group on a page, closed however the scope is left.
-class UndoGroup {
-public:
-    explicit UndoGroup(CAlbumPage *page) : page(page)
-    {
-        if (page)
-            page->undoGroup(true);
-    }
-    ~UndoGroup()
-    {
-        if (page)
-            page->undoGroup(false);
-    }
-    UndoGroup(const UndoGroup &) = delete;
-    UndoGroup &operator=(const UndoGroup &) = delete;
-
-private:
-    CAlbumPage *page;
-};
-
 // A copy of the record in the album folder with its own stored files; none
 // when it cannot be made or a stored file could not be copied.
 CAlbumPhotoInfo *copyRecord(const CAlbumPhotoInfo &record, const CString &folder)
@@ -219,7 +199,7 @@ void CLumoroView::OnEditPaste()
     const HWND owner = clipboardWindow();
     // Asked as the original does; the answer changes nothing below.
     book->getPasteInfo(owner, nullptr, nullptr, nullptr, nullptr, nullptr);
-    UndoGroup group(page);
+    CAlbumPageUndoGroup group(page);
     int width = 0, height = 0;
     book->getPageSize(width, height);
     auto *paste = new QZ::Pinsel::AidEditPaste(page, owner);
@@ -241,7 +221,7 @@ void CLumoroView::OnEditDuplicate()
     if (!book || !book->canDuplicate())
         return;
     CAlbumPage *page = book->getCurrentPage();
-    UndoGroup group(page);
+    CAlbumPageUndoGroup group(page);
     book->startAid(new QZ::Pinsel::AidEditDup(page), 0);
     relinkPastedUnits(book);
 }
@@ -295,7 +275,7 @@ bool CLumoroView::relinkPastedUnits(CAlbumBook *book)
     CAlbumPage *page = book ? book->getCurrentPage() : nullptr;
     if (!page || !page->getBitmap())
         return false;
-    UndoGroup group(page);
+    CAlbumPageUndoGroup group(page);
     QZ::Array<KV::UnitInfo> units;
     collectSelectedUnits(page->getVectorDocument(), units, kRelinkMask);
     const CString &folder = book->getFolderPath();

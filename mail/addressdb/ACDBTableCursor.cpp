@@ -406,6 +406,27 @@ void ACDBTableCursor::SetDefaultValues(ACDBResultSet *resultSet)
     }
 }
 
+namespace {
+
+// An index scan into a selection of the table: an entry naming a number at
+// or past the table's end (a damaged index) names no record, and taking it
+// would stretch the selection, and every operation over it, to that number.
+class WithinTable : public ACDBSelection {
+public:
+    WithinTable(ACDBSelection &to, int end) : to(to), end(end) { m_pObserver = to.m_pObserver; }
+    void Add(int index) override
+    {
+        if (index < end)
+            to.Add(index);
+    }
+
+private:
+    ACDBSelection &to;
+    const int end;
+};
+
+} // namespace
+
 std::unique_ptr<ACDBSqlSelection> ACDBTableCursor::CreateIndexSelection(LPCSTR fieldName, const ACDBSqlNode *low,
                                                                         const ACDBSqlNode *high, int flags)
 {
@@ -423,9 +444,10 @@ std::unique_ptr<ACDBSqlSelection> ACDBTableCursor::CreateIndexSelection(LPCSTR f
         highValue->ToVariant(&hi);
     auto bitmap = std::make_unique<ACDBBitmap>();
     bitmap->Init(Limit());
+    WithinTable records(*bitmap, bitmap->GetSize());
     // The index directory is keyed by field number.
     ACDBScanIndex(m_pTable->m_index, schema.GetField(k)->m_nId, lowValue ? &lo : nullptr, highValue ? &hi : nullptr,
-                  flags, *bitmap);
+                  flags, records);
     return std::make_unique<ACDBSqlSelection>(std::move(bitmap));
 }
 

@@ -2,6 +2,10 @@
 // The gradient predictor's fast forms and the plain forms they must match
 // byte for byte (the differential tests hold them together). The plain forms
 // are the definition: every sample in predictor order, one at a time.
+#include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
+
+#include <cstddef>
 #include <cstdint>
 
 namespace QZ {
@@ -15,6 +19,26 @@ void decodePredictorPlain(int w, int h, uint16_t *out, const uint8_t *data, int 
 // the samples differing from the one before (what the change mask's size
 // counts); same residuals, width and estimate.
 int planPredictorCounting(int w, int h, const uint16_t *samples, int32_t *residuals, int *estimate, int *changes);
+
+// The first column of a block 64 wide after its first sample: each sample
+// from the one above and its code (codes[r - 1] for row r), or the next
+// escaped sample (little-endian for 16 bits); fails when the escapes run out.
+template <typename T>
+inline void decodeFirstColumn(const T *codes, int h, T escape, T bias, const uint8_t *&esc, const uint8_t *end,
+                              T *column)
+{
+    for (int r = 1; r < h; ++r) {
+        const T c = codes[r - 1];
+        if (c == escape) {
+            if (end - esc < static_cast<std::ptrdiff_t>(sizeof(T)))
+                QZGlobal::throwError(ErrBadData);
+            column[r] = sizeof(T) == 1 ? static_cast<T>(esc[0]) : static_cast<T>(esc[0] | esc[1] << 8);
+            esc += sizeof(T);
+        } else {
+            column[r] = static_cast<T>(column[r - 1] + c - bias);
+        }
+    }
+}
 
 namespace sse2 {
 

@@ -316,16 +316,7 @@ void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int length)
     // First column, against the sample above.
     uint8_t column[64];
     column[0] = out[0];
-    for (int r = 1; r < h; ++r) {
-        const uint8_t c = codes[kW - 1 + r - 1];
-        if (c == escape) {
-            if (esc == end)
-                QZGlobal::throwError(ErrBadData);
-            column[r] = *esc++;
-        } else {
-            column[r] = static_cast<uint8_t>(column[r - 1] + c - bias);
-        }
-    }
+    decodeFirstColumn(codes + kW - 1, h, escape, bias, esc, end, column);
     // The rest, row by row.
     const uint8_t *rowCodes = codes + (kW - 1) + (h - 1) - 1;
     for (int r = 1; r < h; ++r, rowCodes += kW - 1) {
@@ -352,17 +343,7 @@ void decodePredictor64(int h, uint16_t *out, const uint8_t *data, int length)
     row16(out, nullptr, codes - 1, LE::get16(data + 1), vbias, vescape, esc, end);
     uint16_t column[64];
     column[0] = out[0];
-    for (int r = 1; r < h; ++r) {
-        const uint16_t c = codes[kW - 1 + r - 1];
-        if (c == escape) {
-            if (end - esc < 2)
-                QZGlobal::throwError(ErrBadData);
-            column[r] = LE::get16(esc);
-            esc += 2;
-        } else {
-            column[r] = static_cast<uint16_t>(column[r - 1] + c - bias);
-        }
-    }
+    decodeFirstColumn(codes + kW - 1, h, escape, bias, esc, end, column);
     const uint16_t *rowCodes = codes + (kW - 1) + (h - 1) - 1;
     for (int r = 1; r < h; ++r, rowCodes += kW - 1) {
         uint16_t *row = out + r * kW;

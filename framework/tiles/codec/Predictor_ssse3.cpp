@@ -170,16 +170,7 @@ QZ_SSSE3 void decodePredictor64(int h, uint8_t *out, const uint8_t *data, int le
     // First column, against the sample above.
     uint8_t column[64];
     column[0] = out[0];
-    for (int r = 1; r < h; ++r) {
-        const uint8_t c = codes[kW - 1 + r - 1];
-        if (c == escape) {
-            if (esc == end)
-                QZGlobal::throwError(ErrBadData);
-            column[r] = *esc++;
-        } else {
-            column[r] = static_cast<uint8_t>(column[r - 1] + c - bias);
-        }
-    }
+    decodeFirstColumn(codes + kW - 1, h, escape, bias, esc, end, column);
     // The rest, row by row, the row above kept in registers.
     const uint8_t *rowCodes = codes + (kW - 1) + (h - 1) - 1;
     for (int r = 1; r < h; ++r, rowCodes += kW - 1) {
