@@ -74,7 +74,7 @@ void CLumoroView::OnInitialUpdate()
     recalcLayout();
     if (LumoroViewSite *s = site(); s && s->hasBook())
         s->setFreshTool();
-    SetTimer(kDrawTimer, kTimerMs);
+    startDrawTimer();
     DragAcceptFiles(TRUE);
 }
 
@@ -86,6 +86,22 @@ void CLumoroView::OnUpdate(CView *, LPARAM hint, CObject *)
         s->setFreshTool();
     }
     updateShelfVisibility();
+    if (hasPageToShow(s))
+        startDrawTimer();
+}
+
+bool CLumoroView::hasPageToShow(LumoroViewSite *s)
+{
+    if (!s || !s->hasBook())
+        return false;
+    const CSize size = s->pageSize();
+    return size.cx > 0 && size.cy > 0;
+}
+
+void CLumoroView::startDrawTimer()
+{
+    if (!drawTimerOn && GetSafeHwnd() && SetTimer(kDrawTimer, kTimerMs))
+        drawTimerOn = true;
 }
 
 void CLumoroView::OnDraw(CDC *dc)
@@ -99,8 +115,10 @@ void CLumoroView::OnDraw(CDC *dc)
         return;
     dc->DPtoLP(reinterpret_cast<LPPOINT>(&box), 2);
     const CRect pageRect = clientRectToPage(box);
-    if (s->hasBook())
+    if (s->hasBook()) {
         s->invalidatePageRect(pageRect);
+        startDrawTimer();
+    }
 }
 
 // ---- conversions --------------------------------------------------------------
@@ -248,9 +266,14 @@ void CLumoroView::OnTimer(UINT_PTR id)
         CView::OnTimer(id);
         return;
     }
+    LumoroViewSite *s = site();
+    if (!hasPageToShow(s)) {
+        KillTimer(kDrawTimer);
+        drawTimerOn = false;
+        return;
+    }
     renderStep(kTickBudgetMs);
-    if (LumoroViewSite *s = site(); s && s->hasBook())
-        s->idleStep();
+    s->idleStep();
 }
 
 // ---- creation and the bookshelf -----------------------------------------------------

@@ -62,6 +62,14 @@ public:
     // 0 inside the view, 1 over another page of the page list, else 3.
     virtual int dragExitTarget(CPoint client, int currentPage);
     virtual void updateShelfVisibility();
+    // Timer 1 runs while there is a page to show: a tick without a book, or
+    // with the empty document's pages of no size (the start page before an
+    // album is opened), has nothing to draw, and each tick would restart the
+    // thread's idle run. It stops on such a tick; a document update with a
+    // page to show, or a paint with a book, starts it again.
+    void startDrawTimer();
+    bool drawTimerRunning() const { return drawTimerOn; }
+    static bool hasPageToShow(LumoroViewSite *site);
     // The context menu of what the current page has selected, tracked at
     // the client point; its commands go to the parent frame. Nothing without
     // a current page or for a single unit of an unknown category.
@@ -195,4 +203,5 @@ private:
     static LumoroViewSite *defaultSite;
     LumoroViewSite *siteOverride = nullptr;
     mutable LumoroDocViewSite docSite{this};
+    bool drawTimerOn = false;
 };

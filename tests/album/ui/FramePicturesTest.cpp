@@ -1,8 +1,9 @@
 // The frame's captioned button pictures as the program's resources hold
 // them: the frames side by side, each as large as its button (four for the
-// mode buttons, five for the tabs and the start buttons); every frame
-// carries its caption's ink, centred, one pixel further in where the
-// button looks pressed, and in the disabled grey in the disabled frame.
+// mode buttons, five for the tabs, the start and the tool buttons); every
+// frame carries its caption's or pictogram's ink, centred, one pixel
+// further in where the button looks pressed, and in the disabled grey in
+// the disabled frame.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -72,6 +73,10 @@ TEST(FramePictures, CaptionedStripsHoldOneFramePerStateAtTheButtonsSize)
     } strips[] = {
         {1297, 69, 33, 4}, {1298, 69, 33, 4}, {1299, 69, 33, 4}, {1300, 69, 33, 4}, {1304, 61, 20, 5},
         {1305, 61, 20, 5}, {1306, 190, 43, 5}, {1307, 190, 43, 5}, {1315, 190, 43, 5},
+        // The tool bar's buttons.
+        {1316, 77, 31, 5}, {1004, 77, 31, 5}, {1317, 102, 31, 5}, {1318, 112, 31, 5}, {1016, 31, 31, 5},
+        {1017, 31, 31, 5}, {1018, 31, 31, 5}, {1019, 31, 31, 5}, {1020, 31, 31, 5}, {1076, 59, 31, 5},
+        {1077, 59, 31, 5}, {1078, 99, 31, 5},
     };
     for (const auto &s : strips) {
         SCOPED_TRACE(s.id);

@@ -374,6 +374,82 @@ TEST_F(AlbumView, TheTimerDrawsThePageStepByStep)
     EXPECT_EQ(dc.GetPixel(8, 8), RGB(255, 255, 255));
 }
 
+TEST_F(AlbumView, TheTimerStopsWithNoPageToShowAndStartsAgainWithOne)
+{
+    // Pumps for a while with no condition, so that ticks would show.
+    const auto idleFor = [this](DWORD ms) {
+        const DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < ms) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            pump();
+        }
+    };
+    const CSize pageSize = site.size;
+    const auto stop = [&] {
+        site.book = false;
+        ASSERT_TRUE(waitFor([&] { return !view->drawTimerRunning(); }));
+    };
+    // With a book the ticks go on.
+    const int before = site.idleSteps;
+    ASSERT_TRUE(waitFor([&] { return site.idleSteps >= before + 3; }));
+    EXPECT_TRUE(view->drawTimerRunning());
+
+    // Without one the first tick ends the timer: nothing is drawn or
+    // stepped any more, and the window holds no timer.
+    stop();
+    const int draws = site.drawSteps, idles = site.idleSteps;
+    idleFor(120);
+    EXPECT_EQ(site.drawSteps, draws);
+    EXPECT_EQ(site.idleSteps, idles);
+    EXPECT_FALSE(::KillTimer(view->GetSafeHwnd(), CLumoroView::kDrawTimer));
+
+    const auto update = [](TestView &v) { v.OnUpdate(nullptr, 0, nullptr); };
+    const auto paint = [](TestView &v) { v.InvalidateRect(nullptr, TRUE), v.UpdateWindow(); };
+    const struct {
+        const char *what;
+        bool book;
+        bool sized; // the pages have an area (the empty document's have none)
+        void (*act)(TestView &);
+        bool starts, keepsRunning;
+    } cases[] = {
+        {"update without a book", false, true, update, false, false},
+        {"paint without a book", false, true, paint, false, false},
+        {"update of the empty document", true, false, update, false, false},
+        {"new book (hint 1)", true, true, [](TestView &v) { v.OnUpdate(nullptr, 1, nullptr); }, true, true},
+        {"plain update", true, true, update, true, true},
+        {"paint with a book", true, true, paint, true, true},
+        {"initial update", true, true, [](TestView &v) { v.OnInitialUpdate(); }, true, true},
+        // Started as before, the first tick ends it again.
+        {"initial update of the empty document", true, false, [](TestView &v) { v.OnInitialUpdate(); }, true,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        stop();
+        site.size = pageSize;
+        site.book = c.book;
+        if (!c.sized)
+            site.size = CSize(0, 0);
+        c.act(*view);
+        EXPECT_EQ(view->drawTimerRunning(), c.starts);
+        if (c.starts && !c.keepsRunning) {
+            EXPECT_TRUE(waitFor([&] { return !view->drawTimerRunning(); }));
+            EXPECT_FALSE(::KillTimer(view->GetSafeHwnd(), CLumoroView::kDrawTimer));
+            continue;
+        }
+        const int steps = site.idleSteps;
+        if (c.keepsRunning) {
+            EXPECT_TRUE(waitFor([&] { return site.idleSteps >= steps + 2; })) << "ticks again";
+            EXPECT_TRUE(view->drawTimerRunning());
+        } else {
+            idleFor(60);
+            EXPECT_EQ(site.idleSteps, steps);
+            EXPECT_FALSE(::KillTimer(view->GetSafeHwnd(), CLumoroView::kDrawTimer));
+        }
+    }
+    site.size = pageSize;
+}
+
 TEST_F(AlbumView, PressAndReleaseInsideGoToTheBookAtPagePoints)
 {
     post(WM_LBUTTONDOWN, MK_LBUTTON, at(116, 66));
