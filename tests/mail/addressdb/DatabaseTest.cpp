@@ -7,6 +7,9 @@
 #include "mail/addressdb/ACDBResultSet.h"
 #include "mail/addressdb/ACDBSchema.h"
 #include "mail/addressdb/ACDBStatementRunner.h"
+#include "mail/addressdb/ACDBSqlValue.h"
+#include "mail/addressdb/ACDBSqlSelection.h"
+#include "mail/addressdb/ACDBTableFile.h"
 #include "mail/addressdb/storage/ACStorage.h"
 #include "mail/addressdb/storage/ACStorageStream.h"
 #include "tests/mail/addressdb/Sjis.h"
@@ -288,6 +291,36 @@ TEST_F(BookData, WalkEndsAtTheMapsLastEntryWhateverItsHeaderClaims)
     EXPECT_EQ(current(), 1);
     rs.Move(3);
     EXPECT_EQ(current(), 6);
+}
+
+// A damaged index entry naming a record far past the table's end: the
+// indexed query still gives the table's rows, and its selection keeps the
+// table's size (taking the number stretched every selection operation of
+// the query to two billion bits).
+TEST_F(BookData, AnIndexEntryPastTheTablesEndNamesNoRecord)
+{
+    {
+        ACDBDatabase rw;
+        rw.Open(path.c_str(), TRUE, FALSE);
+        ACDBTableFile *table = rw.m_pFile->GetTableFile(sjis(u8"宛名名簿").c_str());
+        const ACDBSchema &schema = *table->m_pSchema;
+        const std::string key = sjis(u8"田中 美咲");
+        table->m_index.InsertKey(schema.GetField(schema.FindField(sjis(u8"氏名").c_str()))->m_nId, key.c_str(),
+                                 0x7FFFFF00);
+        table->Release();
+        rw.Close();
+    }
+    open();
+    EXPECT_EQ(select(sjis(u8"SELECT * FROM 宛名名簿 WHERE 氏名 = '田中 美咲'")), Texts{"4"});
+    EXPECT_EQ(select(sjis(u8"SELECT * FROM 宛名名簿 WHERE 氏名 = '田中 美咲' AND NO > 0")), Texts{"4"});
+    ACDBResultSetRef rs;
+    rs.p = run(sjis(u8"SELECT * FROM 宛名名簿"));
+    const auto key = ACDBSqlValue::MakeString(sjis(u8"田中 美咲").c_str());
+    const std::unique_ptr<ACDBSqlSelection> selection =
+        rs.p->CreateIndexSelection(sjis(u8"氏名").c_str(), key.get(), key.get(), 2 | 8);
+    ASSERT_TRUE(selection && selection->m_pBitmap);
+    EXPECT_EQ(selection->GetCount(), 1);
+    EXPECT_LT(selection->m_pBitmap->GetSize(), 100);
 }
 
 TEST_F(BookData, EmptyTableIsAtEndAtOnceAndHasNoCurrentRecord)
