@@ -3,6 +3,8 @@
 #include "mail/addressdb/storage/ACStorageException.h"
 #include "mail/addressdb/storage/StorageLayout_p.h"
 
+#include <algorithm>
+
 using namespace ACStorageLayout;
 
 IMPLEMENT_DYNAMIC(ACDBRecordMap, CObject)
@@ -98,6 +100,25 @@ DWORD ACDBRecordMap::GetEnd() const
         return 0;
     const ULONGLONG end = (length - kEntries) / 4;
     return end > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(end);
+}
+
+DWORD ACDBRecordMap::SkipUnwritten(DWORD number, int direction) const
+{
+    const ULONGLONG at = entryAt(number);
+    if (at + 4 > 0xFFFFFFFFull)
+        return direction > 0 ? GetEnd() : 0;
+    // Entries start on a multiple of 4 and blocks are a multiple of 4 long:
+    // an entry lies in one block.
+    const LONGLONG found = m_stream.WrittenFrom(static_cast<uint32_t>(at), direction > 0);
+    if (found == static_cast<LONGLONG>(at))
+        return number;
+    if (direction > 0) {
+        const ULONGLONG next = (static_cast<ULONGLONG>(found) - kEntries + 3) / 4;
+        return static_cast<DWORD>(std::min<ULONGLONG>(next, GetEnd()));
+    }
+    if (found < static_cast<LONGLONG>(kEntries + 3))
+        return 0;
+    return static_cast<DWORD>((static_cast<ULONGLONG>(found) - kEntries - 3) / 4);
 }
 
 DWORD ACDBRecordMap::Set(DWORD number, DWORD value)

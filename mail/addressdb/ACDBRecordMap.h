@@ -27,6 +27,12 @@ public:
     DWORD Get(DWORD number);
     // One past the highest number whose entry lies within the stream.
     DWORD GetEnd() const;
+    // From `number` on (direction > 0) or back from it, the first number
+    // whose entry may hold a value: entries in blocks of the stream never
+    // written (the stream's stored length can claim far more than was ever
+    // written) are passed over a block at a time. Forward, GetEnd() when no
+    // entry is left; back, 0 when none is.
+    DWORD SkipUnwritten(DWORD number, int direction) const;
     // Writes the value and returns the one before. A number whose entry
     // would lie past a 32-bit position is CNotSupportedException.
     DWORD Set(DWORD number, DWORD value);

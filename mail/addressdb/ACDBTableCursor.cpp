@@ -191,6 +191,9 @@ void ACDBTableCursor::Step(int direction)
             m_nPosition = bit < 0 ? limit : bit + 1;
         } else {
             m_nPosition = m_nPosition < limit ? m_nPosition + 1 : limit;
+            if (m_nPosition < limit)
+                m_nPosition = static_cast<LONG>(
+                    std::min<DWORD>(m_pTable->m_map.SkipUnwritten(static_cast<DWORD>(m_nPosition), 1), limit));
         }
     } else {
         if (m_pSelection) {
@@ -199,6 +202,8 @@ void ACDBTableCursor::Step(int direction)
             m_nPosition = bit < 0 ? 0 : bit + 1;
         } else {
             m_nPosition = m_nPosition > 0 ? m_nPosition - 1 : 0;
+            if (m_nPosition > 0)
+                m_nPosition = static_cast<LONG>(m_pTable->m_map.SkipUnwritten(static_cast<DWORD>(m_nPosition), -1));
         }
     }
 }

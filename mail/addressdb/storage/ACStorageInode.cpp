@@ -228,6 +228,33 @@ uint32_t ACStorageInode::MapBlock(uint32_t position)
     return zone;
 }
 
+uint32_t ACStorageInode::UnwrittenRun(uint32_t position, bool forward)
+{
+    uint32_t idx[3];
+    const int levels = blockPath(position, idx);
+    if (levels == 0)
+        return m_inode.zones[idx[0]] ? 0 : 1;
+    // The blocks below the current pointer and the block's place among them.
+    uint32_t span = 1, place = 0;
+    for (int l = 0; l < levels; ++l) {
+        span *= kIndirectEntries;
+        place = place * kIndirectEntries + idx[l];
+    }
+    uint32_t zone = m_inode.zones[kDirectZones - 1 + levels];
+    for (int l = 0;; ++l) {
+        if (zone == 0)
+            return forward ? span - place : place + 1;
+        if (l == levels)
+            return 0;
+        m_pDevice->CheckZone(zone);
+        ACStorageBlockRef b(ACStorageBuffer::GetBlock(m_pDevice, zone));
+        zone = getU32(b.Data() + 4 * idx[l]);
+        b.Release(ACStorageBuffer::writeThrough);
+        span /= kIndirectEntries;
+        place %= span;
+    }
+}
+
 void ACStorageInode::SetBlock(uint32_t position, uint32_t zone)
 {
     MarkDirty();

@@ -40,6 +40,10 @@ public:
     // CNotSupportedException past the triple-indirect range; badFormat for a
     // zone number outside the data zones.
     uint32_t MapBlock(uint32_t position);
+    // How many blocks from the one holding `position` on (forward) or back
+    // from it, that one included, were never written: 0 when it was. Whole
+    // unwritten branches of the block map count at once.
+    uint32_t UnwrittenRun(uint32_t position, bool forward);
     // Enters `zone` for byte `position`, allocating missing indirect blocks.
     void SetBlock(uint32_t position, uint32_t zone);
     // Copy content out, stopping at the size; a hole inside the content is

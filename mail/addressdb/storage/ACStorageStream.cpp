@@ -123,6 +123,30 @@ ULONGLONG ACStorageStream::GetLength() const
     return size;
 }
 
+LONGLONG ACStorageStream::WrittenFrom(uint32_t position, bool forward) const
+{
+    if (!IsOpen())
+        return forward ? 0 : -1;
+    ACStoragePin inode(*this);
+    const uint32_t size = inode->m_inode.size;
+    LONGLONG at = position;
+    for (;;) {
+        if (forward && at >= size) {
+            at = size;
+            break;
+        }
+        if (at < 0)
+            break;
+        const uint32_t run = inode->UnwrittenRun(static_cast<uint32_t>(at), forward);
+        if (run == 0)
+            break;
+        const LONGLONG block = at >> kBlockShift;
+        at = forward ? (block + run) << kBlockShift : block < run ? -1 : ((block - run + 1) << kBlockShift) - 1;
+    }
+    inode.Done();
+    return at;
+}
+
 void ACStorageStream::SetLength(ULONGLONG) { AfxThrowNotSupportedException(); }
 void ACStorageStream::LockRange(ULONGLONG, ULONGLONG) { AfxThrowNotSupportedException(); }
 void ACStorageStream::UnlockRange(ULONGLONG, ULONGLONG) { AfxThrowNotSupportedException(); }

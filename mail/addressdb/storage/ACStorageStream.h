@@ -31,6 +31,11 @@ public:
     ULONGLONG GetPosition() const override { return m_nPosition; }
     // The size; 0 when not open.
     ULONGLONG GetLength() const override;
+    // Where data may stand from `position` on (forward) or back from it: the
+    // position itself when its block was written, else the nearest position
+    // in a written block that way; forward at most the length, back -1 when
+    // there is none.
+    LONGLONG WrittenFrom(uint32_t position, bool forward) const;
     // Streams cannot be truncated or locked: CNotSupportedException.
     void SetLength(ULONGLONG length) override;
     void LockRange(ULONGLONG position, ULONGLONG count) override;

@@ -293,6 +293,47 @@ TEST_F(BookData, WalkEndsAtTheMapsLastEntryWhateverItsHeaderClaims)
     EXPECT_EQ(current(), 6);
 }
 
+// A damaged map whose stream claims far more than was ever written (one
+// entry written 256 MB out, the header claiming every number): the walk
+// passes over the unwritten blocks between at once, both ways.
+TEST_F(BookData, WalkPassesOverUnwrittenBlocksOfTheMap)
+{
+    {
+        ACStorage storage;
+        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        ACStorageStream s;
+        s.Open(storage, (":Tables:" + sjis(u8"歩行") + ":RecordMap").c_str(), CFile::modeReadWrite);
+        const uint8_t claim[4] = {0xFF, 0xFF, 0xFF, 0xFF}, none[4] = {0, 0, 0, 0};
+        s.Seek(4, CFile::begin);
+        s.Write(claim, 4);
+        s.Seek(1 << 28, CFile::begin);
+        s.Write(none, 4);
+        s.Close();
+        storage.Close();
+    }
+    open();
+    ACDBTableDef def(&db);
+    def.Open(sjis(u8"歩行").c_str());
+    ACDBRecordset rs(&db);
+    rs.Open(&def, -1, 0);
+    auto current = [&] {
+        COleVariant v;
+        rs.GetFieldValue(0, &v);
+        return v.vt == VT_I4 ? v.lVal : -1;
+    };
+    rs.Move(ACDBCursor::last);
+    EXPECT_EQ(current(), 6);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    rs.MoveFirst();
+    EXPECT_EQ(current(), 1);
+    rs.Move(3);
+    EXPECT_EQ(current(), 6);
+    rs.Move(ACDBCursor::last);
+    rs.Move(-3);
+    EXPECT_EQ(current(), 1);
+}
+
 // A damaged index entry naming a record far past the table's end: the
 // indexed query still gives the table's rows, and its selection keeps the
 // table's size (taking the number stretched every selection operation of

@@ -189,6 +189,51 @@ TEST_F(StorageCore, TransfersAcrossBlocksHolesAndTheSize)
     s.Close();
 }
 
+// A sparse stream: a walk asks where data may stand from a position on or
+// back from it, and whole unwritten branches of the block map are passed at
+// once (a damaged length can claim two billion bytes of nothing).
+TEST_F(StorageCore, WrittenFromPassesOverUnwrittenBlocks)
+{
+    ACStorage st;
+    st.Open(copyOf("empty").c_str(), kReadWrite);
+    ACStorageStream s;
+    s.Open(st, ":sparse", CFile::modeCreate | CFile::modeReadWrite);
+    const uint32_t direct = 1 * kBlock, single = (7 + 100) * kBlock, twice = (7 + 512 + 512 * 3 + 5) * kBlock,
+                   thrice = (7 + 512 + 512 * 512 + 10) * kBlock;
+    for (uint32_t at : {direct, single, twice, thrice}) {
+        s.Seek(at, CFile::begin);
+        s.Write("w", 1);
+    }
+    const LONGLONG size = static_cast<LONGLONG>(s.GetLength());
+    ASSERT_EQ(size, LONGLONG(thrice) + 1);
+    struct Case {
+        uint32_t from;
+        bool forward;
+        LONGLONG found;
+    };
+    const Case cases[] = {
+        {0, true, direct},
+        {direct + 5, true, direct + 5},
+        {2 * kBlock, true, single},
+        {single + kBlock, true, twice},
+        {twice + kBlock, true, thrice},
+        {thrice, true, thrice},
+        {thrice + 1, true, size},
+        {0xFFFFFFF0u, true, size},
+        {thrice - 1, false, twice + kBlock - 1},
+        {twice - 1, false, single + kBlock - 1},
+        {single - 1, false, 2 * kBlock - 1},
+        {direct + 7, false, direct + 7},
+        {kBlock - 1, false, -1},
+        {0, false, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << (c.forward ? " on" : " back"));
+        EXPECT_EQ(s.WrittenFrom(c.from, c.forward), c.found);
+    }
+    s.Close();
+}
+
 TEST_F(StorageCore, AllBuffersReferenced)
 {
     ACStorage st;
