@@ -58,9 +58,18 @@ TEST(WGlobalEnv, KeyTable)
     for (const auto &k : keys)
         EXPECT_EQ(env.translateKey(k.system), k.framework) << k.system;
     EXPECT_EQ(env.isCapsLock(), (::GetKeyState(VK_CAPITAL) & 1) != 0);
+    // Milliseconds since start-up from a finer clock than the system's tick
+    // count, which moves in steps of up to 16 ms: the two agree within a
+    // step or two, and the finer one never goes back.
     const uint32_t t0 = ::GetTickCount(), t = env.tickCount(), t1 = ::GetTickCount();
-    EXPECT_LE(t0, t);
-    EXPECT_LE(t, t1);
+    EXPECT_LE(t0, t + 32);
+    EXPECT_LE(t, t1 + 32);
+    uint32_t last = t;
+    for (int i = 0; i < 1000; ++i) {
+        const uint32_t now = env.tickCount();
+        EXPECT_LE(last, now);
+        last = now;
+    }
 }
 
 TEST(WGlobalEnv, ChosenPathIsCutToTheCallerBuffer)
