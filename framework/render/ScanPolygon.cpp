@@ -505,22 +505,28 @@ private:
                 ++end;
             // Past the touched cells the row holds 0: a run of 0 goes on
             // there, one of any other value ends.
-            if (c > 0) {
-                const int value = c >= 1 ? maxValue : static_cast<int>(static_cast<float>(maxValue) * c);
-                if (value > 0) {
-                    const int x = x0 + (k - first);
-                    if (end - k == 1)
-                        pixelFn(ctx, x, y, value);
-                    else
-                        spanFn(ctx, x, x + (end - k), y, value);
-                }
-            }
+            reportRun(x0 + (k - first), end - k, y, c);
             k = end;
         }
         for (int i = touchedFirst; i <= touchedLast; ++i)
             cover[i] = 0;
         touchedFirst = cellCount;
         touchedLast = -1;
+    }
+
+    // Reports n cells from column x of row y with coverage c: one pixel or a
+    // span; a sliver too thin to give a value reports nothing.
+    void reportRun(int x, int n, int y, float c)
+    {
+        if (!(c > 0))
+            return;
+        const int value = c >= 1 ? maxValue : static_cast<int>(static_cast<float>(maxValue) * c);
+        if (value <= 0)
+            return;
+        if (n == 1)
+            pixelFn(ctx, x, y, value);
+        else
+            spanFn(ctx, x, x + n, y, value);
     }
 
     // Reports the row holding ya and clears the coverage.
@@ -536,17 +542,7 @@ private:
             int end = k + 1;
             while (end <= last && end < cellCount && cover[end] == c)
                 ++end;
-            if (c > 0) {
-                const int value = c >= 1 ? maxValue : static_cast<int>(static_cast<float>(maxValue) * c);
-                // A sliver too thin to give a value reports nothing.
-                if (value > 0) {
-                    const int x = x0 + (k - first);
-                    if (end - k == 1)
-                        pixelFn(ctx, x, y, value);
-                    else
-                        spanFn(ctx, x, x + (end - k), y, value);
-                }
-            }
+            reportRun(x0 + (k - first), end - k, y, c);
             k = end;
         }
         for (int i = 0; i < cellCount; ++i)
