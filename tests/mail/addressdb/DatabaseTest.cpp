@@ -220,6 +220,25 @@ protected:
         rs.p = run(sql);
         return column(*rs.p, field);
     }
+    // Damages the walk table's map: its header claims every number, and a
+    // zero entry written at `farEntry` (when not 0) leaves the blocks before
+    // it never written.
+    void damageWalkMap(LONGLONG farEntry = 0)
+    {
+        ACStorage storage;
+        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        ACStorageStream s;
+        s.Open(storage, (":Tables:" + sjis(u8"歩行") + ":RecordMap").c_str(), CFile::modeReadWrite);
+        const uint8_t claim[4] = {0xFF, 0xFF, 0xFF, 0xFF}, none[4] = {0, 0, 0, 0};
+        s.Seek(4, CFile::begin);
+        s.Write(claim, 4);
+        if (farEntry) {
+            s.Seek(farEntry, CFile::begin);
+            s.Write(none, 4);
+        }
+        s.Close();
+        storage.Close();
+    }
     std::string path;
     ACDBDatabase db;
 };
@@ -262,17 +281,7 @@ TEST_F(BookData, RecordsetWalkSkipsNumbersWithoutRecords)
 // billion numbers without records.
 TEST_F(BookData, WalkEndsAtTheMapsLastEntryWhateverItsHeaderClaims)
 {
-    {
-        ACStorage storage;
-        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
-        ACStorageStream s;
-        s.Open(storage, (":Tables:" + sjis(u8"歩行") + ":RecordMap").c_str(), CFile::modeReadWrite);
-        const uint8_t claim[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-        s.Seek(4, CFile::begin);
-        s.Write(claim, 4);
-        s.Close();
-        storage.Close();
-    }
+    damageWalkMap();
     open();
     ACDBTableDef def(&db);
     def.Open(sjis(u8"歩行").c_str());
@@ -298,19 +307,7 @@ TEST_F(BookData, WalkEndsAtTheMapsLastEntryWhateverItsHeaderClaims)
 // passes over the unwritten blocks between at once, both ways.
 TEST_F(BookData, WalkPassesOverUnwrittenBlocksOfTheMap)
 {
-    {
-        ACStorage storage;
-        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
-        ACStorageStream s;
-        s.Open(storage, (":Tables:" + sjis(u8"歩行") + ":RecordMap").c_str(), CFile::modeReadWrite);
-        const uint8_t claim[4] = {0xFF, 0xFF, 0xFF, 0xFF}, none[4] = {0, 0, 0, 0};
-        s.Seek(4, CFile::begin);
-        s.Write(claim, 4);
-        s.Seek(1 << 28, CFile::begin);
-        s.Write(none, 4);
-        s.Close();
-        storage.Close();
-    }
+    damageWalkMap(1 << 28);
     open();
     ACDBTableDef def(&db);
     def.Open(sjis(u8"歩行").c_str());
