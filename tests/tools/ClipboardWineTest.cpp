@@ -5,6 +5,7 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/winenv/WGlobalEnv.h"
 #include "framework/tools/AidEdit.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestPaths.h"
 
 #include "tests/tools/EditKit.h"
@@ -43,28 +44,7 @@ LRESULT CALLBACK ownerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 // messages meanwhile (the render requests come as messages).
 DWORD runHelper(const std::string &args)
 {
-    char self[MAX_PATH];
-    ::GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string path(self);
-    path = path.substr(0, path.find_last_of("\\/") + 1) + "..\\core\\winenv\\winenv_clipboard_helper.exe";
-    std::string cmd = "\"" + path + "\" " + args;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return 1000;
-    const DWORD start = ::GetTickCount();
-    while (::MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 200, QS_ALLINPUT) != WAIT_OBJECT_0 &&
-           ::GetTickCount() - start < 30000) {
-        MSG m;
-        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageA(&m);
-    }
-    DWORD code = 1001;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    return code;
+    return QZTest::runProgramAnsweringMessages("..\\core\\winenv\\winenv_clipboard_helper.exe", args);
 }
 
 // The helper's picture: red x * 2, green y * 5, blue x + y, 100 x 50.

@@ -12,6 +12,7 @@
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitMesh.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -291,28 +292,7 @@ TEST_F(Clipboard, StrokesAreRenderedWhenAsked)
 // Runs the helper program with the arguments and waits, answering messages.
 DWORD runHelper(const std::string &args)
 {
-    char self[MAX_PATH];
-    ::GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string path(self);
-    path = path.substr(0, path.find_last_of("\\/") + 1) + "winenv_clipboard_helper.exe";
-    std::string cmd = "\"" + path + "\" " + args;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return 1000;
-    const DWORD start = ::GetTickCount();
-    while (::MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 200, QS_ALLINPUT) != WAIT_OBJECT_0 &&
-           ::GetTickCount() - start < 30000) {
-        MSG m;
-        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageA(&m);
-    }
-    DWORD code = 1001;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    return code;
+    return QZTest::runProgramAnsweringMessages("winenv_clipboard_helper.exe", args);
 }
 
 TEST_F(Clipboard, AnotherProcessPastesOurCopy)
