@@ -86,7 +86,9 @@ void ACDBBitmap::GrowSize(int size)
         return;
     // Bits at or beyond the size may hold anything (under the complement a
     // stored zero reads as one): the bits taken in must read as clear.
-    for (int i = m_nSize; i < size;) {
+    // Without the complement, words never stored already do.
+    const int stop = m_bComplement || size / 32 < m_nWords ? size : 32 * m_nWords;
+    for (int i = m_nSize; i < stop;) {
         const int w = i / 32;
         const int end = std::min(size, 32 * w + 32);
         uint32_t keep = kBit[i % 32] - 1u;

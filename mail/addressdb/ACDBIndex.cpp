@@ -204,6 +204,14 @@ bool ACDBIndex::LookupIndex(UINT indexNumber, uint16_t &type, uint32_t &root)
     return false;
 }
 
+void ACDBIndex::CheckKeyType(UINT indexNumber, uint16_t type)
+{
+    uint16_t stored = 0;
+    uint32_t root = 0;
+    if (LookupIndex(indexNumber, stored, root) && stored != type)
+        ThrowBadFormat();
+}
+
 void ACDBIndex::SetRoot(UINT indexNumber, uint32_t root)
 {
     uint8_t head[4];

@@ -110,6 +110,10 @@ public:
 
     // The directory entry: key type and root (false when absent).
     bool LookupIndex(UINT indexNumber, uint16_t &type, uint32_t &root);
+    // Nothing when the directory has no entry for the index number or its
+    // key type is `type`; another type is badFormat: the index does not fit
+    // the values its table holds, whose raw bytes it would read as its own.
+    void CheckKeyType(UINT indexNumber, uint16_t type);
     void SetRoot(UINT indexNumber, uint32_t root);
     // The record numbers of one entry, ascending.
     std::vector<uint32_t> RecordsOf(const ACDBIndexEntry &e);

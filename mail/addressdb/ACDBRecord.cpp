@@ -217,6 +217,7 @@ void ACDBRecord::IndexKey(const ACDBSchemaField &field, bool remove, bool fromBu
     double d = 0;
     CString text;
     const void *raw = nullptr;
+    uint16_t keyType = ACDBKeyText;
     switch (field.m_nType) {
     case ACDBTypeBoolean: {
         // The byte as stored, which is the key the index holds: files of
@@ -225,20 +226,24 @@ void ACDBRecord::IndexKey(const ACDBSchemaField &field, bool remove, bool fromBu
         UINT at = field.m_nOffset + 1;
         b = e ? e->value.at(0) : GetByte(at);
         raw = &b;
+        keyType = ACDBKeyByte;
         break;
     }
     case ACDBTypeShort:
         s = v.iVal;
         raw = &s;
+        keyType = ACDBKeyShort;
         break;
     case ACDBTypeLong:
         l = v.lVal;
         raw = &l;
+        keyType = ACDBKeyLong;
         break;
     case ACDBTypeDouble:
     case ACDBTypeDate:
         d = v.dblVal;
         raw = &d;
+        keyType = ACDBKeyDouble;
         break;
     default:
         // The full text: memo and 0x4084 texts come from the blob store.
@@ -246,6 +251,8 @@ void ACDBRecord::IndexKey(const ACDBSchemaField &field, bool remove, bool fromBu
         raw = static_cast<LPCSTR>(text);
         break;
     }
+    // A damaged file's index may hold another key type for the field.
+    m_table.index->CheckKeyType(field.m_nId, keyType);
     if (remove)
         m_table.index->DeleteKey(field.m_nId, raw, m_nRecordNumber);
     else

@@ -7,6 +7,7 @@
 #include "platform/mfc/Archive.h"
 
 #include <memory>
+#include <set>
 
 IMPLEMENT_DYNAMIC(ACDBSchema, ACDBObject)
 
@@ -131,9 +132,14 @@ void ACDBSchema::Load()
         m_nHeaderWord2 = in.Word();
         const uint16_t fieldCount = in.Word();
         in.Expect(fieldCount, kMinFieldBytes);
+        // Records keep their edits, and indexes their keys, by field id: two
+        // fields of one id would read each other's values as their own type.
+        std::set<uint16_t> ids;
         for (int k = 0; k < fieldCount; ++k) {
             auto f = std::make_unique<ACDBSchemaField>();
             f->m_nId = in.Word();
+            if (!ids.insert(f->m_nId).second)
+                AfxThrowArchiveException(CArchiveException::badSchema);
             f->m_nOffset = in.Word();
             f->m_nSize = in.Word();
             f->m_nDeclaredSize = in.Word();

@@ -4,7 +4,9 @@
 #include "mail/addressdb/storage/StorageLayout_p.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string>
 
 using namespace ACStorageLayout;
 
@@ -235,22 +237,44 @@ DWORD ACDBVarRecordData::Append(const void *data, UINT length)
     return r.GetChunkOffset();
 }
 
+namespace {
+
+// The value's bytes. A value longer than a string or byte array can hold
+// (their lengths are int) is none this file wrote; the rest is read in
+// pieces, so that memory follows the data the stream really holds (a
+// damaged length can claim far more, refused when the data runs out).
+std::string readValue(const ACDBVarRecordData &data, ACDBVarRecord &r, DWORD offset)
+{
+    r.Load(offset);
+    const UINT n = r.GetLength();
+    if (n > static_cast<UINT>(INT_MAX - 1))
+        data.ThrowBadFormat();
+    std::string out;
+    for (UINT done = 0; done < n;) {
+        const UINT piece = std::min<UINT>(n - done, 1u << 16);
+        out.resize(done + piece);
+        r.Read(&out[done], piece);
+        done += piece;
+    }
+    return out;
+}
+
+} // namespace
+
 void ACDBVarRecordData::ReadText(DWORD offset, CString &text)
 {
     ACDBVarRecord r(this);
-    r.Load(offset);
-    const UINT n = r.GetLength();
-    char *p = text.GetBufferSetLength(static_cast<int>(n));
-    r.Read(p, n);
-    text.ReleaseBuffer(static_cast<int>(n));
+    const std::string value = readValue(*this, r, offset);
+    text = CString(value.data(), static_cast<int>(value.size()));
 }
 
 void ACDBVarRecordData::ReadBytes(DWORD offset, CByteArray &bytes)
 {
     ACDBVarRecord r(this);
-    r.Load(offset);
-    bytes.SetSize(r.GetLength());
-    r.Read(bytes.GetData(), r.GetLength());
+    const std::string value = readValue(*this, r, offset);
+    bytes.SetSize(static_cast<INT_PTR>(value.size()));
+    if (!value.empty())
+        std::memcpy(bytes.GetData(), value.data(), value.size());
 }
 
 void ACDBVarRecordData::Free(DWORD offset)

@@ -12,6 +12,9 @@ using namespace ACStorageLayout;
 IMPLEMENT_DYNAMIC(ACStorageFolder, CObject)
 IMPLEMENT_DYNAMIC(ACStorageIterator, CObject)
 
+static_assert(ACStorageIterator::kNameBytes == kComponentLimit + kSlotNameBytes + 1,
+              "a name can run one slot past the component limit before it is refused");
+
 namespace {
 
 [[noreturn]] void fileError(int cause, const char *name) { AfxThrowFileException(cause, -1, name); }
@@ -117,7 +120,7 @@ ACStorageInode *ACStorageFolder::Lookup(ACStorageInode *folder, LPCSTR name)
     {
         ACStorageIterator it(folder);
         while (it.Next()) {
-            if (it.GetInodeNumber() != 0 && it.GetName() == name) {
+            if (it.GetInodeNumber() != 0 && std::strcmp(it.GetName(), name) == 0) {
                 found = it.GetInodeNumber();
                 break;
             }
@@ -236,7 +239,8 @@ bool ACStorageIterator::Next()
     if (m_nPosition >= size)
         return false;
     m_nEntryPosition = m_nPosition;
-    m_strName.Empty();
+    m_nNameLength = 0;
+    m_name[0] = '\0';
     for (;;) {
         const uint16_t number = ReadSlot();
         if (number != kContinuation) {
@@ -247,7 +251,7 @@ bool ACStorageIterator::Next()
         }
         // A name runs on past the folder's end, or longer than any path
         // component can be.
-        if (m_nPosition >= size || static_cast<uint32_t>(m_strName.GetLength()) >= kComponentLimit)
+        if (m_nPosition >= size || m_nNameLength >= kComponentLimit)
             m_pFolder->m_pDevice->ThrowBadFormat();
     }
 }
@@ -265,7 +269,10 @@ uint16_t ACStorageIterator::ReadSlot()
     const uint8_t *slot = m_block.Data() + m_nSlot * kSlotBytes;
     const uint16_t number = getU16(slot);
     const char *piece = reinterpret_cast<const char *>(slot + 2);
-    m_strName += CString(piece, static_cast<int>(std::find(piece, piece + kSlotNameBytes, '\0') - piece));
+    const size_t n = static_cast<size_t>(std::find(piece, piece + kSlotNameBytes, '\0') - piece);
+    std::memcpy(m_name + m_nNameLength, piece, n);
+    m_nNameLength += static_cast<uint32_t>(n);
+    m_name[m_nNameLength] = '\0';
     m_nPosition += kSlotBytes;
     if (++m_nSlot == kSlotsPerBlock) {
         m_nSlot = 0;

@@ -99,7 +99,11 @@ public:
     uint32_t GetEntryPosition() const { return m_nEntryPosition; }
     uint32_t GetPosition() const { return m_nPosition; }
     uint16_t GetInodeNumber() const { return m_nNumber; }
-    const CString &GetName() const { return m_strName; }
+    // NUL-terminated; gathered in place, since a lookup reads every entry.
+    LPCSTR GetName() const { return m_name; }
+
+    // A name longer than a path component is refused one slot past it.
+    static constexpr uint32_t kNameBytes = 260 + 14 + 1;
 
 private:
     void Begin(ACStorageInode *folder);
@@ -111,5 +115,6 @@ private:
     ACStorageBlockRef m_block;
     uint32_t m_nEntryPosition = 0;
     uint16_t m_nNumber = 0;
-    CString m_strName;
+    char m_name[kNameBytes] = {};
+    uint32_t m_nNameLength = 0;
 };

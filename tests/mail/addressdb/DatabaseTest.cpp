@@ -144,6 +144,32 @@ TEST_F(Book, SchemasOfOtherVersionsAndCraftedCountsAreRefused)
     }
 }
 
+// Two fields of one id: a record's edit made for one was applied to the
+// other as its own type (a true/false byte read as a long).
+TEST_F(Book, SchemasWithARepeatedFieldIdAreRefused)
+{
+    {
+        ACDBDatabase rw;
+        rw.Open(book().c_str(), TRUE, FALSE);
+        ACDBSchema *schema = rw.m_pFile->GetSchema(sjis(u8"会員").c_str());
+        ASSERT_GE(schema->GetFieldCount(), 3);
+        schema->GetField(2)->m_nId = schema->GetField(0)->m_nId;
+        schema->Save();
+        schema->Release();
+        rw.Close();
+    }
+    ACDBDatabase db;
+    db.Open(book().c_str(), TRUE, FALSE);
+    ACDBTableDef def(&db);
+    EXPECT_EQ(archiveCause([&] { def.Open(sjis(u8"会員").c_str()); }), CArchiveException::badSchema);
+    EXPECT_EQ(db.m_pFile->m_schemas.GetCount(), 0) << "nothing of a refused schema is kept";
+    // A statement on it fails too (the name, refused as a table, is then
+    // looked for among the stored views).
+    ACDBStatementRunner runner(db.m_pFile);
+    const std::string insert = sjis(u8"INSERT INTO 会員 (NO, 氏名, 有効) VALUES (9, 'x', TRUE)");
+    EXPECT_NE(dbCode([&] { runner.Execute(insert.c_str()); }), 0);
+}
+
 TEST_F(Book, FieldInfosReportTheSchema)
 {
     ACDBDatabase db;
@@ -359,6 +385,68 @@ TEST_F(BookData, AnIndexEntryPastTheTablesEndNamesNoRecord)
     ASSERT_TRUE(selection && selection->m_pBitmap);
     EXPECT_EQ(selection->GetCount(), 1);
     EXPECT_LT(selection->m_pBitmap->GetSize(), 100);
+}
+
+// A damaged index directory giving a field another key type: a change of
+// the table is refused as the file's error (the index read the value's raw
+// bytes as its own type: a number as a terminated text, past its end, or a
+// text's first bytes as a number), and the table reads as before.
+TEST_F(BookData, AnIndexOfAnotherKeyTypeRefusesChanges)
+{
+    const struct {
+        const char *field;
+        uint16_t forged;
+    } cases[] = {{"NO", ACDBKeyText}, {u8"氏名", ACDBKeyLong}, {u8"氏名", ACDBKeyDouble}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " as " + std::to_string(c.forged));
+        path = copyOf("book", "forged");
+        {
+            ACDBDatabase rw;
+            rw.Open(path.c_str(), TRUE, FALSE);
+            ACDBTableFile *table = rw.m_pFile->GetTableFile(sjis(u8"宛名名簿").c_str());
+            const ACDBSchema &schema = *table->m_pSchema;
+            const uint16_t id = schema.GetField(schema.FindField(sjis(c.field).c_str()))->m_nId;
+            // The directory: a count, then (number, key type, root) entries.
+            ACDBFixRecordAdapter &nodes = table->m_index.m_nodes;
+            uint8_t head[4];
+            nodes.SeekOwnArea(0);
+            ASSERT_EQ(nodes.m_pFile->Read(head, 4), 4u);
+            const UINT count = head[2] << 8 | head[3];
+            std::vector<uint8_t> dir(count * 8u);
+            ASSERT_EQ(nodes.m_pFile->Read(dir.data(), count * 8u), count * 8u);
+            bool forged = false;
+            for (UINT k = 0; k < count; ++k)
+                if ((dir[8 * k] << 8 | dir[8 * k + 1]) == id) {
+                    dir[8 * k + 2] = static_cast<uint8_t>(c.forged >> 8);
+                    dir[8 * k + 3] = static_cast<uint8_t>(c.forged & 0xFF);
+                    forged = true;
+                }
+            ASSERT_TRUE(forged);
+            nodes.SeekOwnArea(4);
+            nodes.m_pFile->Write(dir.data(), count * 8u);
+            table->Release();
+            rw.Close();
+        }
+        open(FALSE);
+        const Texts before = select(sjis(u8"SELECT * FROM 宛名名簿"));
+        ASSERT_FALSE(before.empty());
+        const std::string changes[] = {
+            sjis(u8"INSERT INTO 宛名名簿 (氏名, 会社名) VALUES ('', '株式会社か')"),
+            sjis(u8"UPDATE 宛名名簿 SET 氏名 = '' WHERE NO = 3"),
+            sjis(u8"DELETE FROM 宛名名簿 WHERE NO = 3"),
+        };
+        for (const std::string &sql : changes) {
+            SCOPED_TRACE(sql);
+            storageCode(
+                [&] {
+                    ACDBResultSetRef rs;
+                    rs.p = run(sql);
+                },
+                ACStorageException::badFormat);
+        }
+        EXPECT_EQ(select(sjis(u8"SELECT * FROM 宛名名簿")), before);
+        db.Close();
+    }
 }
 
 TEST_F(BookData, EmptyTableIsAtEndAtOnceAndHasNoCurrentRecord)

@@ -175,6 +175,49 @@ TEST_F(StorageFolders, NamesTakeSlots)
     EXPECT_EQ(readAll((":" + n15).c_str()), "15");
 }
 
+// A name is gathered from its run of continuation slots: a stored name may
+// run one slot past a path component's 260 bytes, and one running on is
+// refused as the layout's error.
+TEST_F(StorageFolders, NamesRunOverContinuationSlotsUpToTheLimit)
+{
+    const std::string path = copyOf("empty");
+    st.Open(path.c_str(), kReadWrite);
+    const std::string names[] = {std::string(127, 'a'), std::string(127, 'b'), std::string(127, 'c')};
+    uint16_t numbers[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        ACStorageStream s;
+        s.Open(st, (":" + names[k]).c_str(), kCreate);
+        numbers[k] = s.m_nInode;
+    }
+    st.Close();
+    // Each name takes nine full slots and a last one holding its 127th
+    // byte; turning a last slot into a continuation joins it to the next.
+    auto join = [&](std::string &file, int k) {
+        const char letter = names[k][0];
+        const std::string last = std::string(14, letter) + static_cast<char>(numbers[k] >> 8) +
+                                 static_cast<char>(numbers[k] & 0xFF) + letter;
+        const size_t at = file.find(last);
+        ASSERT_NE(at, std::string::npos);
+        file[at + 14] = '\xFF';
+        file[at + 15] = '\xFF';
+    };
+    std::string file = QZTest::readFileBytes(path);
+    join(file, 0);
+    QZTest::writeFileBytes(path, file);
+    st.Open(path.c_str(), kReadOnly);
+    const std::vector<Entry> joined = entriesOf(":");
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[0].name, names[0] + names[1]); // 254 bytes
+    EXPECT_EQ(joined[0].number, numbers[1]);
+    EXPECT_EQ(joined[1].name, names[2]);
+    st.Close();
+
+    join(file, 1); // 254 bytes before the third name's first slot
+    QZTest::writeFileBytes(path, file);
+    st.Open(path.c_str(), kReadOnly);
+    EXPECT_NE(storageCode([&] { entriesOf(":"); }, ACStorageException::badFormat), "");
+}
+
 TEST_F(StorageFolders, InvalidNamesAreRefused)
 {
     st.Open(copyOf("empty").c_str(), kReadWrite);

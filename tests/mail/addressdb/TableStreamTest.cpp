@@ -309,6 +309,23 @@ TEST_F(TableStreams, CraftedVariableFiles)
     storageCode([&] { d.Open(folder, "BlobData"); }, ACStorageException::badFormat);
 }
 
+// A chunk claiming a value of 2 GB or more, inside a stream that long (a
+// byte written past 2 GB) and the header's end: refused before any buffer
+// is sized by it (as an int the length is negative).
+TEST_F(TableStreams, ValuesTooLongForAStringAreRefused)
+{
+    patch("BlobData", 0x80000100, "x");
+    patch("BlobData", 28, be32(0x80000080));
+    patch("BlobData", 32, be32(0x80000040));
+    ACDBVarRecordData d;
+    d.Open(folder, "BlobData");
+    CString text;
+    storageCode([&] { d.ReadText(32, text); }, ACStorageException::badFormat);
+    CByteArray bytes;
+    storageCode([&] { d.ReadBytes(32, bytes); }, ACStorageException::badFormat);
+    d.Close();
+}
+
 TEST_F(TableStreams, NumberedValues)
 {
     ACDBVarRecordFile v;

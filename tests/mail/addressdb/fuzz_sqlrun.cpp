@@ -1,26 +1,29 @@
 // Runs statements against the address-book fixture (fixtures/book.json)
 // with patches from the input: a query over indexed and plain fields, LIKE
 // prefixes, ORDER BY, sub-selects or stored views, its result set walked
-// with every field of every record read; then INSERTs, UPDATEs or DELETEs,
-// and the query again. Every failure must be one of the engine's own
+// with every field of every record read; before it, an INSERT, UPDATE or
+// DELETE or another query. Every failure must be one of the engine's own
 // exceptions, and every buffer and inode slot must come back.
 //
 // Input: one byte choosing the statements (bits 0-3 the query, bits 4-5 no
-// change, the INSERTs, the UPDATEs or the DELETEs, bit 6 that query and
-// the next one in the list on the same open file; bit 7 also cuts the file
-// short), then patches of [block, offset high, offset low, length 1-16,
-// bytes]. Two queries, not every one, so that each input stays quick: every
-// query still meets the cursors and caches another one has left.
+// change, an INSERT, an UPDATE or a DELETE, bit 6 which of the two of that
+// kind, or without a change the next query in the list on the same open
+// file first; bit 7 also cuts the file short), then patches of [block,
+// offset high, offset low, length 1-16, bytes]. Two statements at most, so
+// that each input stays quick: the query meets the cursors and caches the
+// statement before it has left, and after a change reads what it wrote.
 #include "mail/addressdb/ACDBDatabaseFile.h"
 #include "mail/addressdb/ACDBException.h"
 #include "mail/addressdb/ACDBResultSet.h"
 #include "mail/addressdb/ACDBSqlException.h"
 #include "mail/addressdb/ACDBStatementRunner.h"
+#include "mail/addressdb/ACDBTableFile.h"
 #include "mail/addressdb/storage/ACStorage.h"
 #include "mail/addressdb/storage/ACStorageBuffer.h"
 #include "mail/addressdb/storage/ACStorageException.h"
 #include "mail/addressdb/storage/ACStorageInode.h"
 #include "platform/mfc/OleVariant.h"
+#include "tests/mail/addressdb/FuzzFile.h"
 
 #include <iconv.h>
 #include <unistd.h>
@@ -31,23 +34,6 @@
 #include <vector>
 
 namespace {
-
-std::string load(const char *name)
-{
-    std::string out;
-    const std::string path = std::string(QZ_ADDRESSDB_FIXTURES) + "/" + name + ".qsd";
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        std::fprintf(stderr, "no fixture %s\n", path.c_str());
-        std::abort();
-    }
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
 
 // The statements are written in UTF-8 here; the engine reads code page 932.
 std::string sjis(const char *utf8)
@@ -81,6 +67,8 @@ const char *const kQueries[] = {
     u8"SELECT * FROM 名前順",
     u8"SELECT * FROM 会社あ",
 };
+// The table each INSERT adds to.
+const char *const kInsertTables[] = {u8"宛名名簿", u8"会員"};
 const char *const kInserts[] = {
     u8"INSERT INTO 宛名名簿 (氏名, 会社名, メモ) VALUES ('新井 翔', '株式会社か', '長いメモのテキストの続き')",
     u8"INSERT INTO 会員 (NO, 氏名, 有効) VALUES (9, '佐藤二郎', TRUE)",
@@ -140,15 +128,36 @@ void run(ACDBDatabaseFile &file, const std::string &sql)
         rs->Release();
 }
 
+// A fuzz-only cap: an INSERT takes the table's next number from the map's
+// header, and a damaged one far past the map's entries makes every selection
+// after it that many bits long (seconds a query here). Such a file is still
+// queried, only not added to.
+bool numbersNearMapEnd(ACDBDatabaseFile &file, const std::string &table)
+{
+    ACDBTableFile *t = nullptr;
+    bool near = true;
+    try {
+        t = file.GetTableFile(table.c_str());
+        // Up to the map's last written byte: its stored length may be damaged too.
+        const ACStorageStream &map = t->m_map.m_stream;
+        const ULONGLONG length = map.GetLength();
+        const LONGLONG last = length ? map.WrittenFrom(static_cast<uint32_t>(length - 1), false) : -1;
+        near = t->m_map.m_nNext <= static_cast<ULONGLONG>(last + 1) / 4 + 4096;
+    } catch (CException *e) {
+        expectOwn(e);
+    }
+    if (t)
+        t->Release();
+    return near;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string book = load("book");
-    // In memory where the machine has such a folder: the file is written
-    // and reopened on every run.
-    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                    "/qz_fuzz_sqlrun_" + std::to_string(getpid()) + ".qsd";
+    static const std::string book = FuzzFile::load("book");
+    static FuzzFile::Target target("qz_fuzz_sqlrun");
+    const std::string &path = target.path();
     static bool started = (StorageStartup(40, 64), true);
     (void)started;
     static const auto convert = [](const char *const *texts, size_t n) {
@@ -159,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
     static const std::vector<std::string> queries = convert(kQueries, sizeof kQueries / sizeof *kQueries);
     static const std::vector<std::string> inserts = convert(kInserts, sizeof kInserts / sizeof *kInserts);
+    static const std::vector<std::string> insertTables = convert(kInsertTables, 2);
     static const std::vector<std::string> updates = convert(kUpdates, sizeof kUpdates / sizeof *kUpdates);
     static const std::vector<std::string> deletes = convert(kDeletes, sizeof kDeletes / sizeof *kDeletes);
     if (size == 0)
@@ -168,40 +178,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // mapping each time under the sanitizer's allocator.
     static std::string file;
     file.assign(book);
-    size_t at = 1;
-    while (at + 4 <= size) {
-        const size_t block = data[at] % (file.size() / 2048);
-        const size_t offset = (data[at + 1] << 8 | data[at + 2]) % 2048;
-        const size_t n = 1 + data[at + 3] % 16;
-        at += 4;
-        for (size_t k = 0; k < n && at < size && block * 2048 + offset + k < file.size(); ++k)
-            file[block * 2048 + offset + k] = static_cast<char>(data[at++]);
-    }
+    FuzzFile::patch(file, data, size, 1);
     if (data[0] & 0x80)
         file.resize(file.size() - (data[size - 1] * 97u) % file.size());
-    if (FILE *f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(file.data(), 1, file.size(), f);
-        std::fclose(f);
-    }
+    target.write(file);
 
     const size_t query = (data[0] & 15) % queries.size();
     const int change = data[0] >> 4 & 3;
-    const bool twoQueries = (data[0] & 0x40) != 0;
-    auto runQueries = [&](ACDBDatabaseFile &db) {
-        run(db, queries[query]);
-        if (twoQueries)
-            run(db, queries[(query + 1) % queries.size()]);
-    };
+    const bool second = (data[0] & 0x40) != 0;
     try {
         ACDBDatabaseFile db;
         db.Open(path.c_str(), TRUE, FALSE);
-        runQueries(db);
-        if (change) {
+        if (change && (change != 1 || numbersNearMapEnd(db, insertTables[second ? 1 : 0]))) {
             const std::vector<std::string> &changes = change == 1 ? inserts : change == 2 ? updates : deletes;
-            for (const std::string &s : changes)
-                run(db, s);
-            runQueries(db);
+            run(db, changes[second ? 1 : 0]);
+        } else if (second) {
+            run(db, queries[(query + 1) % queries.size()]);
         }
+        run(db, queries[query]);
         db.Close();
     } catch (CException *e) {
         expectOwn(e);

@@ -2,27 +2,33 @@
 // patches from the input: every failure must be one of the storage layer's
 // own exceptions, and every buffer and inode slot must come back.
 //
-// Input: one byte choosing the fixture (bit 7: also cut the file short),
-// then patches of [block, offset high, offset low, length 1-16, bytes].
-// The table fixture's streams are then used as a table uses them. The
-// address-book fixture is opened as a database: every table's schema and
-// table file and every stored view; the last choice replaces one table's
-// "Schema" stream by the rest of the input instead of patching blocks.
+// Input: one byte choosing the fixture (bits 0-2) and what is done with it
+// (bits 3-6; bit 7: also cut the file short), then patches of [block,
+// offset high, offset low, length 1-16, bytes]. One use of the file per
+// input, so that each input stays quick; over the runs every use meets
+// every fixture. The first six fixtures are walked whole, given a new
+// stream, or have their ":T" folder used as a table (its record and value
+// files) or as an index (scans, then 5 or 40 keys in and half of them out).
+// The address-book fixture is opened as a database: one table's schema,
+// table file and every field of its records, or one stored view; the last
+// choice replaces one table's "Schema" stream by the rest of the input
+// instead of patching blocks.
 #include "mail/addressdb/ACDBDatabaseFile.h"
 #include "mail/addressdb/ACDBException.h"
+#include "mail/addressdb/ACDBFixRecord.h"
+#include "mail/addressdb/ACDBIndex.h"
 #include "mail/addressdb/ACDBQuery.h"
 #include "mail/addressdb/ACDBResultSet.h"
 #include "mail/addressdb/ACDBSchema.h"
+#include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/ACDBSqlException.h"
 #include "mail/addressdb/ACDBTableFile.h"
-#include "mail/addressdb/ACDBFixRecord.h"
-#include "mail/addressdb/ACDBIndex.h"
-#include "mail/addressdb/ACDBSelection.h"
 #include "mail/addressdb/ACDBVarRecord.h"
 #include "mail/addressdb/storage/ACStorageBuffer.h"
 #include "mail/addressdb/storage/ACStorageException.h"
 #include "mail/addressdb/storage/ACStorageInode.h"
 #include "platform/mfc/OleVariant.h"
+#include "tests/mail/addressdb/FuzzFile.h"
 #include "tests/mail/addressdb/StorageWalk.h"
 
 #include <unistd.h>
@@ -32,23 +38,6 @@
 #include <string>
 
 namespace {
-
-std::string load(const char *name)
-{
-    std::string out;
-    const std::string path = std::string(QZ_ADDRESSDB_FIXTURES) + "/" + name + ".qsd";
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        std::fprintf(stderr, "no fixture %s\n", path.c_str());
-        std::abort();
-    }
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
 
 void expectOwn(CException *e)
 {
@@ -123,8 +112,9 @@ public:
     long n = 0;
 };
 
-// Scans of every index, then keys in and out.
-void useIndex(ACStorage &storage)
+// Scans of every index, then `keys` keys into one of two (whole numbers or
+// texts of two lengths) and half of them out.
+void useIndex(ACStorage &storage, bool texts, int32_t keys)
 {
     ACStorageFolder folder;
     folder.Open(storage, ":T");
@@ -141,13 +131,19 @@ void useIndex(ACStorage &storage)
     const int32_t lo = 30, hi = 900;
     const ACDBIndexKey low = ACDBIndexKey::FromRaw(ACDBKeyLong, &lo), high = ACDBIndexKey::FromRaw(ACDBKeyLong, &hi);
     ix.Scan(6, &low, &high, ACDBIndex::lowInclusive | ACDBIndex::highExclusive, all);
-    for (int32_t k = 0; k < 40; ++k) {
-        ix.InsertKey(6, &k, static_cast<DWORD>(k % 5 + 1));
-        ix.InsertKey(7, k % 2 ? "abcdefghijklmnopq" : "abc", static_cast<DWORD>(k + 1));
+    // The keys are raw bytes of the index's own type.
+    ix.CheckKeyType(texts ? 7 : 6, texts ? ACDBKeyText : ACDBKeyLong);
+    for (int32_t k = 0; k < keys; ++k) {
+        if (texts)
+            ix.InsertKey(7, k % 2 ? "abcdefghijklmnopq" : "abc", static_cast<DWORD>(k + 1));
+        else
+            ix.InsertKey(6, &k, static_cast<DWORD>(k % 5 + 1));
     }
-    for (int32_t k = 0; k < 40; k += 2) {
-        ix.DeleteKey(6, &k, static_cast<DWORD>(k % 5 + 1));
-        ix.DeleteKey(7, "abc", static_cast<DWORD>(k + 1));
+    for (int32_t k = 0; k < keys; k += 2) {
+        if (texts)
+            ix.DeleteKey(7, "abc", static_cast<DWORD>(k + 1));
+        else
+            ix.DeleteKey(6, &k, static_cast<DWORD>(k % 5 + 1));
     }
     ix.Close();
 }
@@ -178,13 +174,16 @@ void readEveryField(ACDBDatabaseFile &file, const char *name)
         rs->Release();
 }
 
-// Every schema, table file and view of the book (every field of every
-// table's records decoded); the field lookups a dialog makes on each schema.
-void useDatabase(const std::string &path)
+// One table of the book (its schema with the field lookups a dialog makes,
+// its table file and every field of its records) or one stored view: `item`
+// counts the tables, then the views.
+void useDatabase(const std::string &path, size_t item)
 {
+    const size_t tables = sizeof kBookTables / sizeof *kBookTables;
     ACDBDatabaseFile file;
     file.Open(path.c_str(), FALSE, TRUE);
-    for (const char *name : kBookTables) {
+    if (item < tables) {
+        const char *name = kBookTables[item];
         try {
             ACDBSchema *schema = file.GetSchema(name);
             for (int k = 0; k < schema->GetFieldCount(); ++k) {
@@ -200,9 +199,9 @@ void useDatabase(const std::string &path)
             expectOwn(e);
         }
         readEveryField(file, name);
-    }
-    for (const char *name : kBookViews) {
+    } else {
         try {
+            const char *name = kBookViews[(item - tables) % (sizeof kBookViews / sizeof *kBookViews)];
             file.GetQuery(name)->Release();
             if (ACDBResultSet *rs = file.OpenResultSet(name, 0))
                 rs->Release();
@@ -229,12 +228,11 @@ void replaceSchema(const std::string &path, const uint8_t *bytes, size_t n)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string bases[] = {load("tree"), load("slots"), load("many"), load("empty"), load("table"),
-                                        load("index"), load("book")};
-    // In memory where the machine has such a folder: the file is written
-    // and reopened on every run.
-    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                    "/qz_fuzz_storage_" + std::to_string(getpid()) + ".qsd";
+    static const std::string bases[] = {FuzzFile::load("tree"),  FuzzFile::load("slots"), FuzzFile::load("many"),
+                                        FuzzFile::load("empty"), FuzzFile::load("table"), FuzzFile::load("index"),
+                                        FuzzFile::load("book")};
+    static FuzzFile::Target target("qz_fuzz_storage");
+    const std::string &path = target.path();
     static bool started = (StorageStartup(40, 64), true);
     (void)started;
     if (size == 0)
@@ -247,22 +245,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static std::string file;
     file.assign(bases[schemaOnly ? 6 : choice]);
     const bool cut = (data[0] & 0x80) && !schemaOnly;
-    size_t at = 1;
-    while (!schemaOnly && at + 4 <= size) {
-        const size_t block = data[at] % (file.size() / 2048);
-        const size_t offset = (data[at + 1] << 8 | data[at + 2]) % 2048;
-        const size_t n = 1 + data[at + 3] % 16;
-        at += 4;
-        for (size_t k = 0; k < n && at < size && block * 2048 + offset + k < file.size(); ++k)
-            file[block * 2048 + offset + k] = static_cast<char>(data[at++]);
-    }
+    if (!schemaOnly)
+        FuzzFile::patch(file, data, size, 1);
     if (cut)
         file.resize(file.size() - (data[size - 1] * 97u) % file.size());
-    if (FILE *f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(file.data(), 1, file.size(), f);
-        std::fclose(f);
-    }
+    target.write(file);
 
+    const int use = data[0] >> 3 & 15;
     if (schemaOnly) {
         // The stream keeps its length: the input overwrites its start.
         try {
@@ -273,8 +262,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkPools();
     }
     if (choice >= 6) {
+        // Twelve items: the nine tables, then the three views.
         try {
-            useDatabase(path);
+            useDatabase(path, static_cast<size_t>(use) % 12);
         } catch (CException *e) {
             expectOwn(e);
         }
@@ -282,44 +272,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     try {
-        ACStorage storage;
-        storage.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone);
-        std::set<uint16_t> road{1};
-        int budget = 4000;
-        StorageWalk::list(storage, 1, "", road, nullptr, budget);
-        storage.Close();
-    } catch (CException *e) {
-        expectOwn(e);
-    }
-    checkPools();
-    try {
-        ACStorage storage;
-        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
-        ACStorageStream s;
-        s.Open(storage, ":F:fz", CFile::modeCreate | CFile::modeReadWrite);
-        const std::string bytes(3000, 'q');
-        s.Seek(2000, CFile::begin);
-        s.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        s.Close();
-        storage.Close();
-    } catch (CException *e) {
-        expectOwn(e);
-    }
-    checkPools();
-    try {
-        ACStorage storage;
-        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
-        useTable(storage);
-        storage.Close();
-    } catch (CException *e) {
-        expectOwn(e);
-    }
-    checkPools();
-    try {
-        ACStorage storage;
-        storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
-        useIndex(storage);
-        storage.Close();
+        switch (use & 3) {
+        case 0: {
+            ACStorage storage;
+            storage.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone);
+            std::set<uint16_t> road{1};
+            int budget = 4000;
+            StorageWalk::list(storage, 1, "", road, nullptr, budget);
+            storage.Close();
+            break;
+        }
+        case 1: {
+            ACStorage storage;
+            storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+            ACStorageStream s;
+            s.Open(storage, ":F:fz", CFile::modeCreate | CFile::modeReadWrite);
+            const std::string bytes(3000, 'q');
+            s.Seek(2000, CFile::begin);
+            s.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            s.Close();
+            storage.Close();
+            break;
+        }
+        case 2: {
+            ACStorage storage;
+            storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+            useTable(storage);
+            storage.Close();
+            break;
+        }
+        default: {
+            ACStorage storage;
+            storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+            useIndex(storage, (use & 4) != 0, use & 8 ? 40 : 5);
+            storage.Close();
+            break;
+        }
+        }
     } catch (CException *e) {
         expectOwn(e);
     }
