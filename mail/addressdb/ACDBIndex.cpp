@@ -204,14 +204,6 @@ bool ACDBIndex::LookupIndex(UINT indexNumber, uint16_t &type, uint32_t &root)
     return false;
 }
 
-void ACDBIndex::CheckKeyType(UINT indexNumber, uint16_t type)
-{
-    uint16_t stored = 0;
-    uint32_t root = 0;
-    if (LookupIndex(indexNumber, stored, root) && stored != type)
-        ThrowBadFormat();
-}
-
 void ACDBIndex::SetRoot(UINT indexNumber, uint32_t root)
 {
     uint8_t head[4];
@@ -571,12 +563,14 @@ void ACDBIndex::Enter(Cursor &c, uint32_t number)
 
 void ACDBIndex::Leave(Cursor &c) { c.road.pop_back(); }
 
-void ACDBIndex::InsertKey(UINT indexNumber, const void *value, DWORD recordNumber)
+void ACDBIndex::InsertKey(UINT indexNumber, const void *value, DWORD recordNumber, uint16_t valueType)
 {
     Cursor c;
     uint32_t root = 0;
     if (!LookupIndex(indexNumber, c.type, root))
         return;
+    if (valueType && valueType != c.type)
+        ThrowBadFormat();
     c.index = indexNumber;
     c.entry.key = ACDBIndexKey::FromRaw(c.type, value);
     c.entry.count = 1;
@@ -664,12 +658,14 @@ bool ACDBIndex::InsertStep(Cursor &c, uint32_t number)
     return false;
 }
 
-void ACDBIndex::DeleteKey(UINT indexNumber, const void *value, DWORD recordNumber)
+void ACDBIndex::DeleteKey(UINT indexNumber, const void *value, DWORD recordNumber, uint16_t valueType)
 {
     Cursor c;
     uint32_t root = 0;
     if (!LookupIndex(indexNumber, c.type, root))
         return;
+    if (valueType && valueType != c.type)
+        ThrowBadFormat();
     c.index = indexNumber;
     c.entry.key = ACDBIndexKey::FromRaw(c.type, value);
     c.record = recordNumber;

@@ -98,10 +98,13 @@ public:
     void Close();
 
     // Adds the record under the key (raw bytes of the index's key type);
-    // nothing when the directory has no entry for the index number.
-    void InsertKey(UINT indexNumber, const void *value, DWORD recordNumber);
+    // nothing when the directory has no entry for the index number. A
+    // `valueType` other than 0 is the key type the value's bytes have: a
+    // directory entry of another type (a damaged file's index that does
+    // not fit the values its table holds) is badFormat.
+    void InsertKey(UINT indexNumber, const void *value, DWORD recordNumber, uint16_t valueType = 0);
     // Removes the record from the key, and the key when none remain.
-    void DeleteKey(UINT indexNumber, const void *value, DWORD recordNumber);
+    void DeleteKey(UINT indexNumber, const void *value, DWORD recordNumber, uint16_t valueType = 0);
     // Gives every record of every key in the range to the selection as
     // record number - 1, in key order; a null bound pointer is no bound,
     // a null key is below every key.
@@ -110,10 +113,6 @@ public:
 
     // The directory entry: key type and root (false when absent).
     bool LookupIndex(UINT indexNumber, uint16_t &type, uint32_t &root);
-    // Nothing when the directory has no entry for the index number or its
-    // key type is `type`; another type is badFormat: the index does not fit
-    // the values its table holds, whose raw bytes it would read as its own.
-    void CheckKeyType(UINT indexNumber, uint16_t type);
     void SetRoot(UINT indexNumber, uint32_t root);
     // The record numbers of one entry, ascending.
     std::vector<uint32_t> RecordsOf(const ACDBIndexEntry &e);

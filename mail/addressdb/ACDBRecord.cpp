@@ -252,11 +252,10 @@ void ACDBRecord::IndexKey(const ACDBSchemaField &field, bool remove, bool fromBu
         break;
     }
     // A damaged file's index may hold another key type for the field.
-    m_table.index->CheckKeyType(field.m_nId, keyType);
     if (remove)
-        m_table.index->DeleteKey(field.m_nId, raw, m_nRecordNumber);
+        m_table.index->DeleteKey(field.m_nId, raw, m_nRecordNumber, keyType);
     else
-        m_table.index->InsertKey(field.m_nId, raw, m_nRecordNumber);
+        m_table.index->InsertKey(field.m_nId, raw, m_nRecordNumber, keyType);
 }
 
 void ACDBRecord::WriteEdited()

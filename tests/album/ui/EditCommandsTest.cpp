@@ -320,6 +320,27 @@ protected:
         return CPoint(view->pageOrigin.x + static_cast<int>(std::lround(x * view->zoom)),
                       view->pageOrigin.y + static_cast<int>(std::lround(y * view->zoom)));
     }
+    void post(UINT message, WPARAM w, CPoint p)
+    {
+        view->PostMessage(message, w, MAKELPARAM(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
+        pump();
+    }
+    // A drag with the left button from `press` past the drag threshold to
+    // `release`, in client coordinates of the view.
+    void drag(CPoint press, CPoint release)
+    {
+        // The screen's pointer over the press point: a move the system makes
+        // up from it (at capture, for one) then changes nothing.
+        CPoint screen = press;
+        view->ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+        pump();
+        post(WM_LBUTTONDOWN, MK_LBUTTON, press);
+        post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 20, press.y));
+        post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 60, press.y));
+        post(WM_MOUSEMOVE, MK_LBUTTON, release);
+        post(WM_LBUTTONUP, 0, release);
+    }
 
     CLumoroDoc doc;
     CAlbumBook *book = nullptr;
@@ -697,24 +718,8 @@ TEST_F(EditCommands, ADragOntoAnotherPageOfTheListMovesThePhotoThereInOneStep)
     const size_t unitsTo = unitsOf(to, 0xFFFFFFFFu).size();
     const int undoFrom = undoable(1), undoTo = undoable(0);
     view->recalcLayout();
-    const CPoint press = client(centreX(photoUnit), centreY(photoUnit));
-    auto post = [&](UINT message, WPARAM w, CPoint p) {
-        view->PostMessage(message, w, MAKELPARAM(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
-        pump();
-    };
-    // The screen's pointer over the press point: a move the system makes up
-    // from it (at capture, for one) then changes nothing.
-    CPoint screen = press;
-    view->ClientToScreen(&screen);
-    ::SetCursorPos(screen.x, screen.y);
-    pump();
-    post(WM_LBUTTONDOWN, MK_LBUTTON, press);
-    post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 20, press.y));
-    post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 60, press.y));
-    // Left of the view over the list's first row (the cover).
-    const CPoint over(-100, 100);
-    post(WM_MOUSEMOVE, MK_LBUTTON, over);
-    post(WM_LBUTTONUP, 0, over);
+    // Released left of the view over the list's first row (the cover).
+    drag(client(centreX(photoUnit), centreY(photoUnit)), CPoint(-100, 100));
     EXPECT_EQ(site->only("moveSelectionToPage"), (std::vector<std::string>{"moveSelectionToPage 0"}));
     EXPECT_EQ(book->getCurrentPageIndex(), 0);
     EXPECT_EQ(unitsOf(from, kCategoryPhoto).size(), photosFrom - 1);
@@ -744,17 +749,6 @@ TEST_F(EditCommands, ADragReleasedElsewherePutsThePhotoBack)
     view->recalcLayout();
     const float x0 = centreX(photoUnit), y0 = centreY(photoUnit);
     const size_t units = unitsOf(page, 0xFFFFFFFFu).size();
-    const CPoint press = client(x0, y0);
-    auto post = [&](UINT message, WPARAM w, CPoint p) {
-        view->PostMessage(message, w, MAKELPARAM(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
-        pump();
-    };
-    // The screen's pointer over the press point: a move the system makes up
-    // from it (at capture, for one) then changes nothing.
-    CPoint screen = press;
-    view->ClientToScreen(&screen);
-    ::SetCursorPos(screen.x, screen.y);
-    pump();
     const struct {
         CPoint release;
         const char *where;
@@ -764,11 +758,7 @@ TEST_F(EditCommands, ADragReleasedElsewherePutsThePhotoBack)
     };
     for (const auto &c : cases) {
         site->log.clear();
-        post(WM_LBUTTONDOWN, MK_LBUTTON, press);
-        post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 20, press.y));
-        post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 60, press.y));
-        post(WM_MOUSEMOVE, MK_LBUTTON, c.release);
-        post(WM_LBUTTONUP, 0, c.release);
+        drag(client(x0, y0), c.release);
         EXPECT_TRUE(site->only("moveSelectionToPage").empty()) << c.where;
         EXPECT_EQ(book->getCurrentPageIndex(), 1) << c.where;
         EXPECT_EQ(unitsOf(page, 0xFFFFFFFFu).size(), units) << c.where;

@@ -304,57 +304,41 @@ TEST_F(BookData, RecordsetWalkSkipsNumbersWithoutRecords)
 
 // A damaged map header that claims every number up to the 32-bit limit:
 // the walk ends at the map's last entry rather than stepping through two
-// billion numbers without records.
+// billion numbers without records. With its stream also claiming far more
+// than was ever written (one entry written 256 MB out), the walk passes over
+// the unwritten blocks between at once, both ways.
 TEST_F(BookData, WalkEndsAtTheMapsLastEntryWhateverItsHeaderClaims)
 {
-    damageWalkMap();
-    open();
-    ACDBTableDef def(&db);
-    def.Open(sjis(u8"歩行").c_str());
-    ACDBRecordset rs(&db);
-    rs.Open(&def, -1, 0);
-    auto current = [&] {
-        COleVariant v;
-        rs.GetFieldValue(0, &v);
-        return v.vt == VT_I4 ? v.lVal : -1;
-    };
-    rs.Move(ACDBCursor::last);
-    EXPECT_EQ(current(), 6);
-    rs.MoveNext();
-    EXPECT_TRUE(rs.IsEOF());
-    rs.MoveFirst();
-    EXPECT_EQ(current(), 1);
-    rs.Move(3);
-    EXPECT_EQ(current(), 6);
-}
-
-// A damaged map whose stream claims far more than was ever written (one
-// entry written 256 MB out, the header claiming every number): the walk
-// passes over the unwritten blocks between at once, both ways.
-TEST_F(BookData, WalkPassesOverUnwrittenBlocksOfTheMap)
-{
-    damageWalkMap(1 << 28);
-    open();
-    ACDBTableDef def(&db);
-    def.Open(sjis(u8"歩行").c_str());
-    ACDBRecordset rs(&db);
-    rs.Open(&def, -1, 0);
-    auto current = [&] {
-        COleVariant v;
-        rs.GetFieldValue(0, &v);
-        return v.vt == VT_I4 ? v.lVal : -1;
-    };
-    rs.Move(ACDBCursor::last);
-    EXPECT_EQ(current(), 6);
-    rs.MoveNext();
-    EXPECT_TRUE(rs.IsEOF());
-    rs.MoveFirst();
-    EXPECT_EQ(current(), 1);
-    rs.Move(3);
-    EXPECT_EQ(current(), 6);
-    rs.Move(ACDBCursor::last);
-    rs.Move(-3);
-    EXPECT_EQ(current(), 1);
+    const LONGLONG farEntries[] = {0, 1 << 28};
+    for (LONGLONG farEntry : farEntries) {
+        SCOPED_TRACE(farEntry);
+        path = copyOf("book", "damaged");
+        damageWalkMap(farEntry);
+        open();
+        ACDBTableDef def(&db);
+        def.Open(sjis(u8"歩行").c_str());
+        ACDBRecordset rs(&db);
+        rs.Open(&def, -1, 0);
+        auto current = [&] {
+            COleVariant v;
+            rs.GetFieldValue(0, &v);
+            return v.vt == VT_I4 ? v.lVal : -1;
+        };
+        rs.Move(ACDBCursor::last);
+        EXPECT_EQ(current(), 6);
+        rs.MoveNext();
+        EXPECT_TRUE(rs.IsEOF());
+        rs.MoveFirst();
+        EXPECT_EQ(current(), 1);
+        rs.Move(3);
+        EXPECT_EQ(current(), 6);
+        rs.Move(ACDBCursor::last);
+        rs.Move(-3);
+        EXPECT_EQ(current(), 1);
+        rs.Close();
+        def.Close();
+        db.Close();
+    }
 }
 
 // A damaged index entry naming a record far past the table's end: the

@@ -131,19 +131,17 @@ void useIndex(ACStorage &storage, bool texts, int32_t keys)
     const int32_t lo = 30, hi = 900;
     const ACDBIndexKey low = ACDBIndexKey::FromRaw(ACDBKeyLong, &lo), high = ACDBIndexKey::FromRaw(ACDBKeyLong, &hi);
     ix.Scan(6, &low, &high, ACDBIndex::lowInclusive | ACDBIndex::highExclusive, all);
-    // The keys are raw bytes of the index's own type.
-    ix.CheckKeyType(texts ? 7 : 6, texts ? ACDBKeyText : ACDBKeyLong);
     for (int32_t k = 0; k < keys; ++k) {
         if (texts)
-            ix.InsertKey(7, k % 2 ? "abcdefghijklmnopq" : "abc", static_cast<DWORD>(k + 1));
+            ix.InsertKey(7, k % 2 ? "abcdefghijklmnopq" : "abc", static_cast<DWORD>(k + 1), ACDBKeyText);
         else
-            ix.InsertKey(6, &k, static_cast<DWORD>(k % 5 + 1));
+            ix.InsertKey(6, &k, static_cast<DWORD>(k % 5 + 1), ACDBKeyLong);
     }
     for (int32_t k = 0; k < keys; k += 2) {
         if (texts)
-            ix.DeleteKey(7, "abc", static_cast<DWORD>(k + 1));
+            ix.DeleteKey(7, "abc", static_cast<DWORD>(k + 1), ACDBKeyText);
         else
-            ix.DeleteKey(6, &k, static_cast<DWORD>(k % 5 + 1));
+            ix.DeleteKey(6, &k, static_cast<DWORD>(k % 5 + 1), ACDBKeyLong);
     }
     ix.Close();
 }
@@ -272,43 +270,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     try {
+        // The walk only reads; every other use changes the file.
+        ACStorage storage;
+        storage.Open(path.c_str(),
+                     use & 3 ? CFile::modeReadWrite | CFile::shareExclusive : CFile::modeRead | CFile::shareDenyNone);
         switch (use & 3) {
         case 0: {
-            ACStorage storage;
-            storage.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone);
             std::set<uint16_t> road{1};
             int budget = 4000;
             StorageWalk::list(storage, 1, "", road, nullptr, budget);
-            storage.Close();
             break;
         }
         case 1: {
-            ACStorage storage;
-            storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
             ACStorageStream s;
             s.Open(storage, ":F:fz", CFile::modeCreate | CFile::modeReadWrite);
             const std::string bytes(3000, 'q');
             s.Seek(2000, CFile::begin);
             s.Write(bytes.data(), static_cast<UINT>(bytes.size()));
             s.Close();
-            storage.Close();
             break;
         }
-        case 2: {
-            ACStorage storage;
-            storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        case 2:
             useTable(storage);
-            storage.Close();
             break;
-        }
-        default: {
-            ACStorage storage;
-            storage.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        default:
             useIndex(storage, (use & 4) != 0, use & 8 ? 40 : 5);
-            storage.Close();
             break;
         }
-        }
+        storage.Close();
     } catch (CException *e) {
         expectOwn(e);
     }
