@@ -334,15 +334,19 @@ void paintSegmentBand(RenderStroke &rs, Band &b, void *context)
         IPt protectAt(0, 0);
         Plane8 work;
         if (exclusions) {
-            work = Plane8(box.width() + 1, box.height() + 1, 0);
+            // One pixel more on every side than the outline's bounds: a dab
+            // is protected only with its four neighbours inside the plane,
+            // and the edges run along those bounds.
+            work = Plane8(box.width() + 2, box.height() + 2, 0);
+            const FPt toWork(toBox.x + 1, toBox.y + 1);
             bool earlier = false, own = false;
-            rs.maskCrossingPieces(rs.drawnPieces, rs.drawnPieces.count, work, toBox, ob, &b.road, category, earlier,
-                                  false, false);
-            rs.maskCrossingPieces(rs.pathPieces, rs.pathPieces.count, work, toBox, ob, &b.road, category, own, true,
+            rs.maskCrossingPieces(rs.drawnPieces, rs.drawnPieces.count, work, toWork, ob, &b.road, category,
+                                  earlier, false, false);
+            rs.maskCrossingPieces(rs.pathPieces, rs.pathPieces.count, work, toWork, ob, &b.road, category, own, true,
                                   false);
             if (earlier || own) {
                 protect = &work;
-                protectAt = at;
+                protectAt = IPt(at.x - 1, at.y - 1);
             }
         }
         if (masked(category) && (exclusions || rs.categoryMasks[category - 1])) {

@@ -1,7 +1,5 @@
 #include "framework/render/RoadGeometry.h"
 
-#include "framework/core/PlaneGeometry.h"
-
 #include <cmath>
 
 namespace QZ {
@@ -58,11 +56,12 @@ Join joinOffsetSegments(SegmentPairs &s, int u, int p)
 
 } // namespace
 
-FPt bezierPoint(const FPt control[4], float t)
+FPt bezierPoint(const FPt c[4], float t)
 {
-    FPt p;
-    evalBezier(&p.x, &p.y, control, t);
-    return p;
+    // De Casteljau's lerps: equal control points give that point exactly.
+    auto lerp = [t](const FPt &a, const FPt &b) { return FPt(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t); };
+    const FPt p01 = lerp(c[0], c[1]), p12 = lerp(c[1], c[2]), p23 = lerp(c[2], c[3]);
+    return lerp(lerp(p01, p12), lerp(p12, p23));
 }
 
 FPt unitOrDown(const FPt &v)
