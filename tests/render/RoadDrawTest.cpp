@@ -86,10 +86,12 @@ TEST(RoadJoints, NoJointBeyondOneUnitOrWithoutAnEndList)
         addPath(doc, {FP(20, 50), FP(100, 50)}, a);
         addPath(doc, {FP(100 + c.dx, 50.3f), FP(100 + c.dx, 130)}, b);
         Pass pass(doc, 200, 200);
-        if (a->endEnd)
+        if (a->endEnd) {
             EXPECT_EQ(a->endEnd->partner, nullptr);
-        if (b->startEnd)
+        }
+        if (b->startEnd) {
             EXPECT_EQ(b->startEnd->partner, nullptr);
+        }
         EXPECT_EQ(a->endEnd == nullptr, c.category == 4);
         EXPECT_EQ(pass.at(106, 44), -1); // the open corner
     }
@@ -215,8 +217,9 @@ TEST(RoadBand, CentreLineNeedsMoreThanThreeOrFiveDevicePixels)
         straightRoad(rec, r, c.scale);
         const std::vector<Stroke> centre = rec.of("polyline", 0xFFFFFF);
         ASSERT_EQ(centre.size(), c.lines);
-        if (c.lines)
+        if (c.lines) {
             EXPECT_EQ(centre[0].flag, 1); // device pixels
+        }
     }
 }
 
