@@ -303,6 +303,22 @@ public:
 
     // Road state: end lists for categories 1, 3, 5 and 2, in that order.
     Array<RoadEndBlock *> roadEnds[4];
+    // The index of a category's end list; -1 for a category without one.
+    static int roadEndList(int32_t category)
+    {
+        switch (category) {
+        case 1:
+            return 0;
+        case 3:
+            return 1;
+        case 5:
+            return 2;
+        case 2:
+            return 3;
+        default:
+            return -1;
+        }
+    }
     TmpPoint<float> gridOrigin;
     float cellWidth;
     float cellHeight;

@@ -16,23 +16,6 @@ namespace {
 
 using FPt = TmpPoint<float>;
 
-// The road-end list of a category: 1, 3, 5 and 2 in that order.
-int endList(int32_t category)
-{
-    switch (category) {
-    case 1:
-        return 0;
-    case 3:
-        return 1;
-    case 5:
-        return 2;
-    case 2:
-        return 3;
-    default:
-        return -1;
-    }
-}
-
 // The unit normal (-d.y, d.x) of d.
 FPt normalOf(const FPt &d) { return unitOrDown(FPt(-d.y, d.x)); }
 
@@ -57,7 +40,7 @@ bool meet(const FPt &p, const FPt &d, const FPt &q, const FPt &e, FPt &at, float
 
 RoadEndRecord *RenderStroke::findRoadEnd(const FPt &point, const AttrRoad &road)
 {
-    const int which = endList(road.roadClass);
+    const int which = roadEndList(road.roadClass);
     if (which < 0)
         return nullptr;
     const Array<RoadEndBlock *> &list = roadEnds[which];

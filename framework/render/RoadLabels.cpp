@@ -428,21 +428,14 @@ void routeSign(const Frame &f, const Sink &out)
     out.text(f, makeLine({FPt(f.P.x - f.Lt / 2, y), FPt(f.P.x + f.Lt / 2, y)}, false));
 }
 
-bool drawnKind(int kind)
-{
-    switch (kind) {
-    case 1:
-    case 2:
-    case 4:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-        return true;
-    default:
-        return false;
-    }
-}
+// The drawn kinds; picture symbols (3, 5, 6, 512) have no table to draw
+// from.
+struct KindDrawing {
+    int kind;
+    void (*draw)(const Frame &, const Sink &);
+};
+const KindDrawing kKinds[] = {{1, nameAlong}, {2, namePlate}, {4, band},      {7, ladder},
+                              {8, wave},      {10, sideLines}, {11, routeSign}};
 
 // The common part: anchor, directions, measures, sizes and the flip.
 void frameAt(Frame &f, float position)
@@ -490,37 +483,18 @@ void drawRoadLabel(const TmpPolygon<float> &points, const AttrRoad &road, const 
     if (anchor)
         *anchor = f.P;
     const int kind = label.shape;
-    if (!drawnKind(kind))
+    const KindDrawing *drawing = nullptr;
+    for (const KindDrawing &k : kKinds)
+        if (k.kind == kind)
+            drawing = &k;
+    if (!drawing)
         return;
     if (f.flipped && (kind == 2 || kind == 11)) {
         std::swap(f.P, f.Q);
         f.T = FPt(-f.T.x, -f.T.y);
         f.N = FPt(-f.N.x, -f.N.y);
     }
-    const Sink out{guides, outline, shapes, rs, context};
-    switch (kind) {
-    case 1:
-        nameAlong(f, out);
-        break;
-    case 2:
-        namePlate(f, out);
-        break;
-    case 4:
-        band(f, out);
-        break;
-    case 7:
-        ladder(f, out);
-        break;
-    case 8:
-        wave(f, out);
-        break;
-    case 10:
-        sideLines(f, out);
-        break;
-    default:
-        routeSign(f, out);
-        break;
-    }
+    drawing->draw(f, Sink{guides, outline, shapes, rs, context});
 }
 
 bool drawRoadLabelOnUnit(Unit &unit, const AttrRoad &road, const RoadItem &label, FPt *anchor,

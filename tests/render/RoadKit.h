@@ -2,12 +2,12 @@
 // Road documents for the road tests: paths of straight bezier segments
 // carrying road attributes, a recording render stroke, and a pass of the
 // document walk into a bitmap target with pixel probes.
+#include "tests/render/StrokeDocKit.h"
+
 #include "framework/render/RenderStrokeFBitmap.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/AttrRoad.h"
 #include "framework/stroke/Basis.h"
-#include "framework/stroke/Pt.h"
-#include "framework/stroke/UnitBez.h"
 
 #include <initializer_list>
 #include <memory>
@@ -35,33 +35,7 @@ inline QZ::FStroke::AttrRoad *road(QZ::FStroke::Basis &doc, int category, float 
 inline void addPath(QZ::FStroke::Basis &doc, std::initializer_list<FP> pts, QZ::FStroke::Attr *attr,
                     bool closed = false)
 {
-    using namespace QZ::FStroke;
-    std::vector<Pt *> nodes;
-    for (const FP &p : pts) {
-        nodes.push_back(new Pt(p.x, p.y));
-        doc.link(nodes.back());
-    }
-    const size_t segments = closed ? nodes.size() : nodes.size() - 1;
-    std::vector<UnitBez *> units;
-    for (size_t i = 0; i < segments; ++i) {
-        Pt *a = nodes[i], *z = nodes[(i + 1) % nodes.size()];
-        auto *h1 = new Pt(a->position.x, a->position.y);
-        auto *h2 = new Pt(z->position.x, z->position.y);
-        doc.link(h1);
-        doc.link(h2);
-        auto *u = new UnitBez(a, h1, h2, z);
-        if (i == 0)
-            u->setAttr(attr, 0);
-        doc.link(u);
-        if (!units.empty())
-            units.back()->linkAfter(u);
-        units.push_back(u);
-    }
-    if (closed) {
-        units.back()->pathNext = units.front();
-        units.front()->pathPrev = units.back();
-    }
-    units.front()->markChanged();
+    StrokeDocTest::addStraightPath(doc, std::vector<FP>(pts), attr, closed, false);
 }
 
 // The chain of control points of straight segments through the points.
