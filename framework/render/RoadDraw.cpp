@@ -30,9 +30,9 @@ struct RoadStyle {
     explicit RoadStyle(const AttrRoad &r)
         : category(r.roadClass), style(r.roadWordB), width(r.getWidth()), fill(r.roadFlag1 != 0),
           edges(r.roadFlag2 != 0), dashes(r.roadFlag3 != 0), dashFactor(r.roadValue1), edgeWidth(r.roadValue2),
-          bridgeWidth(r.roadValue3), bridgeGap(r.roadValue4), bridgeExtension(r.roadValue5),
-          bridgeBend(r.roadValue6), centreWidth(r.roadValue7), centreLine(r.roadValue8 != 0),
-          cap(static_cast<int32_t>(r.roadValue9)), bridges(r.marked != 0), hasExclusions(r.numberList.count > 0)
+          bridgeWidth(r.roadValue3), bridgeGap(r.roadValue4), bridgeExtension(r.roadValue5), bridgeBend(r.roadValue6),
+          centreWidth(r.roadValue7), centreLine(r.roadValue8 != 0), cap(static_cast<int32_t>(r.roadValue9)),
+          bridges(r.marked != 0), hasExclusions(r.numberList.count > 0)
     {
     }
     int32_t category;
@@ -51,8 +51,7 @@ bool masked(int32_t category) { return category == 1 || category == 2; }
 // The work of one path's band.
 struct Band {
     Band(const AttrRoad &r, int segments, bool isClosed)
-        : road(r), st(r), fillCat(roadColour(r.colour1)), lineCat(roadColour(r.colour2)), n(segments),
-          closed(isClosed)
+        : road(r), st(r), fillCat(roadColour(r.colour1)), lineCat(roadColour(r.colour2)), n(segments), closed(isClosed)
     {
     }
     const AttrRoad &road;
@@ -68,10 +67,7 @@ struct Band {
 
 const FPt *segmentAt(const RenderStroke &rs, int i) { return rs.pathPoints.items + 3 * i; }
 
-float controlLength(const FPt c[4])
-{
-    return (c[1] - c[0]).length() + (c[2] - c[1]).length() + (c[3] - c[2]).length();
-}
+float controlLength(const FPt c[4]) { return (c[1] - c[0]).length() + (c[2] - c[1]).length() + (c[3] - c[2]).length(); }
 
 // The join before segment i (closed paths wrap) and the one after it.
 const SegmentJoin *joinBefore(const RenderStroke &rs, const Band &b, int i)
@@ -340,8 +336,8 @@ void paintSegmentBand(RenderStroke &rs, Band &b, void *context)
             work = Plane8(box.width() + 2, box.height() + 2, 0);
             const FPt toWork(toBox.x + 1, toBox.y + 1);
             bool earlier = false, own = false;
-            rs.maskCrossingPieces(rs.drawnPieces, rs.drawnPieces.count, work, toWork, ob, &b.road, category,
-                                  earlier, false, false);
+            rs.maskCrossingPieces(rs.drawnPieces, rs.drawnPieces.count, work, toWork, ob, &b.road, category, earlier,
+                                  false, false);
             rs.maskCrossingPieces(rs.pathPieces, rs.pathPieces.count, work, toWork, ob, &b.road, category, own, true,
                                   false);
             if (earlier || own) {
@@ -445,9 +441,9 @@ void drawBridges(RenderStroke &rs, Band &b, TmpPolygon<float> &centre, bool cent
         offsetPolyline(rail, centre, (b.st.width * 0.5f + b.st.bridgeGap) * s, static_cast<float>(side),
                        &rs.offsetBuffer);
         for (int k = 0; k <= rail.count; ++k) {
-            const bool over = k < rail.count &&
-                              under->getValue(IPt(static_cast<int>(std::floor(rail.items[k].x)),
-                                                  static_cast<int>(std::floor(rail.items[k].y)))) != 0;
+            const bool over =
+                k < rail.count && under->getValue(IPt(static_cast<int>(std::floor(rail.items[k].x)),
+                                                      static_cast<int>(std::floor(rail.items[k].y)))) != 0;
             if (over) {
                 run.append(rail.items[k]);
                 continue;

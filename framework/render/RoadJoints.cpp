@@ -48,8 +48,7 @@ RoadEndRecord *RenderStroke::findRoadEnd(const FPt &point, const AttrRoad &road)
         RoadEndBlock *block = list.items[b];
         for (int i = 0; i < block->used; ++i) {
             RoadEndRecord &r = block->records[i];
-            if (!r.partner && r.road != &road && std::fabs(r.end.x - point.x) < 1 &&
-                std::fabs(r.end.y - point.y) < 1)
+            if (!r.partner && r.road != &road && std::fabs(r.end.x - point.x) < 1 && std::fabs(r.end.y - point.y) < 1)
                 return &r;
         }
     }

@@ -225,11 +225,11 @@ void capsule(const Frame &f, Line &out)
     const FPt l2e = along(along(P, N, f.hB), T, s), l2s = along(along(P, N, f.hB), T, -s);
     const FPt mPlus = along(P, T, f.hC), mMinus = along(P, T, -f.hC);
     const float k = kArc * r, m = kArc * f.hB;
-    const Line chain = makeLine({l1s, l1s, l1e, l1e,                               //
-                                 along(l1e, T, k), along(mPlus, N, -m), mPlus,     //
-                                 along(mPlus, N, m), along(l2e, T, k), l2e,        //
-                                 l2e, l2s, l2s,                                    //
-                                 along(l2s, T, -k), along(mMinus, N, m), mMinus,   //
+    const Line chain = makeLine({l1s, l1s, l1e, l1e,                             //
+                                 along(l1e, T, k), along(mPlus, N, -m), mPlus,   //
+                                 along(mPlus, N, m), along(l2e, T, k), l2e,      //
+                                 l2e, l2s, l2s,                                  //
+                                 along(l2s, T, -k), along(mMinus, N, m), mMinus, //
                                  along(mMinus, N, -m), along(l1s, T, -k), l1s},
                                 true);
     out.removeAll();
@@ -329,9 +329,8 @@ void wave(const Frame &f, const Sink &out)
     const FPt g(f.N.x * f.hB, f.N.y * f.hB);
     const FPt &P = f.P;
     auto at = [&](float gs, float ts) { return FPt(P.x + g.x * gs + f.T.x * ts, P.y + g.y * gs + f.T.y * ts); };
-    const Line chain = makeLine({at(-1, 0), at(-0.7f, f.hC), at(-0.3f, f.hC), P, at(0.3f, -f.hC),
-                                 at(0.7f, -f.hC), at(1, 0)},
-                                false);
+    const Line chain =
+        makeLine({at(-1, 0), at(-0.7f, f.hC), at(-0.3f, f.hC), P, at(0.3f, -f.hC), at(0.7f, -f.hC), at(1, 0)}, false);
     Line s(false, 0, 100);
     chain.flattenBeziers(s, 1.0f, 16, false);
     s.closed = 0;
@@ -391,8 +390,8 @@ void sideLines(const Frame &f, const Sink &out)
 }
 
 // The shield of kind 11 shape 1: bezier control points in a 100 x 100 box.
-const float kShield[13][2] = {{50, 0},  {78, 0},   {100, 6},  {100, 24}, {100, 40}, {74, 100}, {50, 100},
-                              {26, 100}, {0, 40}, {0, 24},   {0, 6},    {22, 0},   {50, 0}};
+const float kShield[13][2] = {{50, 0},   {78, 0}, {100, 6}, {100, 24}, {100, 40}, {74, 100}, {50, 100},
+                              {26, 100}, {0, 40}, {0, 24},  {0, 6},    {22, 0},   {50, 0}};
 
 // Kind 11: a route sign standing upright on the anchor, the text level.
 void routeSign(const Frame &f, const Sink &out)
@@ -434,7 +433,7 @@ struct KindDrawing {
     int kind;
     void (*draw)(const Frame &, const Sink &);
 };
-const KindDrawing kKinds[] = {{1, nameAlong}, {2, namePlate}, {4, band},      {7, ladder},
+const KindDrawing kKinds[] = {{1, nameAlong}, {2, namePlate},  {4, band},      {7, ladder},
                               {8, wave},      {10, sideLines}, {11, routeSign}};
 
 // The common part: anchor, directions, measures, sizes and the flip.
@@ -469,8 +468,8 @@ void frameAt(Frame &f, float position)
 } // namespace
 
 void drawRoadLabel(const TmpPolygon<float> &points, const AttrRoad &road, const RoadItem &label, FPt *anchor,
-                   TmpPolygon<float> *guides, TmpPolygon<float> *outline, Array<GStroke *> *shapes,
-                   RenderStroke *rs, void *context, int segment, float position)
+                   TmpPolygon<float> *guides, TmpPolygon<float> *outline, Array<GStroke *> *shapes, RenderStroke *rs,
+                   void *context, int segment, float position)
 {
     Frame f(points, road, label);
     f.segment = segment < 0 ? label.segment : segment;
@@ -506,8 +505,7 @@ bool drawRoadLabelOnUnit(Unit &unit, const AttrRoad &road, const RoadItem &label
     unit.getCurves(record, false);
     if (record.curves.count == 0)
         return false;
-    drawRoadLabel(record.curves.items[0], road, label, anchor, guides, outline, shapes, rs, context, segment,
-                  position);
+    drawRoadLabel(record.curves.items[0], road, label, anchor, guides, outline, shapes, rs, context, segment, position);
     return true;
 }
 
@@ -517,8 +515,7 @@ void RenderStroke::drawDeferredRoadLabels(const DeferredRoad &entry, void *conte
         return;
     for (int i = 0; i < entry.road->items.count; ++i)
         if (const RoadItem *label = entry.road->items.items[i])
-            drawRoadLabel(entry.points, *entry.road, *label, nullptr, nullptr, nullptr, nullptr, this, context, -1,
-                          0);
+            drawRoadLabel(entry.points, *entry.road, *label, nullptr, nullptr, nullptr, nullptr, this, context, -1, 0);
 }
 
 } // namespace FStroke

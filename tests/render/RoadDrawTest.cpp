@@ -20,9 +20,9 @@ bool isFill(long c) { return c == kFillA || c == kFillB; }
 
 struct Turn {
     const char *name;
-    FP bStart, bEnd;    // the second road, starting near the first one's end (100, 50)
-    IP outer;           // a pixel of the joint's outer corner, beyond both ends
-    IP edgeA, edgeB;    // pixels of the outer edges running into that corner
+    FP bStart, bEnd; // the second road, starting near the first one's end (100, 50)
+    IP outer;        // a pixel of the joint's outer corner, beyond both ends
+    IP edgeA, edgeB; // pixels of the outer edges running into that corner
 };
 
 // Road A runs right from (20, 50) to (100, 50); road B starts less than 1

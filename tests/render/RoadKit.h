@@ -57,8 +57,7 @@ inline QZ::TmpPolygon<float> chain(std::initializer_list<FP> pts, bool closed = 
 // One document drawn by the walk into a w x h bitmap target at a scale,
 // with its grid over the whole target.
 struct Pass {
-    Pass(QZ::FStroke::Basis &doc, int w, int h, float scale = 1.0f)
-        : target(nullptr, w, h, IP(0, 0), scale, nullptr)
+    Pass(QZ::FStroke::Basis &doc, int w, int h, float scale = 1.0f) : target(nullptr, w, h, IP(0, 0), scale, nullptr)
     {
         const QZ::FloatRect clip(-1, -1, w / scale + 1, h / scale + 1);
         doc.renderUnits(target, nullptr, nullptr, &clip, -1);
@@ -107,9 +106,8 @@ inline long colourOf(const QZ::FStroke::Cat *cat)
 class Recorder : public QZ::FStroke::RenderStroke {
 public:
     Recorder() : RenderStroke(0) { setTargetSize(400, 400); }
-    void polyline(void *, uint8_t device, const QZ::TmpPolygon<float> &line, float width,
-                  const QZ::FStroke::Cat *cat, float, int, const QZ::Plane8 *protect,
-                  const QZ::TmpPoint<int> *) override
+    void polyline(void *, uint8_t device, const QZ::TmpPolygon<float> &line, float width, const QZ::FStroke::Cat *cat,
+                  float, int, const QZ::Plane8 *protect, const QZ::TmpPoint<int> *) override
     {
         Stroke s;
         s.slot = "polyline";
@@ -121,8 +119,8 @@ public:
         s.protect = protect != nullptr;
         strokes.push_back(s);
     }
-    void segment(void *, uint8_t device, const FP &from, const FP &to, float width, const QZ::FStroke::Cat *cat,
-                 float, int, const QZ::Plane8 *, const QZ::TmpPoint<int> *) override
+    void segment(void *, uint8_t device, const FP &from, const FP &to, float width, const QZ::FStroke::Cat *cat, float,
+                 int, const QZ::Plane8 *, const QZ::TmpPoint<int> *) override
     {
         Stroke s;
         s.slot = "segment";

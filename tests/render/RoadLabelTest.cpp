@@ -3,8 +3,8 @@
 #include "tests/render/FakeFonts.h"
 #include "tests/render/RoadKit.h"
 
-#include "framework/render/RoadLabel.h"
 #include "framework/render/RoadGeometry.h"
+#include "framework/render/RoadLabel.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Fat.h"
 #include "framework/stroke/GStroke.h"
@@ -175,7 +175,7 @@ TEST_F(RoadLabels, KindsPaintTheirParts)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(r7.strokes.size(), 5u);
     EXPECT_FLOAT_EQ(lines[0].points.items[0].x, lines[0].points.items[1].x); // across
-    const float top = 50 - 10;                                                // P + N w/2
+    const float top = 50 - 10;                                               // P + N w/2
     for (int j = 1; j <= 3; ++j) {
         const TmpPolygon<float> &along = lines[1 + j].points;
         EXPECT_FLOAT_EQ(along.items[0].y, top + 5.0f * j) << j;
