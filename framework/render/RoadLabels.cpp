@@ -28,9 +28,9 @@ using Line = TmpPolygon<float>;
 constexpr float kRadians = 3.14159f / 180.0f;
 constexpr float kArc = 0.5522847f; // the handle length of a quarter circle
 
-// The size rule of a spec: the road width or the measure with a factor or a
+// A size rule's size: the road width or the measure with a factor or a
 // margin, or the fixed value.
-float specSize(const RoadSizeRule &rule, float roadWidth, float measure)
+float ruleSize(const RoadSizeRule &rule, float roadWidth, float measure)
 {
     switch (rule.rule) {
     case 1:
@@ -456,9 +456,9 @@ void frameAt(Frame &f, float position)
         f.d = height - f.a;
     }
     const float w = f.road.getWidth();
-    f.A = specSize(f.label.sizeRules[0], w, f.Th);
-    f.C = specSize(f.label.sizeRules[1], w, f.Lt);
-    f.B = specSize(f.label.sizeRules[2], w, f.Th);
+    f.A = ruleSize(f.label.sizeRules[0], w, f.Th);
+    f.C = ruleSize(f.label.sizeRules[1], w, f.Lt);
+    f.B = ruleSize(f.label.sizeRules[2], w, f.Th);
     f.hB = f.B / 2;
     f.hC = f.C / 2;
     const bool vertical = f.label.label && f.label.label->isVertical();
