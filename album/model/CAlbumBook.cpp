@@ -239,7 +239,7 @@ bool CAlbumBook::setCurrentPage(int index, bool bind)
     pages[index]->invalidateCaches(true);
     if (CView *view = albumWindowSide().activeView()) {
         if (QZ::CacheView *cache = pages[0]->getViewCache())
-            setDisplayZoom(cache->zoom);
+            setDisplayZoom(cache->scale());
         if (CDocument *doc = view->GetDocument())
             doc->UpdateAllViews(nullptr, 1, nullptr);
     }
@@ -270,14 +270,8 @@ int CAlbumBook::setDisplayZoom(double zoom)
 {
     for (int i = 0; i < pages.count; ++i) {
         QZ::CacheView *cache = pages[i]->getViewCache();
-        if (cache && cache->zoom != zoom) {
-            // The engine maps by its own zoom: without it the page is drawn
-            // at the zoom it was made with, whatever the view lays out.
-            cache->zoom = zoom;
-            // The scaled engine draws at its own zooms: the grids follow them.
-            cache->engine.zoomX = cache->engine.zoomY = zoom;
-            cache->rebuildGrids();
-        }
+        if (cache && cache->scale() != zoom)
+            cache->setZoom(zoom);
     }
     return pages.count;
 }

@@ -91,6 +91,9 @@ public:
     CBookshelfWnd *shelf = nullptr; // owned child window
     bool autoFit = true;
     float zoom = 1.0f;
+    // The step shown (as last laid out), -1 for a zoom between the steps;
+    // the zoom commands step it.
+    int zoomIndex = -1;
     CPoint pageOrigin{0, 0};
     PointF lastPressPoint{0, 0};
     CPoint scrollCentre{0, 0};

@@ -75,7 +75,7 @@ double LumoroDocViewSite::displayZoom()
 {
     CAlbumPage *p = page();
     QZ::CacheView *cache = p ? p->getViewCache() : nullptr;
-    return cache ? cache->zoom : 0.0;
+    return cache ? cache->scale() : 0.0;
 }
 
 void LumoroDocViewSite::setDisplayZoom(double zoom)

@@ -134,7 +134,7 @@ TEST_F(AlbumBookPages, DisplayZoomReachesTheCachesEngines)
         QZ::CacheView *cache = book.getPage(i)->getViewCache();
         if (!cache)
             continue;
-        EXPECT_EQ(cache->zoom, 0.5);
+        EXPECT_EQ(cache->scale(), 0.5);
         EXPECT_EQ(cache->engine.zoomX, 0.5);
         EXPECT_EQ(cache->engine.zoomY, 0.5);
         EXPECT_EQ(cache->engine.kind, 1); // an integer reduction by 2

@@ -188,7 +188,7 @@ TEST_F(AlbumBookPhotos, ThePlacedPhotoCoversItsCellInThePrintedPage)
 // caches at the cache's zoom first.
 std::vector<int> displayPixel(CAlbumPage *page, QZ::CacheView *view, int x, int y)
 {
-    const float zoom = float(view->zoom);
+    const float zoom = float(view->scale());
     const int px = int(float(x) * zoom), py = int(float(y) * zoom);
     const int tx = px / 64, ty = py / 64;
     QZ::renderStrokeOverlays(page->getBitmap(), zoom, QZ::IntRect(tx * 64, ty * 64, tx * 64 + 63, ty * 64 + 63));
@@ -242,7 +242,7 @@ TEST_F(AlbumBookPhotos, ThePlacedPhotoCoversItsCellInTheEditingViewAndThumbnail)
             // The display's colour conversion and the photo's reduced
             // resolution leave a few levels.
             for (int i = 0; i < 3; ++i)
-                EXPECT_NEAR(shown[i], printed.values[i] >> 8, 12) << "zoom " << view->zoom << " at " << x << ","
+                EXPECT_NEAR(shown[i], printed.values[i] >> 8, 12) << "zoom " << view->scale() << " at " << x << ","
                                                                  << y << " plane " << i;
         }
     }

@@ -104,7 +104,7 @@ public:
         return CSize(w, h);
     }
     bool currentPageHasCache() override { return theBook.getCurrentPage()->getViewCache() != nullptr; }
-    double displayZoom() override { return theBook.getCurrentPage()->getViewCache()->zoom; }
+    double displayZoom() override { return theBook.getCurrentPage()->getViewCache()->scale(); }
     void setDisplayZoom(double z) override { theBook.setDisplayZoom(z); }
     bool drawPageStep(CDC *, CPoint, const CRect &, int) override { return false; }
     void idleStep() override
