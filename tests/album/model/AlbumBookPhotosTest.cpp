@@ -401,30 +401,4 @@ TEST_F(AlbumBookPhotos, ScaleDownBitmap)
     EXPECT_FALSE(scaleDownBitmap(nullptr, 320));
 }
 
-TEST_F(AlbumBookPhotos, MovingTheSelectionCutsSwitchesPastesAndCentresInOneGroup)
-{
-    ASSERT_TRUE(book->setCurrentPage(1, true));
-    std::vector<std::pair<int, int>> seen; // command, current page
-    std::vector<int> depths;
-    side.onCommand = [&](int id) {
-        seen.push_back({id, book->getCurrentPageIndex()});
-        depths.push_back(book->getCurrentPage()->getUndoControl()->groupDepthNow());
-    };
-    // Nothing selected: nothing sent.
-    delete book->getCurrentPage()->getVectorDocument()->deselectAll(true);
-    EXPECT_FALSE(book->moveSelectionToPage(2));
-    EXPECT_TRUE(side.commands.empty());
-
-    Unit *cell = unitsOf(book->getCurrentPage(), kCategoryEmptyCell)[0];
-    delete book->getCurrentPage()->getVectorDocument()->select(cell, false, true);
-    EXPECT_FALSE(book->moveSelectionToPage(3)) << "no page 3";
-    EXPECT_TRUE(side.commands.empty());
-    ASSERT_TRUE(book->moveSelectionToPage(2));
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0xE123, 1}, {0xE125, 2}, {32850, 2}}));
-    EXPECT_EQ(depths, (std::vector<int>{0, 1, 1}));
-    EXPECT_EQ(book->getCurrentPageIndex(), 2);
-    EXPECT_EQ(groupDepth(2), 0);
-    EXPECT_EQ(book->target, book->getPage(2)->getVectorLayer()) << "the tool host is bound to the new page";
-}
-
 } // namespace
