@@ -3,8 +3,8 @@
 // two interfaces: the main frame and its views (LumoroFrameHost) and the
 // album dialogs (LumoroDialogHost). The program installs both at start;
 // with none installed (headless tests, a start-up that failed early) every
-// question has its "nothing there" answer and every notification is
-// dropped, so callers need no test of their own.
+// question about the windows has its "nothing there" answer and every
+// notification is dropped, so callers need no test of their own.
 //
 // User-interface thread only.
 #include "platform/mfc/win32/AfxWin.h"
