@@ -38,6 +38,14 @@ int YCtrlCellList::hitTest(CPoint point) const
     return -1;
 }
 
+int YCtrlCellList::selectAt(CPoint point)
+{
+    const int hit = hitTest(point);
+    if (hit >= 0)
+        SetCurSel(hit);
+    return hit;
+}
+
 void YCtrlCellList::OnLButtonDown(UINT, CPoint point)
 {
     const int hit = hitTest(point);
@@ -48,20 +56,15 @@ void YCtrlCellList::OnLButtonDown(UINT, CPoint point)
 
 void YCtrlCellList::OnMouseMove(UINT, CPoint point)
 {
-    if (::GetCapture() != m_hWnd)
-        return;
-    const int hit = hitTest(point);
-    if (hit >= 0)
-        SetCurSel(hit);
+    if (::GetCapture() == m_hWnd)
+        selectAt(point);
 }
 
 void YCtrlCellList::OnLButtonUp(UINT, CPoint point)
 {
     if (::GetCapture() != m_hWnd)
         return;
-    const int hit = hitTest(point);
-    if (hit >= 0)
-        SetCurSel(hit);
+    const int hit = selectAt(point);
     ::ReleaseCapture();
     if (hit >= 0)
         notifyParent(this, kPicked);

@@ -34,6 +34,8 @@ public:
 
 protected:
     virtual int itemCount() const = 0;
+    // The cell under the point selected, when there is one; its index or -1.
+    int selectAt(CPoint point);
     int selected_ = -1;
 
     DECLARE_MESSAGE_MAP()

@@ -21,32 +21,12 @@ void retag(QZ::Pinsel &host, void *page, QZ::FStroke::Unit *unit, uint32_t kind,
         host.startAid(aid, 0);
 }
 
-// One undo group of the controller while it lives.
-class UndoGroup {
-public:
-    explicit UndoGroup(YUndoControl *undo) : undo(undo)
-    {
-        if (undo)
-            undo->undoGroup(true);
-    }
-    ~UndoGroup()
-    {
-        if (undo)
-            undo->undoGroup(false);
-    }
-    UndoGroup(const UndoGroup &) = delete;
-    UndoGroup &operator=(const UndoGroup &) = delete;
-
-private:
-    YUndoControl *undo;
-};
-
 } // namespace
 
 void relinkPastedUnits(QZ::Pinsel &host, void *page, QZ::FStroke::Basis *document, YUndoControl *undo,
                        PasteRecords &records)
 {
-    UndoGroup group(undo);
+    YUndoGroup group(undo);
     QZ::Array<KV::UnitInfo> units;
     collectSelectedUnits(document, units, kRelinkMask);
     // The id each photo and frame ends with (0 once untagged).

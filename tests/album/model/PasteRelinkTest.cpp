@@ -9,41 +9,18 @@
 #include "album/model/UnitTags.h"
 #include "album/model/YUndo.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
-#include "framework/stroke/Attr.h"
-#include "framework/stroke/Basis.h"
-#include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
-#include "framework/stroke/UnitBez.h"
 #include "framework/tools/Pinsel.h"
+#include "tests/album/model/TaggedUnits.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 using namespace QZ::FStroke;
 
 namespace {
-
-// An attribute of a kind code that carries a tag.
-class KindAttr : public Attr {
-public:
-    explicit KindAttr(int32_t k) : code(k) {}
-    int32_t kind() const override { return code; }
-    Attr *cloneAttr() const override { return new KindAttr(code); }
-    int32_t code;
-};
-
-// The four letters and the big-endian id of a unit tag.
-void tag(Attr &attr, const char *kind, uint32_t id)
-{
-    uint8_t block[12] = {};
-    std::memcpy(block, kind, 4);
-    for (int i = 0; i < 4; ++i)
-        block[4 + i] = static_cast<uint8_t>(id >> (24 - 8 * i));
-    attr.setUserData(block, 12);
-}
 
 // A tool host whose steps go to the undo controller as the album book
 // hands them on; its aids run on a small root of its own.
@@ -106,18 +83,7 @@ protected:
     // none, selected or not.
     Unit *add(int32_t attrKind, const char *tagKind, uint32_t id, bool selected)
     {
-        Pt *p[4];
-        for (int i = 0; i < 4; ++i) {
-            p[i] = new Pt(static_cast<float>(10 * units), static_cast<float>(i));
-            doc.link(p[i]);
-        }
-        auto *unit = new UnitBez(p[0], p[1], p[2], p[3]);
-        doc.link(unit);
-        auto *attr = new KindAttr(attrKind);
-        doc.link(attr);
-        if (tagKind)
-            tag(*attr, tagKind, id);
-        unit->setAttr(attr, 0);
+        Unit *unit = AlbumTest::addTaggedUnit(&doc, new AlbumTest::KindAttr(attrKind), tagKind, id);
         if (selected)
             delete doc.select(unit, false, false);
         ++units;
