@@ -604,10 +604,9 @@ CAlbumPage *CAlbumPage::duplicateLayout()
     }
     copy->pageBitmap = static_cast<FBitmapRoot *>(tree);
     copy->buildCaches();
-    if (viewCache && copy->viewCache && copy->viewCache->zoom != viewCache->zoom) {
+    if (viewCache && copy->viewCache && copy->viewCache->scale() != viewCache->scale()) {
         guarded(false, [&] {
-            copy->viewCache->zoom = viewCache->zoom;
-            copy->viewCache->rebuildGrids();
+            copy->viewCache->setZoom(viewCache->scale());
             return true;
         });
     }

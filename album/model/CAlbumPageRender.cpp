@@ -60,14 +60,6 @@ void removeEmptyCells(Basis *document)
         delete document->remove(cell, true, true);
 }
 
-void setCacheZoom(CacheView *cache, double zoom)
-{
-    cache->zoom = zoom;
-    cache->engine.zoomX = zoom;
-    cache->engine.zoomY = zoom;
-    cache->rebuildGrids();
-}
-
 // A display cache over a tree with the settings the page's caches share.
 CacheView *newCache(FBitmap *bitmap, double zoom, bool renderCaches, bool zoomOutPath)
 {
@@ -133,8 +125,8 @@ void CAlbumPage::buildCaches()
         pageBitmap->addCache(thumb.get(), false);
         thumbnailCache = thumb.release();
         const double zoom = double(thumbnailWidth) / double(pageBitmap->width);
-        if (thumbnailCache->zoom != zoom)
-            setCacheZoom(thumbnailCache, zoom);
+        if (thumbnailCache->scale() != zoom)
+            thumbnailCache->setZoom(zoom);
         return true;
     });
     if (!thumbnailBitmap) {

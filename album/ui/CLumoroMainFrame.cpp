@@ -1,6 +1,7 @@
 #include "album/ui/CLumoroMainFrame.h"
 
 #include "album/dialogs/CDlgSplash.h"
+#include "album/dialogs/YCtrlThumbnailList.h"
 #include "album/dialogs/YDialogBase.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
@@ -312,6 +313,25 @@ CAlbumBook *CLumoroMainFrame::getBook()
 }
 
 bool CLumoroMainFrame::hasBook() { return getBook() != nullptr; }
+
+void CLumoroMainFrame::pageChanged(CAlbumBook *book)
+{
+    CView *view = GetActiveView();
+    if (!view || !book)
+        return;
+    // The book keeps one zoom on every page.
+    CAlbumPage *first = book->getPage(0);
+    if (QZ::CacheView *cache = first ? first->getViewCache() : nullptr)
+        book->setDisplayZoom(cache->scale());
+    if (CDocument *doc = view->GetDocument())
+        doc->UpdateAllViews(nullptr, 1, nullptr);
+}
+
+void CLumoroMainFrame::captureForActiveView()
+{
+    if (CView *view = GetActiveView())
+        view->SetCapture();
+}
 
 bool CLumoroMainFrame::bookInPrintPreview()
 {
@@ -721,9 +741,8 @@ void CLumoroMainFrame::onPageListClick(NMHDR *header, LRESULT *result)
     CAlbumBook *book = getBook();
     if (!book)
         return;
-    int32_t index = 0;
-    std::memcpy(&index, reinterpret_cast<const uint8_t *>(header) + sizeof(NMHDR), sizeof index);
-    book->setCurrentPage(index, true);
+    const auto *click = reinterpret_cast<const YCtrlThumbnailList::ClickNotify *>(header);
+    book->setCurrentPage(click->index, true);
     if (CLumoroDoc *doc = getAlbumDoc())
         doc->UpdateAllViews(nullptr, 1, nullptr);
 }

@@ -7,6 +7,7 @@
 #include "album/model/UnitTags.h"
 #include "album/model/win32/AlbumWindows.h"
 #include "album/ui/CLumoroMainFrame.h"
+#include "album/ui/CLumoroView.h"
 #include "album/ui/LumoroMainPanel.h"
 #include "framework/display/cache/CacheView.h"
 
@@ -75,7 +76,7 @@ double LumoroDocViewSite::displayZoom()
 {
     CAlbumPage *p = page();
     QZ::CacheView *cache = p ? p->getViewCache() : nullptr;
-    return cache ? cache->zoom : 0.0;
+    return cache ? cache->scale() : 0.0;
 }
 
 void LumoroDocViewSite::setDisplayZoom(double zoom)
@@ -184,7 +185,7 @@ bool LumoroDocViewSite::hostTracking()
 bool LumoroDocViewSite::moveSelectionToPage(int index)
 {
     CAlbumBook *b = book();
-    return b && b->moveSelectionToPage(index);
+    return b && CLumoroView::moveSelectionToPage(*b, index, AfxGetMainWnd());
 }
 
 void LumoroDocViewSite::selectedCategories(QZ::Array<uint32_t> &out)

@@ -236,7 +236,7 @@ int WDC::drawCacheView(const TmpPoint<int> &offset, CacheViewBase *base, int bud
     // Every view cache is built as a CacheView.
     CacheView *view = static_cast<CacheView *>(base);
     const int outW = view->engine.outW, outH = view->engine.outH;
-    const float zoom = static_cast<float>(view->zoom);
+    const float zoom = static_cast<float>(view->scale());
     const IntRect range = view->displayUpdateRect;
     int W = ((outW + 63) / 64) * 64;
     W = std::min(std::max(W, 64), 2048);

@@ -442,7 +442,7 @@ void pathViewPending(PathViewTmp &view, WDC &surface, const TmpPoint<int> &offse
     const FloatRect dirty = view.takeDirtyRect(&margin);
     if (!dirty.isValid())
         return;
-    const float zoom = static_cast<float>(owner.zoom);
+    const float zoom = static_cast<float>(owner.scale());
     float l = dirty.left * zoom, t = dirty.top * zoom, r = dirty.right * zoom, b = dirty.bottom * zoom;
     if (margin.isValid()) {
         l += margin.left;

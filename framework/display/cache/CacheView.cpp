@@ -378,11 +378,10 @@ int CacheView::selectionRenderCount = 0;
 CacheView::CacheView(FBitmap *b, double z, int engineMode, bool deep)
     : CacheViewBase(b), engine(b, z, z, engineMode), edgeTop(false), edgeLeft(false), edgeRight(false),
       edgeBottom(false), marginLeft(200), marginRight(200), marginTop(200), marginBottom(200),
-      displayScanPos(0, 0), zoom(z), deepRendering(deep), directWhenNotMagnified(true), viewMode(0),
-      gamutWarning(false), warningColour(0), contentStale(nullptr), displayStale(nullptr),
-      selectionStale(nullptr), hasSelectionMask(nullptr), hasLayerMask(nullptr),
-      layerGrid(tilesFor(b->width), tilesFor(b->height)), stripModeValue(0), stripMaxColumn(-99999),
-      stripMaxRow(-99999), heldTiles(1000, 1000)
+      displayScanPos(0, 0), deepRendering(deep), directWhenNotMagnified(true), viewMode(0), gamutWarning(false),
+      warningColour(0), contentStale(nullptr), displayStale(nullptr), selectionStale(nullptr),
+      hasSelectionMask(nullptr), hasLayerMask(nullptr), layerGrid(tilesFor(b->width), tilesFor(b->height)),
+      stripModeValue(0), stripMaxColumn(-99999), stripMaxRow(-99999), heldTiles(1000, 1000), zoom(z)
 {
     warningColour.green.setUniform(0xFFFF);
     try {
@@ -403,6 +402,13 @@ void CacheView::deleteGrids()
     delete hasSelectionMask;
     delete hasLayerMask;
     contentStale = displayStale = selectionStale = hasSelectionMask = hasLayerMask = nullptr;
+}
+
+void CacheView::setZoom(double z)
+{
+    zoom = z;
+    engine.zoomX = engine.zoomY = z;
+    rebuildGrids();
 }
 
 void CacheView::rebuildGrids()

@@ -155,6 +155,10 @@ public:
     CacheView(FBitmap *bitmap, double zoom, int engineMode, bool deepRendering);
     ~CacheView() override;
 
+    // The zoom, on both of the engine's axes, and what is built for it
+    // (rebuildGrids); the one writer of the view's and the engine's zoom.
+    // Allocation failures throw ErrNoMemory.
+    void setZoom(double zoom);
     // The engine's mapping, the view's grid and five display grids anew for
     // the current zoom (all set, the two mask grids clear); scan state reset.
     void rebuildGrids();
@@ -187,6 +191,7 @@ public:
     void refreshOverlaysB() override;
     void shiftOverlays(Tile offset) override;
     void fitToBitmap() override;
+    // The zoom.
     double scale() override;
 
     // Test hooks: how often the image and the selection mask were rendered.
@@ -198,7 +203,6 @@ public:
     int32_t marginLeft, marginRight, marginTop, marginBottom;
     Point displayScanPos;
     IntRect displayUpdateRect;
-    double zoom;
     bool deepRendering;
     bool directWhenNotMagnified;
     int32_t viewMode;
@@ -218,6 +222,7 @@ private:
     struct Mapped {
         int left, top, right, bottom;
     };
+    double zoom; // the engine's zoomX and zoomY with it, set by setZoom
     // Set and Mark grow by a bitmap pixel in a neighbour-reading mode; the
     // mark forms reach one display pixel further right and down.
     enum class Form { Set, SetNoMargin, Mark, Selection };

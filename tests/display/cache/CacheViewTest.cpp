@@ -184,8 +184,7 @@ TEST_F(ViewMarks, RebuildAndUpdateRange)
 {
     FBitmapRoot root(256, 192, 0);
     CacheView view(&root, 1.0, 0, true);
-    view.zoom = view.engine.zoomX = view.engine.zoomY = 2.0;
-    view.rebuildGrids();
+    view.setZoom(2.0);
     EXPECT_EQ(view.contentStale->tilesWide, 8);
     EXPECT_EQ(view.contentStale->tilesHigh, 6);
     EXPECT_FALSE(view.hasLayerMask->isTileSet(Pt(0, 0)));
