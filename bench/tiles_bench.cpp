@@ -1,6 +1,6 @@
 // Tile coders, the copy-on-write gate and a mix kernel on one 64x64 tile,
 // beside memcpy of the same bytes and zlib level 1 measured in the same run.
-#include "framework/display/base/MixKernels.h"
+#include "framework/kernels/base/MixKernels.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileAliases.h"
 

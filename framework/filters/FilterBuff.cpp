@@ -4,7 +4,7 @@
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/blend/Compose.h"
+#include "framework/kernels/blend/Compose.h"
 
 #include <algorithm>
 #include <cmath>

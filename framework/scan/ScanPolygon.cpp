@@ -1,4 +1,4 @@
-#include "framework/render/ScanPolygon.h"
+#include "framework/scan/ScanPolygon.h"
 
 #include "framework/core/Array.h"
 #include "framework/core/QZGlobal.h"

@@ -2,7 +2,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
 #include "framework/core/Rect.h"
-#include "framework/tools/base/Info.h"
+#include "framework/core/Info.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 // shortcut results, which are part of each operation's definition.
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/MixKernels.h"
+#include "framework/kernels/base/MixKernels.h"
 #include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
 #include "framework/tiles/TileUniform_p.h"

@@ -8,7 +8,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
-#include "framework/display/blend/BlitParam.h"
+#include "framework/kernels/blend/BlitParam.h"
 #include "framework/filters/FilterFace.h"
 #include "framework/tiles/TileColor.h"
 #include "framework/tools/AidGrad.h"

@@ -10,9 +10,9 @@
 #include "framework/core/String.h"
 #include "framework/core/colour/FColor.h"
 #include "framework/stroke/Drafter.h"
-#include "framework/tools/base/Clock.h"
-#include "framework/tools/base/Info.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Clock.h"
+#include "framework/core/Info.h"
+#include "framework/core/Progress.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "framework/core/winenv/RenderStrokeOverlays.h"
+#include "framework/winenv/RenderStrokeOverlays.h"
 
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/base/PathRenderCache.h"

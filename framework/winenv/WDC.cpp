@@ -1,4 +1,4 @@
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 
 #include "framework/core/Err.h"
 #include "framework/core/Memory.h"

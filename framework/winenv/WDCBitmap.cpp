@@ -1,7 +1,7 @@
 // Layered bitmaps and view caches on the drawing surface: 24-bit bands of
 // rendered tiles, the time-sliced refresh of a view and its margins.
-#include "framework/core/winenv/RenderStrokeOverlays.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/RenderStrokeOverlays.h"
+#include "framework/winenv/WDC.h"
 
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/core/AlignedBuf.h"

@@ -1,6 +1,6 @@
 // Outline shapes on the drawing surface and the composition of a picture
 // with the overlays of a view cache.
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 
 #include "framework/display/cache/CacheView.h"
 #include "framework/stroke/GStroke.h"

@@ -1,4 +1,4 @@
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 
 #include "platform/mfc/win32/WinApp.h"
 

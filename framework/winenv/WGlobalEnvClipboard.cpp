@@ -1,7 +1,7 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/records/ChainArc.h"
 #include "framework/core/Dib.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 #include "framework/stroke/Basis.h"
 #include "framework/tiles/MemArc.h"
 

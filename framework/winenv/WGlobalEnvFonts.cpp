@@ -1,7 +1,7 @@
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/AlignedBuf.h"
-#include "framework/core/winenv/PathCopy.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/PathCopy.h"
+#include "framework/winenv/WGlobalEnv.h"
 
 #include "platform/mfc/win32/FileDialog.h"
 

@@ -4,14 +4,14 @@
 // dispatchers' choice of road by the processor switches.
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/Hypot.h"
-#include "framework/display/base/MixKernels.h"
-#include "framework/display/base/Widen.h"
-#include "framework/display/blend/BlendCodes.h"
-#include "framework/display/blend/BlendColor.h"
-#include "framework/display/blend/BlendColorCMYK.h"
-#include "framework/display/blend/BlendKernels.h"
-#include "framework/display/blend/BlendTiles.h"
-#include "framework/display/blend/Vector_p.h"
+#include "framework/kernels/base/MixKernels.h"
+#include "framework/kernels/base/Widen.h"
+#include "framework/kernels/blend/BlendCodes.h"
+#include "framework/kernels/blend/BlendColor.h"
+#include "framework/kernels/blend/BlendColorCMYK.h"
+#include "framework/kernels/blend/BlendKernels.h"
+#include "framework/kernels/blend/BlendTiles.h"
+#include "framework/kernels/blend/Vector_p.h"
 
 #include "tests/display/BlendTestTiles.h"
 

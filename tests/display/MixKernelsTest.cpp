@@ -1,8 +1,8 @@
 // The plain mix and row-run kernels against their formulas, shortcuts
 // included, and the zoom-out row copiers.
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/MixKernels.h"
-#include "framework/display/base/SampleCopiers.h"
+#include "framework/kernels/base/MixKernels.h"
+#include "framework/kernels/base/SampleCopiers.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/core/winenv/RenderStrokeOverlays.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/RenderStrokeOverlays.h"
+#include "framework/winenv/WDC.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayTileCache.h"
 #include "framework/stroke/Basis.h"
@@ -16,7 +16,7 @@
 #include "framework/tiles/TileColor.h"
 #include "framework/tiles/TileSet.h"
 #include "framework/tiles/TileRGB.h"
-#include "tests/core/winenv/MemorySurface.h"
+#include "tests/winenv/MemorySurface.h"
 
 #include "platform/mfc/win32/Gdi.h"
 

@@ -6,7 +6,7 @@
 //                    the RGB triples top row first
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/BuffArc.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"

@@ -4,7 +4,7 @@
 #include "framework/core/Dib.h"
 #include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Drafter.h"

@@ -1,7 +1,7 @@
 // The Windows environment's construction (floating-point masks, clipboard
 // formats), message boxes without a main window, keys and clock.
-#include "framework/core/winenv/PathCopy.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/PathCopy.h"
+#include "framework/winenv/WGlobalEnv.h"
 
 #include <gtest/gtest.h>
 

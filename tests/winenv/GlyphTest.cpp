@@ -2,7 +2,7 @@
 // the Japanese face names.
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/LittleEndian.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 #include "framework/tiles/Plane8.h"
 #include "tests/support/TestPaths.h"
 

@@ -1,14 +1,14 @@
 // Outline shapes on the drawing surface and the overlay composition of one
 // picture rectangle: recorded device calls and pixels read back.
 #include "framework/bitmap/base/FBitmapRoot.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayTileCache.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/UnitBez.h"
-#include "tests/core/winenv/MemorySurface.h"
+#include "tests/winenv/MemorySurface.h"
 
 #include "platform/mfc/win32/Gdi.h"
 

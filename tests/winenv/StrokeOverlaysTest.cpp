@@ -4,7 +4,7 @@
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
-#include "framework/core/winenv/RenderStrokeOverlays.h"
+#include "framework/winenv/RenderStrokeOverlays.h"
 #include "framework/stroke/Basis.h"
 #include "framework/tiles/PathTilePool.h"
 #include "framework/tiles/TileSet.h"

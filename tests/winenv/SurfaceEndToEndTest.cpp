@@ -7,11 +7,11 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayConvert.h"
 #include "framework/display/cache/DisplayTileCache.h"
-#include "tests/core/winenv/MemorySurface.h"
+#include "tests/winenv/MemorySurface.h"
 
 #include "platform/mfc/win32/Gdi.h"
 

@@ -1,13 +1,13 @@
 // A vector document's view on the drawing surface over a memory device:
 // what it puts up in the inverting mix it takes down again.
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/View.h"
-#include "tests/core/winenv/MemorySurface.h"
+#include "tests/winenv/MemorySurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The drawing surface: the recorded calls of a recording device context and
 // pixels read back from a memory device context under Wine.
-#include "framework/core/winenv/WDC.h"
-#include "tests/core/winenv/MemorySurface.h"
+#include "framework/winenv/WDC.h"
+#include "tests/winenv/MemorySurface.h"
 
 #include "platform/mfc/win32/Gdi.h"
 

@@ -7,8 +7,8 @@
 #include "framework/core/String.h"
 #include "framework/core/colour/ColorModel.h"
 #include "framework/core/colour/FColor.h"
-#include "framework/display/base/FBitmapCache.h"
-#include "framework/display/blend/BlitParam.h"
+#include "framework/kernels/base/FBitmapCache.h"
+#include "framework/kernels/blend/BlitParam.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // mask) from the source window, through the step tables.
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileRGB.h"
 

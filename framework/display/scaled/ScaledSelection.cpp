@@ -3,7 +3,7 @@
 // list, at the engine's zoom.
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/tiles/PixBlk.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The bilinear kernels, one instance per fraction so that the weights are
 // constants (the compiler reduces their common factors, which truncates to
 // the same results).
-#include "framework/display/base/BilinearKernels.h"
+#include "framework/kernels/base/BilinearKernels.h"
 
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 
 #include <cstring>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "framework/display/base/FBitmapCache.h"
+#include "framework/kernels/base/FBitmapCache.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "framework/display/base/MixKernels.h"
+#include "framework/kernels/base/MixKernels.h"
 
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/MixKernels_p.h"
+#include "framework/kernels/base/MixKernels_p.h"
 
 #include <cstddef>
 #include <cstring>

@@ -12,7 +12,7 @@
 // The 8-bit mask kernels give mix8 exactly on both roads; of them only the
 // row runs have a vector form, which computes mix8 as
 // (x (256 - W8(m)) + s W8(m)) >> 8, the same value without a signed product.
-#include "framework/display/base/MixKernels_p.h"
+#include "framework/kernels/base/MixKernels_p.h"
 
 #include <emmintrin.h>
 

@@ -1,4 +1,4 @@
-#include "framework/display/base/SampleCopiers.h"
+#include "framework/kernels/base/SampleCopiers.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/Point.h"
-#include "framework/display/base/BilinearKernels.h"
+#include "framework/kernels/base/BilinearKernels.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "framework/display/base/Widen.h"
+#include "framework/kernels/base/Widen.h"
 
 #include <emmintrin.h>
 

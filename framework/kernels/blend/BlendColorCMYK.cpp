@@ -1,12 +1,12 @@
 // The CMYK colour-blend compositor: per-sample operations, the plain kernels
 // and the dispatcher.
-#include "framework/display/blend/BlendColorCMYK.h"
+#include "framework/kernels/blend/BlendColorCMYK.h"
 
-#include "framework/display/blend/BlendCodes.h"
-#include "framework/display/blend/BlendColor.h"
-#include "framework/display/blend/BlendColor_p.h"
-#include "framework/display/blend/BlendKernels.h"
-#include "framework/display/blend/BlendModule.h"
+#include "framework/kernels/blend/BlendCodes.h"
+#include "framework/kernels/blend/BlendColor.h"
+#include "framework/kernels/blend/BlendColor_p.h"
+#include "framework/kernels/blend/BlendKernels.h"
+#include "framework/kernels/blend/BlendModule.h"
 
 namespace QZ {
 

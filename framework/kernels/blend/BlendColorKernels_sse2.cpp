@@ -4,10 +4,10 @@
 // subtract are exact and the rest use the weight luminance L for Y. Each
 // kernel's steps are spelled out beside it.
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/MixKernels.h"
-#include "framework/display/blend/BlendColor_p.h"
-#include "framework/display/blend/BlendKernels.h"
-#include "framework/display/blend/Vector_p.h"
+#include "framework/kernels/base/MixKernels.h"
+#include "framework/kernels/blend/BlendColor_p.h"
+#include "framework/kernels/blend/BlendKernels.h"
+#include "framework/kernels/blend/Vector_p.h"
 
 #include <cmath>
 #include <cstring>

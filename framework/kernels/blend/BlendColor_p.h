@@ -3,7 +3,7 @@
 // colour compositors (private to this folder). Colours are int triples (or
 // quadruples) of samples 0..F.
 #include "framework/core/colour/Hypot.h"
-#include "framework/display/blend/BlendArith_p.h"
+#include "framework/kernels/blend/BlendArith_p.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "framework/display/blend/BlendModule.h"
+#include "framework/kernels/blend/BlendModule.h"
 
 #include <cstdlib>
 #include <cstring>

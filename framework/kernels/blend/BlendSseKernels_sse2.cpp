@@ -1,8 +1,8 @@
 // The SSE compositor kernels (taken with the SSE switch on): products mulS
 // and luminance lumaS of BlendKernels.h, and the colour and luminosity
 // rebuild in single precision.
-#include "framework/display/blend/BlendKernels.h"
-#include "framework/display/blend/Vector_p.h"
+#include "framework/kernels/blend/BlendKernels.h"
+#include "framework/kernels/blend/Vector_p.h"
 
 #include <xmmintrin.h>
 

@@ -3,9 +3,9 @@
 // multiply, multiply-inverse and screen kernels hand their block to the SSE
 // forms when the SSE switch is on.
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/MixKernels.h"
-#include "framework/display/blend/BlendKernels.h"
-#include "framework/display/blend/Vector_p.h"
+#include "framework/kernels/base/MixKernels.h"
+#include "framework/kernels/blend/BlendKernels.h"
+#include "framework/kernels/blend/Vector_p.h"
 
 namespace QZ {
 

@@ -1,11 +1,11 @@
 // The two-input block compositor: dispatch, the table road, the uniform road
 // and the plain road. The plain road is the reference arithmetic.
-#include "framework/display/blend/BlendTiles.h"
+#include "framework/kernels/blend/BlendTiles.h"
 
-#include "framework/display/blend/BlendArith_p.h"
-#include "framework/display/blend/BlendCodes.h"
-#include "framework/display/blend/BlendKernels.h"
-#include "framework/display/blend/BlendModule.h"
+#include "framework/kernels/blend/BlendArith_p.h"
+#include "framework/kernels/blend/BlendCodes.h"
+#include "framework/kernels/blend/BlendKernels.h"
+#include "framework/kernels/blend/BlendModule.h"
 
 namespace QZ {
 

@@ -1,12 +1,12 @@
 // The compose front ends: routing by blend code and colour models, the
 // copy road and the blend roads (per plane, coupled, through RGB).
-#include "framework/display/blend/Compose.h"
+#include "framework/kernels/blend/Compose.h"
 
 #include "framework/core/colour/ColorModel.h"
 #include "framework/core/colour/FColor.h"
-#include "framework/display/blend/BlendColor.h"
-#include "framework/display/blend/BlendColorCMYK.h"
-#include "framework/display/blend/BlendModule.h"
+#include "framework/kernels/blend/BlendColor.h"
+#include "framework/kernels/blend/BlendColorCMYK.h"
+#include "framework/kernels/blend/BlendModule.h"
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"
 

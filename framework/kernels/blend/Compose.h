@@ -1,6 +1,6 @@
 #pragma once
-#include "framework/display/blend/BlendTiles.h"
-#include "framework/display/blend/BlitParam.h"
+#include "framework/kernels/blend/BlendTiles.h"
+#include "framework/kernels/blend/BlitParam.h"
 #include "framework/tiles/PixBlk.h"
 
 namespace QZ {

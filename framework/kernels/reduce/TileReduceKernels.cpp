@@ -1,11 +1,11 @@
 // The tile reducer of the display renderer and the kernels it picks from.
-#include "framework/display/reduce/TileReduceKernels.h"
+#include "framework/kernels/reduce/TileReduceKernels.h"
 
 #include "framework/core/Err.h"
 #include "framework/core/ScratchBuf.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/SampleCopiers.h"
-#include "framework/display/reduce/TileReduceKernels_p.h"
+#include "framework/kernels/base/SampleCopiers.h"
+#include "framework/kernels/reduce/TileReduceKernels_p.h"
 #include "framework/tiles/TileAliases.h"
 
 #include <cstring>

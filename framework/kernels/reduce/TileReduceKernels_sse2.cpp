@@ -5,7 +5,7 @@
 // otherwise each output is the mean of its samples with non-zero weight,
 // three of them as (sum x 21845) >> 16, and an output whose four weights are
 // all 0 keeps the value it had.
-#include "framework/display/reduce/TileReduceKernels_p.h"
+#include "framework/kernels/reduce/TileReduceKernels_p.h"
 
 #include <emmintrin.h>
 
