@@ -15,6 +15,8 @@
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <dbt.h>
 

@@ -17,6 +17,7 @@
 #include "framework/stroke/Aid.h"
 #include "framework/tools/AidEdit.h"
 #include "framework/tools/CommandState.h"
+#include "framework/tools/PinselAids.h"
 
 #include <memory>
 #include <new>

@@ -9,6 +9,8 @@
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/LumoroMainPanel.h"
 #include "framework/display/cache/CacheView.h"
+#include "framework/tools/PinselAids.h"
+#include "framework/tools/PinselCommands.h"
 
 namespace {
 

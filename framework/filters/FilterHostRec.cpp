@@ -12,6 +12,7 @@
 #include "framework/filters/MatrixFilters.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/tiles/Plane16.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/OwnPtr.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <cstdlib>
 

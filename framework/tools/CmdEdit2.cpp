@@ -11,6 +11,7 @@
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/UnitMesh.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -12,6 +12,7 @@
 #include "framework/filters/FilterFace.h"
 #include "framework/tiles/TileColor.h"
 #include "framework/tools/AidGrad.h"
+#include "framework/tools/PinselCommands.h"
 
 namespace QZ {
 

@@ -7,6 +7,9 @@
 #include "framework/stroke/GStroke.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselAids.h"
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselObj.h"
 #include "tests/tools/FeedbackHost.h"
 
 #include <gtest/gtest.h>

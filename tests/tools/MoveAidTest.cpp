@@ -8,6 +8,7 @@
 #include "framework/tools/AidMove.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselCommands.h"
 #include "tests/bitmap/records/RecordBytes.h"
 #include "tests/tools/KeepingHost.h"
 

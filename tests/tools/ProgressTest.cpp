@@ -8,6 +8,7 @@
 #include "framework/tools/Pinsel.h"
 #include "framework/core/Progress.h"
 
+#include "framework/tools/PinselAids.h"
 #include "tests/bitmap/records/RecordBytes.h"
 #include "tests/tools/FeedbackHost.h"
 

@@ -19,6 +19,8 @@
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitBez.h"
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselReadouts.h"
 #include "tests/mfc/ui/Screenshot.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselAids.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "framework/stroke/GStroke.h"
 #include "framework/tiles/TileAliases.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselCommands.h"
 
 #include <gtest/gtest.h>
 
