@@ -36,10 +36,10 @@ inline uint8_t mix8(unsigned x, unsigned s, unsigned m)
 } // namespace
 
 // x -> mix16(x, value, weight)
-void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
+void mixToConst16(uint16_t *dst, unsigned value, unsigned weight, int n)
 {
     if (theGlobal.useMMX)
-        return detail::mixValueByWeight16Vector(dst, value & 0xFFFF, weight & 0xFFFF, n);
+        return detail::mixToConst16Vector(dst, value & 0xFFFF, weight & 0xFFFF, n);
     value &= 0xFFFF;
     weight &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; ++i)
@@ -47,10 +47,10 @@ void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n)
 }
 
 // x -> mix16(x, s, weight)
-void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
+void mixToSrc16(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
 {
     if (theGlobal.useMMX)
-        return detail::mixSamplesByWeight16Vector(dst, src, weight & 0xFFFF, n);
+        return detail::mixToSrc16Vector(dst, src, weight & 0xFFFF, n);
     weight &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; ++i)
         dst[i] = mix16(dst[i], src[i], weight);
@@ -58,10 +58,10 @@ void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, i
 
 // x -> mix16(x, value, m); pairs whose masks are both 0 are kept, both 65535
 // take the value.
-void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
+void maskMixToConst16(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
 {
     if (theGlobal.useMMX)
-        return detail::mixValueByMask16Vector(dst, value & 0xFFFF, mask, n);
+        return detail::maskMixToConst16Vector(dst, value & 0xFFFF, mask, n);
     value &= 0xFFFF;
     for (int i = 0, count = n * 8; i < count; i += 2) {
         const unsigned m0 = mask[i], m1 = mask[i + 1];
@@ -78,10 +78,10 @@ void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n
 
 // x -> mix16(x, s, m); pairs whose masks are both 0 are kept, both 65535 copy
 // the source.
-void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
+void maskMixToSrc16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
 {
     if (theGlobal.useMMX)
-        return detail::mixSamplesByMask16Vector(dst, src, mask, n);
+        return detail::maskMixToSrc16Vector(dst, src, mask, n);
     for (int i = 0, count = n * 8; i < count; i += 2) {
         const unsigned m0 = mask[i], m1 = mask[i + 1];
         if ((m0 | m1) == 0)
@@ -97,10 +97,10 @@ void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask
 }
 
 // x -> mix8(x, value, weight)
-void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
+void mixToConst8(uint8_t *dst, unsigned value, unsigned weight, int n)
 {
     if (theGlobal.useMMX)
-        return detail::mixValueByWeight8Vector(dst, value & 0xFF, weight & 0xFF, n);
+        return detail::mixToConst8Vector(dst, value & 0xFF, weight & 0xFF, n);
     value &= 0xFF;
     weight &= 0xFF;
     for (int i = 0, count = n * 8; i < count; ++i)
@@ -108,10 +108,10 @@ void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n)
 }
 
 // x -> mix8(x, s, weight)
-void mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
+void mixToSrc8(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
 {
     if (theGlobal.useMMX)
-        return detail::mixSamplesByWeight8Vector(dst, src, weight & 0xFF, n);
+        return detail::mixToSrc8Vector(dst, src, weight & 0xFF, n);
     weight &= 0xFF;
     for (int i = 0, count = n * 8; i < count; ++i)
         dst[i] = mix8(dst[i], src[i], weight);
@@ -119,7 +119,7 @@ void mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int 
 
 // x -> mix8(x, value, m); fours whose masks are all 0 are kept, all 255 take
 // the value.
-void mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
+void maskMixToConst8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
 {
     value &= 0xFF;
     for (int i = 0, count = n * 8; i < count; i += 4) {
@@ -138,7 +138,7 @@ void mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n)
 
 // x -> mix8(x, s, m); fours whose masks are all 0 are kept, all 255 copy the
 // source.
-void mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n)
+void maskMixToSrc8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n)
 {
     for (int i = 0, count = n * 8; i < count; i += 4) {
         uint32_t group;

@@ -18,18 +18,18 @@ namespace QZ {
 
 // Every sample mixed toward one constant by one weight (callers handle the
 // weights 0 and 65535 without a kernel).
-void mixValueByWeight16(uint16_t *dst, unsigned value, unsigned weight, int n);
+void mixToConst16(uint16_t *dst, unsigned value, unsigned weight, int n);
 // Every sample mixed toward its source sample by one weight (1..65534).
-void mixSamplesByWeight16(uint16_t *dst, const uint16_t *src, unsigned weight, int n);
+void mixToSrc16(uint16_t *dst, const uint16_t *src, unsigned weight, int n);
 // Each sample mixed toward the constant by its own mask sample.
-void mixValueByMask16(uint16_t *dst, unsigned value, const uint16_t *mask, int n);
+void maskMixToConst16(uint16_t *dst, unsigned value, const uint16_t *mask, int n);
 // Each sample mixed toward its source sample by its own mask sample.
-void mixSamplesByMask16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n);
+void maskMixToSrc16(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n);
 
-void mixValueByWeight8(uint8_t *dst, unsigned value, unsigned weight, int n);
-void mixSamplesByWeight8(uint8_t *dst, const uint8_t *src, unsigned weight, int n);
-void mixValueByMask8(uint8_t *dst, unsigned value, const uint8_t *mask, int n);
-void mixSamplesByMask8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n);
+void mixToConst8(uint8_t *dst, unsigned value, unsigned weight, int n);
+void mixToSrc8(uint8_t *dst, const uint8_t *src, unsigned weight, int n);
+void maskMixToConst8(uint8_t *dst, unsigned value, const uint8_t *mask, int n);
+void maskMixToSrc8(uint8_t *dst, const uint8_t *src, const uint8_t *mask, int n);
 
 // Row runs over an 8-bit plane through an 8-bit mask plane: rows x width
 // samples, taken in the direction of columnStep (+1, or -1 with pointers at

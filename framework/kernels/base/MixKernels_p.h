@@ -7,12 +7,12 @@
 namespace QZ {
 namespace detail {
 
-void mixValueByWeight16Vector(uint16_t *dst, unsigned value, unsigned weight, int n);
-void mixSamplesByWeight16Vector(uint16_t *dst, const uint16_t *src, unsigned weight, int n);
-void mixValueByMask16Vector(uint16_t *dst, unsigned value, const uint16_t *mask, int n);
-void mixSamplesByMask16Vector(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n);
-void mixValueByWeight8Vector(uint8_t *dst, unsigned value, unsigned weight, int n);
-void mixSamplesByWeight8Vector(uint8_t *dst, const uint8_t *src, unsigned weight, int n);
+void mixToConst16Vector(uint16_t *dst, unsigned value, unsigned weight, int n);
+void mixToSrc16Vector(uint16_t *dst, const uint16_t *src, unsigned weight, int n);
+void maskMixToConst16Vector(uint16_t *dst, unsigned value, const uint16_t *mask, int n);
+void maskMixToSrc16Vector(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n);
+void mixToConst8Vector(uint8_t *dst, unsigned value, unsigned weight, int n);
+void mixToSrc8Vector(uint8_t *dst, const uint8_t *src, unsigned weight, int n);
 void selectValueRows8Vector(uint8_t *dst, unsigned value, const uint8_t *mask, int width, int rows, int dstRowStep,
                             int maskRowStep);
 void mixValueRows8Vector(uint8_t *dst, unsigned value, const uint8_t *mask, int width, int rows, int dstRowStep,

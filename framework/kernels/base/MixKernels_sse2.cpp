@@ -61,7 +61,7 @@ inline const __m128i *at(const uint16_t *p) { return reinterpret_cast<const __m1
 
 } // namespace
 
-void mixValueByWeight16Vector(uint16_t *dst, unsigned value, unsigned weight, int n)
+void mixToConst16Vector(uint16_t *dst, unsigned value, unsigned weight, int n)
 {
     const __m128i s = _mm_set1_epi16(static_cast<short>(value));
     const __m128i p = _mm_set1_epi16(static_cast<short>(halfUp(weight)));
@@ -70,7 +70,7 @@ void mixValueByWeight16Vector(uint16_t *dst, unsigned value, unsigned weight, in
         _mm_storeu_si128(at(dst + 8 * i), weightMix16(_mm_loadu_si128(at(dst + 8 * i)), s, p, q));
 }
 
-void mixSamplesByWeight16Vector(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
+void mixToSrc16Vector(uint16_t *dst, const uint16_t *src, unsigned weight, int n)
 {
     const __m128i p = _mm_set1_epi16(static_cast<short>(halfUp(weight)));
     const __m128i q = _mm_set1_epi16(static_cast<short>(halfUp(65535 - weight)));
@@ -79,21 +79,21 @@ void mixSamplesByWeight16Vector(uint16_t *dst, const uint16_t *src, unsigned wei
                          weightMix16(_mm_loadu_si128(at(dst + 8 * i)), _mm_loadu_si128(at(src + 8 * i)), p, q));
 }
 
-void mixValueByMask16Vector(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
+void maskMixToConst16Vector(uint16_t *dst, unsigned value, const uint16_t *mask, int n)
 {
     const __m128i s = _mm_set1_epi16(static_cast<short>(value));
     for (int i = 0; i < n; ++i)
         _mm_storeu_si128(at(dst + 8 * i), maskMix16(_mm_loadu_si128(at(dst + 8 * i)), s, _mm_loadu_si128(at(mask + 8 * i))));
 }
 
-void mixSamplesByMask16Vector(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
+void maskMixToSrc16Vector(uint16_t *dst, const uint16_t *src, const uint16_t *mask, int n)
 {
     for (int i = 0; i < n; ++i)
         _mm_storeu_si128(at(dst + 8 * i), maskMix16(_mm_loadu_si128(at(dst + 8 * i)), _mm_loadu_si128(at(src + 8 * i)),
                                                     _mm_loadu_si128(at(mask + 8 * i))));
 }
 
-void mixValueByWeight8Vector(uint8_t *dst, unsigned value, unsigned weight, int n)
+void mixToConst8Vector(uint8_t *dst, unsigned value, unsigned weight, int n)
 {
     const unsigned w = weight + (weight >> 7);
     const __m128i s = _mm_set1_epi16(static_cast<short>(value));
@@ -102,7 +102,7 @@ void mixValueByWeight8Vector(uint8_t *dst, unsigned value, unsigned weight, int 
         store8(dst + 8 * i, weightMix8(load8(dst + 8 * i), s, keep, take));
 }
 
-void mixSamplesByWeight8Vector(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
+void mixToSrc8Vector(uint8_t *dst, const uint8_t *src, unsigned weight, int n)
 {
     const unsigned w = weight + (weight >> 7);
     const __m128i take = _mm_set1_epi16(static_cast<short>(w)), keep = _mm_set1_epi16(static_cast<short>(256 - w));

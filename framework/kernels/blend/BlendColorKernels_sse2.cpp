@@ -248,8 +248,8 @@ inline void multiplyBlock(uint16_t *d, const uint16_t *a, const uint16_t *b) { m
 inline void multiplyBlock(uint8_t *d, const uint8_t *a, const uint8_t *b) { multiplyBlock8(d, a, b); }
 inline void screenBlock(uint16_t *d, const uint16_t *a, const uint16_t *b) { screenBlock16(d, a, b); }
 inline void screenBlock(uint8_t *d, const uint8_t *a, const uint8_t *b) { screenBlock8(d, a, b); }
-inline void mixByMask(uint16_t *d, const uint16_t *s, const uint16_t *w) { mixSamplesByMask16(d, s, w, n16); }
-inline void mixByMask(uint8_t *d, const uint8_t *s, const uint8_t *w) { mixSamplesByMask8(d, s, w, n16); }
+inline void mixByMask(uint16_t *d, const uint16_t *s, const uint16_t *w) { maskMixToSrc16(d, s, w, n16); }
+inline void mixByMask(uint8_t *d, const uint8_t *s, const uint8_t *w) { maskMixToSrc8(d, s, w, n16); }
 inline void rebuild(uint16_t *o0, uint16_t *o1, uint16_t *o2, const uint16_t *c0, const uint16_t *c2,
                     const uint16_t *yc, const uint16_t *yk)
 {

@@ -223,7 +223,7 @@ void softMixChannelBlock8(uint8_t *out, const uint8_t *a, const uint8_t *b)
     Block8 m, s;
     multiplyBlock8(m.v, a, b);
     screenBlock8(s.v, a, b);
-    mixSamplesByMask8(m.v, s.v, a, kSamplesPerBlock / 8);
+    maskMixToSrc8(m.v, s.v, a, kSamplesPerBlock / 8);
     for (int i = 0; i < kSamplesPerBlock; i += 16)
         store(out + i, load(m.v + i));
 }
@@ -236,7 +236,7 @@ void softMixChannelInvBlock8(uint8_t *out, const uint8_t *a, const uint8_t *b)
     for (int i = 0; i < kSamplesPerBlock; i += 16)
         store(w.v + i, load(a + i));
     invertBlock8(w.v);
-    mixSamplesByMask8(s.v, m.v, w.v, kSamplesPerBlock / 8);
+    maskMixToSrc8(s.v, m.v, w.v, kSamplesPerBlock / 8);
     for (int i = 0; i < kSamplesPerBlock; i += 16)
         store(out + i, load(s.v + i));
 }
