@@ -683,8 +683,6 @@ public:
 
     // Second and third channels of the caches, over this bitmap only.
     void markCachesRect(const IntRect &rect, bool on);
-    void markCachesPoint(Point p, bool on);
-    void markCachesAll(bool on);
     // Broadcasts over the tree (own caches, then each layer with its masks).
     void markCachesTree(bool on);
     void markCachesAt(Point p, bool on);

@@ -96,7 +96,7 @@ public:
     void markTileRect(const IntRect &tiles, bool on) override;
     void markTile(Tile tile, bool on) override;
     void markSelectionRect(const IntRect &pixels, bool on) override;
-    void markSelectionAll(bool on) override;
+    void markTree(bool on) override;
     void markBitmapRect(const IntRect &pixels, bool on) override;
     void addOutlineShape(GStroke *shape) override;
     void addOutlineShapes(ShapeList *list) override;
@@ -172,7 +172,7 @@ public:
     void setAll(bool on) override;
     void setTileRect(const IntRect &tiles, bool on) override;
     void setTile(Tile tile, bool on) override;
-    void setStripMode(int mode) override;
+    void linkCache(int mode) override;
     int stripMode() override;
     void markRect(const IntRect &pixels, bool on) override;
     void markPoint(Tile pixel, bool on) override;
@@ -180,11 +180,13 @@ public:
     void markTileRect(const IntRect &tiles, bool on) override;
     void markTile(Tile tile, bool on) override;
     void markSelectionRect(const IntRect &pixels, bool on) override;
-    void markSelectionAll(bool on) override;
-    void refreshOverlays() override;
+    void markTree(bool on) override;
+    // Marks the display tiles under the selection and active-layer outlines.
+    void refreshOverlays();
+    void activeLayersChanged() override;
     void markBitmapRect(const IntRect &pixels, bool on) override;
-    void refreshOverlaysA() override;
-    void refreshOverlaysB() override;
+    void activeOutlineChanged() override;
+    void selectionOutlineChanged() override;
     void shiftOverlays(Tile offset) override;
     void fitToBitmap() override;
     double scale() override;

@@ -177,7 +177,7 @@ void FBitmapCache::setTile(Tile t, bool on)
 }
 
 bool FBitmapCache::isPointSet(Tile pixel) { return isTileSet(toTile(pixel)); }
-void FBitmapCache::setStripMode(int) {}
+void FBitmapCache::linkCache(int) {}
 int FBitmapCache::stripMode() { return 0; }
 bool FBitmapCache::isMarkedTile(Tile t) { return isTileSet(t); }
 void FBitmapCache::markRect(const IntRect &pixels, bool on) { markTileRect(toTiles(pixels), on); }
@@ -187,13 +187,13 @@ void FBitmapCache::markTileRect(const IntRect &tiles, bool on) { setTileRect(til
 void FBitmapCache::markTile(Tile t, bool on) { setTile(t, on); }
 bool FBitmapCache::isMarkedPoint(Tile pixel) { return isMarkedTile(toTile(pixel)); }
 void FBitmapCache::markSelectionRect(const IntRect &pixels, bool on) { markRect(pixels, on); }
-void FBitmapCache::markSelectionAll(bool on) { markAll(on); }
-void FBitmapCache::refreshOverlays() {}
+void FBitmapCache::markTree(bool on) { markAll(on); }
+void FBitmapCache::activeLayersChanged() {}
 void FBitmapCache::markBitmapRect(const IntRect &pixels, bool on) { markRect(pixels, on); }
-void FBitmapCache::refreshOverlaysA() {}
+void FBitmapCache::activeOutlineChanged() {}
 void FBitmapCache::shiftOverlays(Tile) {}
 void FBitmapCache::spareHook(int) {}
-void FBitmapCache::refreshOverlaysB() {}
+void FBitmapCache::selectionOutlineChanged() {}
 void FBitmapCache::addOutlineShape(GStroke *) {}
 void FBitmapCache::addOutlineShapes(ShapeList *) {}
 FBitmapCache::ShapeList *FBitmapCache::pendingOutlineShapes() { return nullptr; }

@@ -54,7 +54,7 @@ public:
     virtual void setTile(Tile tile, bool on);
     virtual bool isPointSet(Tile pixel);
     // Band order of a running whole-bitmap operation: 0 none, 1 rows, 2 columns.
-    virtual void setStripMode(int mode);
+    virtual void linkCache(int mode);
     virtual int stripMode();
     // The second channel: only the display must be refreshed.
     virtual bool isMarkedTile(Tile tile);
@@ -64,15 +64,20 @@ public:
     virtual void markTileRect(const IntRect &tiles, bool on);
     virtual void markTile(Tile tile, bool on);
     virtual bool isMarkedPoint(Tile pixel);
+    // A selection channel of the root this grid watches changed: the display
+    // marks of its area (a rectangle, a pixel, wholly).
+    virtual void markChildRect(const IntRect &pixels, bool on) { markRect(pixels, on); }
+    virtual void markChildPoint(Tile pixel, bool on) { markPoint(pixel, on); }
+    virtual void markChildAll(bool on) { markAll(on); }
     // The third channel: the selection outline must be recomputed.
     virtual void markSelectionRect(const IntRect &pixels, bool on);
-    virtual void markSelectionAll(bool on);
-    virtual void refreshOverlays();
+    virtual void markTree(bool on);
+    virtual void activeLayersChanged();
     virtual void markBitmapRect(const IntRect &pixels, bool on);
-    virtual void refreshOverlaysA();
+    virtual void activeOutlineChanged();
     virtual void shiftOverlays(Tile offset);
     virtual void spareHook(int value);
-    virtual void refreshOverlaysB();
+    virtual void selectionOutlineChanged();
     virtual void addOutlineShape(GStroke *shape);
     virtual void addOutlineShapes(ShapeList *list);
     virtual ShapeList *pendingOutlineShapes();
