@@ -67,7 +67,7 @@ void renderTile(FBitmap *bitmap, int x, int y, const TileOptions &o, TileRGB8 &o
         mapRgb4Tiles16Precise(colours.red, colours.green, colours.blue);
     TileRGB8 image;
     if (o.dither)
-        ditherTiles16To8(colours, image);
+        image.ditherFrom16(colours);
     else
         for (int p = 0; p < 3; ++p)
             image.plane(p).assignFrom16(colours.plane(p));
