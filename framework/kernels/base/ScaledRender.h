@@ -245,6 +245,30 @@ private:
     template <class Depth>
     void columnPass(int first, int count, const typename Depth::Sample *row, typename Depth::Sample *out,
                     bool masked);
+    // The steps of each depth by name, each over one template of
+    // ScaledColour.cpp: kind 1, the column passes (plain and masked), the box
+    // of one output pixel along the interleaved row (colours 1..3 in out),
+    // the plain vertical box into the interleaved row, the integer
+    // replication (false for a factor other than 2, 4, 8, 16) and the copy
+    // of a tile into the window (a uniform tile fills its value).
+    void reduceColourTile16(Point origin, TileRGB16 &colours, Tile16 &mask, Fetch16 fetcher);
+    void reduceColourTile8(Point origin, TileRGB8 &colours, Tile8 &mask, Fetch8 fetcher);
+    void columnPass16(int first, int count, const uint16_t *row, uint16_t *out);
+    void columnPassMasked16(int first, int count, const uint16_t *row, uint16_t *out);
+    void columnPass8(int first, int count, const uint8_t *row, uint8_t *out);
+    void columnPassMasked8(int first, int count, const uint8_t *row, uint8_t *out);
+    static void boxPixel16(const uint16_t *row, const ColumnBoxStep &step, uint32_t out[4]);
+    static void boxPixel8(const uint8_t *row, const ColumnBoxStep &step, uint32_t out[4]);
+    static void boxRows16(uint16_t *row, const uint16_t *src, int plane, int rowStride, int count,
+                          const RowBoxStep &step);
+    static void boxRows8(uint8_t *row, const uint8_t *src, int plane, int rowStride, int count,
+                         const RowBoxStep &step);
+    static bool replicateTile16(int factor, uint16_t *const planes[4], const uint16_t *source, int plane,
+                                int rowStride);
+    static bool replicateTile8(int factor, uint8_t *const planes[4], const uint8_t *source, int plane,
+                               int rowStride);
+    static void copyTileToWindow16(uint16_t *at, const Tile16 &tile, int stride);
+    static void copyTileToWindow8(uint8_t *at, const Tile8 &tile, int stride);
 
     // The selection and list passes (ScaledSelection.cpp).
     void fetchSelectionTile(int count, FBitmapRoot *root, Point origin, Point offset, Tile1 &out,
