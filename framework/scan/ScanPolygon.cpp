@@ -270,13 +270,13 @@ public:
                     yb = std::floor(ya) + 1;
                 addBandTrapezoids(ya, yb);
                 if (std::fabs(std::floor(yb + 0.001f) - yb) < 0.001f)
-                    fast ? emitTouchedRow(ya) : emitRow(ya);
+                    fast ? emitTouchedCoverageRow(ya) : emitCoverageRow(ya);
                 ya = yb;
             }
         }
         // The bottom row once more: pending when the bottom is not whole,
         // else already cleared, reporting nothing.
-        fast ? emitTouchedRow(ya) : emitRow(ya);
+        fast ? emitTouchedCoverageRow(ya) : emitCoverageRow(ya);
     }
 
 private:
@@ -396,11 +396,11 @@ private:
                 if (before == 0 && winding != 0)
                     open = i;
                 else if (before != 0 && winding == 0 && open >= 0)
-                    addTrapezoid(edges.items[active.items[open].edge], edges.items[active.items[i].edge], ya, yb);
+                    addTrapezoidCoverage(edges.items[active.items[open].edge], edges.items[active.items[i].edge], ya, yb);
             }
         } else {
             for (int i = 0; i + 1 < active.count; i += 2)
-                addTrapezoid(edges.items[active.items[i].edge], edges.items[active.items[i + 1].edge], ya, yb);
+                addTrapezoidCoverage(edges.items[active.items[i].edge], edges.items[active.items[i + 1].edge], ya, yb);
         }
     }
 
@@ -443,7 +443,7 @@ private:
         return k1;
     }
 
-    void addTrapezoid(const ScanEdge &l0, const ScanEdge &r0, float ya, float yb)
+    void addTrapezoidCoverage(const ScanEdge &l0, const ScanEdge &r0, float ya, float yb)
     {
         if (l0.dy < 0.001f || r0.dy < 0.001f)
             return;
@@ -486,10 +486,10 @@ private:
         touchedLast = k1 > touchedLast ? k1 : touchedLast;
     }
 
-    // emitRow over the cells the row touched: the others hold 0, which
+    // emitCoverageRow over the cells the row touched: the others hold 0, which
     // reports nothing, and a run of them ends where a touched cell begins
     // one with another value.
-    void emitTouchedRow(float ya)
+    void emitTouchedCoverageRow(float ya)
     {
         if (touchedLast < touchedFirst)
             return;
@@ -530,7 +530,7 @@ private:
     }
 
     // Reports the row holding ya and clears the coverage.
-    void emitRow(float ya)
+    void emitCoverageRow(float ya)
     {
         // In double: a float sum far from 0 could round into the next row.
         const int y = static_cast<int>(std::floor(static_cast<double>(ya) + originY));

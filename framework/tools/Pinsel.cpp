@@ -367,8 +367,8 @@ void Pinsel::invalidateAll(void *view, Pinsel *host, Compose *compose, const Flo
 void Pinsel::captureMouse(void *, Pinsel *) {}
 void Pinsel::releaseMouse(void *, Pinsel *) {}
 void Pinsel::invalidateSelection(const void *, FBitmap *, FBitmapRoot *, int) {}
-int Pinsel::dropTarget(void *, const PointF &) { return 0; }
-void Pinsel::takeDroppedLayer(void *, const PointF &, FBitmap *bitmap) { delete bitmap; }
+int Pinsel::dragOutside(void *, const PointF &) { return 0; }
+void Pinsel::takeDroppedBitmap(void *, const PointF &, FBitmap *bitmap) { delete bitmap; }
 bool Pinsel::strokeHookA(int32_t) { return false; }
 bool Pinsel::editNewString(FStroke::Unit *, int32_t) { return false; }
 int32_t Pinsel::editStrings(FStroke::ObjectList &) { return 0; }

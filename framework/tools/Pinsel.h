@@ -254,9 +254,9 @@ public:
     // Called before a non-empty selection channel is cleared.
     virtual void invalidateSelection(const void *view, FBitmap *channel, FBitmapRoot *root, int n);
     // Where a dragged layer is: 0 still here, 2 asks for a copy, any other value means it left the view.
-    virtual int dropTarget(void *view, const PointF &point);
+    virtual int dragOutside(void *view, const PointF &point);
     // Owns the bitmap; the default deletes it.
-    virtual void takeDroppedLayer(void *view, const PointF &point, FBitmap *bitmap);
+    virtual void takeDroppedBitmap(void *view, const PointF &point, FBitmap *bitmap);
     // Stroke document hooks of the drafter. editStrings gets the string attributes of the drafter's edit to edit in
     // place: 0x8000 nothing done, 0x8001 changed.
     virtual bool strokeHookA(int32_t value);

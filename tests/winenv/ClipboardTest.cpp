@@ -339,7 +339,7 @@ TEST_F(Clipboard, TheDrafterCopiesAndPastesThroughTheClipboard)
     FStroke::Drafter drafter;
     drafter.setBasis(&doc);
     std::unique_ptr<FStroke::UndoAry> made(
-        doc.insertText(FStroke::Drafter::PointF(0, 0), FStroke::Drafter::PointF(10, 10), "abc", nullptr, nullptr,
+        doc.newStringUnit(FStroke::Drafter::PointF(0, 0), FStroke::Drafter::PointF(10, 10), "abc", nullptr, nullptr,
                        true, true));
     offeredDoc = &doc;
     drafter.copy(wnd);
