@@ -741,7 +741,7 @@ public:
     int32_t blendMode;
     String name;
     String moduleName;                // the external blend module (mode 4096)
-    AlignedBuf moduleParams;
+    Blob moduleParams;
     uint8_t moduleKey;                // the module name's bytes summed modulo 256
 
     // Colour.

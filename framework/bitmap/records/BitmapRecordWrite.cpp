@@ -216,9 +216,7 @@ void writeCommon(ARCBase &a, FBitmap &props, FBitmap &pixels, uint8_t flagBits, 
     ext.version = a.version;
     ext.level = a.level;
     writeString(ext, props.moduleName);
-    ext.writeInt32(props.moduleParams.count);
-    if (props.moduleParams.count > 0)
-        ext.write(props.moduleParams.data, props.moduleParams.count);
+    props.moduleParams.write(ext);
     ext.writeUInt8(props.moduleKey);
     BuffArc cm;
     cm.version = a.version;
