@@ -568,6 +568,84 @@ void FBitmap::invalidateBlitTile(FBitmap *target, Point p, const IntRect &area, 
         target->alphaMask->invalidateRect(r, true);
 }
 
+namespace {
+
+// The pixel area a blit changes, in the layer's pixels moved by the mask
+// offset k: inside the clip (and the bounded masks) when there is one, else
+// the layer list's bounds narrowed to a bounded source and, keeping the
+// parent's transparency, its alpha mask's opaque bounds.
+IntRect blitArea(FBitmap *b, FBitmap *source, const Array<FBitmap *> &masks, const IntRect *clip,
+                 FBitmap::Point k, bool keepTransparency)
+{
+    IntRect area;
+    if (clip) {
+        b->bounds(area);
+        area += k;
+        area.intersect(*clip);
+        for (int i = 0; i < masks.count; ++i) {
+            FBitmap *m = masks.items[i];
+            if (!m || !m->visible || !m->isBounded())
+                continue;
+            IntRect mb;
+            m->bounds(mb);
+            mb += m->offset;
+            area.intersect(mb);
+        }
+        return area;
+    }
+    IntRect tiles;
+    layerListBounds(area, tiles, b, masks, &k);
+    if (source->isBounded()) {
+        IntRect sb;
+        source->bounds(sb);
+        sb += source->offset;
+        sb += k;
+        area.intersect(sb);
+    }
+    if (keepTransparency) {
+        IntRect ob;
+        b->parent->alphaMask->opaqueBounds(ob, 0);
+        ob += k;
+        area.intersect(ob);
+    }
+    return area;
+}
+
+// Blend code -1: the pixels under the mask tile become transparent (the
+// alpha tile kept at its own depth, the planes cleared where it reaches 0).
+void eraseUnderMask(FBitmap *b, FBitmap *alpha, const Tile16 &mk, FBitmap::Point p, int alphaBits)
+{
+    if (isFull(mk)) {
+        TileSet16 empty;
+        emptyPlanes(empty, b->channelCount());
+        b->putPlaneTiles(empty, p, false);
+        alpha->putTile(Tile16(0), p, false);
+        return;
+    }
+    Tile16 at;
+    alpha->getTile(at, p);
+    Tile16 inverse = mk;
+    inverse.invert();
+    at.multiplyBy(inverse);
+    if (alphaBits == 1) {
+        at.threshold(0x8000);
+    } else if (alphaBits == 8) {
+        Tile8 narrow;
+        narrow.assignFrom16(at);
+        at.assignFrom8(narrow);
+    }
+    TileSet16 planes;
+    b->getPlaneTiles(planes, p);
+    Tile16 binary = at;
+    binary.threshold(1);
+    for (int i = 0; i < planes.count; ++i)
+        planes.tiles[i].multiplyBy(binary);
+    b->putPlaneTiles(planes, p, false);
+    alpha->putTile(at, p, false);
+}
+
+} // namespace
+
 void FBitmap::composeFrom(BlitParam d, FBitmap *source, const Array<FBitmap *> &masks, bool withAlpha,
                           bool invalidate, const IntRect *clip, const Point *maskOffset)
 {
@@ -581,37 +659,7 @@ void FBitmap::composeFrom(BlitParam d, FBitmap *source, const Array<FBitmap *> &
     const Point k = maskOffset ? *maskOffset : Point(0, 0);
     auto shown = [](const FBitmap *m) { return m && m->visible; };
 
-    IntRect area;
-    if (clip) {
-        bounds(area);
-        area += k;
-        area.intersect(*clip);
-        for (int i = 0; i < masks.count; ++i) {
-            FBitmap *m = masks.items[i];
-            if (!shown(m) || !m->isBounded())
-                continue;
-            IntRect mb;
-            m->bounds(mb);
-            mb += m->offset;
-            area.intersect(mb);
-        }
-    } else {
-        IntRect tiles;
-        layerListBounds(area, tiles, this, masks, &k);
-        if (source->isBounded()) {
-            IntRect sb;
-            source->bounds(sb);
-            sb += source->offset;
-            sb += k;
-            area.intersect(sb);
-        }
-        if (keepTransparency) {
-            IntRect ob;
-            parent->alphaMask->opaqueBounds(ob, 0);
-            ob += k;
-            area.intersect(ob);
-        }
-    }
+    IntRect area = blitArea(this, source, masks, clip, k, keepTransparency);
     if (!area.isValid())
         return;
     area -= k;
@@ -688,33 +736,7 @@ void FBitmap::composeFrom(BlitParam d, FBitmap *source, const Array<FBitmap *> &
             if (d.blendType == -1) {
                 if (!alpha)
                     continue;
-                if (isFull(mk)) {
-                    TileSet16 empty;
-                    emptyPlanes(empty, channelCount());
-                    putPlaneTiles(empty, p, false);
-                    alpha->putTile(Tile16(0), p, false);
-                } else {
-                    Tile16 at;
-                    alpha->getTile(at, p);
-                    Tile16 inverse = mk;
-                    inverse.invert();
-                    at.multiplyBy(inverse);
-                    if (alphaBits == 1) {
-                        at.threshold(0x8000);
-                    } else if (alphaBits == 8) {
-                        Tile8 narrow;
-                        narrow.assignFrom16(at);
-                        at.assignFrom8(narrow);
-                    }
-                    TileSet16 planes;
-                    getPlaneTiles(planes, p);
-                    Tile16 binary = at;
-                    binary.threshold(1);
-                    for (int i = 0; i < planes.count; ++i)
-                        planes.tiles[i].multiplyBy(binary);
-                    putPlaneTiles(planes, p, false);
-                    alpha->putTile(at, p, false);
-                }
+                eraseUnderMask(this, alpha, mk, p, alphaBits);
                 invalidateBlitTile(this, p, area, invalidate);
                 continue;
             }
