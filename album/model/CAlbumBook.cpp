@@ -455,10 +455,10 @@ void CAlbumBook::releaseMouse(void *, Pinsel *) { ::ReleaseCapture(); }
 
 int32_t CAlbumBook::tickCount() { return static_cast<int32_t>(GetTickCount()); }
 
-int CAlbumBook::dropTarget(void *, const PointF &) { return 0; }
+int CAlbumBook::dragOutside(void *, const PointF &) { return 0; }
 
-// Never reached (dropTarget never asks for a copy); the bitmap is owned here.
-void CAlbumBook::takeDroppedLayer(void *, const PointF &, QZ::FBitmap *bitmap) { delete bitmap; }
+// Never reached (dragOutside never asks for a copy); the bitmap is owned here.
+void CAlbumBook::takeDroppedBitmap(void *, const PointF &, QZ::FBitmap *bitmap) { delete bitmap; }
 
 bool CAlbumBook::editNewString(QZ::FStroke::Unit *unit, int32_t flags)
 {

@@ -207,8 +207,8 @@ public:
     void releaseMouse(void *view, Pinsel *host) override;
     int32_t tickCount() override;
     // A dragged selection never leaves the page.
-    int dropTarget(void *view, const PointF &point) override;
-    void takeDroppedLayer(void *view, const PointF &point, QZ::FBitmap *bitmap) override;
+    int dragOutside(void *view, const PointF &point) override;
+    void takeDroppedBitmap(void *view, const PointF &point, QZ::FBitmap *bitmap) override;
     bool editNewString(QZ::FStroke::Unit *unit, int32_t flags) override;
     // 0x8000 unless exactly one text object or shape text is selected; after
     // a change an undo group is open on the current page and the text-edit

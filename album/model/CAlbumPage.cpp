@@ -25,6 +25,7 @@
 #include "framework/stroke/TextAttrSet.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
+#include "framework/tools/PinselAids.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/win32/Gdi.h"
 

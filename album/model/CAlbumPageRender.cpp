@@ -19,6 +19,7 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
+#include "framework/tools/PinselAids.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/win32/Gdi.h"
 

@@ -16,6 +16,8 @@
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <dbt.h>
 
@@ -571,14 +573,14 @@ BOOL CLumoroMainFrame::OnCopyData(CWnd *from, COPYDATASTRUCT *data)
         }
         case PhotoList::kPhotoList: {
             const size_t size = data->lpData ? data->cbData : 0;
-            const std::vector<PhotoList::Entry> entries =
+            const std::vector<PhotoList::PhotoListEntry> entries =
                 PhotoList::parse(static_cast<const uint8_t *>(data->lpData), size);
             CLumoroApp *app = CLumoroApp::get();
             const int count = static_cast<int>(entries.size());
             if (app)
                 app->beginProgress(nullptr, 0, count - 1, 0);
             for (int i = 0; i < count; ++i) {
-                const PhotoList::Entry &e = entries[size_t(i)];
+                const PhotoList::PhotoListEntry &e = entries[size_t(i)];
                 if (!e.present)
                     continue;
                 if (app) {

@@ -13,6 +13,7 @@
 #include "album/ui/LumoroStatusBar.h"
 #include "album/ui/LumoroToolBar.h"
 #include "controls/FMenuBarCtrl.h"
+#include "framework/tools/PinselCommands.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <cstdint>

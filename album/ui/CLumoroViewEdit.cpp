@@ -16,6 +16,7 @@
 #include "framework/stroke/Aid.h"
 #include "framework/tools/AidEdit.h"
 #include "framework/tools/CommandState.h"
+#include "framework/tools/PinselAids.h"
 
 #include <memory>
 

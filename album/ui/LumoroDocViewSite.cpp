@@ -10,6 +10,8 @@
 #include "album/ui/CLumoroView.h"
 #include "album/ui/LumoroMainPanel.h"
 #include "framework/display/cache/CacheView.h"
+#include "framework/tools/PinselAids.h"
+#include "framework/tools/PinselCommands.h"
 
 namespace {
 

@@ -276,7 +276,7 @@ void CacheViewBase::markAll(bool on) { displayGrid.setAll(on); }
 void CacheViewBase::markTileRect(const IntRect &tiles, bool on) { displayGrid.setTileRect(tiles, on); }
 void CacheViewBase::markTile(Tile tile, bool on) { displayGrid.setTile(tile, on); }
 void CacheViewBase::markSelectionRect(const IntRect &pixels, bool on) { markRect(pixels, on); }
-void CacheViewBase::markSelectionAll(bool on) { markAll(on); }
+void CacheViewBase::markTree(bool on) { markAll(on); }
 void CacheViewBase::markBitmapRect(const IntRect &pixels, bool on) { markRect(pixels, on); }
 
 void CacheViewBase::addOutlineShape(GStroke *shape)
@@ -541,7 +541,7 @@ void CacheView::setTileRect(const IntRect &tiles, bool on)
 
 void CacheView::setTile(Tile tile, bool on) { setTileRect(IntRect(tile.x, tile.y, tile.x, tile.y), on); }
 
-void CacheView::setStripMode(int mode)
+void CacheView::linkCache(int mode)
 {
     if (mode == stripModeValue)
         return;
@@ -595,7 +595,7 @@ void CacheView::markSelectionRect(const IntRect &pixels, bool on)
     displayStale->setRect(display, on);
 }
 
-void CacheView::markSelectionAll(bool on)
+void CacheView::markTree(bool on)
 {
     selectionStale->setAll(on);
     displayStale->setAll(on);
@@ -624,8 +624,9 @@ void CacheView::markBitmapRect(const IntRect &pixels, bool on)
     displayGrid.setRect(pixels, on);
 }
 
-void CacheView::refreshOverlaysA() { refreshOverlays(); }
-void CacheView::refreshOverlaysB() { refreshOverlays(); }
+void CacheView::activeLayersChanged() { refreshOverlays(); }
+void CacheView::activeOutlineChanged() { refreshOverlays(); }
+void CacheView::selectionOutlineChanged() { refreshOverlays(); }
 
 void CacheView::shiftOverlays(Tile offset)
 {

@@ -8,8 +8,8 @@
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
 #include "framework/core/Rect.h"
-#include "framework/display/base/FBitmapCache.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/FBitmapCache.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/display/cache/DisplayTileGrid.h"
 #include "framework/stroke/Drafter.h"
 #include "framework/stroke/View.h"
@@ -96,7 +96,7 @@ public:
     void markTileRect(const IntRect &tiles, bool on) override;
     void markTile(Tile tile, bool on) override;
     void markSelectionRect(const IntRect &pixels, bool on) override;
-    void markSelectionAll(bool on) override;
+    void markTree(bool on) override;
     void markBitmapRect(const IntRect &pixels, bool on) override;
     void addOutlineShape(GStroke *shape) override;
     void addOutlineShapes(ShapeList *list) override;
@@ -176,7 +176,7 @@ public:
     void setAll(bool on) override;
     void setTileRect(const IntRect &tiles, bool on) override;
     void setTile(Tile tile, bool on) override;
-    void setStripMode(int mode) override;
+    void linkCache(int mode) override;
     int stripMode() override;
     void markRect(const IntRect &pixels, bool on) override;
     void markPoint(Tile pixel, bool on) override;
@@ -184,11 +184,13 @@ public:
     void markTileRect(const IntRect &tiles, bool on) override;
     void markTile(Tile tile, bool on) override;
     void markSelectionRect(const IntRect &pixels, bool on) override;
-    void markSelectionAll(bool on) override;
-    void refreshOverlays() override;
+    void markTree(bool on) override;
+    // Marks the display tiles under the selection and active-layer outlines.
+    void refreshOverlays();
+    void activeLayersChanged() override;
     void markBitmapRect(const IntRect &pixels, bool on) override;
-    void refreshOverlaysA() override;
-    void refreshOverlaysB() override;
+    void activeOutlineChanged() override;
+    void selectionOutlineChanged() override;
     void shiftOverlays(Tile offset) override;
     void fitToBitmap() override;
     // The zoom.

@@ -23,7 +23,7 @@
 #include "framework/stroke/Unit.h"
 #include "framework/stroke/UnitMesh.h"
 #include "framework/core/PlaneValues.h"
-#include "framework/core/winenv/RenderStrokeOverlays.h"
+#include "framework/winenv/RenderStrokeOverlays.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/tiles/PathTilePool.h"

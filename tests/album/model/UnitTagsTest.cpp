@@ -6,6 +6,7 @@
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/UnitBez.h"
 
+#include "framework/tools/PinselAids.h"
 #include "tests/album/model/TaggedUnits.h"
 #include "tests/tools/KeepingHost.h"
 

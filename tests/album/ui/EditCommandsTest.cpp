@@ -26,6 +26,7 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
+#include "framework/tools/PinselAids.h"
 #include "framework/tools/YCmdBase.h"
 #include "tests/album/model/AlbumDocFixture.h"
 #include "tests/album/ui/RecordingViewSite.h"
