@@ -1,5 +1,6 @@
 // The main frame's status bar: the tool host's readouts in its panes, their
 // texts by readout kind, the panes cut near the right edge and the grip.
+#include "framework/tools/PinselReadouts.h"
 #include "tests/album/ui/FrameTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,6 @@
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/tools/PinselCommands.h"
-#include "framework/tools/PinselReadouts.h"
 #include "tests/album/ui/FrameTestSupport.h"
 #include "tests/mfc/ui/Screenshot.h"
 
