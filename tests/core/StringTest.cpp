@@ -1,4 +1,7 @@
 #include "framework/core/String.h"
+#include "framework/core/StringBuilder.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,34 @@ TEST(String, HashSumsSignedBytes)
     EXPECT_EQ(String().hash(), 0);
     EXPECT_EQ(String("ab").hash(), 'a' + 'b');
     EXPECT_EQ(String("\x83\x41").hash(), static_cast<signed char>(0x83) + 0x41);
+}
+
+TEST(StringBuilder, GrowsAcrossDoublingsAndHandsOverItsText)
+{
+    StringBuilder b(3);
+    std::string expected;
+    for (int i = 0; i < 100000; ++i) {
+        const char c = static_cast<char>('a' + i % 26);
+        if (i % 1000 == 999) {
+            b.put("xyz");
+            expected += "xyz";
+        } else {
+            b.put(c);
+            expected += c;
+        }
+    }
+    EXPECT_EQ(b.last(), expected.back());
+    String s = b.take();
+    ASSERT_EQ(s.size(), static_cast<int>(expected.size()));
+    EXPECT_EQ(std::string(s.text), expected); // zero-ended where it ends
+    EXPECT_GE(s.capacity, s.length);
+
+    // Empty afterwards, and usable again; nothing put gives the empty string.
+    EXPECT_EQ(b.size(), 0u);
+    EXPECT_EQ(b.take().text, nullptr);
+    b.put(String("again"));
+    b.put(static_cast<const char *>(nullptr));
+    EXPECT_STREQ(b.take().c_str(), "again");
 }
 
 } // namespace
