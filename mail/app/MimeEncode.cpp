@@ -15,20 +15,6 @@ namespace {
 
 const char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Full-width Shift-JIS codes of the single-byte katakana 0xA1-0xDF.
-const unsigned short kanaTable[63] = {
-    0x8142, 0x8175, 0x8176, 0x8141, 0x8145, 0x8392, 0x8340, 0x8342, // ｡｢｣､･ｦｧｨ
-    0x8344, 0x8346, 0x8348, 0x8383, 0x8385, 0x8387, 0x8362, 0x815B, // ｩｪｫｬｭｮｯｰ
-    0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x834A, 0x834C, 0x834E, // ｱｲｳｴｵｶｷｸ
-    0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C, 0x835E, // ｹｺｻｼｽｾｿﾀ
-    0x8360, 0x8363, 0x8365, 0x8367, 0x8369, 0x836A, 0x836B, 0x836C, // ﾁﾂﾃﾄﾅﾆﾇﾈ
-    0x836D, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A, 0x837D, 0x837E, // ﾉﾊﾋﾌﾍﾎﾏﾐ
-    0x8380, 0x8381, 0x8382, 0x8384, 0x8386, 0x8388, 0x8389, 0x838A, // ﾑﾒﾓﾔﾕﾖﾗﾘ
-    0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B,         // ﾙﾚﾛﾜﾝﾞﾟ
-};
-
-const unsigned char voicedMark = 0xDE, semiVoicedMark = 0xDF;
-
 // What toIso2022Jp does with each byte.
 enum ByteClass : unsigned char { Plain, End, LineFeed, Lead, Kana };
 
@@ -55,22 +41,11 @@ unsigned fullWidthKana(unsigned char kana, unsigned char mark, bool &merged)
     merged = false;
     if (!QZ::isSjisKana(kana))
         return 0;
-    const unsigned code = kanaTable[kana - 0xA1];
-    if (mark == voicedMark) {
-        // ｶ-ﾄ and ﾊ-ﾎ take the voiced form after their own; ｳ becomes ヴ.
-        if ((kana >= 0xB6 && kana <= 0xC4) || (kana >= 0xCA && kana <= 0xCE)) {
-            merged = true;
-            return code + 1;
-        }
-        if (kana == 0xB3) {
-            merged = true;
-            return 0x8394;
-        }
-    } else if (mark == semiVoicedMark && kana >= 0xCA && kana <= 0xCE) {
-        merged = true;
-        return code + 2;
-    }
-    return code;
+    unsigned code = QZ::sjisMergedKana(kana, mark);
+    if (!code && kana == 0xB3 && mark == 0xDE)
+        code = 0x8394; // ｳﾞ is ヴ too, which JIS X 0208 has
+    merged = code != 0;
+    return merged ? code : QZ::sjisFullWidthKana(kana);
 }
 
 String encodeBase64(const void *data, int length, const char *lineBreak)
