@@ -6,7 +6,7 @@ package (policy default) parses it header by header and part by part, and the
 iso2022_jp codec decodes its text. The katakana the builder widens are checked
 against Python's NFKC normalisation.
 
-    mime_check.py DRIVER
+    mime_check.py DRIVER  (mail_driver)
 """
 
 import datetime
