@@ -14,6 +14,9 @@ struct MailServiceSettings {
     QZ::String imodeDomain;
     QZ::String jphoneDomains[9];
     QZ::String requestAddress; // where date-specified requests go
+    // The key of the POP password's scrambled form in older settings files
+    // (68 printable characters; the files of every run share it).
+    QZ::String scrambleKey;
 };
 
 extern MailServiceSettings mailServiceSettings;

@@ -13,4 +13,21 @@ void SendHistory::removeAll()
     entries.count = 0;
 }
 
+SendHistory &SendHistory::operator=(const SendHistory &other)
+{
+    if (this != &other) {
+        removeAll();
+        entries.appendAll(other.entries);
+        entries.step = other.entries.step;
+        historyText1 = other.historyText1;
+        historyText2 = other.historyText2;
+        historyText3 = other.historyText3;
+        historyText4 = other.historyText4;
+        historyText5 = other.historyText5;
+        historyText6 = other.historyText6;
+        historyText7 = other.historyText7;
+    }
+    return *this;
+}
+
 MailSettings mailSettings;

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace QZ {
+class ARCBase;
+}
+
 // One recipient of a sent mail; also one recipient of a send request.
 struct SendHistoryEntry {
     SendHistoryEntry() : sentTime(0) {}
@@ -34,6 +38,9 @@ inline Array<SendHistoryEntry>::~Array()
 class SendHistory {
 public:
     SendHistory() : entries(0, 1000) {}
+    SendHistory(const SendHistory &) = default;
+    // Deep copies: the entries a history held are freed first.
+    SendHistory &operator=(const SendHistory &other);
 
     // A copy of the entry at the front (the only entry of an empty history).
     void add(const SendHistoryEntry &entry) { entries.prepend(entry); }
@@ -49,6 +56,21 @@ public:
 // The mail program's whole configuration, stored in Corvane.env.
 struct MailSettings {
     MailSettings();
+    MailSettings(const MailSettings &) = delete;
+    MailSettings &operator=(const MailSettings &) = delete;
+
+    // Writes the file's layout (version 6) with the two values of the
+    // application the file also holds. Archive failures throw as the
+    // archive throws.
+    void write(QZ::ARCBase &archive, const QZ::String &partnerDataFolder, const QZ::String &addressBookPath) const;
+    // Reads the layout into a scratch record and takes it, and the two
+    // values, only when the whole file was read; the window rectangles are
+    // then fitted to the primary screen. False, with everything as before,
+    // for a version below 6 and for a file cut short or damaged. Never
+    // throws for bad data.
+    bool read(QZ::ARCBase &archive, QZ::String &partnerDataFolder, QZ::String &addressBookPath);
+    // Exchanges every field with other's.
+    void swap(MailSettings &other);
 
     uint8_t protectInput;  // the settings dialog's account fields are locked
     uint8_t popBeforeSmtp; // log in to the POP server before sending
@@ -67,3 +89,10 @@ struct MailSettings {
 
 // The program's one settings record.
 extern MailSettings mailSettings;
+
+// Moves a valid rectangle back onto a screen of that size (its right and
+// bottom edges onto the last pixel when beyond it), then raises a left or
+// top at or below 0 to 0; an invalid rectangle is left alone.
+void fitRectToScreen(QZ::IntRect &rect, int screenWidth, int screenHeight);
+// ... onto the primary screen.
+void fitRectToScreen(QZ::IntRect &rect);

@@ -4,6 +4,9 @@
 //   mail_driver smtp SPEC         one smtpMIME (or smtpPlainText with a body)
 //   mail_driver pop SPEC          one popTest
 //   mail_driver send SPEC         the send worker over the real client
+//   mail_driver settings-key      the password scramble key, in hex
+//   mail_driver settings-dump FILE       read a Corvane.env; print its fields
+//   mail_driver settings-write DUMP OUT  write a Corvane.env from dump lines
 // A spec file holds lines "key value"; texts and bytes as hex ("-" for
 // none), numbers in decimal. Keys: to, from, name, subject, body, part (type
 // data contentId fileName imageName), server, smtpport, popserver, popport,
@@ -13,11 +16,13 @@
 // Results go to stdout as lines: "result 0|1", "error HEX", "log HEX" for
 // every session-log entry, and after "send": "sent N", "failed 0|1",
 // "reportSent 0|1", "history ADDRESS SUBJECT TIME" (hex texts) newest first.
+#include "framework/core/BuffArc.h"
 #include "mail/app/MailClock.h"
 #include "mail/app/MailPart.h"
 #include "mail/app/MailService.h"
 #include "mail/app/MimeEncode.h"
 #include "mail/app/MimeMessage.h"
+#include "mail/app/MailSettings.h"
 #include "mail/app/SendRoad.h"
 #include "mail/app/SmtpClient.h"
 
@@ -25,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -236,6 +242,154 @@ int send(const char *specPath)
     return 0;
 }
 
+
+// Dump lines, one per field: "switch NAME 0|1", "rect I LEFT TOP RIGHT
+// BOTTOM FLAGS", "columns I STEP V,V,..." ("-" for none), "text NAME HEX",
+// "history SUBJECT NOTE ADDRESS NAME TIME", "historyText I HEX" and
+// "password HEX" (the password itself).
+struct SettingsFields {
+    const char *name;
+    QZ::String MailSettings::*field;
+};
+const SettingsFields settingsTexts[] = {
+    {"smtpServer", &MailSettings::smtpServer},         {"senderAddress", &MailSettings::senderAddress},
+    {"importedAddress", &MailSettings::importedAddress}, {"reservedText1", &MailSettings::reservedText1},
+    {"reservedText2", &MailSettings::reservedText2},   {"dialUpEntry", &MailSettings::dialUpEntry},
+    {"popServer", &MailSettings::popServer},           {"popUser", &MailSettings::popUser},
+    {"backgroundFolder", &MailSettings::backgroundFolder}, {"documentFolder", &MailSettings::documentFolder},
+    {"templateFolder", &MailSettings::templateFolder}, {"senderName", &MailSettings::senderName},
+};
+const struct {
+    const char *name;
+    uint8_t MailSettings::*field;
+} settingsSwitches[] = {{"protectInput", &MailSettings::protectInput}, {"popBeforeSmtp", &MailSettings::popBeforeSmtp},
+                        {"useDialUp", &MailSettings::useDialUp},       {"reservedFlag", &MailSettings::reservedFlag},
+                        {"smtpAuth", &MailSettings::smtpAuth}};
+QZ::IntRect MailSettings::*const settingsRects[] = {
+    &MailSettings::mainFrameRect,        &MailSettings::settingsDialogRect, &MailSettings::addressBookDialogRect,
+    &MailSettings::spareRect,            &MailSettings::recipientsDialogRect, &MailSettings::historyDialogRect,
+    &MailSettings::partsPaletteRect};
+QZ::Array<int> MailSettings::*const settingsColumns[] = {&MailSettings::addressBookColumns, &MailSettings::spareColumns,
+                                                         &MailSettings::recipientsColumns, &MailSettings::historyColumns};
+QZ::String SendHistory::*const settingsHistoryTexts[] = {&SendHistory::historyText1, &SendHistory::historyText2,
+                                                         &SendHistory::historyText3, &SendHistory::historyText4,
+                                                         &SendHistory::historyText5, &SendHistory::historyText6,
+                                                         &SendHistory::historyText7};
+
+void dumpSettings(const MailSettings &s, const QZ::String &folder, const QZ::String &book)
+{
+    for (const auto &sw : settingsSwitches)
+        std::printf("switch %s %d\n", sw.name, s.*sw.field ? 1 : 0);
+    for (int i = 0; i < 7; ++i) {
+        const QZ::IntRect &r = s.*settingsRects[i];
+        std::printf("rect %d %d %d %d %d %d\n", i, r.left, r.top, r.right, r.bottom, r.flags);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const QZ::Array<int> &c = s.*settingsColumns[i];
+        std::string values;
+        for (int k = 0; k < c.size(); ++k)
+            values += (k ? "," : "") + std::to_string(c[k]);
+        std::printf("columns %d %d %s\n", i, c.step, values.empty() ? "-" : values.c_str());
+    }
+    for (const SettingsFields &t : settingsTexts)
+        std::printf("text %s %s\n", t.name, hex(s.*t.field).c_str());
+    std::printf("text partnerDataFolder %s\ntext addressBookPath %s\n", hex(folder).c_str(), hex(book).c_str());
+    for (const SendHistoryEntry &e : s.sendHistory.entries)
+        std::printf("history %s %s %s %s %d\n", hex(e.subject).c_str(), hex(e.note).c_str(), hex(e.address).c_str(),
+                    hex(e.name).c_str(), static_cast<int>(e.sentTime));
+    for (int i = 0; i < 7; ++i)
+        std::printf("historyText %d %s\n", i, hex(s.sendHistory.*settingsHistoryTexts[i]).c_str());
+    std::printf("password %s\n", hex(s.popPassword).c_str());
+}
+
+std::string fileBytes(const char *path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int settingsDump(const char *path)
+{
+    const std::string bytes = fileBytes(path);
+    QZ::BuffArc archive;
+    archive.write(bytes.data(), static_cast<int>(bytes.size()));
+    archive.seek(0);
+    MailSettings s;
+    QZ::String folder, book;
+    std::printf("read %d\n", s.read(archive, folder, book) ? 1 : 0);
+    dumpSettings(s, folder, book);
+    return 0;
+}
+
+void setText(QZ::String &s, const std::string &hexText)
+{
+    s.set(hexText == "-" ? nullptr : unhex(hexText).c_str());
+}
+
+int settingsWrite(const char *dumpPath, const char *outPath)
+{
+    MailSettings s;
+    QZ::String folder, book;
+    std::ifstream in(dumpPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string key, name;
+        w >> key >> name;
+        if (key == "switch") {
+            int v = 0;
+            w >> v;
+            for (const auto &sw : settingsSwitches)
+                if (name == sw.name)
+                    s.*sw.field = static_cast<uint8_t>(v);
+        } else if (key == "rect") {
+            QZ::IntRect &r = s.*settingsRects[std::stoi(name)];
+            int flags = 0;
+            w >> r.left >> r.top >> r.right >> r.bottom >> flags;
+            r.flags = static_cast<uint8_t>(flags);
+        } else if (key == "columns") {
+            QZ::Array<int> &c = s.*settingsColumns[std::stoi(name)];
+            std::string values;
+            w >> c.step >> values;
+            std::istringstream v(values == "-" ? "" : values);
+            for (std::string one; std::getline(v, one, ',');)
+                c.append(std::stoi(one));
+        } else if (key == "text") {
+            std::string value;
+            w >> value;
+            if (name == "partnerDataFolder")
+                setText(folder, value);
+            else if (name == "addressBookPath")
+                setText(book, value);
+            for (const SettingsFields &t : settingsTexts)
+                if (name == t.name)
+                    setText(s.*t.field, value);
+        } else if (key == "history") {
+            SendHistoryEntry e;
+            std::string note, address, who;
+            int time = 0;
+            w >> note >> address >> who >> time;
+            setText(e.subject, name);
+            setText(e.note, note);
+            setText(e.address, address);
+            setText(e.name, who);
+            e.sentTime = time;
+            s.sendHistory.insertAt(-1, e);
+        } else if (key == "historyText") {
+            std::string value;
+            w >> value;
+            setText(s.sendHistory.*settingsHistoryTexts[std::stoi(name)], value);
+        } else if (key == "password") {
+            setText(s.popPassword, name);
+        }
+    }
+    QZ::BuffArc archive;
+    s.write(archive, folder, book);
+    std::ofstream out(outPath, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(archive.data()), archive.size());
+    return out ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -254,6 +408,15 @@ int main(int argc, char **argv)
         return pop(argv[2]);
     if (mode == "send" && argc == 3)
         return send(argv[2]);
-    std::cerr << "usage: mail_driver message SPEC OUT | iso2022 HEX | smtp SPEC | pop SPEC | send SPEC\n";
+    if (mode == "settings-key" && argc == 2) {
+        std::printf("%s\n", hex(mailServiceSettings.scrambleKey).c_str());
+        return 0;
+    }
+    if (mode == "settings-dump" && argc == 3)
+        return settingsDump(argv[2]);
+    if (mode == "settings-write" && argc == 4)
+        return settingsWrite(argv[2], argv[3]);
+    std::cerr << "usage: mail_driver message SPEC OUT | iso2022 HEX | smtp SPEC | pop SPEC | send SPEC |"
+                 " settings-key | settings-dump FILE | settings-write DUMP OUT\n";
     return 2;
 }
