@@ -16,7 +16,7 @@ inline size_t dibStride(int width) { return (static_cast<size_t>(width) * 3 + 3)
 
 } // namespace
 
-bool decodeJpegToPlanes(ARCBase &archive, SkinPlane8 &red, SkinPlane8 &green, SkinPlane8 &blue)
+bool decodeJpegToPlanes(ARCBase &archive, SkinPlane8 &red, SkinPlane8 &green, SkinPlane8 &blue, int length)
 {
     struct Planes : RgbRowSink {
         SkinPlane8 *p[3];
@@ -42,10 +42,10 @@ bool decodeJpegToPlanes(ARCBase &archive, SkinPlane8 &red, SkinPlane8 &green, Sk
     sink.p[0] = &red;
     sink.p[1] = &green;
     sink.p[2] = &blue;
-    return decodeRgbRows(archive, sink);
+    return decodeRgbRows(archive, sink, length);
 }
 
-bool decodeJpegToDib(ARCBase &archive, ScratchBuffer &pixels, int *width, int *height)
+bool decodeJpegToDib(ARCBase &archive, ScratchBuffer &pixels, int *width, int *height, int length)
 {
     struct Dib : RgbRowSink {
         ScratchBuffer *pixels;
@@ -75,7 +75,7 @@ bool decodeJpegToDib(ARCBase &archive, ScratchBuffer &pixels, int *width, int *h
         }
     } sink;
     sink.pixels = &pixels;
-    if (!decodeRgbRows(archive, sink))
+    if (!decodeRgbRows(archive, sink, length))
         return false;
     if (width)
         *width = sink.w;

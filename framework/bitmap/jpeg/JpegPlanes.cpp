@@ -681,10 +681,10 @@ bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &bl
     return encodeRgbRowsToBuffer(w, h, rows, out);
 }
 
-bool decodeRgbRows(ARCBase &archive, RgbRowSink &sink)
+bool decodeRgbRows(ARCBase &archive, RgbRowSink &sink, int length)
 {
     try {
-        Decoder d(&archive, -1);
+        Decoder d(&archive, length);
         if (!d.run<stepCreate>() || !d.run<stepHeader>())
             return false;
         d.c.out_color_space = JCS_RGB;
@@ -701,7 +701,11 @@ bool decodeRgbRows(ARCBase &archive, RgbRowSink &sink)
                 return false;
             sink.row(y, pixels.data());
         }
-        return d.run<stepFinish>();
+        if (!d.run<stepFinish>())
+            return false;
+        if (length >= 0)
+            archive.skip(length - jpegArchiveSourceConsumed(&d.c));
+        return true;
     } catch (...) {
         return false;
     }

@@ -58,11 +58,13 @@ protected:
 // encodeJpegToBuffer. False for an empty picture, a side above 65500 or a
 // coding failure.
 bool encodeRgbRowsToBuffer(int width, int height, RgbRowSource &source, AlignedBuf &out);
-// The stream at the archive's position (read up to where the archive gives
-// no more) as RGB rows, whatever its colour space (the library converts;
-// a space it cannot turn into RGB is a failure). Pictures of a side above
-// 32768 are refused. False on any failure; the sink may then have had
-// some rows.
-bool decodeRgbRows(ARCBase &archive, RgbRowSink &sink);
+// The stream of at most `length` bytes at the archive's position
+// (negative: up to where the archive gives no more, which needs an archive
+// whose plain read gives what it has) as RGB rows, whatever its colour
+// space (the library converts; a space it cannot turn into RGB is a
+// failure). With a length, exactly that many bytes are taken from the
+// archive. Pictures of a side above 32768 are refused. False on any
+// failure; the sink may then have had some rows.
+bool decodeRgbRows(ARCBase &archive, RgbRowSink &sink, int length);
 
 } // namespace QZ

@@ -26,11 +26,11 @@ BITMAPINFOHEADER dibHeader(int width, int height)
 
 } // namespace
 
-HBITMAP decodeJpegToBitmap(ARCBase &archive, int *width, int *height)
+HBITMAP decodeJpegToBitmap(ARCBase &archive, int *width, int *height, int length)
 {
     ScratchBuffer pixels;
     int w = 0, h = 0;
-    if (!decodeJpegToDib(archive, pixels, &w, &h))
+    if (!decodeJpegToDib(archive, pixels, &w, &h, length))
         return nullptr;
     HDC screen = ::GetDC(nullptr);
     if (!screen)

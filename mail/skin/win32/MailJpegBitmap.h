@@ -8,10 +8,10 @@ class ARCBase;
 
 // The device-bitmap forms of the mail program's JPEG coding (MailJpeg.h).
 
-// The stream at the archive's position as a bitmap compatible with the
-// screen, of the picture's size (reported when asked for); none on a
-// coding failure. The caller owns the bitmap.
-HBITMAP decodeJpegToBitmap(ARCBase &archive, int *width, int *height);
+// The stream at the archive's position (length as decodeJpegToPlanes) as a
+// bitmap compatible with the screen, of the picture's size (reported when
+// asked for); none on a coding failure. The caller owns the bitmap.
+HBITMAP decodeJpegToBitmap(ARCBase &archive, int *width, int *height, int length = -1);
 
 // The top-left width x height pixels of a bitmap as a stream, copied into
 // out. False for no bitmap, an empty size or a failure.
