@@ -105,8 +105,10 @@ public:
     bool getFontMetrics(int *height, int *ascent, int *descent) const;
     // The glyph of code in the current font; every output may be none.
     // With a buffer, it receives the glyph's rows (stride bytes each; in a
-    // bold font every row widened by one pixel to the right). False
-    // without a current font or when the system cannot give the glyph.
+    // bold font every row widened by one pixel to the right): the bytes the
+    // system gave, none for a blank glyph such as a space, whose black box
+    // still reads 1 x 1. False without a current font or when the system
+    // cannot give the glyph.
     bool getGlyph(int code, AlignedBuf *bits, int *width, int *stride, int *height, TmpPoint<int> *origin,
                   int *advance);
     // Byte k of the entry is bit 7 - k of b (0 or 1).
