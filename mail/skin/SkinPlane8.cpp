@@ -535,6 +535,18 @@ void SkinPlane8::addCoverage(Point s, Point d, Point o, int w, int h, const Skin
 
 // ---- Tiling, mirrors and turns ---------------------------------------------
 
+namespace {
+
+// The copy of a uniform plane: uniform, of the copy's size.
+void uniformInto(SkinPlane8 &destination, int w, int h, uint8_t value)
+{
+    destination.setSize(w, h);
+    destination.freeData();
+    destination.value = value;
+}
+
+} // namespace
+
 void SkinPlane8::tileRect(const IntRect &sourceRect, const IntRect &destinationRect, const SkinPlane8 &source)
 {
     const IntRect &S = sourceRect, &D = destinationRect;
@@ -604,9 +616,7 @@ void SkinPlane8::tileFrom(Point origin, const SkinPlane8 &source)
 void SkinPlane8::copyMirrored(SkinPlane8 &destination, bool leftRight, bool topBottom) const
 {
     if (!data) {
-        destination.setSize(width, height);
-        destination.freeData();
-        destination.value = value;
+        uniformInto(destination, width, height, value);
         return;
     }
     // The destination may be this plane: the pixels are taken first.
@@ -635,9 +645,7 @@ void SkinPlane8::copyRotated(SkinPlane8 &destination, int quarterTurns) const
         return;
     }
     if (!data) {
-        destination.setSize(height, width);
-        destination.freeData();
-        destination.value = value;
+        uniformInto(destination, height, width, value);
         return;
     }
     SkinPlane8 from(*this);

@@ -1,6 +1,7 @@
 // The graphics base's system on GDI: fonts, their metrics and 1-bit glyph
 // outlines on a screen device context, and message boxes owned by the
 // application's main window.
+#include "framework/core/win32/ScreenDC.h"
 #include "mail/skin/SkinGraphics.h"
 
 #include "platform/mfc/win32/WinApp.h"
@@ -12,30 +13,6 @@
 namespace QZ {
 
 namespace {
-
-// The screen's device context with a font selected for the object's life.
-class ScreenDC {
-public:
-    explicit ScreenDC(void *font) : dc(::GetDC(nullptr)), old(nullptr)
-    {
-        if (dc && font)
-            old = ::SelectObject(dc, static_cast<HFONT>(font));
-    }
-    ~ScreenDC()
-    {
-        if (!dc)
-            return;
-        if (old)
-            ::SelectObject(dc, old);
-        ::ReleaseDC(nullptr, dc);
-    }
-    ScreenDC(const ScreenDC &) = delete;
-    ScreenDC &operator=(const ScreenDC &) = delete;
-    HDC dc;
-
-private:
-    HGDIOBJ old;
-};
 
 int CALLBACK faceFound(const LOGFONTA *, const TEXTMETRICA *, DWORD, LPARAM found)
 {
@@ -73,7 +50,7 @@ public:
 
     bool fontMetrics(void *font, int *height, int *ascent, int *descent) override
     {
-        ScreenDC screen(font);
+        ScreenDC screen(static_cast<HFONT>(font));
         TEXTMETRICA tm;
         if (!screen.dc || !::GetTextMetricsA(screen.dc, &tm))
             return false;
@@ -86,7 +63,7 @@ public:
     int glyphBitmap(void *font, unsigned code, SkinGraphics::GlyphMetrics *metrics, uint8_t *buffer,
                     int size) override
     {
-        ScreenDC screen(font);
+        ScreenDC screen(static_cast<HFONT>(font));
         if (!screen.dc)
             return -1;
         MAT2 identity;

@@ -3,6 +3,7 @@
 // tools/make-warp-fixtures.
 #include "mail/skin/PlaneWarp.h"
 #include "mail/skin/SkinPlane8.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -39,18 +40,7 @@ SkinPlaneSet setOf(int w, int h, const std::vector<int> &red)
     return s;
 }
 
-std::string fixture(const char *name)
-{
-    std::string base = QZ_SKIN_FIXTURES;
-#ifdef _WIN32
-    for (char &c : base)
-        if (c == '/')
-            c = '\\';
-    return "Z:" + base + "\\" + name;
-#else
-    return base + "/" + name;
-#endif
-}
+std::string fixture(const char *name) { return QZTest::treePath(QZ_SKIN_FIXTURES, name); }
 
 TEST(PlaneWarp, TheRulesOwnCases)
 {
