@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
@@ -178,18 +177,6 @@ void BM_PlainIso2022Jp(benchmark::State &state)
 }
 BENCHMARK(BM_PlainIso2022Jp)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (!r.error_occurred && r.iterations > 0 && !qzbench::runKey(r).empty())
-                seconds[qzbench::runKey(r)] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -197,7 +184,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    qzbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios in this run (time, encoder / plain loop of the same conversion)\n");
     const char *pairs[][3] = {{"base64", "BM_EncodeBase64", "BM_PlainBase64"},

@@ -1,6 +1,10 @@
 #pragma once
 #include "platform/mfc/Object.h"
 
+namespace QZ {
+class SkinPlane8;
+}
+
 // Picture blocks: movable, zero-filled global-memory blocks holding a
 // picture's int32 width and height and then its pixels, row by row from the
 // top, four bytes each (blue, green, red, a fourth byte), as a Windows
@@ -17,6 +21,14 @@ void unlockPictureBlock(PictureBlockHandle block);
 void freePictureBlock(PictureBlockHandle block);
 // Blocks allocated here and not yet freed (tests count them).
 int livePictureBlocks();
+
+// Copies a block's pixels into four planes of its size (their samples
+// dropped where a side changes): the third byte of each pixel to red, the
+// second to green, the first to blue, the fourth to alpha. A plane whose
+// samples are all equal ends uniform. False for no block (or one whose
+// size cannot be).
+bool splitPictureBlock(PictureBlockHandle block, QZ::SkinPlane8 &red, QZ::SkinPlane8 &green, QZ::SkinPlane8 &blue,
+                       QZ::SkinPlane8 &alpha);
 
 // The carrier of one decoded picture: owns its block, which its destructor
 // frees; whoever takes the block over sets the handle to none first.
