@@ -109,4 +109,15 @@ bool encodeDibToJpeg(const uint8_t *pixels, int width, int height, AlignedBuf &o
     return encodeRgbRowsToBuffer(width, height, rows, out);
 }
 
+bool encodeJpegToBuffer(const SkinPlane8 &red, const SkinPlane8 &green, const SkinPlane8 &blue, AlignedBuf &out)
+{
+    const int w = red.width, h = red.height;
+    if (green.width != w || green.height != h || blue.width != w || blue.height != h)
+        return false;
+    const uint8_t *samples[3] = {red.data, green.data, blue.data};
+    const uint8_t values[3] = {red.value, green.value, blue.value};
+    PlaneRowsSource rows(w, samples, values);
+    return encodeRgbRowsToBuffer(w, h, rows, out);
+}
+
 } // namespace QZ
