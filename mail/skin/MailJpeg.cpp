@@ -2,6 +2,7 @@
 
 #include "framework/bitmap/jpeg/JpegPlanes.h"
 #include "framework/core/AlignedBuf.h"
+#include "framework/core/Dib.h"
 #include "framework/core/ScratchBuf.h"
 #include "mail/skin/SkinPlane8.h"
 
@@ -11,8 +12,7 @@ namespace QZ {
 
 namespace {
 
-// Bytes of one row of a 24-bit device-independent bitmap.
-inline size_t dibStride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3); }
+inline size_t dibStride(int width) { return static_cast<size_t>(dibRowBytes24(width)); }
 
 } // namespace
 
