@@ -2,6 +2,7 @@
 
 #include "framework/bitmap/jpeg/JpegPlanes.h"
 #include "framework/core/AlignedBuf.h"
+#include "framework/core/Dib.h"
 #include "framework/core/ScratchBuf.h"
 #include "mail/skin/SkinPlane8.h"
 
@@ -11,8 +12,7 @@ namespace QZ {
 
 namespace {
 
-// Bytes of one row of a 24-bit device-independent bitmap.
-inline size_t dibStride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3); }
+inline size_t dibStride(int width) { return static_cast<size_t>(dibRowBytes24(width)); }
 
 } // namespace
 
@@ -107,6 +107,17 @@ bool encodeDibToJpeg(const uint8_t *pixels, int width, int height, AlignedBuf &o
     rows.w = width;
     rows.h = height;
     return encodeRgbRowsToBuffer(width, height, rows, out);
+}
+
+bool encodeJpegToBuffer(const SkinPlane8 &red, const SkinPlane8 &green, const SkinPlane8 &blue, AlignedBuf &out)
+{
+    const int w = red.width, h = red.height;
+    if (green.width != w || green.height != h || blue.width != w || blue.height != h)
+        return false;
+    const uint8_t *samples[3] = {red.data, green.data, blue.data};
+    const uint8_t values[3] = {red.value, green.value, blue.value};
+    PlaneRowsSource rows(w, samples, values);
+    return encodeRgbRowsToBuffer(w, h, rows, out);
 }
 
 } // namespace QZ

@@ -37,4 +37,9 @@ bool decodeJpegToDib(ARCBase &archive, ScratchBuffer &pixels, int *width, int *h
 // (reallocated when its size differs). False for no pixels or a failure.
 bool encodeDibToJpeg(const uint8_t *pixels, int width, int height, AlignedBuf &out);
 
+// Three planes of the first plane's size as an RGB stream, as the
+// framework's encodeJpegToBuffer does for its planes. False when the planes
+// differ in size, are empty, or coding fails.
+bool encodeJpegToBuffer(const SkinPlane8 &red, const SkinPlane8 &green, const SkinPlane8 &blue, AlignedBuf &out);
+
 } // namespace QZ

@@ -623,6 +623,23 @@ bool encodeJpegPlanes(FBitmap &bitmap, ARCBase &archive, const SerializerJpeg *s
     }
 }
 
+PlaneRowsSource::PlaneRowsSource(int width, const uint8_t *const samples[3], const uint8_t values[3]) : width_(width)
+{
+    for (int c = 0; c < 3; ++c) {
+        samples_[c] = samples[c];
+        values_[c] = values[c];
+    }
+}
+
+void PlaneRowsSource::row(int y, uint8_t *rgb)
+{
+    for (int c = 0; c < 3; ++c) {
+        const uint8_t *src = samples_[c] ? samples_[c] + static_cast<size_t>(y) * width_ : nullptr;
+        for (int x = 0; x < width_; ++x)
+            rgb[static_cast<size_t>(x) * 3 + c] = src ? src[x] : values_[c];
+    }
+}
+
 bool encodeRgbRowsToBuffer(int w, int h, RgbRowSource &source, AlignedBuf &out)
 {
     if (w <= 0 || h <= 0 || w > 65500 || h > 65500)
@@ -661,23 +678,9 @@ bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &bl
     const int h = red.height;
     if (green.width != w || green.height != h || blue.width != w || blue.height != h)
         return false;
-    struct Rows : RgbRowSource {
-        const Plane8 *planes[3];
-        int w;
-        void row(int y, uint8_t *pixels) override
-        {
-            for (int c = 0; c < 3; ++c) {
-                const Plane8 &p = *planes[c];
-                const uint8_t *src = p.data ? p.data + static_cast<size_t>(y) * w : nullptr;
-                for (int x = 0; x < w; ++x)
-                    pixels[static_cast<size_t>(x) * 3 + c] = src ? src[x] : p.constant;
-            }
-        }
-    } rows;
-    rows.planes[0] = &red;
-    rows.planes[1] = &green;
-    rows.planes[2] = &blue;
-    rows.w = w;
+    const uint8_t *samples[3] = {red.data, green.data, blue.data};
+    const uint8_t values[3] = {red.constant, green.constant, blue.constant};
+    PlaneRowsSource rows(w, samples, values);
     return encodeRgbRowsToBuffer(w, h, rows, out);
 }
 

@@ -54,6 +54,19 @@ protected:
     ~RgbRowSink() = default;
 };
 
+// The rows of three flat planes of one width: each plane's samples (row
+// stride = width), or none with its one value.
+class PlaneRowsSource : public RgbRowSource {
+public:
+    PlaneRowsSource(int width, const uint8_t *const samples[3], const uint8_t values[3]);
+    void row(int y, uint8_t *rgb) override;
+
+private:
+    int width_;
+    const uint8_t *samples_[3];
+    uint8_t values_[3];
+};
+
 // The rows as one RGB stream at the library's default quality, as
 // encodeJpegToBuffer. False for an empty picture, a side above 65500 or a
 // coding failure.

@@ -1,6 +1,7 @@
 #include "mail/skin/win32/MailJpegBitmap.h"
 
 #include "framework/core/AlignedBuf.h"
+#include "framework/core/Dib.h"
 #include "framework/core/ScratchBuf.h"
 #include "mail/skin/MailJpeg.h"
 
@@ -9,22 +10,29 @@
 
 namespace QZ {
 
-namespace {
-
-BITMAPINFOHEADER dibHeader(int width, int height)
+BITMAPINFOHEADER dibHeader24(int width, int height)
 {
     BITMAPINFOHEADER h;
-    std::memset(&h, 0, sizeof h);
-    h.biSize = sizeof h;
-    h.biWidth = width;
-    h.biHeight = height; // bottom-up
-    h.biPlanes = 1;
-    h.biBitCount = 24;
-    h.biCompression = BI_RGB;
+    static_assert(sizeof h == 40, "the 40-byte information header");
+    writeDibHeader24(reinterpret_cast<uint8_t *>(&h), width, height, 0);
     return h;
 }
 
-} // namespace
+HBITMAP bitmapFromDib24(const uint8_t *pixels, int w, int h)
+{
+    HDC screen = ::GetDC(nullptr);
+    if (!screen)
+        return nullptr;
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    const BITMAPINFOHEADER header = dibHeader24(w, h);
+    if (bitmap && ::SetDIBits(screen, bitmap, 0, static_cast<UINT>(h), pixels,
+                              reinterpret_cast<const BITMAPINFO *>(&header), DIB_RGB_COLORS) != h) {
+        ::DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+    ::ReleaseDC(nullptr, screen);
+    return bitmap;
+}
 
 HBITMAP decodeJpegToBitmap(ARCBase &archive, int *width, int *height, int length)
 {
@@ -32,27 +40,9 @@ HBITMAP decodeJpegToBitmap(ARCBase &archive, int *width, int *height, int length
     int w = 0, h = 0;
     if (!decodeJpegToDib(archive, pixels, &w, &h, length))
         return nullptr;
-    HDC screen = ::GetDC(nullptr);
-    if (!screen)
+    HBITMAP bitmap = bitmapFromDib24(pixels.bytes(), w, h);
+    if (!bitmap)
         return nullptr;
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-    HDC memory = bitmap ? ::CreateCompatibleDC(screen) : nullptr;
-    bool drawn = false;
-    if (memory) {
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        BITMAPINFOHEADER header = dibHeader(w, h);
-        drawn = ::SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
-                                    static_cast<UINT>(h), pixels.bytes(), reinterpret_cast<BITMAPINFO *>(&header),
-                                    DIB_RGB_COLORS) == h;
-        ::SelectObject(memory, old);
-        ::DeleteDC(memory);
-    }
-    ::ReleaseDC(nullptr, screen);
-    if (!drawn) {
-        if (bitmap)
-            ::DeleteObject(bitmap);
-        return nullptr;
-    }
     if (width)
         *width = w;
     if (height)
@@ -64,7 +54,7 @@ bool encodeBitmapToJpeg(HBITMAP bitmap, int width, int height, AlignedBuf &out)
 {
     if (!bitmap || width <= 0 || height <= 0 || width > 65500 || height > 65500)
         return false;
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    const size_t stride = static_cast<size_t>(dibRowBytes24(width));
     std::vector<uint8_t> pixels;
     try {
         pixels.resize(stride * static_cast<size_t>(height));
@@ -83,7 +73,7 @@ bool encodeBitmapToJpeg(HBITMAP bitmap, int width, int height, AlignedBuf &out)
     BITMAP info;
     int rows = 0;
     if (::GetObjectA(bitmap, sizeof info, &info) == sizeof info && info.bmHeight >= height) {
-        BITMAPINFOHEADER header = dibHeader(width, height);
+        BITMAPINFOHEADER header = dibHeader24(width, height);
         rows = ::GetDIBits(dc, bitmap, static_cast<UINT>(info.bmHeight - height), static_cast<UINT>(height),
                            pixels.data(), reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS);
     }

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
 namespace QZ {
 
 class AlignedBuf;
@@ -12,6 +14,13 @@ class ARCBase;
 // bitmap compatible with the screen, of the picture's size (reported when
 // asked for); none on a coding failure. The caller owns the bitmap.
 HBITMAP decodeJpegToBitmap(ARCBase &archive, int *width, int *height, int length = -1);
+
+// A bitmap compatible with the screen from the pixel block of a 24-bit
+// bottom-up device-independent bitmap (rows of dibRowBytes24 bytes,
+// blue-green-red); none on failure. The caller owns it.
+HBITMAP bitmapFromDib24(const uint8_t *pixels, int width, int height);
+// The 40-byte information header of such a block.
+BITMAPINFOHEADER dibHeader24(int width, int height);
 
 // The top-left width x height pixels of a bitmap as a stream, copied into
 // out. False for no bitmap, an empty size or a failure.

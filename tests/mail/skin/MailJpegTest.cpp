@@ -3,6 +3,7 @@
 // tree, device bitmaps under Wine.
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/BuffArc.h"
+#include "framework/core/Dib.h"
 #include "framework/core/ScratchBuf.h"
 #include "mail/skin/MailJpeg.h"
 #include "mail/skin/SkinPlane8.h"
@@ -25,7 +26,7 @@ using QZ::BuffArc;
 using QZ::SkinPlane8;
 using Pt = SkinPlane8::Point;
 
-size_t strideOf(int w) { return (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3); }
+size_t strideOf(int w) { return static_cast<size_t>(QZ::dibRowBytes24(w)); }
 
 // A smooth picture as a DIB pixel block (bottom-up, blue-green-red).
 std::vector<uint8_t> dibPicture(int w, int h)
@@ -195,12 +196,7 @@ TEST(MailJpegTools, EncoderEqualsCjpegAtQuality75)
 std::vector<uint8_t> bitmapPixels(HBITMAP b, int w, int h)
 {
     std::vector<uint8_t> p(strideOf(w) * h);
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof header;
-    header.biWidth = w;
-    header.biHeight = h;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
+    BITMAPINFOHEADER header = QZ::dibHeader24(w, h);
     HDC dc = ::CreateCompatibleDC(nullptr);
     const int rows = ::GetDIBits(dc, b, 0, static_cast<UINT>(h), p.data(), reinterpret_cast<BITMAPINFO *>(&header),
                                  DIB_RGB_COLORS);

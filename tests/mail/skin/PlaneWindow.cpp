@@ -3,7 +3,9 @@
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/Sjis.h"
+#include "mail/skin/PlaneDib.h"
 #include "mail/skin/SkinGraphics.h"
+#include "mail/skin/win32/MailJpegBitmap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,22 +81,10 @@ LRESULT CALLBACK PlaneWindow::proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 void PlaneWindow::paint(HDC dc) const
 {
     const int w = planes_.width(), h = planes_.height();
-    const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
-    std::vector<uint8_t> dib(stride * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t *q = &dib[stride * static_cast<size_t>(h - 1 - y) + static_cast<size_t>(x) * 3];
-            for (int c = 0; c < 3; ++c)
-                q[2 - c] = planes_[c].getValue(QZ::SkinPlane8::Point(x, y));
-        }
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof header;
-    header.biWidth = w;
-    header.biHeight = h;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
+    const std::vector<uint8_t> dib = QZ::planesToDib24(planes_);
+    const BITMAPINFOHEADER header = QZ::dibHeader24(w, h);
     ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
-                        dib.data(), reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS);
+                        dib.data(), reinterpret_cast<const BITMAPINFO *>(&header), DIB_RGB_COLORS);
 }
 
 void PlaneWindow::refresh()

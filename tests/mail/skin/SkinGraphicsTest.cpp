@@ -93,25 +93,26 @@ TEST_F(SkinGraphicsTest, FontCacheOrderAndEviction)
     EXPECT_EQ(face(7), "f1");
     g.selectFont("f0", 12, false, 0, false);
     EXPECT_EQ(fake.created.size(), 10u) << "f0 made anew";
-    // Now f0 f8 f7 f6 f5 f4 f3 f2: f3 (slot 6) moves to 0, f6 (slot 3) stays.
+    // Now f0 f8 f7 f6 f5 f4 f3 f2: f3 (slot 6) moves to 0.
     g.selectFont("f3", 12, false, 0, false);
     EXPECT_EQ(face(0), "f3");
     EXPECT_EQ(face(1), "f0");
     EXPECT_EQ(face(7), "f2");
-    g.selectFont("f6", 12, false, 0, false);
-    EXPECT_EQ(face(4), "f6");
+    // f3 f0 f8 f7 f6 f5 f4 f2: f7 (slot 3) stays.
+    g.selectFont("f7", 12, false, 0, false);
+    EXPECT_EQ(face(3), "f7");
     EXPECT_EQ(face(0), "f3");
-    EXPECT_EQ(g.current()->face.c_str(), std::string("f6"));
+    EXPECT_EQ(g.current()->face.c_str(), std::string("f7"));
     EXPECT_EQ(fake.created.size(), 10u);
     // Height, bold and italic tell fonts apart; the face byte for byte.
-    g.selectFont("f6", 13, false, 0, false);
-    g.selectFont("f6", 12, true, 0, false);
-    g.selectFont("f6", 12, false, 0, true);
-    g.selectFont("F6", 12, false, 0, false);
+    g.selectFont("f7", 13, false, 0, false);
+    g.selectFont("f7", 12, true, 0, false);
+    g.selectFont("f7", 12, false, 0, true);
+    g.selectFont("F7", 12, false, 0, false);
     EXPECT_EQ(fake.created.size(), 14u);
-    EXPECT_EQ(fake.created.back(), "F6/12");
-    EXPECT_EQ(fake.created[11], "f6/12i");
-    EXPECT_EQ(fake.created[12], "f6/12b");
+    EXPECT_EQ(fake.created.back(), "F7/12");
+    EXPECT_EQ(fake.created[11], "f7/12i");
+    EXPECT_EQ(fake.created[12], "f7/12b");
 }
 
 TEST_F(SkinGraphicsTest, FacesAndMetrics)
