@@ -142,12 +142,13 @@ def check_smtp(port):
         base = [("server", sj(HOST)), ("smtpport", port), ("timeout", 20000), ("from", b"me@sender.test"),
                 ("name", sj("送信 ﾀﾛｳ"))]
 
-        # The worker: three HTML mails with a JPEG, then the report.
-        jpeg = bytes((i * 31 + 7) & 255 for i in range(5000))
+        # The worker: three HTML mails with a JPEG, then the report; the
+        # document is the editor's, its picture one ImageMagick made.
+        jpeg = subprocess.run(["/usr/bin/convert", "-size", "24x16", "gradient:red-blue", "jpg:-"],
+                              stdout=subprocess.PIPE, check=True, timeout=60).stdout
         recipients = [(b"a@one.test", sj("山田 & 息子")), (b"Taro <b@two.test>", sj("田中")), (b"c@three.test", b"")]
-        text = sj("本文です。ｶﾞｷﾞ\n.\n二行目")
-        spec = base + [("subject", sj("お知らせ")), ("doctext", text), ("docpage", sj("<DIV>本文&nbsp;です</DIV>")),
-                       ("docjpeg", jpeg)] + [("rcpt", "%s %s" % (hexof(a), hexof(n))) for a, n in recipients]
+        text = sj("本文です。ｶﾞｷﾞ\r.\r二行目")
+        spec = base + [("subject", sj("お知らせ")), ("doctext", text), ("docjpeg", jpeg)] + [("rcpt", "%s %s" % (hexof(a), hexof(n))) for a, n in recipients]
         r = driver("send", spec)
         # The half-width brackets of the report's subject go out full width.
         report_subject = "メール ｢お知らせ｣ を 3通 送信しました。"
@@ -326,7 +327,7 @@ def check_pop(port, smtp_port):
         try:
             r = driver("send", base + [("password", b"pw"), ("popbefore", 1), ("server", sj(HOST)),
                                        ("smtpport", smtp_port), ("from", b"me@x.test"), ("subject", b"s"),
-                                       ("doctext", b"t"), ("docpage", b"p"), ("rcpt", "%s -" % hexof(b"a@x.test"))])
+                                       ("doctext", b"t"), ("rcpt", "%s -" % hexof(b"a@x.test"))])
             if not r["ok"] or len(handler.messages) != 2:
                 fail("POP before SMTP: %r, %d messages" % (r["error_bytes"].decode("cp932", "replace"),
                                                            len(handler.messages)))
