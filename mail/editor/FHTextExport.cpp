@@ -207,7 +207,11 @@ public:
     {
         StringBuilder &out = text();
         if (code < 256) {
-            putEscaped(out, static_cast<unsigned char>(code));
+            // Most characters are themselves: only four take the call.
+            if (code == '<' || code == '>' || code == ' ' || code == '&')
+                putEscaped(out, static_cast<unsigned char>(code));
+            else
+                out.put(static_cast<char>(code));
         } else {
             out.put(static_cast<char>(code >> 8));
             out.put(static_cast<char>(code));
@@ -230,6 +234,50 @@ public:
     }
     // Where the current run's text goes.
     StringBuilder &text() { return current ? run : paragraph; }
+
+    // One item with its attribute, and its share of the text part when
+    // there is one (pictographs stay out of it); false for a picture,
+    // which is the page's own.
+    bool item(const FHText::Attr *a, const FHText::Cont *c, StringBuilder *textPart)
+    {
+        attribute(a);
+        switch (c->getType()) {
+        case FHText::Cont::TypeCR:
+            if (textPart)
+                textPart->put('\n');
+            [[fallthrough]];
+        case FHText::Cont::TypeEOT:
+            paragraphEnd(static_cast<const FHText::ContSentence *>(c)->kind, a);
+            return true;
+        case FHText::Cont::TypeHR:
+            rule(a);
+            return true;
+        case FHText::Cont::TypeCode: {
+            const unsigned code = static_cast<const FHText::ContCode *>(c)->code;
+            if (textPart) {
+                if (code >= 256)
+                    textPart->put(static_cast<char>(code >> 8));
+                textPart->put(static_cast<char>(code));
+            }
+            character(code);
+            return true;
+        }
+        case FHText::Cont::TypeIModeChar:
+            character(static_cast<const FHText::ContCode *>(c)->code);
+            return true;
+        case FHText::Cont::TypeField: {
+            const char *shown = static_cast<const FHText::ContField *>(c)->displayText();
+            if (textPart)
+                textPart->put(shown);
+            field(shown);
+            return true;
+        }
+        case FHText::Cont::TypeBitmap:
+            return false;
+        default:
+            return true;
+        }
+    }
 
 private:
     struct Span {
@@ -390,64 +438,32 @@ void FHText::toHtml(QZ::Array<MailPart> &parts, bool fileMode, const char *htmlB
 
     PageWalk walk(htmlForm, page);
     for (const Pair *p : items) {
-        const Attr *a = p->attr;
-        Cont *c = p->item;
-        walk.attribute(a);
-        switch (c->getType()) {
-        case Cont::TypeCR:
-            text.put('\n');
-            [[fallthrough]];
-        case Cont::TypeEOT:
-            walk.paragraphEnd(static_cast<const ContSentence *>(c)->kind, a);
-            break;
-        case Cont::TypeHR:
-            walk.rule(a);
-            break;
-        case Cont::TypeBitmap: {
-            ContBitmap *picture = static_cast<ContBitmap *>(c);
-            const int id = counter++;
-            char name[16];
-            std::snprintf(name, sizeof name, "%d", id);
-            const int n = appendMailPart(parts);
-            picture->toMailPart(parts[n], name);
-            StringBuilder &run = walk.text();
-            run.put("<IMG SRC=\"");
-            if (fileMode) {
-                run.put(name);
-                run.put(picture->extension());
-            } else {
-                run.put("cid:");
-                run.put(name);
-            }
-            run.put('"');
-            run.put(picture->align == ContBitmap::AlignTop      ? " ALIGN=\"TOP\""
-                    : picture->align == ContBitmap::AlignMiddle ? " ALIGN=\"MIDDLE\""
-                                                                : " ALIGN=\"BOTTOM\"");
-            run.put(" width=\"");
-            putNumber(run, parts[n].width);
-            run.put("\" height=\"");
-            putNumber(run, parts[n].height);
-            run.put("\">\n");
-            break;
+        if (walk.item(p->attr, p->item, &text))
+            continue;
+        ContBitmap *picture = static_cast<ContBitmap *>(p->item);
+        const int id = counter++;
+        char name[16];
+        std::snprintf(name, sizeof name, "%d", id);
+        const int n = appendMailPart(parts);
+        picture->toMailPart(parts[n], name);
+        StringBuilder &run = walk.text();
+        run.put("<IMG SRC=\"");
+        if (fileMode) {
+            run.put(name);
+            run.put(picture->extension());
+        } else {
+            run.put("cid:");
+            run.put(name);
         }
-        case Cont::TypeCode: {
-            const unsigned code = static_cast<const ContCode *>(c)->code;
-            if (code >= 256)
-                text.put(static_cast<char>(code >> 8));
-            text.put(static_cast<char>(code));
-            walk.character(code);
-            break;
-        }
-        case Cont::TypeIModeChar: // not in the text part
-            walk.character(static_cast<const ContCode *>(c)->code);
-            break;
-        case Cont::TypeField:
-            text.put(static_cast<const ContField *>(c)->displayText());
-            walk.field(static_cast<const ContField *>(c)->displayText());
-            break;
-        default:
-            break;
-        }
+        run.put('"');
+        run.put(picture->align == ContBitmap::AlignTop      ? " ALIGN=\"TOP\""
+                : picture->align == ContBitmap::AlignMiddle ? " ALIGN=\"MIDDLE\""
+                                                            : " ALIGN=\"BOTTOM\"");
+        run.put(" width=\"");
+        putNumber(run, parts[n].width);
+        run.put("\" height=\"");
+        putNumber(run, parts[n].height);
+        run.put("\">\n");
     }
     text.put(textSuffix);
     setPartText(parts[textPart], text);
@@ -468,29 +484,8 @@ String FHText::toMobileHtml() const
         page.put(colorAttr(" bgcolor", rgbOf(backgroundColor))); // the name carries its own space
     page.put('>');
     PageWalk walk(mobileForm, page);
-    for (const Pair *p : items) {
-        const Attr *a = p->attr;
-        const Cont *c = p->item;
-        walk.attribute(a);
-        switch (c->getType()) {
-        case Cont::TypeCR:
-        case Cont::TypeEOT:
-            walk.paragraphEnd(static_cast<const ContSentence *>(c)->kind, a);
-            break;
-        case Cont::TypeHR:
-            walk.rule(a);
-            break;
-        case Cont::TypeCode:
-        case Cont::TypeIModeChar:
-            walk.character(static_cast<const ContCode *>(c)->code);
-            break;
-        case Cont::TypeField:
-            walk.field(static_cast<const ContField *>(c)->displayText());
-            break;
-        default: // pictures have no place on the reduced page
-            break;
-        }
-    }
+    for (const Pair *p : items)
+        walk.item(p->attr, p->item, nullptr); // pictures have no place on the reduced page
     page.put("</BODY>");
     return page.take();
 }

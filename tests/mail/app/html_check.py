@@ -18,17 +18,9 @@ from html.parser import HTMLParser
 
 import html5lib
 
+from peerkit import fail, failures, finish, run_driver, sj
+
 DRIVER = sys.argv[1]
-failures = []
-
-
-def fail(what):
-    failures.append(what)
-    print("FAIL:", what)
-
-
-def sj(text):
-    return text.encode("cp932")
 
 
 def export(lines):
@@ -36,11 +28,9 @@ def export(lines):
         path = os.path.join(tmp, "spec")
         with open(path, "w") as f:
             f.write("\n".join(lines) + "\n")
-        r = subprocess.run([DRIVER, "export", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-    if r.returncode != 0:
-        raise SystemExit("driver failed: %s" % r.stderr.decode(errors="replace"))
+        stdout = run_driver(DRIVER, ["export", path])
     out = {"part": []}
-    for line in r.stdout.decode().splitlines():
+    for line in stdout.decode().splitlines():
         key, _, rest = line.partition(" ")
         if key == "part":
             out["part"].append(rest.split())
@@ -166,9 +156,7 @@ def main():
     out = export([text({}, "a"), "jpeg %s 4" % jpeg.hex()])
     if b'<IMG SRC="10000.jpg"' not in out["file"]:
         fail("file mode: %r" % out["file"][-200:])
-    if failures:
-        raise SystemExit("%d failures" % len(failures))
-    print("html_check: all passed")
+    finish("html_check")
 
 
 main()

@@ -32,26 +32,14 @@ from email.parser import BytesParser
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
+from peerkit import fail, failures, finish, hexof, run_driver, sj
+
 parser = argparse.ArgumentParser()
 parser.add_argument("driver")
 parser.add_argument("--wine")
 args = parser.parse_args()
 
 HOST = "127.0.0.1"
-failures = []
-
-
-def fail(what):
-    failures.append(what)
-    print("FAIL:", what)
-
-
-def sj(text):
-    return text.encode("cp932")
-
-
-def hexof(b):
-    return b.hex() if b else "-"
 
 
 def free_port():
@@ -71,16 +59,11 @@ def driver(mode, spec, timeout=120):
                 if isinstance(value, bytes):
                     value = hexof(value)
                 f.write("%s %s\n" % (key, value))
-        cmd = [args.driver, mode, path]
-        if args.wine:
-            cmd = [args.wine, args.driver, mode, "Z:" + path.replace("/", "\\")]
         start = time.monotonic()
-        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        stdout = run_driver(args.driver, [mode, path], args.wine, timeout)
         elapsed = time.monotonic() - start
-    if r.returncode != 0:
-        raise SystemExit("driver %s failed (%d): %s" % (mode, r.returncode, r.stderr.decode(errors="replace")))
     out = {"elapsed": elapsed}
-    for line in r.stdout.decode().splitlines():
+    for line in stdout.decode().splitlines():
         key, _, rest = line.partition(" ")
         out.setdefault(key, []).append(rest.strip())
     out["ok"] = out["result"][0] == "1"
@@ -410,9 +393,7 @@ def main():
     check_timeouts()
     check_smtp(free_port())
     check_pop(free_port(), free_port())
-    if failures:
-        raise SystemExit("%d failures" % len(failures))
-    print("smtp_check: all passed")
+    finish("smtp_check")
 
 
 main()
