@@ -57,8 +57,6 @@ public:
 
     size_t size() const { return used; }
     const char *data() const { return buffer; }
-    // The last byte put; 0 when empty.
-    char last() const { return used ? buffer[used - 1] : 0; }
 
     // The text as a String (empty when nothing was put); the builder is
     // empty afterwards and may be used again.
