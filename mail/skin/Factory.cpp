@@ -1,0 +1,74 @@
+#include "mail/skin/Factory.h"
+
+#include "mail/skin/Script.h"
+#include "mail/skin/Value.h"
+
+namespace QZ {
+namespace FWindow {
+
+namespace {
+
+template <typename T>
+Base *make(ARCBase &body, ObjTable *table)
+{
+    return new T(body, table);
+}
+
+using Maker = Base *(*)(ARCBase &, ObjTable *);
+
+struct ClassEntry {
+    uint16_t type;
+    Maker make; // none until the class is built
+};
+
+// Every type id a skin file may hold; a class not built yet reads as
+// unknown.
+const ClassEntry kClasses[] = {
+    {TypeComponent, nullptr},
+    {TypeBank, nullptr},
+    {TypeChipHelpAttr, nullptr},
+    {TypeValueLong, make<ValueLong>},
+    {TypeValueFloat, nullptr},
+    {TypeBitmap, nullptr},
+    {TypeCharsetBitmap, nullptr},
+    {TypeAnimation, nullptr},
+    {TypeTextAttr, nullptr},
+    {TypeCodeMap, nullptr},
+    {TypeScript, make<Script>},
+    {TypeObjButton, nullptr},
+    {TypeObjStaticText, nullptr},
+    {TypeObjEditText, nullptr},
+    {TypeObjCounter, nullptr},
+    {TypeObjSlider, nullptr},
+    {TypeObjScrollBar, nullptr},
+    {TypeObjField, nullptr},
+    {TypeObjFieldWithScrollBar, nullptr},
+    {TypeObjList, nullptr},
+    {TypeObjComboBox, nullptr},
+    {TypeObjSpinText, nullptr},
+    {TypeObjGraphic, nullptr},
+    {TypeObjBitmap, nullptr},
+    {TypeObjTab, nullptr},
+    {TypeRelation, nullptr},
+};
+
+Maker makerOf(uint16_t type)
+{
+    for (const ClassEntry &c : kClasses)
+        if (c.type == type)
+            return c.make;
+    return nullptr;
+}
+
+} // namespace
+
+Base *constructObject(uint16_t type, ARCBase &body, ObjTable *table)
+{
+    const Maker m = makerOf(type);
+    return m ? m(body, table) : nullptr;
+}
+
+bool isKnownType(uint16_t type) { return makerOf(type) != nullptr; }
+
+} // namespace FWindow
+} // namespace QZ

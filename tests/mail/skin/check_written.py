@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Runs the C++ writers (skin_write_fixture) and reads what they wrote with
+tools/skinfile.py, which shares no code with them:
+
+  check_written.py WRITER TOOLS_FOLDER WORK_FOLDER
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+
+def main(writer, tools, work):
+    sys.path.insert(0, tools)
+    import skinfile as sf
+
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    subprocess.run([writer, work], check=True)
+
+    def data(name):
+        with open(os.path.join(work, name), "rb") as f:
+            return f.read()
+
+    failures = []
+
+    def expect(what, got, want):
+        if got != want:
+            failures.append("%s: %r, expected %r" % (what, got, want))
+
+    recs = sf.read_records(data("records.rec"))
+    expect("record count", len(recs), 2)
+    s, v = recs
+    expect("script", (s["class"], s["name"], s["id"], s["body_name"], s["kind"], s["handler"], s["source"]),
+           ("Script", b"up", 0, b"up", 2, b"LButtonUp", "$a = あ;".encode("cp932")))
+    expect("value", (v["class"], v["name"], v["id"], v["value"], v["min"], v["max"], v["step"], v["radix"]),
+           ("ValueLong", b"count", 1, -5, -10, 10, 1, 16))
+
+    handlers = sf.read_handlers(data("handlers.rec"))
+    expect("handlers", [(h["class"], h["name"], h["id"], h["kind"], h["handler"], h["source"]) for h in handlers],
+           [("Script", None, 0, 2, b"MouseMove", b"$g.x = 1;"), ("Script", None, 0, 1, None, None)])
+
+    variables, used = sf.read_vars(data("vars.txt"))
+    expect("variables", variables, [(1, b"a,b", b"x=1"), (3, b"tab", b"1\t2")])
+    expect("variable section length", used, len(data("vars.txt")))
+    expect("variable bytes", data("vars.txt"), b"1,0,1,a_3b,x_41,\r\n1,0,3,tab,1_22,\r\ne")
+
+    chips = sf.read_chips(data("chips.rec"))
+    expect("selection", (chips["anchor"], chips["caret"], chips["word"]), (2, 1, 0))
+    a, x = chips["chips"]
+    expect("first", (a["code"], a["face"], a["size"], a["align"], a["mask"], a["markers"], a["second"]),
+           (0x82A0, "ＭＳ Ｐ明朝".encode("cp932"), 15.0, 1, -1, [0, 0, 0, 0], -1))
+    expect("second", (x["code"], x["face"], x["size"], x["align"], x["style"], x["mask"], x["markers"]),
+           (ord("x"), b"Arial", 9.5, 5, 1, 0x11, [0, 0, 1, 0]))
+
+    ids = sf.read_idtext(data("idtext.rec"))
+    expect("id texts", ids, {"step": 16, "entries": [(3, b"three"), (-2, "テスト".encode("cp932"))]})
+
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

@@ -1,0 +1,97 @@
+// The skin record readers meet damaged data. The first byte chooses the
+// reader: 0 object records (with a bank, then resolveAll), 1 a variable
+// section, 2 a character array, 3 an id-text table, 4 a handler list. Only
+// bad data (100005) may come out; the sanitizers watch the rest.
+#include "framework/core/Err.h"
+#include "framework/tiles/MemArc.h"
+#include "mail/skin/Bank.h"
+#include "mail/skin/FWindowBase.h"
+#include "mail/skin/ObjTable.h"
+#include "mail/skin/ScriptValueList.h"
+#include "mail/skin/SkinUtil.h"
+#include "mail/skin/TextChip.h"
+#include "mail/skin/Value.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+using namespace QZ;
+using namespace QZ::FWindow;
+
+namespace {
+
+Bank &bank()
+{
+    static Bank *b = [] {
+        auto *made = new Bank;
+        const char *names[] = {"frame", "knob", "a"};
+        for (const char *n : names) {
+            auto *v = new ValueLong(1);
+            v->name.set(n);
+            made->addResource(v);
+        }
+        return made;
+    }();
+    return *b;
+}
+
+void readRecords(MemArc &arc)
+{
+    ObjTable table(16, &bank());
+    std::vector<Base *> objects;
+    try {
+        while (arc.position < arc.length)
+            objects.push_back(readObject(arc, &table));
+        table.resolveAll(false);
+    } catch (Err e) {
+        if (e != ErrBadData)
+            std::abort();
+    }
+    for (Base *o : objects)
+        delete o;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    std::vector<uint8_t> bytes(data + 1, data + size);
+    MemArc arc(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
+    try {
+        switch (data[0] % 5) {
+        case 0:
+            readRecords(arc);
+            break;
+        case 1: {
+            ScriptValueList list;
+            list.readText(arc, true);
+            list.readText(arc, false);
+            break;
+        }
+        case 2: {
+            TextChipArray chips;
+            chips.read(arc);
+            break;
+        }
+        case 3: {
+            IdTextTable table;
+            table.read(arc);
+            break;
+        }
+        case 4: {
+            ScriptList list;
+            ObjTable table(16, &bank());
+            list.read(arc, &table);
+            table.resolveAll(false);
+            break;
+        }
+        }
+    } catch (Err e) {
+        if (e != ErrBadData)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Reads the mail program's skin files record by record (written from the
+record layouts alone; it shares no code with tools/make-mail-skins or the
+C++ readers). Every known class body is read to its end; a body that is
+shorter or longer than its record says is an error.
+
+  skinfile.py dump FILE [KIND]   prints what FILE holds
+  skinfile.py check FILE...      reads each file whole; exit 1 on an error
+
+KIND is records (default: object records one after another), handlers (a
+handler list), vars (a variable section), chips (a character array) or
+idtext (an id-text table). As a module: read_records, read_handlers,
+read_vars, read_chips, read_idtext, each over the bytes of a file.
+"""
+import json
+import struct
+import sys
+
+
+class SkinError(Exception):
+    pass
+
+
+class Cursor:
+    def __init__(self, data, pos=0, end=None):
+        self.data = data
+        self.pos = pos
+        self.end = len(data) if end is None else end
+
+    def take(self, n):
+        if n < 0 or self.pos + n > self.end:
+            raise SkinError("short data at %d (want %d, have %d)" % (self.pos, n, self.end - self.pos))
+        out = self.data[self.pos:self.pos + n]
+        self.pos += n
+        return out
+
+    def fmt(self, f):
+        size = struct.calcsize(f)
+        return struct.unpack(f, self.take(size))[0]
+
+    def u8(self):
+        return self.fmt("<B")
+
+    def u16(self):
+        return self.fmt("<H")
+
+    def i16(self):
+        return self.fmt("<h")
+
+    def u32(self):
+        return self.fmt("<I")
+
+    def i32(self):
+        return self.fmt("<i")
+
+    def f32(self):
+        return self.fmt("<f")
+
+    def text(self):
+        """uint32 length counting the stored NUL; 0 for none."""
+        n = self.u32()
+        if n == 0:
+            return None
+        raw = self.take(n)
+        if raw[-1:] != b"\0":
+            raise SkinError("string without its NUL at %d" % self.pos)
+        return raw[:-1]
+
+    def extension(self):
+        n = self.u32()
+        return self.take(n)
+
+    def at_end(self):
+        return self.pos == self.end
+
+
+# ---- class bodies ------------------------------------------------------------
+
+def base_part(c):
+    name = c.text()
+    c.extension()
+    return {"body_name": name}
+
+
+def body_script(c):
+    out = base_part(c)
+    c.extension()
+    out["kind"] = c.i32()
+    out["handler"] = c.text()
+    out["source"] = c.text()
+    return out
+
+
+def body_value_long(c):
+    out = base_part(c)
+    for field in ("value", "min", "max", "step", "radix"):
+        out[field] = c.i32()
+    c.extension()
+    return out
+
+
+BODIES = {
+    0x200: ("ValueLong", body_value_long),
+    0x400: ("Script", body_script),
+}
+
+
+def read_record(c):
+    rec = {"type": c.u32()}
+    rec["name"] = c.text()
+    rec["id"] = c.u32()
+    size = c.u32()
+    start = c.pos
+    body = c.take(size)
+    known = BODIES.get(rec["type"] & 0xFFFF)
+    if known:
+        inner = Cursor(c.data, start, start + size)
+        rec["class"] = known[0]
+        rec.update(known[1](inner))
+        if not inner.at_end():
+            raise SkinError("%s body of %d bytes read %d" % (known[0], size, inner.pos - start))
+    else:
+        rec["class"] = None
+        rec["raw"] = body
+    c.extension()
+    return rec
+
+
+def read_records(data):
+    c = Cursor(data)
+    out = []
+    while not c.at_end():
+        out.append(read_record(c))
+    return out
+
+
+def read_handlers(data):
+    c = Cursor(data)
+    n = c.u32()
+    out = [read_record(c) for _ in range(n)]
+    if not c.at_end():
+        raise SkinError("bytes after the handler list")
+    return out
+
+
+def unescape(raw):
+    codes = {ord("*"): b"_", ord("0"): b"\n", ord("1"): b"\r", ord("2"): b"\t", ord("3"): b",", ord("4"): b"=",
+             ord("5"): b"&"}
+    out = bytearray()
+    i = 0
+    while i < len(raw):
+        c = raw[i]
+        if (0x81 <= c <= 0x9F or 0xE0 <= c <= 0xFC) and i + 1 < len(raw):
+            out += raw[i:i + 2]
+            i += 2
+        elif c == 0x5F:
+            if i + 1 < len(raw):
+                out += codes.get(raw[i + 1], b"")
+            i += 2
+        else:
+            out.append(c)
+            i += 1
+    return bytes(out)
+
+
+def read_vars(data):
+    """Strict: every line before "e" must be a variable line ending in
+    ",\\r\\n"; returns [(flags, name, text)] and the bytes read."""
+    pos = 0
+    out = []
+    while True:
+        if pos >= len(data):
+            raise SkinError("variable section without its end")
+        if data[pos:pos + 1] == b"e":
+            return out, pos + 1
+        nl = data.find(b"\r\n", pos)
+        if nl < 0:
+            raise SkinError("variable line without CR LF")
+        line = data[pos:nl]
+        parts = line.split(b",")
+        if len(parts) != 6 or parts[0] != b"1" or parts[1] != b"0" or parts[5] != b"":
+            raise SkinError("not a variable line: %r" % line)
+        out.append((int(parts[2]), unescape(parts[3]), unescape(parts[4])))
+        pos = nl + 2
+
+
+def read_chip(c):
+    c.extension()
+    ch = {"code": c.u16(), "second": c.i16(), "colour": [c.u16() for _ in range(4)]}
+    flags = c.u8()
+    ch["style"] = flags & 1
+    ch["align"] = (flags >> 1) & 7
+    ch["flags_high"] = flags >> 4
+    ch["face"] = c.text()
+    ch["size"] = c.f32()
+    ch["spacing"] = c.f32()
+    ch["leading"] = c.f32()
+    ch["body"] = c.u8()
+    ch["bold"] = (c.u8(), c.f32())
+    ch["underline"] = (c.u8(), c.f32(), c.f32())
+    ch["edge"] = (c.u8(), c.f32())
+    ch["shadow"] = (c.u8(), c.f32(), c.f32(), c.f32())
+    ch["colours"] = [[c.u16() for _ in range(4)] for _ in range(3)]
+    ch["markers"] = [c.u8() for _ in range(4)]
+    ch["mask"] = c.i32()
+    return ch
+
+
+def read_chips(data):
+    c = Cursor(data)
+    c.extension()
+    out = {"anchor": c.i32(), "caret": c.i32(), "word": c.u32()}
+    n = c.i32()
+    out["chips"] = [read_chip(c) for _ in range(n)]
+    if not c.at_end():
+        raise SkinError("bytes after the character array")
+    return out
+
+
+def read_idtext(data):
+    c = Cursor(data)
+    n = c.u32()
+    out = {"step": c.u32(), "entries": []}
+    for _ in range(n):
+        gid = c.i32()
+        length = c.i32()
+        text = None
+        if length > 0:
+            raw = c.take(length)
+            text = raw.split(b"\0")[0]
+        c.extension()
+        out["entries"].append((gid, text))
+    if not c.at_end():
+        raise SkinError("bytes after the id-text table")
+    return out
+
+
+READERS = {
+    "records": read_records,
+    "handlers": read_handlers,
+    "vars": read_vars,
+    "chips": read_chips,
+    "idtext": read_idtext,
+}
+
+
+def printable(v):
+    if isinstance(v, bytes):
+        try:
+            return v.decode("cp932")
+        except UnicodeDecodeError:
+            return v.hex()
+    if isinstance(v, dict):
+        return {k: printable(x) for k, x in v.items()}
+    if isinstance(v, (list, tuple)):
+        return [printable(x) for x in v]
+    return v
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "dump":
+        kind = argv[3] if len(argv) > 3 else "records"
+        with open(argv[2], "rb") as f:
+            print(json.dumps(printable(READERS[kind](f.read())), ensure_ascii=False, indent=1))
+        return 0
+    if len(argv) >= 3 and argv[1] == "check":
+        status = 0
+        for path in argv[2:]:
+            try:
+                with open(path, "rb") as f:
+                    read_records(f.read())
+            except SkinError as e:
+                print("%s: %s" % (path, e))
+                status = 1
+        return status
+    sys.stderr.write(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
