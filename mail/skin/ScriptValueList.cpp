@@ -169,18 +169,26 @@ namespace {
 const char kEscaped[] = "_\n\r\t,=&";
 const char kCodes[] = "*012345";
 
+// A double-byte character is copied whole (its trail byte may be an
+// underscore); p is left on its trail byte.
+bool takeDoubleByte(const unsigned char *&p, std::string &out)
+{
+    if (!isSjisLeadByte(*p) || !p[1])
+        return false;
+    out.push_back(static_cast<char>(p[0]));
+    out.push_back(static_cast<char>(p[1]));
+    ++p;
+    return true;
+}
+
 } // namespace
 
 String escapeVarText(const char *text)
 {
     std::string out;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p; ++p) {
-        if (isSjisLeadByte(*p) && p[1]) {
-            out.push_back(static_cast<char>(p[0]));
-            out.push_back(static_cast<char>(p[1]));
-            ++p;
+        if (takeDoubleByte(p, out))
             continue;
-        }
         const char *hit = std::strchr(kEscaped, *p);
         if (hit) {
             out.push_back('_');
@@ -196,12 +204,8 @@ String unescapeVarText(const char *text)
 {
     std::string out;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p; ++p) {
-        if (isSjisLeadByte(*p) && p[1]) {
-            out.push_back(static_cast<char>(p[0]));
-            out.push_back(static_cast<char>(p[1]));
-            ++p;
+        if (takeDoubleByte(p, out))
             continue;
-        }
         if (*p != '_') {
             out.push_back(static_cast<char>(*p));
             continue;
