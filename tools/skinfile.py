@@ -99,9 +99,127 @@ def body_value_long(c):
     return out
 
 
+def ref(c):
+    tag = c.u8()
+    if tag == 0:
+        return None
+    if tag == 1:
+        return ("id", c.u32())
+    if tag == 3:
+        type_id = c.u32()
+        n = c.u16()
+        if n > 1023:
+            raise SkinError("bank name of %d bytes" % n)
+        return ("bank", type_id, c.take(n))
+    raise SkinError("reference tag %d at %d" % (tag, c.pos - 1))
+
+
+def colour_words(c):
+    return [c.u16() for _ in range(4)]
+
+
+def sized_block(c, inner):
+    """A uint32 size, then content that is read only when the size is not 0;
+    the content must fill the size."""
+    size = c.u32()
+    if size == 0:
+        return None
+    start = c.pos
+    out = inner(c)
+    if c.pos - start != size:
+        raise SkinError("sized block of %d bytes held %d" % (size, c.pos - start))
+    return out
+
+
+def body_value_float(c):
+    out = base_part(c)
+    for field in ("value", "min", "max", "step"):
+        out[field] = c.f32()
+    out["digits"] = c.u8()
+    c.extension()
+    return out
+
+
+def body_code_map(c):
+    # The one class without a Base part.
+    c.extension()
+    out = {"flags": c.u32()}
+    has = c.u8()
+    out["table"] = c.take(32) if has else None
+    return out
+
+
+def body_relation(c):
+    out = base_part(c)
+    out["kind"] = c.i32()
+    out["target"] = ref(c)
+    c.extension()
+    return out
+
+
+def body_charset_bitmap(c):
+    out = base_part(c)
+    c.extension()
+    c.u32()
+    n = c.u32()
+    out["images"] = [ref(c) for _ in range(n)]
+    c.extension()
+    return out
+
+
+def body_animation(c):
+    out = base_part(c)
+    c.extension()
+    out["mode"] = c.u32()
+    n = c.u32()
+    frames = []
+    for _ in range(n):
+        c.extension()
+        frames.append({"image": ref(c), "duration": c.i32(), "third": c.i32()})
+        c.u32()
+        c.u32()
+    out["frames"] = frames
+    c.extension()
+    for _ in range(4):
+        c.u32()
+    return out
+
+
+def body_text_attr(c):
+    out = base_part(c)
+    c.extension()
+    out["base"] = ref(c)
+    out["face"] = c.text()
+    out["size"] = c.f32()
+    style = c.u8()
+    out["italic"] = style & 1
+    out["bold"] = (style >> 1) & 1
+    out["gap"] = c.f32()
+    out["colour"] = colour_words(c)
+    out["spacing"] = c.f32()
+    out["offset"] = (c.i32(), c.i32())
+    out["spare"] = c.u8()
+    c.u32()
+    c.u32()
+
+    def images(cc):
+        r = ref(cc)
+        cc.extension()
+        return r
+
+    out["charset"] = sized_block(c, images)
+    return out
+
+
 BODIES = {
     0x200: ("ValueLong", body_value_long),
+    0x201: ("ValueFloat", body_value_float),
+    0x301: ("CharsetBitmap", body_charset_bitmap),
+    0x302: ("Animation", body_animation),
+    0x303: ("TextAttr", body_text_attr),
+    0x304: ("CodeMap", body_code_map),
     0x400: ("Script", body_script),
+    0x2000: ("Relation", body_relation),
 }
 
 

@@ -1,6 +1,11 @@
 #include "mail/skin/Factory.h"
 
+#include "mail/skin/Animation.h"
+#include "mail/skin/CharsetBitmap.h"
+#include "mail/skin/CodeMap.h"
+#include "mail/skin/Relation.h"
 #include "mail/skin/Script.h"
+#include "mail/skin/TextAttr.h"
 #include "mail/skin/Value.h"
 
 namespace QZ {
@@ -28,12 +33,12 @@ const ClassEntry kClasses[] = {
     {TypeBank, nullptr},
     {TypeChipHelpAttr, nullptr},
     {TypeValueLong, make<ValueLong>},
-    {TypeValueFloat, nullptr},
+    {TypeValueFloat, make<ValueFloat>},
     {TypeBitmap, nullptr},
-    {TypeCharsetBitmap, nullptr},
-    {TypeAnimation, nullptr},
-    {TypeTextAttr, nullptr},
-    {TypeCodeMap, nullptr},
+    {TypeCharsetBitmap, make<CharsetBitmap>},
+    {TypeAnimation, make<Animation>},
+    {TypeTextAttr, make<TextAttr>},
+    {TypeCodeMap, make<CodeMap>},
     {TypeScript, make<Script>},
     {TypeObjButton, nullptr},
     {TypeObjStaticText, nullptr},
@@ -49,7 +54,7 @@ const ClassEntry kClasses[] = {
     {TypeObjGraphic, nullptr},
     {TypeObjBitmap, nullptr},
     {TypeObjTab, nullptr},
-    {TypeRelation, nullptr},
+    {TypeRelation, make<Relation>},
 };
 
 Maker makerOf(uint16_t type)

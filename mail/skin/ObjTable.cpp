@@ -162,5 +162,25 @@ void ObjTable::repointPending(RefBase *from, RefBase *to, bool keepFrom)
     to->pending_ = this;
 }
 
+void readObjectRef(ARCBase &archive, ObjTable *table, RefBase &where)
+{
+    if (table) {
+        table->readRef(archive, where);
+        return;
+    }
+    ObjTable none;
+    none.readRef(archive, where);
+    none.resolveAll(false);
+    where.set(nullptr);
+}
+
+void writeObjectRef(ARCBase &archive, ObjTable *table, Base *object)
+{
+    if (table)
+        table->writeRef(archive, object);
+    else
+        archive.writeUInt8(0);
+}
+
 } // namespace FWindow
 } // namespace QZ

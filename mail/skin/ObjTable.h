@@ -74,5 +74,11 @@ private:
     std::unordered_map<RefBase *, int32_t> pending_;
 };
 
+// One object reference through a table that may be none: without one a
+// reference reads as none (its bytes consumed, a bad tag still bad data)
+// and is written as none.
+void readObjectRef(ARCBase &archive, ObjTable *table, RefBase &where);
+void writeObjectRef(ARCBase &archive, ObjTable *table, Base *object);
+
 } // namespace FWindow
 } // namespace QZ

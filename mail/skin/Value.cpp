@@ -3,7 +3,10 @@
 #include "mail/skin/SkinArc.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace QZ {
 namespace FWindow {
@@ -88,6 +91,74 @@ void ValueLong::fromText(const String &text)
     if (text.isEmpty())
         return;
     value = parseDecimal(text.text);
+    normalize();
+}
+
+// ---- ValueFloat -----------------------------------------------------------------
+
+ValueFloat::ValueFloat(float v, float lo, float hi, float s, uint8_t d) : value(v), min(lo), max(hi), step(s), digits(d) {}
+
+ValueFloat::ValueFloat(ARCBase &archive, ObjTable *table) : Value(archive, table)
+{
+    value = archive.readFloat();
+    min = archive.readFloat();
+    max = archive.readFloat();
+    step = archive.readFloat();
+    digits = archive.readUInt8();
+    skipExtension(archive);
+}
+
+void ValueFloat::writeBody(ARCBase &archive, ObjTable *table)
+{
+    Value::writeBody(archive, table);
+    archive.writeFloat(value);
+    archive.writeFloat(min);
+    archive.writeFloat(max);
+    archive.writeFloat(step);
+    archive.writeUInt8(digits);
+    writeExtension(archive);
+}
+
+Base *ValueFloat::clone() const { return new ValueFloat(value, min, max, step, digits); }
+
+void ValueFloat::normalize()
+{
+    const float lo = min < max ? min : max;
+    const float hi = min < max ? max : min;
+    const float c = value < lo ? lo : value > hi ? hi : value;
+    if (step == 0) {
+        value = lo;
+        return;
+    }
+    value = lo + step * std::trunc((c - lo + step * 0.5f) / step);
+}
+
+bool ValueFloat::equals(const Value &other) const
+{
+    if (other.getType() != getType())
+        return false;
+    const auto &o = static_cast<const ValueFloat &>(other);
+    return value == o.value && min == o.min && max == o.max && step == o.step && digits == o.digits;
+}
+
+String ValueFloat::toText() const
+{
+    // Sized by the formatter: a large value with many digits is longer than
+    // any fixed buffer.
+    const int d = digits > 127 ? 127 : digits;
+    const int n = std::snprintf(nullptr, 0, "%.*f", d, static_cast<double>(value));
+    if (n < 0)
+        return String();
+    std::vector<char> text(static_cast<size_t>(n) + 1);
+    std::snprintf(text.data(), text.size(), "%.*f", d, static_cast<double>(value));
+    return String(text.data());
+}
+
+void ValueFloat::fromText(const String &text)
+{
+    if (text.isEmpty())
+        return;
+    value = static_cast<float>(std::atof(text.text));
     normalize();
 }
 

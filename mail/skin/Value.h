@@ -48,5 +48,29 @@ public:
     int32_t value, min, max, step, radix;
 };
 
+// A single-precision value (type 0x201) shown with a number of decimals.
+class ValueFloat : public Value {
+public:
+    ValueFloat(float value = 0, float min = 0, float max = 0, float step = 0, uint8_t digits = 0);
+    // Body after the Base part: value, min, max, step (float32 each), the
+    // digits (uint8), then an extension block.
+    ValueFloat(ARCBase &archive, ObjTable *table);
+
+    int getType() const override { return TypeValueFloat; }
+    void writeBody(ARCBase &archive, ObjTable *table) override;
+    Base *clone() const override;
+
+    // lo + step × trunc((c − lo + step / 2) / step) in single precision, c
+    // clamped to the sorted range; a step of 0 gives lo.
+    void normalize() override;
+    bool equals(const Value &other) const override;
+    // Fixed point with the digits as decimals (at most 127).
+    String toText() const override;
+    void fromText(const String &text) override;
+
+    float value, min, max, step;
+    uint8_t digits;
+};
+
 } // namespace FWindow
 } // namespace QZ

@@ -56,6 +56,24 @@ def main(writer, tools, work):
     ids = sf.read_idtext(data("idtext.rec"))
     expect("id texts", ids, {"step": 16, "entries": [(3, b"three"), (-2, "テスト".encode("cp932"))]})
 
+    res = sf.read_records(data("resources.rec"))
+    expect("resource classes", [r["class"] for r in res],
+           ["ValueFloat", "CodeMap", "Relation", "CharsetBitmap", "Animation", "TextAttr", "TextAttr"])
+    expect("resource ids", [r["id"] for r in res], list(range(7)))
+    value, cmap, rel, chars, anim, base, derived = res
+    expect("value", (value["name"], value["value"], value["max"], value["step"], value["digits"]),
+           (b"ratio", 0.5, 1.0, 0.25, 3))
+    expect("code map", (cmap["flags"], cmap["table"]), (1, bytes(6) + b"\x80" + bytes(25)))
+    expect("relation", (rel["kind"], rel["target"]), (2, ("id", 0)))
+    expect("images", (len(chars["images"]), chars["images"][65], chars["images"].count(None)), (256, ("id", 0), 255))
+    expect("animation", (anim["mode"], anim["frames"]),
+           (1, [{"image": ("id", 3), "duration": 200, "third": 0}, {"image": None, "duration": 50, "third": -3}]))
+    expect("base attribute", (base["base"], base["face"], base["size"], base["bold"], base["italic"], base["offset"],
+                              base["charset"], base["colour"]),
+           (None, b"Arial", 12.0, 1, 0, (2, 0), ("id", 3), [0, 0, 0, 0xFFFF]))
+    expect("derived attribute", (derived["base"], derived["face"], derived["italic"], derived["charset"]),
+           (("id", 5), None, 1, None))
+
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -1,7 +1,12 @@
 // Writes skin data through the C++ writers into a folder, for the check by
 // tools/skinfile.py (check_written.py beside this file names the values).
 #include "framework/core/BuffArc.h"
+#include "mail/skin/Animation.h"
 #include "mail/skin/Bank.h"
+#include "mail/skin/CharsetBitmap.h"
+#include "mail/skin/CodeMap.h"
+#include "mail/skin/Relation.h"
+#include "mail/skin/TextAttr.h"
 #include "mail/skin/ObjTable.h"
 #include "mail/skin/Script.h"
 #include "mail/skin/ScriptValueList.h"
@@ -101,6 +106,36 @@ int main(int argc, char **argv)
         t.set(-2, "\x83\x65\x83\x58\x83\x67"); // テスト
         t.write(a);
         ok &= save(folder, "idtext.rec", a);
+    }
+    {
+        // One of each resource class, referring to each other.
+        BuffArc a(1000, 65536);
+        ObjTable table;
+        ValueFloat value(0.5f, 0, 1, 0.25f, 3);
+        value.name.set("ratio");
+        CodeMap map(CodeMap::Digits);
+        map.hasTable = true;
+        map.table[6] = 0x80;
+        Relation rel(Relation::TextToValue, &value);
+        CharsetBitmap chars;
+        chars.images[65].set(&value); // A
+        Animation anim(1);
+        anim.frames.resize(2);
+        anim.frames[0].image.set(&chars);
+        anim.frames[1].duration = 50;
+        anim.frames[1].third = -3;
+        TextAttr base;
+        base.face.set("Arial");
+        base.bold = 1;
+        base.offsetX = 2;
+        base.charset.set(&chars);
+        TextAttr derived;
+        derived.baseAttr = &base;
+        derived.style = 1;
+        Base *all[] = {&value, &map, &rel, &chars, &anim, &base, &derived};
+        for (Base *o : all)
+            o->writeRecord(a, &table);
+        ok &= save(folder, "resources.rec", a);
     }
     return ok ? 0 : 1;
 }
