@@ -211,7 +211,121 @@ def body_text_attr(c):
     return out
 
 
+def rect_record(c):
+    r = (c.i32(), c.i32(), c.i32(), c.i32())
+    return r if c.u32() & 1 else None
+
+
+def obj_part(c, out):
+    """The Obj part of a widget's body, after its Base part."""
+    c.extension()
+    out["parent"] = ref(c)
+    out["event_target"] = ref(c)
+    out["popup"] = c.u8()
+    out["template"] = ref(c)
+    low = c.u16()
+    out["group"] = c.i16()
+    left = c.i16()
+    high = c.u16()
+    top = c.i16()
+    c.u16()
+    right = c.i16()
+    c.u16()
+    bottom = c.i16()
+    c.u16()
+    valid = c.u32() & 1
+    out["obj_id"] = -1 if (high, low) == (0, 0xFFFF) else (high << 16 | low)
+    out["rect"] = (left, top, right, bottom) if valid else None
+    out["anchors"] = (c.u16(), c.u16())
+    out["factors"] = [c.f32() for _ in range(4)]
+    out["offsets"] = [c.i32() for _ in range(4)]
+    out["reserved"] = c.i32()
+    out["text"] = c.text()
+    out["chip_help"] = c.text()
+    out["margins"] = rect_record(c)
+    out["reserved_index"] = c.i32()
+    flags = c.u8()
+    out["visible"] = flags & 1
+    out["hit_testable"] = 0 if flags & 4 else 1
+    out["takes_focus"] = 0 if flags & 8 else 1
+    out["enabled"] = c.u8()
+    out["active"] = c.u8()
+    c.u16()
+    c.u16()
+    out["opacity"] = c.u8()
+    out["state"] = c.i32()
+    out["input_device"] = c.u8()
+    out["value"] = read_record(c) if c.u8() == 1 else None
+    n = c.u32()
+    out["relations"] = [read_record(c) for _ in range(n)]
+
+    def handlers_and_help(cc):
+        k = cc.u32()
+        hs = [read_record(cc) for _ in range(k)]
+
+        def alt(c3):
+            return c3.text()
+
+        help_name = sized_block(cc, alt)
+        # Written always; a reader takes it only after the inner block.
+        cc.extension()
+        return hs, help_name
+
+    both = sized_block(c, handlers_and_help)
+    out["handlers"], out["alternate"] = both if both else ([], None)
+
+
+def body_component(c, with_children=True):
+    out = base_part(c)
+    obj_part(c, out)
+    c.extension()
+    c.u32()
+    out["state_flags"] = c.u32()
+    out["background"] = ref(c)
+    if with_children:
+        n = c.u32()
+        out["children"] = [read_record(c) for _ in range(n)]
+        m = c.u32()
+        out["tab_order"] = [ref(c) for _ in range(m)]
+        out["focus"] = ref(c)
+    out["shaped"] = c.u32() & 1
+    out["min"] = (c.u32(), c.u32())
+    out["max"] = (c.u32(), c.u32())
+    k = c.u32()
+    out["group_step"] = c.u32()
+    groups = []
+    for _ in range(k):
+        gid = c.i32()
+        groups.append((gid, c.text()))
+        c.extension()
+    out["groups"] = groups
+
+    def variables(cc):
+        start = cc.pos
+        # The section's lines end with CR LF; "e" starts a line.
+        pos = start
+        while True:
+            if pos >= cc.end:
+                raise SkinError("variable section without its end")
+            if cc.data[pos:pos + 1] == b"e":
+                break
+            nl = cc.data.find(b"\n", pos, cc.end)
+            if nl < 0:
+                raise SkinError("variable line without LF")
+            pos = nl + 1
+        section, _ = read_vars(cc.data[start:pos + 1])
+        cc.pos = pos + 1
+        cc.u32()
+        cc.u32()
+        cc.extension()
+        return section
+
+    out["variables"] = sized_block(c, variables)
+    return out
+
+
 BODIES = {
+    0x100: ("Component", body_component),
     0x200: ("ValueLong", body_value_long),
     0x201: ("ValueFloat", body_value_float),
     0x301: ("CharsetBitmap", body_charset_bitmap),

@@ -3,6 +3,7 @@
 #include "mail/skin/Animation.h"
 #include "mail/skin/CharsetBitmap.h"
 #include "mail/skin/CodeMap.h"
+#include "mail/skin/Component.h"
 #include "mail/skin/Relation.h"
 #include "mail/skin/Script.h"
 #include "mail/skin/TextAttr.h"
@@ -21,6 +22,9 @@ Base *make(ARCBase &body, ObjTable *table)
 
 using Maker = Base *(*)(ARCBase &, ObjTable *);
 
+// A window's component is read with its children.
+Base *makeComponent(ARCBase &body, ObjTable *table) { return new Component(body, table, true); }
+
 struct ClassEntry {
     uint16_t type;
     Maker make; // none until the class is built
@@ -29,7 +33,7 @@ struct ClassEntry {
 // Every type id a skin file may hold; a class not built yet reads as
 // unknown.
 const ClassEntry kClasses[] = {
-    {TypeComponent, nullptr},
+    {TypeComponent, makeComponent},
     {TypeBank, nullptr},
     {TypeChipHelpAttr, nullptr},
     {TypeValueLong, make<ValueLong>},

@@ -38,6 +38,10 @@ void Script::writeBody(ARCBase &archive, ObjTable *table)
     writeStringField(archive, source);
 }
 
+// The interpreter comes with the script language; until then a run does
+// nothing.
+void Script::run(Obj *, ScriptValueList *) {}
+
 Base *Script::clone() const { return new Script(kind, handlerName.text, source.text); }
 
 } // namespace FWindow

@@ -9,6 +9,7 @@ namespace QZ {
 namespace FWindow {
 
 class Obj;
+class ScriptValueList;
 
 // One value of the script language: a variable, an intermediate value or
 // an operator entry of an expression.
@@ -46,6 +47,10 @@ public:
     void writeBody(ARCBase &archive, ObjTable *table) override;
     // The same kind, handler name and source; tokens are not copied.
     Base *clone() const override;
+
+    // Runs the script for the object whose event fired, with the variables
+    // of its window. A script error ends the run silently.
+    void run(Obj *object, ScriptValueList *componentVariables);
 
     int32_t kind;
     String handlerName;
