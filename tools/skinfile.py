@@ -324,8 +324,71 @@ def body_component(c, with_children=True):
     return out
 
 
+def section_then(c, after):
+    """A variable section at the cursor (lines up to an "e" that starts a
+    line), then what after reads."""
+    start = pos = c.pos
+    while True:
+        if pos >= c.end:
+            raise SkinError("variable section without its end")
+        if c.data[pos:pos + 1] == b"e":
+            break
+        nl = c.data.find(b"\n", pos, c.end)
+        if nl < 0:
+            raise SkinError("variable line without LF")
+        pos = nl + 1
+    section, _ = read_vars(c.data[start:pos + 1])
+    c.pos = pos + 1
+    return section, after(c)
+
+
+def body_chip_help(c):
+    out = base_part(c)
+    c.extension()
+    out["colour"] = colour_words(c)
+    out["opacity"] = c.u8()
+    out["margins"] = rect_record(c)
+    out["background"] = ref(c)
+    out["text_attr"] = read_record(c) if c.u8() == 1 else None
+    out["delay_word"] = c.u16()
+    out["fade_word"] = c.u16()
+    for _ in range(3):
+        c.u32()
+    return out
+
+
+def body_bank(c):
+    out = base_part(c)
+    c.extension()
+    n = c.u32()
+    out["resources"] = [read_record(c) for _ in range(n)]
+    out["chip_help"] = read_record(c) if c.u8() == 1 else None
+
+    def handlers(cc):
+        k = cc.u32()
+        hs = [read_record(cc) for _ in range(k)]
+        cc.extension()
+        return hs
+
+    both = sized_block(c, lambda cc: section_then(cc, handlers))
+    out["variables"], out["handlers"] = both if both else (None, [])
+
+    def fade(cc):
+        v = cc.u32()
+        for _ in range(4):
+            cc.u32()
+        cc.extension()
+        return v
+
+    out["fade"] = sized_block(c, fade)
+    c.extension()
+    return out
+
+
 BODIES = {
     0x100: ("Component", body_component),
+    0x101: ("Bank", body_bank),
+    0x102: ("ChipHelpAttr", body_chip_help),
     0x200: ("ValueLong", body_value_long),
     0x201: ("ValueFloat", body_value_float),
     0x301: ("CharsetBitmap", body_charset_bitmap),

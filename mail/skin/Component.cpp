@@ -21,7 +21,7 @@ bool sameName(const Obj *o, const char *name) { return hasText(o->name) && std::
 Obj::Point relative(Obj::Point p, const Obj *o)
 {
     const IntRect r = o->getRect();
-    return Obj::Point(p.x - r.left, p.y - r.top);
+    return Obj::Point(wrap32(static_cast<int64_t>(p.x) - r.left), wrap32(static_cast<int64_t>(p.y) - r.top));
 }
 
 // Weak copies of a child list, for walks during which handlers may change
@@ -176,7 +176,7 @@ int Component::addChild(Obj *o)
     children_.push_back(o);
     o->setParent(this);
     const IntRect area = getAreaRect();
-    const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
+    const int64_t w = static_cast<int64_t>(area.right) - area.left + 1, h = static_cast<int64_t>(area.bottom) - area.top + 1;
     o->layout(w, h, w, h);
     o->invalidate();
     return static_cast<int>(children_.size()) - 1;
@@ -272,13 +272,11 @@ bool Component::isChildShown(const Obj *) const { return true; }
 
 void Component::fitRect(IntRect &out, const IntRect &r) const
 {
-    int s = r.right > rect_.right ? rect_.right - r.right : 0;
+    int64_t s = r.right > rect_.right ? static_cast<int64_t>(rect_.right) - r.right : 0;
     if (r.left < rect_.left)
-        s = rect_.left - r.left;
-    out = r;
-    out.left += s;
-    out.right += s;
-    const int limit = rect_.bottom - rect_.top;
+        s = static_cast<int64_t>(rect_.left) - r.left;
+    out = shiftedRect(r, s, 0);
+    const int32_t limit = wrap32(static_cast<int64_t>(rect_.bottom) - rect_.top);
     if (out.bottom > limit)
         out.bottom = limit;
 }
@@ -293,8 +291,8 @@ void Component::setRect(const IntRect &rect, bool notify)
     const IntRect old = rect_;
     Obj::setRect(rect, notify);
     backgroundDirty = true;
-    const int ow = std::abs(old.right - old.left), oh = std::abs(old.bottom - old.top);
-    const int nw = std::abs(rect_.right - rect_.left), nh = std::abs(rect_.bottom - rect_.top);
+    const int64_t ow = spanOf(old.left, old.right) - 1, oh = spanOf(old.top, old.bottom) - 1;
+    const int64_t nw = spanOf(rect_.left, rect_.right) - 1, nh = spanOf(rect_.top, rect_.bottom) - 1;
     if (ow == nw && oh == nh)
         return;
     for (const Ref<Obj> &c : snapshot(children_))
@@ -336,9 +334,7 @@ void Component::invalidateRect(const IntRect &area)
     if (!area.isValid())
         return;
     if (Component *c = parent()) {
-        IntRect moved = area;
-        moved.offsetEdges(rect_.left, rect_.top, rect_.left, rect_.top);
-        c->invalidateRect(moved);
+        c->invalidateRect(shiftedRect(area, rect_.left, rect_.top));
         return;
     }
     dirty.append(area);
@@ -909,7 +905,7 @@ void Component::moveAllObj(int dx, int dy, bool notify)
             continue;
         IntRect r = o->getRect();
         if (r.isValid())
-            r.offsetEdges(dx, dy, dx, dy);
+            r = shiftedRect(r, dx, dy);
         else
             r = IntRect(dx, dy, dx, dy);
         o->setRect(r, notify);

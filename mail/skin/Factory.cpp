@@ -1,6 +1,8 @@
 #include "mail/skin/Factory.h"
 
 #include "mail/skin/Animation.h"
+#include "mail/skin/Bank.h"
+#include "mail/skin/ChipHelpAttr.h"
 #include "mail/skin/CharsetBitmap.h"
 #include "mail/skin/CodeMap.h"
 #include "mail/skin/Component.h"
@@ -34,8 +36,8 @@ struct ClassEntry {
 // unknown.
 const ClassEntry kClasses[] = {
     {TypeComponent, makeComponent},
-    {TypeBank, nullptr},
-    {TypeChipHelpAttr, nullptr},
+    {TypeBank, make<Bank>},
+    {TypeChipHelpAttr, make<ChipHelpAttr>},
     {TypeValueLong, make<ValueLong>},
     {TypeValueFloat, make<ValueFloat>},
     {TypeBitmap, nullptr},

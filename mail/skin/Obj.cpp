@@ -363,8 +363,8 @@ void Obj::setRect(const IntRect &rect, bool notify)
         (!rect.isValid() || (rect.left == rect_.left && rect.top == rect_.top && rect.right == rect_.right &&
                              rect.bottom == rect_.bottom)))
         return;
-    const bool sameSize = std::abs(rect.right - rect.left) == std::abs(rect_.right - rect_.left) &&
-                          std::abs(rect.bottom - rect.top) == std::abs(rect_.bottom - rect_.top);
+    const bool sameSize = spanOf(rect.left, rect.right) == spanOf(rect_.left, rect_.right) &&
+                          spanOf(rect.top, rect.bottom) == spanOf(rect_.top, rect_.bottom);
     const bool sameCorner = rect.left == rect_.left && rect.top == rect_.top;
     invalidate();
     rect_ = rect;
@@ -570,10 +570,10 @@ IntRect Obj::contentRect() const
     IntRect r = rect_;
     const IntRect &m = templateRoot()->contentMargins;
     if (m.isValid()) {
-        r.left += m.left;
-        r.top += m.top;
-        r.right += m.right;
-        r.bottom += m.bottom;
+        r.left = wrap32(static_cast<int64_t>(r.left) + m.left);
+        r.top = wrap32(static_cast<int64_t>(r.top) + m.top);
+        r.right = wrap32(static_cast<int64_t>(r.right) + m.right);
+        r.bottom = wrap32(static_cast<int64_t>(r.bottom) + m.bottom);
     }
     return r;
 }
@@ -585,8 +585,8 @@ Obj::Point Obj::toRootPoint(Point p, const Component *stop) const
         if (!c->parent() && c != stop)
             break; // the top component's origin is the window's
         const IntRect area = c->getAreaRect();
-        p.x += area.left;
-        p.y += area.top;
+        p.x = wrap32(static_cast<int64_t>(p.x) + area.left);
+        p.y = wrap32(static_cast<int64_t>(p.y) + area.top);
         if (c == stop)
             break;
     }
@@ -596,25 +596,23 @@ Obj::Point Obj::toRootPoint(Point p, const Component *stop) const
 IntRect Obj::toRootRect(const IntRect &r, const Component *stop) const
 {
     const Point lt = toRootPoint(Point(r.left, r.top), stop);
-    IntRect out = r;
-    out.offsetEdges(lt.x - r.left, lt.y - r.top, lt.x - r.left, lt.y - r.top);
-    return out;
+    return shiftedRect(r, static_cast<int64_t>(lt.x) - r.left, static_cast<int64_t>(lt.y) - r.top);
 }
 
-void Obj::layout(int ow, int oh, int nw, int nh)
+void Obj::layout(int64_t ow, int64_t oh, int64_t nw, int64_t nh)
 {
     if (!rect_.isValid())
         return;
     IntRect r = rect_;
     auto place = [&](int &x, int &y, uint16_t anchor, int side) {
         if (anchor & 0x02)
-            x += nw - ow;
+            x = wrap32(x + nw - ow);
         if (anchor & 0x08)
-            y += nh - oh;
+            y = wrap32(y + nh - oh);
         if (anchor & 0x10)
-            x = static_cast<int>(nw * factors[side] + offsets[side]);
+            x = truncToInt32(static_cast<double>(nw) * factors[side] + offsets[side]);
         if (anchor & 0x20)
-            y = static_cast<int>(nh * factors[side + 1] + offsets[side + 1]);
+            y = truncToInt32(static_cast<double>(nh) * factors[side + 1] + offsets[side + 1]);
     };
     place(r.left, r.top, anchorLeftTop, 0);
     place(r.right, r.bottom, anchorRightBottom, 2);

@@ -173,7 +173,7 @@ public:
     Point toRootPoint(Point p, const Component *stop = nullptr) const;
     IntRect toRootRect(const IntRect &r, const Component *stop = nullptr) const;
     // Applies the anchors when the parent's size changes.
-    void layout(int oldWidth, int oldHeight, int newWidth, int newHeight);
+    void layout(int64_t oldWidth, int64_t oldHeight, int64_t newWidth, int64_t newHeight);
 
     int32_t getValueLong() const;
     float getValueFloat() const;

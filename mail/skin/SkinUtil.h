@@ -11,6 +11,25 @@ namespace QZ {
 // A string with at least one byte of text (an absent text and "" have none).
 inline bool hasText(const String &s) { return s.text && s.text[0]; }
 
+// Coordinates come from files and scripts as any 32-bit values: sums and
+// differences of them are taken in 64 bits and wrapped back, as the 32-bit
+// arithmetic of the stored forms does, never overflowing.
+inline int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+// A float truncated toward zero; beyond 32 bits, and not a number, 0.
+inline int32_t truncToInt32(double v) { return v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : 0; }
+// The rectangle moved by (dx, dy); its validity kept.
+inline IntRect shiftedRect(const IntRect &r, int64_t dx, int64_t dy)
+{
+    IntRect out = r;
+    out.left = wrap32(r.left + dx);
+    out.right = wrap32(r.right + dx);
+    out.top = wrap32(r.top + dy);
+    out.bottom = wrap32(r.bottom + dy);
+    return out;
+}
+// |b − a| + 1 in 64 bits.
+inline int64_t spanOf(int a, int b) { return (b > a ? static_cast<int64_t>(b) - a : static_cast<int64_t>(a) - b) + 1; }
+
 // Simplifies a dirty list: invalid rectangles go, and two rectangles that
 // overlap (inclusive edges) or continue each other along a whole edge merge
 // into their union, until no two remain that could.

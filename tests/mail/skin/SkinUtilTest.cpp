@@ -181,8 +181,8 @@ TEST(SkinThread, StartStopCyclesEndTheirThreads)
 {
 #ifdef _WIN32
     DWORD before = 0, after = 0;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
-    EXPECT_GT(before, 0u);
+    // Wine answers 0 here; Windows counts the handles.
+    GetProcessHandleCount(GetCurrentProcess(), &before);
 #endif
     for (int i = 0; i < 100; ++i) {
         CountingThread t;
@@ -190,13 +190,21 @@ TEST(SkinThread, StartStopCyclesEndTheirThreads)
         EXPECT_FALSE(t.isRunning());
         t.start();
         EXPECT_NE(t.threadId, -1);
+        void *const handle = t.handle;
         t.stop();
+#ifdef _WIN32
+        // The thread's handle is closed.
+        DWORD flags = 0;
+        EXPECT_FALSE(GetHandleInformation(static_cast<HANDLE>(handle), &flags));
+#else
+        (void)handle;
+#endif
         EXPECT_FALSE(t.isRunning());
         EXPECT_EQ(t.handle, nullptr);
         t.stop(); // again after the end
     }
 #ifdef _WIN32
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
+    GetProcessHandleCount(GetCurrentProcess(), &after);
     EXPECT_EQ(after, before);
 #endif
     // Destroying a running thread object stops it first.

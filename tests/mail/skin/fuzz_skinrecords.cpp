@@ -1,16 +1,20 @@
 // The skin record readers meet damaged data. The first byte chooses the
 // reader: 0 object records (with a bank, then resolveAll), 1 a variable
-// section, 2 a character array, 3 an id-text table, 4 a handler list. Only
-// bad data (100005) may come out; the sanitizers watch the rest.
+// section, 2 a character array, 3 an id-text table, 4 a handler list, 5 a
+// window state file, 6 a help map. Only bad data (100005) may come out;
+// the sanitizers watch the rest.
+#include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/MemArc.h"
 #include "mail/skin/Bank.h"
 #include "mail/skin/FWindowBase.h"
+#include "mail/skin/HelpMap.h"
 #include "mail/skin/ObjTable.h"
 #include "mail/skin/ScriptValueList.h"
 #include "mail/skin/SkinUtil.h"
 #include "mail/skin/TextChip.h"
 #include "mail/skin/Value.h"
+#include "mail/skin/WindowState.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +56,17 @@ void readRecords(MemArc &arc)
         delete o;
 }
 
+class Window : public StateWindow {
+public:
+    IntRect rect;
+    bool getWindowRect(IntRect &r) override
+    {
+        r = rect;
+        return true;
+    }
+    void moveWindow(const IntRect &r) override { rect = r; }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -61,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> bytes(data + 1, data + size);
     MemArc arc(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
     try {
-        switch (data[0] % 5) {
+        switch (data[0] % 7) {
         case 0:
             readRecords(arc);
             break;
@@ -88,6 +103,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             table.resolveAll(false);
             break;
         }
+        case 5: {
+            BuffArc file(0, 65536);
+            if (!bytes.empty())
+                file.write(bytes.data(), static_cast<int>(bytes.size()));
+            ScriptValueList vars;
+            Window w;
+            loadStateBytes(file, StateLoadVariables | StateLoadLocation, 0, vars, w);
+            break;
+        }
+        case 6:
+            readHelpMapText(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+            lookupHelpId("HIDX");
+            clearHelpTable();
+            break;
         }
     } catch (Err e) {
         if (e != ErrBadData)
