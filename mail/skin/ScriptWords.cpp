@@ -2,8 +2,8 @@
 #include "mail/skin/Component.h"
 #include "mail/skin/ObjGraphic.h"
 #include "mail/skin/Script.h"
-#include "mail/skin/ScriptMessages.h"
 #include "mail/skin/Script_p.h"
+#include "mail/skin/SkinGraphics.h"
 #include "mail/skin/SkinUtil.h"
 #include "mail/skin/Value.h"
 
@@ -113,10 +113,10 @@ int Script::evalWord(Obj *runObject, Ref<Obj> &current, ScriptValueList *compone
             if (v.kind == ScriptValue::KindText)
                 joined += v.text.isEmpty() ? "(null)" : v.text.text;
         if (kw == KwMessage) {
-            scriptShowMessage(joined.c_str());
+            SkinGraphics::instance().showMessage(joined.c_str());
             out = text("0");
         } else if (kw == KwSure) {
-            out = text(scriptAskYesNo(joined.c_str()) ? "1" : "0");
+            out = text(SkinGraphics::instance().askYesNo(joined.c_str()) ? "1" : "0");
         } else {
             out = text("0");
         }

@@ -623,12 +623,9 @@ bool encodeJpegPlanes(FBitmap &bitmap, ARCBase &archive, const SerializerJpeg *s
     }
 }
 
-bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &blue, AlignedBuf &out)
+bool encodeRgbRowsToBuffer(int w, int h, RgbRowSource &source, AlignedBuf &out)
 {
-    const int w = red.width;
-    const int h = red.height;
-    if (w <= 0 || h <= 0 || w > 65500 || h > 65500 || green.width != w || green.height != h ||
-        blue.width != w || blue.height != h)
+    if (w <= 0 || h <= 0 || w > 65500 || h > 65500)
         return false;
     try {
         BuffArc memory(65536, 65536);
@@ -641,19 +638,8 @@ bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &bl
                 return false;
             std::vector<uint8_t> pixels(static_cast<size_t>(w) * 3);
             e.row = pixels.data();
-            const Plane8 *planes[3] = {&red, &green, &blue};
             for (int y = 0; y < h; ++y) {
-                for (int c = 0; c < 3; ++c) {
-                    const Plane8 &p = *planes[c];
-                    if (!p.data) {
-                        for (int x = 0; x < w; ++x)
-                            pixels[static_cast<size_t>(x) * 3 + c] = p.constant;
-                        continue;
-                    }
-                    const uint8_t *src = p.data + static_cast<size_t>(y) * w;
-                    for (int x = 0; x < w; ++x)
-                        pixels[static_cast<size_t>(x) * 3 + c] = src[x];
-                }
+                source.row(y, pixels.data());
                 if (!e.run<stepWriteRow>())
                     return false;
             }
@@ -663,6 +649,62 @@ bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &bl
         if (out.count != memory.size())
             out.allocBytes(memory.size());
         std::memcpy(out.data, memory.data(), static_cast<size_t>(memory.size()));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &blue, AlignedBuf &out)
+{
+    const int w = red.width;
+    const int h = red.height;
+    if (green.width != w || green.height != h || blue.width != w || blue.height != h)
+        return false;
+    struct Rows : RgbRowSource {
+        const Plane8 *planes[3];
+        int w;
+        void row(int y, uint8_t *pixels) override
+        {
+            for (int c = 0; c < 3; ++c) {
+                const Plane8 &p = *planes[c];
+                const uint8_t *src = p.data ? p.data + static_cast<size_t>(y) * w : nullptr;
+                for (int x = 0; x < w; ++x)
+                    pixels[static_cast<size_t>(x) * 3 + c] = src ? src[x] : p.constant;
+            }
+        }
+    } rows;
+    rows.planes[0] = &red;
+    rows.planes[1] = &green;
+    rows.planes[2] = &blue;
+    rows.w = w;
+    return encodeRgbRowsToBuffer(w, h, rows, out);
+}
+
+bool decodeRgbRows(ARCBase &archive, RgbRowSink &sink, int length)
+{
+    try {
+        Decoder d(&archive, length);
+        if (!d.run<stepCreate>() || !d.run<stepHeader>())
+            return false;
+        d.c.out_color_space = JCS_RGB;
+        if (!d.run<stepStart>() || d.c.output_components != 3)
+            return false;
+        const int w = static_cast<int>(d.c.output_width);
+        const int h = static_cast<int>(d.c.output_height);
+        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !sink.begin(w, h))
+            return false;
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * 3);
+        d.row = pixels.data();
+        for (int y = 0; y < h; ++y) {
+            if (!d.run<stepRow>() || d.got != 1)
+                return false;
+            sink.row(y, pixels.data());
+        }
+        if (!d.run<stepFinish>())
+            return false;
+        if (length >= 0)
+            archive.skip(length - jpegArchiveSourceConsumed(&d.c));
         return true;
     } catch (...) {
         return false;

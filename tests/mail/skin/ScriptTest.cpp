@@ -3,7 +3,7 @@
 #include "mail/skin/Component.h"
 #include "mail/skin/ObjGraphic.h"
 #include "mail/skin/Script.h"
-#include "mail/skin/ScriptMessages.h"
+#include "mail/skin/SkinGraphics.h"
 #include "mail/skin/Value.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,22 @@ using namespace QZ::FWindow;
 namespace {
 
 std::vector<std::string> gShown;
-void recordMessage(const char *t) { gShown.push_back(t); }
-bool answerYes(const char *t)
-{
-    gShown.push_back(std::string("?") + t);
-    return true;
-}
+
+// Message boxes that record what they would show; no fonts.
+class Messages : public SkinGraphics::System {
+public:
+    bool hasFace(const char *) override { return false; }
+    void *createFont(const char *, int, bool, bool) override { return nullptr; }
+    void deleteFont(void *) override {}
+    bool fontMetrics(void *, int *, int *, int *) override { return false; }
+    int glyphBitmap(void *, unsigned, SkinGraphics::GlyphMetrics *, uint8_t *, int) override { return -1; }
+    void showMessage(const char *t) override { gShown.push_back(t); }
+    bool askYesNo(const char *t) override
+    {
+        gShown.push_back(std::string("?") + t);
+        return true;
+    }
+};
 
 class Widget : public Obj {
 public:
@@ -38,6 +48,8 @@ struct Tree {
     Component top;
     Widget *a, *ok;
     ObjGraphic *shape;
+    Messages messages;
+    SkinGraphics::System *previous;
     Tree() : top(nullptr, nullptr, IntRect(0, 0, 199, 99), nullptr)
     {
         a = new Widget("a", IntRect(0, 0, 9, 9), "from a");
@@ -49,12 +61,12 @@ struct Tree {
         top.addChild(a);
         top.addChild(ok);
         top.addChild(shape);
-        setScriptMessageBoxes(recordMessage, answerYes);
+        previous = SkinGraphics::instance().setSystem(&messages);
         gShown.clear();
     }
     ~Tree()
     {
-        setScriptMessageBoxes(nullptr, nullptr);
+        SkinGraphics::instance().setSystem(previous);
         globalVariables.clear();
     }
     void run(const std::string &source, Obj *on = nullptr)

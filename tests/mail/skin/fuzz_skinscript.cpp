@@ -4,7 +4,6 @@
 #include "mail/skin/Component.h"
 #include "mail/skin/ObjGraphic.h"
 #include "mail/skin/Script.h"
-#include "mail/skin/ScriptMessages.h"
 #include "mail/skin/Value.h"
 
 #include <cstdint>
@@ -25,7 +24,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    setScriptMessageBoxes([](const char *) {}, [](const char *) { return true; });
+    // The host tree's graphics base has no system: "message" and "sure"
+    // show nothing.
     const std::string source(reinterpret_cast<const char *>(data), size);
     Component top(nullptr, nullptr, IntRect(0, 0, 199, 99), nullptr);
     auto *a = new Widget("a", IntRect(0, 0, 9, 9));
