@@ -357,6 +357,46 @@ def body_chip_help(c):
     return out
 
 
+def plane_record(c):
+    """A plane record: its fields and, for encoding 0, its bytes."""
+    c.extension()
+    out = {"encoding": c.i32(), "width": c.i32(), "height": c.i32(), "value": c.u8(), "modified": c.u8()}
+    size = c.i32()
+    if size < 0:
+        raise SkinError("plane of a negative size")
+    out["data"] = c.take(size)
+    if (out["encoding"] & 3) == 0 and size and size != out["width"] * out["height"]:
+        raise SkinError("raw plane of %d bytes for %d x %d" % (size, out["width"], out["height"]))
+    c.extension()
+    return out
+
+
+def body_bitmap(c):
+    out = base_part(c)
+    c.extension()
+    c.extension()
+    out["width"] = c.u32()
+    out["height"] = c.u32()
+    n = c.u32()
+    out["planes"] = [plane_record(c) for _ in range(n)]
+    out["mask"] = plane_record(c)
+    out["margins"] = rect_record(c)
+    out["mode"] = c.u32()
+    out["frame_flags"] = c.u32()
+    c.u32()
+
+    def tail(cc):
+        t = cc.text()
+        cc.u32()
+        cc.u32()
+        cc.extension()
+        cc.extension()
+        return t
+
+    out["text"] = sized_block(c, tail)
+    return out
+
+
 def body_bank(c):
     out = base_part(c)
     c.extension()
@@ -390,6 +430,7 @@ BODIES = {
     0x101: ("Bank", body_bank),
     0x102: ("ChipHelpAttr", body_chip_help),
     0x200: ("ValueLong", body_value_long),
+    0x300: ("Bitmap", body_bitmap),
     0x201: ("ValueFloat", body_value_float),
     0x301: ("CharsetBitmap", body_charset_bitmap),
     0x302: ("Animation", body_animation),

@@ -2,6 +2,7 @@
 
 #include "mail/skin/Animation.h"
 #include "mail/skin/Bank.h"
+#include "mail/skin/Bitmap.h"
 #include "mail/skin/ChipHelpAttr.h"
 #include "mail/skin/CharsetBitmap.h"
 #include "mail/skin/CodeMap.h"
@@ -40,7 +41,7 @@ const ClassEntry kClasses[] = {
     {TypeChipHelpAttr, make<ChipHelpAttr>},
     {TypeValueLong, make<ValueLong>},
     {TypeValueFloat, make<ValueFloat>},
-    {TypeBitmap, nullptr},
+    {TypeBitmap, make<Bitmap>},
     {TypeCharsetBitmap, make<CharsetBitmap>},
     {TypeAnimation, make<Animation>},
     {TypeTextAttr, make<TextAttr>},

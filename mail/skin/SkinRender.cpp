@@ -87,19 +87,13 @@ void sized(SkinPlaneSet &planes, SkinPlane8 &mask, int n, int w, int h)
 void borderPieces(const Bitmap &img, int a, int b, SkinPlaneSet &planes, SkinPlane8 &mask)
 {
     const int W = imageWidth(img), H = imageHeight(img);
-    IntRect m = img.margins;
-    m.normalize();
-    IntRect clamped = m;
-    clamped.intersect(IntRect(0, 0, W - 1, H - 1));
-    int L, T, R, B;
-    if (!clamped.isValid() || clamped.right < clamped.left || clamped.bottom < clamped.top) {
+    // The margins cut to the image; none left, halves.
+    const IntRect &m = img.margins;
+    int L = std::max(m.left, 0), T = std::max(m.top, 0);
+    int R = std::min(m.right, W - 1), B = std::min(m.bottom, H - 1);
+    if (R < L || B < T) {
         L = R = W / 2;
         T = B = H / 2;
-    } else {
-        L = clamped.left;
-        T = clamped.top;
-        R = clamped.right;
-        B = clamped.bottom;
     }
     // Step 2 compares with the clamped margins (the open point of the
     // stored ones decided so).

@@ -2,12 +2,36 @@
 
 #include "framework/core/Err.h"
 #include "mail/skin/SkinArc.h"
+#include "mail/skin/SkinGraphics.h"
 
 namespace QZ {
 
 namespace {
 
-TextChipMetrics *gMetrics = nullptr;
+// Measures through the graphics base: its current font and glyphs.
+class GraphicsMetrics : public TextChipMetrics {
+public:
+    void selectFont(const String &face, int32_t pixelSize, bool italic, bool bold, int32_t &height, int32_t &ascent,
+                    int32_t &descent) override
+    {
+        SkinGraphics &g = SkinGraphics::instance();
+        g.selectFont(face.isEmpty() ? nullptr : face.text, pixelSize, italic, 0, bold);
+        int h = 0, a = 0, d = 0;
+        g.getFontMetrics(&h, &a, &d);
+        height = h;
+        ascent = a;
+        descent = d;
+    }
+    int32_t advance(uint16_t code) override
+    {
+        int adv = 0;
+        SkinGraphics::instance().getGlyph(code, nullptr, nullptr, nullptr, nullptr, nullptr, &adv);
+        return adv;
+    }
+};
+
+GraphicsMetrics gGraphics;
+TextChipMetrics *gMetrics = &gGraphics;
 
 bool sameWords(const WRGBColor &a, const WRGBColor &b)
 {
@@ -47,7 +71,7 @@ void writeColour(ARCBase &a, const WRGBColor &c)
 
 } // namespace
 
-void setTextChipMetrics(TextChipMetrics *metrics) { gMetrics = metrics; }
+void setTextChipMetrics(TextChipMetrics *metrics) { gMetrics = metrics ? metrics : &gGraphics; }
 
 // "ＭＳ Ｐ明朝" in code page 932.
 const char *const TextChip::kDefaultFace = "\x82\x6c\x82\x72\x20\x82\x6f\x96\xbe\x92\xa9";
@@ -283,12 +307,10 @@ void TextChipArray::layout(float sizeScale, float spaceScale)
 {
     for (int i = 0; i < count; ++i) {
         TextChip &c = items[i];
-        int32_t height = 0, ascent = 0, descent = 0, adv = 0;
-        if (gMetrics) {
-            gMetrics->selectFont(c.face, truncToInt(sizeScale * c.size), c.style != 0, c.bold != 0, height, ascent,
-                                 descent);
-            adv = gMetrics->advance(c.code);
-        }
+        int32_t height = 0, ascent = 0, descent = 0;
+        gMetrics->selectFont(c.face, truncToInt(sizeScale * c.size), c.style != 0, c.bold != 0, height, ascent,
+                             descent);
+        const int32_t adv = gMetrics->advance(c.code);
         int32_t s = truncToInt(spaceScale * c.charSpace);
         if (s < 0) {
             const int32_t limit = (8 * adv) / 10;

@@ -110,8 +110,9 @@ inline Array<TextChip>::~Array()
     ::operator delete(items);
 }
 
-// What laying out characters asks of the mail program's graphics base; the
-// graphics base installs itself, and without one every measure is 0.
+// What laying out characters asks of the mail program's graphics base:
+// the graphics base (SkinGraphics) unless a test installs another (none
+// puts the graphics base back).
 class TextChipMetrics {
 public:
     virtual ~TextChipMetrics() = default;

@@ -174,8 +174,6 @@ TEST(SkinTextChip, LayoutMeasuresThroughTheInstalledMetrics)
         c.charSpace = -30;
         a.append(c);
     }
-    a.layout(2.0f, 1.0f);
-    EXPECT_EQ(a[0].advance, 0); // nothing installed
     FixedMetrics m;
     setTextChipMetrics(&m);
     a.layout(2.0f, 1.0f);
