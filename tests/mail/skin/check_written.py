@@ -58,9 +58,16 @@ def main(writer, tools, work):
 
     res = sf.read_records(data("resources.rec"))
     expect("resource classes", [r["class"] for r in res],
-           ["ValueFloat", "CodeMap", "Relation", "CharsetBitmap", "Animation", "TextAttr", "TextAttr"])
-    expect("resource ids", [r["id"] for r in res], list(range(7)))
-    value, cmap, rel, chars, anim, base, derived = res
+           ["ValueFloat", "CodeMap", "Relation", "CharsetBitmap", "Animation", "TextAttr", "TextAttr", "Bitmap"])
+    expect("resource ids", [r["id"] for r in res], list(range(8)))
+    value, cmap, rel, chars, anim, base, derived, image = res
+    expect("image", (image["width"], image["height"], image["margins"], image["mode"], image["frame_flags"],
+                     image["text"]), (70, 2, (1, 0, 68, 1), 6, 4, b"t"))
+    # Freshly encoded planes: 64 x 64 tiles coded (encoding 1), a uniform
+    # plane with no data.
+    expect("image planes", [(p["encoding"], p["width"], p["height"], len(p["data"]) > 0) for p in image["planes"]],
+           [(1, 70, 2, False), (1, 70, 2, True), (1, 70, 2, False)])
+    expect("image mask", (image["mask"]["encoding"], image["mask"]["value"], len(image["mask"]["data"])), (1, 255, 0))
     expect("value", (value["name"], value["value"], value["max"], value["step"], value["digits"]),
            (b"ratio", 0.5, 1.0, 0.25, 3))
     expect("code map", (cmap["flags"], cmap["table"]), (1, bytes(6) + b"\x80" + bytes(25)))

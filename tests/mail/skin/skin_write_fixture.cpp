@@ -3,6 +3,7 @@
 #include "framework/core/BuffArc.h"
 #include "mail/skin/Animation.h"
 #include "mail/skin/Bank.h"
+#include "mail/skin/Bitmap.h"
 #include "mail/skin/CharsetBitmap.h"
 #include "mail/skin/CodeMap.h"
 #include "mail/skin/Relation.h"
@@ -132,7 +133,18 @@ int main(int argc, char **argv)
         TextAttr derived;
         derived.baseAttr = &base;
         derived.style = 1;
-        Base *all[] = {&value, &map, &rel, &chars, &anim, &base, &derived};
+        Bitmap image;
+        image.name.set("img");
+        image.width = 70;
+        image.height = 2;
+        image.planes.reset(3, 70, 2);
+        image.planes[1].fillRect(IntRect(0, 0, 69, 0), 200, 255);
+        image.mask = SkinPlane8(70, 2, 255);
+        image.margins = IntRect(1, 0, 68, 1);
+        image.drawMode = 6;
+        image.frameFlags = 4;
+        image.text.set("t");
+        Base *all[] = {&value, &map, &rel, &chars, &anim, &base, &derived, &image};
         for (Base *o : all)
             o->writeRecord(a, &table);
         ok &= save(folder, "resources.rec", a);
