@@ -1,11 +1,18 @@
 #include "mail/skin/Component.h"
 
 #include "framework/core/BuffArc.h"
+#include "framework/core/PlaneValues.h"
+#include "mail/skin/Bitmap.h"
+#include "mail/skin/ChipHelpAttr.h"
 #include "mail/skin/ObjTable.h"
 #include "mail/skin/SkinArc.h"
 #include "mail/skin/SkinClock.h"
+#include "mail/skin/SkinRender.h"
+#include "mail/skin/SkinText.h"
+#include "mail/skin/TextAttr.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 
@@ -40,17 +47,19 @@ std::vector<Ref<Obj>> snapshot(const std::vector<Obj *> &children)
 bool Component::isTab(const Obj *o) { return o && o->getType() == TypeObjTab; }
 
 Component::Component(Obj *templ, Component *parent, const IntRect &rect, const char *text, Base *background)
-    : Obj(templ, parent, rect, text), minWidth(100), minHeight(100), maxWidth(1600), maxHeight(1600),
-      backgroundDirty(true), dirty(0, 100), lastActivity(0), shaped(false), shiftDown(false), ctrlDown(false),
-      stateFlags(0), childrenInitialised(false), client_(nullptr), clientOwned_(false)
+    : Obj(templ, parent, rect, text), tooltipFadeStart(0), tooltipShownAt(0), minWidth(100), minHeight(100),
+      maxWidth(1600), maxHeight(1600), backgroundDirty(true), dirty(0, 100), lastActivity(0), shaped(false),
+      shiftDown(false), ctrlDown(false), stateFlags(0), childrenInitialised(false), client_(nullptr),
+      clientOwned_(false)
 {
     backgroundImage.set(background);
 }
 
 Component::Component(ARCBase &archive, ObjTable *table, bool withChildren, bool withHeader)
-    : Obj(archive, table, withHeader), minWidth(100), minHeight(100), maxWidth(1600), maxHeight(1600),
-      backgroundDirty(true), dirty(0, 100), lastActivity(0), shaped(false), shiftDown(false), ctrlDown(false),
-      stateFlags(0), childrenInitialised(false), client_(nullptr), clientOwned_(false)
+    : Obj(archive, table, withHeader), tooltipFadeStart(0), tooltipShownAt(0), minWidth(100), minHeight(100),
+      maxWidth(1600), maxHeight(1600), backgroundDirty(true), dirty(0, 100), lastActivity(0), shaped(false),
+      shiftDown(false), ctrlDown(false), stateFlags(0), childrenInitialised(false), client_(nullptr),
+      clientOwned_(false)
 {
     try {
         readBody(archive, table, withChildren);
@@ -325,6 +334,7 @@ void Component::tick()
     Obj::tick();
     if (captureObj())
         lastActivity = tickCount();
+    tooltipTick();
 }
 
 // ---- drawing order and the dirty list ---------------------------------------------
@@ -413,7 +423,222 @@ Obj *Component::childUnder(Point p, Find rule) const
     return nullptr;
 }
 
-void Component::hideTooltip() { tooltipObject_.set(nullptr); }
+// ---- drawing ------------------------------------------------------------------------
+
+void Component::prepareBackground()
+{
+    if (!backgroundDirty)
+        return;
+    if (rect_.isValid()) {
+        const int w = wrap32(spanOf(rect_.left, rect_.right)), h = wrap32(spanOf(rect_.top, rect_.bottom));
+        background.reset(background.count, w, h);
+        composed.reset(composed.count, w, h);
+        backgroundMask.setSize(w, h);
+        composedMask.setSize(w, h);
+        if (!shaped) {
+            background.reset(3, w, h);
+            for (int i = 0; i < 3; ++i)
+                background[i].allocate(true);
+            backgroundMask.freeData();
+            backgroundMask.value = 255;
+            composedMask.freeData();
+            composedMask.value = 255;
+        }
+        if (Bitmap *image = backgroundImage.get()) {
+            render(image, w, h, background, backgroundMask, 0);
+            composed.reset(background.count, w, h);
+        } else {
+            if (background.count != 3)
+                background.reset(3, w, h);
+            composed.reset(3, w, h);
+            backgroundMask.freeData();
+            backgroundMask.value = 255;
+        }
+        dirty.append(IntRect(0, 0, w - 1, h - 1));
+        mergeRects(dirty);
+    }
+    backgroundDirty = false;
+}
+
+void Component::update(RowCallback callback, void *user)
+{
+    // A background rebuilt queues the whole area: before the list is taken.
+    // What drawing queues (a fading tooltip) waits for the next update.
+    prepareBackground();
+    Array<IntRect> work(0, 100);
+    work.appendAll(dirty);
+    dirty.removeAll();
+    for (int i = 0; i < work.count; ++i)
+        drawComponent(work[i], callback, user);
+}
+
+void Component::drawComponent(const IntRect &area, RowCallback callback, void *user)
+{
+    prepareBackground();
+    IntRect r = area;
+    r.normalize();
+    const int64_t w64 = spanOf(r.left, r.right), h64 = spanOf(r.top, r.bottom);
+    if (w64 > INT32_MAX || h64 > INT32_MAX)
+        return;
+    const int w = static_cast<int>(w64), h = static_cast<int>(h64);
+    SkinPlaneSet scratch;
+    scratch.reset(3, w, h);
+    SkinPlane8 scratchMask(w, h, 0);
+    for (int i = 0; i < 3 && i < background.count; ++i)
+        scratch[i].blit(Point(r.left, r.top), Point(0, 0), w, h, background[i]);
+    scratchMask.blit(Point(r.left, r.top), Point(0, 0), w, h, backgroundMask);
+    draw(Point(wrap32(-static_cast<int64_t>(r.left)), wrap32(-static_cast<int64_t>(r.top))), scratch, scratchMask);
+    for (int i = 0; i < 3 && i < composed.count; ++i)
+        composed[i].blit(Point(0, 0), Point(r.left, r.top), w, h, scratch[i]);
+    composedMask.blit(Point(0, 0), Point(r.left, r.top), w, h, scratchMask);
+    if (!callback)
+        return;
+    for (int i = 0; i < 3; ++i)
+        scratch[i].allocate(true); // the callback reads bytes
+    callback(user, Point(r.left, r.top), scratch[0].data, scratch[1].data, scratch[2].data, w, h);
+}
+
+void Component::draw(Point origin, SkinPlaneSet &planes, SkinPlane8 &mask)
+{
+    prepareBackground();
+    const int64_t dx = parent() ? rect_.left : 0, dy = parent() ? rect_.top : 0;
+    const int64_t ax = -static_cast<int64_t>(origin.x) - dx, ay = -static_cast<int64_t>(origin.y) - dy;
+    const int64_t bx = ax + planes.width() - 1, by = ay + planes.height() - 1;
+    const Point childOrigin(wrap32(origin.x + dx), wrap32(origin.y + dy));
+    std::vector<Obj *> order;
+    drawOrder(order);
+    std::vector<Ref<Obj>> held(order.begin(), order.end());
+    for (const Ref<Obj> &ref : held) {
+        Obj *o = ref.get();
+        if (!o || !o->isVisible())
+            continue;
+        IntRect c = o->getRect();
+        if (!c.isValid())
+            continue;
+        c.normalize();
+        if (c.right < ax || c.left > bx || c.bottom < ay || c.top > by)
+            continue;
+        o->draw(childOrigin, planes, mask);
+    }
+    // The tooltip over the children, fading when its fade runs.
+    if (!hasTooltip())
+        return;
+    const Point at(wrap32(static_cast<int64_t>(tooltipRect_.left) + origin.x),
+                   wrap32(static_cast<int64_t>(tooltipRect_.top) + origin.y));
+    if (!tooltipFadeStart) {
+        composePlaneSet(planes, mask, at, tooltipPlanes_, tooltipMask_);
+        return;
+    }
+    const ChipHelpAttr *attr = chipHelpAttr();
+    const int64_t fade = attr && attr->fadeOut ? attr->fadeOut : 500;
+    const int64_t alpha = 255 - static_cast<int64_t>(tickCount() - tooltipFadeStart) * 255 / fade;
+    if (alpha <= 0) {
+        tooltipPlanes_.reset(0, 0, 0);
+        tooltipMask_ = SkinPlane8();
+        tooltipFadeStart = 0;
+        tooltipObject_.set(nullptr);
+        return;
+    }
+    SkinPlane8 faded = tooltipMask_;
+    faded.scale(static_cast<uint8_t>(alpha));
+    composePlaneSet(planes, mask, at, tooltipPlanes_, faded);
+}
+
+// ---- tooltips ---------------------------------------------------------------------
+
+void Component::showTooltip(const IntRect &rect, const SkinPlaneSet &planes, const SkinPlane8 &mask)
+{
+    hideTooltip();
+    tooltipRect_ = rect;
+    tooltipPlanes_ = planes;
+    tooltipMask_ = mask;
+    invalidateRect(rect);
+    tooltipFadeStart = 0;
+}
+
+void Component::hideTooltip()
+{
+    if (!tooltipFadeStart && hasTooltip()) {
+        invalidateRect(tooltipRect_);
+        tooltipFadeStart = tickCount();
+        if (!tooltipFadeStart)
+            tooltipFadeStart = 1; // 0 means no fade
+    }
+    tooltipObject_.set(nullptr);
+}
+
+void Component::tooltipTick()
+{
+    const uint32_t now = tickCount();
+    Obj *candidate = tooltipCandidate();
+    if (candidate && candidate != tooltipObject() && candidate != lastPressed()) {
+        const char *text = candidate->getChipHelpText();
+        if (!text) {
+            const Component *top = rootComponent();
+            text = (top ? top : this)->getGroupIDChipHelpText(candidate->getGroupID());
+        }
+        const ChipHelpAttr *attr = chipHelpAttr();
+        const uint32_t delay = attr ? attr->showDelay : 600;
+        if (text && lastActivity != 0 && now - lastActivity > delay)
+            buildTooltip(candidate, text);
+    }
+    if (tooltipObject() && now - tooltipShownAt > 5000)
+        hideTooltip();
+    if (tooltipFadeStart && hasTooltip())
+        invalidateRect(tooltipRect_);
+}
+
+void Component::buildTooltip(Obj *candidate, const char *text)
+{
+    const ChipHelpAttr *attr = chipHelpAttr();
+    const ChipHelpAttr defaults;
+    const ChipHelpAttr &look = attr ? *attr : defaults;
+    const IntRect m = attr && attr->margins.isValid() ? attr->margins : defaults.margins;
+    const TextAttr *textAttr = look.textAttr.get();
+    Array<String> lines;
+    int32_t w0 = 0, h0 = 0;
+    layoutLines(lines, text, nullptr, textAttr, &w0, &h0);
+    const int64_t tw = static_cast<int64_t>(w0) + m.left - m.right, th = static_cast<int64_t>(h0) + m.top - m.bottom;
+    if (tw <= 0 || th <= 0 || tw > 1 << 15 || th > 1 << 15)
+        return;
+    SkinPlaneSet planes;
+    SkinPlane8 mask;
+    if (Bitmap *image = look.background.get()) {
+        render(image, static_cast<int>(tw), static_cast<int>(th), planes, mask, 0);
+    } else {
+        planes.reset(3, static_cast<int>(tw), static_cast<int>(th));
+        planes[0].value = static_cast<uint8_t>(look.colour.red >> 8);
+        planes[1].value = static_cast<uint8_t>(look.colour.green >> 8);
+        planes[2].value = static_cast<uint8_t>(look.colour.blue >> 8);
+        mask = SkinPlane8(static_cast<int>(tw), static_cast<int>(th), look.opacity);
+    }
+    int step = 12;
+    if (textAttr) {
+        TextAttr eff;
+        textAttr->resolve(eff);
+        step = truncToInt32(static_cast<double>(eff.leading) + eff.size);
+    }
+    int64_t y = m.top;
+    for (int i = 0; i < lines.count; ++i, y += step)
+        drawText(planes, mask, Point(m.left, wrap32(y)), lines[i].text, textAttr, 255);
+
+    Point at(lastMouse.x, wrap32(static_cast<int64_t>(lastMouse.y) - th));
+    const int64_t aw = spanOf(rect_.left, rect_.right) - 1, ah = spanOf(rect_.top, rect_.bottom) - 1;
+    int64_t left = at.x, top = at.y;
+    if (left < 0)
+        left = 0;
+    if (left + tw - 1 > aw)
+        left -= left + tw - 1 - aw;
+    if (top < 0)
+        top = 0;
+    if (top + th - 1 > ah)
+        top -= top + th - 1 - ah;
+    const IntRect place(wrap32(left), wrap32(top), wrap32(left + tw - 1), wrap32(top + th - 1));
+    showTooltip(place, planes, mask);
+    tooltipObject_.set(candidate);
+    lastPressed_.set(candidate);
+    tooltipShownAt = tickCount();
+}
 
 bool Component::lButtonDown(Point p)
 {

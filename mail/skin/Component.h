@@ -2,6 +2,7 @@
 #include "framework/core/Array.h"
 #include "mail/skin/Obj.h"
 #include "mail/skin/ScriptValueList.h"
+#include "mail/skin/SkinPlane8.h"
 #include "mail/skin/SkinUtil.h"
 
 #include <cstdint>
@@ -64,6 +65,9 @@ public:
     void resized() override;
     void initOnce() override;
     void setRect(const IntRect &rect, bool notify) override;
+    // The children of the drawing order that are visible and meet the
+    // target, at the component's origin; then the tooltip over them.
+    void draw(Point origin, SkinPlaneSet &planes, SkinPlane8 &mask) override;
 
     virtual void initComponent();
     virtual void notifyEvent(int32_t code, int32_t id, int32_t groupId, Obj *object, intptr_t a, intptr_t b);
@@ -93,6 +97,33 @@ public:
     // The children in the order they are drawn and hit: a tab group's
     // page in front right after the group's last member.
     void drawOrder(std::vector<Obj *> &out) const;
+
+    // Receives the composed rows of one rectangle: its top-left corner in
+    // the top component's coordinates and its red, green and blue bytes
+    // (width bytes a row, height rows).
+    using RowCallback = void (*)(void *user, Point at, const uint8_t *red, const uint8_t *green,
+                                 const uint8_t *blue, int width, int height);
+    // Rebuilds the background image (rendered from the background image
+    // reference at the component's size) when it is dirty, and queues the
+    // whole area.
+    void prepareBackground();
+    // Composes every queued rectangle and hands each to the callback, then
+    // empties the queue.
+    void update(RowCallback callback, void *user);
+    // Composes one rectangle: the background's part, the children over it
+    // (origin at minus its corner); the result goes into the composed image
+    // and to the callback when one is given.
+    void drawComponent(const IntRect &rect, RowCallback callback, void *user);
+
+    // Tooltips: shows a tooltip image at the rectangle (copies kept), and
+    // hides it (its fade starts).
+    void showTooltip(const IntRect &rect, const SkinPlaneSet &planes, const SkinPlane8 &mask);
+    void hideTooltip();
+    bool hasTooltip() const { return tooltipMask_.width > 0; }
+    const IntRect &tooltipRect() const { return tooltipRect_; }
+    const SkinPlaneSet &tooltipPlanes() const { return tooltipPlanes_; }
+    const SkinPlane8 &tooltipMask() const { return tooltipMask_; }
+    Obj *tooltipObject() const { return dynamic_cast<Obj *>(tooltipObject_.base()); }
 
     // The client; a different owned client before it is destroyed.
     void setComponentInfo(ComponentInfo *client, bool owned);
@@ -146,6 +177,15 @@ public:
     Obj *tooltipCandidate() const { return dynamic_cast<Obj *>(tooltipCandidate_.base()); }
     Obj *lastPressed() const { return dynamic_cast<Obj *>(lastPressed_.base()); }
 
+    // The background image at the component's size, and the last composed
+    // result (three planes and a mask each).
+    SkinPlaneSet background;
+    SkinPlane8 backgroundMask;
+    SkinPlaneSet composed;
+    SkinPlane8 composedMask;
+    uint32_t tooltipFadeStart;
+    uint32_t tooltipShownAt;
+
     int32_t minWidth, minHeight, maxWidth, maxHeight;
     bool backgroundDirty;
     Array<IntRect> dirty;
@@ -166,8 +206,9 @@ protected:
     // The child under the point by the rules of each input.
     enum class Find { Press, Release, Move };
     Obj *childUnder(Point p, Find rule) const;
-    // The tooltip's hide step (the tooltip itself comes with the bank).
-    void hideTooltip();
+    // The tooltip step of every tick.
+    void tooltipTick();
+    void buildTooltip(Obj *candidate, const char *text);
     static bool isTab(const Obj *o);
 
     std::vector<Obj *> children_; // owned
@@ -175,6 +216,9 @@ protected:
     RefBase hover_, focus_, capture_, tooltipCandidate_, tooltipObject_, lastPressed_;
     ComponentInfo *client_;
     bool clientOwned_;
+    IntRect tooltipRect_;
+    SkinPlaneSet tooltipPlanes_;
+    SkinPlane8 tooltipMask_;
 
 private:
     void readBody(ARCBase &archive, ObjTable *table, bool withChildren);

@@ -281,49 +281,6 @@ TEST(SkinImages, TheDecodedCache)
 
 namespace {
 
-// Glyphs of fixed widths: A 5, B 7, any other single byte 6, a double-byte
-// character 12; every glyph a full black box of its advance × 8 rows, its
-// origin (0, 10); fonts 12 high (ascent 10, descent 2).
-class FixedGlyphs : public SkinGraphics::System {
-public:
-    bool hasFace(const char *) override { return true; }
-    void *createFont(const char *, int height, bool, bool) override
-    {
-        return reinterpret_cast<void *>(static_cast<uintptr_t>(height + 1));
-    }
-    void deleteFont(void *) override {}
-    bool fontMetrics(void *, int *h, int *a, int *d) override
-    {
-        *h = 12;
-        *a = 10;
-        *d = 2;
-        return true;
-    }
-    static int advanceOf(unsigned code) { return code == 'A' ? 5 : code == 'B' ? 7 : code > 255 ? 12 : 6; }
-    int glyphBitmap(void *, unsigned code, SkinGraphics::GlyphMetrics *m, uint8_t *buffer, int size) override
-    {
-        const int w = advanceOf(code), stride = ((w + 31) >> 5) * 4;
-        m->blackBoxWidth = w;
-        m->blackBoxHeight = 8;
-        m->originX = 0;
-        m->originY = 10;
-        m->advance = w;
-        if (buffer)
-            for (int i = 0; i < size; ++i)
-                buffer[i] = 0xFF;
-        return stride * 8;
-    }
-    void showMessage(const char *) override {}
-    bool askYesNo(const char *) override { return false; }
-};
-
-struct GlyphScope {
-    FixedGlyphs glyphs;
-    SkinGraphics::System *previous;
-    GlyphScope() { previous = SkinGraphics::instance().setSystem(&glyphs); }
-    ~GlyphScope() { SkinGraphics::instance().setSystem(previous); }
-};
-
 std::vector<std::string> texts(const Array<String> &a)
 {
     std::vector<std::string> out;
@@ -336,7 +293,7 @@ std::vector<std::string> texts(const Array<String> &a)
 
 TEST(SkinText, WidthsLinesAndHeights)
 {
-    GlyphScope scope;
+    SkinTest::GlyphScope scope;
     FontParams spaced;
     spaced.spacing = 3;
     EXPECT_EQ(textWidth("AB", spaced), 5 + 3 + 7);
@@ -384,7 +341,7 @@ TEST(SkinText, WidthsLinesAndHeights)
 
 TEST(SkinText, DrawingStrength)
 {
-    GlyphScope scope;
+    SkinTest::GlyphScope scope;
     auto drawn = [](uint8_t alpha, const TextAttr *attr, const char *text) {
         SkinPlaneSet planes;
         planes.reset(3, 40, 20);
