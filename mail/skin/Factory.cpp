@@ -7,6 +7,11 @@
 #include "mail/skin/CharsetBitmap.h"
 #include "mail/skin/CodeMap.h"
 #include "mail/skin/Component.h"
+#include "mail/skin/ObjBitmap.h"
+#include "mail/skin/ObjButton.h"
+#include "mail/skin/ObjGraphic.h"
+#include "mail/skin/ObjStaticText.h"
+#include "mail/skin/ObjTab.h"
 #include "mail/skin/Relation.h"
 #include "mail/skin/Script.h"
 #include "mail/skin/TextAttr.h"
@@ -47,10 +52,10 @@ const ClassEntry kClasses[] = {
     {TypeTextAttr, make<TextAttr>},
     {TypeCodeMap, make<CodeMap>},
     {TypeScript, make<Script>},
-    {TypeObjButton, nullptr},
-    {TypeObjStaticText, nullptr},
+    {TypeObjButton, make<ObjButton>},
+    {TypeObjStaticText, make<ObjStaticText>},
     {TypeObjEditText, nullptr},
-    {TypeObjCounter, nullptr},
+    {TypeObjCounter, make<ObjCounter>},
     {TypeObjSlider, nullptr},
     {TypeObjScrollBar, nullptr},
     {TypeObjField, nullptr},
@@ -58,9 +63,9 @@ const ClassEntry kClasses[] = {
     {TypeObjList, nullptr},
     {TypeObjComboBox, nullptr},
     {TypeObjSpinText, nullptr},
-    {TypeObjGraphic, nullptr},
-    {TypeObjBitmap, nullptr},
-    {TypeObjTab, nullptr},
+    {TypeObjGraphic, make<ObjGraphic>},
+    {TypeObjBitmap, make<ObjBitmap>},
+    {TypeObjTab, make<ObjTab>},
     {TypeRelation, make<Relation>},
 };
 

@@ -212,6 +212,23 @@ void render(Bitmap *image, int width, int height, SkinPlaneSet &planes, SkinPlan
     }
 }
 
+void paintImage(Bitmap *image, int w, int h, uint32_t transform, uint8_t strength, SkinPlaneSet &planes,
+                SkinPlane8 &mask, TmpPoint<int> at, int *renderedWidth, int *renderedHeight)
+{
+    if (!image)
+        return;
+    SkinPlaneSet p;
+    SkinPlane8 m;
+    render(image, w, h, p, m, transform);
+    if (strength != 255)
+        m.scale(strength);
+    composePlaneSet(planes, mask, Point(at.x, at.y), p, m);
+    if (renderedWidth)
+        *renderedWidth = p.count > 0 ? p.width() : m.width;
+    if (renderedHeight)
+        *renderedHeight = p.count > 0 ? p.height() : m.height;
+}
+
 Bitmap *imageOf(Base *resource, const PlayState &state)
 {
     if (auto *a = dynamic_cast<Animation *>(resource))

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/core/Point.h"
 #include "mail/skin/Animation.h"
 
 #include <cstdint>
@@ -32,6 +33,12 @@ enum DrawMode : uint32_t {
 // mirrors it left-right, bit 3 top-bottom. The image is decoded first and
 // enters the decoded-image cache.
 void render(Bitmap *image, int width, int height, SkinPlaneSet &planes, SkinPlane8 &mask, uint32_t transform);
+
+// Renders the image at w × h with the transform and composes it into the
+// target at the point, its mask scaled by the strength below 255; the
+// rendered size goes out when asked. Nothing for no image.
+void paintImage(Bitmap *image, int w, int h, uint32_t transform, uint8_t strength, SkinPlaneSet &planes,
+                SkinPlane8 &mask, TmpPoint<int> at, int *renderedWidth = nullptr, int *renderedHeight = nullptr);
 
 // The image an image or animation shows: an animation's current frame
 // (by the state), an image itself; none for anything else.
