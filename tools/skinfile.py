@@ -425,8 +425,137 @@ def body_bank(c):
     return out
 
 
+def object_field(c):
+    return read_record(c) if c.u8() == 1 else None
+
+
+def planes_with_mask(c):
+    w, h, n = c.u32(), c.u32(), c.u32()
+    return {"width": w, "height": h, "planes": [plane_record(c) for _ in range(n)], "mask": plane_record(c)}
+
+
+def body_obj_graphic(c):
+    out = base_part(c)
+    obj_part(c, out)
+    out["shape"] = c.u32()
+    out["color_mode"] = c.u32()
+    out["color1"] = colour_words(c)
+    out["color2"] = colour_words(c)
+    out["opacity"] = c.u8()
+    out["line_width"] = c.u32()
+    out["points"] = c.u32()
+    out["start_angle"] = c.i32()
+    for _ in range(4):
+        c.u32()
+    c.extension()
+    return out
+
+
+def body_obj_bitmap(c):
+    out = base_part(c)
+    obj_part(c, out)
+    c.extension()
+    out["image"] = ref(c)
+    out["layout"] = c.u32()
+    out["opacity"] = c.u8()
+    out["shared_clock"] = c.u8()
+    out["transform"] = c.u32()
+    out["mirror_tb"] = c.u8()
+    out["mirror_lr"] = c.u8()
+    for _ in range(4):
+        c.u32()
+    c.extension()
+    return out
+
+
+def body_obj_static_text(c):
+    out = base_part(c)
+    obj_part(c, out)
+    c.extension()
+    out["background"] = ref(c)
+    out["disabled_background"] = ref(c)
+    out["text_attr"] = object_field(c)
+    out["disabled_text_attr"] = object_field(c)
+    out["align"] = c.u32()
+    out["vcentre"] = c.u8()
+    out["multiline"] = c.u8()
+    for _ in range(4):
+        c.u32()
+    return out
+
+
+def body_obj_button(c):
+    out = base_part(c)
+    obj_part(c, out)
+
+    def block_two(cc):
+        p = ref(cc)
+        a = object_field(cc)
+        cc.extension()
+        return p, a
+
+    def block_one(cc):
+        h = object_field(cc)
+        a = object_field(cc)
+        return h, a, sized_block(cc, block_two)
+
+    one = sized_block(c, block_one)
+    out["hover_attr"], out["active_attr"], two = one if one else (None, None, None)
+    out["pressed"], out["pressed_attr"] = two if two else (None, None)
+    out["states"] = [ref(c) for _ in range(c.u32())]
+    out["hover"], out["active"], out["disabled"] = ref(c), ref(c), ref(c)
+    out["state_attrs"] = [object_field(c) for _ in range(c.u32())]
+    out["disabled_attr"] = object_field(c)
+    c.extension()
+    out["cached"] = planes_with_mask(c)
+    out["flags"] = c.u8()
+    out["layout"], out["click_mode"] = c.i32(), c.i32()
+    out["cache_layer"], out["transform"] = c.u32(), c.u32()
+    out["role"] = c.i32()
+    out["text_offset"] = (c.i16(), c.i16())
+    c.u32()
+    return out
+
+
+def body_obj_counter(c):
+    out = base_part(c)
+    obj_part(c, out)
+    c.extension()
+    out["charset"], out["background"], out["foreground"] = ref(c), ref(c), ref(c)
+    out["min_digits"] = c.i32()
+    out["zero_pad"], out["space_pad"] = c.u8(), c.u8()
+    c.u32()
+    c.u32()
+    return out
+
+
+def body_obj_tab(c):
+    out = body_component(c)
+    c.extension()
+    out["images"] = [ref(c) for _ in range(7)]
+    out["label"] = object_field(c)
+    out["disabled_label"] = object_field(c)
+    out["icon"] = ref(c)
+    c.extension()
+    out["mark"] = planes_with_mask(c)
+    out["body_inset"], out["margin1"], out["margin2"], out["head_length"], out["thickness"] = (
+        c.i32(), c.i32(), c.i32(), c.i32(), c.i32())
+    out["side"] = c.i32()
+    out["front_only"] = c.u8()
+    out["flags"] = c.u8()
+    out["head_mode"] = c.i32() & 3
+    c.u32()
+    return out
+
+
 BODIES = {
     0x100: ("Component", body_component),
+    0x1000: ("ObjButton", body_obj_button),
+    0x1001: ("ObjStaticText", body_obj_static_text),
+    0x1003: ("ObjCounter", body_obj_counter),
+    0x100B: ("ObjGraphic", body_obj_graphic),
+    0x100C: ("ObjBitmap", body_obj_bitmap),
+    0x1100: ("ObjTab", body_obj_tab),
     0x101: ("Bank", body_bank),
     0x102: ("ChipHelpAttr", body_chip_help),
     0x200: ("ValueLong", body_value_long),

@@ -2,7 +2,10 @@
 """Runs the C++ writers (skin_write_fixture) and reads what they wrote with
 tools/skinfile.py, which shares no code with them:
 
-  check_written.py WRITER TOOLS_FOLDER WORK_FOLDER
+  check_written.py WRITER TOOLS_FOLDER WORK_FOLDER [RECORDS]
+
+With RECORDS (a file of the generator's) the writer also reads that file and
+writes its objects again; both are read here and compared field by field.
 """
 import os
 import shutil
@@ -10,13 +13,25 @@ import subprocess
 import sys
 
 
-def main(writer, tools, work):
+def strip_ids(v):
+    """A record tree without the ids a writer chooses (and the names of
+    bank references, which keep their own)."""
+    if isinstance(v, dict):
+        return {k: strip_ids(x) for k, x in v.items() if k not in ("id",)}
+    if isinstance(v, list):
+        return [strip_ids(x) for x in v]
+    if isinstance(v, tuple) and len(v) == 2 and v[0] == "id":
+        return ("id",)
+    return v
+
+
+def main(writer, tools, work, records=None):
     sys.path.insert(0, tools)
     import skinfile as sf
 
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    subprocess.run([writer, work], check=True)
+    subprocess.run([writer, work] + ([records] if records else []), check=True)
 
     def data(name):
         with open(os.path.join(work, name), "rb") as f:
@@ -80,6 +95,15 @@ def main(writer, tools, work):
            (None, b"Arial", 12.0, 1, 0, (2, 0), ("id", 3), [0, 0, 0, 0xFFFF]))
     expect("derived attribute", (derived["base"], derived["face"], derived["italic"], derived["charset"]),
            (("id", 5), None, 1, None))
+
+    if records:
+        with open(records, "rb") as f:
+            original = sf.read_records(f.read())
+        again = sf.read_records(data("rewritten.rec"))
+        expect("rewritten classes", [r["class"] for r in again], [r["class"] for r in original])
+        for a, b in zip(original, again):
+            if strip_ids(a) != strip_ids(b):
+                failures.append("rewritten %s %r differs" % (a["class"], a["name"]))
 
     for f in failures:
         print(f)

@@ -16,7 +16,9 @@
 #include "mail/skin/Value.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace QZ;
 using namespace QZ::FWindow;
@@ -37,12 +39,36 @@ bool save(const std::string &folder, const char *name, const BuffArc &a)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skin_write_fixture FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: skin_write_fixture FOLDER [RECORDS]\n");
         return 2;
     }
     const std::string folder = argv[1];
     bool ok = true;
+
+    if (argc == 3) {
+        // The records of a file read and written again (rewritten.rec).
+        BuffArc in(0, 65536);
+        FILE *f = std::fopen(argv[2], "rb");
+        if (!f)
+            return 1;
+        uint8_t piece[4096];
+        for (size_t n; (n = std::fread(piece, 1, sizeof piece, f)) > 0;)
+            in.write(piece, static_cast<int>(n));
+        std::fclose(f);
+        in.seek(0);
+        ObjTable reading;
+        std::vector<std::unique_ptr<Base>> objects;
+        while (in.tell() < in.size())
+            objects.emplace_back(readObject(in, &reading));
+        reading.resolveAll(true);
+        BuffArc out(1000, 65536);
+        ObjTable writing;
+        for (auto &o : objects)
+            if (o)
+                o->writeRecord(out, &writing);
+        ok &= save(folder, "rewritten.rec", out);
+    }
 
     {
         BuffArc a(1000, 65536);
