@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace QZ {
@@ -1004,42 +1005,33 @@ void Component::tabStep(bool backwards)
 
 // ---- searches ------------------------------------------------------------------------
 
+Obj *Component::firstWhere(const std::function<bool(const Obj *)> &match) const
+{
+    for (Obj *o : children_) {
+        if (match(o))
+            return o;
+        if (isTab(o))
+            if (Obj *found = static_cast<Component *>(o)->firstWhere(match))
+                return found;
+    }
+    return nullptr;
+}
+
 Obj *Component::findObj(const char *name) const
 {
     if (!name)
         return nullptr;
-    for (Obj *o : children_) {
-        if (sameName(o, name))
-            return o;
-        if (isTab(o))
-            if (Obj *found = static_cast<Component *>(o)->findObj(name))
-                return found;
-    }
-    return nullptr;
+    return firstWhere([name](const Obj *o) { return sameName(o, name); });
 }
 
 Obj *Component::findObjById(int32_t id, int32_t groupId) const
 {
-    for (Obj *o : children_) {
-        if (o->getID() == id && o->getGroupID() == groupId)
-            return o;
-        if (isTab(o))
-            if (Obj *found = static_cast<Component *>(o)->findObjById(id, groupId))
-                return found;
-    }
-    return nullptr;
+    return firstWhere([=](const Obj *o) { return o->getID() == id && o->getGroupID() == groupId; });
 }
 
 Obj *Component::findByGroupState(int32_t groupId, int32_t state) const
 {
-    for (Obj *o : children_) {
-        if (o->getGroupID() == groupId && o->getState() == state)
-            return o;
-        if (isTab(o))
-            if (Obj *found = static_cast<Component *>(o)->findByGroupState(groupId, state))
-                return found;
-    }
-    return nullptr;
+    return firstWhere([=](const Obj *o) { return o->getGroupID() == groupId && o->getState() == state; });
 }
 
 Obj *Component::lastOfGroup(int32_t groupId) const

@@ -6,6 +6,7 @@
 #include "mail/skin/SkinUtil.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace QZ {
@@ -221,6 +222,9 @@ protected:
     SkinPlane8 tooltipMask_;
 
 private:
+    // The first child, in order, that matches, searching a tab page in
+    // turn before the next child.
+    Obj *firstWhere(const std::function<bool(const Obj *)> &match) const;
     void readBody(ARCBase &archive, ObjTable *table, bool withChildren);
     void deleteChildren();
 };

@@ -50,26 +50,7 @@ void ScriptValueList::readText(ARCBase &archive, bool clearFirst)
     if (clearFirst)
         clear();
     // Every line first, then their meaning.
-    std::vector<std::string> lines;
-    std::string line;
-    bool lineStart = true;
-    for (;;) {
-        const uint8_t c = archive.readUInt8();
-        if (lineStart && c == 'e')
-            break;
-        lineStart = false;
-        if (c == '\n') {
-            if (!line.empty())
-                lines.push_back(line);
-            line.clear();
-            lineStart = true;
-        } else if (c != '\r') {
-            line.push_back(static_cast<char>(c));
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-
+    const std::vector<std::string> lines = readLinesUntilE(archive);
     for (const std::string &l : lines) {
         if (l.compare(0, 2, "1,") != 0)
             continue;
@@ -116,6 +97,30 @@ void ScriptValueList::writeText(ARCBase &archive, bool includeOnRequest) const
         archive.write(line.data(), static_cast<int>(line.size()));
     }
     archive.writeUInt8('e');
+}
+
+std::vector<std::string> readLinesUntilE(ARCBase &archive)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    bool lineStart = true;
+    for (;;) {
+        const uint8_t c = archive.readUInt8();
+        if (lineStart && c == 'e')
+            break;
+        lineStart = false;
+        if (c == '\n') {
+            if (!line.empty())
+                lines.push_back(line);
+            line.clear();
+            lineStart = true;
+        } else if (c != '\r') {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
 }
 
 // ---- handlers --------------------------------------------------------------------

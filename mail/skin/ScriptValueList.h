@@ -4,6 +4,9 @@
 #include "framework/core/String.h"
 #include "mail/skin/Script.h"
 
+#include <string>
+#include <vector>
+
 namespace QZ {
 namespace FWindow {
 
@@ -66,6 +69,11 @@ public:
 
     Array<Script *> scripts;
 };
+
+// The lines of a text section up to a line that begins with "e" (the
+// archive left just after that byte): lines end at LF, CR bytes are
+// dropped, empty lines are not kept. Short data fails as the archive does.
+std::vector<std::string> readLinesUntilE(ARCBase &archive);
 
 // Variable section escapes: "_" as "_*", LF "_0", CR "_1", TAB "_2", ","
 // "_3", "=" "_4", "&" "_5"; a double-byte character is copied as it is.

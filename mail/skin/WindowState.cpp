@@ -19,30 +19,6 @@ namespace {
 
 uint32_t effective(uint32_t flags, uint32_t stored) { return flags == StateFromFile ? (stored & 0xFF) : flags; }
 
-// The state section's lines up to its "e" line (the archive left just after
-// the "e"). Short data throws bad data.
-std::vector<std::string> stateLines(ARCBase &a)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    bool lineStart = true;
-    for (;;) {
-        const uint8_t c = a.readUInt8();
-        if (lineStart && c == 'e')
-            break;
-        lineStart = false;
-        if (c == '\n') {
-            if (!line.empty())
-                lines.push_back(line);
-            line.clear();
-            lineStart = true;
-        } else if (c != '\r') {
-            line.push_back(static_cast<char>(c));
-        }
-    }
-    return lines;
-}
-
 } // namespace
 
 bool loadStateFile(const char *path, uint32_t flags, uint32_t storedFlags, ScriptValueList &variables,
@@ -69,7 +45,7 @@ bool loadStateBytes(BuffArc &bytes, uint32_t flags, uint32_t storedFlags, Script
     std::vector<std::string> lines;
     int variablesAt = 0;
     try {
-        lines = stateLines(bytes);
+        lines = readLinesUntilE(bytes);
         variablesAt = bytes.tell();
         // A file cut before its variables' "e" is taken as missing.
         ScriptValueList scratch;
