@@ -23,11 +23,11 @@ class TextAttr;
 class ObjButton : public Obj {
 public:
     ObjButton(Obj *templ, Component *parent, const IntRect *rect, uint32_t transform);
-    // Body after the Obj part (the layout of its Part): the hover, active
-    // and pressed looks in nested blocks, the state images, the look
-    // images, the state attributes, the disabled attribute, an extension
-    // block, the cached image, the flags byte, layout, click mode, cache
-    // layer, transform, frame role, the text offsets and a word.
+    // Body after the Obj part: the hover, active and pressed looks in
+    // nested blocks, the state images, the look images, the state
+    // attributes, the disabled attribute, an extension block, the cached
+    // image, the flags byte, layout, click mode, cache layer, transform,
+    // frame role, the text offsets and a word.
     ObjButton(ARCBase &archive, ObjTable *table);
     ~ObjButton() override;
 
