@@ -120,6 +120,21 @@ TEST(SkinDrawing, RowsOfTheBackgroundAndTheChildren)
     EXPECT_EQ(order[4], t1);
 }
 
+TEST(SkinDrawing, APieceFarOutsideTheTargetDrawsNothing)
+{
+    // An opaque piece placed where its far corner passes 32 bits (a crafted
+    // window's coordinates): nothing drawn, no overflow.
+    SkinPlaneSet target = SkinPlaneSet();
+    target.reset(3, 10, 10);
+    SkinPlane8 mask(10, 10, 0);
+    SkinPlaneSet piece;
+    piece.reset(3, 100, 100);
+    SkinPlane8 opaque(100, 100, 255);
+    composePlaneSet(target, mask, SkinPlane8::Point(2147483600, 2147483600), piece, opaque);
+    EXPECT_EQ(mask.data, nullptr);
+    EXPECT_EQ(mask.value, 0);
+}
+
 TEST(SkinTooltips, ShownAtRestHiddenAndFaded)
 {
     SkinTest::GlyphScope glyphs;

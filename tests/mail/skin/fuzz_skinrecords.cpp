@@ -1,12 +1,14 @@
 // The skin record readers meet damaged data. The first byte chooses the
 // reader: 0 object records (with a bank, then resolveAll), 1 a variable
 // section, 2 a character array, 3 an id-text table, 4 a handler list, 5 a
-// window state file, 6 a help map. Only bad data (100005) may come out;
-// the sanitizers watch the rest.
+// window state file, 6 a help map, 7 object records whose windows (of at
+// most 512 x 512 pixels) are then ticked and drawn. Only bad data
+// (100005) may come out; the sanitizers watch the rest.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/MemArc.h"
 #include "mail/skin/Bank.h"
+#include "mail/skin/Component.h"
 #include "mail/skin/FWindowBase.h"
 #include "mail/skin/HelpMap.h"
 #include "mail/skin/ObjTable.h"
@@ -40,7 +42,21 @@ Bank &bank()
     return *b;
 }
 
-void readRecords(MemArc &arc)
+void drawWindow(Base *o)
+{
+    auto *c = dynamic_cast<Component *>(o);
+    if (!c)
+        return;
+    IntRect r = c->getRect();
+    r.normalize();
+    if (!r.isValid() || r.right - r.left > 511 || r.bottom - r.top > 511)
+        return;
+    c->tick();
+    c->mouseMove(Obj::Point(r.left + 3, r.top + 3));
+    c->update(nullptr, nullptr);
+}
+
+void readRecords(MemArc &arc, bool draw)
 {
     ObjTable table(16, &bank());
     std::vector<Base *> objects;
@@ -48,6 +64,9 @@ void readRecords(MemArc &arc)
         while (arc.position < arc.length)
             objects.push_back(readObject(arc, &table));
         table.resolveAll(false);
+        if (draw)
+            for (Base *o : objects)
+                drawWindow(o);
     } catch (Err e) {
         if (e != ErrBadData)
             std::abort();
@@ -76,9 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> bytes(data + 1, data + size);
     MemArc arc(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
     try {
-        switch (data[0] % 7) {
+        switch (data[0] % 8) {
         case 0:
-            readRecords(arc);
+            readRecords(arc, false);
+            break;
+        case 7:
+            readRecords(arc, true);
             break;
         case 1: {
             ScriptValueList list;
