@@ -10,6 +10,7 @@
 #include "mail/skin/ObjBitmap.h"
 #include "mail/skin/ObjButton.h"
 #include "mail/skin/ObjGraphic.h"
+#include "mail/skin/ObjSlider.h"
 #include "mail/skin/ObjStaticText.h"
 #include "mail/skin/ObjTab.h"
 #include "mail/skin/Relation.h"
@@ -56,8 +57,8 @@ const ClassEntry kClasses[] = {
     {TypeObjStaticText, make<ObjStaticText>},
     {TypeObjEditText, nullptr},
     {TypeObjCounter, make<ObjCounter>},
-    {TypeObjSlider, nullptr},
-    {TypeObjScrollBar, nullptr},
+    {TypeObjSlider, make<ObjSlider>},
+    {TypeObjScrollBar, make<ObjScrollBar>},
     {TypeObjField, nullptr},
     {TypeObjFieldWithScrollBar, nullptr},
     {TypeObjList, nullptr},
