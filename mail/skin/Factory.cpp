@@ -9,6 +9,7 @@
 #include "mail/skin/Component.h"
 #include "mail/skin/ObjBitmap.h"
 #include "mail/skin/ObjButton.h"
+#include "mail/skin/ObjField.h"
 #include "mail/skin/ObjGraphic.h"
 #include "mail/skin/ObjSlider.h"
 #include "mail/skin/ObjStaticText.h"
@@ -59,8 +60,8 @@ const ClassEntry kClasses[] = {
     {TypeObjCounter, make<ObjCounter>},
     {TypeObjSlider, make<ObjSlider>},
     {TypeObjScrollBar, make<ObjScrollBar>},
-    {TypeObjField, nullptr},
-    {TypeObjFieldWithScrollBar, nullptr},
+    {TypeObjField, make<ObjField>},
+    {TypeObjFieldWithScrollBar, make<ObjFieldWithScrollBar>},
     {TypeObjList, nullptr},
     {TypeObjComboBox, nullptr},
     {TypeObjSpinText, nullptr},
