@@ -3,7 +3,9 @@
 // section, 2 a character array, 3 an id-text table, 4 a handler list, 5 a
 // window state file, 6 a help map, 7 object records whose windows (of at
 // most 512 x 512 pixels) are then ticked and drawn. Only bad data
-// (100005) may come out; the sanitizers watch the rest.
+// (100005) may come out, and from drawing also the planes' refusal of an
+// image past 32-bit pixel indexes (a part's own size is not bounded by its
+// window's); the sanitizers watch the rest.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/MemArc.h"
@@ -51,9 +53,14 @@ void drawWindow(Base *o)
     r.normalize();
     if (!r.isValid() || r.right - r.left > 511 || r.bottom - r.top > 511)
         return;
-    c->tick();
-    c->mouseMove(Obj::Point(r.left + 3, r.top + 3));
-    c->update(nullptr, nullptr);
+    try {
+        c->tick();
+        c->mouseMove(Obj::Point(r.left + 3, r.top + 3));
+        c->update(nullptr, nullptr);
+    } catch (Err e) {
+        if (e != ErrNoMemory)
+            throw;
+    }
 }
 
 void readRecords(MemArc &arc, bool draw)
