@@ -810,7 +810,11 @@ void composePlaneSet(SkinPlaneSet &destination, SkinPlane8 &destinationMask, Poi
         const int n = std::min(destination.count, source.count);
         for (int i = 0; i < n; ++i)
             destination[i].blit(Point(0, 0), at, w, h, source[i]);
-        destinationMask.fillRect(IntRect(at.x, at.y, at.x + w - 1, at.y + h - 1), 255, 255);
+        // The far corner in 64 bits: a source placed far out must not
+        // overflow it (off the plane, the fill does nothing).
+        const int64_t right = static_cast<int64_t>(at.x) + w - 1, bottom = static_cast<int64_t>(at.y) + h - 1;
+        if (right <= INT_MAX && bottom <= INT_MAX)
+            destinationMask.fillRect(IntRect(at.x, at.y, static_cast<int>(right), static_cast<int>(bottom)), 255, 255);
         return;
     }
     SkinPlane8 share(w, h, 0);
