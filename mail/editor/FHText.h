@@ -36,6 +36,8 @@ public:
     class UndoAttr;
     class UndoAry;
     class View;
+    class Line;
+    class WidthCache;
 
     // One item and its attribute (pooled, one counted reference; none).
     struct Pair {
@@ -161,6 +163,17 @@ public:
     void redo();
     bool canUndo() const { return undoPosition > 0; }
     bool canRedo() const { return undoPosition < undoList.count; }
+
+    // Line layout and painting (FHTextLayout.cpp, win32/FHTextPaint.cpp).
+
+    // Lays out the line that begins at item start for the page width (0 or
+    // less: no wrapping) into line; the next line's first item, -1 when
+    // start is at or beyond the item count.
+    int layoutLine(int start, Line &line, int pageWidth) const;
+    // Draws count laid-out lines one below the other into the device context
+    // (an HDC), the first with its top at y0, for the page width (0 when not
+    // wrapping). Windows tree only.
+    void paint(void *dc, const Line *lines, int count, int y0, int pageWidth) const;
 
     // Puts pairs at pos (appended at or beyond the item count), in order;
     // the document owns them afterwards.
