@@ -76,15 +76,10 @@ BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qzbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double full = reporter.seconds["BM_FullLayout"];
-    const double key = reporter.seconds["BM_Keystroke"];
-    std::printf("\nratio in this run (a keystroke / a full layout; target at most 0.05): %.4f\n",
-                full > 0 ? key / full : 0.0);
-    benchmark::Shutdown();
-    return 0;
+    return qzbench::runWithRatios(argc, argv, [](std::map<std::string, double> &seconds) {
+        const double full = seconds["BM_FullLayout"];
+        const double key = seconds["BM_Keystroke"];
+        std::printf("\nratio in this run (a keystroke / a full layout; target at most 0.05): %.4f\n",
+                    full > 0 ? key / full : 0.0);
+    });
 }

@@ -53,9 +53,7 @@ FHText::View::~View()
         thread_.join();
     if (document)
         document->removeView(this);
-    if (pageBitmap)
-        if (EditorScreen *screen = EditorScreen::current())
-            screen->deleteBitmap(pageBitmap);
+    dropPageBitmap();
     delete typingAttr;
 }
 
@@ -80,10 +78,7 @@ void FHText::View::init()
     mouseX = mouseY = downX = downY = 0;
     dragAnchor = -1;
     anchorGoalX = 0;
-    if (pageBitmap)
-        if (EditorScreen *screen = EditorScreen::current())
-            screen->deleteBitmap(pageBitmap);
-    pageBitmap = nullptr;
+    dropPageBitmap();
     rangePending = 0;
 }
 
@@ -289,29 +284,27 @@ int FHText::View::firstVisible(int *y, int *line)
     return firstVisibleItem;
 }
 
-void FHText::View::setPageWidth(int w)
+void FHText::View::dropPageBitmap()
 {
-    if (w == pageWidth)
-        return;
-    pageWidth = w;
-    invalidate(0, -1);
     if (pageBitmap)
         if (EditorScreen *screen = EditorScreen::current())
             screen->deleteBitmap(pageBitmap);
     pageBitmap = nullptr;
 }
 
-void FHText::View::setPageHeight(int h)
+void FHText::View::setPageSize(int w, int h)
 {
-    if (h == pageHeight)
+    if (w == pageWidth && h == pageHeight)
         return;
+    pageWidth = w;
     pageHeight = h;
     invalidate(0, -1);
-    if (pageBitmap)
-        if (EditorScreen *screen = EditorScreen::current())
-            screen->deleteBitmap(pageBitmap);
-    pageBitmap = nullptr;
+    dropPageBitmap();
 }
+
+void FHText::View::setPageWidth(int w) { setPageSize(w, pageHeight); }
+
+void FHText::View::setPageHeight(int h) { setPageSize(pageWidth, h); }
 
 void FHText::View::lineTopAndStart(int i, int *top, int *start) const
 {

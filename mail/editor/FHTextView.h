@@ -192,6 +192,8 @@ public:
 
 private:
     void threadMain();
+    void dropPageBitmap();
+    void setPageSize(int w, int h);
     // Lays out the line at item and returns its summary.
     LineSummary summarise(int item, Line &line) const;
     int pageRowLast() const { return scrollY + pageHeight - 1; }
