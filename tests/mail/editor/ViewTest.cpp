@@ -225,6 +225,24 @@ TEST(View, TheLayoutCache)
     EXPECT_EQ(view.hitTestPoint(500, 190, true, true), doc.itemCount() - 1);
 }
 
+TEST(View, AnEmptyFieldTakesNoPlaceInCaretsAndHits)
+{
+    FakeMeasure measure;
+    FHText doc;
+    doc.insertField(0, nullptr, nullptr, nullptr, nullptr);
+    doc.insertText(1, "ab", nullptr);
+    RecordingView view(&doc);
+    view.setPageWidth(300);
+    view.setPageHeight(200);
+    View::CaretInfo info;
+    ASSERT_TRUE(view.caretInfo(2, info, false));
+    EXPECT_EQ(info.x, 10); // after "a", the field giving no element
+    ASSERT_TRUE(view.caretInfo(1, info, false));
+    EXPECT_EQ(info.x, 0);
+    EXPECT_EQ(view.hitTestPoint(14, 5, true, true), 2);
+    EXPECT_EQ(view.hitTestPoint(2, 5, true, true), 0);
+}
+
 TEST(View, EditsThroughTheView)
 {
     FakeMeasure measure;
