@@ -4,6 +4,8 @@
 #include "framework/core/Err.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace QZ {
 
@@ -56,22 +58,36 @@ void String::set(const char *t, uint8_t f)
 
 void String::readBlob(ARCBase &archive, int maxLength)
 {
-    int32_t n = archive.readInt32();
+    const int32_t n = archive.readInt32();
     if (n > maxLength)
         throw ErrBadData;
-    if (n < 1)
+    if (n < 1) {
+        set(nullptr, flag);
         return;
-    char *bytes = new char[n + 1];
-    try {
-        archive.readExact(bytes, n);
-    } catch (...) {
-        delete[] bytes;
-        throw;
     }
-    bytes[n] = '\0';
+    std::vector<uint8_t> bytes;
+    readBounded(archive, n, bytes);
+    char *copy = new char[static_cast<size_t>(n) + 1];
+    std::memcpy(copy, bytes.data(), static_cast<size_t>(n));
+    copy[n] = '\0';
     delete[] text;
-    text = bytes;
+    text = copy;
     length = capacity = n;
+}
+
+void String::writeBlob(ARCBase &archive) const
+{
+    archive.writeInt32(length);
+    if (length > 0)
+        archive.write(text, length);
+}
+
+void String::swap(String &other)
+{
+    std::swap(flag, other.flag);
+    std::swap(text, other.text);
+    std::swap(length, other.length);
+    std::swap(capacity, other.capacity);
 }
 
 bool String::equalsNoCase(const String &other) const

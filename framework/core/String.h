@@ -34,10 +34,18 @@ public:
     int size() const { return length > 0 ? length - 1 : 0; }
 
     // Replaces the text with an int32 length and that many bytes from the
-    // archive (nothing when the length is below 1); length and capacity
+    // archive (empty when the length is below 1); length and capacity
     // become the length read. A length above maxLength is bad data (100005),
-    // so a damaged record cannot drive a large allocation.
+    // and memory grows only with the bytes the archive delivers, so a
+    // damaged record cannot drive a large allocation. On failure the string
+    // is as before.
     void readBlob(ARCBase &archive, int maxLength = 1 << 20);
+    // Writes the byte count, the terminator included (0 for an empty
+    // string), as an int32, then the text and its terminator.
+    void writeBlob(ARCBase &archive) const;
+
+    // Exchanges the two texts without copying them.
+    void swap(String &other);
 
     uint8_t flag;
     char *text;
