@@ -1,7 +1,7 @@
 #include "mail/app/MimeMessage.h"
 
 #include "framework/core/StringBuilder.h"
-#include "mail/app/MailPart.h"
+#include "mail/editor/MailPart.h"
 #include "mail/app/MimeEncode.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "framework/core/Sjis.h"
 #include "framework/core/StringBuilder.h"
 #include "mail/app/MailClock.h"
-#include "mail/app/MailPart.h"
+#include "mail/editor/MailPart.h"
 #include "mail/app/MailService.h"
 #include "mail/app/MailTexts.h"
 #include "mail/app/SmtpClient.h"

@@ -1,7 +1,7 @@
 #include "mail/app/SmtpClient.h"
 
 #include "framework/core/StringBuilder.h"
-#include "mail/app/MailPart.h"
+#include "mail/editor/MailPart.h"
 #include "mail/app/MailService.h"
 #include "mail/app/MailTexts.h"
 #include "mail/app/MimeEncode.h"

@@ -1,4 +1,4 @@
-#include "mail/app/MailPart.h"
+#include "mail/editor/MailPart.h"
 #include "mail/app/MimeEncode.h"
 #include "mail/app/MimeMessage.h"
 

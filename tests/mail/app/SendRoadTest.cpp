@@ -1,5 +1,5 @@
 #include "mail/app/MailClock.h"
-#include "mail/app/MailPart.h"
+#include "mail/editor/MailPart.h"
 #include "mail/app/MailService.h"
 #include "mail/app/MimeEncode.h"
 #include "mail/app/SendRoad.h"

@@ -1,4 +1,4 @@
-#include "mail/app/MailPart.h"
+#include "mail/editor/MailPart.h"
 #include "mail/app/MailService.h"
 #include "mail/app/SmtpClient.h"
 #include "tests/mail/app/ScriptedSockets.h"

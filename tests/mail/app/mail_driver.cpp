@@ -18,7 +18,7 @@
 // "reportSent 0|1", "history ADDRESS SUBJECT TIME" (hex texts) newest first.
 #include "framework/core/BuffArc.h"
 #include "mail/app/MailClock.h"
-#include "mail/app/MailPart.h"
+#include "mail/editor/MailPart.h"
 #include "mail/app/MailService.h"
 #include "mail/app/MimeEncode.h"
 #include "mail/app/MimeMessage.h"
