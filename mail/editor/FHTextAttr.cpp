@@ -213,9 +213,9 @@ Attr *FHText::AttrPool::intern(const Attr *a)
     return copy;
 }
 
-void FHText::AttrPool::release(Attr *a)
+void FHText::AttrPool::release(Attr *a, int n)
 {
-    if (!a || --a->refCount > 0)
+    if (!a || (a->refCount -= n) > 0)
         return;
     const uint8_t h = a->hash();
     for (int i = 0; i < attrs_.count; ++i) {

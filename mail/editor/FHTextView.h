@@ -5,6 +5,11 @@
 #include "framework/core/Rect.h"
 
 #include <atomic>
+
+namespace QZ {
+class AlignedBuf;
+class ARCBase;
+}
 #include <cstdint>
 #include <thread>
 
@@ -132,6 +137,23 @@ public:
     void setParagraphKind(int kind);
     void deleteSelection(bool moveCaret);
     void deleteChar(bool backward);
+
+    // The view block of mail documents (FHTextFile.cpp): scroll offsets,
+    // page size, wrap, selection and a JPEG preview of the page (the page
+    // rendered now; none without a page bitmap or a screen).
+    void writeState(QZ::ARCBase &archive);
+    // Re-initialises the view from a view block, bound to document: the
+    // page size given when above 0 (the stored one is not used), the
+    // preview's bytes into previewOut when given. ErrBadData for a short
+    // block.
+    void readState(QZ::ARCBase &archive, FHText *document, int width, int height, QZ::AlignedBuf *previewOut);
+
+    // The clipboard with the selection (FHTextClipboard.cpp): cut leaves the
+    // caret at the lower end, paste after the pasted items; both then make
+    // it visible.
+    void copy();
+    void cut();
+    void paste();
 
     // Drawing (win32/FHTextViewDraw.cpp, Windows tree only): the visible
     // lines into the page bitmap; the page with the selection or caret into

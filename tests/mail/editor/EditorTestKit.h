@@ -96,6 +96,8 @@ public:
     }
     void *loadPictographStrip() override { return nullptr; }
     void deleteBitmap(void *) override { ++deleted; }
+    bool encodeBitmap(void *, int, int, QZ::AlignedBuf &) override { return false; }
+    void *bitmapFromJpeg(const void *, int, int *, int *) override { return nullptr; }
 
     int made = 0, deleted = 0;
     std::vector<std::pair<int, int>> sizes;
