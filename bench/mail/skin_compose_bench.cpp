@@ -62,10 +62,10 @@ void BM_Compose(benchmark::State &state, bool soft, bool vector)
     state.SetBytesProcessed(state.iterations() * kBytes);
     g.useMMX = saved;
 }
-BENCHMARK_CAPTURE(BM_Compose, soft/vector, true, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compose, full/vector, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compose, soft/plain, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compose, full/plain, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compose, soft / vector, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compose, full / vector, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compose, soft / plain, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compose, full / plain, false, false)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpySameBytes(benchmark::State &state)
 {

@@ -1,21 +1,10 @@
 #include "mail/editor/EditorClipboard.h"
 
-namespace {
+#include "mail/editor/Seam.h"
 
-EditorClipboard *installed = nullptr;
+EditorClipboard *EditorClipboard::current() { return Seam<EditorClipboard, defaultEditorClipboard>::current(); }
 
-} // namespace
-
-EditorClipboard *EditorClipboard::current()
+EditorClipboard *EditorClipboard::install(EditorClipboard *replacement)
 {
-    if (!installed)
-        installed = defaultEditorClipboard();
-    return installed;
-}
-
-EditorClipboard *EditorClipboard::install(EditorClipboard *clipboard)
-{
-    EditorClipboard *old = current();
-    installed = clipboard ? clipboard : defaultEditorClipboard();
-    return old;
+    return Seam<EditorClipboard, defaultEditorClipboard>::install(replacement);
 }

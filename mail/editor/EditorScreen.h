@@ -8,7 +8,7 @@
 namespace QZ {
 class AlignedBuf;
 class SkinPlaneSet;
-}
+} // namespace QZ
 
 class EditorScreen {
 public:

@@ -52,12 +52,15 @@ std::string plainText(const FHText &doc, int from, int to)
             text += static_cast<char>(code & 255);
             break;
         }
-        case FHText::Cont::TypeCR: text += "\r\n"; break;
+        case FHText::Cont::TypeCR:
+            text += "\r\n";
+            break;
         case FHText::Cont::TypeField:
             if (const char *shown = static_cast<const FHText::ContField *>(c)->displayText())
                 text += shown;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return text;

@@ -97,7 +97,9 @@ public:
 // else its name. A clone has no value.
 class FHText::ContField : public FHText::Cont {
 public:
-    ContField(const char *n = nullptr, const char *l = nullptr, const char *v = nullptr) : name(n), label(l), value(v) {}
+    ContField(const char *n = nullptr, const char *l = nullptr, const char *v = nullptr) : name(n), label(l), value(v)
+    {
+    }
     Cont *clone() const override { return new ContField(name.text, label.text, nullptr); }
     int getType() const override { return TypeField; }
     void write(QZ::ARCBase &archive) const override;

@@ -350,8 +350,8 @@ void FHText::readBody(ARCBase &a)
     for (int i = 0; i < 4; ++i)
         a.readInt32();
     const uint32_t word = static_cast<uint32_t>(a.readInt32());
-    const int32_t colours[6] = {a.readInt32(), a.readInt32(), a.readInt32(), a.readInt32(), a.readInt32(),
-                                a.readInt32()};
+    const int32_t colours[6] = {a.readInt32(), a.readInt32(), a.readInt32(),
+                                a.readInt32(), a.readInt32(), a.readInt32()};
     if (a.readUInt8() == 1)
         parts.background = new ContBitmap(a);
     const uint32_t count = static_cast<uint32_t>(a.readInt32());

@@ -14,11 +14,11 @@ public:
     struct Element {
         Pair *pair;
         int32_t index; // the item's position in the document
-        int32_t x; // from the line's left edge, before alignment
+        int32_t x;     // from the line's left edge, before alignment
         int32_t width;
         int32_t ascent;
         int32_t descent;
-        int32_t baseline;                // from the line's top
+        int32_t baseline;                 // from the line's top
         std::vector<int16_t> fieldWidths; // a field's characters
     };
 

@@ -18,8 +18,6 @@ int FHText::View::lineDelayMs = 30;
 int FHText::View::idleDelayMs = 100;
 unsigned FHText::View::pendingLeadByte = 0;
 
-
-
 namespace {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -9,7 +9,7 @@
 namespace QZ {
 class AlignedBuf;
 class ARCBase;
-}
+} // namespace QZ
 #include <cstdint>
 #include <thread>
 
@@ -37,7 +37,7 @@ public:
 
     struct CaretInfo {
         int x;
-        int y; // baseline - 1
+        int y;      // baseline - 1
         int height; // ascent + descent of the element at the position
         int lineHeight;
         int lineIndex;

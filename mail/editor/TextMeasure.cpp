@@ -1,21 +1,10 @@
 #include "mail/editor/TextMeasure.h"
 
-namespace {
+#include "mail/editor/Seam.h"
 
-TextMeasure *installed = nullptr;
+TextMeasure *TextMeasure::current() { return Seam<TextMeasure, defaultTextMeasure>::current(); }
 
-} // namespace
-
-TextMeasure *TextMeasure::current()
+TextMeasure *TextMeasure::install(TextMeasure *replacement)
 {
-    if (!installed)
-        installed = defaultTextMeasure();
-    return installed;
-}
-
-TextMeasure *TextMeasure::install(TextMeasure *measure)
-{
-    TextMeasure *old = current();
-    installed = measure ? measure : defaultTextMeasure();
-    return old;
+    return Seam<TextMeasure, defaultTextMeasure>::install(replacement);
 }

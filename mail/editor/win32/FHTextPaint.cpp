@@ -51,8 +51,7 @@ public:
     void use(const Attr &e)
     {
         const Attr::FontSpec spec = e.font();
-        if (font_ && face_ == spec.face && height_ == spec.height && weight_ == spec.weight &&
-            italic_ == spec.italic)
+        if (font_ && face_ == spec.face && height_ == spec.height && weight_ == spec.weight && italic_ == spec.italic)
             return;
         HFONT f = createEditorFont(spec);
         ::SelectObject(dc_, f ? f : old_);

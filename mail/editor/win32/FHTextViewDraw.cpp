@@ -58,8 +58,8 @@ void FHText::View::renderPage()
                 for (int x = -(scrollX % tw); x < pageWidth; x += tw)
                     ::BitBlt(page.dc, x, y, tw, th, from.dc, 0, 0, SRCCOPY);
         } else {
-            const COLORREF c = document->backgroundColor == -1 ? RGB(255, 255, 255)
-                                                               : static_cast<COLORREF>(document->backgroundColor);
+            const COLORREF c =
+                document->backgroundColor == -1 ? RGB(255, 255, 255) : static_cast<COLORREF>(document->backgroundColor);
             HBRUSH brush = ::CreateSolidBrush(c);
             RECT all = {0, 0, pageWidth, pageHeight};
             ::FillRect(page.dc, &all, brush);

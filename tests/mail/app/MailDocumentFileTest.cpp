@@ -1,9 +1,9 @@
 // The mail document file: the whole frame as golden bytes, round trips, the
 // mode, the header and preview readers, and damaged files that change
 // nothing. Under Wine also on disk, with the page's JPEG preview.
+#include "mail/app/MailDocumentFile.h"
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/MemArc.h"
-#include "mail/app/MailDocumentFile.h"
 #include "mail/editor/FHTextCont.h"
 #include "tests/mail/editor/EditorTestKit.h"
 #include "tests/support/TestPaths.h"
@@ -51,8 +51,8 @@ TEST(MailDocumentFile, ANewEmptyDocumentIs212Bytes)
     // The frame: 31 zeros and the mode.
     EXPECT_EQ(file.substr(0, 32), std::string(31, '\0') + "\x02"s);
     // The view block: its head, scroll, page, wrap, selection, no preview.
-    EXPECT_EQ(file.substr(32, 58), std::string(32, '\0') + le32(0) + le32(0) + le32(0) + le32(0) + "\x01"s + le32(0) +
-                                       le32(0) + "\0"s);
+    EXPECT_EQ(file.substr(32, 58),
+              std::string(32, '\0') + le32(0) + le32(0) + le32(0) + le32(0) + "\x01"s + le32(0) + le32(0) + "\0"s);
     // An empty subject: the count 0.
     EXPECT_EQ(file.substr(90, 4), le32(0));
     // The body's runs and items (its head tested with the editor), the

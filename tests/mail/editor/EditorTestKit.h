@@ -138,12 +138,24 @@ inline std::string shape(const FHText &doc)
             s += static_cast<char>(code & 255);
             break;
         }
-        case FHText::Cont::TypeCR: s += "|" + std::to_string(static_cast<const FHText::ContCR *>(c)->kind); break;
-        case FHText::Cont::TypeEOT: s += "$" + std::to_string(static_cast<const FHText::ContEOT *>(c)->kind); break;
-        case FHText::Cont::TypeHR: s += "-"; break;
-        case FHText::Cont::TypeBitmap: s += "#"; break;
-        case FHText::Cont::TypeField: s += "{" + std::string(static_cast<const FHText::ContField *>(c)->name.c_str()) + "}"; break;
-        case FHText::Cont::TypeIModeChar: s += "*"; break;
+        case FHText::Cont::TypeCR:
+            s += "|" + std::to_string(static_cast<const FHText::ContCR *>(c)->kind);
+            break;
+        case FHText::Cont::TypeEOT:
+            s += "$" + std::to_string(static_cast<const FHText::ContEOT *>(c)->kind);
+            break;
+        case FHText::Cont::TypeHR:
+            s += "-";
+            break;
+        case FHText::Cont::TypeBitmap:
+            s += "#";
+            break;
+        case FHText::Cont::TypeField:
+            s += "{" + std::string(static_cast<const FHText::ContField *>(c)->name.c_str()) + "}";
+            break;
+        case FHText::Cont::TypeIModeChar:
+            s += "*";
+            break;
         }
     }
     return s;

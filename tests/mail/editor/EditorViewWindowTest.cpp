@@ -305,11 +305,11 @@ TEST(EditorViewWindow, ADecoratedDocument)
     pos += doc.insertBitmap(pos, nullptr, photo.data(), static_cast<int>(photo.size()), FHText::ContBitmap::AlignTop,
                             plain.get());
     text(" 中", plain.get());
-    pos += doc.insertBitmap(pos, nullptr, tall.data(), static_cast<int>(tall.size()),
-                            FHText::ContBitmap::AlignMiddle, plain.get());
+    pos += doc.insertBitmap(pos, nullptr, tall.data(), static_cast<int>(tall.size()), FHText::ContBitmap::AlignMiddle,
+                            plain.get());
     text(" 下", plain.get());
-    pos += doc.insertBitmap(pos, nullptr, photo.data(), static_cast<int>(photo.size()),
-                            FHText::ContBitmap::AlignBottom, plain.get());
+    pos += doc.insertBitmap(pos, nullptr, photo.data(), static_cast<int>(photo.size()), FHText::ContBitmap::AlignBottom,
+                            plain.get());
     text("\r宛名: ", coloured.get());
     pos += doc.insertField(pos, "name", "名前", nullptr, coloured.get());
     text(" 絵文字: ", coloured.get());

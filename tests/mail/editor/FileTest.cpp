@@ -17,8 +17,8 @@
 namespace {
 
 using namespace std::string_literals;
-using QZ::BuffArc;
 using EditorTest::shape;
+using QZ::BuffArc;
 
 std::string bytesOf(const BuffArc &a) { return std::string(reinterpret_cast<const char *>(a.data()), a.size()); }
 
@@ -212,8 +212,8 @@ TEST(FtxBody, AnItemOfAnUnknownTypeIsASpace)
     auto doc = readBody(body);
     EXPECT_EQ(shape(*doc), "a b$1");
     // Unknown run and record tags are skipped over their blocks.
-    const std::string odd = head(1) + "\x07"s + le32(1) + le32(2) + "zz" + "\xFF"s + "\x09"s + le32(3) + "qqq" +
-                            kEndRecord + "\xFF"s;
+    const std::string odd =
+        head(1) + "\x07"s + le32(1) + le32(2) + "zz" + "\xFF"s + "\x09"s + le32(3) + "qqq" + kEndRecord + "\xFF"s;
     EXPECT_EQ(shape(*readBody(odd)), "$1");
 }
 
@@ -232,14 +232,14 @@ TEST(FtxBody, BadBodiesAreRefused)
     for (size_t n = 0; n < good.size(); ++n)
         ASSERT_TRUE(refused(good.substr(0, n))) << n;
     const std::string cases[] = {
-        head(2) + "\0"s + le32(1) + "\xFF"s + kEndRecord + "\xFF"s,                         // runs short of the count
-        head(1) + "\0"s + le32(2) + "\xFF"s + kEndRecord + "\xFF"s,                         // runs past it
-        head(2) + "\0"s + le32(2) + "\xFF"s + kEndRecord + "\xFF"s,                         // items short of it
-        head(1) + "\0"s + le32(1) + "\xFF"s + "\x01"s + le32(1) + le16('a') + "\xFF"s,     // no end item
-        head(0) + "\xFF"s + "\xFF"s,                                                       // nothing at all
+        head(2) + "\0"s + le32(1) + "\xFF"s + kEndRecord + "\xFF"s,                    // runs short of the count
+        head(1) + "\0"s + le32(2) + "\xFF"s + kEndRecord + "\xFF"s,                    // runs past it
+        head(2) + "\0"s + le32(2) + "\xFF"s + kEndRecord + "\xFF"s,                    // items short of it
+        head(1) + "\0"s + le32(1) + "\xFF"s + "\x01"s + le32(1) + le16('a') + "\xFF"s, // no end item
+        head(0) + "\xFF"s + "\xFF"s,                                                   // nothing at all
         head(0x7FFFFFFF) + "\0"s + le32(0x7FFFFFFF) + "\xFF"s + "\x01"s + le32(0x7FFFFFFF) + "ab", // huge counts
-        head(0xFFFFFFFF) + "\xFF"s + "\xFF"s,                                              // beyond an int
-        head(1) + "\0"s + le32(1) + "\xFF"s + "\0"s + le32(255) + le32(0x7FFFFFF0) + "x",  // a body past the data
+        head(0xFFFFFFFF) + "\xFF"s + "\xFF"s,                                                      // beyond an int
+        head(1) + "\0"s + le32(1) + "\xFF"s + "\0"s + le32(255) + le32(0x7FFFFFF0) + "x",    // a body past the data
         head(1) + "\0"s + le32(1) + "\xFF"s + "\0"s + le32(255) + le32(3) + "abc" + "\xFF"s, // a body short of its type
     };
     for (const std::string &c : cases)
@@ -251,9 +251,11 @@ TEST(FtxBody, BadBodiesAreRefused)
 TEST(FtxBody, TheRefusalTable)
 {
     const char *names[] = {
-        "runs-short-of-the-count",  "runs-past-the-count",        "items-past-the-count",
-        "no-end-item",              "huge-run-and-character-count", "item-body-past-the-data",
-        "field-string-past-its-body", "background-data-past-the-file", "attribute-cut-short",
+        "runs-short-of-the-count",      "runs-past-the-count",
+        "items-past-the-count",         "no-end-item",
+        "huge-run-and-character-count", "item-body-past-the-data",
+        "field-string-past-its-body",   "background-data-past-the-file",
+        "attribute-cut-short",
     };
     for (const char *name : names) {
         const std::string path = QZTest::fixturePath(std::string("refused/ftx/") + name);
@@ -283,8 +285,8 @@ TEST(FtxView, TheViewBlock)
     BuffArc out;
     view.writeState(out);
     // Without a page bitmap (no screen): no preview; 58 bytes.
-    const std::string expect = std::string(32, '\0') + le32(0) + le32(12) + le32(600) + le32(400) + "\0"s + le32(2) +
-                               le32(7) + "\0"s;
+    const std::string expect =
+        std::string(32, '\0') + le32(0) + le32(12) + le32(600) + le32(400) + "\0"s + le32(2) + le32(7) + "\0"s;
     EXPECT_EQ(bytesOf(out), expect);
     // Read into a page of 640 x 480: that size, the rest as stored.
     FHText other;

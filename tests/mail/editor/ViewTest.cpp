@@ -104,7 +104,7 @@ TEST(View, UpAndDownKeepTheColumn)
     EXPECT_EQ(selectionOf(view), Sel(11, 11)); // before "ab"'s paragraph end
     view.onKeyDown(View::KeyDown);
     EXPECT_EQ(selectionOf(view), Sel(18, 18)); // the column of the first press
-    view.onKeyDown(View::KeyDown); // the last line: nothing
+    view.onKeyDown(View::KeyDown);             // the last line: nothing
     EXPECT_EQ(selectionOf(view), Sel(18, 18));
     view.onKeyDown(View::KeyUp);
     view.onKeyDown(View::KeyUp);
