@@ -38,15 +38,6 @@ void StringBuilder::grow(size_t more)
     capacity = want;
 }
 
-void StringBuilder::put(const char *bytes, size_t n)
-{
-    if (!n)
-        return;
-    reserve(n);
-    std::memcpy(buffer + used, bytes, n);
-    used += n;
-}
-
 void StringBuilder::put(const char *text)
 {
     if (text)

@@ -2,6 +2,7 @@
 #include "framework/core/String.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace QZ {
 
@@ -30,7 +31,14 @@ public:
             grow(1);
         buffer[used++] = c;
     }
-    void put(const char *bytes, size_t n);
+    void put(const char *bytes, size_t n)
+    {
+        if (!n)
+            return;
+        reserve(n);
+        std::memcpy(buffer + used, bytes, n);
+        used += n;
+    }
     // n bytes counted as put, for the caller to write through the pointer
     // (valid until the next put).
     char *extend(size_t n)
@@ -44,10 +52,11 @@ public:
     void put(const char *text);
     void put(const String &text) { put(text.text, static_cast<size_t>(text.size())); }
 
+    // Empty again; the buffer stays for what is put next.
+    void clear() { used = 0; }
+
     size_t size() const { return used; }
     const char *data() const { return buffer; }
-    // The last byte put; 0 when empty.
-    char last() const { return used ? buffer[used - 1] : 0; }
 
     // The text as a String (empty when nothing was put); the builder is
     // empty afterwards and may be used again.

@@ -34,8 +34,8 @@ constexpr ByteClasses byteClasses{};
 
 const char toKanji[] = "\x1b$B", toAscii[] = "\x1b(B";
 
-} // namespace
-
+// The full-width form of a single-byte katakana, merged with the sound mark
+// after it when JIS X 0208 has the merged kana (merged tells).
 unsigned fullWidthKana(unsigned char kana, unsigned char mark, bool &merged)
 {
     merged = false;
@@ -47,6 +47,8 @@ unsigned fullWidthKana(unsigned char kana, unsigned char mark, bool &merged)
     merged = code != 0;
     return merged ? code : QZ::sjisFullWidthKana(kana);
 }
+
+} // namespace
 
 String encodeBase64(const void *data, int length, const char *lineBreak)
 {

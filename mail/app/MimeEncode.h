@@ -43,9 +43,3 @@ int findChar(const char *text, char byte);
 QZ::String makeDateHeader(const MailTime &time);
 // ... for the system clock now.
 QZ::String makeDateHeader();
-
-// Full-width Shift-JIS form of a single-byte katakana (0xA1-0xDF), merged
-// with the mark that follows it when `mark` is 0xDE or 0xDF and JIS X 0208
-// has the merged kana; `merged` tells whether the mark was taken. 0 for a
-// byte outside the range.
-unsigned fullWidthKana(unsigned char kana, unsigned char mark, bool &merged);

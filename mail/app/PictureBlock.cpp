@@ -5,6 +5,12 @@
 #include <climits>
 #include <cstdint>
 
+int pictureBlockBytes(int width, int height)
+{
+    const int64_t bytes = static_cast<int64_t>(width) * height * 4 + 8;
+    return width < 0 || height < 0 || bytes > INT_MAX ? 0 : static_cast<int>(bytes);
+}
+
 bool splitPictureBlock(PictureBlockHandle block, QZ::SkinPlane8 &red, QZ::SkinPlane8 &green, QZ::SkinPlane8 &blue,
                        QZ::SkinPlane8 &alpha)
 {
@@ -14,7 +20,7 @@ bool splitPictureBlock(PictureBlockHandle block, QZ::SkinPlane8 &red, QZ::SkinPl
     if (!head)
         return false;
     const int width = head[0], height = head[1];
-    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height * 4 + 8 > INT_MAX) {
+    if (!pictureBlockBytes(width, height)) {
         unlockPictureBlock(block);
         return false;
     }

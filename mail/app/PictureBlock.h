@@ -12,6 +12,9 @@ class SkinPlane8;
 // operations stand on the heap.
 typedef void *PictureBlockHandle; // an HGLOBAL on Windows
 
+// The bytes of a block of width x height pixels; 0 for a size no block can
+// have (a negative side, more than 2^31 - 1 bytes).
+int pictureBlockBytes(int width, int height);
 // A block of width x height pixels with its size written; none when the
 // size is negative, too large or the memory is exhausted.
 PictureBlockHandle allocPictureBlock(int width, int height);

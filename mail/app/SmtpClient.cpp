@@ -66,6 +66,20 @@ const struct {
 
 enum class Io { Ok, Broken, TimedOut, Overlong };
 
+// Sends every byte, in pieces the socket takes.
+Io sendAll(MailSocketApi &api, Socket socket, const char *bytes, size_t n)
+{
+    while (n) {
+        const int chunk = n > 65536 ? 65536 : static_cast<int>(n);
+        const int sent = api.send(socket, bytes, chunk, mailServiceSettings.timeoutMs);
+        if (sent <= 0)
+            return sent == MailSocketApi::TimedOut ? Io::TimedOut : Io::Broken;
+        bytes += sent;
+        n -= static_cast<size_t>(sent);
+    }
+    return Io::Ok;
+}
+
 // One session's connection: the library started and the socket opened by
 // open() are closed and cleaned up once, on every road out.
 class Connection {
@@ -101,24 +115,11 @@ public:
         return r == 0 ? Ready : r == MailSocketApi::TimedOut ? ConnectTimedOut : Refused;
     }
 
-    Io send(const char *bytes, size_t n)
-    {
-        while (n) {
-            const int chunk = n > 65536 ? 65536 : static_cast<int>(n);
-            const int sent = api.send(socket, bytes, chunk, mailServiceSettings.timeoutMs);
-            if (sent <= 0)
-                return sent == MailSocketApi::TimedOut ? Io::TimedOut : Io::Broken;
-            bytes += sent;
-            n -= static_cast<size_t>(sent);
-        }
-        return Io::Ok;
-    }
+    Io send(const char *bytes, size_t n) { return sendAll(api, socket, bytes, n); }
     Io sendLine(const char *text)
     {
-        StringBuilder line;
-        line.put(text);
-        line.put("\r\n", 2);
-        return send(line.data(), line.size());
+        bool timedOut = false;
+        return ::sendLine(socket, text, true, &timedOut) ? Io::Ok : timedOut ? Io::TimedOut : Io::Broken;
     }
 
     // Reads up to `limit` bytes until `complete` holds for what came.
@@ -382,22 +383,16 @@ bool checkReply(const char *reply, int expected1, int expected2, String *errorTe
     return false;
 }
 
-bool sendLine(Socket socket, const char *text, bool withLineEnd)
+bool sendLine(Socket socket, const char *text, bool withLineEnd, bool *timedOut)
 {
-    MailSocketApi &api = mailSockets();
     StringBuilder line;
     line.put(text);
     if (withLineEnd)
         line.put("\r\n", 2);
-    const char *p = line.data();
-    for (size_t n = line.size(); n;) {
-        const int sent = api.send(socket, p, static_cast<int>(n), mailServiceSettings.timeoutMs);
-        if (sent <= 0)
-            return false;
-        p += sent;
-        n -= static_cast<size_t>(sent);
-    }
-    return true;
+    const Io io = sendAll(mailSockets(), socket, line.data(), line.size());
+    if (timedOut)
+        *timedOut = io == Io::TimedOut;
+    return io == Io::Ok;
 }
 
 bool isSafeMailAddress(const char *address)

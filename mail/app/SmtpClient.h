@@ -22,8 +22,9 @@ const QZ::Array<QZ::String> &sessionLog();
 bool checkReply(const char *reply, int expected1, int expected2, QZ::String *errorText);
 
 // Sends text when it is not empty, then CR LF when withLineEnd is set;
-// false when the socket failed or timed out.
-bool sendLine(MailSocketApi::Socket socket, const char *text, bool withLineEnd);
+// false when the socket failed or timed out (timedOut, when given, tells
+// which).
+bool sendLine(MailSocketApi::Socket socket, const char *text, bool withLineEnd, bool *timedOut = nullptr);
 
 // One plain-text mail (body: Shift-JIS text) and one multipart mail. With
 // smtpAuth set, the session logs in with the PLAIN or LOGIN mechanism the

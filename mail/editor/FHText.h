@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/core/Array.h"
+#include "framework/core/String.h"
 
 #include <cstdint>
 
@@ -18,6 +19,12 @@ class ARCBase;
 // Every change runs on the user-interface thread inside the update bracket
 // of the views (FHText::View::beginUpdate), which pauses their layout
 // threads. Out of memory: the allocator's error; nothing else throws.
+struct MailPart;
+
+namespace QZ {
+class StringBuilder;
+}
+
 class FHText {
 public:
     class Attr;
@@ -207,6 +214,31 @@ public:
     // place of the range, in one undo group; how many items went in. Nothing
     // changes when nothing can be pasted.
     int paste(int from, int to, const Attr *attr);
+
+    // Export (FHTextExport.cpp), in Shift-JIS; the document stays as it is.
+
+    // The text: prefix, paragraph ends as line feeds, characters, fields'
+    // display texts, pictographs' two bytes when asked for, suffix.
+    QZ::String toPlainText(const char *prefix, const char *suffix, bool withPictographs) const;
+    // Appends the mail's parts: the text (toPlainText of the text prefix and
+    // suffix, without pictographs), the HTML 4.0 page, the background
+    // picture (content id 10000) and every picture in document order
+    // (10000 or 10001 on). fileMode refers to the pictures as files named by
+    // their content ids, else as "cid:" references. A wrapper (htmlBefore,
+    // htmlAfter, both may be null) puts the text into a table whose width is
+    // tableWidth ("100%", another text, or null).
+    void toHtml(QZ::Array<MailPart> &parts, bool fileMode, const char *htmlBefore, const char *htmlAfter,
+                const char *textPrefix, const char *textSuffix, const char *tableWidth) const;
+    // The reduced page for i-mode phones: paragraphs, rules and runs, no
+    // pictures and no parts.
+    QZ::String toMobileHtml() const;
+    // The text between the start and end tags of the attribute (none: the
+    // text alone); link, mail-to and face values escaped for the attribute.
+    static QZ::String writeInlineTags(const Attr *attr, const char *text);
+    // One byte of text as the page shows it: < > & and the space as entities.
+    static void escapeHtml(QZ::StringBuilder &out, unsigned char byte);
+    // " name=\"#rrggbb\"" of the value's low 24 bits.
+    static QZ::String colorAttr(const char *name, int32_t value);
 
     // Puts pairs at pos (appended at or beyond the item count), in order;
     // the document owns them afterwards.

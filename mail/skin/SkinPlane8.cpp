@@ -6,7 +6,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/Polygon.h"
-#include "framework/render/ScanPolygon.h"
+#include "framework/scan/ScanPolygon.h"
 #include "framework/tiles/Plane8.h"
 #include "mail/skin/SkinGraphics.h"
 #include "mail/skin/SkinPlane8_p.h"

@@ -7,7 +7,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/Plane8.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 #include "mail/skin/SkinPlane8.h"
 
 #include <climits>

@@ -103,7 +103,6 @@ TEST(StringBuilder, GrowsAcrossDoublingsAndHandsOverItsText)
             expected += c;
         }
     }
-    EXPECT_EQ(b.last(), expected.back());
     String s = b.take();
     ASSERT_EQ(s.size(), static_cast<int>(expected.size()));
     EXPECT_EQ(std::string(s.text), expected); // zero-ended where it ends

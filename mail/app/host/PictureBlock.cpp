@@ -1,7 +1,6 @@
 #include "mail/app/PictureBlock.h"
 
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,8 +12,8 @@ std::atomic<int> live(0);
 
 PictureBlockHandle allocPictureBlock(int width, int height)
 {
-    const int64_t bytes = static_cast<int64_t>(width) * height * 4 + 8;
-    if (width < 0 || height < 0 || bytes > INT_MAX)
+    const int bytes = pictureBlockBytes(width, height);
+    if (!bytes)
         return nullptr;
     int32_t *block = static_cast<int32_t *>(std::calloc(1, static_cast<size_t>(bytes)));
     if (!block)

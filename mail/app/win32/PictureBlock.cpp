@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -15,8 +14,8 @@ std::atomic<int> live(0);
 
 PictureBlockHandle allocPictureBlock(int width, int height)
 {
-    const int64_t bytes = static_cast<int64_t>(width) * height * 4 + 8;
-    if (width < 0 || height < 0 || bytes > INT_MAX)
+    const int bytes = pictureBlockBytes(width, height);
+    if (!bytes)
         return nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(bytes));
     if (!block)

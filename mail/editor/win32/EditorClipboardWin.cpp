@@ -1,7 +1,7 @@
 // The decorated text's clipboard on Windows.
 #include "mail/editor/EditorClipboard.h"
 
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 
 #include "platform/mfc/win32/WinApp.h"
 

@@ -4,6 +4,7 @@
 //   mail_driver smtp SPEC         one smtpMIME (or smtpPlainText with a body)
 //   mail_driver pop SPEC          one popTest
 //   mail_driver send SPEC         the send worker over the real client
+//   mail_driver export SPEC       the editor's export of a document
 //   mail_driver settings-key      the password scramble key, in hex
 //   mail_driver settings-dump FILE       read a Corvane.env; print its fields
 //   mail_driver settings-write DUMP OUT  write a Corvane.env from dump lines
@@ -11,7 +12,7 @@
 // none), numbers in decimal. Keys: to, from, name, subject, body, part (type
 // data contentId fileName imageName), server, smtpport, popserver, popport,
 // user, password, auth, popbefore, timeout (ms), mode (programMode), rcpt
-// (address name), doctext, docpage, docjpeg. The Date line of "message" is
+// (address name), doctext (a paragraph ends at CR), docjpeg. The Date line of "message" is
 // that of 2004-12-31 23:59:00, nine hours east of UTC.
 // Results go to stdout as lines: "result 0|1", "error HEX", "log HEX" for
 // every session-log entry, and after "send": "sent N", "failed 0|1",
@@ -22,9 +23,12 @@
 #include "mail/app/MailService.h"
 #include "mail/app/MimeEncode.h"
 #include "mail/app/MimeMessage.h"
+#include "mail/app/FHTextSendDocument.h"
 #include "mail/app/MailSettings.h"
 #include "mail/app/SendRoad.h"
 #include "mail/app/SmtpClient.h"
+#include "mail/editor/FHText.h"
+#include "mail/editor/FHTextAttr.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -176,40 +180,6 @@ int pop(const char *specPath)
     return 0;
 }
 
-// A document of one text, its HTML page and one JPEG; the report's
-// wrapper texts go around them.
-class DriverDocument : public SendDocument {
-public:
-    std::string text, page, jpeg;
-    bool isEmpty() const override { return text.empty() && page.empty(); }
-    bool hasField() const override { return false; }
-    void setFieldValue(const char *, const char *) override {}
-    void clearFieldValues() override {}
-    QZ::String toPlainText(const char *prefix, const char *suffix, bool) const override
-    {
-        return QZ::String((std::string(prefix ? prefix : "") + text + (suffix ? suffix : "")).c_str());
-    }
-    QZ::String toMobileHtml() const override { return QZ::String(("<X</XPLAINTEXT><BODY>" + text + "</BODY>").c_str()); }
-    void toHtml(QZ::Array<MailPart> &parts, bool, const char *htmlBefore, const char *, const char *textPrefix,
-                const char *, const char *) const override
-    {
-        MailPart t, h;
-        t.type = MailPart::PlainText;
-        t.setText((std::string(textPrefix ? textPrefix : "") + text).c_str());
-        h.type = MailPart::Html;
-        h.setText(("<HTML><BODY>\n" + std::string(htmlBefore ? htmlBefore : "") + page + "\n</BODY></HTML>\n").c_str());
-        parts.add(t);
-        parts.add(h);
-        if (!jpeg.empty()) {
-            MailPart j;
-            j.type = MailPart::Jpeg;
-            j.contentId.set("10000");
-            j.setBytes(jpeg.data(), static_cast<int>(jpeg.size()));
-            parts.add(j);
-        }
-    }
-};
-
 int send(const char *specPath)
 {
     const Spec spec = readSpec(specPath);
@@ -224,10 +194,13 @@ int send(const char *specPath)
     settings.popBeforeSmtp = static_cast<uint8_t>(spec.number("popbefore", 0));
     settings.smtpAuth = static_cast<uint8_t>(spec.number("auth", 0));
     programMode = spec.number("mode", 0);
-    DriverDocument doc;
-    doc.text = spec.text("doctext");
-    doc.page = spec.text("docpage");
-    doc.jpeg = spec.text("docjpeg");
+    // The document: the text (CR ends a paragraph), then the picture.
+    FHText text;
+    text.insertText(0, spec.text("doctext").c_str(), nullptr);
+    const std::string jpeg = spec.text("docjpeg");
+    if (!jpeg.empty())
+        text.insertBitmap(text.itemCount() - 1, nullptr, jpeg.data(), static_cast<int>(jpeg.size()), 0, nullptr);
+    FHTextSendDocument doc(text);
     SendJob job(request);
     job.document = &doc;
     job.settings = &settings;
@@ -390,6 +363,103 @@ int settingsWrite(const char *dumpPath, const char *outPath)
     return out ? 0 : 1;
 }
 
+
+// A document from lines: "text ATTR HEX" (CR ends a paragraph; ATTR "-" or
+// comma-separated bold, italic, strike, underline, blink, link=HEX,
+// mailto=HEX, face=HEX, color=RRGGBB, size=N), "hr", "field NAME LABEL
+// VALUE", "pict CODE", "jpeg HEX ALIGN", "kind N" (every paragraph so far),
+// "bgcolor N", "colors TEXT LINK ALINK VLINK" (decimal). Prints "page HEX",
+// "file HEX" (file mode), "mobile HEX", "plain HEX", "text HEX" (the text
+// part) and "part TYPE ID WIDTH HEIGHT BYTES" for the picture parts.
+int exportDocument(const char *specPath)
+{
+    FHText doc;
+    std::ifstream in(specPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string key;
+        w >> key;
+        const int end = doc.itemCount() - 1;
+        if (key == "text") {
+            std::string attrText, text;
+            w >> attrText >> text;
+            FHText::Attr a;
+            std::istringstream props(attrText == "-" ? "" : attrText);
+            for (std::string p; std::getline(props, p, ',');) {
+                const size_t eq = p.find('=');
+                const std::string name = p.substr(0, eq), value = eq == std::string::npos ? "" : p.substr(eq + 1);
+                if (name == "bold")
+                    a.bold = 1, a.mask |= FHText::Attr::Bold;
+                else if (name == "italic")
+                    a.italic = 1, a.mask |= FHText::Attr::Italic;
+                else if (name == "strike")
+                    a.strike = 1, a.mask |= FHText::Attr::Strike;
+                else if (name == "underline")
+                    a.underline = 1, a.mask |= FHText::Attr::Underline;
+                else if (name == "blink")
+                    a.blink = 1, a.mask |= FHText::Attr::Blink;
+                else if (name == "link")
+                    a.link.set(unhex(value).c_str()), a.mask |= FHText::Attr::Link;
+                else if (name == "mailto")
+                    a.mailto.set(unhex(value).c_str()), a.mask |= FHText::Attr::MailTo;
+                else if (name == "face")
+                    a.face.set(unhex(value).c_str()), a.mask |= FHText::Attr::Face;
+                else if (name == "size")
+                    a.size = std::stoi(value), a.mask |= FHText::Attr::Size;
+                else if (name == "color") {
+                    const long rgb = std::stol(value, nullptr, 16);
+                    a.red = static_cast<uint8_t>(rgb >> 16), a.green = static_cast<uint8_t>(rgb >> 8);
+                    a.blue = static_cast<uint8_t>(rgb), a.mask |= FHText::Attr::Colour;
+                }
+            }
+            doc.insertText(end, unhex(text).c_str(), &a);
+        } else if (key == "hr") {
+            doc.insertHR(end, nullptr);
+        } else if (key == "field") {
+            std::string n, l, v;
+            w >> n >> l >> v;
+            doc.insertField(end, unhex(n).c_str(), unhex(l).c_str(), nullptr, nullptr);
+            if (v != "-")
+                doc.setFieldValue(unhex(n).c_str(), unhex(v).c_str());
+        } else if (key == "pict") {
+            unsigned code = 0;
+            w >> std::hex >> code;
+            doc.insertIModeChar(end, code, nullptr);
+        } else if (key == "jpeg") {
+            std::string bytes;
+            int align = 0;
+            w >> bytes >> align;
+            bytes = unhex(bytes);
+            doc.insertBitmap(end, nullptr, bytes.data(), static_cast<int>(bytes.size()), align, nullptr);
+        } else if (key == "kind") {
+            int kind = 1;
+            w >> kind;
+            doc.setParagraphKind(0, doc.itemCount() - 1, kind);
+        } else if (key == "bgcolor") {
+            w >> doc.backgroundColor;
+        } else if (key == "colors") {
+            w >> doc.textColor >> doc.linkColor >> doc.alinkColor >> doc.vlinkColor;
+        }
+    }
+    for (bool fileMode : {false, true}) {
+        QZ::Array<MailPart> parts(0, 256);
+        doc.toHtml(parts, fileMode, nullptr, nullptr, nullptr, nullptr, nullptr);
+        std::printf("%s %s\n", fileMode ? "file" : "page",
+                    hex(static_cast<const char *>(parts[1].data.data), static_cast<size_t>(parts[1].textLength())).c_str());
+        if (fileMode)
+            continue;
+        std::printf("text %s\n",
+                    hex(static_cast<const char *>(parts[0].data.data), static_cast<size_t>(parts[0].textLength())).c_str());
+        for (int i = 2; i < parts.size(); ++i)
+            std::printf("part %d %s %d %d %d\n", parts[i].type, parts[i].contentId.c_str(), parts[i].width,
+                        parts[i].height, parts[i].data.count);
+    }
+    std::printf("mobile %s\nplain %s\n", hex(doc.toMobileHtml()).c_str(),
+                hex(doc.toPlainText(nullptr, nullptr, true)).c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -408,6 +478,8 @@ int main(int argc, char **argv)
         return pop(argv[2]);
     if (mode == "send" && argc == 3)
         return send(argv[2]);
+    if (mode == "export" && argc == 3)
+        return exportDocument(argv[2]);
     if (mode == "settings-key" && argc == 2) {
         std::printf("%s\n", hex(mailServiceSettings.scrambleKey).c_str());
         return 0;
@@ -417,6 +489,6 @@ int main(int argc, char **argv)
     if (mode == "settings-write" && argc == 4)
         return settingsWrite(argv[2], argv[3]);
     std::cerr << "usage: mail_driver message SPEC OUT | iso2022 HEX | smtp SPEC | pop SPEC | send SPEC |"
-                 " settings-key | settings-dump FILE | settings-write DUMP OUT\n";
+                 " export SPEC | settings-key | settings-dump FILE | settings-write DUMP OUT\n";
     return 2;
 }

@@ -11,30 +11,17 @@ against Python's NFKC normalisation.
 
 import datetime
 import os
-import subprocess
 import sys
 import tempfile
 import unicodedata
 from email import policy
 from email.parser import BytesParser
 
+from peerkit import fail, failures, finish, hexof, run_driver, sj
+
 DRIVER = sys.argv[1]
 BOUNDARIES = [b"----=_NextPart_00%d_000%d_01C12755.870DB350" % (i, i) for i in range(3)]
 JST = datetime.timezone(datetime.timedelta(hours=9))
-failures = []
-
-
-def fail(what):
-    failures.append(what)
-    print("FAIL:", what)
-
-
-def hexof(b):
-    return b.hex() if b else "-"
-
-
-def sj(text):
-    return text.encode("cp932")
 
 
 def widened(text):
@@ -64,10 +51,7 @@ def widened(text):
 
 
 def driver(*args):
-    r = subprocess.run([DRIVER] + list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-    if r.returncode != 0:
-        raise SystemExit("driver %s failed (%d): %s" % (args[0], r.returncode, r.stderr.decode(errors="replace")))
-    return r.stdout
+    return run_driver(DRIVER, list(args))
 
 
 def check_kana():
@@ -229,9 +213,7 @@ def main():
           alt, [paragraph, paragraph])
     check("a 3,000-byte plain-text paragraph", dict(base, body=paragraph), "text/plain", [paragraph])
 
-    if failures:
-        raise SystemExit("%d failures" % len(failures))
-    print("mime_check: all passed")
+    finish("mime_check")
 
 
 main()

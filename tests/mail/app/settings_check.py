@@ -18,45 +18,21 @@ file holds no readable form of the password.
 
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
 import mailsettings  # noqa: E402
+from peerkit import fail, failures, finish, hexof, run_driver, sj  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("driver")
 parser.add_argument("--wine")
 args = parser.parse_args()
-failures = []
-
-
-def fail(what):
-    failures.append(what)
-    print("FAIL:", what)
-
-
-def sj(text):
-    return text.encode("cp932")
-
-
-def hexof(b):
-    return b.hex() if b else "-"
-
-
-def winpath(p):
-    return "Z:" + p.replace("/", "\\") if args.wine else p
 
 
 def run(*words):
-    cmd = [args.driver] + [winpath(w) if w.startswith("/") else w for w in words]
-    if args.wine:
-        cmd.insert(0, args.wine)
-    r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    if r.returncode != 0:
-        raise SystemExit("driver failed: %s" % r.stderr.decode(errors="replace"))
-    return r.stdout.decode().splitlines()
+    return run_driver(args.driver, list(words), args.wine).decode().splitlines()
 
 
 def unhex(h):
@@ -180,9 +156,7 @@ def main():
             data = f.read()
         if data != mailsettings.write(mailsettings.fresh()) or len(data) != 384:
             fail("a fresh record's file differs from the writer's (%d bytes)" % len(data))
-    if failures:
-        raise SystemExit("%d failures" % len(failures))
-    print("settings_check: all passed")
+    finish("settings_check")
 
 
 main()

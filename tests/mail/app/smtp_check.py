@@ -32,26 +32,14 @@ from email.parser import BytesParser
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
+from peerkit import fail, failures, finish, hexof, run_driver, sj
+
 parser = argparse.ArgumentParser()
 parser.add_argument("driver")
 parser.add_argument("--wine")
 args = parser.parse_args()
 
 HOST = "127.0.0.1"
-failures = []
-
-
-def fail(what):
-    failures.append(what)
-    print("FAIL:", what)
-
-
-def sj(text):
-    return text.encode("cp932")
-
-
-def hexof(b):
-    return b.hex() if b else "-"
 
 
 def free_port():
@@ -71,16 +59,11 @@ def driver(mode, spec, timeout=120):
                 if isinstance(value, bytes):
                     value = hexof(value)
                 f.write("%s %s\n" % (key, value))
-        cmd = [args.driver, mode, path]
-        if args.wine:
-            cmd = [args.wine, args.driver, mode, "Z:" + path.replace("/", "\\")]
         start = time.monotonic()
-        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        stdout = run_driver(args.driver, [mode, path], args.wine, timeout)
         elapsed = time.monotonic() - start
-    if r.returncode != 0:
-        raise SystemExit("driver %s failed (%d): %s" % (mode, r.returncode, r.stderr.decode(errors="replace")))
     out = {"elapsed": elapsed}
-    for line in r.stdout.decode().splitlines():
+    for line in stdout.decode().splitlines():
         key, _, rest = line.partition(" ")
         out.setdefault(key, []).append(rest.strip())
     out["ok"] = out["result"][0] == "1"
@@ -142,12 +125,13 @@ def check_smtp(port):
         base = [("server", sj(HOST)), ("smtpport", port), ("timeout", 20000), ("from", b"me@sender.test"),
                 ("name", sj("送信 ﾀﾛｳ"))]
 
-        # The worker: three HTML mails with a JPEG, then the report.
-        jpeg = bytes((i * 31 + 7) & 255 for i in range(5000))
+        # The worker: three HTML mails with a JPEG, then the report; the
+        # document is the editor's, its picture one ImageMagick made.
+        jpeg = subprocess.run(["/usr/bin/convert", "-size", "24x16", "gradient:red-blue", "jpg:-"],
+                              stdout=subprocess.PIPE, check=True, timeout=60).stdout
         recipients = [(b"a@one.test", sj("山田 & 息子")), (b"Taro <b@two.test>", sj("田中")), (b"c@three.test", b"")]
-        text = sj("本文です。ｶﾞｷﾞ\n.\n二行目")
-        spec = base + [("subject", sj("お知らせ")), ("doctext", text), ("docpage", sj("<DIV>本文&nbsp;です</DIV>")),
-                       ("docjpeg", jpeg)] + [("rcpt", "%s %s" % (hexof(a), hexof(n))) for a, n in recipients]
+        text = sj("本文です。ｶﾞｷﾞ\r.\r二行目")
+        spec = base + [("subject", sj("お知らせ")), ("doctext", text), ("docjpeg", jpeg)] + [("rcpt", "%s %s" % (hexof(a), hexof(n))) for a, n in recipients]
         r = driver("send", spec)
         # The half-width brackets of the report's subject go out full width.
         report_subject = "メール ｢お知らせ｣ を 3通 送信しました。"
@@ -326,7 +310,7 @@ def check_pop(port, smtp_port):
         try:
             r = driver("send", base + [("password", b"pw"), ("popbefore", 1), ("server", sj(HOST)),
                                        ("smtpport", smtp_port), ("from", b"me@x.test"), ("subject", b"s"),
-                                       ("doctext", b"t"), ("docpage", b"p"), ("rcpt", "%s -" % hexof(b"a@x.test"))])
+                                       ("doctext", b"t"), ("rcpt", "%s -" % hexof(b"a@x.test"))])
             if not r["ok"] or len(handler.messages) != 2:
                 fail("POP before SMTP: %r, %d messages" % (r["error_bytes"].decode("cp932", "replace"),
                                                            len(handler.messages)))
@@ -409,9 +393,7 @@ def main():
     check_timeouts()
     check_smtp(free_port())
     check_pop(free_port(), free_port())
-    if failures:
-        raise SystemExit("%d failures" % len(failures))
-    print("smtp_check: all passed")
+    finish("smtp_check")
 
 
 main()

@@ -4,7 +4,7 @@
 //   editor_clip_helper hold        opens the clipboard, signals the event
 //                                  "QZEditorClipHeld" and keeps it open until
 //                                  "QZEditorClipRelease" (at most 15 s)
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 
 #include <windows.h>
 
