@@ -48,4 +48,17 @@ CString AlbumDialogHost::pageTemplateFolder()
     return folder + "Env\\Lumoro\\Template\\Page\\";
 }
 
+CString AlbumDialogHost::stampFolder()
+{
+    CString folder;
+    getProgramFolder(folder);
+    return folder + "Stamp\\";
+}
+
 bool AlbumDialogHost::pageMarker(int, PageMarker &) { return false; }
+
+bool AlbumDialogHost::pageSize(int &, int &) { return false; }
+
+CWnd *AlbumDialogHost::activeView() { return nullptr; }
+
+bool AlbumDialogHost::clientToPage(POINT, float &, float &) { return false; }

@@ -4,6 +4,7 @@
 #include "album/dialogs/ColorField.h"
 #include "album/dialogs/CDlgProgress.h"
 #include "album/dialogs/CDlgSplash.h"
+#include "album/model/CAlbumBook.h"
 #include "album/model/CLumoroApp.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/CLumoroView.h"
@@ -164,6 +165,45 @@ CString LumoroProgramAlbumDialogHost::pageTemplateFolder()
     CLumoroApp *app = CLumoroApp::get();
     return app && !app->pageTemplateFolder.IsEmpty() ? app->pageTemplateFolder
                                                      : AlbumDialogHost::pageTemplateFolder();
+}
+
+CString LumoroProgramAlbumDialogHost::stampFolder()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app && !app->stampFolder.IsEmpty() ? app->stampFolder : AlbumDialogHost::stampFolder();
+}
+
+bool LumoroProgramAlbumDialogHost::pageSize(int &width, int &height)
+{
+    CAlbumBook *book = CLumoroApp::get() ? CLumoroApp::get()->getBook() : nullptr;
+    if (!book)
+        return false;
+    book->getPageSize(width, height);
+    return true;
+}
+
+namespace {
+
+CLumoroView *activeAlbumView()
+{
+    CLumoroMainFrame *f = frame();
+    CView *view = f ? f->GetActiveView() : nullptr;
+    return view && view->IsKindOf(RUNTIME_CLASS(CLumoroView)) ? static_cast<CLumoroView *>(view) : nullptr;
+}
+
+} // namespace
+
+CWnd *LumoroProgramAlbumDialogHost::activeView() { return activeAlbumView(); }
+
+bool LumoroProgramAlbumDialogHost::clientToPage(POINT client, float &x, float &y)
+{
+    CLumoroView *view = activeAlbumView();
+    if (!view)
+        return false;
+    const CLumoroView::PointF p = view->clientToPage(CPoint(client));
+    x = p.x;
+    y = p.y;
+    return true;
 }
 
 namespace {

@@ -36,12 +36,17 @@ public:
 };
 
 
-// What the album dialogs ask of the application: its font and folders.
+// What the album dialogs ask of the application: its font and folders, the
+// open album's page size and the main frame's active view.
 class LumoroProgramAlbumDialogHost : public AlbumDialogHost {
 public:
     CFont *uiFont() override;
     CString pageTextureFolder() override;
     CString pageTemplateFolder() override;
+    CString stampFolder() override;
+    bool pageSize(int &width, int &height) override;
+    CWnd *activeView() override;
+    bool clientToPage(POINT client, float &x, float &y) override;
 };
 
 // Installs the three for the program's run.

@@ -5,23 +5,26 @@
 // the file, payloads cut short, and the memory reader's bounds. Texts are
 // given as their Shift-JIS bytes, which both trees compare alike.
 #include "album/dialogs/NIIntFile.h"
+#include "tests/album/dialogs/IfiManifest.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
 using NIIntFile::ACChunkInfo;
 using NIIntFile::ACIntFile;
 
-std::string fixture(const std::string &name) { return QZTest::fixturePath("ifi/" + name); }
+using QZTest::bytesOf;
+using QZTest::Manifest;
+using QZTest::ManifestEntry;
+using QZTest::readManifest;
+
+std::string fixture(const std::string &name) { return QZTest::ifiFixture(name); }
 
 struct Archive {
     explicit Archive(const std::string &name) : file(fixture(name).c_str(), CFile::modeRead)
@@ -31,54 +34,6 @@ struct Archive {
     CFile file;
     std::unique_ptr<ACIntFile> reader;
 };
-
-std::string bytesOf(const CString &s) { return std::string(static_cast<const char *>(s), size_t(s.GetLength())); }
-
-std::string fromHex(const std::string &hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(char(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16)));
-    return out;
-}
-
-// What the writer says it put into plain.ifi.
-struct ManifestEntry {
-    std::string name;
-    int bpos, bsiz, tpos, tsiz, horz, vert, end;
-};
-struct Manifest {
-    std::vector<ManifestEntry> entries;
-    std::string alias;
-    long size = 0;
-};
-
-Manifest readManifest()
-{
-    Manifest m;
-    std::istringstream lines(QZTest::readFileBytes(fixture("manifest.txt")));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string file, kind;
-        words >> file >> kind;
-        if (kind == "entry") {
-            ManifestEntry e;
-            int index;
-            std::string hex;
-            words >> index >> hex >> e.bpos >> e.bsiz >> e.tpos >> e.tsiz >> e.horz >> e.vert >> e.end;
-            e.name = fromHex(hex);
-            m.entries.push_back(e);
-        } else if (kind == "alias") {
-            std::string hex;
-            words >> hex;
-            m.alias = fromHex(hex);
-        } else if (kind == "size") {
-            words >> m.size;
-        }
-    }
-    return m;
-}
 
 // One query of a fresh reader: the index-th chunk of the name.
 struct ChunkCase {
