@@ -9,6 +9,8 @@
 //                                       (the save's time printed), quit
 //   lumoro_driver <Lumoro.exe> kill:MS  as target, but the program is killed MS
 //                                       milliseconds after the save was posted
+//   lumoro_driver <Lumoro.exe> stamps   reopened, the parts palette shown from the
+//                                       tool bar, an archive of Stamp\ listed
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -393,6 +395,173 @@ int runNew(HWND frame, HANDLE process, DWORD pid)
     return failures;
 }
 
+// ---- The parts palette ------------------------------------------------------------
+
+const int kPartsButton = 1004, kStampTree = 1069, kStampList = 1072;
+
+// A block of the program's memory for one message's record, freed with the
+// object.
+class RemoteBlock {
+public:
+    RemoteBlock(HANDLE process, size_t size)
+        : process(process), at(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
+    {
+    }
+    ~RemoteBlock()
+    {
+        if (at)
+            ::VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    }
+    bool put(const void *data, size_t size, size_t offset = 0)
+    {
+        SIZE_T moved = 0;
+        return at && ::WriteProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
+    }
+    bool get(void *data, size_t size, size_t offset = 0)
+    {
+        SIZE_T moved = 0;
+        return at && ::ReadProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
+    }
+    char *address(size_t offset = 0) const { return static_cast<char *>(at) + offset; }
+
+private:
+    HANDLE process;
+    void *at;
+};
+
+std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item)
+{
+    RemoteBlock block(process, sizeof(TVITEMA) + 256);
+    TVITEMA request = {};
+    request.mask = TVIF_TEXT;
+    request.hItem = item;
+    request.pszText = block.address(sizeof(TVITEMA));
+    request.cchTextMax = 256;
+    char text[256] = "";
+    if (!block.put(&request, sizeof request) ||
+        !::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(block.address())) ||
+        !block.get(text, sizeof text - 1, sizeof(TVITEMA)))
+        return std::string();
+    return text;
+}
+
+// The first item with the text, depth first.
+HTREEITEM findTreeItem(HANDLE process, HWND tree, HTREEITEM first, const char *text)
+{
+    for (HTREEITEM item = first; item;
+         item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        if (treeItemText(process, tree, item) == text)
+            return item;
+        HTREEITEM child =
+            reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        if (HTREEITEM found = findTreeItem(process, tree, child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// Clicks an item's text in the tree.
+bool clickTreeItem(HANDLE process, HWND tree, HTREEITEM item)
+{
+    RemoteBlock block(process, sizeof(RECT));
+    RECT r;
+    std::memcpy(&r, &item, sizeof item);
+    if (!block.put(&r, sizeof r) || !::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block.address())) ||
+        !block.get(&r, sizeof r))
+        return false;
+    clickAt(tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return true;
+}
+
+std::string listItemText(HANDLE process, HWND list, int index)
+{
+    RemoteBlock block(process, sizeof(LVITEMA) + 256);
+    LVITEMA request = {};
+    request.iSubItem = 0;
+    request.pszText = block.address(sizeof(LVITEMA));
+    request.cchTextMax = 256;
+    char text[256] = "";
+    if (!block.put(&request, sizeof request) ||
+        ::SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(index), reinterpret_cast<LPARAM>(block.address())) < 0 ||
+        !block.get(text, sizeof text - 1, sizeof(LVITEMA)))
+        return std::string();
+    return text;
+}
+
+// Waits until the list holds count items; false when it never does.
+bool waitForItems(HWND list, int count, DWORD ms = 10000)
+{
+    for (DWORD waited = 0; waited < ms; waited += 100) {
+        if (::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == count)
+            return true;
+        ::Sleep(100);
+    }
+    return false;
+}
+
+// The palette shown by the tool bar's parts button: its window.
+HWND showPalette(HWND frame, DWORD pid)
+{
+    note("parts palette from the tool bar");
+    HWND button = childById(frame, kPartsButton);
+    if (!button) {
+        fail("no parts button on the tool bar");
+        return nullptr;
+    }
+    RECT r;
+    ::GetClientRect(button, &r);
+    clickAt(button, r.right / 2, r.bottom / 2);
+    settle(frame);
+    HWND palette = waitForDialog(pid, kStampTree, 10000);
+    if (!palette)
+        fail("the parts palette did not show");
+    noMessageBox("the parts button");
+    return palette;
+}
+
+int runStamps(HWND frame, HANDLE process, DWORD pid)
+{
+    command(frame, kReopen, "reopen");
+    settle(frame, 10);
+    HWND palette = showPalette(frame, pid);
+    if (!palette)
+        return failures;
+    HWND tree = ::GetDlgItem(palette, kStampTree), list = ::GetDlgItem(palette, kStampList);
+    if (!tree || !list) {
+        fail("the palette has no stamp tree or list");
+        return failures;
+    }
+    // The palette opens on Stamp\S_001\S01_0001\: its three pictures.
+    if (!waitForItems(list, 3))
+        fail("the palette's first folder is not listed");
+    HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    if (treeItemText(process, tree, root) != "ｽﾀﾝﾌﾟ")
+        fail("the stamp tree's root");
+    for (const char *alias : {"季節", "春", "夏", "かざり"})
+        if (!findTreeItem(process, tree, root, alias))
+            fail((std::string("no folder ") + alias + " in the stamp tree").c_str());
+    note("an archive chosen");
+    HTREEITEM archive = findTreeItem(process, tree, root, "春のパーツ");
+    if (!archive || !clickTreeItem(process, tree, archive)) {
+        fail("no archive 春のパーツ in the stamp tree");
+        return failures;
+    }
+    settle(frame, 3);
+    if (!waitForItems(list, 3))
+        fail("the archive's entries are not listed");
+    std::string names;
+    for (int i = 0; i < 3; ++i)
+        names += listItemText(process, list, i) + " ";
+    std::printf("listed: %s\n", names.c_str());
+    for (const char *entry : {"チューリップ", "ちょうちょ", "クローバー"})
+        if (names.find(entry) == std::string::npos)
+            fail((std::string("entry ") + entry + " not listed").c_str());
+    ::Sleep(500);
+    shot("stamps.png", palette);
+    noMessageBox("the stamp list");
+    return failures;
+}
+
 int runReopen(HWND frame)
 {
     shot("restart.png", frame);
@@ -445,7 +614,7 @@ int runTarget(HWND frame, HANDLE process, int killAfter)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: lumoro_driver <Lumoro.exe> new|reopen\n");
+        std::fprintf(stderr, "usage: lumoro_driver <Lumoro.exe> new|reopen|target|kill:MS|stamps\n");
         return 99;
     }
     std::string commandLine = std::string("\"") + argv[1] + "\"";
@@ -472,6 +641,8 @@ int main(int argc, char **argv)
         const int killAfter = phase.compare(0, 5, "kill:") == 0 ? std::atoi(phase.c_str() + 5) : -1;
         if (phase == "reopen")
             result = runReopen(frame);
+        else if (phase == "stamps")
+            result = runStamps(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else
