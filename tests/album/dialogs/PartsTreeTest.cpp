@@ -241,6 +241,14 @@ TEST(PartsTree, StampFamilyMergesTwoLevelsOfNames)
     ASSERT_NE(nullptr, selected);
     EXPECT_EQ(std::string(select), std::string(h.tree.GetItemPath(selected)));
     EXPECT_EQ(0u, h.tree.GetItemState(selected, TVIS_BOLD) & TVIS_BOLD);
+
+    // The program's stamp folder ends with its separator: the levels below
+    // the root are listed all the same.
+    h.tree.FillTree(folder("stamps") + "\\", select);
+    selected = h.tree.GetSelectedItem();
+    ASSERT_NE(nullptr, selected);
+    EXPECT_EQ(std::string("S01_A"), std::string(h.tree.GetItemName(selected)));
+    EXPECT_EQ((std::vector<std::string>{"petal.ifi=花(4,4)"}), h.children(selected));
 }
 
 } // namespace
