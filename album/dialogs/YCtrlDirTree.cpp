@@ -115,6 +115,14 @@ CString YCtrlDirTreeBase::GetItemPath(HTREEITEM item) const
     return path;
 }
 
+CString YCtrlDirTreeBase::GetSelectedPath(bool requireName) const
+{
+    HTREEITEM selected = GetSelectedItem();
+    if (!selected || (requireName && GetItemName(selected).IsEmpty()))
+        return CString();
+    return GetItemPath(selected);
+}
+
 void YCtrlDirTreeBase::readAliasRecords(const CString &rootPath)
 {
     m_aliases.clear();
@@ -156,7 +164,7 @@ void YCtrlDirTreeBase::FillTree(const CString &rootPath, const CString &selectPa
                                 m_family.rootImage, m_family.rootSelectedImage, 0, 0,
                                 reinterpret_cast<LPARAM>(new CString(rootPath)), TVI_ROOT, TVI_LAST);
     InsertItem(kPlaceholder, m_family.rootImage, m_family.rootSelectedImage, root);
-    expandItem(root);
+    ExpandItem(root);
     if (!GetChildItem(root)) {
         ModifyStyle(TVS_LINESATROOT, 0);
         return;
@@ -180,7 +188,7 @@ void YCtrlDirTreeBase::walkToSelection(HTREEITEM root, const CString &selectPath
         if (!found)
             return;
         if (GetChildItem(found)) {
-            expandItem(found);
+            ExpandItem(found);
             SelectItem(found);
         } else {
             SelectItem(found);
@@ -193,7 +201,7 @@ void YCtrlDirTreeBase::walkToSelection(HTREEITEM root, const CString &selectPath
     }
 }
 
-void YCtrlDirTreeBase::expandItem(HTREEITEM item)
+void YCtrlDirTreeBase::ExpandItem(HTREEITEM item)
 {
     FillChildren(GetItemPath(item), item);
     Expand(item, TVE_EXPAND);

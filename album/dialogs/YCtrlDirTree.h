@@ -55,10 +55,15 @@ public:
     // placeholder; otherwise nothing. An archive that cannot be opened or
     // read is left out.
     void FillChildren(const CString &path, HTREEITEM item);
+    // Lists an item's children (FillChildren) and expands it.
+    void ExpandItem(HTREEITEM item);
     // The full path of an item (its data joined up to the root).
     CString GetItemPath(HTREEITEM item) const;
     // The item's data; empty for a placeholder.
     CString GetItemName(HTREEITEM item) const;
+    // The full path of the selected item; empty without a selection and, with
+    // requireName, for an item without data (the missing-root item).
+    CString GetSelectedPath(bool requireName) const;
 
 protected:
     explicit YCtrlDirTreeBase(const Family &family) : m_family(family) {}
@@ -73,8 +78,6 @@ private:
     };
     void readAliasRecords(const CString &rootPath);
     bool hasContent(const CString &folder) const;
-    // Lists and expands an item (its children first, then the expansion).
-    void expandItem(HTREEITEM item);
     void deleteWithData(HTREEITEM item);
     void walkToSelection(HTREEITEM root, const CString &selectPath);
 

@@ -3,6 +3,7 @@
 #include "album/dialogs/AlbumDialogHost.h"
 #include "album/dialogs/NIIntFile.h"
 #include "album/dialogs/PartsPaths_p.h"
+#include "album/dialogs/ThumbnailCell_p.h"
 #include "controls/ThumbnailFit.h"
 #include "framework/bitmap/imageio/ThumbnailImage.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
@@ -165,37 +166,9 @@ void YCtrlStampList::DrawStampItem(CDC *dc, int index)
     if (!GetItem(&item) || !item.lParam)
         return;
     StampItem *record = reinterpret_cast<StampItem *>(item.lParam);
-    CRect bounds, icon, label, client, clip, meet;
-    GetItemRect(index, &bounds, LVIR_BOUNDS);
-    GetClientRect(&client);
-    if (!meet.IntersectRect(&bounds, &client) || dc->GetClipBox(&clip) == NULLREGION || clip.IsRectEmpty() ||
-        !meet.IntersectRect(&bounds, &clip))
+    ThumbnailCell cell;
+    if (!cell.begin(*this, dc, index, item.state))
         return;
-    GetItemRect(index, &icon, LVIR_ICON);
-    GetItemRect(index, &label, LVIR_LABEL);
-    icon.OffsetRect(-bounds.left, -bounds.top);
-    label.OffsetRect(-bounds.left, -bounds.top);
-
-    CDC memory;
-    CBitmap picture;
-    if (!memory.CreateCompatibleDC(dc) || !picture.CreateCompatibleBitmap(dc, bounds.Width(), bounds.Height()))
-        return;
-    CBitmap *oldBitmap = memory.SelectObject(&picture);
-    CFont *oldFont = memory.SelectObject(GetFont());
-    memory.FillSolidRect(0, 0, bounds.Width(), bounds.Height(), RGB(128, 128, 128));
-    memory.FillSolidRect(&icon, ::GetSysColor(COLOR_BTNFACE));
-    memory.Draw3dRect(&icon, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_3DDKSHADOW));
-
-    const bool selected = (item.state & (LVIS_SELECTED | LVIS_DROPHILITED)) != 0;
-    if (selected) {
-        CPen pen(PS_INSIDEFRAME, 4, ::GetSysColor(COLOR_HIGHLIGHT));
-        CPen *oldPen = memory.SelectObject(&pen);
-        HGDIOBJ oldBrush = memory.SelectObject(::GetStockObject(NULL_BRUSH));
-        memory.Rectangle(icon.left + 1, icon.top + 1, icon.right - 1, icon.bottom - 1);
-        memory.SelectObject(oldBrush);
-        memory.SelectObject(oldPen);
-    }
-
     if (!record->thumbnail) {
         if (!isPartsArchivePath(record->path)) {
             int32_t size[3] = {0, 0, 0};
@@ -204,34 +177,13 @@ void YCtrlStampList::DrawStampItem(CDC *dc, int index)
             record->thumbnail = loadThumbnailFromArchive(*record, m_thumbnailSize, m_thumbnailSize);
         }
     }
-    CRect area = icon;
-    area.DeflateRect(5, 5);
+    const CRect area = cell.pictureArea();
     if (record->thumbnail && area.Width() > 0 && area.Height() > 0) {
         const RECT source = {0, 0, std::max(1, record->thumbnail->width()), std::max(1, record->thumbnail->height())};
-        QZ::WDC wdc(&memory);
+        QZ::WDC wdc(&cell.surface());
         record->thumbnail->draw(wdc, fitThumbnail(area, source.right, source.bottom), source, false, false, false);
     }
-
-    CRect text = label;
-    text.DeflateRect(2, 0);
-    CRect band = label;
-    band.left = std::min(band.left, icon.left);
-    band.right = std::max(band.right, icon.right);
-    band.OffsetRect(0, -1);
-    band.InflateRect(0, 1);
-    memory.FillSolidRect(&band, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    memory.SetTextColor(::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    memory.SetBkMode(TRANSPARENT);
-    memory.DrawText(record->name, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_END_ELLIPSIS);
-    if (item.state & LVIS_FOCUSED) {
-        CRect focus = band;
-        focus.DeflateRect(1, 1);
-        memory.SetBkColor(RGB(255, 255, 255));
-        memory.DrawFocusRect(&focus);
-    }
-    dc->BitBlt(bounds.left, bounds.top, bounds.Width(), bounds.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(oldFont);
-    memory.SelectObject(oldBitmap);
+    cell.finish(record->name);
 }
 
 void YCtrlStampList::OnCustomDraw(NMHDR *header, LRESULT *result)
@@ -338,6 +290,20 @@ void YCtrlStampList::OnDestroy()
 {
     freeRecords(*this);
     CListCtrl::OnDestroy();
+}
+
+void SetStampThumbnailSize(YCtrlStampList &list, CImageList &images, int size)
+{
+    // The old list goes only once the control holds the new one.
+    CImageList fresh;
+    fresh.Create(size, size, ILC_COLORDDB, 0, 1);
+    list.SetIconSpacing(size + 24, size + 24);
+    list.SetImageList(&fresh, LVSIL_NORMAL);
+    images.DeleteImageList();
+    images.Attach(fresh.Detach());
+    list.setThumbnailSize(size);
+    list.Arrange(LVA_DEFAULT);
+    list.EnsureVisible(0, FALSE);
 }
 
 void EmptyStampList(YCtrlStampList &list)

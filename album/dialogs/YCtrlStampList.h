@@ -82,6 +82,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The owners' thumbnail size change: the list's image list is made again at
+// size x size (ILC_COLORDDB) with an icon spacing of size + 24, the list
+// takes the size, is arranged and shows item 0. The owner lists its items
+// again first.
+void SetStampThumbnailSize(YCtrlStampList &list, CImageList &images, int size);
 // Frees every item's record and thumbnail, then deletes the items.
 void EmptyStampList(YCtrlStampList &list);
 // Appends the pictures of a folder (its image files; folders and system

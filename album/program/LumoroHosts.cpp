@@ -173,6 +173,46 @@ CString LumoroProgramAlbumDialogHost::stampFolder()
     return app && !app->stampFolder.IsEmpty() ? app->stampFolder : AlbumDialogHost::stampFolder();
 }
 
+CString LumoroProgramAlbumDialogHost::discRoot()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app ? app->partnerDiscRoot : CString();
+}
+
+void LumoroProgramAlbumDialogHost::setDiscRoot(const CString &root)
+{
+    if (CLumoroApp *app = CLumoroApp::get())
+        app->partnerDiscRoot = root;
+}
+
+void LumoroProgramAlbumDialogHost::storeState(int id, const void *data, int size)
+{
+    if (CLumoroApp *app = CLumoroApp::get())
+        app->stateStore().storeState(id, data, size);
+}
+
+bool LumoroProgramAlbumDialogHost::findState(int id, const void *&data, int &size)
+{
+    CLumoroApp *app = CLumoroApp::get();
+    const uint8_t *bytes = nullptr;
+    if (!app || !app->stateStore().findState(id, bytes, size))
+        return false;
+    data = bytes;
+    return true;
+}
+
+bool LumoroProgramAlbumDialogHost::albumTarget(AlbumTarget &out)
+{
+    CAlbumBook *book = CLumoroApp::get() ? CLumoroApp::get()->getBook() : nullptr;
+    CAlbumPage *page = book ? book->getCurrentPage() : nullptr;
+    if (!page)
+        return false;
+    out.toolHost = book;
+    out.page = page;
+    out.pageType = page->getPageType();
+    return true;
+}
+
 bool LumoroProgramAlbumDialogHost::pageSize(int &width, int &height)
 {
     CAlbumBook *book = CLumoroApp::get() ? CLumoroApp::get()->getBook() : nullptr;

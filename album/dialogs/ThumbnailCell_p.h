@@ -1,0 +1,31 @@
+#pragma once
+// One cell of the album's owner-drawn icon lists (the stamp list and the
+// album list), drawn off-screen in the list's font and copied to the target
+// in one blit: the item's bounds in grey, the icon rectangle in the button
+// face with a 3-D frame and, for a selected or drop-highlighted item, a
+// 4-pixel highlight frame; the owner draws the picture into pictureArea();
+// then the label on its band and the focus rectangle.
+#include "platform/mfc/win32/AfxWin.h"
+
+class ThumbnailCell {
+public:
+    // False when the item needs no drawing (outside the client area or the
+    // target's clip box) or no off-screen bitmap can be made.
+    bool begin(CListCtrl &list, CDC *target, int index, UINT state);
+    CDC &surface() { return memory_; }
+    // The icon rectangle inset by 5, in cell coordinates.
+    CRect pictureArea() const;
+    // Draws the label and the focus rectangle and copies the cell.
+    void finish(const CString &label);
+    ~ThumbnailCell();
+
+private:
+    CDC memory_;
+    CBitmap picture_;
+    CBitmap *oldBitmap_ = nullptr;
+    CFont *oldFont_ = nullptr;
+    CDC *target_ = nullptr;
+    CRect bounds_, icon_, label_;
+    UINT state_ = 0;
+    bool selected_ = false;
+};
