@@ -142,7 +142,9 @@ SHAPES = {"heart": _heart, "star": _star, "flower": _flower, "circle": _circle, 
 
 def draw(shape, colour, w, h, supersample=3):
     """An RGBA picture (h x w x 4, uint8) of the shape in the colour, lighter
-    towards its top left, with a darker rim; transparent around it."""
+    towards its top left, with a darker rim; transparent around it. The
+    colours are mixed with white by the coverage, so that a reader that
+    drops the alpha channel shows the shape on a white card."""
     x, y = _grid(w, h, supersample)
     inside = SHAPES[shape](x, y).astype(np.float64)
     s = supersample
@@ -154,6 +156,7 @@ def draw(shape, colour, w, h, supersample=3):
     # A rim where coverage is partial or the inside ends within a few samples.
     rim = (cover > 0) & (cover < 1)
     rgb[rim] = base[None, :] * 0.55
+    rgb = rgb * cover[..., None] + 255.0 * (1 - cover[..., None])
     rgba = np.zeros((h, w, 4), dtype=np.uint8)
     rgba[..., :3] = np.round(rgb).astype(np.uint8)
     rgba[..., 3] = np.round(cover * 255).astype(np.uint8)
