@@ -14,7 +14,7 @@
 //   lumoro_driver <Lumoro.exe> parts    reopened, the palette's disc tab following
 //                                       the drives R: (a CD-ROM drive whose
 //                                       disc the driver puts in and takes out)
-//                                       and S: (a memory card), two stamps put on
+//                                       and S: and T: (memory cards), two stamps put on
 //                                       the cover and undone, saved; the palette
 //                                       moved before the quit
 //   lumoro_driver <Lumoro.exe> parts-restart  the palette where the last run left it
@@ -707,8 +707,8 @@ std::string rootText(HANDLE process, HWND tree)
     return treeItemText(process, tree, reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
 }
 
-// The disc tab: a memory card changes nothing, the partner disc is listed,
-// taking it out empties the list.
+// The disc tab: memory cards change nothing (with CDDATA.INF or without),
+// the partner disc is listed, taking it out empties the list.
 void followTheDisc(HWND frame, HANDLE process, HWND palette)
 {
     HWND tabs = ::GetDlgItem(palette, kTabs), list = ::GetDlgItem(palette, kStampList);
@@ -719,9 +719,12 @@ void followTheDisc(HWND frame, HANDLE process, HWND palette)
     settle(frame, 2);
     if (!disc || rootText(process, disc) != insert)
         fail("the disc tab does not ask for the disc");
-    volumeEvent(frame, DBT_DEVICEARRIVAL, 'S', "a memory card arrives");
+    volumeEvent(frame, DBT_DEVICEARRIVAL, 'S', "a memory card without CDDATA.INF arrives");
     if (rootText(process, disc) != insert)
-        fail("a memory card was taken for the data disc");
+        fail("a memory card without CDDATA.INF was taken for the data disc");
+    volumeEvent(frame, DBT_DEVICEARRIVAL, 'T', "a memory card with CDDATA.INF arrives");
+    if (rootText(process, disc) != insert)
+        fail("a memory card with CDDATA.INF was taken for the data disc");
     if (!moveDisc(true))
         fail("the disc could not be put in");
     volumeEvent(frame, DBT_DEVICEARRIVAL, 'R', "the data disc arrives");
