@@ -73,3 +73,16 @@ ThumbnailCell::~ThumbnailCell()
     if (oldBitmap_)
         memory_.SelectObject(oldBitmap_);
 }
+
+int itemUnderCursor(CListCtrl &list)
+{
+    POINT p;
+    ::GetCursorPos(&p);
+    list.ScreenToClient(&p);
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        CRect bounds;
+        if (list.GetItemRect(i, &bounds, LVIR_BOUNDS) && bounds.PtInRect(p))
+            return i;
+    }
+    return -1;
+}

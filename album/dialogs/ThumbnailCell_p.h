@@ -29,3 +29,34 @@ private:
     UINT state_ = 0;
     bool selected_ = false;
 };
+
+// The reflected NM_CUSTOMDRAW of those lists: item drawing is asked for,
+// each item is drawn by draw(dc, index) and the default drawing skipped.
+template <typename Draw> LRESULT thumbnailCustomDraw(NMHDR *header, Draw draw)
+{
+    auto *stage = reinterpret_cast<NMLVCUSTOMDRAW *>(header);
+    switch (stage->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        draw(CDC::FromHandle(stage->nmcd.hdc), int(stage->nmcd.dwItemSpec));
+        return CDRF_SKIPDEFAULT;
+    default:
+        return 0;
+    }
+}
+
+// The first item whose bounds hold the pointer, or -1 (a double-click
+// between items hits none).
+int itemUnderCursor(CListCtrl &list);
+
+// Detaches every item's record from its item and deletes it (with the
+// thumbnail it holds).
+template <typename Record> void deleteItemRecords(CListCtrl &list)
+{
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        Record *record = reinterpret_cast<Record *>(list.GetItemData(i));
+        list.SetItemData(i, 0);
+        delete record;
+    }
+}

@@ -90,47 +90,26 @@ void YCtrlDocList::DrawItem(CDC *dc, int index)
 
 void YCtrlDocList::OnCustomDraw(NMHDR *header, LRESULT *result)
 {
-    auto *draw = reinterpret_cast<NMLVCUSTOMDRAW *>(header);
-    switch (draw->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        *result = CDRF_NOTIFYITEMDRAW;
-        break;
-    case CDDS_ITEMPREPAINT:
-        *result = CDRF_SKIPDEFAULT;
-        DrawItem(CDC::FromHandle(draw->nmcd.hdc), int(draw->nmcd.dwItemSpec));
-        break;
-    default:
-        *result = 0;
-    }
+    *result = thumbnailCustomDraw(header, [this](CDC *dc, int index) { DrawItem(dc, index); });
 }
 
 void YCtrlDocList::OnDoubleClick(NMHDR *, LRESULT *result)
 {
     *result = 0;
-    POINT p;
-    ::GetCursorPos(&p);
-    ScreenToClient(&p);
-    for (int i = 0; i < GetItemCount(); ++i) {
-        CRect bounds;
-        if (!GetItemRect(i, &bounds, LVIR_BOUNDS) || !bounds.PtInRect(p))
-            continue;
-        NMLISTVIEW notify = {};
-        notify.hdr.hwndFrom = m_hWnd;
-        notify.hdr.idFrom = kNotifyId;
-        notify.hdr.code = 0;
-        notify.iItem = i;
-        if (HWND parent = ::GetParent(m_hWnd))
-            ::SendMessageA(parent, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    const int hit = itemUnderCursor(*this);
+    if (hit < 0)
         return;
-    }
+    NMLISTVIEW notify = {};
+    notify.hdr.hwndFrom = m_hWnd;
+    notify.hdr.idFrom = kNotifyId;
+    notify.hdr.code = 0;
+    notify.iItem = hit;
+    if (HWND parent = ::GetParent(m_hWnd))
+        ::SendMessageA(parent, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
 }
 
 void YCtrlDocList::OnDestroy()
 {
-    for (int i = 0; i < GetItemCount(); ++i) {
-        DocListItem *record = itemRecord(i);
-        SetItemData(i, 0);
-        delete record;
-    }
+    deleteItemRecords<DocListItem>(*this);
     CListCtrl::OnDestroy();
 }

@@ -49,15 +49,6 @@ bool readArchivePart(const CString &path, int offset, int size, CByteArray &out)
     }
 }
 
-void freeRecords(YCtrlStampList &list)
-{
-    for (int i = 0; i < list.GetItemCount(); ++i) {
-        StampItem *record = list.itemRecord(i);
-        list.SetItemData(i, 0);
-        delete record;
-    }
-}
-
 void insertRecord(YCtrlStampList &list, std::unique_ptr<StampItem> record)
 {
     LVITEMA item = {};
@@ -188,18 +179,7 @@ void YCtrlStampList::DrawStampItem(CDC *dc, int index)
 
 void YCtrlStampList::OnCustomDraw(NMHDR *header, LRESULT *result)
 {
-    auto *draw = reinterpret_cast<NMLVCUSTOMDRAW *>(header);
-    switch (draw->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        *result = CDRF_NOTIFYITEMDRAW;
-        break;
-    case CDDS_ITEMPREPAINT:
-        *result = CDRF_SKIPDEFAULT;
-        DrawStampItem(CDC::FromHandle(draw->nmcd.hdc), int(draw->nmcd.dwItemSpec));
-        break;
-    default:
-        *result = 0;
-    }
+    *result = thumbnailCustomDraw(header, [this](CDC *dc, int index) { DrawStampItem(dc, index); });
 }
 
 void YCtrlStampList::notifyParent(int item, bool dropped, POINT screen)
@@ -219,16 +199,9 @@ void YCtrlStampList::notifyParent(int item, bool dropped, POINT screen)
 void YCtrlStampList::OnDoubleClick(NMHDR *, LRESULT *result)
 {
     *result = 0;
-    POINT p;
-    ::GetCursorPos(&p);
-    ScreenToClient(&p);
-    for (int i = 0; i < GetItemCount(); ++i) {
-        CRect bounds;
-        if (GetItemRect(i, &bounds, LVIR_BOUNDS) && bounds.PtInRect(p)) {
-            notifyParent(i, false, POINT{0, 0});
-            return;
-        }
-    }
+    const int hit = itemUnderCursor(*this);
+    if (hit >= 0)
+        notifyParent(hit, false, POINT{0, 0});
 }
 
 void YCtrlStampList::OnBeginDrag(NMHDR *header, LRESULT *result)
@@ -288,7 +261,7 @@ void YCtrlStampList::OnLButtonDown(UINT, CPoint) { Default(); }
 
 void YCtrlStampList::OnDestroy()
 {
-    freeRecords(*this);
+    deleteItemRecords<StampItem>(*this);
     CListCtrl::OnDestroy();
 }
 
@@ -308,7 +281,7 @@ void SetStampThumbnailSize(YCtrlStampList &list, CImageList &images, int size)
 
 void EmptyStampList(YCtrlStampList &list)
 {
-    freeRecords(list);
+    deleteItemRecords<StampItem>(list);
     list.DeleteAllItems();
 }
 

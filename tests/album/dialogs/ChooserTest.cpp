@@ -29,9 +29,7 @@ class ChooserHost : public QZTest::FakeAlbumHost {
 public:
     ChooserHost()
     {
-        static QZTest::TempDir *settings = new QZTest::TempDir;
-        static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
-        EXPECT_TRUE(started);
+        QZTest::startImageLibrary();
     }
     CString stampFolder() override { return (QZTest::wineFolder(QZ_ALBUM_DATA_DIR) + "Stamp\\").c_str(); }
     CString discRoot() override { return (trees() + "disc").c_str(); }

@@ -44,9 +44,7 @@ class PaletteHost : public QZTest::FakeAlbumHost {
 public:
     PaletteHost()
     {
-        static QZTest::TempDir *settings = new QZTest::TempDir;
-        static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
-        EXPECT_TRUE(started);
+        QZTest::startImageLibrary();
         book.drafter.setBasis(&document);
         view.CreateEx(0, AfxRegisterWndClass(0), "view", WS_POPUP | WS_VISIBLE, CRect(700, 500, 1100, 800), nullptr, 0);
     }

@@ -28,13 +28,6 @@ constexpr UINT kOwnId = 4242; // the notification still says 1072
 
 std::string trees() { return QZTest::wineFolder(QZ_PARTS_TREES); }
 
-void startLibrary()
-{
-    static QZTest::TempDir *settings = new QZTest::TempDir;
-    static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
-    ASSERT_TRUE(started);
-}
-
 // A list that counts its item drawings.
 class CountingList : public YCtrlStampList {
 public:
@@ -89,7 +82,7 @@ struct ShownList {
     ShownList()
     {
         QZTest::mainFrame();
-        startLibrary();
+        QZTest::startImageLibrary();
         parent.CreateEx(0, AfxRegisterWndClass(0), "stamps", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540), nullptr,
                         0);
         EXPECT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SORTASCENDING | LVS_SINGLESEL,
@@ -239,7 +232,7 @@ struct PictureCase {
 
 TEST(StampList, LoadStampPictureTable)
 {
-    startLibrary();
+    QZTest::startImageLibrary();
     const QZTest::Manifest m = QZTest::readManifest();
     const QZTest::ManifestEntry &heart = m.entries[0], &star = m.entries[1];
     const PictureCase cases[] = {

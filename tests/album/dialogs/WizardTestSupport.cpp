@@ -1,6 +1,10 @@
 #include "tests/album/dialogs/WizardTestSupport.h"
 
-#include <cstdint>
+#include "framework/bitmap/imageio/YImageAccess.h"
+#include "tests/mfc/ui/Screenshot.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
 
 namespace QZTest {
 
@@ -27,31 +31,17 @@ std::string wineFolder(const char *unix)
 
 std::vector<COLORREF> clientPixels(HWND window, const RECT &area)
 {
-    const int w = area.right - area.left, h = area.bottom - area.top;
-    std::vector<COLORREF> out;
-    if (w <= 0 || h <= 0)
-        return out;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
-    HDC screen = ::GetDC(window);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP section = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, section);
-    ::BitBlt(memory, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
-    ::GdiFlush();
-    const auto *p = static_cast<const uint8_t *>(bits);
-    for (int i = 0; i < w * h; ++i)
-        out.push_back(RGB(p[4 * i + 2], p[4 * i + 1], p[4 * i]));
-    ::SelectObject(memory, old);
-    ::DeleteObject(section);
-    ::DeleteDC(memory);
-    ::ReleaseDC(window, screen);
+    HDC dc = ::GetDC(window);
+    std::vector<COLORREF> out = readPixels(dc, area);
+    ::ReleaseDC(window, dc);
     return out;
+}
+
+void startImageLibrary()
+{
+    static TempDir *settings = new TempDir;
+    static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
+    ASSERT_TRUE(started);
 }
 
 COLORREF clientPixel(HWND window, int x, int y)

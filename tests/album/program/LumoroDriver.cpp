@@ -585,27 +585,8 @@ const RECT kPalettePlace = {246, 690, 246 + 610, 690 + 400};
 // The screen's colours in a screen rectangle, row by row.
 std::vector<COLORREF> screenPixels(const RECT &r)
 {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    std::vector<COLORREF> out;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
     HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP section = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, section);
-    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
-    const auto *p = static_cast<const uint8_t *>(bits);
-    for (int i = 0; i < w * h; ++i)
-        out.push_back(RGB(p[4 * i + 2], p[4 * i + 1], p[4 * i]));
-    ::SelectObject(memory, old);
-    ::DeleteObject(section);
-    ::DeleteDC(memory);
+    std::vector<COLORREF> out = QZTest::readPixels(screen, r);
     ::ReleaseDC(nullptr, screen);
     return out;
 }
