@@ -2,20 +2,27 @@
 
 #include <algorithm>
 
-bool ThumbnailCell::begin(CListCtrl &list, CDC *target, int index, UINT state)
+LPARAM ThumbnailCell::begin(CListCtrl &list, CDC *target, int index)
 {
+    LVITEMA item = {};
+    item.mask = LVIF_STATE | LVIF_PARAM;
+    item.iItem = index;
+    item.stateMask = UINT(-1);
+    if (!list.GetItem(&item) || !item.lParam)
+        return 0;
+    const UINT state = item.state;
     CRect client, clip, meet;
     list.GetItemRect(index, &bounds_, LVIR_BOUNDS);
     list.GetClientRect(&client);
     if (!meet.IntersectRect(&bounds_, &client) || target->GetClipBox(&clip) == NULLREGION || clip.IsRectEmpty() ||
         !meet.IntersectRect(&bounds_, &clip))
-        return false;
+        return 0;
     list.GetItemRect(index, &icon_, LVIR_ICON);
     list.GetItemRect(index, &label_, LVIR_LABEL);
     icon_.OffsetRect(-bounds_.left, -bounds_.top);
     label_.OffsetRect(-bounds_.left, -bounds_.top);
     if (!memory_.CreateCompatibleDC(target) || !picture_.CreateCompatibleBitmap(target, bounds_.Width(), bounds_.Height()))
-        return false;
+        return 0;
     target_ = target;
     state_ = state;
     selected_ = (state & (LVIS_SELECTED | LVIS_DROPHILITED)) != 0;
@@ -32,7 +39,7 @@ bool ThumbnailCell::begin(CListCtrl &list, CDC *target, int index, UINT state)
         memory_.SelectObject(oldBrush);
         memory_.SelectObject(oldPen);
     }
-    return true;
+    return item.lParam;
 }
 
 CRect ThumbnailCell::pictureArea() const

@@ -9,9 +9,10 @@
 
 class ThumbnailCell {
 public:
-    // False when the item needs no drawing (outside the client area or the
-    // target's clip box) or no off-screen bitmap can be made.
-    bool begin(CListCtrl &list, CDC *target, int index, UINT state);
+    // The item's data, or 0 when the item has none or needs no drawing
+    // (outside the client area or the target's clip box) or no off-screen
+    // bitmap can be made.
+    LPARAM begin(CListCtrl &list, CDC *target, int index);
     CDC &surface() { return memory_; }
     // The icon rectangle inset by 5, in cell coordinates.
     CRect pictureArea() const;

@@ -50,15 +50,9 @@ int YCtrlDocList::addAlbum(DocListItem *record)
 
 void YCtrlDocList::DrawItem(CDC *dc, int index)
 {
-    LVITEMA item = {};
-    item.mask = LVIF_STATE | LVIF_PARAM;
-    item.iItem = index;
-    item.stateMask = UINT(-1);
-    if (!GetItem(&item) || !item.lParam)
-        return;
-    DocListItem *record = reinterpret_cast<DocListItem *>(item.lParam);
     ThumbnailCell cell;
-    if (!cell.begin(*this, dc, index, item.state))
+    auto *record = reinterpret_cast<DocListItem *>(cell.begin(*this, dc, index));
+    if (!record)
         return;
     if (!record->thumbnail) {
         const CString info = joinPartsPath(record->folderPath, "Bramwick.INI");

@@ -150,15 +150,9 @@ QZ::ThumbnailImage *YCtrlStampList::loadThumbnailFromArchive(const StampItem &it
 
 void YCtrlStampList::DrawStampItem(CDC *dc, int index)
 {
-    LVITEMA item = {};
-    item.mask = LVIF_STATE | LVIF_PARAM;
-    item.iItem = index;
-    item.stateMask = UINT(-1);
-    if (!GetItem(&item) || !item.lParam)
-        return;
-    StampItem *record = reinterpret_cast<StampItem *>(item.lParam);
     ThumbnailCell cell;
-    if (!cell.begin(*this, dc, index, item.state))
+    auto *record = reinterpret_cast<StampItem *>(cell.begin(*this, dc, index));
+    if (!record)
         return;
     if (!record->thumbnail) {
         if (!isPartsArchivePath(record->path)) {
