@@ -534,21 +534,6 @@ bool clickTreeItem(HANDLE process, HWND tree, HTREEITEM item)
     return true;
 }
 
-std::string listItemText(HANDLE process, HWND list, int index)
-{
-    RemoteBlock block(process, sizeof(LVITEMA) + 256);
-    LVITEMA request = {};
-    request.iSubItem = 0;
-    request.pszText = block.address(sizeof(LVITEMA));
-    request.cchTextMax = 256;
-    char text[256] = "";
-    if (!block.put(&request, sizeof request) ||
-        ::SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(index), reinterpret_cast<LPARAM>(block.address())) < 0 ||
-        !block.get(text, sizeof text - 1, sizeof(LVITEMA)))
-        return std::string();
-    return text;
-}
-
 // Waits until the list holds count items; false when it never does.
 bool waitForItems(HWND list, int count, DWORD ms = 10000)
 {
