@@ -1,7 +1,7 @@
 #include "album/dialogs/CDlgStampFileSelect.h"
 
 #include "album/dialogs/AlbumDialogHost.h"
-#include "album/dialogs/PartsSources_p.h"
+#include "album/dialogs/PartsSources.h"
 #include "album/dialogs/resource.h"
 #include "framework/bitmap/base/FBitmap.h"
 

@@ -8,7 +8,7 @@
 // volumes arrive and go. The main frame owns one palette, creates its window
 // once and shows or hides it; closing only hides it. The window's place and
 // size are kept under state id 149. User-interface thread only.
-#include "album/dialogs/PartsSources_p.h"
+#include "album/dialogs/PartsSources.h"
 #include "album/dialogs/YCtrlDirTree.h"
 #include "album/dialogs/YCtrlDlgSplitter.h"
 #include "album/dialogs/YCtrlStampList.h"

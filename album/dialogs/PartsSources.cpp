@@ -1,4 +1,4 @@
-#include "album/dialogs/PartsSources_p.h"
+#include "album/dialogs/PartsSources.h"
 
 namespace {
 
