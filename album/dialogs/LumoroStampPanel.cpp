@@ -6,6 +6,7 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/stroke/Aid.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselAids.h"
 
 #include <dbt.h>
 

@@ -7,7 +7,7 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/transform/Resample.h"
 #include "framework/core/Err.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 #include "framework/tiles/TileRGB.h"
 
 #include <memory>

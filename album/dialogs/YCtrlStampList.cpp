@@ -8,7 +8,7 @@
 #include "framework/bitmap/imageio/ThumbnailImage.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/core/OwnPtr.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 #include "platform/imagelib/QZW32Lib.h"
 
 #include <algorithm>
