@@ -66,6 +66,21 @@
 #define IDC_PROGRESS_BAR 1213
 #define IDC_PROGRESS_TEXT 1214
 
+// The text-attribute dialog (shape text, text), its editor's context menu
+// and the skins' strip.
+#define IDD_EDIT_ATTR_STRING_SHAPE 174
+#define IDD_EDIT_ATTR_STRING_TEXT 175
+#define IDC_ATTR_GRIP 1233
+#define IDC_ATTR_TEXT 1244
+#define IDC_ATTR_CUT 1264
+#define IDC_ATTR_COPY 1265
+#define IDC_ATTR_PASTE 1266
+#define IDC_ATTR_CLEAR 1267
+#define IDC_ATTR_SELECT_ALL 1268
+#define IDC_ATTR_UNDO 1269
+#define IDR_EDIT_TEXT_CHIP_MENU 249
+#define IDB_SKIN_EDIT 6027
+
 #define IDD_START_CHOICE 266
 #define IDC_START_NEW 1291
 #define IDC_START_OPEN 1292

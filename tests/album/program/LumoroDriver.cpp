@@ -14,6 +14,10 @@
 //                                       page at auto-fit and 2.0, saved, quit
 //   lumoro_driver <Lumoro.exe> roads-reopen  that album reopened: its page list
 //                                       and inner page, quit
+//   lumoro_driver <Lumoro.exe> editor   the last album reopened, its cover's caption
+//                                       opened by a double-click and rewritten in
+//                                       the text dialog, undone, redone, saved
+//   lumoro_driver <Lumoro.exe> editor-reopen  that album reopened: its cover
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -551,6 +555,113 @@ int runRoadsReopen(HWND frame)
     return failures;
 }
 
+// ---- the caption edited in the text dialog ----------------------------------------------
+
+const int kViewPane = 0xE900;
+const int kEditorControl = 1244;
+const WPARAM kUndo = 57643, kRedo = 57644, kSelectNone = 32820;
+
+// A page point of the cover (1170 x 826) in the view's client area at
+// auto-fit: the page fitted in the client less 16 on each side, centred.
+POINT coverPointInView(HWND view, int x, int y)
+{
+    RECT client;
+    ::GetClientRect(view, &client);
+    const double zx = (client.right - 32) / 1170.0, zy = (client.bottom - 32) / 826.0;
+    const float zoom = static_cast<float>(zy < zx ? zy : zx);
+    const int originX = static_cast<int>(client.right / 2 - 585 * static_cast<double>(zoom));
+    const int originY = static_cast<int>(client.bottom / 2 - 413 * static_cast<double>(zoom));
+    return POINT{originX + static_cast<int>(x * zoom), originY + static_cast<int>(y * zoom)};
+}
+
+void viewShot(HWND frame, const char *name)
+{
+    ::Sleep(500);
+    settle(frame, 3);
+    shot(name, childById(frame, kViewPane));
+}
+
+void postChars(HWND window, const char *bytes)
+{
+    for (const char *p = bytes; *p; ++p)
+        ::PostMessageA(window, WM_CHAR, static_cast<unsigned char>(*p), 1);
+}
+
+// Selection changes are undo steps of their own: the shots between the edit
+// and its undo and redo keep the caption selected (its marks in each), and
+// the ones compared over the restart show nothing selected.
+int runEditor(HWND frame, DWORD pid)
+{
+    command(frame, kReopen, "reopen (editor)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    viewShot(frame, "editor-start.png");
+
+    // The caption "タイトル" lies in 700..1055 x 600..650 of the cover; its
+    // text begins at the box's left.
+    HWND view = childById(frame, kViewPane);
+    if (!view) {
+        fail("no album view");
+        return failures;
+    }
+    const POINT at = coverPointInView(view, 720, 625);
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    note("the caption selected");
+    ::PostMessageA(view, WM_MOUSEMOVE, 0, where);
+    ::PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::PostMessageA(view, WM_LBUTTONUP, 0, where);
+    viewShot(frame, "editor-before.png");
+    note("double-click on the caption");
+    ::PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::PostMessageA(view, WM_LBUTTONUP, 0, where);
+    ::PostMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    ::PostMessageA(view, WM_LBUTTONUP, 0, where);
+    HWND dialog = waitForDialog(pid, kEditorControl, 20000);
+    if (!dialog) {
+        fail("the text dialog did not open");
+        return failures;
+    }
+    HWND editor = ::GetDlgItem(dialog, kEditorControl);
+    settle(dialog, 3);
+    note("select all, type");
+    postChars(editor, "\x01");
+    postChars(editor, "夏の思い出");
+    postChars(editor, "\r");
+    postChars(editor, "2024");
+    settle(dialog, 3);
+    ::Sleep(600); // the caret's blink and the skins' timer
+    shot("editor.png", dialog);
+    note("OK");
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && ::IsWindow(dialog); ++i)
+        ::Sleep(100);
+    if (::IsWindow(dialog)) {
+        fail("the text dialog stayed open");
+        return failures;
+    }
+    settle(frame, 5);
+    noMessageBox("the text dialog");
+    viewShot(frame, "editor-edited.png");
+    command(frame, kUndo, "undo the edit");
+    viewShot(frame, "editor-undone.png");
+    command(frame, kRedo, "redo the edit");
+    viewShot(frame, "editor-redone.png");
+    command(frame, kSelectNone, "select none");
+    viewShot(frame, "editor-plain.png");
+    command(frame, kSave, "save (editor)");
+    settle(frame, 10);
+    return failures;
+}
+
+int runEditorReopen(HWND frame)
+{
+    command(frame, kReopen, "reopen (editor, after the restart)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    viewShot(frame, "editor-reopened.png");
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -587,6 +698,10 @@ int main(int argc, char **argv)
             result = runRoads(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "roads-reopen")
             result = runRoadsReopen(frame);
+        else if (phase == "editor")
+            result = runEditor(frame, pi.dwProcessId);
+        else if (phase == "editor-reopen")
+            result = runEditorReopen(frame);
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else
