@@ -118,11 +118,18 @@ void EditAttrStringDlg::updateCommands()
 {
     const bool several = list && list->count > 1;
     const bool selection = editor.text.anchor != editor.text.caret;
-    const bool wanted[5] = {!several && selection, !several && selection, !several && CEditTextChip::canPaste(),
-                            !several && selection, !several && editor.undoAvailable != 0};
     for (int i = 0; i < count; ++i) {
         QZ_Ctrl *skin = skins[i];
-        const uint8_t on = wanted[i < 5 ? i : 4] ? 1 : 0;
+        bool offered = false;
+        switch (skin->controlId()) {
+        case IDC_ATTR_CUT:
+        case IDC_ATTR_COPY:
+        case IDC_ATTR_CLEAR: offered = selection; break;
+        case IDC_ATTR_PASTE: offered = CEditTextChip::canPaste(); break;
+        case IDC_ATTR_UNDO: offered = editor.undoAvailable != 0; break;
+        default: break;
+        }
+        const uint8_t on = !several && offered ? 1 : 0;
         if (skin->enabled != on) {
             skin->enabled = on;
             skin->redraw();

@@ -108,14 +108,21 @@ void TextChipEditor::setSelection(int anchor, int caret, bool notify, bool remem
     ensureCaretVisible();
 }
 
+void TextChipEditor::paragraphRange(int a, int b, int &lo, int &hi) const
+{
+    if (a < 0)
+        a = text.count - 1;
+    if (b < 0)
+        b = text.count - 1;
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+}
+
 int TextChipEditor::paragraphAlignment(int a, int b) const
 {
     const int n = text.count;
-    if (a < 0)
-        a = n - 1;
-    if (b < 0)
-        b = n - 1;
-    const int lo = std::min(a, b), hi = std::max(a, b);
+    int lo, hi;
+    paragraphRange(a, b, lo, hi);
     if (lo < 0 || lo >= n)
         return 0;
     int result = 0;
@@ -143,11 +150,8 @@ int TextChipEditor::paragraphAlignment(int a, int b) const
 void TextChipEditor::setParagraphAlignment(int a, int b, int alignment)
 {
     const int n = text.count;
-    if (a < 0)
-        a = n - 1;
-    if (b < 0)
-        b = n - 1;
-    const int lo = std::min(a, b), hi = std::max(a, b);
+    int lo, hi;
+    paragraphRange(a, b, lo, hi);
     const int last = std::max(lo, hi - 1);
     int i = std::max(lo, 0);
     for (; i <= last && i < n; ++i)

@@ -212,6 +212,8 @@ protected:
     virtual void applyScroll(const TextChipScroll &target);
 
 private:
+    // The smaller and larger of two positions, a negative one the end marker.
+    void paragraphRange(int a, int b, int &lo, int &hi) const;
     void appendEndMarker();
     // Removes the selection after a snapshot: the smaller position.
     int replaceSelection();

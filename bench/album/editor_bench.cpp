@@ -5,6 +5,7 @@
 #include "album/dialogs/TextChipEditor.h"
 #include "bench/RunKey.h"
 #include "framework/core/QZGlobal.h"
+#include "tests/album/dialogs/FixedFont.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,30 +19,7 @@ namespace {
 
 constexpr int kRecords = 1000;
 
-// Single bytes advance 10, double-byte codes 20; height the pixel size.
-class FixedFont : public QZ::QZGlobal::Env {
-public:
-    int selectFont(const char *, int height, bool, int mode, bool) override
-    {
-        pixels = height;
-        return mode;
-    }
-    bool getGlyphBitmap(int code, QZ::AlignedBuf *, int *, int *, int *, int[2], int *advance) override
-    {
-        *advance = code >= 256 ? 20 : 10;
-        return true;
-    }
-    bool getTextMetrics(QZ::TextMetrics *out) override
-    {
-        out->height = pixels;
-        out->ascent = pixels - 6;
-        out->descent = 6;
-        return true;
-    }
-    int pixels = 0;
-};
-
-FixedFont font;
+QZTest::FixedFont font;
 
 // 999 characters and the end marker: paragraphs of 40 mixed single- and
 // double-byte characters in two sizes, every third centred, wrapping in a

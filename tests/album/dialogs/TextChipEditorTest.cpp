@@ -6,6 +6,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Fat.h"
+#include "tests/album/dialogs/FixedFont.h"
 
 #include <gtest/gtest.h>
 
@@ -17,34 +18,7 @@ using QZ::FStroke::TextChip;
 
 namespace {
 
-// Single bytes advance 10, double-byte codes 20; a font of pixel size p is p
-// high with a descent of 6.
-class FixedFont : public QZ::QZGlobal::Env {
-public:
-    int selectFont(const char *, int height, bool, int mode, bool) override
-    {
-        pixels = height;
-        return mode;
-    }
-    bool getGlyphBitmap(int code, QZ::AlignedBuf *, int *, int *, int *, int[2], int *advance) override
-    {
-        *advance = code >= 256 ? 20 : 10;
-        return true;
-    }
-    bool getTextMetrics(QZ::TextMetrics *out) override
-    {
-        out->height = pixels;
-        out->ascent = pixels - 6;
-        out->descent = 6;
-        return true;
-    }
-    void showMessage(const char *text) override { messages.push_back(text); }
-    uint32_t tickCount() override { return tick; }
-
-    int pixels = 0;
-    uint32_t tick = 1000;
-    std::vector<std::string> messages;
-};
+using QZTest::FixedFont;
 
 class TextChipEditorTest : public ::testing::Test {
 protected:
