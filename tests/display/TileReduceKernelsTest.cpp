@@ -1,6 +1,6 @@
 // The display's tile reducer and its kernels against the sample formulas,
 // through a reader over a synthetic picture.
-#include "framework/display/reduce/TileReduceKernels.h"
+#include "framework/kernels/reduce/TileReduceKernels.h"
 #include "framework/tiles/TileAliases.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // its modal loop would, with the Windows environment on a clock the test
 // sets.
 #include "album/dialogs/EditAttrStringDlg.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Fat.h"
 #include "tests/album/ui/PanelTestFrame.h"
