@@ -156,3 +156,93 @@ AttrString *attrStringFromChips(const TextChipArray &chips, bool textMode, int32
     textItemsFromChips(chips, textMode, attr->runs);
     return attr.release();
 }
+
+void itemsFromAttributes(const TextChip &c, bool textMode, QZ::Array<Fat *> &out)
+{
+    Items items(out, textMode);
+    const int32_t m = c.mask;
+    if (m & TextChip::GroupFace)
+        items.face(c);
+    if (m & TextChip::GroupSize)
+        items.add(new FatFontSize(c.size));
+    if (m & TextChip::GroupCharSpace)
+        items.add(new FatCharSpace(c.charSpace));
+    if (m & TextChip::GroupItalic)
+        items.add(new FatItalic(c.italic));
+    if (m & TextChip::GroupColour)
+        items.colour(c);
+    if (m & TextChip::GroupOpacity)
+        items.add(new FatOpeque(c.opacity));
+    if (m & TextChip::GroupLeading)
+        items.add(new FatLeading(c.leading));
+    if (m & TextChip::GroupFontBody)
+        items.add(new FatFontBody(c.fontBody));
+    if (textMode && (m & TextChip::GroupAlign))
+        items.align(c);
+    if (m & TextChip::GroupBold)
+        items.bold(c);
+    if (m & TextChip::GroupUnderline) {
+        items.underline(c);
+        items.underlineColour(c);
+    }
+    if (m & TextChip::GroupEdge) {
+        items.edge(c);
+        items.edgeColour(c);
+    }
+    if (m & TextChip::GroupShadow) {
+        items.shadow(c);
+        items.shadowColour(c);
+    }
+}
+
+namespace {
+
+// The mask group an item belongs to; 0 for the characters (and for the
+// alignment outside text mode).
+int32_t groupOf(int32_t kind, bool textMode)
+{
+    switch (kind) {
+    case Fat::KindFontName: return TextChip::GroupFace;
+    case Fat::KindCharSpace: return TextChip::GroupCharSpace;
+    case Fat::KindFontSize: return TextChip::GroupSize;
+    case Fat::KindColor: return TextChip::GroupColour;
+    case Fat::KindOpeque: return TextChip::GroupOpacity;
+    case Fat::KindItalic: return TextChip::GroupItalic;
+    case Fat::KindLeading: return TextChip::GroupLeading;
+    case Fat::KindBold: return TextChip::GroupBold;
+    case Fat::KindUnderLine:
+    case Fat::KindUnderLineColor: return TextChip::GroupUnderline;
+    case Fat::KindEdge:
+    case Fat::KindEdgeColor: return TextChip::GroupEdge;
+    case Fat::KindShadow:
+    case Fat::KindShadowColor: return TextChip::GroupShadow;
+    case Fat::KindFontBody: return TextChip::GroupFontBody;
+    case Fat::KindAlign: return textMode ? TextChip::GroupAlign : 0;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+AttrString *withAttributeItems(const AttrString &text, const QZ::Array<Fat *> &items, int32_t mask, bool textMode,
+                               int32_t alignment, int32_t direction)
+{
+    std::unique_ptr<AttrString> copy(static_cast<AttrString *>(text.cloneAttr()));
+    if (alignment >= 0)
+        copy->alignment = alignment;
+    if (direction >= 0)
+        copy->direction = direction;
+    QZ::Array<Fat *> &runs = copy->runs;
+    for (int i = runs.count - 1; i >= 0; --i) {
+        if (groupOf(runs[i]->kind(), textMode) & mask) {
+            delete runs[i];
+            runs.removeAt(i);
+        }
+    }
+    for (const Fat *item : items) {
+        std::unique_ptr<Fat> clone(item->clone());
+        runs.insertAt(0, clone.get());
+        clone.release();
+    }
+    return copy.release();
+}

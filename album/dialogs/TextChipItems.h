@@ -24,3 +24,18 @@ void textItemsFromChips(const QZ::FStroke::TextChipArray &chips, bool textMode,
 QZ::FStroke::AttrString *attrStringFromChips(const QZ::FStroke::TextChipArray &chips, bool textMode,
                                              int32_t alignment, int32_t direction,
                                              const QZ::FStroke::AttrString *model);
+
+// For several texts at once: one item per attribute group set in the
+// record's mask (face, size, spacing, italic, colour, opacity, line spacing,
+// body, alignment in text mode only, bold, underline with its colour, edge
+// with its colour, shadow with its colour), appended to out.
+void itemsFromAttributes(const QZ::FStroke::TextChip &attributes, bool textMode,
+                         QZ::Array<QZ::FStroke::Fat *> &out);
+
+// A clone of text whose items of the record mask's groups give way to copies
+// of the new items, put in front (so the last new item comes first); its
+// characters stay. An alignment or direction of -1 keeps the text's. The
+// caller owns the clone.
+QZ::FStroke::AttrString *withAttributeItems(const QZ::FStroke::AttrString &text,
+                                            const QZ::Array<QZ::FStroke::Fat *> &items, int32_t mask,
+                                            bool textMode, int32_t alignment, int32_t direction);

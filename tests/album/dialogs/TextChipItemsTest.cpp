@@ -135,3 +135,49 @@ TEST(AlbumTextChipItems, RecordsComeBackThroughTheAttribute)
         EXPECT_FALSE(back[i].differs(want));
     }
 }
+
+TEST(AlbumTextChipItems, SeveralTextsTakeTheChangedAttributesInFront)
+{
+    // Two texts, each with its own colour and underline around its
+    // characters.
+    AttrString a, b;
+    a.alignment = 2;
+    a.runs.append(new FatColor(QZ::WRGBColor(0, 0, 0xFFFF, 0xFFFF)));
+    a.runs.append(new FatString("one"));
+    a.runs.append(new FatColor(QZ::WRGBColor(0xFFFF, 0, 0, 0xFFFF)));
+    a.runs.append(new FatUnderLine(1, 2, 0));
+    a.runs.append(new FatUnderLineColor(QZ::WRGBColor(0, 0, 0, 0xFFFF)));
+    a.runs.append(new FatString("two"));
+    b.runs.append(new FatFontSize(40));
+    b.runs.append(new FatString("three"));
+
+    // Only the colour changed.
+    TextChip changed;
+    changed.mask = TextChip::GroupColour;
+    changed.colour = QZ::WRGBColor(0, 0xFFFF, 0, 0xFFFF);
+    QZ::Array<Fat *> items;
+    itemsFromAttributes(changed, true, items);
+    ASSERT_EQ(describe(items), "colour");
+    std::unique_ptr<AttrString> a2(withAttributeItems(a, items, changed.mask, true, -1, 3));
+    std::unique_ptr<AttrString> b2(withAttributeItems(b, items, changed.mask, true, -1, -1));
+    EXPECT_EQ(describe(a2->runs), "colour [one] 10 15 [two]");
+    EXPECT_EQ(describe(b2->runs), "colour size:40 [three]");
+    EXPECT_EQ(a2->alignment, 2); // kept
+    EXPECT_EQ(a2->direction, 3); // chosen
+    EXPECT_EQ(describe(a.runs), "colour [one] colour 10 15 [two]"); // the originals untouched
+    items.deleteAll();
+
+    // The underline switched on with the size: the old underline items go,
+    // the new ones come first in the reverse order they were made.
+    TextChip more;
+    more.mask = TextChip::GroupUnderline | TextChip::GroupSize | TextChip::GroupAlign;
+    more.underline = 1;
+    more.underlineWidth = 3;
+    more.size = 24;
+    more.alignCode = 3;
+    itemsFromAttributes(more, false, items);
+    EXPECT_EQ(describe(items), "size:24 10 15"); // no alignment item in shape mode
+    std::unique_ptr<AttrString> a3(withAttributeItems(a, items, more.mask, false, -1, -1));
+    EXPECT_EQ(describe(a3->runs), "15 10 size:24 colour [one] colour [two]");
+    items.deleteAll();
+}
