@@ -202,7 +202,10 @@ void EditAttrStringDlg::fill()
     int direction = 0;
     const int texts = list ? list->count : 0;
     if (texts > 1) {
-        // Several objects: only their shared attributes can change.
+        // Several objects: only their shared attributes can change. (The
+        // empty text loaded first: its selection would tell its own.)
+        editor.loadText(nullptr);
+        editor.EnableWindow(FALSE);
         common = textAttributes(*textAt(list, 0));
         objectAlignment = textAt(list, 0)->alignment;
         direction = textAt(list, 0)->direction;
@@ -211,8 +214,6 @@ void EditAttrStringDlg::fill()
             alignKnown = alignKnown && textAt(list, i)->alignment == objectAlignment;
             directionKnown = directionKnown && textAt(list, i)->direction == direction;
         }
-        editor.loadText(nullptr);
-        editor.EnableWindow(FALSE);
     } else {
         AttrString *text = textAt(list, 0);
         editor.limit = limit;
@@ -428,14 +429,15 @@ int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *list, bool isText)
     EditAttrStringDlg::mode = isText ? EditAttrStringDlg::kTextTemplate : EditAttrStringDlg::kShapeTemplate;
     EditAttrStringDlg dialog(AfxGetMainWnd());
     dialog.list = list;
-    if (isText) {
-        dialog.multiLine = 1;
-        dialog.alignmentShown = 1;
-        dialog.title.set("ﾃｷｽﾄ編集");
-    } else {
-        dialog.underlineShown = dialog.edgeShown = dialog.shadowShown = 1;
-        dialog.sizeShown = dialog.leadingShown = 0;
-        dialog.title.set("図形文字編集");
-    }
+    dialog.useMode(isText);
     return dialog.DoModal() == IDOK ? 0x8001 : 0x8000;
+}
+
+void EditAttrStringDlg::useMode(bool isText)
+{
+    multiLine = isText ? 1 : 0;
+    alignmentShown = isText ? 1 : 0;
+    underlineShown = edgeShown = shadowShown = isText ? 0 : 1;
+    sizeShown = leadingShown = isText ? 1 : 0;
+    title.set(isText ? "ﾃｷｽﾄ編集" : "図形文字編集");
 }

@@ -55,6 +55,9 @@ public:
 
     explicit EditAttrStringDlg(CWnd *parent = nullptr);
     ~EditAttrStringDlg() override;
+    // The flags and title of text mode (multi-line, the alignment buttons)
+    // or shape mode (one line, the effect boxes, no size or line spacing).
+    void useMode(bool isText);
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange *dx) override;

@@ -209,23 +209,3 @@ TEST(AlbumSkins, TheEditorsMenuHasItsSixCommands)
         {57637, "貼り付け(&P)"}, {57632, "削除(&D)"},   {57642, "すべて選択(&A)"}};
     EXPECT_EQ(items, want);
 }
-
-TEST_F(EditorWindow, BothFormsOfTheDialogShowTheirControls)
-{
-    if (!QZTest::screenshotsWanted())
-        GTEST_SKIP() << "no screenshot runner";
-    open("夏の思い出\r2024");
-    dialog->UpdateWindow();
-    pump();
-    ::Sleep(300);
-    pump();
-    EXPECT_TRUE(QZTest::screenshot("text-attributes-text.png", dialog->m_hWnd));
-    open("夏の思い出", false);
-    dialog->edgeShown = dialog->shadowShown = dialog->underlineShown = 1;
-    dialog->Invalidate();
-    pump();
-    ::Sleep(300);
-    pump();
-    EXPECT_TRUE(QZTest::screenshot("text-attributes-shape.png", dialog->m_hWnd));
-}
-

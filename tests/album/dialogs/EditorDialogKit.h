@@ -78,12 +78,14 @@ protected:
             attr.runs.append(new QZ::FStroke::FatString(text));
         list.removeAll();
         list.append(&attr);
+        if (extra)
+            list.append(extra);
         if (dialog && dialog->m_hWnd)
             dialog->DestroyWindow();
         EditAttrStringDlg::mode = multiLine ? EditAttrStringDlg::kTextTemplate : EditAttrStringDlg::kShapeTemplate;
         dialog.reset(new RecordingDialog(&QZTest::mainFrame()));
         dialog->list = &list;
-        dialog->multiLine = multiLine;
+        dialog->useMode(multiLine);
         ASSERT_TRUE(dialog->Create(EditAttrStringDlg::mode, &QZTest::mainFrame()));
         dialog->ShowWindow(SW_SHOW);
         pump();
@@ -157,6 +159,7 @@ protected:
     QZ::QZGlobal::Env *saved = nullptr;
     QZ::FStroke::AttrString attr;
     QZ::Array<QZ::FStroke::Base *> list;
+    QZ::FStroke::AttrString *extra = nullptr; // a second text, when set
     std::unique_ptr<RecordingDialog> dialog;
 };
 
