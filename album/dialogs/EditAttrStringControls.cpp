@@ -6,10 +6,9 @@
 #include "album/dialogs/CDialogTeikeiku.h"
 #include "album/dialogs/CDlgColorChoice.h"
 #include "album/dialogs/EditAttrStringDlg.h"
+#include "album/dialogs/TextFileInsert.h"
 #include "album/dialogs/resource.h"
 #include "framework/core/QZGlobal.h"
-
-#include <commdlg.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,6 @@ namespace V = TextAttrValues;
 namespace {
 
 constexpr UINT kCommandTimer = 0;
-constexpr int kFileLimit = 500;
 
 // The folder the text-file dialog opens in, for the whole run.
 std::string &rememberedFolder()
@@ -294,38 +292,10 @@ void EditAttrStringDlg::onInsertPhrase()
 
 void EditAttrStringDlg::onInsertFile()
 {
-    char name[1000] = "*.txt";
-    char filter[64];
-    std::snprintf(filter, sizeof filter, "標準テキスト(*.txt)%c*.txt%c全て(*.*)%c*.*%c%c", 0, 0, 0, 0, 0);
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = filter;
-    ofn.lpstrFile = name;
-    ofn.nMaxFile = sizeof name;
-    ofn.lpstrInitialDir = rememberedFolder().empty() ? nullptr : rememberedFolder().c_str();
-    ofn.lpstrTitle = "挿入するテキストファイルを開く";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_LONGNAMES | OFN_ENABLESIZING;
-    ofn.lpstrDefExt = "txt";
-    if (!::GetOpenFileNameA(&ofn))
-        return;
-    std::string text;
-    bool limited = false;
-    if (!V::readTextFile(name, kFileLimit, text, limited)) {
-        char message[1100];
-        std::snprintf(message, sizeof message, "ファイル'%s'が開けません", name);
-        MessageBox(message, nullptr, MB_OK);
-    } else {
+    insertTextFile(*this, rememberedFolder(), [this](const std::string &text) {
         editor.insertText(text.c_str());
-        if (limited) {
-            char message[80];
-            std::snprintf(message, sizeof message, "半角で%d文字を超える文字は挿入されません。", kFileLimit);
-            MessageBox(message, nullptr, MB_OK);
-        }
-    }
+    });
     editor.SetFocus();
-    const std::string chosen = name;
-    rememberedFolder() = chosen.substr(0, chosen.find_last_of('\\') + 1);
 }
 
 // ---- skins, timer and painting ------------------------------------------------------------

@@ -109,6 +109,24 @@ bool readTextFile(const char *path, int limit, std::string &out, bool &limited)
     return true;
 }
 
+std::string listLabel(const char *text)
+{
+    std::string out;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); p && *p;) {
+        if (QZ::isSjisLeadByte(*p) && p[1]) {
+            if (out.size() > 62)
+                break;
+            out.append(reinterpret_cast<const char *>(p), 2);
+            p += 2;
+        } else {
+            if (out.size() >= 64)
+                break;
+            out += static_cast<char>(*p++);
+        }
+    }
+    return out;
+}
+
 // ---- the state block --------------------------------------------------------------
 
 namespace {

@@ -36,6 +36,10 @@ bool leadingFromText(const char *text, float &pixels);
 // be opened.
 bool readTextFile(const char *path, int limit, std::string &out, bool &limited);
 
+// A string as the text insert dialog lists it: at most 64 bytes, a double-
+// byte character taken only whole.
+std::string listLabel(const char *text);
+
 // ---- the state block --------------------------------------------------------------
 
 constexpr int kStateSize = 240;

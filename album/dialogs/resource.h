@@ -128,6 +128,10 @@
 #define IDC_PHRASE_DELETE 6037
 #define IDC_PHRASE_UPDATE 6038
 
+// The text insert dialog (its other controls are the attribute dialog's).
+#define IDD_INSERT_TEXT 641
+#define IDC_INSERT_CHOOSER 1253
+
 #define IDD_START_CHOICE 266
 #define IDC_START_NEW 1291
 #define IDC_START_OPEN 1292

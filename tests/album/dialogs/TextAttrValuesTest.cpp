@@ -162,3 +162,14 @@ TEST(AlbumTextAttrValues, EffectsOfTheSampleBoxes)
     EXPECT_EQ(record.underlineColour.blue, 0xFFFF);
     EXPECT_FALSE(effectCommand(off, Effect::Edge, 2000, blue, record));
 }
+
+TEST(AlbumTextAttrValues, ListLabelsAreCutAt64Bytes)
+{
+    EXPECT_EQ(listLabel(std::string(70, 'a').c_str()), std::string(64, 'a'));
+    EXPECT_EQ(listLabel("short"), "short");
+    // 63 single bytes and a double-byte character: it would straddle 64.
+    const std::string straddling = std::string(63, 'a') + "\x82\xA0";
+    EXPECT_EQ(listLabel(straddling.c_str()), std::string(63, 'a'));
+    const std::string fits = std::string(62, 'a') + "\x82\xA0" + "b";
+    EXPECT_EQ(listLabel(fits.c_str()), std::string(62, 'a') + "\x82\xA0");
+}
