@@ -6,12 +6,14 @@
 #include "album/dialogs/EditAttrString2Dlg.h"
 #include "album/dialogs/PhraseFile.h"
 #include "album/dialogs/resource.h"
+#include "controls/SpecialFolders.h"
 #include "framework/stroke/TextAttrSet.h"
 #include "tests/album/ui/PanelTestFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -177,4 +179,41 @@ TEST(AlbumSetPhrases, AddedPhrasesStayAfterCancelAndOkGivesTheSelectedOne)
     }
     EXPECT_EQ(rows, 2) << "listed from the user copy the next time";
     ::DeleteFileA(user);
+}
+
+TEST(AlbumSetPhrases, TheUserCopyIsInsideTheUserFolderAndTheOlderNameIsReadNext)
+{
+    QZTest::mainFrame();
+    CString folder;
+    getAppDataFolder(folder);
+    const CString user = CDialogTeikeiku::userCopyPath();
+    const CString older = CDialogTeikeiku::oldUserCopyPath();
+    EXPECT_STREQ(user, folder + "teikeiku.lst");
+    ASSERT_STRNE(user, older);
+    ::DeleteFileA(user);
+    {
+        FILE *f = std::fopen(older, "wb");
+        ASSERT_TRUE(f);
+        std::fputs("old one\r\nold two\r\nold three\r\n", f);
+        std::fclose(f);
+    }
+    int rows = 0;
+    std::string first;
+    {
+        Script s("定型句挿入",
+                 [&](HWND dlg) {
+                     HWND list = ::GetDlgItem(dlg, IDC_PHRASE_LIST);
+                     rows = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+                     char text[64] = {};
+                     ::SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+                     first = text;
+                 },
+                 IDCANCEL);
+        CDialogTeikeiku d(&QZTest::mainFrame());
+        EXPECT_EQ(d.DoModal(), IDCANCEL);
+        EXPECT_TRUE(s.found());
+    }
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(first, "old one");
+    ::DeleteFileA(older);
 }

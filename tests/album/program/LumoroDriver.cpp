@@ -18,6 +18,10 @@
 //                                       opened by a double-click and rewritten in
 //                                       the text dialog, undone, redone, saved
 //   lumoro_driver <Lumoro.exe> editor-reopen  that album reopened: its cover
+//   lumoro_driver <Lumoro.exe> text     the last album reopened, its caption's size,
+//                                       alignment and colour set in the text dialog,
+//                                       undone, redone, saved
+//   lumoro_driver <Lumoro.exe> text-reopen  that album reopened: its page list
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -662,6 +666,106 @@ int runEditorReopen(HWND frame)
     return failures;
 }
 
+// ---- the caption's attributes set in the text dialog ------------------------------------
+
+const int kSizeBox = 1235, kCentre = 1240, kColourButton = 1238, kColourRed = 1115, kColourGreen = 1116,
+          kColourBlue = 1117;
+
+// Opens the cover caption's text dialog by a double-click; none when it
+// does not open.
+HWND openCaptionDialog(HWND frame, DWORD pid)
+{
+    HWND view = childById(frame, kViewPane);
+    if (!view)
+        return nullptr;
+    const POINT at = coverPointInView(view, 720, 625);
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    ::PostMessageA(view, WM_MOUSEMOVE, 0, where);
+    for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        ::PostMessageA(view, m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, where);
+    return waitForDialog(pid, kEditorControl, 20000);
+}
+
+bool closed(HWND dialog)
+{
+    for (int i = 0; i < 100 && ::IsWindow(dialog); ++i)
+        ::Sleep(100);
+    return !::IsWindow(dialog);
+}
+
+int runText(HWND frame, DWORD pid)
+{
+    command(frame, kReopen, "reopen (text)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    shot("text-pagelist-before.png", childById(frame, kPageList));
+    note("double-click on the caption (text)");
+    HWND dialog = openCaptionDialog(frame, pid);
+    if (!dialog) {
+        fail("the text dialog did not open (text)");
+        return failures;
+    }
+    settle(dialog, 3);
+    // Everything is selected when the dialog opens: each change applies to
+    // the whole caption.
+    note("size 24");
+    HWND size = ::GetDlgItem(dialog, kSizeBox);
+    ::SendMessageA(size, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("24"));
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSizeBox, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(size));
+    note("centred");
+    ::PostMessageA(::GetDlgItem(dialog, kCentre), BM_CLICK, 0, 0);
+    settle(dialog, 2);
+    note("a colour");
+    ::PostMessageA(::GetDlgItem(dialog, kColourButton), BM_CLICK, 0, 0);
+    HWND colours = waitForDialog(pid, kColourRed, 20000);
+    if (!colours) {
+        fail("the colour choice did not open");
+    } else {
+        settle(colours, 2);
+        const struct {
+            int id;
+            const char *value;
+        } channels[] = {{kColourRed, "200"}, {kColourGreen, "30"}, {kColourBlue, "40"}};
+        for (const auto &c : channels)
+            ::SendMessageA(::GetDlgItem(colours, c.id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.value));
+        ::PostMessageA(colours, WM_COMMAND, IDOK, 0);
+        if (!closed(colours))
+            fail("the colour choice stayed open");
+    }
+    settle(dialog, 3);
+    ::Sleep(600);
+    shot("text-attributes.png", dialog);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!closed(dialog)) {
+        fail("the text dialog stayed open (text)");
+        return failures;
+    }
+    settle(frame, 5);
+    noMessageBox("the text dialog (text)");
+    ::Sleep(500);
+    shot("text-pagelist-changed.png", childById(frame, kPageList));
+    command(frame, kUndo, "undo the attributes");
+    ::Sleep(500);
+    shot("text-pagelist-undone.png", childById(frame, kPageList));
+    command(frame, kRedo, "redo the attributes");
+    ::Sleep(500);
+    shot("text-pagelist-redone.png", childById(frame, kPageList));
+    command(frame, kSelectNone, "select none (text)");
+    viewShot(frame, "text-page.png");
+    command(frame, kSave, "save (text)");
+    settle(frame, 10);
+    return failures;
+}
+
+int runTextReopen(HWND frame)
+{
+    command(frame, kReopen, "reopen (text, after the restart)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    shot("text-pagelist-reopened.png", childById(frame, kPageList));
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -702,6 +806,10 @@ int main(int argc, char **argv)
             result = runEditor(frame, pi.dwProcessId);
         else if (phase == "editor-reopen")
             result = runEditorReopen(frame);
+        else if (phase == "text")
+            result = runText(frame, pi.dwProcessId);
+        else if (phase == "text-reopen")
+            result = runTextReopen(frame);
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else
