@@ -2,7 +2,8 @@
 // its fields as a user types into them, the common attributes of several
 // texts, the font list, the sample boxes' menus, the text file inserted
 // through the open dialog (answered by a helper thread), OK and Cancel of
-// the modal entry, and pictures of both forms.
+// the modal entry, the edge box's menu answered by the keyboard, and
+// pictures of both forms.
 #include "album/dialogs/resource.h"
 #include "tests/album/dialogs/EditorDialogKit.h"
 #include "tests/mfc/ui/Screenshot.h"
@@ -273,4 +274,72 @@ TEST_F(AttrDialog, TheAlignmentButtonsShowTheParagraphs)
     editor().setSelection(0, -1, true, true);
     EXPECT_EQ(dialog->IsDlgButtonChecked(IDC_ATTR_LEFT), static_cast<UINT>(BST_UNCHECKED)) << "mixed";
     EXPECT_EQ(dialog->IsDlgButtonChecked(IDC_ATTR_CENTRE), static_cast<UINT>(BST_UNCHECKED));
+}
+
+// A click on the shape form's edge box opens its menu; "中" chosen there by
+// the keyboard, as a user would, gives every character a 2-pixel edge, and
+// the box names it.
+TEST_F(AttrDialog, TheEdgeBoxsMenuSetsAMiddleEdge)
+{
+    open("夏の思い出", false);
+    editor().setSelection(0, -1, true, true);
+    ASSERT_EQ(editor().text[0].edge, 0);
+    std::atomic<bool> answered{false};
+    std::thread menuAnswer([&answered] {
+        for (int i = 0; i < 400 && !answered; ++i) {
+            HWND menu = ::FindWindowA("#32768", nullptr);
+            if (!menu || !::IsWindowVisible(menu)) {
+                ::Sleep(25);
+                continue;
+            }
+            ::Sleep(100);
+            // なし, then the presets: the third press lands on "中".
+            for (int k = 0; k < 3; ++k)
+                ::PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
+            ::PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
+            answered = true;
+        }
+    });
+    RECT box;
+    ::GetWindowRect(::GetDlgItem(dialog->m_hWnd, IDC_ATTR_EDGE), &box);
+    POINT inside = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    ::ScreenToClient(dialog->m_hWnd, &inside);
+    mouse(WM_LBUTTONDOWN, inside);
+    mouse(WM_LBUTTONUP, inside);
+    menuAnswer.join();
+    ASSERT_TRUE(answered) << "no menu opened";
+    pump();
+
+    for (int i = 0; i + 1 < editor().text.count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(editor().text[i].edge, 1);
+        EXPECT_FLOAT_EQ(editor().text[i].edgeWidth, 2);
+    }
+    EXPECT_TRUE(dialog->common.mask & TextChip::GroupEdge);
+    EXPECT_EQ(TextAttrValues::checkedCommand(dialog->common, TextAttrValues::Effect::Edge),
+              TextAttrValues::kCommandPreset + 1);
+    // The box names the preset in black on white at its left and shows the
+    // edge's colour (black) at its right, no longer crossed on white.
+    ::RedrawWindow(dialog->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump();
+    RECT inClient = box;
+    ::MapWindowPoints(nullptr, dialog->m_hWnd, reinterpret_cast<POINT *>(&inClient), 2);
+    const int middle = (inClient.left + inClient.right) / 2 + 1;
+    HDC dc = ::GetDC(dialog->m_hWnd);
+    int nameBlack = 0, nameWhite = 0, swatchBlack = 0, swatch = 0;
+    for (int y = inClient.top; y < inClient.bottom; ++y)
+        for (int x = inClient.left; x < inClient.right; ++x) {
+            const COLORREF c = ::GetPixel(dc, x, y) & 0xFFFFFF;
+            if (x < middle) {
+                nameBlack += c == RGB(0, 0, 0);
+                nameWhite += c == RGB(255, 255, 255);
+            } else {
+                ++swatch;
+                swatchBlack += c == RGB(0, 0, 0);
+            }
+        }
+    ::ReleaseDC(dialog->m_hWnd, dc);
+    EXPECT_GT(nameBlack, 10) << "the name drawn";
+    EXPECT_GT(nameWhite, nameBlack) << "on white";
+    EXPECT_EQ(swatchBlack, swatch) << "the swatch in the edge's colour";
 }
