@@ -21,7 +21,8 @@
 //   lumoro_driver <Lumoro.exe> text     the last album reopened, its caption's size,
 //                                       alignment and colour set in the text dialog,
 //                                       undone, redone, saved
-//   lumoro_driver <Lumoro.exe> text-reopen  that album reopened: its page list
+//   lumoro_driver <Lumoro.exe> text-reopen  that album reopened: its page list,
+//                                       the size and centring in the dialog
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -757,12 +758,29 @@ int runText(HWND frame, DWORD pid)
     return failures;
 }
 
-int runTextReopen(HWND frame)
+int runTextReopen(HWND frame, DWORD pid)
 {
     command(frame, kReopen, "reopen (text, after the restart)");
     settle(frame, 10);
     ::Sleep(1000);
     shot("text-pagelist-reopened.png", childById(frame, kPageList));
+    // The size, which the fitted caption does not show, and the centring
+    // come back in the dialog from the saved album.
+    HWND dialog = openCaptionDialog(frame, pid);
+    if (!dialog) {
+        fail("the text dialog did not open (text, after the restart)");
+        return failures;
+    }
+    settle(dialog, 3);
+    char size[32] = {};
+    ::GetDlgItemTextA(dialog, kSizeBox, size, sizeof size);
+    if (std::string(size) != "24")
+        fail((std::string("the size after the restart is \"") + size + "\", not 24").c_str());
+    if (::IsDlgButtonChecked(dialog, kCentre) != BST_CHECKED)
+        fail("the caption is not centred after the restart");
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (!closed(dialog))
+        fail("the text dialog stayed open (text, after the restart)");
     return failures;
 }
 
@@ -809,7 +827,7 @@ int main(int argc, char **argv)
         else if (phase == "text")
             result = runText(frame, pi.dwProcessId);
         else if (phase == "text-reopen")
-            result = runTextReopen(frame);
+            result = runTextReopen(frame, pi.dwProcessId);
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else
