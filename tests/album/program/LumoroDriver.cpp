@@ -1029,7 +1029,8 @@ int runRoadsReopen(HWND frame)
 
 const int kViewPane = 0xE900;
 const int kEditorControl = 1244;
-const WPARAM kUndo = 57643, kRedo = 57644, kSelectNone = 32820;
+// kUndo is defined above, with the parts phases.
+const WPARAM kRedo = 57644, kSelectNone = 32820;
 
 // A page point of the cover (1170 x 826) in the view's client area at
 // auto-fit: the page fitted in the client less 16 on each side, centred.
