@@ -5,6 +5,7 @@
 // the modal entry, the edge box's menu answered by the keyboard, and
 // pictures of both forms.
 #include "album/dialogs/resource.h"
+#include "tests/album/dialogs/DialogScript.h"
 #include "tests/album/dialogs/EditorDialogKit.h"
 #include "tests/mfc/ui/Screenshot.h"
 #include "tests/support/TestPaths.h"
@@ -188,37 +189,6 @@ TEST_F(AttrDialog, ATextFileIsInsertedUpTo500HalfWidthCharacters)
     EXPECT_EQ(editor().text[499].code, 13);
 }
 
-namespace {
-
-// Posts a command to the dialog of the title once it is up.
-class Press {
-public:
-    Press(const char *title, WPARAM command) : title_(title), command_(command), t_([this] { run(); }) {}
-    ~Press() { t_.join(); }
-    bool found() const { return found_; }
-
-private:
-    void run()
-    {
-        for (int i = 0; i < 400 && !found_; ++i) {
-            HWND dlg = ::FindWindowA(nullptr, title_);
-            if (!dlg || !::IsWindowVisible(dlg)) {
-                ::Sleep(25);
-                continue;
-            }
-            found_ = true;
-            ::Sleep(200);
-            ::PostMessageA(dlg, WM_COMMAND, command_, 0);
-        }
-    }
-    const char *title_;
-    WPARAM command_;
-    std::atomic<bool> found_{false};
-    std::thread t_;
-};
-
-} // namespace
-
 TEST_F(AttrDialog, TheEntryAnswersOkWithNewAttributesAndCancelWithNone)
 {
     open("ab");
@@ -226,7 +196,7 @@ TEST_F(AttrDialog, TheEntryAnswersOkWithNewAttributesAndCancelWithNone)
     QZ::Array<QZ::FStroke::Base *> edited;
     edited.append(&attr);
     {
-        Press cancel("ﾃｷｽﾄ編集", IDCANCEL);
+        DialogScript cancel("ﾃｷｽﾄ編集", nullptr, IDCANCEL);
         EXPECT_EQ(editTextAttributes(&edited, true), 0x8000);
         EXPECT_TRUE(cancel.found());
     }
@@ -234,7 +204,7 @@ TEST_F(AttrDialog, TheEntryAnswersOkWithNewAttributesAndCancelWithNone)
     EXPECT_EQ(edited[0], &attr);
     const int runs = attr.runs.count;
     {
-        Press ok("図形文字編集", IDOK);
+        DialogScript ok("図形文字編集", nullptr, IDOK);
         EXPECT_EQ(editTextAttributes(&edited, false), 0x8001);
         EXPECT_TRUE(ok.found());
     }

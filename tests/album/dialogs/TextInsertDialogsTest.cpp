@@ -8,50 +8,15 @@
 #include "album/dialogs/resource.h"
 #include "controls/SpecialFolders.h"
 #include "framework/stroke/TextAttrSet.h"
+#include "tests/album/dialogs/DialogScript.h"
 #include "tests/album/ui/PanelTestFrame.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <thread>
 
 namespace {
-
-// Waits for the visible window of the title, runs the steps on it, then
-// posts the closing command.
-class Script {
-public:
-    Script(const char *title, std::function<void(HWND)> steps, WPARAM close)
-        : title_(title), steps_(std::move(steps)), close_(close), t_([this] { run(); })
-    {
-    }
-    ~Script() { t_.join(); }
-    bool found() const { return found_; }
-
-private:
-    void run()
-    {
-        for (int i = 0; i < 400 && !found_; ++i) {
-            HWND dlg = ::FindWindowA(nullptr, title_);
-            if (!dlg || !::IsWindowVisible(dlg)) {
-                ::Sleep(25);
-                continue;
-            }
-            found_ = true;
-            ::Sleep(100);
-            steps_(dlg);
-            ::PostMessageA(dlg, WM_COMMAND, close_, 0);
-        }
-    }
-    const char *title_;
-    std::function<void(HWND)> steps_;
-    WPARAM close_;
-    std::atomic<bool> found_{false};
-    std::thread t_;
-};
 
 void setText(HWND dlg, int id, const char *text) { ::SendMessageA(::GetDlgItem(dlg, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); }
 
@@ -87,7 +52,7 @@ TEST(AlbumTextInsert, OkStoresTheShownStringAndCancelLeavesTheList)
     std::string shownSecond, shownFirstAgain;
     {
         // Cancel after editing the first and switching: the list stays.
-        Script s("文字編集",
+        DialogScript s("文字編集",
                  [&](HWND dlg) {
                      setText(dlg, IDC_ATTR_TEXT, "first edited");
                      choose(dlg, 1);
@@ -104,7 +69,7 @@ TEST(AlbumTextInsert, OkStoresTheShownStringAndCancelLeavesTheList)
     EXPECT_STREQ(strings[0].c_str(), "first") << "Cancel keeps the caller's list as it was";
     EXPECT_NE(attributes.chip.mask, 0);
     {
-        Script s("文字編集",
+        DialogScript s("文字編集",
                  [&](HWND dlg) {
                      setText(dlg, IDC_ATTR_TEXT, "first edited");
                      choose(dlg, 1);
@@ -126,7 +91,7 @@ TEST(AlbumTextInsert, AnEmptyListTakesOneStringOnOk)
     QZ::FStroke::TextAttrSet attributes;
     bool okAtFirst = true;
     {
-        Script s("文字編集",
+        DialogScript s("文字編集",
                  [&](HWND dlg) {
                      okAtFirst = ::IsWindowEnabled(::GetDlgItem(dlg, IDOK)) != 0;
                      setText(dlg, IDC_ATTR_TEXT, "new\r\ntext");
@@ -148,7 +113,7 @@ TEST(AlbumSetPhrases, AddedPhrasesStayAfterCancelAndOkGivesTheSelectedOne)
     ::DeleteFileA(user);
     ::DeleteFileA(CDialogTeikeiku::oldUserCopyPath());
     {
-        Script s("定型句挿入",
+        DialogScript s("定型句挿入",
                  [](HWND dlg) {
                      setText(dlg, IDC_PHRASE_EDIT, "一つ目");
                      ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_PHRASE_ADD, BN_CLICKED), 0);
@@ -166,7 +131,7 @@ TEST(AlbumSetPhrases, AddedPhrasesStayAfterCancelAndOkGivesTheSelectedOne)
     EXPECT_STREQ(saved[0].c_str(), "一つ目");
     int rows = 0;
     {
-        Script s("定型句挿入",
+        DialogScript s("定型句挿入",
                  [&rows](HWND dlg) {
                      HWND list = ::GetDlgItem(dlg, IDC_PHRASE_LIST);
                      rows = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
@@ -200,7 +165,7 @@ TEST(AlbumSetPhrases, TheUserCopyIsInsideTheUserFolderAndTheOlderNameIsReadNext)
     int rows = 0;
     std::string first;
     {
-        Script s("定型句挿入",
+        DialogScript s("定型句挿入",
                  [&](HWND dlg) {
                      HWND list = ::GetDlgItem(dlg, IDC_PHRASE_LIST);
                      rows = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
