@@ -360,15 +360,22 @@ bool EditAttrStringDlg::effectShown(V::Effect e) const
     return e == V::Effect::Edge ? edgeShown != 0 : e == V::Effect::Underline ? underlineShown != 0 : shadowShown != 0;
 }
 
+bool EditAttrStringDlg::effectBox(V::Effect e, RECT &r)
+{
+    CWnd *box = effectShown(e) ? GetDlgItem(boxOf(e)) : nullptr;
+    if (!box)
+        return false;
+    box->GetWindowRect(&r);
+    ScreenToClient(&r);
+    return true;
+}
+
 void EditAttrStringDlg::paintSampleBoxes(CDC *dc)
 {
     for (V::Effect e : kEffects) {
-        CWnd *box = effectShown(e) ? GetDlgItem(boxOf(e)) : nullptr;
-        if (!box)
-            continue;
         RECT r;
-        box->GetWindowRect(&r);
-        ScreenToClient(&r);
+        if (!effectBox(e, r))
+            continue;
         HDC hdc = dc->m_hDC;
         const bool on = (common.mask & V::groupOf(e)) && V::isOn(common, e);
         if (!on) {
@@ -421,12 +428,9 @@ void EditAttrStringDlg::OnLButtonDown(UINT flags, CPoint p)
 {
     menu.reset();
     for (V::Effect e : kEffects) {
-        CWnd *box = effectShown(e) ? GetDlgItem(boxOf(e)) : nullptr;
-        if (!box)
-            continue;
         RECT r;
-        box->GetWindowRect(&r);
-        ScreenToClient(&r);
+        if (!effectBox(e, r))
+            continue;
         if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom)
             continue;
         menu.reset(new SubMenu(common, e));

@@ -155,6 +155,8 @@ private:
     void paintSampleBoxes(CDC *dc);
     void updateCommands();
     bool effectShown(TextAttrValues::Effect effect) const;
+    // The effect's sample box in client coordinates; false when not shown.
+    bool effectBox(TextAttrValues::Effect effect, RECT &r);
     void runMenuCommand(unsigned command);
 
     DECLARE_MESSAGE_MAP()
