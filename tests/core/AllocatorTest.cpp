@@ -94,6 +94,10 @@ protected:
         Injected::failSize = 0;
         Injected::failures = 0;
         Injected::log = &log;
+        // A block an earlier case left named may share an address with one
+        // of this case's.
+        for (void *&r : Injected::reserve)
+            r = nullptr;
         QZGlobal::env = nullptr;
         QZGlobal::nextReserve = 0;
     }
