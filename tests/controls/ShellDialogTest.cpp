@@ -128,7 +128,10 @@ TEST(ShellDialog, TreeAndThumbnailsOverAFolderOfPictures)
         ShellTest::pump(300);
 
         EXPECT_GE(dialog.selections, 1);
-        EXPECT_TRUE(isSameIDList(dialog.list.folderList(), picturesList));
+        // The same folder as the shell compares items: the list's ID list was
+        // read later and may carry a later access time than picturesList.
+        ASSERT_NE(dialog.list.folderList(), nullptr);
+        EXPECT_EQ(compareIDLists(dialog.list.folderList(), picturesList), 0);
         EXPECT_EQ(dialog.list.GetItemCount(), 5);
         HTREEITEM rootItem = dialog.tree.GetRootItem();
         int folders = 0;
