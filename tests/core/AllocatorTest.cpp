@@ -131,7 +131,8 @@ const std::string kText2 = std::string("text ") + "メモリが極端に不足�
 TEST_F(AllocatorTest, ReservesGoBackLargestFirstWithoutAMessage)
 {
     RecordingEnv env(log);
-    ASSERT_EQ(QZGlobal::init(&env, QZGlobal::InitReserves), 0);
+    // init answers the MMX switch, which it leaves as it was without InitMMX.
+    ASSERT_EQ(QZGlobal::init(&env, QZGlobal::InitReserves), theGlobal.useMMX);
     ASSERT_NE(QZGlobal::reserves[0], nullptr);
 
     Injected::failSize = kAsk;

@@ -2,8 +2,8 @@
 // QZ_TEST_SWITCHES before the first case: "on" sets them as the programs do
 // at start-up (every road the processor has, flush-to-zero with SSE), anything
 // else leaves them off, as the framework starts. A case that can hold only one
-// road says so in its name ("PlainRoad" or "VectorRoad") and is left out of
-// the other setting.
+// road says so by the end of its name ("...OnThePlainRoad",
+// "...OnTheVectorRoad") and is left out of the other setting.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     std::string filter = GTEST_FLAG_GET(filter);
     filter += filter.find('-') == std::string::npos ? "-" : ":";
-    filter += on ? "*PlainRoad*" : "*VectorRoad*";
+    filter += on ? "*OnThePlainRoad" : "*OnTheVectorRoad";
     GTEST_FLAG_SET(filter, filter);
     return RUN_ALL_TESTS();
 }
