@@ -15,6 +15,7 @@
 #include "framework/tiles/TileSet.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace QZ {
 
@@ -800,27 +801,35 @@ void FBitmap::compressTree()
     forMasksChildrenLayers(this, [](FBitmap *b) { b->compressIdleTiles(); });
 }
 
+void FBitmap::tilesOffBackgroundImpl(Array<Point> &out, uint16_t)
+{
+    const int cols = (width + 63) / 64, rows = (height + 63) / 64;
+    for (int ty = 0; ty < rows; ++ty)
+        for (int tx = 0; tx < cols; ++tx)
+            out.add(Point(tx, ty));
+}
+
 IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
 {
     if (!isNBit())
         return bounds(out);
     out = IntRect();
-    const int cols = (width + 63) / 64, rows = (height + 63) / 64;
-    if (cols <= 0 || rows <= 0)
+    if (width <= 0 || height <= 0)
+        return out;
+    renderStrokeDoc();
+    Array<Point> tiles;
+    tilesOffBackgroundImpl(tiles, background);
+    const int n = tiles.size();
+    if (n == 0)
         return out;
     // Per tile: the extent of its differing samples, computed on first use.
-    Array<IntRect> extents(cols * rows, 0);
-    Array<uint8_t> known(cols * rows, 0);
-    for (int i = 0; i < cols * rows; ++i) {
-        extents.add(IntRect());
-        known.add(0);
-    }
-    auto extent = [&](int tx, int ty) -> const IntRect & {
-        const int k = ty * cols + tx;
+    std::vector<IntRect> extents(static_cast<size_t>(n));
+    std::vector<uint8_t> known(static_cast<size_t>(n), 0);
+    auto extent = [&](int k) -> const IntRect & {
         if (known[k])
             return extents[k];
         known[k] = 1;
-        const Point at(tx * 64, ty * 64);
+        const Point at(tiles[k].x * 64, tiles[k].y * 64);
         const int w = std::min(64, width - at.x), h = std::min(64, height - at.y);
         const uint16_t state = tileUniformity(at);
         IntRect e;
@@ -841,36 +850,48 @@ IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
         extents[k] = e;
         return extents[k];
     };
-    int top = -1, bottom = -1;
+    // The tiles by row and by column. The rows from the top and from the
+    // bottom, then the columns between them from the left and from the
+    // right, stop at the first that holds a differing sample: only the
+    // tiles of the bounds' edges are scanned.
+    std::vector<int> byRow(static_cast<size_t>(n)), byColumn(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        byRow[k] = byColumn[k] = k;
+    std::sort(byRow.begin(), byRow.end(), [&](int a, int b) {
+        return tiles[a].y != tiles[b].y ? tiles[a].y < tiles[b].y : tiles[a].x < tiles[b].x;
+    });
+    std::sort(byColumn.begin(), byColumn.end(), [&](int a, int b) {
+        return tiles[a].x != tiles[b].x ? tiles[a].x < tiles[b].x : tiles[a].y < tiles[b].y;
+    });
     IntRect result;
-    for (int ty = 0; ty < rows && top < 0; ++ty)
-        for (int tx = 0; tx < cols; ++tx)
-            if (extent(tx, ty).isValid()) {
-                top = ty;
-                result.unite(extent(tx, ty));
+    // The first line (a row or a column: line(k)) in the given order whose
+    // tiles, among those `within` takes, hold a differing sample; every
+    // extent of that line joins the result. -1 when none does.
+    auto firstLine = [&](auto begin, auto end, auto line, auto within) {
+        int found = -1;
+        for (auto i = begin; i != end; ++i) {
+            const int k = *i;
+            if (!within(k))
+                continue;
+            if (found >= 0 && line(k) != found)
+                break;
+            if (extent(k).isValid()) {
+                found = line(k);
+                result.unite(extent(k));
             }
+        }
+        return found;
+    };
+    auto row = [&](int k) { return tiles[k].y; };
+    auto column = [&](int k) { return tiles[k].x; };
+    auto any = [](int) { return true; };
+    const int top = firstLine(byRow.begin(), byRow.end(), row, any);
     if (top < 0)
         return out;
-    for (int ty = rows - 1; ty >= top && bottom < 0; --ty)
-        for (int tx = 0; tx < cols; ++tx)
-            if (extent(tx, ty).isValid()) {
-                bottom = ty;
-                result.unite(extent(tx, ty));
-            }
-    bool found = false;
-    for (int tx = 0; tx < cols && !found; ++tx)
-        for (int ty = top; ty <= bottom; ++ty)
-            if (extent(tx, ty).isValid()) {
-                found = true;
-                result.unite(extent(tx, ty));
-            }
-    found = false;
-    for (int tx = cols - 1; tx >= 0 && !found; --tx)
-        for (int ty = top; ty <= bottom; ++ty)
-            if (extent(tx, ty).isValid()) {
-                found = true;
-                result.unite(extent(tx, ty));
-            }
+    const int bottom = firstLine(byRow.rbegin(), byRow.rend(), row, any);
+    auto between = [&](int k) { return tiles[k].y >= top && tiles[k].y <= bottom; };
+    firstLine(byColumn.begin(), byColumn.end(), column, between);
+    firstLine(byColumn.rbegin(), byColumn.rend(), column, between);
     result.intersect(IntRect(0, 0, width - 1, height - 1));
     out = result;
     return out;

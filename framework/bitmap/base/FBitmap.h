@@ -421,6 +421,11 @@ public:
     virtual void swapTileWithImpl(int col, int row, FBitmap *other);
     virtual uint16_t tileUniformityImpl(Point tile);
     virtual uint16_t edgeTileUniformityImpl(Point tile, int mode);
+    // The tiles (in tile units, any order) that may hold a sample other than
+    // `background`, for opaqueBounds: by default every tile of the bitmap; a
+    // kind that stores its tiles sparsely leaves out what it knows to be
+    // background, so that the scan costs what is stored, not the area.
+    virtual void tilesOffBackgroundImpl(Array<Point> &out, uint16_t background);
 
     // ---- Generated content ----------------------------------------------------
     //

@@ -327,6 +327,30 @@ uint16_t FBitmapNBit<Tile, Bits>::tileUniformityImpl(Point at)
     return r;
 }
 
+template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::tilesOffBackgroundImpl(Array<Point> &out, uint16_t background)
+{
+    // 0 and full are stored alike at every depth; another value is left to
+    // the samples.
+    if (background != 0 && background != 0xFFFF)
+        return FBitmap::tilesOffBackgroundImpl(out, background);
+    const int tileColumns = (width + 63) / 64, tileRows = (height + 63) / 64;
+    for (int sy = 0; sy < rows; ++sy)
+        for (int sx = 0; sx < columns; ++sx) {
+            SuperBlk &sb = superBlock(sx, sy);
+            if (sb.isUniform() && sb.fillValue() == background)
+                continue;
+            for (int k = 0; k < 16; ++k) {
+                const int tx = 4 * sx + k % 4, ty = 4 * sy + k / 4;
+                if (tx >= tileColumns || ty >= tileRows)
+                    continue;
+                if (!sb.isUniform() && !sb.tiles[k].block && !sb.isPacked(k) && sb.tiles[k].value == background)
+                    continue;
+                out.add(Point(tx, ty));
+            }
+        }
+}
+
 #define QZ_NBIT_TILES(T, B) \
     template int FBitmapNBit<T, B>::SuperBlk::tileIndexAt(Point, Point &); \
     template void FBitmapNBit<T, B>::SuperBlk::readArea16(Tile16 &, Point); \
@@ -339,7 +363,8 @@ uint16_t FBitmapNBit<Tile, Bits>::tileUniformityImpl(Point at)
     template void FBitmapNBit<T, B>::putPlaneTilesImpl(const TileSet16 &, Point, int); \
     template void FBitmapNBit<T, B>::copyTileFromImpl(int, int, int, int, FBitmap *); \
     template void FBitmapNBit<T, B>::swapTileWithImpl(int, int, FBitmap *); \
-    template uint16_t FBitmapNBit<T, B>::tileUniformityImpl(Point);
+    template uint16_t FBitmapNBit<T, B>::tileUniformityImpl(Point); \
+    template void FBitmapNBit<T, B>::tilesOffBackgroundImpl(Array<Point> &, uint16_t);
 QZ_NBIT_FOR_EACH_DEPTH(QZ_NBIT_TILES)
 
 } // namespace QZ

@@ -5,6 +5,7 @@
 #include "framework/bitmap/files/QZB.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/MemArc.h"
+#include "tests/support/FuzzChecks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MemArc a(const_cast<uint8_t *>(data), static_cast<int>(size));
     try {
         std::unique_ptr<FBitmap> b(loadQZB(a));
-    } catch (Err) {
+    } catch (Err e) {
+        QZFuzz::expectRefusal(e);
     }
     // The header alone, as the image-IO plug-ins probe a file.
     MemArc h(const_cast<uint8_t *>(data), static_cast<int>(size));
     try {
         QZB node;
         QZB::readHeaderOnly(h, node);
-    } catch (Err) {
+    } catch (Err e) {
+        QZFuzz::expectRefusal(e);
     }
     return 0;
 }
