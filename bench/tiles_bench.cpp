@@ -1,6 +1,6 @@
 // Tile coders, the copy-on-write gate and a mix kernel on one 64x64 tile,
 // beside memcpy of the same bytes and zlib level 1 measured in the same run.
-#include "framework/display/base/MixKernels.h"
+#include "framework/kernels/base/MixKernels.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileAliases.h"
 
@@ -204,7 +204,7 @@ void BM_MixSamplesByMask8(benchmark::State &state)
 {
     std::vector<uint8_t> d = smoothTile(), s = runTile(), m = smoothTile();
     for (auto _ : state) {
-        mixSamplesByMask8(d.data(), s.data(), m.data(), 512);
+        maskMixToSrc8(d.data(), s.data(), m.data(), 512);
         benchmark::DoNotOptimize(d.data());
     }
     state.SetBytesProcessed(state.iterations() * 4096);
@@ -217,7 +217,7 @@ void BM_MixSamplesByMask16(benchmark::State &state)
     for (int i = 0; i < 4096; ++i)
         m[i] = static_cast<uint16_t>(i * 16);
     for (auto _ : state) {
-        mixSamplesByMask16(d.data(), s.data(), m.data(), 512);
+        maskMixToSrc16(d.data(), s.data(), m.data(), 512);
         benchmark::DoNotOptimize(d.data());
     }
     state.SetBytesProcessed(state.iterations() * 8192);

@@ -5,7 +5,7 @@
 
 #include "framework/bitmap/imageio/ThumbnailImage.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 
 #include <commctrl.h>
 

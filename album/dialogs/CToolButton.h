@@ -22,7 +22,7 @@ public:
     virtual void setToggleStyle(BOOL on) { toggleStyle = on; }
 
     // The strip frame for the item state of a draw (ODS_DISABLED, ODS_SELECTED).
-    int frameFor(UINT itemState) const;
+    virtual int frameFor(UINT itemState) const;
     BOOL isHovered() const { return hover; }
 
     int bitmapId = -1;

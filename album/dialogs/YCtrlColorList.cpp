@@ -6,99 +6,33 @@ namespace {
 
 COLORREF shown(const QZ::WRGBColor &c) { return RGB(c.red >> 8, c.green >> 8, c.blue >> 8); }
 
-void notifyParent(CWnd *control, UINT code)
-{
-    HWND parent = ::GetParent(control->m_hWnd);
-    if (!parent)
-        return;
-    const UINT id = static_cast<UINT>(::GetDlgCtrlID(control->m_hWnd));
-    NMHDR header = {control->m_hWnd, id, code};
-    ::SendMessageA(parent, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&header));
-}
-
 } // namespace
 
-IMPLEMENT_DYNAMIC(YCtrlColorList, CStatic)
+IMPLEMENT_DYNAMIC(YCtrlColorList, YCtrlCellList)
 
-BEGIN_MESSAGE_MAP(YCtrlColorList, CStatic)
+BEGIN_MESSAGE_MAP(YCtrlColorList, YCtrlCellList)
 ON_WM_PAINT()
-ON_WM_ERASEBKGND()
-ON_WM_LBUTTONDOWN()
-ON_WM_MOUSEMOVE()
-ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
-
-bool YCtrlColorList::SetCurSel(int index)
-{
-    selected_ = index;
-    if (m_hWnd)
-        Invalidate(TRUE);
-    return true;
-}
-
-int YCtrlColorList::hitTest(CPoint point) const
-{
-    CRect client;
-    GetClientRect(&client);
-    if (!client.PtInRect(point))
-        return -1;
-    const int p = pitch(), size = cellSize();
-    for (int i = 0; i < columns * rows; ++i) {
-        const CRect cell(i % columns * p, i / columns * p, i % columns * p + size, i / columns * p + size);
-        if (cell.PtInRect(point))
-            return i < colourCount() ? i : -1;
-    }
-    return -1;
-}
 
 void YCtrlColorList::OnPaint()
 {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    const int p = pitch(), size = cellSize();
     for (int i = 0; i < columns * rows; ++i) {
-        const CRect cell(i % columns * p, i / columns * p, i % columns * p + size, i / columns * p + size);
-        dc.FillSolidRect(&cell, i < colourCount() ? shown((*colours_)[i]) : RGB(255, 255, 255));
+        const CRect cell = cellRect(i);
+        dc.FillSolidRect(&cell, i < itemCount() ? shown((*colours_)[i]) : RGB(255, 255, 255));
         if (i == selected_) {
             CBrush black(RGB(0, 0, 0));
             dc.FrameRect(&cell, &black);
         }
     }
+    const int p = pitch();
     const COLORREF line = ::GetSysColor(COLOR_3DDKSHADOW);
     for (int r = 0; r < rows; ++r)
         dc.FillSolidRect(0, r * p + p - 1, client.Width(), 1, line);
     for (int c = 0; c < columns; ++c)
         dc.FillSolidRect(c * p + p - 1, 0, 1, client.Height(), line);
-}
-
-void YCtrlColorList::OnLButtonDown(UINT, CPoint point)
-{
-    const int hit = hitTest(point);
-    SetCapture();
-    if (hit >= 0)
-        SetCurSel(hit);
-}
-
-void YCtrlColorList::OnMouseMove(UINT, CPoint point)
-{
-    if (::GetCapture() != m_hWnd)
-        return;
-    const int hit = hitTest(point);
-    if (hit >= 0)
-        SetCurSel(hit);
-}
-
-void YCtrlColorList::OnLButtonUp(UINT, CPoint point)
-{
-    if (::GetCapture() != m_hWnd)
-        return;
-    const int hit = hitTest(point);
-    if (hit >= 0)
-        SetCurSel(hit);
-    ::ReleaseCapture();
-    if (hit >= 0)
-        notifyParent(this, kPicked);
 }
 
 IMPLEMENT_DYNAMIC(YCtrlColorPickerFrame, CStatic)

@@ -4,17 +4,15 @@
 // 256 × 256 field over two channels with the third held (code 0 each time
 // the mouse sets a colour).
 #include "album/dialogs/ColorField.h"
+#include "album/dialogs/YCtrlCellList.h"
 #include "framework/core/Array.h"
 #include "framework/core/colour/FColor.h"
 #include "platform/mfc/win32/AfxWin.h"
 
-class YCtrlColorList : public CStatic {
+class YCtrlColorList : public YCtrlCellList {
     DECLARE_DYNAMIC(YCtrlColorList)
 public:
-    static constexpr UINT kPicked = 1;
-
-    int columns = 15;
-    int rows = 8;
+    YCtrlColorList() : YCtrlCellList(15, 8) {}
 
     void SetSmallCells(bool small) { smallCells_ = small; }
     bool SetColors(const QZ::Array<QZ::WRGBColor> *colours)
@@ -22,26 +20,16 @@ public:
         colours_ = colours;
         return true;
     }
-    bool SetCurSel(int index);
-    int GetCurSel() const { return selected_; }
 
-    int pitch() const { return smallCells_ ? 13 : 15; }
-    int cellSize() const { return smallCells_ ? 12 : 14; }
-    // The swatch under a client point; −1 outside, between cells, or past
-    // the colours.
-    int hitTest(CPoint point) const;
+    int pitch() const override { return smallCells_ ? 13 : 15; }
+    int cellSize() const override { return smallCells_ ? 12 : 14; }
 
     void OnPaint();
-    BOOL OnEraseBkgnd(CDC *) { return TRUE; }
-    void OnLButtonDown(UINT flags, CPoint point);
-    void OnMouseMove(UINT flags, CPoint point);
-    void OnLButtonUp(UINT flags, CPoint point);
 
 private:
-    int colourCount() const { return colours_ ? colours_->count : 0; }
+    int itemCount() const override { return colours_ ? colours_->count : 0; }
     bool smallCells_ = false;
     const QZ::Array<QZ::WRGBColor> *colours_ = nullptr;
-    int selected_ = -1;
     DECLARE_MESSAGE_MAP()
 };
 

@@ -34,47 +34,19 @@ void LineSample::draw(HDC dc, const RECT &area, float width, bool cell)
     ::DeleteObject(font);
 }
 
-IMPLEMENT_DYNAMIC(YCtrlLineList, CStatic)
+IMPLEMENT_DYNAMIC(YCtrlLineList, YCtrlCellList)
 
-BEGIN_MESSAGE_MAP(YCtrlLineList, CStatic)
+BEGIN_MESSAGE_MAP(YCtrlLineList, YCtrlCellList)
 ON_WM_PAINT()
-ON_WM_ERASEBKGND()
-ON_WM_LBUTTONDOWN()
-ON_WM_MOUSEMOVE()
-ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
-
-bool YCtrlLineList::SetCurSel(int index)
-{
-    selected_ = index;
-    if (m_hWnd)
-        Invalidate(TRUE);
-    return true;
-}
-
-int YCtrlLineList::hitTest(CPoint point) const
-{
-    CRect client;
-    GetClientRect(&client);
-    if (!client.PtInRect(point))
-        return -1;
-    for (int i = 0; i < columns * rows; ++i) {
-        const CRect cell(i % columns * kPitch, i / columns * kPitch, i % columns * kPitch + kCell,
-                         i / columns * kPitch + kCell);
-        if (cell.PtInRect(point))
-            return i < widthCount() ? i : -1;
-    }
-    return -1;
-}
 
 void YCtrlLineList::drawList(HDC dc)
 {
     CRect client;
     GetClientRect(&client);
     for (int i = 0; i < columns * rows; ++i) {
-        const CRect cell(i % columns * kPitch, i / columns * kPitch, i % columns * kPitch + kCell,
-                         i / columns * kPitch + kCell);
-        if (i < widthCount()) {
+        const CRect cell = cellRect(i);
+        if (i < itemCount()) {
             LineSample::draw(dc, cell, (*widths_)[i], true);
             if (i == selected_)
                 ::FrameRect(dc, &cell, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
@@ -96,36 +68,4 @@ void YCtrlLineList::OnPaint()
 {
     CPaintDC dc(this);
     drawList(dc.m_hDC);
-}
-
-void YCtrlLineList::OnLButtonDown(UINT, CPoint point)
-{
-    const int hit = hitTest(point);
-    SetCapture();
-    if (hit >= 0)
-        SetCurSel(hit);
-}
-
-void YCtrlLineList::OnMouseMove(UINT, CPoint point)
-{
-    if (::GetCapture() != m_hWnd)
-        return;
-    const int hit = hitTest(point);
-    if (hit >= 0)
-        SetCurSel(hit);
-}
-
-void YCtrlLineList::OnLButtonUp(UINT, CPoint point)
-{
-    if (::GetCapture() != m_hWnd)
-        return;
-    const int hit = hitTest(point);
-    if (hit >= 0)
-        SetCurSel(hit);
-    ::ReleaseCapture();
-    if (hit >= 0) {
-        const UINT id = static_cast<UINT>(::GetDlgCtrlID(m_hWnd));
-        NMHDR header = {m_hWnd, id, kPicked};
-        ::SendMessageA(::GetParent(m_hWnd), WM_NOTIFY, id, reinterpret_cast<LPARAM>(&header));
-    }
 }

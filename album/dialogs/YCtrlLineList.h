@@ -2,6 +2,7 @@
 // Line-width samples: the drawing shared by the sample control and each
 // cell of the width grid, and the grid itself (code 1 to the parent when a
 // width is picked with the mouse).
+#include "album/dialogs/YCtrlCellList.h"
 #include "framework/core/Array.h"
 #include "platform/mfc/win32/AfxWin.h"
 
@@ -14,36 +15,28 @@ constexpr int kCellLimit = 8;
 void draw(HDC dc, const RECT &area, float width, bool cell);
 } // namespace LineSample
 
-class YCtrlLineList : public CStatic {
+class YCtrlLineList : public YCtrlCellList {
     DECLARE_DYNAMIC(YCtrlLineList)
 public:
-    static constexpr UINT kPicked = 1;
     static constexpr int kCell = 30;
     static constexpr int kPitch = 31;
 
-    int columns = 5;
-    int rows = 2;
+    YCtrlLineList() : YCtrlCellList(5, 2) {}
 
     bool SetWidths(const QZ::Array<float> *widths)
     {
         widths_ = widths;
         return true;
     }
-    bool SetCurSel(int index);
-    int GetCurSel() const { return selected_; }
-    int hitTest(CPoint point) const;
+    int pitch() const override { return kPitch; }
+    int cellSize() const override { return kCell; }
     // The whole grid into dc (client coordinates).
     void drawList(HDC dc);
 
     void OnPaint();
-    BOOL OnEraseBkgnd(CDC *) { return TRUE; }
-    void OnLButtonDown(UINT flags, CPoint point);
-    void OnMouseMove(UINT flags, CPoint point);
-    void OnLButtonUp(UINT flags, CPoint point);
 
 private:
-    int widthCount() const { return widths_ ? widths_->count : 0; }
+    int itemCount() const override { return widths_ ? widths_->count : 0; }
     const QZ::Array<float> *widths_ = nullptr;
-    int selected_ = -1;
     DECLARE_MESSAGE_MAP()
 };

@@ -23,7 +23,7 @@ void partsThumbnailSize(int width, int height, int &thumbWidth, int &thumbHeight
 
 // Unit user-data tags: kind (four ASCII characters), big-endian id,
 // little-endian payload length, payload.
-enum UnitTagKind : uint32_t {
+enum UnitUserTag : uint32_t {
     kTagNone = 0,
     kTagRemove = 1,
     kTagImage = 2,     // "BI  "

@@ -1,9 +1,9 @@
 #include "album/model/CAlbumBook.h"
 
 #include "album/model/AlbumBitmaps.h"
-#include "album/model/AlbumWindowSide.h"
 #include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/CLumoroDoc.h"
+#include "album/model/LumoroHost.h"
 #include "album/model/UnitTags.h"
 #include "album/model/YUndo.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
@@ -237,12 +237,7 @@ bool CAlbumBook::setCurrentPage(int index, bool bind)
     if (bind)
         bindCurrentPage(index);
     pages[index]->invalidateCaches(true);
-    if (CView *view = albumWindowSide().activeView()) {
-        if (QZ::CacheView *cache = pages[0]->getViewCache())
-            setDisplayZoom(cache->zoom);
-        if (CDocument *doc = view->GetDocument())
-            doc->UpdateAllViews(nullptr, 1, nullptr);
-    }
+    LumoroFrameHost::installed()->pageChanged(this);
     return true;
 }
 
@@ -270,14 +265,8 @@ int CAlbumBook::setDisplayZoom(double zoom)
 {
     for (int i = 0; i < pages.count; ++i) {
         QZ::CacheView *cache = pages[i]->getViewCache();
-        if (cache && cache->zoom != zoom) {
-            // The engine maps by its own zoom: without it the page is drawn
-            // at the zoom it was made with, whatever the view lays out.
-            cache->zoom = zoom;
-            // The scaled engine draws at its own zooms: the grids follow them.
-            cache->engine.zoomX = cache->engine.zoomY = zoom;
-            cache->rebuildGrids();
-        }
+        if (cache && cache->scale() != zoom)
+            cache->setZoom(zoom);
     }
     return pages.count;
 }
@@ -456,30 +445,24 @@ void CAlbumBook::takeThumbnailUndo(CAlbumPage *page, CAlbumPhotoInfo *photo, int
 
 void CAlbumBook::invalidate(void *view, Pinsel *, Compose *, const QZ::FloatRect &)
 {
-    if (!view || !document)
-        return;
-    for (POSITION pos = document->GetFirstViewPosition(); pos;)
-        albumWindowSide().invalidateView(document->GetNextView(pos));
+    if (view && document)
+        LumoroFrameHost::installed()->documentModified(document);
 }
 
-void CAlbumBook::captureMouse(void *, Pinsel *)
-{
-    if (CView *view = albumWindowSide().activeView())
-        ::SetCapture(view->m_hWnd);
-}
+void CAlbumBook::captureMouse(void *, Pinsel *) { LumoroFrameHost::installed()->captureMouse(); }
 
 void CAlbumBook::releaseMouse(void *, Pinsel *) { ::ReleaseCapture(); }
 
 int32_t CAlbumBook::tickCount() { return static_cast<int32_t>(GetTickCount()); }
 
-int CAlbumBook::dropTarget(void *, const PointF &) { return 0; }
+int CAlbumBook::dragOutside(void *, const PointF &) { return 0; }
 
-// Never reached (dropTarget never asks for a copy); the bitmap is owned here.
-void CAlbumBook::takeDroppedLayer(void *, const PointF &, QZ::FBitmap *bitmap) { delete bitmap; }
+// Never reached (dragOutside never asks for a copy); the bitmap is owned here.
+void CAlbumBook::takeDroppedBitmap(void *, const PointF &, QZ::FBitmap *bitmap) { delete bitmap; }
 
 bool CAlbumBook::editNewString(QZ::FStroke::Unit *unit, int32_t flags)
 {
-    return albumWindowSide().insertPlainText(unit, flags);
+    return LumoroDialogHost::installed()->insertPlainText(unit, flags);
 }
 
 int32_t CAlbumBook::editStrings(QZ::FStroke::ObjectList &attrs)
@@ -498,7 +481,7 @@ int32_t CAlbumBook::editStrings(QZ::FStroke::ObjectList &attrs)
     default:
         return 0x8000;
     }
-    const int32_t result = albumWindowSide().editTextAttributes(&attrs, flag);
+    const int32_t result = LumoroDialogHost::installed()->editTextAttributes(&attrs, flag);
     if (result == 0x8001) {
         if (CAlbumPage *page = getCurrentPage())
             page->undoGroup(true);

@@ -7,6 +7,7 @@
 // controller of the page it came from. User-interface thread only.
 #include "album/model/CAlbumBookInfo.h"
 #include "album/model/CAlbumPage.h"
+#include "album/model/PastedUnits.h"
 #include "framework/core/Array.h"
 #include "framework/tools/Pinsel.h"
 #include "platform/mfc/Geometry.h"
@@ -24,7 +25,7 @@ class CArchive;
 class CDC;
 class CLumoroDoc;
 
-class CAlbumBook : public QZ::Pinsel, public CAlbumPageOwner {
+class CAlbumBook : public QZ::Pinsel, public CAlbumPageOwner, public PasteRecords {
 public:
     // Copies the settings; current page -1; the spine picture is loaded from
     // the settings' spine image, else a white 64 x 64 RGB bitmap. The pages
@@ -162,11 +163,14 @@ public:
     // False without a picture or a cell, or when no copy can be made.
     bool placeBitmapInCell(QZ::FStroke::Unit *cell, QZ::FBitmap *picture, const CString &image,
                            const CString &alternative, QZ::FStroke::AttrString *caption);
-    // Cut from the current page, switch to the page, paste there and centre
-    // on its visible side, through the main window's commands; the paste
-    // and the centring are one undo group of the new page. False when
-    // nothing is selected or the page is not there.
-    bool moveSelectionToPage(int index);
+    // Whether the tool host's target layer has a selected unit (what the
+    // editing window's move of the selection to another page needs).
+    bool hasSelectedUnits() const;
+
+    // Pasted or duplicated units (the selection of the current page) get
+    // records of their own (relinkPastedUnits in PastedUnits.h), in one
+    // undo group of the page; false without a current page or page bitmap.
+    bool relinkPastedUnits();
 
     // ---- Photo records --------------------------------------------------------------
 
@@ -174,6 +178,10 @@ public:
     CAlbumPhotoInfo *findPhotoInfo(int32_t id) override;
     bool addPhotoInfo(CAlbumPhotoInfo *record) override;
     QZ::Array<CAlbumPhotoInfo *> &getPhotoInfos() { return photos; }
+    // In the book's folder; exceptions of the copy are caught.
+    CAlbumPhotoInfo *copyRecord(const CAlbumPhotoInfo &record) override;
+    // The id of a record made with no files, which is then dropped.
+    uint32_t freshRecordId() override;
 
     // ---- What the pages ask of their book -------------------------------------------
 
@@ -199,8 +207,8 @@ public:
     void releaseMouse(void *view, Pinsel *host) override;
     int32_t tickCount() override;
     // A dragged selection never leaves the page.
-    int dropTarget(void *view, const PointF &point) override;
-    void takeDroppedLayer(void *view, const PointF &point, QZ::FBitmap *bitmap) override;
+    int dragOutside(void *view, const PointF &point) override;
+    void takeDroppedBitmap(void *view, const PointF &point, QZ::FBitmap *bitmap) override;
     bool editNewString(QZ::FStroke::Unit *unit, int32_t flags) override;
     // 0x8000 unless exactly one text object or shape text is selected; after
     // a change an undo group is open on the current page and the text-edit

@@ -2,15 +2,14 @@
 // file (Bramwick.INI) and a new album's whole folder.
 #include "album/model/AlbumBitmaps.h"
 #include "album/model/AlbumDataFrame.h"
-#include "album/model/AlbumWindowSide.h"
+#include "album/model/AlbumFolder.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
 #include "album/model/CAlbumPhotoInfo.h"
+#include "album/model/LumoroHost.h"
 #include "album/model/RecordFields.h"
-#include "album/model/StagedFiles.h"
 #include "album/model/StateStore.h"
 #include "album/model/UnitTags.h"
-#include "controls/PathHelpers.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
@@ -31,17 +30,17 @@ constexpr int kTitleBytes = 64;
 // The progress display of one read or write, closed on every way out.
 class ProgressRun {
 public:
-    explicit ProgressRun(int pages) { albumWindowSide().beginProgress(0, pages - 1, 0); }
-    ~ProgressRun() { albumWindowSide().endProgress(); }
+    explicit ProgressRun(int pages) { LumoroFrameHost::installed()->beginProgress(0, pages - 1, 0); }
+    ~ProgressRun() { LumoroFrameHost::installed()->endProgress(); }
     ProgressRun(const ProgressRun &) = delete;
     ProgressRun &operator=(const ProgressRun &) = delete;
-    void text(const char *text) { albumWindowSide().setProgressText(text); }
+    void text(const char *text) { LumoroFrameHost::installed()->setProgressText(text); }
     void page(const char *format, int i)
     {
         char line[64];
         std::snprintf(line, sizeof line, format, i + 1);
-        albumWindowSide().setProgressText(line);
-        albumWindowSide().setProgressPosition(i);
+        LumoroFrameHost::installed()->setProgressText(line);
+        LumoroFrameHost::installed()->setProgressPosition(i);
     }
 };
 
@@ -51,16 +50,6 @@ QZ::FStroke::Basis *vectorDocument(CAlbumPage *page)
     if (!root || root->layerCount() < 2)
         return nullptr;
     return root->layerAt(1)->pathDocument.get();
-}
-
-// Child 0 of a layer of a page's bitmap, or none.
-QZ::FBitmap *layerChild(CAlbumPage *page, int layer)
-{
-    QZ::FBitmapRoot *root = page ? page->getBitmap() : nullptr;
-    if (!root || root->layerCount() <= layer)
-        return nullptr;
-    QZ::FBitmap *l = root->layerAt(layer);
-    return l->childCount() > 0 ? l->childAt(0) : nullptr;
 }
 
 // Runs a read or write of the folder's data file; when it fails or throws,
@@ -217,26 +206,11 @@ bool CAlbumBook::writeInfoFile(CArchive &archive)
 
 bool CAlbumBook::saveNewAlbumFiles()
 {
-    const CString folder = settings.folderPath;
-    createFolderTree(folder + "Parts");
-    StagedFiles files;
+    AlbumFolder files;
     // A picture that is there but cannot be written fails the album as the
     // data and info files do: the data file refers to it.
-    struct Part {
-        const char *name;
-        QZ::FBitmap *bitmap;
-    } parts[] = {
-        {"Parts\\AlbumCover.qzb", layerChild(getPage(0), 0)},
-        {"Parts\\AlbumSpine.qzb", spinePicture},
-        {"Parts\\AlbumBind.qzb", layerChild(getPage(1), 2)},
-    };
     try {
-        for (const Part &part : parts)
-            if (part.bitmap && !files.writePartsFile(folder + part.name, part.bitmap))
-                return false;
-        if (!files.writeArchive(folder + "Bramwick.INI", 512, [&](CArchive &ar) { return writeInfoFile(ar); }))
-            return false;
-        if (!files.writeArchive(folder + "Bramwick.qza", 4096, [&](CArchive &ar) { return write(ar); }))
+        if (!files.stageParts(*this) || !files.stageInfoFile(*this) || !files.stageDataFile(*this))
             return false;
     } catch (CException *e) {
         e->Delete();

@@ -3,7 +3,6 @@
 // of the selection to another page.
 #include "album/model/AlbumBitmaps.h"
 #include "album/model/AlbumHelpers.h"
-#include "album/model/AlbumWindowSide.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/Guarded_p.h"
@@ -12,12 +11,14 @@
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/core/Err.h"
 #include "framework/core/win32/WARC.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
+#include "framework/tools/PinselAids.h"
 
 #include <memory>
 #include <new>
@@ -28,10 +29,8 @@ using AlbumModel::guarded;
 using QZ::FBitmap;
 using QZ::FStroke::Unit;
 
-// The main window's commands the move goes through.
-constexpr int kCommandCut = 0xE123;
-constexpr int kCommandPaste = 0xE125;
-constexpr int kCommandCentreAny = 32850;
+// Thumbnail size of the record made only for its id.
+constexpr int kFreshRecordThumbnail = 320;
 
 // The picture composed into a new 8-bit RGB bitmap of its size with an
 // alpha mask (transparent where the picture draws nothing); none when it
@@ -180,19 +179,57 @@ bool CAlbumBook::placeBitmapInCell(Unit *cell, FBitmap *picture, const CString &
     return true;
 }
 
-bool CAlbumBook::moveSelectionToPage(int index)
+bool CAlbumBook::relinkPastedUnits()
 {
-    if (index < 0 || index >= pages.count)
+    CAlbumPage *page = getCurrentPage();
+    if (!page || !page->getBitmap())
         return false;
+    ::relinkPastedUnits(*this, page, page->getVectorDocument(), page->getUndoControl(), *this);
+    return true;
+}
+
+CAlbumPhotoInfo *CAlbumBook::copyRecord(const CAlbumPhotoInfo &record)
+{
+    std::unique_ptr<CAlbumPhotoInfo> copy;
+    try {
+        copy.reset(record.copyToFolder(settings.folderPath));
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    } catch (QZ::Err) {
+        return nullptr;
+    }
+    if (!copy)
+        return nullptr;
+    // A name left empty marks a file that did not copy: the copy would show
+    // another picture than the unit it is for.
+    const bool complete = (record.pictureName.IsEmpty() || !copy->pictureName.IsEmpty()) &&
+                          (record.editedName.IsEmpty() || !copy->editedName.IsEmpty()) &&
+                          (record.maskName.IsEmpty() || !copy->maskName.IsEmpty());
+    if (!complete) {
+        copy->releaseFiles();
+        return nullptr;
+    }
+    return copy.release();
+}
+
+uint32_t CAlbumBook::freshRecordId()
+{
+    std::unique_ptr<CAlbumPhotoInfo> record(new (std::nothrow) CAlbumPhotoInfo);
+    if (!record)
+        return 0;
+    try {
+        record->importFiles(CString(), CString(), CString(), settings.folderPath, kFreshRecordThumbnail);
+    } catch (const std::bad_alloc &) {
+        return 0;
+    } catch (QZ::Err) {
+        return 0;
+    }
+    return static_cast<uint32_t>(record->id);
+}
+
+bool CAlbumBook::hasSelectedUnits() const
+{
     QZ::Array<KV::UnitInfo> selected;
     collectSelectedUnits(targetDocument(), selected, 0xFFFFFFFFu);
-    if (selected.count == 0)
-        return false;
-    AlbumWindowSide &side = albumWindowSide();
-    side.sendMainCommand(kCommandCut);
-    setCurrentPage(index, true);
-    CAlbumPageUndoGroup group(getCurrentPage());
-    side.sendMainCommand(kCommandPaste);
-    side.sendMainCommand(kCommandCentreAny);
-    return true;
+    return selected.count > 0;
 }

@@ -25,6 +25,7 @@
 #include "framework/stroke/TextAttrSet.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
+#include "framework/tools/PinselAids.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/win32/Gdi.h"
 
@@ -604,10 +605,9 @@ CAlbumPage *CAlbumPage::duplicateLayout()
     }
     copy->pageBitmap = static_cast<FBitmapRoot *>(tree);
     copy->buildCaches();
-    if (viewCache && copy->viewCache && copy->viewCache->zoom != viewCache->zoom) {
+    if (viewCache && copy->viewCache && copy->viewCache->scale() != viewCache->scale()) {
         guarded(false, [&] {
-            copy->viewCache->zoom = viewCache->zoom;
-            copy->viewCache->rebuildGrids();
+            copy->viewCache->setZoom(viewCache->scale());
             return true;
         });
     }

@@ -4,6 +4,7 @@
 // photo records read with it, its marker, its display caches and thumbnail,
 // its undo history, and the pictures made from it for preview, print and
 // export. Windows tree; user-interface thread only.
+#include "album/model/YUndo.h"
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
 #include "framework/core/colour/FColor.h"
@@ -16,7 +17,6 @@
 class CAlbumPhotoInfo;
 class CBitmap;
 class CDC;
-class YUndoControl;
 
 namespace QZ {
 class ARCBase;
@@ -240,21 +240,7 @@ private:
 
 // One undo group on a page (none without a page), closed however the scope
 // is left.
-class CAlbumPageUndoGroup {
+class CAlbumPageUndoGroup : public YUndoGroup {
 public:
-    explicit CAlbumPageUndoGroup(CAlbumPage *page) : page(page)
-    {
-        if (page)
-            page->undoGroup(true);
-    }
-    ~CAlbumPageUndoGroup()
-    {
-        if (page)
-            page->undoGroup(false);
-    }
-    CAlbumPageUndoGroup(const CAlbumPageUndoGroup &) = delete;
-    CAlbumPageUndoGroup &operator=(const CAlbumPageUndoGroup &) = delete;
-
-private:
-    CAlbumPage *page;
+    explicit CAlbumPageUndoGroup(CAlbumPage *page) : YUndoGroup(page ? page->getUndoControl() : nullptr) {}
 };

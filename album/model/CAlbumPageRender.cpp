@@ -19,6 +19,7 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
+#include "framework/tools/PinselAids.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/win32/Gdi.h"
 
@@ -58,14 +59,6 @@ void removeEmptyCells(Basis *document)
     collectLayerUnits(document, cells, kCategoryEmptyCell);
     for (QZ::FStroke::Unit *cell : cells)
         delete document->remove(cell, true, true);
-}
-
-void setCacheZoom(CacheView *cache, double zoom)
-{
-    cache->zoom = zoom;
-    cache->engine.zoomX = zoom;
-    cache->engine.zoomY = zoom;
-    cache->rebuildGrids();
 }
 
 // A display cache over a tree with the settings the page's caches share.
@@ -133,8 +126,8 @@ void CAlbumPage::buildCaches()
         pageBitmap->addCache(thumb.get(), false);
         thumbnailCache = thumb.release();
         const double zoom = double(thumbnailWidth) / double(pageBitmap->width);
-        if (thumbnailCache->zoom != zoom)
-            setCacheZoom(thumbnailCache, zoom);
+        if (thumbnailCache->scale() != zoom)
+            thumbnailCache->setZoom(zoom);
         return true;
     });
     if (!thumbnailBitmap) {

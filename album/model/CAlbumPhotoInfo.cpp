@@ -2,7 +2,7 @@
 // The lists of files in use and the file work are in CAlbumPhotoInfoFiles.cpp.
 #include "album/model/CAlbumPhotoInfo.h"
 
-#include "album/model/PhotoIdClock_p.h"
+#include "album/model/AlbumPlatform_p.h"
 #include "album/model/RecordFields.h"
 #include "framework/core/ARCBase.h"
 #include "platform/mfc/Exception.h"
@@ -16,7 +16,7 @@ int32_t lastId = 0;
 
 int32_t CAlbumPhotoInfo::allocateId()
 {
-    int32_t id = static_cast<int32_t>(photoIdClock());
+    int32_t id = static_cast<int32_t>(tickClock());
     if (id <= lastId)
         id = lastId + 1;
     lastId = id;

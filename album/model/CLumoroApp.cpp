@@ -42,11 +42,10 @@ ON_COMMAND(32867, OnFileReopen)
 END_MESSAGE_MAP()
 
 // The name is also the profile's key below Software\Morlang.
-CLumoroApp::CLumoroApp() : CWinApp("Lumoro") { installWindowSide(true); }
+CLumoroApp::CLumoroApp() : CWinApp("Lumoro") {}
 
 CLumoroApp::~CLumoroApp()
 {
-    installWindowSide(false);
     if (FResizeDialog::stateKeeper() == this)
         FResizeDialog::installStateKeeper(nullptr);
 }

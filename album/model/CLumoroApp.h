@@ -90,9 +90,6 @@ public:
     int exitCode() const { return exitCode_; }
     // The first template when it is the album's.
     LumoroDocTemplate *albumTemplate();
-    // The book and document reach the windows through the application
-    // (installed by the constructor, removed by the destructor).
-    static void installWindowSide(bool on);
     // The help map: false when no help is shown, else the topic and command
     // to open.
     static bool mapHelpTopic(DWORD_PTR &data, UINT &command, bool paletteVisible, bool printPanel);

@@ -1,91 +1,15 @@
 // The application's album side: the book of the active document, the idle
 // turns, and the file commands with the open-album-folder sequence.
+#include "album/model/AlbumFolder.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CLumoroApp.h"
 #include "album/model/CLumoroDoc.h"
 #include "album/model/AlbumHelpers.h"
-#include "album/model/AlbumWindowSide.h"
 #include "album/model/LumoroDocTemplate.h"
 #include "album/model/LumoroHost.h"
 #include "controls/PathHelpers.h"
 
 #include <memory>
-
-namespace {
-
-// What the book and document ask of the windows, answered by the
-// application and, above it, by the installed frame and dialog hosts.
-class AppWindowSide : public AlbumWindowSide {
-public:
-    void beginProgress(int low, int high, int position) override
-    {
-        if (CLumoroApp *app = CLumoroApp::get())
-            app->beginProgress(app->m_pMainWnd, low, high, position);
-    }
-    void setProgressText(const char *text) override
-    {
-        if (CLumoroApp *app = CLumoroApp::get())
-            app->setProgressText(text);
-    }
-    void setProgressPosition(int position) override
-    {
-        if (CLumoroApp *app = CLumoroApp::get())
-            app->setProgressPos(position);
-    }
-    void endProgress() override
-    {
-        if (CLumoroApp *app = CLumoroApp::get())
-            app->endProgress();
-    }
-    CView *activeView() override
-    {
-        CLumoroApp *app = CLumoroApp::get();
-        CFrameWnd *frame = app && app->getMainFrame() ? app->getFrameWnd() : nullptr;
-        return frame ? frame->GetActiveView() : nullptr;
-    }
-    void invalidateView(CView *view) override
-    {
-        if (view)
-            LumoroFrameHost::installed()->invalidateViews(view->GetDocument());
-    }
-    void setLastAlbumPath(const CString &folder) override { LumoroFrameHost::installed()->setLastAlbumPath(folder); }
-    CString albumRoot() override
-    {
-        CLumoroApp *app = CLumoroApp::get();
-        return app ? app->albumRoot : CString();
-    }
-    const CAlbumBookInfo *templateSettings(CDocument *document) override
-    {
-        CDocTemplate *t = document ? document->GetDocTemplate() : nullptr;
-        if (!t) {
-            CLumoroApp *app = CLumoroApp::get();
-            t = app ? app->albumTemplate() : nullptr;
-        }
-        return t && t->IsKindOf(RUNTIME_CLASS(LumoroDocTemplate)) ? &static_cast<LumoroDocTemplate *>(t)->settings
-                                                                  : nullptr;
-    }
-    bool insertPlainText(QZ::FStroke::Unit *unit, int32_t flags) override
-    {
-        return LumoroDialogHost::installed()->insertPlainText(unit, flags);
-    }
-    int32_t editTextAttributes(QZ::FStroke::ObjectList *attrs, int flag) override
-    {
-        return LumoroDialogHost::installed()->editTextAttributes(attrs, flag);
-    }
-    void sendMainCommand(int id) override
-    {
-        CLumoroApp *app = CLumoroApp::get();
-        if (CWnd *main = app ? app->m_pMainWnd : nullptr)
-            if (main->m_hWnd)
-                main->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
-    }
-};
-
-AppWindowSide appWindowSide;
-
-} // namespace
-
-void CLumoroApp::installWindowSide(bool on) { setAlbumWindowSide(on ? &appWindowSide : nullptr); }
 
 CRuntimeClass *CLumoroApp::documentClass() { return RUNTIME_CLASS(CLumoroDoc); }
 
@@ -158,7 +82,7 @@ void CLumoroApp::openAlbumFolder(const CString &folder)
     if (!tmpl)
         return;
     tmpl->settings.folderPath = path;
-    OpenDocumentFile(path + "Bramwick.qza");
+    OpenDocumentFile(path + AlbumFolder::kDataFile);
     // Editing mode whatever the open gave: a failed open keeps the previous
     // album (or the empty document) shown.
     if (getMainFrame()) {
@@ -166,7 +90,7 @@ void CLumoroApp::openAlbumFolder(const CString &folder)
         frames->setMode(1);
         frames->showToolBar(true);
         if (CLumoroDoc *doc = getDoc())
-            doc->UpdateAllViews(nullptr);
+            frames->bookReplaced(doc);
     }
 }
 
@@ -183,7 +107,7 @@ void CLumoroApp::OnFileNew()
         LumoroFrameHost *frames = LumoroFrameHost::installed();
         frames->setMode(0);
         frames->showToolBar(false);
-        doc->UpdateAllViews(nullptr);
+        frames->bookReplaced(doc);
     }
 }
 

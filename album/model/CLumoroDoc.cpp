@@ -1,11 +1,11 @@
 #include "album/model/CLumoroDoc.h"
 
-#include "album/model/AlbumBitmaps.h"
+#include "album/model/AlbumFolder.h"
 #include "album/model/AlbumHelpers.h"
-#include "album/model/AlbumWindowSide.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumBookInfo.h"
 #include "album/model/CAlbumPage.h"
+#include "album/model/LumoroHost.h"
 #include "controls/PathHelpers.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/core/Err.h"
@@ -52,16 +52,6 @@ CString withoutBackslash(const CString &folder)
     return path;
 }
 
-// Child 0 of a layer of a page's bitmap, or none.
-QZ::FBitmap *layerChild(CAlbumPage *page, int layer)
-{
-    QZ::FBitmapRoot *root = page ? page->getBitmap() : nullptr;
-    if (!root || root->layerCount() <= layer)
-        return nullptr;
-    QZ::FBitmap *l = root->layerAt(layer);
-    return l->childCount() > 0 ? l->childAt(0) : nullptr;
-}
-
 uint32_t systemTicks() { return GetTickCount(); }
 
 } // namespace
@@ -96,7 +86,7 @@ void CLumoroDoc::getPageSize(int &width, int &height) const
 
 CAlbumBookInfo CLumoroDoc::templateSettings()
 {
-    if (const CAlbumBookInfo *settings = albumWindowSide().templateSettings(this))
+    if (const CAlbumBookInfo *settings = LumoroFrameHost::installed()->templateSettings(this))
         return *settings;
     return CAlbumBookInfo();
 }
@@ -158,14 +148,14 @@ bool CLumoroDoc::settleSavedNewAlbum(bool recordPath)
     const CString folder = book->getFolderPath();
     if (savedFlag == 1 && isTemporaryFolder(folder)) {
         CString moved;
-        if (!moveToDatedFolder(folder, albumWindowSide().albumRoot(), moved)) {
+        if (!moveToDatedFolder(folder, LumoroFrameHost::installed()->albumRoot(), moved)) {
             AfxMessageBox(kMoveFailed, MB_ICONEXCLAMATION);
             return false;
         }
         savedFlag = 0;
-        albumWindowSide().setLastAlbumPath(moved);
+        LumoroFrameHost::installed()->setLastAlbumPath(moved);
     } else if (recordPath) {
-        albumWindowSide().setLastAlbumPath(folder);
+        LumoroFrameHost::installed()->setLastAlbumPath(folder);
     }
     return true;
 }
@@ -271,10 +261,8 @@ BOOL CLumoroDoc::OnSaveDocument(LPCSTR path)
     }
     pendingFiles.discard();
     // A save the program did not live to finish left its temporaries.
-    if (book) {
-        StagedFiles::removeLeftovers(book->getFolderPath());
-        StagedFiles::removeLeftovers(book->getFolderPath() + "Parts\\");
-    }
+    if (book)
+        AlbumFolder::removeLeftovers(book->getFolderPath());
     bool failed = false;
     try {
         WaitCursor wait;
@@ -326,23 +314,12 @@ void CLumoroDoc::Serialize(CArchive &archive)
         // The album's own folder: where its data file and its photo copies
         // are, whatever the template holds for the next album.
         const CString folder = book->getFolderPath();
-        createFolderTree(folder + "Parts");
-        struct Part {
-            const char *name;
-            QZ::FBitmap *bitmap;
-        } parts[] = {
-            {"Parts\\AlbumCover.qzb", layerChild(book->getPage(0), 0)},
-            {"Parts\\AlbumSpine.qzb", book->spinePicture},
-            {"Parts\\AlbumBind.qzb", layerChild(book->getPage(1), 2)},
-        };
-        for (const Part &part : parts)
-            if (part.bitmap && !pendingFiles.writePartsFile(folder + part.name, part.bitmap))
-                AfxThrowFileException(CFileException::genericException, -1, folder + part.name);
+        if (!pendingFiles.stageParts(*book))
+            AfxThrowFileException(CFileException::genericException, -1, folder);
         if (!book->write(archive))
             AfxThrowArchiveException(CArchiveException::genericException);
-        if (!pendingFiles.writeArchive(folder + "Bramwick.INI", 512,
-                                       [&](CArchive &info) { return book->writeInfoFile(info); }))
-            AfxThrowFileException(CFileException::genericException, -1, folder + "Bramwick.INI");
+        if (!pendingFiles.stageInfoFile(*book))
+            AfxThrowFileException(CFileException::genericException, -1, folder + AlbumFolder::kInfoFile);
         return;
     }
 
@@ -354,12 +331,7 @@ void CLumoroDoc::Serialize(CArchive &archive)
             settings.folderPath = folder;
     }
     std::unique_ptr<CAlbumBook> loaded(new CAlbumBook(this, settings));
-    delete loaded->coverPicture;
-    delete loaded->spinePicture;
-    delete loaded->bindingPicture;
-    loaded->coverPicture = loadPartsFile(settings.folderPath + "Parts\\AlbumCover.qzb");
-    loaded->spinePicture = loadPartsFile(settings.folderPath + "Parts\\AlbumSpine.qzb");
-    loaded->bindingPicture = loadPartsFile(settings.folderPath + "Parts\\AlbumBind.qzb");
+    AlbumFolder::loadParts(*loaded, settings.folderPath);
     if (!loaded->read(archive))
         return; // the new book goes; the document keeps its previous one
     bookReplaced = adoptBook(loaded.release());

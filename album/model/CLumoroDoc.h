@@ -4,7 +4,7 @@
 // question) and gives a saved new album, built in the album root's
 // "_CreateNow_tmp_" folder, its dated folder name when it is closed.
 // Windows tree; user-interface thread only.
-#include "album/model/StagedFiles.h"
+#include "album/model/AlbumFolder.h"
 #include "platform/mfc/win32/Doc.h"
 
 #include <cstdint>
@@ -84,6 +84,6 @@ private:
     bool releaseClosing(CFile *file);
 
     CAlbumBook *book;
-    StagedFiles pendingFiles; // the album's files of the save in progress
+    AlbumFolder pendingFiles; // the album's files of the save in progress
     bool bookReplaced;        // the last load replaced the book
 };

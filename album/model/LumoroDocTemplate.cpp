@@ -15,27 +15,6 @@ LumoroDocTemplate::LumoroDocTemplate(UINT resourceId, CRuntimeClass *docClass, C
 
 LumoroDocTemplate::~LumoroDocTemplate() = default;
 
-CDocTemplate::Confidence LumoroDocTemplate::MatchDocType(LPCSTR path, CDocument *&match)
-{
-    match = nullptr;
-    for (POSITION p = GetFirstDocPosition(); p;) {
-        CDocument *doc = GetNextDoc(p);
-        if (::lstrcmpiA(doc->GetPathName(), path) == 0) {
-            match = doc;
-            return yesAlreadyOpen;
-        }
-    }
-    CString ext;
-    if (GetDocString(ext, filterExt) && !ext.IsEmpty()) {
-        const CString name(path);
-        const int dot = name.ReverseFind('.');
-        const int slash = name.ReverseFind('\\');
-        if (dot > slash && name.Mid(dot).CompareNoCase(ext) == 0)
-            return yesAttemptNative;
-    }
-    return yesAttemptForeign;
-}
-
 void LumoroDocTemplate::SetDefaultTitle(CDocument *doc)
 {
     CString title;

@@ -12,9 +12,6 @@ public:
     LumoroDocTemplate(UINT resourceId, CRuntimeClass *docClass, CRuntimeClass *frameClass, CRuntimeClass *viewClass);
     ~LumoroDocTemplate() override;
 
-    // 5 for the open document's own path, 4 for the template's extension
-    // (".qza", any case), 3 for anything else.
-    Confidence MatchDocType(LPCSTR path, CDocument *&match) override;
     // The template's document name; "タイトル未定" when it has none.
     void SetDefaultTitle(CDocument *doc) override;
 

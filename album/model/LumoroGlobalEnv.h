@@ -1,7 +1,7 @@
 #pragma once
 // The album program's framework environment: the Windows one, with the
 // album's memory warnings and error box. Nothing is freed on request.
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 
 class LumoroGlobalEnv : public QZ::WGlobalEnv {
 public:

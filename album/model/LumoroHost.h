@@ -1,10 +1,10 @@
 #pragma once
-// What the album's model and application ask of the layers above them: the
-// main frame and its view (album/ui implements LumoroFrameHost) and the
-// album dialogs (the program installs a LumoroDialogHost over them). Each is
-// installed once at start; with none installed (headless tests, a start-up
-// that failed early) every question has its "nothing there" answer, so
-// callers need no test of their own.
+// What the album's model and application ask of the layers above them, in
+// two interfaces: the main frame and its views (LumoroFrameHost) and the
+// album dialogs (LumoroDialogHost). The program installs both at start;
+// with none installed (headless tests, a start-up that failed early) every
+// question about the windows has its "nothing there" answer and every
+// notification is dropped, so callers need no test of their own.
 //
 // User-interface thread only.
 #include "platform/mfc/win32/AfxWin.h"
@@ -31,6 +31,8 @@ public:
     static LumoroFrameHost *install(LumoroFrameHost *host);
     static LumoroFrameHost *installed();
 
+    // ---- the frame ------------------------------------------------------------------
+
     // The document template's frame and view classes.
     virtual CRuntimeClass *frameClass() { return nullptr; }
     virtual CRuntimeClass *viewClass() { return nullptr; }
@@ -56,8 +58,37 @@ public:
     virtual bool partsPaletteVisible() { return false; }
     virtual bool printPanelExists() { return false; }
 
-    // Every album view of the document invalidated as a whole.
-    virtual void invalidateViews(CDocument *) {}
+    // The mouse captured for the main frame's active view (the tool host's
+    // drags), when there is one.
+    virtual void captureMouse() {}
+
+    // ---- what the model tells the windows -------------------------------------------
+
+    // The book made another page current: with an active view, every page
+    // takes page 0's display zoom and the views lay out again.
+    virtual void pageChanged(CAlbumBook *) {}
+    // The file commands opened or made the document's album (or tried to):
+    // its views are updated as a whole.
+    virtual void bookReplaced(CDocument *) {}
+    // The tool host changed the document's pictures: its album views are
+    // redrawn as a whole.
+    virtual void documentModified(CDocument *) {}
+
+    // ---- what the application answers itself ----------------------------------------
+    // The defaults are the application's own answers (none without a
+    // CLumoroApp); tests that run the model without one answer here.
+
+    // The application's modeless progress display over the main frame, in
+    // its modal state; beginning while one is open closes that one first.
+    virtual void beginProgress(int low, int high, int position);
+    virtual void setProgressText(const char *text);
+    virtual void setProgressPosition(int position);
+    virtual void endProgress();
+    // The album root with its trailing backslash; empty without one.
+    virtual CString albumRoot();
+    // The settings record the document's template (or the application's
+    // album template) holds for the next album, or none.
+    virtual const CAlbumBookInfo *templateSettings(CDocument *document);
 };
 
 // The five paths and three options the new-album wizard remembers between

@@ -72,7 +72,7 @@ int32_t storedCount(const uint8_t *data, size_t size)
     return data && size >= 12 ? readInt32(data + 8) : 0;
 }
 
-bool parseItem(const uint8_t *data, size_t size, int index, const char *&image, const char *&alternative,
+bool parsePhotoListItem(const uint8_t *data, size_t size, int index, const char *&image, const char *&alternative,
                const char *&caption)
 {
     const int32_t count = storedCount(data, size);
@@ -91,9 +91,9 @@ bool parseItem(const uint8_t *data, size_t size, int index, const char *&image, 
     return readItem(data, size, at, next, image, alternative, caption);
 }
 
-std::vector<Entry> parse(const uint8_t *data, size_t size)
+std::vector<PhotoListEntry> parse(const uint8_t *data, size_t size)
 {
-    std::vector<Entry> out;
+    std::vector<PhotoListEntry> out;
     int32_t count = storedCount(data, size);
     if (count <= 0)
         return out;
@@ -102,7 +102,7 @@ std::vector<Entry> parse(const uint8_t *data, size_t size)
         count = static_cast<int32_t>(room);
     out.resize(static_cast<size_t>(count));
     size_t at = kHeadSize;
-    for (Entry &e : out) {
+    for (PhotoListEntry &e : out) {
         if (at >= size)
             break; // the rest lie beyond the data: absent
         size_t next;

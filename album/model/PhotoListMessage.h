@@ -23,7 +23,7 @@ constexpr uint32_t kCloseRefused = 0x2003u;
 constexpr size_t kHeadSize = 56;
 
 // One item's three paths; absent ones are empty with present false.
-struct Entry {
+struct PhotoListEntry {
     bool present = false;
     std::string image, alternative, caption;
 };
@@ -33,11 +33,11 @@ int32_t storedCount(const uint8_t *data, size_t size);
 // Item i (0-based): false for an item whose body length is 0 or negative,
 // one that does not lie within the data, or an index past the items. The
 // pointers point into the data.
-bool parseItem(const uint8_t *data, size_t size, int index, const char *&image, const char *&alternative,
+bool parsePhotoListItem(const uint8_t *data, size_t size, int index, const char *&image, const char *&alternative,
                const char *&caption);
 // One entry per item, in one walk. A negative count gives none; the count
 // is bounded by the items the data could hold (each takes at least its
 // 4-byte length), so a crafted count cannot make more entries than bytes.
-std::vector<Entry> parse(const uint8_t *data, size_t size);
+std::vector<PhotoListEntry> parse(const uint8_t *data, size_t size);
 
 } // namespace PhotoList

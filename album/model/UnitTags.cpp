@@ -8,6 +8,7 @@
 #include "framework/stroke/Attr.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Unit.h"
+#include "framework/tools/PinselAids.h"
 
 #include <memory>
 

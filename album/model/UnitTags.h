@@ -5,6 +5,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselAids.h"
 
 #include <cstdint>
 

@@ -1,23 +1,22 @@
 #include "album/model/YUndo.h"
 
 #include "album/model/CAlbumPhotoInfo.h"
+#include "album/model/AlbumPlatform_p.h"
 #include "framework/bitmap/base/Caches.h"
 #include "framework/stroke/Undo.h"
-
-#include <windows.h>
 
 namespace {
 
 // Shows the wait cursor while an undo or redo runs.
 class WaitCursor {
 public:
-    WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
-    ~WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+    WaitCursor() { showWaitCursor(true); }
+    ~WaitCursor() { showWaitCursor(false); }
 };
 
 } // namespace
 
-YUndoBase::YUndoBase() : QZ::Array<YUndoBase *>(0, 16), stamp(GetTickCount()), recordSize(28) {}
+YUndoBase::YUndoBase() : QZ::Array<YUndoBase *>(0, 16), stamp(tickClock()), recordSize(28) {}
 
 YUndoBase::~YUndoBase()
 {

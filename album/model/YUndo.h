@@ -136,3 +136,24 @@ private:
     int32_t redoCount;
     int32_t groupDepth;
 };
+
+// One undo group of a controller (none allowed), closed however the scope
+// is left.
+class YUndoGroup {
+public:
+    explicit YUndoGroup(YUndoControl *undo) : undo(undo)
+    {
+        if (undo)
+            undo->undoGroup(true);
+    }
+    ~YUndoGroup()
+    {
+        if (undo)
+            undo->undoGroup(false);
+    }
+    YUndoGroup(const YUndoGroup &) = delete;
+    YUndoGroup &operator=(const YUndoGroup &) = delete;
+
+private:
+    YUndoControl *undo;
+};

@@ -84,7 +84,25 @@ bool LumoroProgramFrameHost::printPanelExists()
     return f && f->printPanel;
 }
 
-void LumoroProgramFrameHost::invalidateViews(CDocument *doc)
+void LumoroProgramFrameHost::captureMouse()
+{
+    if (CLumoroMainFrame *f = frame())
+        f->captureForActiveView();
+}
+
+void LumoroProgramFrameHost::pageChanged(CAlbumBook *book)
+{
+    if (CLumoroMainFrame *f = frame())
+        f->pageChanged(book);
+}
+
+void LumoroProgramFrameHost::bookReplaced(CDocument *doc)
+{
+    if (doc)
+        doc->UpdateAllViews(nullptr);
+}
+
+void LumoroProgramFrameHost::documentModified(CDocument *doc)
 {
     if (!doc)
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // The program's side of the model's upward interfaces: the main frame and
-// view (LumoroFrameHost) and the album dialogs (LumoroDialogHost), each over the real
-// classes of the layers above the model. Installed before start-up.
+// its views (LumoroFrameHost) and the album dialogs (LumoroDialogHost), each
+// over the real classes of the layers above the model. Installed before
+// start-up.
 #include "album/dialogs/AlbumDialogHost.h"
 #include "album/model/LumoroHost.h"
 
@@ -19,7 +20,10 @@ public:
     void updateMainPanel(CAlbumBook *book) override;
     bool partsPaletteVisible() override;
     bool printPanelExists() override;
-    void invalidateViews(CDocument *doc) override;
+    void captureMouse() override;
+    void pageChanged(CAlbumBook *book) override;
+    void bookReplaced(CDocument *doc) override;
+    void documentModified(CDocument *doc) override;
 };
 
 class LumoroProgramDialogHost : public LumoroDialogHost {

@@ -1,6 +1,7 @@
 #include "album/ui/CLumoroMainFrame.h"
 
 #include "album/dialogs/CDlgSplash.h"
+#include "album/dialogs/YCtrlThumbnailList.h"
 #include "album/dialogs/YDialogBase.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
@@ -15,6 +16,8 @@
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <dbt.h>
 
@@ -313,6 +316,25 @@ CAlbumBook *CLumoroMainFrame::getBook()
 
 bool CLumoroMainFrame::hasBook() { return getBook() != nullptr; }
 
+void CLumoroMainFrame::pageChanged(CAlbumBook *book)
+{
+    CView *view = GetActiveView();
+    if (!view || !book)
+        return;
+    // The book keeps one zoom on every page.
+    CAlbumPage *first = book->getPage(0);
+    if (QZ::CacheView *cache = first ? first->getViewCache() : nullptr)
+        book->setDisplayZoom(cache->scale());
+    if (CDocument *doc = view->GetDocument())
+        doc->UpdateAllViews(nullptr, 1, nullptr);
+}
+
+void CLumoroMainFrame::captureForActiveView()
+{
+    if (CView *view = GetActiveView())
+        view->SetCapture();
+}
+
 bool CLumoroMainFrame::bookInPrintPreview()
 {
     CAlbumBook *book = getBook();
@@ -551,14 +573,14 @@ BOOL CLumoroMainFrame::OnCopyData(CWnd *from, COPYDATASTRUCT *data)
         }
         case PhotoList::kPhotoList: {
             const size_t size = data->lpData ? data->cbData : 0;
-            const std::vector<PhotoList::Entry> entries =
+            const std::vector<PhotoList::PhotoListEntry> entries =
                 PhotoList::parse(static_cast<const uint8_t *>(data->lpData), size);
             CLumoroApp *app = CLumoroApp::get();
             const int count = static_cast<int>(entries.size());
             if (app)
                 app->beginProgress(nullptr, 0, count - 1, 0);
             for (int i = 0; i < count; ++i) {
-                const PhotoList::Entry &e = entries[size_t(i)];
+                const PhotoList::PhotoListEntry &e = entries[size_t(i)];
                 if (!e.present)
                     continue;
                 if (app) {
@@ -721,9 +743,8 @@ void CLumoroMainFrame::onPageListClick(NMHDR *header, LRESULT *result)
     CAlbumBook *book = getBook();
     if (!book)
         return;
-    int32_t index = 0;
-    std::memcpy(&index, reinterpret_cast<const uint8_t *>(header) + sizeof(NMHDR), sizeof index);
-    book->setCurrentPage(index, true);
+    const auto *click = reinterpret_cast<const YCtrlThumbnailList::ClickNotify *>(header);
+    book->setCurrentPage(click->index, true);
     if (CLumoroDoc *doc = getAlbumDoc())
         doc->UpdateAllViews(nullptr, 1, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "album/ui/LumoroStatusBar.h"
 #include "album/ui/LumoroToolBar.h"
 #include "controls/FMenuBarCtrl.h"
+#include "framework/tools/PinselCommands.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <cstdint>
@@ -51,6 +52,12 @@ public:
     // shows the print preview.
     virtual bool hasBook();
     virtual bool bookInPrintPreview();
+    // The book made another page current: with an active view every page
+    // takes page 0's display zoom, and the views of the view's document lay
+    // out again (update hint 1).
+    void pageChanged(CAlbumBook *book);
+    // The mouse captured for the active view (the tool host's drags).
+    void captureForActiveView();
     // A new drawing command for the tool of the command panel with the
     // colour panel's colour, opacity and width (the tool owns it); none
     // without a main panel or with no tool chosen.

@@ -8,6 +8,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CLumoroView, CView)
 
 bool CLumoroView::leftPressActive = false;
@@ -228,6 +230,7 @@ void CLumoroView::recalcLayout()
         }
     }
     zoom = out.zoom;
+    zoomIndex = ViewLayout::stepOf(autoFit ? out.zoomExact : in.zoom);
     scrollCentre = CPoint(out.scrollCentre.x, out.scrollCentre.y);
     pageOrigin = CPoint(out.pageOrigin.x, out.pageOrigin.y);
     if (autoFit) {
@@ -677,21 +680,18 @@ void CLumoroView::setZoomStep(int step)
     }
 }
 
-namespace {
-
-int stepOf(double z)
+// From a step to its neighbour; from a zoom between the steps (auto-fit)
+// to the nearest step beyond it.
+void CLumoroView::zoomIn()
 {
-    for (int i = 0; i < ViewLayout::kZoomStepCount; ++i)
-        if (ViewLayout::zoomStep(i) == z)
-            return i;
-    return ViewLayout::kZoomStepCount;
+    setZoomStep(zoomIndex >= 0 ? std::max(zoomIndex - 1, 0) : ViewLayout::stepAbove(currentZoom()));
 }
 
-} // namespace
-
-void CLumoroView::zoomIn() { setZoomStep(stepOf(ViewLayout::zoomInFrom(currentZoom()))); }
-
-void CLumoroView::zoomOut() { setZoomStep(stepOf(ViewLayout::zoomOutFrom(currentZoom()))); }
+void CLumoroView::zoomOut()
+{
+    setZoomStep(zoomIndex >= 0 ? std::min(zoomIndex + 1, ViewLayout::kZoomStepCount - 1)
+                               : ViewLayout::stepBelow(currentZoom()));
+}
 
 void CLumoroView::OnZoomAuto() { setZoomStep(-1); }
 void CLumoroView::OnUpdateZoomAuto(CCmdUI *ui) { ui->Enable(!autoFit); }

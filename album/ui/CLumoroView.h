@@ -91,6 +91,9 @@ public:
     CBookshelfWnd *shelf = nullptr; // owned child window
     bool autoFit = true;
     float zoom = 1.0f;
+    // The step shown (as last laid out), -1 for a zoom between the steps;
+    // the zoom commands step it.
+    int zoomIndex = -1;
     CPoint pageOrigin{0, 0};
     PointF lastPressPoint{0, 0};
     CPoint scrollCentre{0, 0};
@@ -131,12 +134,12 @@ public:
     static void placeDroppedFiles(LumoroViewSite &site, CWnd *owner, const CStringArray &paths, const PointF &at);
 
     // ---- edit commands (CLumoroViewEdit.cpp) ----------------------------------
-    // Pasted or duplicated units (the selection) get records of their own:
-    // photos a copy of their record, empty frames a new id, captions the new
-    // id of the unit they followed; a unit whose record cannot be copied is
-    // untagged. One undo group; false without a book, current page or page
-    // bitmap.
-    bool relinkPastedUnits(CAlbumBook *book);
+    // The book's selected units moved to another page through the main
+    // window's commands, as the menu sends them: cut, the page made current
+    // (bound), then paste and centring on its visible side in one undo group
+    // of that page. False, with nothing sent, when nothing is selected or
+    // the page is not there.
+    static bool moveSelectionToPage(CAlbumBook &book, int index, CWnd *mainWindow);
     // Where a paste lands on a page of the kind: the middle of its visible
     // side (the cover's right half, the back cover's left half).
     static PointF pastePoint(int pageKind, int width, int height);

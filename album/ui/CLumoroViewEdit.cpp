@@ -9,80 +9,24 @@
 #include "album/model/AlbumHelpers.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
-#include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/UnitTags.h"
 #include "album/ui/CLumoroView.h"
-#include "framework/core/Err.h"
+#include "album/ui/ViewIds.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/stroke/Aid.h"
 #include "framework/tools/AidEdit.h"
 #include "framework/tools/CommandState.h"
+#include "framework/tools/PinselAids.h"
 
 #include <memory>
-#include <new>
-#include <vector>
 
 namespace {
 
-// Photo, empty frame and text object: the units that carry a record id.
-constexpr uint32_t kRelinkMask = kCategoryPhoto | kCategoryEmptyCell | kCategoryTextObject;
 // What the menu's centring accepts among the selection.
 constexpr uint32_t kCentreCategories = kCategoryPicture | kCategoryImage | kCategoryPhoto | kCategoryEmptyCell;
 constexpr int32_t kArrangeCentre = 11;
-// Thumbnail size of the record made only for its id.
-constexpr int kThumbnailSize = 320;
 constexpr float kMillimetresPerPixel = 0.254f;
 constexpr float kPixelsPerMillimetre = 3.937008f;
-
-// A copy of the record in the album folder with its own stored files; none
-// when it cannot be made or a stored file could not be copied.
-CAlbumPhotoInfo *copyRecord(const CAlbumPhotoInfo &record, const CString &folder)
-{
-    std::unique_ptr<CAlbumPhotoInfo> copy;
-    try {
-        copy.reset(record.copyToFolder(folder));
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    } catch (QZ::Err) {
-        return nullptr;
-    }
-    if (!copy)
-        return nullptr;
-    // A name left empty marks a file that did not copy: the copy would show
-    // another picture than the unit it is for.
-    const bool complete = (record.pictureName.IsEmpty() || !copy->pictureName.IsEmpty()) &&
-                          (record.editedName.IsEmpty() || !copy->editedName.IsEmpty()) &&
-                          (record.maskName.IsEmpty() || !copy->maskName.IsEmpty());
-    if (!complete) {
-        copy->releaseFiles();
-        return nullptr;
-    }
-    return copy.release();
-}
-
-// A fresh record id, from a record filled with no files; 0 when no record
-// can be made.
-uint32_t freshRecordId(const CString &folder)
-{
-    std::unique_ptr<CAlbumPhotoInfo> record(new (std::nothrow) CAlbumPhotoInfo);
-    if (!record)
-        return 0;
-    try {
-        record->importFiles(CString(), CString(), CString(), folder, kThumbnailSize);
-    } catch (const std::bad_alloc &) {
-        return 0;
-    } catch (QZ::Err) {
-        return 0;
-    }
-    return static_cast<uint32_t>(record->id);
-}
-
-// The tag change as an undoable step of the tool host.
-void retag(CAlbumBook &book, CAlbumPage *page, QZ::FStroke::Unit *unit, uint32_t kind, uint32_t id)
-{
-    if (QZ::Pinsel::AidPathUnitChgUsrBuff *aid = makeUnitTagAid(page, unit, kind, id, nullptr, 0))
-        book.startAid(aid, 0);
-}
 
 } // namespace
 
@@ -102,6 +46,22 @@ HWND CLumoroView::clipboardWindow() const
     LumoroViewSite *s = site();
     CWnd *main = s ? s->mainFrame() : nullptr;
     return main ? main->GetSafeHwnd() : nullptr;
+}
+
+bool CLumoroView::moveSelectionToPage(CAlbumBook &book, int index, CWnd *mainWindow)
+{
+    if (index < 0 || index >= book.getPageCount() || !book.hasSelectedUnits())
+        return false;
+    auto send = [mainWindow](UINT id) {
+        if (mainWindow && mainWindow->m_hWnd)
+            mainWindow->SendMessage(WM_COMMAND, id, 0);
+    };
+    send(ID_VIEW_EDIT_CUT);
+    book.setCurrentPage(index, true);
+    CAlbumPageUndoGroup group(book.getCurrentPage());
+    send(ID_VIEW_EDIT_PASTE);
+    send(ID_VIEW_CENTRE_ANY);
+    return true;
 }
 
 CLumoroView::PointF CLumoroView::pastePoint(int pageKind, int width, int height)
@@ -206,7 +166,7 @@ void CLumoroView::OnEditPaste()
     paste->position = pastePoint(page->getPageType(), width, height);
     paste->hasPosition = true;
     book->startAid(paste, 0);
-    relinkPastedUnits(book);
+    book->relinkPastedUnits();
 }
 
 void CLumoroView::OnUpdateEditPaste(CCmdUI *ui)
@@ -223,7 +183,7 @@ void CLumoroView::OnEditDuplicate()
     CAlbumPage *page = book->getCurrentPage();
     CAlbumPageUndoGroup group(page);
     book->startAid(new QZ::Pinsel::AidEditDup(page), 0);
-    relinkPastedUnits(book);
+    book->relinkPastedUnits();
 }
 
 void CLumoroView::OnUpdateEditDuplicate(CCmdUI *ui)
@@ -266,59 +226,6 @@ void CLumoroView::OnUpdateEditSelectNone(CCmdUI *ui)
 {
     CAlbumBook *book = editBook();
     ui->Enable(book && book->canSelectNone());
-}
-
-// ---- records of pasted units --------------------------------------------------------------
-
-bool CLumoroView::relinkPastedUnits(CAlbumBook *book)
-{
-    CAlbumPage *page = book ? book->getCurrentPage() : nullptr;
-    if (!page || !page->getBitmap())
-        return false;
-    CAlbumPageUndoGroup group(page);
-    QZ::Array<KV::UnitInfo> units;
-    collectSelectedUnits(page->getVectorDocument(), units, kRelinkMask);
-    const CString &folder = book->getFolderPath();
-    // The id each photo and frame ends with (0 once untagged).
-    std::vector<uint32_t> newIds(static_cast<size_t>(units.count), 0);
-    for (int i = 0; i < units.count; ++i) {
-        const KV::UnitInfo &u = units[i];
-        if (u.category == kCategoryPhoto) {
-            const CAlbumPhotoInfo *record = book->findPhotoInfo(static_cast<int32_t>(u.tagId));
-            std::unique_ptr<CAlbumPhotoInfo> copy(record ? copyRecord(*record, folder) : nullptr);
-            if (copy) {
-                const uint32_t id = static_cast<uint32_t>(copy->id);
-                newIds[static_cast<size_t>(i)] = id;
-                // The book holds the record before the unit names it, so a
-                // failure in between never leaves a unit without its record.
-                book->addPhotoInfo(copy.get());
-                copy.release();
-                retag(*book, page, u.unit, kTagPhoto, id);
-            } else {
-                retag(*book, page, u.unit, kTagRemove, 0);
-            }
-        } else if (u.category == kCategoryEmptyCell) {
-            const uint32_t id = freshRecordId(folder);
-            newIds[static_cast<size_t>(i)] = id;
-            retag(*book, page, u.unit, id ? kTagEmptyCell : kTagRemove, id);
-        }
-    }
-    for (int i = 0; i < units.count; ++i) {
-        const KV::UnitInfo &text = units[i];
-        if (text.category != kCategoryTextObject)
-            continue;
-        uint32_t id = 0;
-        for (int j = 0; j < units.count; ++j) {
-            const KV::UnitInfo &owner = units[j];
-            if ((owner.category == kCategoryPhoto || owner.category == kCategoryEmptyCell) &&
-                owner.tagId == text.tagId) {
-                id = newIds[static_cast<size_t>(j)];
-                break;
-            }
-        }
-        retag(*book, page, text.unit, kTagText, id);
-    }
-    return true;
 }
 
 // ---- markers ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "album/ui/CPanelOption.h"
 #include "album/ui/PanelHelpers_p.h"
 #include "album/ui/resource.h"
+#include "framework/tools/PinselCommands.h"
 
 BEGIN_MESSAGE_MAP(CPanelCommand, CPanelBase)
 ON_CONTROL_RANGE(BN_CLICKED, IDC_TOOL_SELECT, IDC_TOOL_FILLED, onToolButton)

@@ -5,6 +5,7 @@
 #include "album/dialogs/CPanelBase.h"
 #include "album/dialogs/CToolButton.h"
 #include "framework/core/colour/FColor.h"
+#include "framework/tools/PinselCommands.h"
 #include "framework/tools/YCmdBase.h"
 
 class CPanelOption;

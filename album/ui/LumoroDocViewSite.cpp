@@ -7,8 +7,11 @@
 #include "album/model/UnitTags.h"
 #include "album/model/win32/AlbumWindows.h"
 #include "album/ui/CLumoroMainFrame.h"
+#include "album/ui/CLumoroView.h"
 #include "album/ui/LumoroMainPanel.h"
 #include "framework/display/cache/CacheView.h"
+#include "framework/tools/PinselAids.h"
+#include "framework/tools/PinselCommands.h"
 
 namespace {
 
@@ -75,7 +78,7 @@ double LumoroDocViewSite::displayZoom()
 {
     CAlbumPage *p = page();
     QZ::CacheView *cache = p ? p->getViewCache() : nullptr;
-    return cache ? cache->zoom : 0.0;
+    return cache ? cache->scale() : 0.0;
 }
 
 void LumoroDocViewSite::setDisplayZoom(double zoom)
@@ -184,7 +187,7 @@ bool LumoroDocViewSite::hostTracking()
 bool LumoroDocViewSite::moveSelectionToPage(int index)
 {
     CAlbumBook *b = book();
-    return b && b->moveSelectionToPage(index);
+    return b && CLumoroView::moveSelectionToPage(*b, index, AfxGetMainWnd());
 }
 
 void LumoroDocViewSite::selectedCategories(QZ::Array<uint32_t> &out)

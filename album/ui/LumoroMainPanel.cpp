@@ -6,6 +6,7 @@
 #include "album/ui/CCtrlAlbumPageList.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/resource.h"
+#include "framework/tools/PinselCommands.h"
 
 IMPLEMENT_DYNAMIC(LumoroMainPanel, CControlBar)
 

@@ -8,6 +8,7 @@
 #include "album/ui/CPanelCommand.h"
 #include "album/ui/CPanelOption.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselCommands.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <memory>

@@ -110,37 +110,43 @@ const double kSteps[kZoomStepCount] = {4.0, 2.0, 1.5, 1.0, 0.75, 0.5, 0.3, 0.2, 
 
 double zoomStep(int step) { return step >= 0 && step < kZoomStepCount ? kSteps[step] : 0.0; }
 
-double zoomInFrom(double z)
+int stepOf(double z)
+{
+    for (int i = 0; i < kZoomStepCount; ++i)
+        if (kSteps[i] == z)
+            return i;
+    return -1;
+}
+
+int stepAbove(double z)
 {
     if (z >= 1.9999)
-        return 4.0;
+        return 0;
     const float f = static_cast<float>(z);
     // Thresholds just under each step, from the top.
     static const struct {
         float at;
-        double to;
-    } rows[] = {{1.4999f, 2.0}, {0.9999f, 1.5}, {0.7499f, 1.0}, {0.4999f, 0.75},
-                {0.2999f, 0.5}, {0.1999f, 0.3}, {0.0999f, 0.2}};
+        int step;
+    } rows[] = {{1.4999f, 1}, {0.9999f, 2}, {0.7499f, 3}, {0.4999f, 4}, {0.2999f, 5}, {0.1999f, 6}, {0.0999f, 7}};
     for (const auto &row : rows)
         if (f >= row.at)
-            return row.to;
-    return 0.1;
+            return row.step;
+    return kZoomStepCount - 1;
 }
 
-double zoomOutFrom(double z)
+int stepBelow(double z)
 {
     if (z <= 0.2001)
-        return 0.1;
+        return kZoomStepCount - 1;
     const float f = static_cast<float>(z);
     static const struct {
         float at;
-        double to;
-    } rows[] = {{0.3001f, 0.2}, {0.5001f, 0.3}, {0.7501f, 0.5}, {1.0001f, 0.75},
-                {1.5001f, 1.0}, {2.0001f, 1.5}, {4.0001f, 2.0}};
+        int step;
+    } rows[] = {{0.3001f, 7}, {0.5001f, 6}, {0.7501f, 5}, {1.0001f, 4}, {1.5001f, 3}, {2.0001f, 2}, {4.0001f, 1}};
     for (const auto &row : rows)
         if (f <= row.at)
-            return row.to;
-    return 4.0;
+            return row.step;
+    return 0;
 }
 
 bool canZoomIn(double z) { return z < 3.9999; }

@@ -52,10 +52,13 @@ Result compute(const Input &in);
 // The nine zoom steps, largest first; any other step only re-lays out.
 constexpr int kZoomStepCount = 9;
 double zoomStep(int step);
-// The next zoom above and below z (the first comparison in double precision,
-// the others on z's single-precision copy).
-double zoomInFrom(double z);
-double zoomOutFrom(double z);
+// The step that shows z, -1 for a zoom between the steps.
+int stepOf(double z);
+// The steps that zooming in and out go to from z, a zoom between the steps
+// or one of them (the first comparison in double precision, the others on
+// z's single-precision copy).
+int stepAbove(double z);
+int stepBelow(double z);
 bool canZoomIn(double z);
 bool canZoomOut(double z);
 

@@ -7,9 +7,9 @@
 // front ends start it: dst a shared copy of the backdrop (the colour outputs
 // uniform 0).
 #include "framework/core/QZGlobal.h"
-#include "framework/display/blend/BlendCodes.h"
-#include "framework/display/blend/BlendColor.h"
-#include "framework/display/blend/BlendTiles.h"
+#include "framework/kernels/blend/BlendCodes.h"
+#include "framework/kernels/blend/BlendColor.h"
+#include "framework/kernels/blend/BlendTiles.h"
 #include "framework/tiles/TileAliases.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 // The layer-tree renderer is not linked here: its full-scale road, the
 // layer's direct tile composition, stands in for it.
 #include "framework/bitmap/planes/FBitmapMLT.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"

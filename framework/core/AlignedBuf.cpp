@@ -35,6 +35,13 @@ void AlignedBuf::readBlob(ARCBase &archive)
         archive.readExact(data, n);
 }
 
+void Blob::write(ARCBase &archive) const
+{
+    archive.writeInt32(count);
+    if (count > 0)
+        archive.write(data, count);
+}
+
 void AlignedBuf::release()
 {
     memFree(raw);

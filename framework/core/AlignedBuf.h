@@ -56,4 +56,13 @@ public:
     int count;
 };
 
+// A byte block a record carries as it stands: readBlob's int32 length and
+// bytes, written back by write.
+class Blob : public AlignedBuf {
+public:
+    // The int32 length, then that many bytes; fails only as the archive's
+    // write does.
+    void write(ARCBase &archive) const;
+};
+
 } // namespace QZ

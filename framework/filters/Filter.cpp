@@ -307,9 +307,7 @@ void Pinsel::Filter::writeObject(ARCBase &a)
         body.writeInt32(kMarkBlob);
         const int32_t l = storedBlob.count;
         body.writeInt32(l + 8);
-        body.writeInt32(l);
-        if (l)
-            body.write(storedBlob.bytes(), l);
+        storedBlob.write(body);
         body.writeInt32(0);
     } else {
         body.writeInt32(kMarkPlain);

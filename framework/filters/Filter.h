@@ -142,7 +142,7 @@ public:
     Filter *moduleOwner;              // the filter a sub-filter runs for, not owned
     int32_t moduleError;              // held framework error of the current module run
     ColorModel colorModel;
-    AlignedBuf storedBlob;
+    Blob storedBlob;
 
 private:
     void readBlob(ARCBase &archive);

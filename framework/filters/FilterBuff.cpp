@@ -4,7 +4,7 @@
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/blend/Compose.h"
+#include "framework/kernels/blend/Compose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -452,31 +452,7 @@ void Pinsel::FilterBuff::process(Pinsel &host, const MaskList &masks, const IntR
     R.rightTiles = (mr + 63) / 64;
     R.topTiles = (mt + 63) / 64;
     R.bottomTiles = (mb + 63) / 64;
-    const int W = R.leftTiles + (t.right - t.left + 1) + R.rightTiles;
-    const int H = wholeImage ? R.topTiles + (t.bottom - t.top + 1) + R.bottomTiles : R.topTiles + 1 + R.bottomTiles;
-    windowWidth = W;
-    windowHeight = H;
-    if (wholeImage)
-        tileMap.assign(static_cast<size_t>(W) * H, 0);
-    pitch = 64 * W;
-    R.convert = rejectsColorType(host, target);
-    R.planes = R.convert ? 3 : target.channelCount();
-    bufferModel = R.convert ? rgbModel() : target.colors();
-    const size_t E = static_cast<size_t>(pitch) * 64 * H;
-    R.samples = E;
-    R.mask.assign(E, 0);
-    R.srcAlpha.assign(E, 0);
-    R.dstAlpha.assign(E, 0);
-    R.src.assign(R.planes, std::vector<uint16_t>(E, 0));
-    R.dst.assign(R.planes, std::vector<uint16_t>(E, 0));
-    if (clipped)
-        R.full.assign(E, 0xFFFF);
-    R.tileFlags.assign(static_cast<size_t>(W) * H, 0);
-    R.pairs.assign(static_cast<size_t>(W) * H * (R.planes + 2) * 2, 0);
-    R.pixelFlags.assign(E, 1);
-    if (buildUniformityMap)
-        R.uniformity.assign(E * (R.planes + 2), 1);
-    R.fill = fillColor(target, alphaMask, R.fillValues, &R.fillAlpha);
+    allocateWindow(host, R);
 
     auto *serial = dynamic_cast<FBitmap::UndoFBitmapSerial *>(target.undoRecord);
     target.linkCaches((o & 1) ? 2 : 1);
@@ -489,77 +465,9 @@ void Pinsel::FilterBuff::process(Pinsel &host, const MaskList &masks, const IntR
             passIndex = p;
             const bool writes = p > 0 || passes == 1;
             const bool last = p == passes - 1;
-            windowOrigin = Point(64 * (t.left - R.leftTiles), 64 * (t.top - R.topTiles));
-            int firstRow = r.top, lastRow = std::min(r.bottom, 64 * t.bottom + 63);
-            if (o == 1 || o == 2) {
-                // These turns reverse the rows inside each tile, so the
-                // area's rows are not one run of window rows: whole tile
-                // rows are handed over instead.
-                firstRow = 64 * t.top;
-                lastRow = 64 * t.bottom + 63;
-            }
-            stage = beginProgress(host, wholeImage ? H : (lastRow - firstRow) / rowStep + 1);
-            readBand(0, H, true);
-            if (wholeImage && stage) {
-                endProgress(host);
-                stage = false;
-            }
-            if (withModule && callEntry(FilterModule::SelPass, nullptr)) {
+            if (runPass(host, R, writes, last, rowStep, withModule, stage)) {
                 moduleStopped = true;
                 break;
-            }
-            bool needFlags = true;
-            const int P = std::max(64 / rowStep, 1);
-            int sinceTick = 0;
-            for (int row = firstRow; row <= lastRow; row += rowStep) {
-                if (!wholeImage) {
-                    if (row == firstRow || sinceTick == P) {
-                        progressTick(host, P * rowStep);
-                        sinceTick = 0;
-                    }
-                    ++sinceTick;
-                }
-                if (needFlags) {
-                    buildFlags();
-                    needFlags = false;
-                }
-                const size_t at = static_cast<size_t>(row - windowOrigin.y) * pitch + (r.left - windowOrigin.x);
-                uint16_t *srcRows[8], *dstRows[8];
-                for (int k = 0; k < R.planes && k < 8; ++k) {
-                    srcRows[k] = R.src[k].data() + at;
-                    dstRows[k] = R.dst[k].data() + at;
-                }
-                uint16_t *maskRow = (clipped ? R.full.data() : R.mask.data()) + at;
-                uint8_t *uni = buildUniformityMap ? R.uniformity.data() + at * (R.planes + 2) : nullptr;
-                if (!processRows(host, r, pitch, r.width(), Point(r.left, row), maskRow, R.planes, srcRows,
-                                 R.srcAlpha.data() + at, dstRows, R.dstAlpha.data() + at, R.pixelFlags.data() + at,
-                                 uni))
-                    QZGlobal::throwError(ErrCancelled);
-                if (wholeImage)
-                    break;
-                const int next = row + rowStep;
-                if (next / 64 > row / 64) {
-                    const int V = std::min(H, next / 64 - row / 64);
-                    if (writes)
-                        for (int j = 0; j < V; ++j)
-                            for (int i = 0; i < W; ++i)
-                                writeWindowTile(i, j, last);
-                    windowOrigin.y = 64 * (next / 64 - R.topTiles);
-                    if (V < H) {
-                        scrollBands(V);
-                        readBand(H - V, V, false);
-                    } else {
-                        readBand(0, H, true);
-                    }
-                    needFlags = true;
-                }
-            }
-            if (wholeImage) {
-                onInterval(host);
-            } else if (writes) {
-                for (int j = 0; j < H; ++j)
-                    for (int i = 0; i < W; ++i)
-                        writeWindowTile(i, j, last);
             }
             if (stage)
                 endProgress(host);
@@ -585,6 +493,124 @@ void Pinsel::FilterBuff::process(Pinsel &host, const MaskList &masks, const IntR
     if (serial)
         serial->finish();
     (void)moduleStopped;
+}
+
+// One pass over the run's area: the window read band by band (or whole),
+// the rows handed to processRows, the tiles written back when the pass
+// writes. stage tells whether a progress stage of the pass is open (closed
+// by the caller). True when the module stopped the run.
+bool Pinsel::FilterBuff::runPass(Pinsel &host, Run &R, bool writes, bool last, int rowStep, bool withModule,
+                                 bool &stage)
+{
+    const IntRect &r = R.area, &t = R.tiles;
+    const bool clipped = R.clipped;
+    const int o = orientation & 3;
+    const int W = windowWidth, H = windowHeight;
+    windowOrigin = Point(64 * (t.left - R.leftTiles), 64 * (t.top - R.topTiles));
+    int firstRow = r.top, lastRow = std::min(r.bottom, 64 * t.bottom + 63);
+    if (o == 1 || o == 2) {
+        // These turns reverse the rows inside each tile, so the
+        // area's rows are not one run of window rows: whole tile
+        // rows are handed over instead.
+        firstRow = 64 * t.top;
+        lastRow = 64 * t.bottom + 63;
+    }
+    stage = beginProgress(host, wholeImage ? H : (lastRow - firstRow) / rowStep + 1);
+    readBand(0, H, true);
+    if (wholeImage && stage) {
+        endProgress(host);
+        stage = false;
+    }
+    if (withModule && callEntry(FilterModule::SelPass, nullptr))
+        return true;
+    bool needFlags = true;
+    const int P = std::max(64 / rowStep, 1);
+    int sinceTick = 0;
+    for (int row = firstRow; row <= lastRow; row += rowStep) {
+        if (!wholeImage) {
+            if (row == firstRow || sinceTick == P) {
+                progressTick(host, P * rowStep);
+                sinceTick = 0;
+            }
+            ++sinceTick;
+        }
+        if (needFlags) {
+            buildFlags();
+            needFlags = false;
+        }
+        const size_t at = static_cast<size_t>(row - windowOrigin.y) * pitch + (r.left - windowOrigin.x);
+        uint16_t *srcRows[8], *dstRows[8];
+        for (int k = 0; k < R.planes && k < 8; ++k) {
+            srcRows[k] = R.src[k].data() + at;
+            dstRows[k] = R.dst[k].data() + at;
+        }
+        uint16_t *maskRow = (clipped ? R.full.data() : R.mask.data()) + at;
+        uint8_t *uni = buildUniformityMap ? R.uniformity.data() + at * (R.planes + 2) : nullptr;
+        if (!processRows(host, r, pitch, r.width(), Point(r.left, row), maskRow, R.planes, srcRows,
+                         R.srcAlpha.data() + at, dstRows, R.dstAlpha.data() + at, R.pixelFlags.data() + at,
+                         uni))
+            QZGlobal::throwError(ErrCancelled);
+        if (wholeImage)
+            break;
+        const int next = row + rowStep;
+        if (next / 64 > row / 64) {
+            const int V = std::min(H, next / 64 - row / 64);
+            if (writes)
+                for (int j = 0; j < V; ++j)
+                    for (int i = 0; i < W; ++i)
+                        writeWindowTile(i, j, last);
+            windowOrigin.y = 64 * (next / 64 - R.topTiles);
+            if (V < H) {
+                scrollBands(V);
+                readBand(H - V, V, false);
+            } else {
+                readBand(0, H, true);
+            }
+            needFlags = true;
+        }
+    }
+    if (wholeImage) {
+        onInterval(host);
+    } else if (writes) {
+        for (int j = 0; j < H; ++j)
+            for (int i = 0; i < W; ++i)
+                writeWindowTile(i, j, last);
+    }
+    return false;
+}
+
+// The window of the run and its buffers: the area's tile columns and the
+// margin tiles, every tile row of the area for a whole-image filter, else
+// one with its margins.
+void Pinsel::FilterBuff::allocateWindow(Pinsel &host, Run &R)
+{
+    FBitmap &target = *R.target;
+    const IntRect &t = R.tiles;
+    const int W = R.leftTiles + (t.right - t.left + 1) + R.rightTiles;
+    const int H = wholeImage ? R.topTiles + (t.bottom - t.top + 1) + R.bottomTiles : R.topTiles + 1 + R.bottomTiles;
+    windowWidth = W;
+    windowHeight = H;
+    if (wholeImage)
+        tileMap.assign(static_cast<size_t>(W) * H, 0);
+    pitch = 64 * W;
+    R.convert = rejectsColorType(host, target);
+    R.planes = R.convert ? 3 : target.channelCount();
+    bufferModel = R.convert ? rgbModel() : target.colors();
+    const size_t E = static_cast<size_t>(pitch) * 64 * H;
+    R.samples = E;
+    R.mask.assign(E, 0);
+    R.srcAlpha.assign(E, 0);
+    R.dstAlpha.assign(E, 0);
+    R.src.assign(R.planes, std::vector<uint16_t>(E, 0));
+    R.dst.assign(R.planes, std::vector<uint16_t>(E, 0));
+    if (R.clipped)
+        R.full.assign(E, 0xFFFF);
+    R.tileFlags.assign(static_cast<size_t>(W) * H, 0);
+    R.pairs.assign(static_cast<size_t>(W) * H * (R.planes + 2) * 2, 0);
+    R.pixelFlags.assign(E, 1);
+    if (buildUniformityMap)
+        R.uniformity.assign(E * (R.planes + 2), 1);
+    R.fill = fillColor(target, R.alphaMask, R.fillValues, &R.fillAlpha);
 }
 
 void Pinsel::FilterBuff::readBand(int first, int count, bool firstRead)

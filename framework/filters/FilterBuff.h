@@ -73,6 +73,8 @@ protected:
     Run *run = nullptr; // only during process
     // Writes the given window tile back (tile flush of the whole-image run).
     void writeWindowTile(int column, int row, bool invalidate);
+    void allocateWindow(Pinsel &host, Run &run);
+    bool runPass(Pinsel &host, Run &run, bool writes, bool last, int rowStep, bool withModule, bool &stage);
     // Reads count tile rows of the window from tile row first on.
     void readBand(int first, int count, bool firstRead);
     // Moves every buffer up by v tile rows.

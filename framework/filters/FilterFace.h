@@ -5,6 +5,7 @@
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/core/Rect.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselObj.h"
 
 #include <cstdint>
 

@@ -6,12 +6,13 @@
 #include "framework/core/Err.h"
 #include "framework/core/Memory.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/blend/Compose.h"
+#include "framework/kernels/blend/Compose.h"
 #include "framework/filters/FilterBuff.h"
 #include "framework/filters/FilterDirect.h"
 #include "framework/filters/MatrixFilters.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/tiles/Plane16.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Adjustment layers read, write, delete and run their filters through this
 // library.
 #include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
-#include "framework/display/blend/Compose.h"
+#include "framework/kernels/blend/Compose.h"
 #include "framework/filters/FilterPixBlk.h"
 
 #include <memory>

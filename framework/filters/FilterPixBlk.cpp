@@ -3,7 +3,7 @@
 #include "framework/bitmap/undo/UndoSerial.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/blend/Compose.h"
+#include "framework/kernels/blend/Compose.h"
 
 #include <algorithm>
 #include <memory>

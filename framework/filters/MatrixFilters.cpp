@@ -464,6 +464,13 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch
             dstAlpha[x] = clamp16(divideBy(aa, D));
         }
     }
+    fillBetweenCells(pitch, width, n, dst, dstAlpha);
+    return true;
+}
+
+void Pinsel::FilterMatrix2::fillBetweenCells(int pitch, int width, int n, uint16_t **dst, uint16_t *dstAlpha)
+{
+    const int gx = radiusX + 1, gy = radiusY + 1;
     const int whole = width / gx;
     if (radiusX > 0)
         for (int c = 0; c < whole; ++c) {
@@ -480,7 +487,6 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel &, const IntRect &area, int pitch
         }
     }
     firstGridRow = 0;
-    return true;
 }
 
 void Pinsel::FilterOutFocus3::buildKernel()

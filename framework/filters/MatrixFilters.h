@@ -91,6 +91,10 @@ public:
     List fullList, xList, xyList;
 
 protected:
+    // The samples between the grid cells of the row just computed, and of
+    // the rows between it and the grid row above (none on a run's first
+    // grid row), interpolated from the cells.
+    void fillBetweenCells(int pitch, int width, int n, uint16_t **dst, uint16_t *dstAlpha);
     // Rebuilds the three lists for the pitch when stale.
     void buildLists(const std::vector<int16_t> &K, int pitch);
     int32_t listPitch = -1, listGx = -1, listGy = -1, listSampling = -1;

@@ -4,6 +4,7 @@
 #include "framework/render/RenderStroke.h"
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/AttrColor.h"
+#include "framework/stroke/AttrRoad.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Base.h"
 
@@ -55,9 +56,10 @@ void RenderStroke::drawPath(const TmpPolyPolygon<float> &path, const Attr *attri
     case KindAttrBitmapFrame:
         drawFramePath(path, *static_cast<const AttrBitmapFrame *>(attribute), context);
         break;
+    case KindAttrRoad:
+        drawRoadPath(path, *static_cast<const AttrRoad *>(attribute), context);
+        break;
     default:
-        // Text along a path, picture frames and roads are drawn by their
-        // own parts; any other kind draws nothing.
         break;
     }
 }

@@ -4,7 +4,7 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/core/Polygon.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/render/ImageWarp.h"
 #include "framework/render/MeshMapping.h"
 #include "framework/render/MeshPatch.h"

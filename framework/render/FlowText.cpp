@@ -110,6 +110,94 @@ FPt turned(FPt p, double c, double s)
 
 bool straightSegment(const FPt *c) { return c[0] == c[1] && c[2] == c[3]; }
 
+// The shape box of a unit's border turned upright by -angle (with the two
+// origins that undo the turn) and its 100 x 100 anti-aliased mask.
+void maskOfUnit(const UnitMesh &unit, double angle, FloatRect &shapeBox, FPt &origin1, FPt &origin2, Plane8 &mask)
+{
+    TmpPolygon<float> border(true, 0, 64);
+    unit.borderOutline(border, false);
+    TmpPolygon<float> outline(true, 0, 256);
+    for (int i = 0; i + 3 < border.count; i += 3) {
+        const FPt *c = border.items + i;
+        outline.append(c[0]);
+        if (!straightSegment(c))
+            TmpPolygon<float>::flattenBezier(outline, c, 4.0f, 16, 16);
+    }
+    if (border.count > 0)
+        outline.append(border.items[border.count - 1]);
+    outline.closed = true;
+    FloatRect b;
+    outline.getBounds(b);
+    if (b.isValid()) {
+        origin1 = FPt(std::min(b.left, b.right), std::min(b.top, b.bottom));
+        outline.unoffset(origin1);
+    }
+    const double c = std::cos(-angle), sn = std::sin(-angle);
+    for (FPt &q : outline)
+        q = turned(q, c, sn);
+    outline.getBounds(b);
+    if (b.isValid()) {
+        origin2 = FPt(std::min(b.left, b.right), std::min(b.top, b.bottom));
+        outline.unoffset(origin2);
+        shapeBox = b;
+    }
+    const float w = std::fabs(shapeBox.right - shapeBox.left) + 1, h = std::fabs(shapeBox.bottom - shapeBox.top) + 1;
+    const float msx = kMaskSize / (w > 0 ? w : 1), msy = kMaskSize / (h > 0 ? h : 1);
+    for (FPt &q : outline)
+        q = FPt(q.x * msx, q.y * msy);
+    mask = Plane8(kMaskSize, kMaskSize, 0);
+    mask.fillPolygonAA(outline, 255, false, nullptr, false);
+}
+
+// The characters of the text as chips in the state of the run items before
+// them, control codes included; CR LF is one line end.
+void collectChips(const AttrString &text, LayoutChip &state, Array<String> &faces, bool vertical, float glyphScale,
+                  Array<LayoutChip> &chips)
+{
+    bool fontChanged = true;
+    uint8_t runAlign = 1;
+    TextMetrics metrics{0, 0, 0};
+    for (int r = 0; r < text.runs.count; ++r) {
+        const Fat *item = text.runs.items[r];
+        if (!item)
+            continue;
+        if (item->kind() == Fat::KindAlign) {
+            runAlign = static_cast<uint8_t>(static_cast<const FatAlign *>(item)->align);
+            fontChanged = true;
+            continue;
+        }
+        if (item->kind() != Fat::KindString) {
+            applyRunItem(state, *item, faces, vertical, text.alignment, fontChanged);
+            continue;
+        }
+        const auto *str = static_cast<const FatString *>(item);
+        if (fontChanged && str->count > 0 && str->codes && str->codes[0] != 0) {
+            QZGlobal::selectFont(state.face, static_cast<int>(state.size * glyphScale), state.italic != 0, 3, false);
+            QZGlobal::getTextMetrics(&metrics);
+            fontChanged = false;
+        }
+        for (int i = 0; i < str->count && str->codes[i] != 0; ++i) {
+            const uint16_t code = str->codes[i];
+            chips.append(state);
+            LayoutChip &c = chips.items[chips.count - 1];
+            c.ascent = static_cast<float>(static_cast<int>(static_cast<float>(metrics.ascent) / glyphScale));
+            c.descent = static_cast<float>(static_cast<int>(static_cast<float>(metrics.descent) / glyphScale));
+            c.align = runAlign;
+            if (code == 13 || code == 10) {
+                c.code = 13;
+                c.advance = 8.0f;
+                if (code == 13 && i + 1 < str->count && str->codes[i + 1] == 10)
+                    ++i;
+                continue;
+            }
+            float advance = 0;
+            QZGlobal::getGlyphOutline(code, nullptr, &advance, 0);
+            c.code = code;
+            c.advance = advance / glyphScale;
+        }
+    }
+}
+
 } // namespace
 
 void RenderStroke::layoutTextLines(const FloatRect &box, const Attr *attribute, void *context,
@@ -142,90 +230,17 @@ void RenderStroke::layoutTextLines(const FloatRect &box, const Attr *attribute, 
     double angle = 0;
     Plane8 mask(kMaskSize, kMaskSize, 255);
     if (currentUnit) {
-        TmpPolygon<float> border(true, 0, 64);
-        currentUnit->borderOutline(border, false);
-        TmpPolygon<float> outline(true, 0, 256);
-        for (int i = 0; i + 3 < border.count; i += 3) {
-            const FPt *c = border.items + i;
-            outline.append(c[0]);
-            if (!straightSegment(c))
-                TmpPolygon<float>::flattenBezier(outline, c, 4.0f, 16, 16);
-        }
-        if (border.count > 0)
-            outline.append(border.items[border.count - 1]);
-        outline.closed = true;
-        if (fourPoint)
-            angle = -std::atan2(unitPoints[2].y - unitPoints[3].y, unitPoints[2].x - unitPoints[3].x);
-        FloatRect b;
-        outline.getBounds(b);
-        if (b.isValid()) {
-            origin1 = FPt(std::min(b.left, b.right), std::min(b.top, b.bottom));
-            outline.unoffset(origin1);
-        }
-        const double c = std::cos(-angle), sn = std::sin(-angle);
-        for (FPt &q : outline)
-            q = turned(q, c, sn);
-        outline.getBounds(b);
-        if (b.isValid()) {
-            origin2 = FPt(std::min(b.left, b.right), std::min(b.top, b.bottom));
-            outline.unoffset(origin2);
-            shapeBox = b;
-        }
-        const float w = std::fabs(shapeBox.right - shapeBox.left) + 1, h = std::fabs(shapeBox.bottom - shapeBox.top) + 1;
-        const float msx = kMaskSize / (w > 0 ? w : 1), msy = kMaskSize / (h > 0 ? h : 1);
-        for (FPt &q : outline)
-            q = FPt(q.x * msx, q.y * msy);
-        mask = Plane8(kMaskSize, kMaskSize, 0);
-        mask.fillPolygonAA(outline, 255, false, nullptr, false);
+        const double a = fourPoint ? -std::atan2(unitPoints[2].y - unitPoints[3].y, unitPoints[2].x - unitPoints[3].x)
+                                   : 0.0;
+        angle = a;
+        maskOfUnit(*currentUnit, angle, shapeBox, origin1, origin2, mask);
     }
     mask.allocate(true);
     mask.makeUnique();
     const float W = std::fabs(shapeBox.right - shapeBox.left) + 1, H = std::fabs(shapeBox.bottom - shapeBox.top) + 1;
     const float sx = kMaskSize / (W > 0 ? W : 1), sy = kMaskSize / (H > 0 ? H : 1);
 
-    // The characters, control codes included; CR LF is one line end.
-    bool fontChanged = true;
-    uint8_t runAlign = 1;
-    TextMetrics metrics{0, 0, 0};
-    for (int r = 0; r < text->runs.count; ++r) {
-        const Fat *item = text->runs.items[r];
-        if (!item)
-            continue;
-        if (item->kind() == Fat::KindAlign) {
-            runAlign = static_cast<uint8_t>(static_cast<const FatAlign *>(item)->align);
-            fontChanged = true;
-            continue;
-        }
-        if (item->kind() != Fat::KindString) {
-            applyRunItem(state, *item, faces, vertical, text->alignment, fontChanged);
-            continue;
-        }
-        const auto *str = static_cast<const FatString *>(item);
-        if (fontChanged && str->count > 0 && str->codes && str->codes[0] != 0) {
-            QZGlobal::selectFont(state.face, static_cast<int>(state.size * glyphScale), state.italic != 0, 3, false);
-            QZGlobal::getTextMetrics(&metrics);
-            fontChanged = false;
-        }
-        for (int i = 0; i < str->count && str->codes[i] != 0; ++i) {
-            const uint16_t code = str->codes[i];
-            chips.append(state);
-            LayoutChip &c = chips.items[chips.count - 1];
-            c.ascent = static_cast<float>(static_cast<int>(static_cast<float>(metrics.ascent) / glyphScale));
-            c.descent = static_cast<float>(static_cast<int>(static_cast<float>(metrics.descent) / glyphScale));
-            c.align = runAlign;
-            if (code == 13 || code == 10) {
-                c.code = 13;
-                c.advance = 8.0f;
-                if (code == 13 && i + 1 < str->count && str->codes[i + 1] == 10)
-                    ++i;
-                continue;
-            }
-            float advance = 0;
-            QZGlobal::getGlyphOutline(code, nullptr, &advance, 0);
-            c.code = code;
-            c.advance = advance / glyphScale;
-        }
-    }
+    collectChips(*text, state, faces, vertical, glyphScale, chips);
 
     Array<FreeSpan> freeSpans(0, 16), placed(0, 16);
     FPt pos(vertical ? W - 1 : 0, 0);

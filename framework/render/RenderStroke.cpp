@@ -1,4 +1,5 @@
 #include "framework/render/RenderStroke.h"
+#include "framework/render/RoadGeometry.h"
 #include "framework/stroke/UnitMesh.h"
 
 namespace QZ {
@@ -116,11 +117,7 @@ void RenderStroke::drawMesh(Unit *mesh, const Attr *attribute, void *ops, const 
 void RenderStroke::endGeometry(const TmpPoint<float> c[4], bool atEnd, TmpPoint<float> &end,
                                TmpPoint<float> &direction)
 {
-    const float t = atEnd ? 0.99f : 0.01f, u = 1.0f - t;
-    const float b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-    direction = TmpPoint<float>(b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x,
-                                b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y);
-    end = atEnd ? c[3] : c[0];
+    bezierEndAndInner(c, end, direction, atEnd);
 }
 
 void RenderStroke::registerRoadPath(const TmpPolygon<float> &, AttrRoad *) {}
@@ -132,7 +129,15 @@ void RenderStroke::setupGrid(const TmpPoint<float> &origin, int columns, int row
 
 void RenderStroke::releaseGrid() { freeGrid(); }
 
-void RenderStroke::drawDeferred(void *) {}
+void RenderStroke::drawDeferred(void *ops)
+{
+    // Drawn once: a second walk of the same target queues its own roads.
+    for (int i = 0; i < deferredLabels.count; ++i)
+        drawDeferredRoadLabels(*deferredLabels.items[i], ops);
+    for (int i = 0; i < deferredLabels.count; ++i)
+        delete deferredLabels.items[i];
+    deferredLabels.removeAll();
+}
 
 void RenderStroke::setTargetSize(int width, int height)
 {

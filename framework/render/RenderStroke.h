@@ -46,8 +46,8 @@ struct RoadEndRecord {
     uint8_t bSet;
     uint8_t atEnd; // 0 the start of its path, 1 its end
     uint8_t unjoinable;
-    AttrRoad *road;
-    AttrRoad *partner; // none until joined
+    const AttrRoad *road;
+    const AttrRoad *partner; // none until joined
 };
 
 // Road-end records come in blocks that never move, so that references to
@@ -71,14 +71,14 @@ struct SegmentJoin {
 // crossings of later roads.
 struct RoadPiece {
     TmpPolygon<float> outline{false, 0, 100};
-    AttrRoad *road = nullptr;
+    const AttrRoad *road = nullptr;
     FloatRect bounds;
 };
 
 // A drawn road path whose labels are drawn after the walk.
 struct DeferredRoad {
     TmpPolygon<float> points{false, 0, 100};
-    AttrRoad *road = nullptr;
+    const AttrRoad *road = nullptr;
 };
 
 // An enclosing group unit: its frame and the frame's four corner points.
@@ -175,8 +175,9 @@ public:
     // glyph outlines.
     virtual void drawMesh(Unit *mesh, const Attr *attribute, void *ops, const TmpPoint<float> *offset);
     // The end point of a path end and the point that gives its direction
-    // (the curve at t = 0.01 from the start, 0.99 towards the end) from the
-    // end's four control points.
+    // (the curve at t = 0.01 from the start, 0.99 towards the end; the
+    // opposite end point when that one equals the end) from the end's four
+    // control points: bezierEndAndInner.
     virtual void endGeometry(const TmpPoint<float> control[4], bool atEnd, TmpPoint<float> &end,
                              TmpPoint<float> &direction);
     // An open road polygon the walk will draw; the base keeps nothing.
@@ -185,7 +186,9 @@ public:
     virtual void setupGrid(const TmpPoint<float> &origin, int columns, int rows);
     // freeGrid.
     virtual void releaseGrid();
-    // What the walk deferred, drawn after it; the base draws nothing.
+    // What the walk deferred, drawn after it: the labels of every queued
+    // road in drawing order (drawDeferredRoadLabels), after which the queue
+    // is empty.
     virtual void drawDeferred(void *ops);
 
     // Setup and work state.
@@ -213,6 +216,53 @@ public:
     // by their own parts; any other kind, a missing attribute or an empty
     // path draws nothing. outlineMode goes to text along the path.
     void drawPath(const TmpPolyPolygon<float> &path, const Attr *attribute, void *context, int outlineMode);
+
+    // Roads (RoadDraw.cpp, RoadJoints.cpp, RoadLabels.cpp).
+
+    // Draws every path of a road unit's curve list (chains of cubic control
+    // points with their closed flags) through fillCoverage, polyline, segment
+    // and fillPolygons: a band with edges, shaped ends, joints with the ends
+    // of other roads of its category, dashes, centre line and bridges, or a
+    // railway. Each road sees the roads drawn before it in this pass: roads
+    // of category 1 and 2 leave their bodies in the category masks and their
+    // outlines as pieces, which stop later roads' edges. A path of a road
+    // with labels is queued for drawDeferredRoadLabels. Returns the number
+    // of paths.
+    int drawRoadPath(const TmpPolyPolygon<float> &curves, const AttrRoad &road, void *context);
+    // The pieces among the first count of the list whose road has the
+    // category and whose bounds overlap bounds (device pixels; touching
+    // counts): unless testOnly, their outlines are filled with 255 into mask
+    // at offset. hit becomes true when one qualifies. Without direct and
+    // with a grid the query visits the grid cells of bounds and leaves out
+    // the roads that road's exclusion list names (road may be none), as the
+    // scan without a grid does; direct scans the whole list without the
+    // exclusion list.
+    void maskCrossingPieces(const Array<RoadPiece *> &pieces, int count, Plane8 &mask, const TmpPoint<float> &offset,
+                            const FloatRect &bounds, const AttrRoad *road, int category, bool &hit, bool direct,
+                            bool testOnly);
+    // The first unpartnered end record of another road of road's category
+    // lying less than 1 from point in x and in y; none for a category
+    // without a list.
+    RoadEndRecord *findRoadEnd(const TmpPoint<float> &point, const AttrRoad &road);
+    // Pairs road's end at endPoint (inner: the curve point next to it) with
+    // another road's end there: equal widths store the mitred corners of
+    // both sides in both records, different widths mark both unjoinable.
+    // Without always only corners outside both roads are taken.
+    void joinRoadEnds(const AttrRoad &road, const TmpPoint<float> &endPoint, const TmpPoint<float> &inner,
+                      bool atEnd, bool always);
+    // Joins the path's open ends (at its start and/or its end) and adds the
+    // stored corners to the side edges: A to the + side, B to the - side.
+    void joinPathEnds(const AttrRoad &road, const TmpPolygon<float> &path, TmpPolygon<float> &plusEdge,
+                      TmpPolygon<float> &minusEdge, bool atStart, bool atEnd, bool always);
+    // The mitred corner of the band's two sides between the end of segment
+    // a and the start of segment b (four control points each). Without
+    // always a side takes only a corner lying beyond a's end and before b's
+    // start.
+    void segmentJoin(const AttrRoad &road, const TmpPoint<float> a[4], const TmpPoint<float> b[4], SegmentJoin &out,
+                     bool always);
+    // Every label of the queued road, in list order, at its own segment and
+    // position.
+    void drawDeferredRoadLabels(const DeferredRoad &entry, void *context);
 
     // Lays out the text of a string attribute (kind 514; anything else is
     // ignored without a call) in textBox and hands its glyphs to the slots;
@@ -253,6 +303,22 @@ public:
 
     // Road state: end lists for categories 1, 3, 5 and 2, in that order.
     Array<RoadEndBlock *> roadEnds[4];
+    // The index of a category's end list; -1 for a category without one.
+    static int roadEndList(int32_t category)
+    {
+        switch (category) {
+        case 1:
+            return 0;
+        case 3:
+            return 1;
+        case 5:
+            return 2;
+        case 2:
+            return 3;
+        default:
+            return -1;
+        }
+    }
     TmpPoint<float> gridOrigin;
     float cellWidth;
     float cellHeight;

@@ -89,6 +89,39 @@ struct Placement {
     }
 };
 
+// Where the pen starts along a path of the length and the spacing between
+// characters: centred, at the end, or justified over the whole length (a
+// single character centred).
+void startPen(const AttrString &a, double length, double &pen, double &spacing)
+{
+    float measured = 0, advanceSum = 0;
+    const int characters = a.measureRuns(&measured, nullptr, &advanceSum, nullptr, nullptr);
+    switch (a.alignment) {
+    case 1: pen = (length - measured) * 0.5; break;
+    case 2: pen = length - measured; break;
+    case AttrString::kJustified:
+        if (characters > 1)
+            spacing = (length - advanceSum) / (characters - 1);
+        else
+            pen = (length - advanceSum) * 0.5;
+        break;
+    default: break;
+    }
+}
+
+// A glyph's outline turned onto the tangent (tx, ty) and moved to origin.
+void placeOutline(TmpPolyPolygon<float> &outline, const TmpPoint<float> &origin, double tx, double ty)
+{
+    for (int p = 0; p < outline.count; ++p) {
+        TmpPolygon<float> &poly = outline.items[p];
+        for (int k = 0; k < poly.count; ++k) {
+            const double x = poly.items[k].x, y = poly.items[k].y;
+            poly.items[k] = TmpPoint<float>(static_cast<float>(x * tx - y * ty + origin.x),
+                                            static_cast<float>(x * ty + y * tx + origin.y));
+        }
+    }
+}
+
 } // namespace
 
 void RenderStroke::drawTextPath(const TmpPolyPolygon<float> &path, const AttrString &a, void *context,
@@ -115,21 +148,9 @@ void RenderStroke::drawTextPath(const TmpPolyPolygon<float> &path, const AttrStr
     at.tangent = unitBetween(flat.items[0], flat.items[1]);
     at.endTangent = unitBetween(flat.items[flat.count - 2], flat.items[flat.count - 1]);
 
-    float measured = 0, advanceSum = 0;
-    const int characters = a.measureRuns(&measured, nullptr, &advanceSum, nullptr, nullptr);
     const bool justified = a.alignment == AttrString::kJustified;
     double spacing = 0, pen = 0;
-    switch (a.alignment) {
-    case 1: pen = (at.length - measured) * 0.5; break;
-    case 2: pen = at.length - measured; break;
-    case AttrString::kJustified:
-        if (characters > 1)
-            spacing = (at.length - advanceSum) / (characters - 1);
-        else
-            pen = (at.length - advanceSum) * 0.5;
-        break;
-    default: break;
-    }
+    startPen(a, at.length, pen, spacing);
 
     const std::string prefix = a.isVertical() ? "@" : "";
     std::string face = prefix + TextChip::kDefaultFace;
@@ -158,14 +179,7 @@ void RenderStroke::drawTextPath(const TmpPolyPolygon<float> &path, const AttrStr
                 QZGlobal::getGlyphOutline(s->codes[i], &outline, &advance, outlineMode);
                 const FPt origin = at.place(pen, advance);
                 const double tx = at.tangent.x, ty = at.tangent.y;
-                for (int p = 0; p < outline.count; ++p) {
-                    TmpPolygon<float> &poly = outline.items[p];
-                    for (int k = 0; k < poly.count; ++k) {
-                        const double x = poly.items[k].x, y = poly.items[k].y;
-                        poly.items[k] = FPt(static_cast<float>(x * tx - y * ty + origin.x),
-                                            static_cast<float>(x * ty + y * tx + origin.y));
-                    }
-                }
+                placeOutline(outline, origin, tx, ty);
                 glyph(context, outline, opacity);
                 double step = spacing;
                 if (!justified && step < 0)

@@ -35,7 +35,7 @@ void AidEditPaste::run(Drafter &drafter)
 
 void AidEditDup::run(Drafter &drafter)
 {
-    drafter.duplicate(view, true, 16.0f, 16.0f);
+    drafter.duplicateActive(view, true, 16.0f, 16.0f);
     done = 1;
 }
 

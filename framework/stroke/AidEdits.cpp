@@ -41,7 +41,7 @@ const char *orNone(const String &s) { return s.isEmpty() ? nullptr : s.c_str(); 
 
 void AidEditBringFrontBehind::run(Drafter &drafter)
 {
-    drafter.restack(view, toBack != 0, mode, true);
+    drafter.reorderActive(view, toBack != 0, mode, true);
     done = 1;
 }
 
@@ -89,7 +89,7 @@ void AidNewString::run(Drafter &drafter)
         OwnPtr<UndoAry> records(new UndoAry);
         if (Undo *r = doc.deselectAll(true))
             records->append(r);
-        if (Undo *r = doc.insertText(position, second, text.c_str(), attrSetGiven ? &attrSet : nullptr, orNone(face),
+        if (Undo *r = doc.newStringUnit(position, second, text.c_str(), attrSetGiven ? &attrSet : nullptr, orNone(face),
                                      true, true))
             records->append(r);
         return records.release();
@@ -103,7 +103,7 @@ void AidNewBitmap::run(Drafter &drafter)
         OwnPtr<UndoAry> records(new UndoAry);
         if (Undo *r = doc.deselectAll(true))
             records->append(r);
-        if (Undo *r = doc.insertBitmap(position, bitmap, true, true))
+        if (Undo *r = doc.newBitmapUnit(position, bitmap, true, true))
             records->append(r);
         return records.release();
     });
@@ -168,7 +168,7 @@ void AidModify::run(Drafter &drafter)
     if (doc) {
         drafter.beginUndo(view);
         if (duplicate)
-            drafter.duplicate(view, true, 0, 0);
+            drafter.duplicateActive(view, true, 0, 0);
         if (Undo *r =
                 doc->transformActive(true, angle, scaleX, scaleY, moveGiven ? &move : nullptr, rotateFx, rotateFy,
                                      rotateAtGiven ? &rotateAt : nullptr, scaleFx, scaleFy,

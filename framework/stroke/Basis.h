@@ -227,13 +227,13 @@ public:
     // both ways), fitted to it; with select it alone is selected. The array
     // undoes the whole unit; none without wantUndo. No text adds nothing (an
     // empty array with wantUndo).
-    UndoAry *insertText(const TmpPoint<float> &corner1, const TmpPoint<float> &corner2, const char *text,
+    UndoAry *newStringUnit(const TmpPoint<float> &corner1, const TmpPoint<float> &corner2, const char *text,
                         const TextAttrSet *attrSet, const char *name, bool select, bool wantUndo);
     // A new picture unit centred on centre: a 1 x 1 mesh over a bitmap object
     // holding a copy of bitmap (one flattened RGB raster with alpha unless it
     // is a single layer with planes), sized by the two resolutions. The
     // caller keeps bitmap.
-    UndoAry *insertBitmap(const TmpPoint<float> &centre, FBitmap *bitmap, bool select, bool wantUndo);
+    UndoAry *newBitmapUnit(const TmpPoint<float> &centre, FBitmap *bitmap, bool select, bool wantUndo);
     // Road attributes take the next road number; others are left alone.
     void numberRoad(Attr *attr);
     void setAllMarks(uint8_t value);

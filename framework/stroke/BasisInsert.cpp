@@ -121,7 +121,7 @@ template <class Build> UndoAry *recorded(bool wantUndo, Build build)
 
 } // namespace
 
-UndoAry *Basis::insertText(const TmpPoint<float> &corner1, const TmpPoint<float> &corner2, const char *text,
+UndoAry *Basis::newStringUnit(const TmpPoint<float> &corner1, const TmpPoint<float> &corner2, const char *text,
                            const TextAttrSet *attrSet, const char *name, bool select, bool wantUndo)
 {
     return recorded(wantUndo, [&](UndoAry &result) {
@@ -155,7 +155,7 @@ UndoAry *Basis::insertText(const TmpPoint<float> &corner1, const TmpPoint<float>
     });
 }
 
-UndoAry *Basis::insertBitmap(const TmpPoint<float> &centre, FBitmap *bitmap, bool select, bool wantUndo)
+UndoAry *Basis::newBitmapUnit(const TmpPoint<float> &centre, FBitmap *bitmap, bool select, bool wantUndo)
 {
     if (!bitmap)
         return nullptr;

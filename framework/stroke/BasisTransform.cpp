@@ -59,6 +59,91 @@ struct BitmapMesh {
     int count;
 };
 
+// Scaling by (sx, sy) about the scale centre, then the rotation by angle
+// about the rotation centre, then the move; each centre is the given point
+// or the one at its fractions of the points' box.
+Matrix transformMatrix(float angle, float sx, float sy, const TmpPoint<float> *offset, float rotateAtX,
+                       float rotateAtY, const TmpPoint<float> *rotateAt, float scaleAtX, float scaleAtY,
+                       const TmpPoint<float> *scaleAt, const FloatRect &box)
+{
+    Matrix M;
+    if (sx != 1.0f || sy != 1.0f) {
+        const TmpPoint<float> c = centreOf(scaleAt, scaleAtX, scaleAtY, box);
+        Matrix S;
+        S.m[0][0] = sx;
+        S.m[1][1] = sy;
+        S.m[2][0] = (1.0 - sx) * c.x;
+        S.m[2][1] = (1.0 - sy) * c.y;
+        M = M.times(S);
+    }
+    if (angle != 0.0f) {
+        const TmpPoint<float> c = centreOf(rotateAt, rotateAtX, rotateAtY, box);
+        const double co = std::cos(static_cast<double>(angle)), si = std::sin(static_cast<double>(angle));
+        Matrix R;
+        R.m[0][0] = co;
+        R.m[0][1] = si;
+        R.m[1][0] = -si;
+        R.m[1][1] = co;
+        R.m[2][0] = (1 - co) * c.x + si * c.y;
+        R.m[2][1] = (1 - co) * c.y - si * c.x;
+        M = M.times(R);
+    }
+    if (offset) {
+        Matrix T;
+        T.m[2][0] = offset->x;
+        T.m[2][1] = offset->y;
+        M = M.times(T);
+    }
+    return M;
+}
+
+// A picture mesh given back its picture's shape after the transform: the
+// corners it had, turned by the angle its first edge turned and scaled to
+// its new shorter side, centred where its centre went.
+void restoreBitmapShape(const BitmapMesh &s, UndoAry &inner)
+{
+    if (s.count != 4)
+        return;
+    TmpPoint<float> a[4];
+    bool whole = true;
+    for (int k = 0; k < 4; ++k) {
+        Pt *p = s.mesh->point(k);
+        whole = whole && p;
+        if (p)
+            a[k] = p->position;
+    }
+    if (!whole)
+        return;
+    const TmpPoint<float> *b = s.corner;
+    const double theta = std::atan2(a[1].y - a[0].y, a[1].x - a[0].x) - std::atan2(b[1].y - b[0].y, b[1].x - b[0].x);
+    const double wb = std::hypot(b[1].x - b[0].x, b[1].y - b[0].y);
+    const double hb = std::hypot(b[2].x - b[1].x, b[2].y - b[1].y);
+    const double wa = std::hypot(a[1].x - a[0].x, a[1].y - a[0].y);
+    const double ha = std::hypot(a[2].x - a[1].x, a[2].y - a[1].y);
+    const double cbx = (b[0].x + b[2].x) / 2, cby = (b[0].y + b[2].y) / 2;
+    const double cax = (a[0].x + a[2].x) / 2, cay = (a[0].y + a[2].y) / 2;
+    double k, width, height;
+    if (wa > ha) {
+        k = ha / (hb == 0 ? 1 : hb);
+        height = ha;
+        width = wb * k;
+    } else {
+        k = wa / (wb == 0 ? 1 : wb);
+        width = wa;
+        height = hb * k;
+    }
+    const double co = std::cos(theta), si = std::sin(theta);
+    TmpPoint<float> n[4];
+    for (int c = 0; c < 4; ++c) {
+        const double dx = b[c].x - cbx, dy = b[c].y - cby;
+        n[c] = TmpPoint<float>(static_cast<float>(k * (dx * co - dy * si) + cax),
+                               static_cast<float>(k * (dx * si + dy * co) + cay));
+    }
+    if (Undo *f = s.mesh->fitToSize(static_cast<float>(width), static_cast<float>(height), n, true, false, false,
+                                    0.5f, 0.5f))
+        inner.append(f);
+}
+
 } // namespace
 
 // ---- UndoBasisCenter -------------------------------------------------------
@@ -119,34 +204,8 @@ UndoAry *Basis::transformActive(bool activeOnly, float angle, float sx, float sy
         const TmpPoint<float> &q = static_cast<Pt *>(P[i])->position;
         box.unite(FloatRect(q.x, q.y, q.x, q.y));
     }
-    Matrix M;
-    if (sx != 1.0f || sy != 1.0f) {
-        const TmpPoint<float> c = centreOf(scaleAt, scaleAtX, scaleAtY, box);
-        Matrix S;
-        S.m[0][0] = sx;
-        S.m[1][1] = sy;
-        S.m[2][0] = (1.0 - sx) * c.x;
-        S.m[2][1] = (1.0 - sy) * c.y;
-        M = M.times(S);
-    }
-    if (angle != 0.0f) {
-        const TmpPoint<float> c = centreOf(rotateAt, rotateAtX, rotateAtY, box);
-        const double co = std::cos(static_cast<double>(angle)), si = std::sin(static_cast<double>(angle));
-        Matrix R;
-        R.m[0][0] = co;
-        R.m[0][1] = si;
-        R.m[1][0] = -si;
-        R.m[1][1] = co;
-        R.m[2][0] = (1 - co) * c.x + si * c.y;
-        R.m[2][1] = (1 - co) * c.y - si * c.x;
-        M = M.times(R);
-    }
-    if (offset) {
-        Matrix T;
-        T.m[2][0] = offset->x;
-        T.m[2][1] = offset->y;
-        M = M.times(T);
-    }
+    const Matrix M = transformMatrix(angle, sx, sy, offset, rotateAtX, rotateAtY, rotateAt, scaleAtX, scaleAtY,
+                                     scaleAt, box);
 
     std::unique_ptr<UndoPtModify> modify(new UndoPtModify(P));
     ObjectList users(0, 64);
@@ -205,49 +264,8 @@ UndoAry *Basis::transformActive(bool activeOnly, float angle, float sx, float sy
             if (Undo *f = static_cast<Unit *>(toFit[i])->fit(true, false, false, 0.5f, 0.5f))
                 inner->append(f);
 
-    for (int i = 0; i < shapes.count; ++i) {
-        const BitmapMesh &s = shapes[i];
-        if (s.count != 4)
-            continue;
-        TmpPoint<float> a[4];
-        bool whole = true;
-        for (int k = 0; k < 4; ++k) {
-            Pt *p = s.mesh->point(k);
-            whole = whole && p;
-            if (p)
-                a[k] = p->position;
-        }
-        if (!whole)
-            continue;
-        const TmpPoint<float> *b = s.corner;
-        const double theta = std::atan2(a[1].y - a[0].y, a[1].x - a[0].x) - std::atan2(b[1].y - b[0].y, b[1].x - b[0].x);
-        const double wb = std::hypot(b[1].x - b[0].x, b[1].y - b[0].y);
-        const double hb = std::hypot(b[2].x - b[1].x, b[2].y - b[1].y);
-        const double wa = std::hypot(a[1].x - a[0].x, a[1].y - a[0].y);
-        const double ha = std::hypot(a[2].x - a[1].x, a[2].y - a[1].y);
-        const double cbx = (b[0].x + b[2].x) / 2, cby = (b[0].y + b[2].y) / 2;
-        const double cax = (a[0].x + a[2].x) / 2, cay = (a[0].y + a[2].y) / 2;
-        double k, width, height;
-        if (wa > ha) {
-            k = ha / (hb == 0 ? 1 : hb);
-            height = ha;
-            width = wb * k;
-        } else {
-            k = wa / (wb == 0 ? 1 : wb);
-            width = wa;
-            height = hb * k;
-        }
-        const double co = std::cos(theta), si = std::sin(theta);
-        TmpPoint<float> n[4];
-        for (int c = 0; c < 4; ++c) {
-            const double dx = b[c].x - cbx, dy = b[c].y - cby;
-            n[c] = TmpPoint<float>(static_cast<float>(k * (dx * co - dy * si) + cax),
-                                   static_cast<float>(k * (dx * si + dy * co) + cay));
-        }
-        if (Undo *f = s.mesh->fitToSize(static_cast<float>(width), static_cast<float>(height), n, true, false, false,
-                                        0.5f, 0.5f))
-            inner->append(f);
-    }
+    for (int i = 0; i < shapes.count; ++i)
+        restoreBitmapShape(shapes[i], *inner);
 
     invalidateViews(true);
     if (!wantUndo)

@@ -55,23 +55,6 @@ bool groupFrame(const UnitGroup &g, GroupFrame &entry)
     return true;
 }
 
-// The road-end list of a road's category: 1, 3, 5 and 2 in that order.
-int roadEndList(int32_t category)
-{
-    switch (category) {
-    case 1:
-        return 0;
-    case 3:
-        return 1;
-    case 5:
-        return 2;
-    case 2:
-        return 3;
-    default:
-        return -1;
-    }
-}
-
 RoadEndRecord *newRoadEnd(Array<RoadEndBlock *> &list)
 {
     if (list.count == 0 || list[list.count - 1]->used > RoadEndBlock::kRecords - 1) {
@@ -113,7 +96,7 @@ void Basis::collectRoadEnds(RenderStroke &context, const TmpPoint<float> *offset
             auto *road = static_cast<AttrRoad *>(attr);
             const TmpPolygon<float> &poly = list[0];
             context.registerRoadPath(poly, road);
-            const int which = roadEndList(road->roadClass);
+            const int which = RenderStroke::roadEndList(road->roadClass);
             if (which < 0 || poly.count < 4)
                 continue;
             RoadEndRecord *ends[2];

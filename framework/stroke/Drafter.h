@@ -2,7 +2,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
 #include "framework/core/Rect.h"
-#include "framework/tools/base/Info.h"
+#include "framework/core/Info.h"
 
 #include <cstdint>
 #include <string>
@@ -154,11 +154,11 @@ public:
     // frame's centre.
     void paste(void *view, const PointF *at, void *window, const FloatRect *frame, bool wantUndo);
     // Copies of the picked units moved by (dx, dy), inserted and selected.
-    void duplicate(void *view, bool wantUndo, float dx, float dy);
+    void duplicateActive(void *view, bool wantUndo, float dx, float dy);
     void move(void *view, const PointF &vector, bool copyFirst, bool wantUndo);
     // The active units become the oldest (toBack) or the newest objects of
     // the ring, in their order; skip leaves the step empty.
-    void restack(void *view, bool toBack, int32_t skip, bool wantUndo);
+    void reorderActive(void *view, bool toBack, int32_t skip, bool wantUndo);
     // The active points' positions: filter 0 keeps the handles only, any
     // other every point with withHandles, else the points that are no handles.
     void getPointPositions(Array<PointF> &out, int filter, bool withHandles);

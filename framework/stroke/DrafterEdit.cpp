@@ -333,7 +333,7 @@ void Drafter::paste(void *view, const PointF *at, void *window, const FloatRect 
         if (bitmap) {
             Step step(*this, view);
             addUndo(basis->deselectAll(wantUndo));
-            addUndo(basis->insertBitmap(where, bitmap.get(), true, wantUndo));
+            addUndo(basis->newBitmapUnit(where, bitmap.get(), true, wantUndo));
             return;
         }
     }
@@ -346,7 +346,7 @@ void Drafter::paste(void *view, const PointF *at, void *window, const FloatRect 
             set.crossAlignment = 1;
             Step step(*this, view);
             addUndo(basis->deselectAll(wantUndo));
-            addUndo(basis->insertText(where, where, text, &set, nullptr, true, wantUndo));
+            addUndo(basis->newStringUnit(where, where, text, &set, nullptr, true, wantUndo));
         }
     }
 }
@@ -429,7 +429,7 @@ void Drafter::pasteStrokes(void *view, Basis &pasted, bool own, const PointF *at
         addUndo(new UndoActiveAll(basis, units));
 }
 
-void Drafter::duplicate(void *view, bool wantUndo, float dx, float dy)
+void Drafter::duplicateActive(void *view, bool wantUndo, float dx, float dy)
 {
     if (!basis)
         return;
@@ -469,7 +469,7 @@ void Drafter::move(void *view, const PointF &vector, bool copyFirst, bool wantUn
         return;
     Step step(*this, view);
     if (copyFirst)
-        duplicate(view, true, 0, 0);
+        duplicateActive(view, true, 0, 0);
     if (wantUndo)
         addUndo(new UndoMove(basis, vector));
     basis->moveActivePoints(vector);
@@ -481,7 +481,7 @@ void Drafter::move(void *view, const PointF &vector, bool copyFirst, bool wantUn
     basis->invalidateViews(true);
 }
 
-void Drafter::restack(void *view, bool toBack, int32_t skip, bool wantUndo)
+void Drafter::reorderActive(void *view, bool toBack, int32_t skip, bool wantUndo)
 {
     if (!basis)
         return;

@@ -50,5 +50,9 @@ public:
     Array<AlignedBuf *> extraBlocks;
 };
 
+// The character-attribute set of the text records is this record: its
+// destructor frees each extra block, the list, then the character record.
+using CharAttrSet = TextAttrSet;
+
 } // namespace FStroke
 } // namespace QZ

@@ -45,6 +45,61 @@ void contentAnchor(const UnitMesh &m, float &ax, float &ay)
     }
 }
 
+// Every point of the mesh moved onto its centroid (one point-move record).
+void collapseFrame(UnitMesh &mesh, UndoAry &own)
+{
+    ObjectList points(0, 64);
+    for (int i = 0; i < mesh.pointCount(); ++i)
+        if (Pt *p = mesh.point(i))
+            if (points.find(p) < 0)
+                points.append(p);
+    append(own, new UndoPtModify(points));
+    TmpPoint<float> at(0, 0);
+    mesh.centroid(at, false, true, 0.5f, 0.5f);
+    for (int i = 0; i < points.count; ++i)
+        static_cast<Pt *>(points[i])->setPosition(at, false, true);
+}
+
+// The mesh's anchor from the content anchor (ax, ay): turned by the mesh's
+// quarter turns, and across when the text turns between horizontal and
+// vertical (vertical: the direction before).
+void meshAnchor(UnitMesh &mesh, float ax, float ay, bool turnsAcross, bool vertical)
+{
+    float nx, ny;
+    switch (mesh.quarterTurns & 3) {
+    case 0: nx = ax; ny = ay; break;
+    case 1: nx = 1 - ay; ny = ax; break;
+    case 2: nx = 1 - ax; ny = 1 - ay; break;
+    default: nx = ay; ny = 1 - ax; break;
+    }
+    if (turnsAcross) {
+        const float tx = nx, ty = ny;
+        if (!vertical) {
+            nx = 1 - ty;
+            ny = tx;
+        } else {
+            nx = ty;
+            ny = 1 - tx;
+        }
+    }
+    mesh.anchorX = nx;
+    mesh.anchorY = ny;
+}
+
+// The set's first extra block becomes the string's extra data; without one
+// the string's goes.
+void takeExtraBlock(const TextAttrSet &set, AttrString &clone)
+{
+    if (set.extraBlocks.count > 0) {
+        const AlignedBuf *b = set.extraBlocks[0];
+        clone.extraData.resize(b->count);
+        if (b->count > 0)
+            std::memcpy(clone.extraData.data, b->data, static_cast<size_t>(b->count));
+    } else if (clone.extraData.count > 0) {
+        clone.extraData.release();
+    }
+}
+
 } // namespace
 
 UndoAry *Unit::applyTextAttr(Unit *unit, const TextAttrSet &set, const char *text, bool checkFonts,
@@ -153,16 +208,7 @@ UndoAry *Unit::applyTextAttr(Unit *unit, const TextAttrSet &set, const char *tex
                 }
             }
             if (frameChanged && mesh->getFlag()) {
-                ObjectList points(0, 64);
-                for (int i = 0; i < mesh->pointCount(); ++i)
-                    if (Pt *p = mesh->point(i))
-                        if (points.find(p) < 0)
-                            points.append(p);
-                append(*own, new UndoPtModify(points));
-                TmpPoint<float> at(0, 0);
-                mesh->centroid(at, false, true, 0.5f, 0.5f);
-                for (int i = 0; i < points.count; ++i)
-                    static_cast<Pt *>(points[i])->setPosition(at, false, true);
+                collapseFrame(*mesh, *own);
                 // The collapsed frame is laid out again by the fit below.
                 toFit = true;
             }
@@ -171,25 +217,7 @@ UndoAry *Unit::applyTextAttr(Unit *unit, const TextAttrSet &set, const char *tex
                     append(*own, new UndoUnitEmptyMember(unit));
                     memberMade = true;
                 }
-                float nx, ny;
-                switch (mesh->quarterTurns & 3) {
-                case 0: nx = ax; ny = ay; break;
-                case 1: nx = 1 - ay; ny = ax; break;
-                case 2: nx = 1 - ax; ny = 1 - ay; break;
-                default: nx = ay; ny = 1 - ax; break;
-                }
-                if (directionChanged && vertical != verticalDirection(set.direction)) {
-                    const float tx = nx, ty = ny;
-                    if (!vertical) {
-                        nx = 1 - ty;
-                        ny = tx;
-                    } else {
-                        nx = ty;
-                        ny = 1 - tx;
-                    }
-                }
-                mesh->anchorX = nx;
-                mesh->anchorY = ny;
+                meshAnchor(*mesh, ax, ay, directionChanged && vertical != verticalDirection(set.direction), vertical);
             }
         } else if (unit->kind() == KindUnitBez && (mask & TextAttrSet::FieldTextMode)) {
             member();
@@ -201,16 +229,8 @@ UndoAry *Unit::applyTextAttr(Unit *unit, const TextAttrSet &set, const char *tex
 
         if (directionChanged)
             clone->direction = set.direction;
-        if (mask & TextAttrSet::FieldExtraBlocks) {
-            if (set.extraBlocks.count > 0) {
-                const AlignedBuf *b = set.extraBlocks[0];
-                clone->extraData.resize(b->count);
-                if (b->count > 0)
-                    std::memcpy(clone->extraData.data, b->data, static_cast<size_t>(b->count));
-            } else if (clone->extraData.count > 0) {
-                clone->extraData.release();
-            }
-        }
+        if (mask & TextAttrSet::FieldExtraBlocks)
+            takeExtraBlock(set, *clone);
 
         append(*result, own.release());
         AttrString *c = clone.get();

@@ -316,6 +316,10 @@ public:
     // Samples x >> 8 in a fresh block, or uniform (value >> 8) * 257;
     // modified 1 in every case.
     void assignFrom16(const PixBlk16<64, 64> &source);
+    // The 16-bit samples ordered-dithered to bytes (ditherRows16To8): the
+    // tile made unique and given a block; a uniform source other than 0 and
+    // 0xFFFF gives a patterned tile.
+    void ditherFrom16(const PixBlk16<64, 64> &source);
     // A fresh block from four 32 x 32 quadrants k = 2i + j (i the half from
     // the top, j from the left), each 32 rows of 32 samples, or, where the
     // source is null, values[k] >> 8. Value 0, modified 1, no uniformity

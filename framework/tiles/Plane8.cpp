@@ -4,7 +4,7 @@
 
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/MixKernels.h"
+#include "framework/kernels/base/MixKernels.h"
 #include "framework/tiles/PixBlk.h"
 
 #include <emmintrin.h>

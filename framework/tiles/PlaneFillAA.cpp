@@ -1,4 +1,4 @@
-#include "framework/render/ScanPolygon.h"
+#include "framework/scan/ScanPolygon.h"
 #include "framework/tiles/Plane8.h"
 
 namespace QZ {

@@ -5,7 +5,7 @@
 // shortcut results, which are part of each operation's definition.
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/MixKernels.h"
+#include "framework/kernels/base/MixKernels.h"
 #include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
 #include "framework/tiles/TileUniform_p.h"
@@ -277,9 +277,9 @@ void Tile8::blendMasked(const PixBlk8 &source, const PixBlk8 &mask)
         prepare(true);
         makeUnique();
         if (source.block)
-            mixSamplesByMask8(data(), source.data(), mask.data(), 512);
+            maskMixToSrc8(data(), source.data(), mask.data(), 512);
         else
-            mixValueByMask8(data(), source.value >> 8, mask.data(), 512);
+            maskMixToConst8(data(), source.value >> 8, mask.data(), 512);
         modified = 1;
         return;
     }
@@ -293,13 +293,13 @@ void Tile8::blendMasked(const PixBlk8 &source, const PixBlk8 &mask)
     if (source.block) {
         prepare(true);
         makeUnique();
-        mixSamplesByWeight8(data(), source.data(), w >> 8, 512);
+        mixToSrc8(data(), source.data(), w >> 8, 512);
     } else if (!block) {
         // Both uniform: mixed on the stored 16-bit values.
         value = static_cast<uint16_t>((mix16(value, source.value, w) >> 8) * 257);
     } else {
         makeUnique();
-        mixValueByWeight8(data(), source.value >> 8, w >> 8, 512);
+        mixToConst8(data(), source.value >> 8, w >> 8, 512);
     }
     modified = 1;
 }
@@ -366,9 +366,9 @@ void Tile16::blendData(const uint16_t *sourceSamples, unsigned sourceValue, cons
         prepare(true);
         makeUnique();
         if (sourceSamples)
-            mixSamplesByMask16(data(), sourceSamples, mask.data(), 512);
+            maskMixToSrc16(data(), sourceSamples, mask.data(), 512);
         else
-            mixValueByMask16(data(), sourceValue, mask.data(), 512);
+            maskMixToConst16(data(), sourceValue, mask.data(), 512);
         modified = 1;
         return;
     }
@@ -382,12 +382,12 @@ void Tile16::blendData(const uint16_t *sourceSamples, unsigned sourceValue, cons
     if (sourceSamples) {
         prepare(true);
         makeUnique();
-        mixSamplesByWeight16(data(), sourceSamples, w, 512);
+        mixToSrc16(data(), sourceSamples, w, 512);
     } else if (!block) {
         value = static_cast<uint16_t>(mix16(value, sourceValue, w));
     } else {
         makeUnique();
-        mixValueByWeight16(data(), sourceValue, w, 512);
+        mixToConst16(data(), sourceValue, w, 512);
     }
     modified = 1;
 }

@@ -11,6 +11,13 @@ class TileSet16;
 
 // The red, green and blue tiles of one 64 x 64 area. Copies share blocks;
 // destruction releases blue, green, red.
+class TileRGB16;
+
+// The 4x4 ordered dither from 16 to 8 bits, anchored at the top-left sample
+// (width a multiple of 8, rows of 4): a sample rounds up where its low byte
+// exceeds 16 x the threshold matrix.
+void ditherRows16To8(const uint16_t *src, uint8_t *dst, int width, int rows);
+
 class TileRGB8 {
 public:
     // Three uniform tiles of ((v >> 8) * 257), modified 0.
@@ -33,6 +40,8 @@ public:
     void fromColorModel(const TileSet8 &planes, const ColorModel &model);
 
     void reduceFrom(int n, const TileRGB8 *const *sources, const PixBlk8<64, 64> *const *masks, bool sampleOnly);
+    // Each plane through PixBlk8::ditherFrom16 of that plane of source.
+    void ditherFrom16(const TileRGB16 &source);
 
     PixBlk8<64, 64> red;
     PixBlk8<64, 64> green;

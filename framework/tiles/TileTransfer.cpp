@@ -4,7 +4,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
-#include "framework/display/base/Widen.h"
+#include "framework/kernels/base/Widen.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/Plane8.h"

@@ -5,7 +5,7 @@
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
-#include "framework/display/blend/BlitParam.h"
+#include "framework/kernels/blend/BlitParam.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/Drafter.h"
 

@@ -4,6 +4,7 @@
 // selection change inside one undo step, then is done.
 #include "framework/core/Rect.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselAids.h"
 
 namespace QZ {
 

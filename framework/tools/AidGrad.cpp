@@ -5,6 +5,8 @@
 #include "framework/core/Err.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/tools/Compose.h"
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <cstdlib>
 #include <memory>

@@ -6,6 +6,7 @@
 // release places the gradient); with nothing left to place the coverage is
 // composed into the layer through the compose and the aid ends.
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselAids.h"
 
 namespace QZ {
 

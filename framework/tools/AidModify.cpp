@@ -9,6 +9,7 @@
 #include "framework/core/Polygon.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/GStroke.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <algorithm>
 #include <cmath>

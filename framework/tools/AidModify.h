@@ -7,6 +7,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/Rect.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselAids.h"
 
 namespace QZ {
 

@@ -3,6 +3,7 @@
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/OwnPtr.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <cstdlib>
 
@@ -134,7 +135,7 @@ void Pinsel::AidMoveDrag::mouseMove(void *v, Pinsel &host, const PointF &p, int,
     if (d.x == moved.x && d.y == moved.y)
         return;
     if (root->activeLayers.count == 1) {
-        const int answer = host.dropTarget(v, p);
+        const int answer = host.dragOutside(v, p);
         if (answer != dropState) {
             dropState = answer;
             host.setCursorSlot(answer == 1 ? 9 : answer == 2 ? 10 : 0, 2);
@@ -149,10 +150,10 @@ void Pinsel::AidMoveDrag::buttonUp(void *v, Pinsel &host, const PointF &p, int, 
 {
     FBitmapRoot *root = host.operationRoot();
     if (tracking) {
-        dropState = host.dropTarget(v, p);
+        dropState = host.dragOutside(v, p);
         if (dropState != 0) {
             if (dropState == 2 && root && root->activeLayers.count > 0)
-                host.takeDroppedLayer(v, p, root->activeLayers[0]->duplicate(true));
+                host.takeDroppedBitmap(v, p, root->activeLayers[0]->duplicate(true));
             cancelMove(v, host);
         } else {
             commit(v, host);

@@ -7,6 +7,7 @@
 #include "framework/core/Rect.h"
 #include "framework/tools/AidEdit.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselAids.h"
 
 namespace QZ {
 

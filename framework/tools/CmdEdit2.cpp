@@ -11,6 +11,7 @@
 #include "framework/stroke/UnitBez.h"
 #include "framework/stroke/UnitMesh.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -446,145 +447,167 @@ void CmdEdit2::showRadialGuides(Drafter &drafter)
     drafter.showTrackShape(new GStrokeLine(c, r), true);
 }
 
-void CmdEdit2::dragStep(Drafter &drafter, const PointF &pointer)
+void CmdEdit2::reshapeStep(Drafter &drafter, const PointF &pointer, bool constrained)
 {
     Basis *doc = drafter.basis;
+    P cur = pointer + grabOffset;
+    drafter.snapToGrid(cur);
+    if (constrained) {
+        int dx = static_cast<int>(cur.x - anchor.x), dy = static_cast<int>(cur.y - anchor.y);
+        if (std::abs(dx) < std::abs(dy) / 2)
+            dx = 0;
+        else if (std::abs(dy) < std::abs(dx) / 2)
+            dy = 0;
+        else if (std::abs(dx) > std::abs(dy))
+            dx = (dx < 0 ? -1 : 1) * std::abs(dy);
+        else
+            dy = (dy < 0 ? -1 : 1) * std::abs(dx);
+        cur = P(anchor.x + static_cast<float>(dx), anchor.y + static_cast<float>(dy));
+    }
+    if (cur == lastPoint)
+        return;
+    drafter.clearTrackShapes();
+    if (grabbedPoint) {
+        const P delta = cur - grabbedPoint->position;
+        grabbedPoint->setPosition(cur, true, false);
+        if (companionHandle)
+            companionHandle->setPosition(companionHandle->position + delta, true, false);
+    }
+    showOutlines(drafter, *doc);
+    lastPoint = cur;
+}
+
+void CmdEdit2::scaleStep(Drafter &drafter, const PointF &pointer, bool constrained)
+{
+    Basis *doc = drafter.basis;
+    P cur = pointer + grabOffset;
+    drafter.snapToGrid(cur);
+    if (constrained) {
+        const float ex = std::fabs(pressPoint.x - anchor.x), ey = std::fabs(pressPoint.y - anchor.y);
+        const float sx = ex != 0 ? std::fabs(cur.x - anchor.x) / ex : 0;
+        const float sy = ey != 0 ? std::fabs(cur.y - anchor.y) / ey : 0;
+        if (sy <= sx)
+            cur.x = anchor.x + sign(cur.x - anchor.x) * sy * ex;
+        else
+            cur.y = anchor.y + sign(cur.y - anchor.y) * sx * ey;
+    }
+    if (cur == lastPoint)
+        return;
+    drafter.clearTrackShapes();
+    lastPoint = cur;
+    if (cur.x == anchor.x)
+        cur.x = anchor.x + 0.01f;
+    if (cur.y == anchor.y)
+        cur.y = anchor.y + 0.01f;
+    const float fx = pressPoint.x == anchor.x ? 1.0f : (cur.x - anchor.x) / (pressPoint.x - anchor.x);
+    const float fy = pressPoint.y == anchor.y ? 1.0f : (cur.y - anchor.y) / (pressPoint.y - anchor.y);
+    for (int i = 0; i < activePoints.count; ++i) {
+        Pt *p = static_cast<Pt *>(activePoints[i]);
+        p->setPosition(P(anchor.x + (p->position.x - anchor.x) * fx, anchor.y + (p->position.y - anchor.y) * fy),
+                       true, false);
+    }
+    drafter.setInfo(new Pinsel::InfoRate(fx, fy));
+    showOutlines(drafter, *doc);
+}
+
+void CmdEdit2::rotateStep(Drafter &drafter, const PointF &pointer, bool shift)
+{
+    Basis *doc = drafter.basis;
+    const P cur = pointer + grabOffset;
+    if (cur == lastPoint)
+        return;
+    drafter.clearTrackShapes();
+    float angle = cur == anchor ? 0.0f : std::atan2(cur.y - anchor.y, cur.x - anchor.x);
+    angle -= startAngle;
+    while (angle < 0)
+        angle += kTwoPi;
+    while (angle >= kTwoPi)
+        angle -= kTwoPi;
+    if (shift)
+        angle = std::trunc((angle + kPi / 8) / (kPi / 4)) * (kPi / 4);
+    if (angle != appliedAngle) {
+        appliedAngle = angle;
+        const float cs = std::cos(angle), sn = std::sin(angle);
+        for (int i = 0; i < activePoints.count; ++i) {
+            Pt *p = static_cast<Pt *>(activePoints[i]);
+            const float dx = p->position.x - anchor.x, dy = p->position.y - anchor.y;
+            p->setPosition(P(anchor.x + dx * cs - dy * sn, anchor.y + dx * sn + dy * cs), true, false);
+        }
+    }
+    drafter.setInfo(new Pinsel::InfoDegree(angle * -180.0f / kPi));
+    showOutlines(drafter, *doc);
+    lastPoint = cur;
+}
+
+void CmdEdit2::moveStep(Drafter &drafter, const PointF &pointer, bool shift)
+{
+    Basis *doc = drafter.basis;
+    if (radial.radial) {
+        radialStep(drafter, pointer);
+        return;
+    }
+    P cur = pointer;
+    // The grid holds the selection's top-left node, not the pointer.
+    bool any = false;
+    P corner(0, 0);
+    for (int i = 0; i < activePoints.count; ++i) {
+        Pt *p = static_cast<Pt *>(activePoints[i]);
+        if (p->isHandle())
+            continue;
+        if (!any)
+            corner = p->workPosition;
+        corner.x = std::fmin(corner.x, p->workPosition.x);
+        corner.y = std::fmin(corner.y, p->workPosition.y);
+        any = true;
+    }
+    if (any) {
+        const P moved = corner + (cur - lastPoint);
+        P snapped = moved;
+        drafter.snapToGrid(snapped);
+        cur += snapped - moved;
+    }
+    if (shift) {
+        const float dx = std::trunc(cur.x - pressPoint.x), dy = std::trunc(cur.y - pressPoint.y);
+        cur = std::fabs(dy) >= std::fabs(dx) ? P(pressPoint.x, pressPoint.y + dy)
+                                             : P(pressPoint.x + dx, pressPoint.y);
+    }
+    if (cur == lastPoint)
+        return;
+    drafter.clearTrackShapes();
+    const P delta = cur - pressPoint;
+    for (int i = 0; i < activePoints.count; ++i) {
+        Pt *p = static_cast<Pt *>(activePoints[i]);
+        p->setPosition(p->position + delta, true, false);
+    }
+    delete doc->fitAll(false, true, pressedUnit, false, 0.5f, 0.5f);
+    if (pressedUnit)
+        delete pressedUnit->fit(false, true, true, meshAnchorX, meshAnchorY);
+    if (activePoints.count > 0) {
+        const Pt *p = static_cast<Pt *>(activePoints[0]);
+        drafter.setInfo(new Pinsel::InfoDist(p->workPosition.x - p->position.x, p->workPosition.y - p->position.y));
+    }
+    showOutlines(drafter, *doc);
+    lastPoint = cur;
+}
+
+void CmdEdit2::dragStep(Drafter &drafter, const PointF &pointer)
+{
     const bool shift = shiftHeld(drafter);
     const bool constrained = invertedShift ? !shift : shift;
-
     if (reshape) {
-        P cur = pointer + grabOffset;
-        drafter.snapToGrid(cur);
-        if (constrained) {
-            int dx = static_cast<int>(cur.x - anchor.x), dy = static_cast<int>(cur.y - anchor.y);
-            if (std::abs(dx) < std::abs(dy) / 2)
-                dx = 0;
-            else if (std::abs(dy) < std::abs(dx) / 2)
-                dy = 0;
-            else if (std::abs(dx) > std::abs(dy))
-                dx = (dx < 0 ? -1 : 1) * std::abs(dy);
-            else
-                dy = (dy < 0 ? -1 : 1) * std::abs(dx);
-            cur = P(anchor.x + static_cast<float>(dx), anchor.y + static_cast<float>(dy));
-        }
-        if (cur == lastPoint)
-            return;
-        drafter.clearTrackShapes();
-        if (grabbedPoint) {
-            const P delta = cur - grabbedPoint->position;
-            grabbedPoint->setPosition(cur, true, false);
-            if (companionHandle)
-                companionHandle->setPosition(companionHandle->position + delta, true, false);
-        }
-        showOutlines(drafter, *doc);
-        lastPoint = cur;
+        reshapeStep(drafter, pointer, constrained);
         return;
     }
     if (scaleOrReshape) {
-        P cur = pointer + grabOffset;
-        drafter.snapToGrid(cur);
-        if (constrained) {
-            const float ex = std::fabs(pressPoint.x - anchor.x), ey = std::fabs(pressPoint.y - anchor.y);
-            const float sx = ex != 0 ? std::fabs(cur.x - anchor.x) / ex : 0;
-            const float sy = ey != 0 ? std::fabs(cur.y - anchor.y) / ey : 0;
-            if (sy <= sx)
-                cur.x = anchor.x + sign(cur.x - anchor.x) * sy * ex;
-            else
-                cur.y = anchor.y + sign(cur.y - anchor.y) * sx * ey;
-        }
-        if (cur == lastPoint)
-            return;
-        drafter.clearTrackShapes();
-        lastPoint = cur;
-        if (cur.x == anchor.x)
-            cur.x = anchor.x + 0.01f;
-        if (cur.y == anchor.y)
-            cur.y = anchor.y + 0.01f;
-        const float fx = pressPoint.x == anchor.x ? 1.0f : (cur.x - anchor.x) / (pressPoint.x - anchor.x);
-        const float fy = pressPoint.y == anchor.y ? 1.0f : (cur.y - anchor.y) / (pressPoint.y - anchor.y);
-        for (int i = 0; i < activePoints.count; ++i) {
-            Pt *p = static_cast<Pt *>(activePoints[i]);
-            p->setPosition(P(anchor.x + (p->position.x - anchor.x) * fx, anchor.y + (p->position.y - anchor.y) * fy),
-                           true, false);
-        }
-        drafter.setInfo(new Pinsel::InfoRate(fx, fy));
-        showOutlines(drafter, *doc);
+        scaleStep(drafter, pointer, constrained);
         return;
     }
     if (rotate) {
-        const P cur = pointer + grabOffset;
-        if (cur == lastPoint)
-            return;
-        drafter.clearTrackShapes();
-        float angle = cur == anchor ? 0.0f : std::atan2(cur.y - anchor.y, cur.x - anchor.x);
-        angle -= startAngle;
-        while (angle < 0)
-            angle += kTwoPi;
-        while (angle >= kTwoPi)
-            angle -= kTwoPi;
-        if (shift)
-            angle = std::trunc((angle + kPi / 8) / (kPi / 4)) * (kPi / 4);
-        if (angle != appliedAngle) {
-            appliedAngle = angle;
-            const float cs = std::cos(angle), sn = std::sin(angle);
-            for (int i = 0; i < activePoints.count; ++i) {
-                Pt *p = static_cast<Pt *>(activePoints[i]);
-                const float dx = p->position.x - anchor.x, dy = p->position.y - anchor.y;
-                p->setPosition(P(anchor.x + dx * cs - dy * sn, anchor.y + dx * sn + dy * cs), true, false);
-            }
-        }
-        drafter.setInfo(new Pinsel::InfoDegree(angle * -180.0f / kPi));
-        showOutlines(drafter, *doc);
-        lastPoint = cur;
+        rotateStep(drafter, pointer, shift);
         return;
     }
     if (moving) {
-        if (radial.radial) {
-            radialStep(drafter, pointer);
-            return;
-        }
-        P cur = pointer;
-        // The grid holds the selection's top-left node, not the pointer.
-        bool any = false;
-        P corner(0, 0);
-        for (int i = 0; i < activePoints.count; ++i) {
-            Pt *p = static_cast<Pt *>(activePoints[i]);
-            if (p->isHandle())
-                continue;
-            if (!any)
-                corner = p->workPosition;
-            corner.x = std::fmin(corner.x, p->workPosition.x);
-            corner.y = std::fmin(corner.y, p->workPosition.y);
-            any = true;
-        }
-        if (any) {
-            const P moved = corner + (cur - lastPoint);
-            P snapped = moved;
-            drafter.snapToGrid(snapped);
-            cur += snapped - moved;
-        }
-        if (shift) {
-            const float dx = std::trunc(cur.x - pressPoint.x), dy = std::trunc(cur.y - pressPoint.y);
-            cur = std::fabs(dy) >= std::fabs(dx) ? P(pressPoint.x, pressPoint.y + dy)
-                                                 : P(pressPoint.x + dx, pressPoint.y);
-        }
-        if (cur == lastPoint)
-            return;
-        drafter.clearTrackShapes();
-        const P delta = cur - pressPoint;
-        for (int i = 0; i < activePoints.count; ++i) {
-            Pt *p = static_cast<Pt *>(activePoints[i]);
-            p->setPosition(p->position + delta, true, false);
-        }
-        delete doc->fitAll(false, true, pressedUnit, false, 0.5f, 0.5f);
-        if (pressedUnit)
-            delete pressedUnit->fit(false, true, true, meshAnchorX, meshAnchorY);
-        if (activePoints.count > 0) {
-            const Pt *p = static_cast<Pt *>(activePoints[0]);
-            drafter.setInfo(new Pinsel::InfoDist(p->workPosition.x - p->position.x, p->workPosition.y - p->position.y));
-        }
-        showOutlines(drafter, *doc);
-        lastPoint = cur;
+        moveStep(drafter, pointer, shift);
         return;
     }
     // The rubber band.

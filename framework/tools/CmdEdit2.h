@@ -105,6 +105,14 @@ private:
     // The point of the selection a press at point may grab, or none.
     Pt *grabTest(Drafter &drafter, const PointF &point);
     void dragStep(Drafter &drafter, const PointF &pointer);
+    // The drag's kinds: a handle reshaped (constrained to the axes or the
+    // diagonal), the points scaled about the anchor, rotated about it (Shift
+    // in steps of 45 degrees), or moved (the grid holding their top-left
+    // node, Shift along one axis).
+    void reshapeStep(Drafter &drafter, const PointF &pointer, bool constrained);
+    void scaleStep(Drafter &drafter, const PointF &pointer, bool constrained);
+    void rotateStep(Drafter &drafter, const PointF &pointer, bool shift);
+    void moveStep(Drafter &drafter, const PointF &pointer, bool shift);
     void radialStep(Drafter &drafter, const PointF &pointer);
     void collectActive(Basis &doc);
     void showOutlines(Drafter &drafter, Basis &doc);

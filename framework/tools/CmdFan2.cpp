@@ -9,6 +9,7 @@
 #include "framework/stroke/UnitBez.h"
 #include "framework/tools/CmdRect.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselReadouts.h"
 #include "framework/tools/ShapePath_p.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // host's drafter takes the stroke command as the document's command, so
 // every event of the target's stroke document reaches it.
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselCommands.h"
 
 namespace QZ {
 

@@ -1,5 +1,6 @@
 #include "framework/tools/CommandState.h"
 
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/String.h"
 #include "framework/stroke/AttrColor.h"

@@ -8,10 +8,11 @@
 #include "framework/core/Err.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
-#include "framework/display/blend/BlitParam.h"
+#include "framework/kernels/blend/BlitParam.h"
 #include "framework/filters/FilterFace.h"
 #include "framework/tiles/TileColor.h"
 #include "framework/tools/AidGrad.h"
+#include "framework/tools/PinselCommands.h"
 
 namespace QZ {
 

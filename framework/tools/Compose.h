@@ -5,6 +5,7 @@
 // while the host's paintCompose names it.
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselObj.h"
 
 #include <cstdint>
 

@@ -11,6 +11,7 @@
 #include "framework/stroke/AidEdit.h"
 #include "framework/tools/Compose.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselCommands.h"
 
 #include <cmath>
 

@@ -79,9 +79,9 @@ public:
     void markPoint(Tile p, bool) override { calls.push_back("markPoint " + std::to_string(p.x) + "," + std::to_string(p.y)); }
     void markAll(bool) override { calls.push_back("markAll"); }
     void markSelectionRect(const IntRect &r, bool) override { calls.push_back("markSelectionRect " + rect(r)); }
-    void markSelectionAll(bool) override { calls.push_back("markSelectionAll"); }
+    void markTree(bool) override { calls.push_back("markTree"); }
     void fitToBitmap() override { calls.push_back("fitToBitmap"); }
-    void setStripMode(int m) override { calls.push_back("setStripMode " + std::to_string(m)); }
+    void linkCache(int m) override { calls.push_back("linkCache " + std::to_string(m)); }
     std::vector<std::string> calls;
 };
 

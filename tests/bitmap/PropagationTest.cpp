@@ -68,7 +68,7 @@ TEST(Propagation, ASelectionChannelReachesTheRootThroughTheSecondChannel)
     channel->invalidatePoint({5, 6}, true);
     channel->invalidateAll(true);
     EXPECT_EQ(rootCache.calls, (std::vector<std::string>{"markSelectionRect 0,0,0,0", "markPoint 5,6",
-                                                         "markSelectionAll", "markAll"}));
+                                                         "markTree", "markAll"}));
     root.removeCache(&rootCache, false, false);
     follower.removeCache(&followerCache, false, false);
 }
@@ -109,7 +109,7 @@ TEST(Propagation, RegistryAndOutlines)
     EXPECT_EQ(log.codes(), (std::vector<int>{FBitmap::EvCacheAdded}));
 
     b.linkCaches(2);
-    EXPECT_EQ(cache.calls.back(), "setStripMode 2");
+    EXPECT_EQ(cache.calls.back(), "linkCache 2");
     b.setSize(128, 64);
     EXPECT_EQ(cache.calls.back(), "fitToBitmap");
 

@@ -1,7 +1,7 @@
 // The axis mapping and all 128 bilinear kernels against the formulas,
 // written out here with the weights as plain numbers.
-#include "framework/display/base/BilinearKernels.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/BilinearKernels.h"
+#include "framework/kernels/base/ScaledRender.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // model's results on random colours (BlendColorCases.inc, written by
 // blend_reference.py), the roads against each other and the codes without a
 // formula.
-#include "framework/display/blend/BlendCodes.h"
-#include "framework/display/blend/BlendColor.h"
-#include "framework/display/blend/BlendColorCMYK.h"
+#include "framework/kernels/blend/BlendCodes.h"
+#include "framework/kernels/blend/BlendColor.h"
+#include "framework/kernels/blend/BlendColorCMYK.h"
 
 #include "tests/display/BlendTestTiles.h"
 #include "tests/support/Roads.h"

@@ -1,8 +1,8 @@
 // The two-input block compositor: the codes' formulas on both roads, the
 // inverted rule, the table codes, copy sharing and the codes that do
 // nothing.
-#include "framework/display/blend/BlendCodes.h"
-#include "framework/display/blend/BlendTiles.h"
+#include "framework/kernels/blend/BlendCodes.h"
+#include "framework/kernels/blend/BlendTiles.h"
 
 #include "framework/core/QZGlobal.h"
 #include "tests/display/BlendTestTiles.h"

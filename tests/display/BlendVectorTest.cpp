@@ -4,14 +4,14 @@
 // dispatchers' choice of road by the processor switches.
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/Hypot.h"
-#include "framework/display/base/MixKernels.h"
-#include "framework/display/base/Widen.h"
-#include "framework/display/blend/BlendCodes.h"
-#include "framework/display/blend/BlendColor.h"
-#include "framework/display/blend/BlendColorCMYK.h"
-#include "framework/display/blend/BlendKernels.h"
-#include "framework/display/blend/BlendTiles.h"
-#include "framework/display/blend/Vector_p.h"
+#include "framework/kernels/base/MixKernels.h"
+#include "framework/kernels/base/Widen.h"
+#include "framework/kernels/blend/BlendCodes.h"
+#include "framework/kernels/blend/BlendColor.h"
+#include "framework/kernels/blend/BlendColorCMYK.h"
+#include "framework/kernels/blend/BlendKernels.h"
+#include "framework/kernels/blend/BlendTiles.h"
+#include "framework/kernels/blend/Vector_p.h"
 
 #include "tests/display/BlendTestTiles.h"
 #include "tests/support/Roads.h"
@@ -563,7 +563,7 @@ TEST(BlendVector, MixKernelsOfTheVectorRoad)
     }
     std::vector<uint16_t> d = asBlock<uint16_t>(x);
     const auto src = asBlock<uint16_t>(s), mask = asBlock<uint16_t>(m);
-    mixSamplesByMask16(d.data(), src.data(), mask.data(), 512);
+    maskMixToSrc16(d.data(), src.data(), mask.data(), 512);
     for (int i = 0; i < 4096; ++i) {
         const int group = i / 4 * 4;
         bool full = true;
@@ -584,27 +584,27 @@ TEST(BlendVector, MixKernelsOfTheVectorRoad)
     // Two samples of a mixed four.
     uint16_t dd[8] = {0x1234, 0, 5, 5, 0, 0, 0, 0};
     const uint16_t ss[8] = {0x8000, 0x8000, 7, 7, 0, 0, 0, 0}, mm[8] = {0, 65535, 100, 100, 0, 0, 0, 0};
-    mixSamplesByMask16(dd, ss, mm, 1);
+    maskMixToSrc16(dd, ss, mm, 1);
     EXPECT_EQ(dd[0], 0x1234);
     EXPECT_EQ(dd[1], 0x8004);
 
     for (unsigned weight : {1u, 100u, 32767u, 32768u, 40000u, 65534u}) {
         std::vector<uint16_t> e = asBlock<uint16_t>(x);
-        mixSamplesByWeight16(e.data(), src.data(), weight, 512);
+        mixToSrc16(e.data(), src.data(), weight, 512);
         const auto h = [](unsigned v) { return v >= 32768 ? (v + 1) >> 1 : v >> 1; };
         for (int i = 0; i < 4096; ++i) {
             const unsigned r = (s[i] / 2) * h(weight) / 65536 + (x[i] / 2) * h(F - weight) / 65536;
             ASSERT_EQ(e[i], ((r << 2) | (r >> 12)) & 0xFFFF) << weight << " " << i;
         }
         std::vector<uint16_t> v = asBlock<uint16_t>(x);
-        mixValueByWeight16(v.data(), 54321, weight, 512);
+        mixToConst16(v.data(), 54321, weight, 512);
         for (int i = 0; i < 4096; ++i) {
             const unsigned r = 54321 / 2 * h(weight) / 65536 + (x[i] / 2) * h(F - weight) / 65536;
             ASSERT_EQ(v[i], ((r << 2) | (r >> 12)) & 0xFFFF) << weight << " " << i;
         }
     }
     uint16_t z[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    mixValueByWeight16(z, 65535, 32768, 1);
+    mixToConst16(z, 65535, 32768, 1);
     EXPECT_EQ(z[3], 32765); // the plain road gives 32768
     for (unsigned weight : {1u, 100u, 128u, 254u}) {
         std::vector<uint8_t> e(4096), sv(4096);
@@ -613,13 +613,13 @@ TEST(BlendVector, MixKernelsOfTheVectorRoad)
             sv[i] = static_cast<uint8_t>(s[i] >> 8);
         }
         const std::vector<uint8_t> e0 = e;
-        mixSamplesByWeight8(e.data(), sv.data(), weight, 512);
+        mixToSrc8(e.data(), sv.data(), weight, 512);
         const unsigned w = weight + weight / 128;
         for (int i = 0; i < 4096; ++i)
             ASSERT_EQ(e[i], e0[i] * (256 - w) / 256 + sv[i] * w / 256) << weight << " " << i;
     }
     uint8_t full8[8] = {255, 255, 255, 255, 255, 255, 255, 255};
-    mixValueByWeight8(full8, 255, 100, 1);
+    mixToConst8(full8, 255, 100, 1);
     EXPECT_EQ(full8[0], 254); // the plain road keeps 255
 }
 
@@ -791,7 +791,7 @@ TEST(BlendVector, SwitchesOffGiveThePlainRoad)
 {
     const Switches off(0, 0);
     std::vector<uint16_t> d(8, 0);
-    mixValueByWeight16(d.data(), 65535, 32768, 1);
+    mixToConst16(d.data(), 65535, 32768, 1);
     EXPECT_EQ(d[0], 32768);
     const std::array<unsigned, 3> a{40000, 30000, 20000}, b{10000, 50000, 60000};
     Tile16 ta[3], tb[3], o[3];

@@ -1,4 +1,4 @@
-#include "framework/display/base/FBitmapCache.h"
+#include "framework/kernels/base/FBitmapCache.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +184,7 @@ TEST(FBitmapCache, SecondAndThirdChannelsEndInTheSameBits)
     EXPECT_TRUE(g.isTileSet({2, 0}));
     g.markBitmapRect(IntRect(0, 192, 0, 192), true);
     EXPECT_TRUE(g.isMarkedPoint({0, 192}));
-    g.markSelectionAll(false);
+    g.markTree(false);
     EXPECT_FALSE(g.anyTileSet({0, 0}, 4, 4));
     EXPECT_EQ(g.stripMode(), 0);
     EXPECT_EQ(g.scale(), 1.0);

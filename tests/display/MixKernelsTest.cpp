@@ -1,8 +1,8 @@
 // The plain mix and row-run kernels against their formulas, shortcuts
 // included, and the zoom-out row copiers.
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/MixKernels.h"
-#include "framework/display/base/SampleCopiers.h"
+#include "framework/kernels/base/MixKernels.h"
+#include "framework/kernels/base/SampleCopiers.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +65,13 @@ TEST(MixKernels, FormulaTableOnThePlainRoad)
         std::function<void(uint16_t *, const uint16_t *, const uint16_t *, unsigned, int)> run;
         std::function<unsigned(unsigned x, unsigned s, unsigned m, unsigned c)> expect;
     } cases16[] = {
-        {"mixValueByWeight16", [](uint16_t *d, const uint16_t *, const uint16_t *, unsigned c, int n) { mixValueByWeight16(d, c | 0x10000, 0x3A5C | 0x70000, n); },
+        {"mixToConst16", [](uint16_t *d, const uint16_t *, const uint16_t *, unsigned c, int n) { mixToConst16(d, c | 0x10000, 0x3A5C | 0x70000, n); },
          [](unsigned x, unsigned, unsigned, unsigned c) { return mix16(x, c, 0x3A5C); }},
-        {"mixSamplesByWeight16", [](uint16_t *d, const uint16_t *s, const uint16_t *, unsigned, int n) { mixSamplesByWeight16(d, s, 0xC001, n); },
+        {"mixToSrc16", [](uint16_t *d, const uint16_t *s, const uint16_t *, unsigned, int n) { mixToSrc16(d, s, 0xC001, n); },
          [](unsigned x, unsigned s, unsigned, unsigned) { return mix16(x, s, 0xC001); }},
-        {"mixValueByMask16", [](uint16_t *d, const uint16_t *, const uint16_t *m, unsigned c, int n) { mixValueByMask16(d, c | 0x30000, m, n); },
+        {"maskMixToConst16", [](uint16_t *d, const uint16_t *, const uint16_t *m, unsigned c, int n) { maskMixToConst16(d, c | 0x30000, m, n); },
          [](unsigned x, unsigned, unsigned m, unsigned c) { return mix16(x, c, m); }},
-        {"mixSamplesByMask16", [](uint16_t *d, const uint16_t *s, const uint16_t *m, unsigned, int n) { mixSamplesByMask16(d, s, m, n); },
+        {"maskMixToSrc16", [](uint16_t *d, const uint16_t *s, const uint16_t *m, unsigned, int n) { maskMixToSrc16(d, s, m, n); },
          [](unsigned x, unsigned s, unsigned m, unsigned) { return mix16(x, s, m); }},
     };
     struct Case8 {
@@ -79,13 +79,13 @@ TEST(MixKernels, FormulaTableOnThePlainRoad)
         std::function<void(uint8_t *, const uint8_t *, const uint8_t *, unsigned, int)> run;
         std::function<unsigned(unsigned x, unsigned s, unsigned m, unsigned c)> expect;
     } cases8[] = {
-        {"mixValueByWeight8", [](uint8_t *d, const uint8_t *, const uint8_t *, unsigned c, int n) { mixValueByWeight8(d, c | 0x100, 100 | 0x300, n); },
+        {"mixToConst8", [](uint8_t *d, const uint8_t *, const uint8_t *, unsigned c, int n) { mixToConst8(d, c | 0x100, 100 | 0x300, n); },
          [](unsigned x, unsigned, unsigned, unsigned c) { return mix8(x, c, 100); }},
-        {"mixSamplesByWeight8", [](uint8_t *d, const uint8_t *s, const uint8_t *, unsigned, int n) { mixSamplesByWeight8(d, s, 200, n); },
+        {"mixToSrc8", [](uint8_t *d, const uint8_t *s, const uint8_t *, unsigned, int n) { mixToSrc8(d, s, 200, n); },
          [](unsigned x, unsigned s, unsigned, unsigned) { return mix8(x, s, 200); }},
-        {"mixValueByMask8", [](uint8_t *d, const uint8_t *, const uint8_t *m, unsigned c, int n) { mixValueByMask8(d, c | 0x200, m, n); },
+        {"maskMixToConst8", [](uint8_t *d, const uint8_t *, const uint8_t *m, unsigned c, int n) { maskMixToConst8(d, c | 0x200, m, n); },
          [](unsigned x, unsigned, unsigned m, unsigned c) { return mix8(x, c, m); }},
-        {"mixSamplesByMask8", [](uint8_t *d, const uint8_t *s, const uint8_t *m, unsigned, int n) { mixSamplesByMask8(d, s, m, n); },
+        {"maskMixToSrc8", [](uint8_t *d, const uint8_t *s, const uint8_t *m, unsigned, int n) { maskMixToSrc8(d, s, m, n); },
          [](unsigned x, unsigned s, unsigned m, unsigned) { return mix8(x, s, m); }},
     };
 
@@ -135,7 +135,7 @@ TEST(MixKernels, FormulaTableOnThePlainRoad)
             s16[i] = static_cast<uint16_t>(p.s);
             m16[i] = static_cast<uint16_t>(i == 0 ? p.m : 12345); // a mixed group
         }
-        mixSamplesByMask16(d16, s16, m16, 1);
+        maskMixToSrc16(d16, s16, m16, 1);
         EXPECT_EQ(d16[0], p.expect16) << p.x << "," << p.s << "," << p.m;
         if (p.x <= 255 && p.s <= 255) {
             uint8_t d8[8], s8[8];
@@ -143,7 +143,7 @@ TEST(MixKernels, FormulaTableOnThePlainRoad)
                 d8[i] = static_cast<uint8_t>(p.x);
                 s8[i] = static_cast<uint8_t>(p.s);
             }
-            mixSamplesByWeight8(d8, s8, 100, 1);
+            mixToSrc8(d8, s8, 100, 1);
             EXPECT_EQ(d8[0], p.expect8);
         }
     }

@@ -1,7 +1,7 @@
 // The display's tile reducer and its kernels against the sample formulas,
 // through a reader over a synthetic picture.
-#include "framework/display/reduce/TileReduceKernels.h"
-#include "framework/display/reduce/TileReduceKernels_p.h"
+#include "framework/kernels/reduce/TileReduceKernels.h"
+#include "framework/kernels/reduce/TileReduceKernels_p.h"
 #include "framework/tiles/TileAliases.h"
 #include "tests/support/Roads.h"
 

@@ -2,8 +2,8 @@
 // vector road's own rules, and the reducer's choice of them by the MMX
 // switch.
 #include "framework/core/QZGlobal.h"
-#include "framework/display/reduce/TileReduceKernels.h"
-#include "framework/display/reduce/TileReduceKernels_p.h"
+#include "framework/kernels/reduce/TileReduceKernels.h"
+#include "framework/kernels/reduce/TileReduceKernels_p.h"
 
 #include <gtest/gtest.h>
 

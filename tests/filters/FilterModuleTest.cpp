@@ -13,6 +13,7 @@
 #include "framework/filters/MatrixFilters.h"
 #include "framework/stroke/GStroke.h"
 #include "framework/tiles/Plane16.h"
+#include "framework/tools/PinselReadouts.h"
 #include "tests/tools/EditKit.h"
 #include "tests/filters/Snapshot.h"
 #include "tests/support/Roads.h"

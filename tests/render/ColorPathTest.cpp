@@ -313,9 +313,9 @@ private:
 TEST(ColorPath, OtherKindsAndEmptyPathsDrawNothing)
 {
     const TmpPolyPolygon<float> path = pathOf({lens()});
-    // Text along the path and picture frames have their own drawings (and
-    // their own tests).
-    const int32_t kinds[] = {KindAttrBitmap, KindAttrRoad, 999};
+    // Text along the path, picture frames and roads have their own drawings
+    // (and their own tests).
+    const int32_t kinds[] = {KindAttrBitmap, 999};
     for (int32_t k : kinds) {
         OtherAttr a(k);
         Recorder r;

@@ -4,7 +4,7 @@
 //   glyph <code> <advance> <polygons>
 //   poly <points> x y x y ...
 #include "framework/core/QZGlobal.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 
 #include <cstdio>
 

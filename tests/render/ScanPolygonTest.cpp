@@ -2,7 +2,7 @@
 // against exact clipped areas, and random shapes against point sampling.
 #include "framework/core/Polygon.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/render/ScanPolygon.h"
+#include "framework/scan/ScanPolygon.h"
 #include "framework/tiles/Plane8.h"
 
 #include <gtest/gtest.h>

@@ -22,6 +22,42 @@ inline std::unique_ptr<QZ::FBitmapRGB> pathLayer(int w, int h)
     return b;
 }
 
+// A path of straight segments through the points, closed back to the first
+// one when asked, painted by attr: handles a third of the way in from each
+// end, or on the ends themselves.
+inline void addStraightPath(QZ::FStroke::Basis &doc, const std::vector<QZ::TmpPoint<float>> &points,
+                            QZ::FStroke::Attr *attr, bool closed, bool handlesAtThirds)
+{
+    using namespace QZ::FStroke;
+    std::vector<Pt *> nodes;
+    for (const QZ::TmpPoint<float> &p : points) {
+        nodes.push_back(new Pt(p.x, p.y));
+        doc.link(nodes.back());
+    }
+    const size_t n = nodes.size(), segments = closed ? n : n - 1;
+    std::vector<UnitBez *> units;
+    for (size_t i = 0; i < segments; ++i) {
+        const QZ::TmpPoint<float> a = points[i], z = points[(i + 1) % n];
+        const QZ::TmpPoint<float> d = z - a;
+        auto *h1 = handlesAtThirds ? new Pt(a.x + d.x / 3, a.y + d.y / 3) : new Pt(a.x, a.y);
+        auto *h2 = handlesAtThirds ? new Pt(a.x + 2 * d.x / 3, a.y + 2 * d.y / 3) : new Pt(z.x, z.y);
+        doc.link(h1);
+        doc.link(h2);
+        auto *u = new UnitBez(nodes[i], h1, h2, nodes[(i + 1) % n]);
+        if (i == 0)
+            u->setAttr(attr, 0);
+        doc.link(u);
+        if (!units.empty())
+            units.back()->linkAfter(u);
+        units.push_back(u);
+    }
+    if (closed) {
+        units.back()->pathNext = units.front();
+        units.front()->pathPrev = units.back();
+    }
+    units.front()->markChanged();
+}
+
 // A closed rectangle path of straight segments filled with (r, g, b).
 inline void addRect(QZ::FStroke::Basis &doc, float l, float t, float r, float b, uint8_t red, uint8_t green,
                     uint8_t blue)
@@ -34,30 +70,7 @@ inline void addRect(QZ::FStroke::Basis &doc, float l, float t, float r, float b,
     c.blue = static_cast<uint16_t>(blue * 257);
     auto *attr = new AttrColor(nullptr, new CatColor(c), 1.0f);
     doc.link(attr);
-    const QZ::TmpPoint<float> corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
-    Pt *nodes[4];
-    for (int i = 0; i < 4; ++i) {
-        nodes[i] = new Pt(corners[i].x, corners[i].y);
-        doc.link(nodes[i]);
-    }
-    std::vector<UnitBez *> units;
-    for (int i = 0; i < 4; ++i) {
-        const QZ::TmpPoint<float> a = corners[i], z = corners[(i + 1) % 4];
-        auto *h1 = new Pt(a.x + (z.x - a.x) / 3, a.y + (z.y - a.y) / 3);
-        auto *h2 = new Pt(a.x + 2 * (z.x - a.x) / 3, a.y + 2 * (z.y - a.y) / 3);
-        doc.link(h1);
-        doc.link(h2);
-        auto *u = new UnitBez(nodes[i], h1, h2, nodes[(i + 1) % 4]);
-        if (i == 0)
-            u->setAttr(attr, 0);
-        doc.link(u);
-        if (!units.empty())
-            units.back()->linkAfter(u);
-        units.push_back(u);
-    }
-    units.back()->pathNext = units.front();
-    units.front()->pathPrev = units.back();
-    units.front()->markChanged();
+    addStraightPath(doc, {{l, t}, {r, t}, {r, b}, {l, b}}, attr, true, true);
 }
 
 // Every sample of the alpha mask and the three planes, plane after plane.

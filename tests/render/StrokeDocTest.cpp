@@ -6,7 +6,7 @@
 #include "framework/bitmap/records/BitmapCopy.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/PlaneValues.h"
-#include "framework/display/base/FBitmapCache.h"
+#include "framework/kernels/base/FBitmapCache.h"
 #include "framework/stroke/View.h"
 #include "framework/tiles/PixBlk.h"
 

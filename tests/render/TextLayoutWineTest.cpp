@@ -2,7 +2,7 @@
 // fonts: a Japanese line's glyphs lie inside the line's box and a column's
 // inside the column's, and a horizontal stroke stays horizontal in both.
 #include "framework/core/QZGlobal.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 #include "framework/render/RenderStroke.h"
 #include "framework/stroke/Fat.h"
 

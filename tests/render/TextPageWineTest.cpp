@@ -4,7 +4,7 @@
 // of two columns. Leaves text-layout.png in the screenshot folder.
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 #include "framework/render/StrokeViewTmp.h"
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"

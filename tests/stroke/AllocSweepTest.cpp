@@ -122,7 +122,7 @@ TEST(StrokeAllocSweep, DrafterEditsCloseTheirStepWhateverFails)
     KeepingDrafter drafter;
     drafter.setBasis(&doc);
     drafter.selectAll(nullptr, false);
-    QZTest::sweepAllocations([&] { drafter.duplicate(nullptr, true, 16, 16); },
+    QZTest::sweepAllocations([&] { drafter.duplicateActive(nullptr, true, 16, 16); },
                              [&](bool completed) {
                                  ASSERT_EQ(drafter.undoDepth(), 0);
                                  if (!completed)

@@ -212,12 +212,12 @@ struct CountingAid : Aid {
 TEST_F(DrafterEdit, InsertTextBuildsAFittedMeshAndUndoesIt)
 {
     const int before = doc.objectCount();
-    std::unique_ptr<UndoAry> none(doc.insertText(PointF(0, 0), PointF(10, 10), nullptr, nullptr, nullptr, true, true));
+    std::unique_ptr<UndoAry> none(doc.newStringUnit(PointF(0, 0), PointF(10, 10), nullptr, nullptr, nullptr, true, true));
     ASSERT_TRUE(none);
     EXPECT_EQ(none->count, 0);
     EXPECT_EQ(doc.objectCount(), before);
 
-    std::unique_ptr<UndoAry> a(doc.insertText(PointF(10, 20), PointF(50, 70), "abc", nullptr, "n", true, true));
+    std::unique_ptr<UndoAry> a(doc.newStringUnit(PointF(10, 20), PointF(50, 70), "abc", nullptr, "n", true, true));
     ASSERT_TRUE(a);
     UnitMesh *first = newestMesh(doc);
     ASSERT_TRUE(first);
@@ -241,7 +241,7 @@ TEST_F(DrafterEdit, InsertTextBuildsAFittedMeshAndUndoesIt)
 
     // The corners given bottom-right first make the same frame.
     Basis other;
-    std::unique_ptr<UndoAry> b(other.insertText(PointF(50, 70), PointF(10, 20), "abc", nullptr, nullptr, false, true));
+    std::unique_ptr<UndoAry> b(other.newStringUnit(PointF(50, 70), PointF(10, 20), "abc", nullptr, nullptr, false, true));
     EXPECT_EQ(other.selection.count, 0);
     const std::vector<PointF> d = corners(*newestMesh(other));
     for (int i = 0; i < 4; ++i) {
@@ -274,7 +274,7 @@ TEST_F(DrafterEdit, InsertBitmapFramesByResolution)
         Basis d;
         d.resolution = static_cast<float>(row.docRes);
         std::unique_ptr<FBitmap> source(raster(row.w, row.h, row.res));
-        std::unique_ptr<UndoAry> u(d.insertBitmap(row.at, source.get(), false, true));
+        std::unique_ptr<UndoAry> u(d.newBitmapUnit(row.at, source.get(), false, true));
         ASSERT_TRUE(u);
         UnitMesh *m = newestMesh(d);
         ASSERT_TRUE(m);
@@ -296,7 +296,7 @@ TEST_F(DrafterEdit, InsertBitmapFlattensALayeredSourceAndUndoes)
     group.addLayer(new FBitmapRGB(30, 20, 0, 8, true), false);
     group.setOffset(FBitmap::Point(7, 9), false);
     const int before = doc.objectCount();
-    std::unique_ptr<UndoAry> u(doc.insertBitmap(PointF(0, 0), &group, true, true));
+    std::unique_ptr<UndoAry> u(doc.newBitmapUnit(PointF(0, 0), &group, true, true));
     ASSERT_TRUE(u);
     EXPECT_EQ(group.offset.x, 7);
     EXPECT_EQ(group.offset.y, 9);
@@ -352,7 +352,7 @@ TEST_F(DrafterEdit, AFailureInsideAnEditClosesTheStepAndItsUndoRestores)
         FailingView view(&doc, n);
         bool failed = false;
         try {
-            host.duplicate(nullptr, true, 16, 16);
+            host.duplicateActive(nullptr, true, 16, 16);
         } catch (Err) {
             failed = true;
         }
@@ -391,13 +391,13 @@ TEST_F(DrafterEdit, AFailingInsertTakesTheWholeUnitOutAgain)
     const int before = doc.objectCount();
     const int selected = doc.selection.count;
     FailingView view(&doc, 1); // selecting the new unit tells the views
-    EXPECT_THROW(delete doc.insertText(PointF(0, 0), PointF(5, 5), "abc", nullptr, nullptr, true, true), Err);
+    EXPECT_THROW(delete doc.newStringUnit(PointF(0, 0), PointF(5, 5), "abc", nullptr, nullptr, true, true), Err);
     view.left = -1;
     EXPECT_EQ(doc.objectCount(), before);
     EXPECT_EQ(doc.selection.count, selected);
     std::unique_ptr<FBitmap> picture(raster(10, 10, 72));
     view.left = 1;
-    EXPECT_THROW(delete doc.insertBitmap(PointF(0, 0), picture.get(), true, true), Err);
+    EXPECT_THROW(delete doc.newBitmapUnit(PointF(0, 0), picture.get(), true, true), Err);
     view.left = -1;
     EXPECT_EQ(doc.objectCount(), before);
 }
@@ -461,7 +461,7 @@ TEST_F(DrafterEdit, RestackToTheBackKeepsTheActiveOrder)
     ObjectList active(0, 4);
     doc.getActiveUnits(active);
     ASSERT_EQ(active.count, 2);
-    host.restack(nullptr, true, 0, true);
+    host.reorderActive(nullptr, true, 0, true);
     ObjectList ring(0, 16);
     for (Base *o = doc.oldest(); o; o = doc.newerThan(o))
         if (o->isUnit())
@@ -478,9 +478,9 @@ TEST_F(DrafterEdit, RestackToTheBackKeepsTheActiveOrder)
     EXPECT_EQ(ring[0], a[0]);
     EXPECT_EQ(ring[3], b[1]);
 
-    host.restack(nullptr, false, 0, false);
+    host.reorderActive(nullptr, false, 0, false);
     EXPECT_EQ(doc.ringNextObject(), active[1]) << "to the front: the last becomes the newest";
-    host.restack(nullptr, false, 1, true);
+    host.reorderActive(nullptr, false, 1, true);
     EXPECT_EQ(host.steps.size(), 1u) << "skip leaves the step empty";
 }
 
@@ -528,7 +528,7 @@ TEST_F(DrafterEdit, DuplicateAndMove)
     doc.select(p[0], false, false);
     doc.select(p[1], false, false);
     const int before = doc.objectCount();
-    host.duplicate(nullptr, true, 16, 16);
+    host.duplicateActive(nullptr, true, 16, 16);
     EXPECT_EQ(doc.objectCount(), 2 * before);
     ASSERT_EQ(doc.selection.count, 2) << "the copied units are selected";
     for (int i = 0; i < doc.selection.count; ++i)
@@ -565,7 +565,7 @@ TEST_F(DrafterEdit, DuplicateAndMove)
 
 TEST_F(DrafterEdit, EditActiveStringsSwapsTheEditedAttributesInOneStep)
 {
-    std::unique_ptr<UndoAry> a(doc.insertText(PointF(0, 0), PointF(0, 0), "abc", nullptr, nullptr, true, true));
+    std::unique_ptr<UndoAry> a(doc.newStringUnit(PointF(0, 0), PointF(0, 0), "abc", nullptr, nullptr, true, true));
     UnitMesh *m = newestMesh(doc);
     Attr *old = m->attr(0);
     host.stringAnswer = 0x8001;
@@ -600,8 +600,8 @@ TEST_F(DrafterEdit, EditTextsClearsNamesSetsTextsAndReportsAFontChangeOnce)
     TextAttrSet latin;
     latin.chip.mask = TextChip::GroupFace;
     latin.chip.face.set("Arial");
-    std::unique_ptr<UndoAry> a(doc.insertText(PointF(0, 0), PointF(0, 0), "abc", &latin, "name", false, true));
-    std::unique_ptr<UndoAry> b(doc.insertText(PointF(0, 50), PointF(0, 50), "de", &latin, "other", false, true));
+    std::unique_ptr<UndoAry> a(doc.newStringUnit(PointF(0, 0), PointF(0, 0), "abc", &latin, "name", false, true));
+    std::unique_ptr<UndoAry> b(doc.newStringUnit(PointF(0, 50), PointF(0, 50), "de", &latin, "other", false, true));
     host.selectAll(nullptr, false);
     host.dropSteps();
     host.newTexts = {"\x82\xa0\x82\xa2", "xyz"}; // a Japanese text, then a Latin one
@@ -834,7 +834,7 @@ TEST_F(DrafterEdit, OwnStrokesPasteOnlyIntoTheirModeUnlessAPictureOrTextIsOffere
 
 TEST_F(DrafterEdit, CopyingOneTextOffersItsPlainText)
 {
-    std::unique_ptr<UndoAry> a(doc.insertText(PointF(0, 0), PointF(0, 0), "abc", nullptr, nullptr, true, true));
+    std::unique_ptr<UndoAry> a(doc.newStringUnit(PointF(0, 0), PointF(0, 0), "abc", nullptr, nullptr, true, true));
     doc.rebuildGuides();
     int marker = 0;
     host.copy(&marker);

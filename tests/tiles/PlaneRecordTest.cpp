@@ -7,7 +7,7 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane8.h"
 #include "framework/tiles/TileAliases.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 #include "tests/tiles/CodecTestUtil.h"
 
 #include <gtest/gtest.h>

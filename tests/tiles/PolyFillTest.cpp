@@ -4,7 +4,7 @@
 // scan converter (faked here: the converter belongs to the rasterizer).
 #include "framework/core/Polygon.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/render/ScanPolygon.h"
+#include "framework/scan/ScanPolygon.h"
 #include "framework/tiles/Plane8.h"
 #include "framework/tiles/PolyFill.h"
 

@@ -7,6 +7,8 @@
 #include "framework/stroke/GStroke.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselAids.h"
+#include "framework/tools/PinselCommands.h"
 #include "tests/tools/FeedbackHost.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "framework/stroke/UnitBez.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselAids.h"
 #include "tests/tools/KeepingHost.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // rendered when the other process asks, and a paste reads the DIB another
 // process put there. The owner window is hidden.
 #include "framework/bitmap/planes/FBitmapMLT.h"
-#include "framework/core/winenv/WGlobalEnv.h"
+#include "framework/winenv/WGlobalEnv.h"
 #include "framework/tools/AidEdit.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestPaths.h"

@@ -14,6 +14,8 @@
 #include "framework/stroke/UnitMesh.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselReadouts.h"
 #include "tests/stroke/PathKit.h"
 #include "tests/tools/KeepingHost.h"
 

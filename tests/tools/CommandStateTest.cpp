@@ -11,6 +11,7 @@
 #include "framework/stroke/UnitMesh.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselCommands.h"
 #include "tests/tools/KeepingHost.h"
 #include "tests/tools/StrokeDocKit.h"
 

@@ -10,6 +10,7 @@
 #include "framework/tools/AidGrad.h"
 #include "framework/tools/Compose.h"
 
+#include "framework/tools/PinselCommands.h"
 #include "tests/tools/EditKit.h"
 
 #include <gtest/gtest.h>

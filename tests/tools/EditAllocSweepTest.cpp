@@ -6,6 +6,7 @@
 // the seam.
 #include "framework/core/QZGlobal.h"
 #include "framework/tools/AidEdit.h"
+#include "framework/tools/PinselAids.h"
 #include "tests/support/AllocFailure.h"
 
 #include "tests/tools/EditKit.h"

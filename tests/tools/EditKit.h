@@ -10,6 +10,7 @@
 #include "framework/tools/Compose.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselCommands.h"
 #include "tests/tools/KeepingHost.h"
 
 #include <cstdint>

@@ -7,6 +7,9 @@
 #include "framework/stroke/GStroke.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselAids.h"
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselObj.h"
 #include "tests/tools/FeedbackHost.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +73,8 @@ TEST(PinselHost, DestructionFreesItsOwnAndLeavesTheRest)
 TEST(PinselHost, DefaultsOfTheHostSlots)
 {
     FeedbackHost host;
-    EXPECT_EQ(host.dropTarget(nullptr, Pinsel::PointF(1, 2)), 0);
-    host.takeDroppedLayer(nullptr, Pinsel::PointF(1, 2), new FBitmap8Bit(4, 4, 0)); // deleted
+    EXPECT_EQ(host.dragOutside(nullptr, Pinsel::PointF(1, 2)), 0);
+    host.takeDroppedBitmap(nullptr, Pinsel::PointF(1, 2), new FBitmap8Bit(4, 4, 0)); // deleted
     EXPECT_FALSE(host.strokeHookA(1));
     EXPECT_FALSE(host.editNewString(nullptr, 0));
     FStroke::ObjectList none;

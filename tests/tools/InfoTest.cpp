@@ -7,6 +7,7 @@
 #include "framework/core/colour/Palette.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselReadouts.h"
 #include "tests/tools/KeepingHost.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "framework/tools/AidMove.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselCommands.h"
 #include "tests/bitmap/records/RecordBytes.h"
 #include "tests/tools/KeepingHost.h"
 
@@ -34,8 +35,8 @@ class DropHost : public KeepingHost {
 public:
     explicit DropHost(FBitmap *b) : KeepingHost(b) {}
     ~DropHost() override { delete dropped; }
-    int dropTarget(void *, const PointF &) override { return answer; }
-    void takeDroppedLayer(void *, const PointF &, FBitmap *bitmap) override
+    int dragOutside(void *, const PointF &) override { return answer; }
+    void takeDroppedBitmap(void *, const PointF &, FBitmap *bitmap) override
     {
         delete dropped;
         dropped = bitmap;

@@ -6,8 +6,9 @@
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/Err.h"
 #include "framework/tools/Pinsel.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
+#include "framework/tools/PinselAids.h"
 #include "tests/bitmap/records/RecordBytes.h"
 #include "tests/tools/FeedbackHost.h"
 

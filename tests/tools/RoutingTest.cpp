@@ -10,6 +10,9 @@
 #include "framework/stroke/Pt.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselAids.h"
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselReadouts.h"
 #include "tests/tools/KeepingHost.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,8 @@
 #include "framework/stroke/UnitBez.h"
 #include "framework/tools/AidEdit.h"
 
+#include "framework/tools/PinselAids.h"
+#include "framework/tools/PinselCommands.h"
 #include "tests/tools/EditKit.h"
 
 #include <gtest/gtest.h>

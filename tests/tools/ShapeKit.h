@@ -8,6 +8,7 @@
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitBez.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselReadouts.h"
 
 #include <map>
 #include <memory>

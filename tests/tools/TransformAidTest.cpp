@@ -17,6 +17,8 @@
 #include "framework/stroke/Cmd.h"
 #include "framework/stroke/Pt.h"
 
+#include "framework/tools/PinselCommands.h"
+#include "framework/tools/PinselReadouts.h"
 #include "tests/bitmap/records/RecordBytes.h"
 #include "tests/tools/KeepingHost.h"
 #include "tests/tools/StrokeDocKit.h"

@@ -13,6 +13,7 @@
 #include "framework/stroke/UnitMesh.h"
 #include "framework/tools/Pinsel.h"
 
+#include "framework/tools/PinselAids.h"
 #include "tests/stroke/PathKit.h"
 #include "tests/tools/KeepingHost.h"
 

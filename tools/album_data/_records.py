@@ -5,6 +5,9 @@ byte layouts alone (no code shared with the C++ readers):
   uniform 8-bit RGB layers and planes of any size, at a record version;
 - the vector document record with the objects a layout template needs:
   points, picture and text attributes, bitmap objects, 1 x 1 mesh units;
+  bezier path units and road attributes with their labels, and the map
+  layout of the album program's end-to-end test (a fixture of that test's
+  program folder, which the wizard's data does not hold);
 - QZF streams and files (header, main chunk, end chunk) and PNG files.
 
 All integers little-endian. A bitmap record read through a QZF file is laid
@@ -32,6 +35,10 @@ def u16(v):
 
 def u8(v):
     return struct.pack("<B", v)
+
+
+def u32(v):
+    return struct.pack("<I", v)
 
 
 def f32(v):
@@ -173,8 +180,9 @@ def png(w, h, pixel, alpha=False):
 # ---- vector documents -----------------------------------------------------------------
 
 class Obj:
-    def __init__(self, key, kind, deps=(), refs=(), data=None, name=None):
+    def __init__(self, key, kind, deps=(), refs=(), data=None, name=None, prev=None, next=None):
         self.key, self.kind, self.deps, self.refs, self.data, self.name = key, kind, list(deps), list(refs), data, name
+        self.prev, self.next = prev, next  # the neighbouring segments of a path
 
 
 def name_bytes(name):
@@ -185,7 +193,7 @@ def name_bytes(name):
 
 
 def obj_common(o, ref):
-    out = i32(0) + name_bytes(o.name) + i32(-1) + i32(-1)
+    out = i32(0) + name_bytes(o.name) + i32(ref(o.prev)) + i32(ref(o.next))
     for lst in (o.deps, o.refs):
         out += i32(len(lst)) + b"".join(i32(ref(k)) for k in lst)
     return out + i32(END_EXT) + i32(0)
@@ -338,3 +346,132 @@ class Layout:
         doc = document(self.objs, self.width, self.height)
         record = rgb(2, self.width, self.height, (0xFF, 0xFF, 0xFF), alpha8=0, path=path_block(doc))
         return qzf_stream(record, 8, self.width, self.height)
+
+
+# ---- roads -------------------------------------------------------------------------------
+
+def bezier_unit(key, attr, point_keys, prev=None, next=None):
+    """A bezier segment (kind 257) over four points, attr in slot 0 (the
+    first segment of a path carries its road), linked into its path."""
+    def data(ref):
+        out = unit_part(ref, attr) + b"".join(i32(ref(k)) for k in point_keys)
+        out += u8(1) + u8(0)                              # options
+        return out + i32(10) + u8(0) + u8(1) + i32(0) + i32(0)  # no circle text, straight layout, no trailer
+
+    return Obj(key, 257, data=data, prev=prev, next=next)
+
+
+SIZE = (0, 100.0, 1.2, 5.0)  # a size rule's defaults: mode, value, factor, margin
+
+
+def road_label(kind, segment, position, text=None, placement=1, fill=0xFFFFFF, line=0, line_width=1.0,
+               shape=0, sizes=(SIZE, SIZE, SIZE), size=22.0, colour=(0x2020, 0x2020, 0x2020)):
+    """One label of a road: its kind, place and colours (0x00BBGGRR), the
+    shape word, the size rules A, C and B, and an optional text in code
+    page 932 drawn in IPAPGothic."""
+    return dict(kind=kind, segment=segment, position=position, text=text, placement=placement, fill=fill,
+                line=line, line_width=line_width, shape=shape, sizes=sizes, size=size, colour=colour)
+
+
+def label_record(item):
+    out = i32(0) * 3 + i32(0) + i32(0)                    # reserved, two empty extensions
+    out += i32(item["segment"]) + f32(item["position"]) + i32(item["kind"]) + i32(item["placement"])
+    out += u32(item["fill"]) + u32(item["line"]) + f32(item["line_width"])
+    out += i32(1) + i32(item["shape"]) + i32(0) + i32(0)  # along the road, shape, a spare word, no mirror
+    for mode, value, factor, margin in item["sizes"]:
+        out += i32(mode) + f32(value) + f32(factor) + f32(margin)
+    if item["text"] is None:
+        out += i32(0)
+    else:
+        # The text: an object record of its own, outside the document's ring.
+        runs = text_runs(item["text"], b"IPAPGothic", item["size"], item["colour"])
+        label = Obj("label", 514)
+        out += i32(1) + obj_common(label, lambda k: -1) + attr_record(b"") + string_data(runs, alignment=0)
+    return out + i32(0) + i32(0)
+
+
+ROAD_DEFAULTS = dict(category=1, style=0, width=20.0, fill=1, edges=1, dashes=0, dash_factor=2.0, edge_width=1.0,
+                     bridge_width=1.0, bridge_gap=4.0, bridge_extension=5.0, bridge_bend=6.0, centre_width=1.0,
+                     centre_line=0, cap=0, bridges=0, number=0, fill_colour=0xC0C0C0, line_colour=0,
+                     bridge_colour=0x0000FF, centre_colour=0xFFFFFF, exclusions=(), labels=())
+
+
+def road_attr(key, unit, **values):
+    """A road attribute (kind 517) held by unit, every value at its default
+    but those given."""
+    r = dict(ROAD_DEFAULTS, **values)
+    unknown = set(values) - set(ROAD_DEFAULTS)
+    if unknown:
+        raise ValueError("unknown road values: %s" % sorted(unknown))
+
+    def data(ref):
+        out = attr_record(b"") + i32(0) * 2 + i32(1 if r["bridges"] else 0) + i32(r["number"])
+        out += i32(r["category"]) + i32(r["style"]) + i32(0)  # class, word B (the style), word A
+        out += f32(r["width"]) + u8(r["fill"]) + u8(r["edges"]) + u8(r["dashes"])
+        for name in ("dash_factor", "edge_width", "bridge_width", "bridge_gap", "bridge_extension", "bridge_bend",
+                     "centre_width"):
+            out += f32(r[name])
+        out += u32(r["centre_line"]) + u32(r["cap"])
+        for name in ("fill_colour", "line_colour", "bridge_colour", "centre_colour"):
+            out += u32(r[name])
+        out += f32(1.0)                                   # line scale
+        out += i32(len(r["exclusions"])) + i32(16) + b"".join(i32(n) for n in r["exclusions"])
+        out += i32(len(r["labels"])) + i32(16) + b"".join(label_record(item) for item in r["labels"])
+        return out + i32(0)
+
+    return Obj(key, 517, deps=[unit], data=data)
+
+
+class MapLayout(Layout):
+    """A layout template whose vector layer holds roads: open paths of
+    bezier segments given by their control points (3n + 1 of them)."""
+
+    def road(self, control, **values):
+        n = self.count = self.count + 1
+        segments = (len(control) - 1) // 3
+        if segments < 1 or len(control) != 3 * segments + 1:
+            raise ValueError("a road needs 3n + 1 control points")
+        units = ["r%d_u%d" % (n, i) for i in range(segments)]
+        points = ["r%d_p%d" % (n, j) for j in range(len(control))]
+        self.objs.append(road_attr("r%d_a" % n, units[0], **values))
+        for j, (x, y) in enumerate(control):
+            users = [units[i] for i in range(segments) if 3 * i <= j <= 3 * i + 3]
+            self.objs.append(point(points[j], x, y, users))
+        for i in range(segments):
+            self.objs.append(bezier_unit(units[i], "r%d_a" % n if i == 0 else None, points[3 * i:3 * i + 4],
+                                         prev=units[i - 1] if i > 0 else None,
+                                         next=units[i + 1] if i + 1 < segments else None))
+
+
+def map_layout():
+    """The map page of the end-to-end test: a river and two streets, each of
+    two roads meeting at a joint (categories 2, 1 and 3), the street of
+    category 1 bridging the river, a dashed path, a railway and a street
+    drawn from right to left; labels of kinds 1, 2, 4, 7 and 11."""
+    m = MapLayout(1170, 826)
+    river = dict(category=2, width=46.0, fill_colour=0xF0D090, line_colour=0xB07030, edge_width=2.0)
+    m.road([(180, -30), (230, 120), (140, 260), (220, 400)], **river)
+    m.road([(220, 400), (300, 540), (200, 700), (260, 860)], **river,
+           labels=[road_label(4, 0, 0.55, "桜川".encode("cp932"), fill=0xFFFFFF, line=0xB07030, shape=0x50,
+                              sizes=(SIZE, (2, 0, 0, 24.0), (0, 40.0, 0, 0)), colour=(0x1800, 0x4000, 0x9000))])
+    street = dict(category=1, width=26.0, fill_colour=0x70D8FF, line_colour=0x203040, edge_width=2.0,
+                  centre_line=1, centre_width=2.0, bridges=1, bridge_width=2.0, bridge_colour=0x3030C0)
+    m.road([(30, 330), (200, 340), (330, 290), (470, 300)], **street,
+           labels=[road_label(2, 0, 0.72, "駅前通り".encode("cp932"), fill=0xFFFFFF, line_width=1.5,
+                              sizes=(SIZE, (2, 0, 0, 8.0), (2, 0, 0, 5.0)))])
+    m.road([(470, 300), (510, 300), (530, 330), (530, 380), (530, 470), (620, 520), (820, 520)], **street,
+           labels=[road_label(11, 1, 0.8, b"12", fill=0xFFFFFF, line=0x20A020, line_width=2.0,
+                              sizes=(SIZE, SIZE, (2, 0, 0, 9.0)), colour=(0x1000, 0x6000, 0x1000))])
+    lane = dict(category=3, width=16.0, fill_colour=0xFFFFFF, line_colour=0x707070, edge_width=1.5)
+    m.road([(60, 640), (160, 620), (260, 590), (380, 590)], **lane,
+           labels=[road_label(1, 0, 0.3, "さくら通り".encode("cp932"), placement=2, size=18.0)])
+    m.road([(380, 590), (430, 590), (470, 630), (500, 740)], **lane)
+    m.road([(1120, 210), (980, 190), (860, 240), (720, 230)], **lane,
+           labels=[road_label(1, 0, 0.5, "北町".encode("cp932"), placement=3, size=18.0)])
+    m.road([(700, 770), (800, 700), (900, 790), (1110, 720)], category=5, width=10.0, fill_colour=0xC8F0C8,
+           edges=0, dashes=1, dash_factor=1.5, line_colour=0x208020)
+    m.road([(640, 40), (780, 200), (980, 380), (1150, 560)], category=4, style=1, width=14.0, dash_factor=1.0,
+           edge_width=3.0, line_colour=0x404040,
+           labels=[road_label(7, 0, 0.6, "踏切".encode("cp932"), fill=0x202020, line_width=2.0,
+                              sizes=(SIZE, (0, 34.0, 0, 0), SIZE))])
+    return m

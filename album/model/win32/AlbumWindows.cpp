@@ -14,6 +14,16 @@ void focusMainWindow()
         main->SetFocus();
 }
 
+void notifyParent(CWnd *control, unsigned code)
+{
+    HWND parent = ::GetParent(control->m_hWnd);
+    if (!parent)
+        return;
+    const UINT id = static_cast<UINT>(::GetDlgCtrlID(control->m_hWnd));
+    NMHDR header = {control->m_hWnd, id, code};
+    ::SendMessageA(parent, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&header));
+}
+
 void forceForegroundWindow(CWnd *window)
 {
     if (!window || !window->GetSafeHwnd())

@@ -1,6 +1,6 @@
 #include "album/model/win32/PageSurface_p.h"
 
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/tiles/TileRGB.h"
 

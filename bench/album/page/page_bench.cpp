@@ -24,6 +24,7 @@
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Unit.h"
+#include "framework/tools/PinselAids.h"
 #include "platform/mfc/win32/Gdi.h"
 
 #include <psapi.h>

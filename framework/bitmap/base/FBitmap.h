@@ -7,8 +7,8 @@
 #include "framework/core/String.h"
 #include "framework/core/colour/ColorModel.h"
 #include "framework/core/colour/FColor.h"
-#include "framework/display/base/FBitmapCache.h"
-#include "framework/display/blend/BlitParam.h"
+#include "framework/kernels/base/FBitmapCache.h"
+#include "framework/kernels/blend/BlitParam.h"
 
 #include <cstdint>
 
@@ -688,8 +688,6 @@ public:
 
     // Second and third channels of the caches, over this bitmap only.
     void markCachesRect(const IntRect &rect, bool on);
-    void markCachesPoint(Point p, bool on);
-    void markCachesAll(bool on);
     // Broadcasts over the tree (own caches, then each layer with its masks).
     void markCachesTree(bool on);
     void markCachesAt(Point p, bool on);
@@ -748,7 +746,7 @@ public:
     int32_t blendMode;
     String name;
     String moduleName;                // the external blend module (mode 4096)
-    AlignedBuf moduleParams;
+    Blob moduleParams;
     uint8_t moduleKey;                // the module name's bytes summed modulo 256
 
     // Colour.

@@ -10,8 +10,8 @@
 #include "framework/core/PlaneValues.h"
 #include "framework/core/ScratchBuf.h"
 #include "framework/core/colour/Palette.h"
-#include "framework/display/blend/BlendModule.h"
-#include "framework/display/blend/Compose.h"
+#include "framework/kernels/blend/BlendModule.h"
+#include "framework/kernels/blend/Compose.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileColor.h"
 #include "framework/tiles/TileRGB.h"
@@ -225,6 +225,178 @@ uint16_t FBitmap::blockUniformity(Point tile, int columns, int rows)
     return common;
 }
 
+namespace {
+
+// A layer without layers: its own samples, or in draft mode its path
+// document's rendered tiles, under its coverage.
+void composeLeafTile(FBitmap *b, TileSet16 &S, Tile16 &A, FBitmap::Point p, int channels)
+{
+    if (draftRendering == 1 && b->pathDocument) {
+        Tile16 q;
+        b->coverageTile(q, p, FBitmap::CoverOpacity | FBitmap::CoverClipMask | FBitmap::CoverBounds);
+        TileSet8 s8;
+        Tile8 a8;
+        if (b->pathRenderCache && strokeRenderer8 && strokeRenderer8(b, s8, a8, p)) {
+            widen(S, A, s8, a8);
+            A.multiplyBy(q);
+        }
+        return;
+    }
+    b->coverageTile(A, p, FBitmap::CoverOpacity | FBitmap::CoverOwnAlpha | FBitmap::CoverClipMask | FBitmap::CoverBounds);
+    if (!isZero(A))
+        b->getPlaneTiles(S, p);
+    else
+        emptyPlanes(S, channels);
+}
+
+// Which layers take part: a filter layer only above a visible layer that is
+// not one, or alone.
+struct ComposeParts {
+    int visibleCount = 0, lastVisible = -1, onlyVisible = -1;
+};
+ComposeParts markComposeParts(FBitmap *b, uint8_t *part)
+{
+    ComposeParts c;
+    bool nonFilterBelow = false;
+    for (int i = 0; i < b->layers.count; ++i) {
+        FBitmap *l = b->layers.items[i];
+        part[i] = 0;
+        if (!l || !l->visible)
+            continue;
+        ++c.visibleCount;
+        c.lastVisible = i;
+        c.onlyVisible = i;
+        if (!l->isFilterLayer()) {
+            part[i] = 1;
+            nonFilterBelow = true;
+        } else if (nonFilterBelow) {
+            part[i] = 1;
+        }
+    }
+    if (c.visibleCount == 1)
+        part[c.onlyVisible] = 1;
+    return c;
+}
+
+struct ComposeRun {
+    int first, last;
+    bool cached;
+};
+
+// The runs of layers firstIndex .. lastVisible: with the cache, the changed
+// ones at the bottom form one run, and above them every changed layer and
+// every layer that does not compose plainly is a run of its own between the
+// runs of the others; a changed layer's grid mark and cached runs are
+// cleared on the way. Without the cache one run holds everything.
+std::vector<ComposeRun> planComposeRuns(FBitmap *b, int firstIndex, int lastVisible, bool useCache,
+                                        FBitmap::Point cellAt)
+{
+    std::vector<ComposeRun> runs;
+    if (!useCache) {
+        runs.push_back({firstIndex, lastVisible, false});
+        return runs;
+    }
+    FBitmap::RenderCache *cache = b->renderCache.get();
+    auto changed = [&](int index) {
+        FBitmap::CacheFBitmapForDepot *d = b->depotCache;
+        if (index >= 0) {
+            FBitmap *l = b->layers.items[index];
+            if (!l)
+                return false;
+            if (!l->layerDepotCache)
+                l->layerDepotCache = new FBitmap::CacheFBitmapForDepot(b);
+            d = l->layerDepotCache;
+        }
+        if (!d->isTileSet(1.0f, cellAt.x, cellAt.y))
+            return false;
+        d->setTile(1.0f, cellAt.x, cellAt.y, false);
+        cache->invalidate(1.0f, cellAt, index);
+        return true;
+    };
+    int i = firstIndex;
+    while (i <= lastVisible && changed(i))
+        ++i;
+    if (i > firstIndex)
+        runs.push_back({firstIndex, i - 1, false});
+    int start = i;
+    for (; i <= lastVisible; ++i) {
+        bool alone = changed(i);
+        if (!alone && i >= 0) {
+            FBitmap *l = b->layers.items[i];
+            alone = l && (l->blendMode != 1 || l->isFilterLayer() || !(l->colors() == b->colors()));
+        }
+        if (!alone)
+            continue;
+        if (i > start)
+            runs.push_back({start, i - 1, false});
+        runs.push_back({i, i, false});
+        start = i + 1;
+    }
+    if (start <= lastVisible)
+        runs.push_back({start, lastVisible, false});
+    return runs;
+}
+
+// The members of run j that show (starting again above an opaque plain
+// layer) composed bottom first into (sr, ar).
+void composeRunTile(FBitmap *b, const ComposeRun &run, size_t j, const uint8_t *part, FBitmap::Point p,
+                    bool storeRuns, int channels, TileSet16 &sr, Tile16 &ar)
+{
+    std::vector<int> members;
+    for (int idx = run.first; idx <= run.last; ++idx) {
+        if (idx < 0) {
+            members.push_back(-1);
+            continue;
+        }
+        FBitmap *l = b->layers.items[idx];
+        if (!l || !part[idx])
+            continue;
+        if (l->isFilterLayer()) {
+            members.push_back(idx);
+            continue;
+        }
+        const uint16_t u = l->coverageUniformity(p - l->offset, FBitmap::CoverAll);
+        if (u == FBitmap::kEmpty)
+            continue;
+        if (u == FBitmap::kFull && l->blendMode == 1)
+            members.clear(); // nothing below it shows
+        members.push_back(idx);
+    }
+    const ColorModel &model = b->colors();
+    emptyPlanes(sr, channels);
+    for (int idx : members) {
+        if (idx < 0) {
+            b->coverageTile(ar, p, FBitmap::CoverOwnAlpha);
+            if (!isZero(ar))
+                b->getPlaneTiles(sr, p);
+            continue;
+        }
+        FBitmap *l = b->layers.items[idx];
+        const FBitmap::Point at = p - l->offset;
+        if (l->isFilterLayer() && !l->isActiveLayer()) {
+            if (j == 0)
+                l->applyFilterTile(sr, ar, at, nullptr);
+            continue;
+        }
+        if (isZero(ar) && l->colors() == model) {
+            l->composeLayerTile(sr, ar, at, storeRuns);
+            continue;
+        }
+        TileSet16 t;
+        Tile16 c;
+        l->composeLayerTile(t, c, at, storeRuns);
+        if (isZero(c))
+            continue;
+        BlitParam d;
+        l->blendInfo(d);
+        d.x = p.x << 16;
+        d.y = p.y << 16;
+        blendByShare(sr, model, ar, t, l->colors(), c, d);
+    }
+}
+
+} // namespace
+
 void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
 {
     if (root && root->composeMode == 2 && treeRenderer8) {
@@ -240,57 +412,19 @@ void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
     }
     const int channels = channelCount();
     if (layers.count == 0) {
-        if (draftRendering == 1 && pathDocument) {
-            Tile16 q;
-            coverageTile(q, p, CoverOpacity | CoverClipMask | CoverBounds);
-            TileSet8 s8;
-            Tile8 a8;
-            if (pathRenderCache && strokeRenderer8 && strokeRenderer8(this, s8, a8, p)) {
-                widen(S, A, s8, a8);
-                A.multiplyBy(q);
-            }
-            return;
-        }
-        coverageTile(A, p, CoverOpacity | CoverOwnAlpha | CoverClipMask | CoverBounds);
-        if (!isZero(A))
-            getPlaneTiles(S, p);
-        else
-            emptyPlanes(S, channels);
+        composeLeafTile(this, S, A, p, channels);
         return;
     }
-
-    // Which layers take part: a filter layer only above a visible layer
-    // that is not one, or alone.
-    const int n = layers.count;
-    ScratchBuf<uint8_t, 1024> part(n);
-    int visibleCount = 0, lastVisible = -1, onlyVisible = -1;
-    bool nonFilterBelow = false;
-    for (int i = 0; i < n; ++i) {
-        FBitmap *l = layers.items[i];
-        part.data[i] = 0;
-        if (!l || !l->visible)
-            continue;
-        ++visibleCount;
-        lastVisible = i;
-        onlyVisible = i;
-        if (!l->isFilterLayer()) {
-            part.data[i] = 1;
-            nonFilterBelow = true;
-        } else if (nonFilterBelow) {
-            part.data[i] = 1;
-        }
-    }
-    if (visibleCount == 1)
-        part.data[onlyVisible] = 1;
-
+    ScratchBuf<uint8_t, 1024> part(layers.count);
+    const ComposeParts parts = markComposeParts(this, part.data);
     if (isGroup()) {
-        if (visibleCount == 0) {
+        if (parts.visibleCount == 0) {
             emptyPlanes(S, channels);
             A.setUniform(0);
             return;
         }
-        FBitmap *only = layers.items[onlyVisible];
-        if (visibleCount == 1 && only->colorModel.kind != ColorModel::KindIndex) {
+        FBitmap *only = layers.items[parts.onlyVisible];
+        if (parts.visibleCount == 1 && only->colorModel.kind != ColorModel::KindIndex) {
             only->composeLayerTile(S, A, p - only->offset, storeRuns);
             A.scaleBy(opacity);
             return;
@@ -304,62 +438,15 @@ void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
         return;
     }
 
-    // Runs of layers.
     const int firstIndex = isGroup() ? 0 : -1;
+    const int lastVisible = parts.lastVisible;
     if (!renderCache)
         renderCache.reset(new RenderCache(this), deleteRenderCache);
     if (!depotCache)
         depotCache = new CacheFBitmapForDepot(this);
-    const bool aligned = (p.x & 63) == 0 && (p.y & 63) == 0;
-    const bool useCache = aligned && renderCache;
+    const bool useCache = (p.x & 63) == 0 && (p.y & 63) == 0 && renderCache;
     const Point cellAt(p.x >> 6, p.y >> 6);
-    struct Run {
-        int first, last;
-        bool cached;
-    };
-    std::vector<Run> runs;
-    if (useCache) {
-        RenderCache *cache = renderCache.get();
-        auto changed = [&](int index) {
-            CacheFBitmapForDepot *d = depotCache;
-            if (index >= 0) {
-                FBitmap *l = layers.items[index];
-                if (!l)
-                    return false;
-                if (!l->layerDepotCache)
-                    l->layerDepotCache = new CacheFBitmapForDepot(this);
-                d = l->layerDepotCache;
-            }
-            if (!d->isTileSet(1.0f, cellAt.x, cellAt.y))
-                return false;
-            d->setTile(1.0f, cellAt.x, cellAt.y, false);
-            cache->invalidate(1.0f, cellAt, index);
-            return true;
-        };
-        int i = firstIndex;
-        while (i <= lastVisible && changed(i))
-            ++i;
-        if (i > firstIndex)
-            runs.push_back({firstIndex, i - 1, false});
-        int start = i;
-        for (; i <= lastVisible; ++i) {
-            bool alone = changed(i);
-            if (!alone && i >= 0) {
-                FBitmap *l = layers.items[i];
-                alone = l && (l->blendMode != 1 || l->isFilterLayer() || !(l->colors() == colors()));
-            }
-            if (!alone)
-                continue;
-            if (i > start)
-                runs.push_back({start, i - 1, false});
-            runs.push_back({i, i, false});
-            start = i + 1;
-        }
-        if (start <= lastVisible)
-            runs.push_back({start, lastVisible, false});
-    } else {
-        runs.push_back({firstIndex, lastVisible, false});
-    }
+    std::vector<ComposeRun> runs = planComposeRuns(this, firstIndex, lastVisible, useCache, cellAt);
 
     ColorModel &model = colors();
     A.setUniform(0);
@@ -368,7 +455,7 @@ void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
     bool servedWhole = false;
     int storedRuns = 0;
     for (size_t j = 0; j < runs.size(); ++j) {
-        Run &run = runs[j];
+        ComposeRun &run = runs[j];
         TileSet16 sr;
         Tile16 ar(0);
         if (useCache) {
@@ -384,62 +471,14 @@ void FBitmap::composeLayerTile(TileSet16 &S, Tile16 &A, Point p, bool storeRuns)
             }
         }
         if (!run.cached) {
-            std::vector<int> members;
-            for (int idx = run.first; idx <= run.last; ++idx) {
-                if (idx < 0) {
-                    members.push_back(-1);
-                    continue;
-                }
-                FBitmap *l = layers.items[idx];
-                if (!l || !part.data[idx])
-                    continue;
-                if (l->isFilterLayer()) {
-                    members.push_back(idx);
-                    continue;
-                }
-                const uint16_t u = l->coverageUniformity(p - l->offset, CoverAll);
-                if (u == kEmpty)
-                    continue;
-                if (u == kFull && l->blendMode == 1)
-                    members.clear(); // nothing below it shows
-                members.push_back(idx);
-            }
-            emptyPlanes(sr, channels);
-            for (int idx : members) {
-                if (idx < 0) {
-                    coverageTile(ar, p, CoverOwnAlpha);
-                    if (!isZero(ar))
-                        getPlaneTiles(sr, p);
-                    continue;
-                }
-                FBitmap *l = layers.items[idx];
-                const Point at = p - l->offset;
-                if (l->isFilterLayer() && !l->isActiveLayer()) {
-                    if (j == 0)
-                        l->applyFilterTile(sr, ar, at, nullptr);
-                    continue;
-                }
-                if (isZero(ar) && l->colors() == model) {
-                    l->composeLayerTile(sr, ar, at, storeRuns);
-                    continue;
-                }
-                TileSet16 t;
-                Tile16 c;
-                l->composeLayerTile(t, c, at, storeRuns);
-                if (isZero(c))
-                    continue;
-                BlitParam d;
-                l->blendInfo(d);
-                d.x = p.x << 16;
-                d.y = p.y << 16;
-                blendByShare(sr, model, ar, t, l->colors(), c, d);
-            }
+            composeRunTile(this, run, j, part.data, p, storeRuns, channels, sr, ar);
             const bool wholeRange = run.first == firstIndex && run.last == lastVisible;
             if (useCache && storeRuns && run.last > run.first && !wholeRange && storedRuns < 3) {
                 renderCache.get()->store16(run.first, run.last, 1.0f, cellAt, sr, ar);
                 ++storedRuns;
             }
         }
+        // The run merged into the result.
         FBitmap *head = run.first >= 0 ? layers.items[run.first] : nullptr;
         if (head && head->isFilterLayer() && !head->isActiveLayer() && j > 0) {
             head->applyFilterTile(S, A, p - head->offset, nullptr);
@@ -529,6 +568,84 @@ void FBitmap::invalidateBlitTile(FBitmap *target, Point p, const IntRect &area, 
         target->alphaMask->invalidateRect(r, true);
 }
 
+namespace {
+
+// The pixel area a blit changes, in the layer's pixels moved by the mask
+// offset k: inside the clip (and the bounded masks) when there is one, else
+// the layer list's bounds narrowed to a bounded source and, keeping the
+// parent's transparency, its alpha mask's opaque bounds.
+IntRect blitArea(FBitmap *b, FBitmap *source, const Array<FBitmap *> &masks, const IntRect *clip,
+                 FBitmap::Point k, bool keepTransparency)
+{
+    IntRect area;
+    if (clip) {
+        b->bounds(area);
+        area += k;
+        area.intersect(*clip);
+        for (int i = 0; i < masks.count; ++i) {
+            FBitmap *m = masks.items[i];
+            if (!m || !m->visible || !m->isBounded())
+                continue;
+            IntRect mb;
+            m->bounds(mb);
+            mb += m->offset;
+            area.intersect(mb);
+        }
+        return area;
+    }
+    IntRect tiles;
+    layerListBounds(area, tiles, b, masks, &k);
+    if (source->isBounded()) {
+        IntRect sb;
+        source->bounds(sb);
+        sb += source->offset;
+        sb += k;
+        area.intersect(sb);
+    }
+    if (keepTransparency) {
+        IntRect ob;
+        b->parent->alphaMask->opaqueBounds(ob, 0);
+        ob += k;
+        area.intersect(ob);
+    }
+    return area;
+}
+
+// Blend code -1: the pixels under the mask tile become transparent (the
+// alpha tile kept at its own depth, the planes cleared where it reaches 0).
+void eraseUnderMask(FBitmap *b, FBitmap *alpha, const Tile16 &mk, FBitmap::Point p, int alphaBits)
+{
+    if (isFull(mk)) {
+        TileSet16 empty;
+        emptyPlanes(empty, b->channelCount());
+        b->putPlaneTiles(empty, p, false);
+        alpha->putTile(Tile16(0), p, false);
+        return;
+    }
+    Tile16 at;
+    alpha->getTile(at, p);
+    Tile16 inverse = mk;
+    inverse.invert();
+    at.multiplyBy(inverse);
+    if (alphaBits == 1) {
+        at.threshold(0x8000);
+    } else if (alphaBits == 8) {
+        Tile8 narrow;
+        narrow.assignFrom16(at);
+        at.assignFrom8(narrow);
+    }
+    TileSet16 planes;
+    b->getPlaneTiles(planes, p);
+    Tile16 binary = at;
+    binary.threshold(1);
+    for (int i = 0; i < planes.count; ++i)
+        planes.tiles[i].multiplyBy(binary);
+    b->putPlaneTiles(planes, p, false);
+    alpha->putTile(at, p, false);
+}
+
+} // namespace
+
 void FBitmap::composeFrom(BlitParam d, FBitmap *source, const Array<FBitmap *> &masks, bool withAlpha,
                           bool invalidate, const IntRect *clip, const Point *maskOffset)
 {
@@ -542,37 +659,7 @@ void FBitmap::composeFrom(BlitParam d, FBitmap *source, const Array<FBitmap *> &
     const Point k = maskOffset ? *maskOffset : Point(0, 0);
     auto shown = [](const FBitmap *m) { return m && m->visible; };
 
-    IntRect area;
-    if (clip) {
-        bounds(area);
-        area += k;
-        area.intersect(*clip);
-        for (int i = 0; i < masks.count; ++i) {
-            FBitmap *m = masks.items[i];
-            if (!shown(m) || !m->isBounded())
-                continue;
-            IntRect mb;
-            m->bounds(mb);
-            mb += m->offset;
-            area.intersect(mb);
-        }
-    } else {
-        IntRect tiles;
-        layerListBounds(area, tiles, this, masks, &k);
-        if (source->isBounded()) {
-            IntRect sb;
-            source->bounds(sb);
-            sb += source->offset;
-            sb += k;
-            area.intersect(sb);
-        }
-        if (keepTransparency) {
-            IntRect ob;
-            parent->alphaMask->opaqueBounds(ob, 0);
-            ob += k;
-            area.intersect(ob);
-        }
-    }
+    IntRect area = blitArea(this, source, masks, clip, k, keepTransparency);
     if (!area.isValid())
         return;
     area -= k;
@@ -649,33 +736,7 @@ void FBitmap::composeFrom(BlitParam d, FBitmap *source, const Array<FBitmap *> &
             if (d.blendType == -1) {
                 if (!alpha)
                     continue;
-                if (isFull(mk)) {
-                    TileSet16 empty;
-                    emptyPlanes(empty, channelCount());
-                    putPlaneTiles(empty, p, false);
-                    alpha->putTile(Tile16(0), p, false);
-                } else {
-                    Tile16 at;
-                    alpha->getTile(at, p);
-                    Tile16 inverse = mk;
-                    inverse.invert();
-                    at.multiplyBy(inverse);
-                    if (alphaBits == 1) {
-                        at.threshold(0x8000);
-                    } else if (alphaBits == 8) {
-                        Tile8 narrow;
-                        narrow.assignFrom16(at);
-                        at.assignFrom8(narrow);
-                    }
-                    TileSet16 planes;
-                    getPlaneTiles(planes, p);
-                    Tile16 binary = at;
-                    binary.threshold(1);
-                    for (int i = 0; i < planes.count; ++i)
-                        planes.tiles[i].multiplyBy(binary);
-                    putPlaneTiles(planes, p, false);
-                    alpha->putTile(at, p, false);
-                }
+                eraseUnderMask(this, alpha, mk, p, alphaBits);
                 invalidateBlitTile(this, p, area, invalidate);
                 continue;
             }

@@ -23,6 +23,20 @@ IntRect tileRange(const IntRect &pixels)
     return r;
 }
 
+// Every cache of the root a selection channel belongs to and of the root's
+// dependants: the root learns of a channel's change through the child marks.
+template <typename F>
+void toRootCaches(FBitmap *r, F f)
+{
+    for (int i = 0; i < r->caches.count; ++i)
+        f(r->caches.items[i]);
+    for (int d = 0; d < r->dependants.count; ++d) {
+        FBitmap *dep = r->dependants.items[d];
+        for (int i = 0; i < dep->caches.count; ++i)
+            f(dep->caches.items[i]);
+    }
+}
+
 } // namespace
 
 int FBitmap::addCache(Cache *cache, bool notify)
@@ -69,10 +83,7 @@ void FBitmap::invalidateAll(bool on)
         pathRenderCache.get()->destroyGrids();
     if (parent) {
         if (isSelectionChannelOfRoot()) {
-            FBitmap *r = parent;
-            r->markCachesAll(on);
-            for (int i = 0; i < r->dependants.count; ++i)
-                r->dependants.items[i]->markCachesAll(on);
+            toRootCaches(parent, [on](Cache *c) { c->markChildAll(on); });
         } else {
             parent->invalidateAll(on);
         }
@@ -90,10 +101,7 @@ void FBitmap::routeRectToParent(const IntRect &rect, bool on)
     IntRect moved = rect;
     moved += offset; // an invalid rectangle becomes the point at the offset
     if (isSelectionChannelOfRoot()) {
-        FBitmap *r = parent;
-        r->markCachesRect(moved, on);
-        for (int i = 0; i < r->dependants.count; ++i)
-            r->dependants.items[i]->markCachesRect(moved, on);
+        toRootCaches(parent, [&moved, on](Cache *c) { c->markChildRect(moved, on); });
     } else {
         parent->invalidateRect(moved, on);
     }
@@ -127,10 +135,7 @@ void FBitmap::invalidatePoint(Point p, bool on)
     if (parent) {
         const Point moved = p + offset;
         if (isSelectionChannelOfRoot()) {
-            FBitmap *r = parent;
-            r->markCachesPoint(moved, on);
-            for (int i = 0; i < r->dependants.count; ++i)
-                r->dependants.items[i]->markCachesPoint(moved, on);
+            toRootCaches(parent, [moved, on](Cache *c) { c->markChildPoint(moved, on); });
         } else {
             parent->invalidatePoint(moved, on);
         }
@@ -218,7 +223,7 @@ void FBitmap::invalidateLayerArea(Point d, bool on)
 void FBitmap::linkCaches(int stripMode)
 {
     for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->setStripMode(stripMode);
+        caches.items[i]->linkCache(stripMode);
     if (parent)
         parent->linkCaches(stripMode);
     for (int i = 0; i < dependants.count; ++i)
@@ -237,17 +242,6 @@ void FBitmap::markCachesRect(const IntRect &rect, bool on)
         caches.items[i]->markRect(rect, on);
 }
 
-void FBitmap::markCachesPoint(Point p, bool on)
-{
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->markPoint(p, on);
-}
-
-void FBitmap::markCachesAll(bool on)
-{
-    for (int i = 0; i < caches.count; ++i)
-        caches.items[i]->markAll(on);
-}
 
 namespace {
 
@@ -275,7 +269,7 @@ void broadcast(FBitmap *b, FBitmap::Point shift, F f)
 
 void FBitmap::markCachesTree(bool on)
 {
-    broadcast(this, Point(0, 0), [on](Cache *c, Point) { c->markSelectionAll(on); });
+    broadcast(this, Point(0, 0), [on](Cache *c, Point) { c->markTree(on); });
 }
 
 void FBitmap::markCachesAt(Point p, bool on)
@@ -300,14 +294,14 @@ void FBitmap::markSelectionPoint(Point p, bool on) { markCachesAt(p, on); }
 
 void FBitmap::refreshSelectionOutline()
 {
-    broadcast(this, Point(0, 0), [](Cache *c, Point) { c->refreshOverlaysB(); });
+    broadcast(this, Point(0, 0), [](Cache *c, Point) { c->selectionOutlineChanged(); });
 }
 
 void FBitmap::refreshActiveLayers()
 {
     broadcast(this, Point(0, 0), [](Cache *c, Point) {
-        c->refreshOverlays();
-        c->refreshOverlaysA();
+        c->activeLayersChanged();
+        c->activeOutlineChanged();
     });
 }
 

@@ -366,7 +366,7 @@ bool FBitmapRoot::isPointSelected(Point p)
     return any;
 }
 
-void FBitmapRoot::selectionProductTile(Tile16 &out, Point tile)
+void FBitmapRoot::selectionTile16(Tile16 &out, Point tile)
 {
     out.setUniform(0xFFFF);
     anyVisible(channels, [&](FBitmap *c) {
@@ -377,7 +377,7 @@ void FBitmapRoot::selectionProductTile(Tile16 &out, Point tile)
     });
 }
 
-bool FBitmapRoot::hasSelectionOutline(Point tile)
+bool FBitmapRoot::hasSelectionAt(Point tile)
 {
     return anyVisible(channels, [&](FBitmap *c) { return c->tileHasEdge(tile - c->offset, false); });
 }
@@ -513,7 +513,7 @@ FBitmap *FBitmapRoot::activeLayersMask(int bits)
     return mask.release();
 }
 
-bool FBitmapRoot::hasActiveOutline(Point position)
+bool FBitmapRoot::hasActiveSelectionAt(Point position)
 {
     return anyVisible(activeLayers, [&](FBitmap *l) {
         l->ensureSelectionCache(true, 0);

@@ -92,9 +92,9 @@ public:
     bool isPointSelected(Point p);
     // The product of the visible channels' tiles at a tile position
     // (uniform 0xFFFF without one); stops once it is uniformly 0.
-    void selectionProductTile(Tile16 &out, Point tile);
+    void selectionTile16(Tile16 &out, Point tile);
     // Some visible channel may have an edge of its coverage in the tile.
-    bool hasSelectionOutline(Point tile);
+    bool hasSelectionAt(Point tile);
     // The union of the visible channels' outline bits at a tile position.
     void selectionBitsTile(Tile1 &out, Point tile);
 
@@ -134,7 +134,7 @@ public:
     FBitmap *activeLayersMask(int bits);
     // Some visible listed layer's selection cache has set bits in the
     // 64 x 64 area at the position.
-    bool hasActiveOutline(Point position);
+    bool hasActiveSelectionAt(Point position);
     // The union of the visible listed layers' selection caches at a tile
     // position.
     void activeSelectionTile(Tile1 &out, Point tile);

@@ -7,6 +7,18 @@
 
 namespace QZ {
 
+void PictureColour::init(int32_t r, int32_t g, int32_t b)
+{
+    word0 = 0;
+    red = r;
+    green = g;
+    blue = b;
+    for (float &f : floats)
+        f = -1.0f;
+    for (int32_t &w : words)
+        w = -1;
+}
+
 QZFPictureInfo::QZFPictureInfo()
     : bitmap(nullptr), format(0), recordVersion(0), words{}, bits(8), word20(0), words24{}, words68{}, short116(0),
       words120{}, pair{}, colour{}, word1(0), zeros{}, width(0), height(0)

@@ -8,6 +8,18 @@ namespace QZ {
 class ARCBase;
 class FBitmap;
 
+// The colour record of a picture's information (block bytes 24 to 67):
+// a word, three colour values, three floats and four words.
+struct PictureColour {
+    int32_t word0;
+    int32_t red, green, blue;
+    float floats[3];
+    int32_t words[4];
+    // 0, the three values, the floats -1.0 and the words -1.
+    void init(int32_t r, int32_t g, int32_t b);
+};
+static_assert(sizeof(PictureColour) == 44, "eleven words");
+
 // What the container readers tell a caller about a QZF picture besides the
 // bitmap: the words of the information block (the meaning of most is not
 // this program's), the "Stat" texts or the document summary's, and the

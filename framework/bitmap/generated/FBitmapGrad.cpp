@@ -14,7 +14,7 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/Plane16.h"
 #include "framework/tiles/TileSet.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 #include "platform/mfc/win32/Gdi.h"
 
 #include <cstdlib>

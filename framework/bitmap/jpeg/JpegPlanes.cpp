@@ -12,7 +12,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/Rect.h"
 #include "framework/tiles/Plane8.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <cstring>
 #include <memory>

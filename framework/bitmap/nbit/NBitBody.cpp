@@ -10,7 +10,7 @@
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/StackArc.h"
 #include "framework/tiles/TileBuf8.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <algorithm>
 #include <cstring>

@@ -197,7 +197,7 @@ void FBitmapFilterPixBlk::applyFilterTile(TileSet16 &planes, Tile16 &coverage, P
     if (!filter || !filterApplier)
         return;
     if (strength) {
-        applyFilter(tile, *strength, planes, coverage, parent ? parent->colors() : colors());
+        applyToTiles(tile, *strength, planes, coverage, parent ? parent->colors() : colors());
         return;
     }
     Tile16 mask(0xFFFF);
@@ -210,10 +210,10 @@ void FBitmapFilterPixBlk::applyFilterTile(TileSet16 &planes, Tile16 &coverage, P
     Tile16 layerCoverage;
     coverageTile(layerCoverage, tile, CoverAll);
     mask.multiplyBy(layerCoverage);
-    applyFilter(tile, mask, planes, coverage, parent ? parent->colors() : colors());
+    applyToTiles(tile, mask, planes, coverage, parent ? parent->colors() : colors());
 }
 
-void FBitmapFilterPixBlk::applyFilter(Point tile, const Tile16 &mask, TileSet16 &planes, Tile16 &coverage,
+void FBitmapFilterPixBlk::applyToTiles(Point tile, const Tile16 &mask, TileSet16 &planes, Tile16 &coverage,
                                       const ColorModel &model)
 {
     if (!filter || !filterApplier)

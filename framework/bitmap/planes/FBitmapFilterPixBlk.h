@@ -46,14 +46,14 @@ public:
                         bool copyLayers, bool withActive, PaletteCopyMap *map) override;
     // The plane's tile; without a plane one uniform 0xFFFF tile.
     void getPlaneTilesImpl(TileSet16 &out, Point tile) override;
-    // The compositor's call: applyFilter in the model of the layers below,
+    // The compositor's call: applyToTiles in the model of the layers below,
     // under the strength tile when the zoomed renderers give one, else under
     // the plane's tile times the layer's coverage.
     void applyFilterTile(TileSet16 &planes, Tile16 &coverage, Point tile, const Tile16 *strength) override;
     // Filters the running result (planes in model, with its coverage)
     // under mask at tile position; nothing without a filter, an installed
     // applier or for a uniform 0 mask.
-    void applyFilter(Point tile, const Tile16 &mask, TileSet16 &planes, Tile16 &coverage, const ColorModel &model);
+    void applyToTiles(Point tile, const Tile16 &mask, TileSet16 &planes, Tile16 &coverage, const ColorModel &model);
 
     // Makes the host (none while no host maker is installed) and clears the
     // filter.

@@ -8,7 +8,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/FColor.h"
 #include "framework/core/colour/Palette.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <algorithm>
 #include <memory>

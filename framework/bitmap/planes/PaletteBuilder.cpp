@@ -1,7 +1,7 @@
 // The palette builder: exact colours, the median cut and the inverse map.
 #include "framework/bitmap/planes/PaletteBuilder.h"
 
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,7 +18,7 @@
 #include "framework/core/colour/Palette.h"
 #include "framework/stroke/Basis.h"
 #include "framework/tiles/TileSet.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <algorithm>
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "framework/core/colour/Palette.h"
 #include "framework/stroke/Basis.h"
 #include "framework/tiles/TileSet.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <algorithm>
 #include <cstring>
@@ -216,9 +216,7 @@ void writeCommon(ARCBase &a, FBitmap &props, FBitmap &pixels, uint8_t flagBits, 
     ext.version = a.version;
     ext.level = a.level;
     writeString(ext, props.moduleName);
-    ext.writeInt32(props.moduleParams.count);
-    if (props.moduleParams.count > 0)
-        ext.write(props.moduleParams.data, props.moduleParams.count);
+    props.moduleParams.write(ext);
     ext.writeUInt8(props.moduleKey);
     BuffArc cm;
     cm.version = a.version;

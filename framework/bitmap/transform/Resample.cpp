@@ -5,7 +5,7 @@
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <algorithm>
 #include <cmath>

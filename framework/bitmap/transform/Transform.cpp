@@ -9,7 +9,7 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <algorithm>
 #include <cmath>

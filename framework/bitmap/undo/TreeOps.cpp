@@ -13,7 +13,7 @@
 #include "framework/core/OwnPtr.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <cmath>
 #include <functional>

@@ -276,7 +276,7 @@ void CacheViewBase::markAll(bool on) { displayGrid.setAll(on); }
 void CacheViewBase::markTileRect(const IntRect &tiles, bool on) { displayGrid.setTileRect(tiles, on); }
 void CacheViewBase::markTile(Tile tile, bool on) { displayGrid.setTile(tile, on); }
 void CacheViewBase::markSelectionRect(const IntRect &pixels, bool on) { markRect(pixels, on); }
-void CacheViewBase::markSelectionAll(bool on) { markAll(on); }
+void CacheViewBase::markTree(bool on) { markAll(on); }
 void CacheViewBase::markBitmapRect(const IntRect &pixels, bool on) { markRect(pixels, on); }
 
 void CacheViewBase::addOutlineShape(GStroke *shape)
@@ -378,11 +378,10 @@ int CacheView::selectionRenderCount = 0;
 CacheView::CacheView(FBitmap *b, double z, int engineMode, bool deep)
     : CacheViewBase(b), engine(b, z, z, engineMode), edgeTop(false), edgeLeft(false), edgeRight(false),
       edgeBottom(false), marginLeft(200), marginRight(200), marginTop(200), marginBottom(200),
-      displayScanPos(0, 0), zoom(z), deepRendering(deep), directWhenNotMagnified(true), viewMode(0),
-      gamutWarning(false), warningColour(0), contentStale(nullptr), displayStale(nullptr),
-      selectionStale(nullptr), hasSelectionMask(nullptr), hasLayerMask(nullptr),
-      layerGrid(tilesFor(b->width), tilesFor(b->height)), stripModeValue(0), stripMaxColumn(-99999),
-      stripMaxRow(-99999), heldTiles(1000, 1000)
+      displayScanPos(0, 0), deepRendering(deep), directWhenNotMagnified(true), viewMode(0), gamutWarning(false),
+      warningColour(0), contentStale(nullptr), displayStale(nullptr), selectionStale(nullptr),
+      hasSelectionMask(nullptr), hasLayerMask(nullptr), layerGrid(tilesFor(b->width), tilesFor(b->height)),
+      stripModeValue(0), stripMaxColumn(-99999), stripMaxRow(-99999), heldTiles(1000, 1000), zoom(z)
 {
     warningColour.green.setUniform(0xFFFF);
     try {
@@ -403,6 +402,13 @@ void CacheView::deleteGrids()
     delete hasSelectionMask;
     delete hasLayerMask;
     contentStale = displayStale = selectionStale = hasSelectionMask = hasLayerMask = nullptr;
+}
+
+void CacheView::setZoom(double z)
+{
+    zoom = z;
+    engine.zoomX = engine.zoomY = z;
+    rebuildGrids();
 }
 
 void CacheView::rebuildGrids()
@@ -535,7 +541,7 @@ void CacheView::setTileRect(const IntRect &tiles, bool on)
 
 void CacheView::setTile(Tile tile, bool on) { setTileRect(IntRect(tile.x, tile.y, tile.x, tile.y), on); }
 
-void CacheView::setStripMode(int mode)
+void CacheView::linkCache(int mode)
 {
     if (mode == stripModeValue)
         return;
@@ -589,7 +595,7 @@ void CacheView::markSelectionRect(const IntRect &pixels, bool on)
     displayStale->setRect(display, on);
 }
 
-void CacheView::markSelectionAll(bool on)
+void CacheView::markTree(bool on)
 {
     selectionStale->setAll(on);
     displayStale->setAll(on);
@@ -618,8 +624,9 @@ void CacheView::markBitmapRect(const IntRect &pixels, bool on)
     displayGrid.setRect(pixels, on);
 }
 
-void CacheView::refreshOverlaysA() { refreshOverlays(); }
-void CacheView::refreshOverlaysB() { refreshOverlays(); }
+void CacheView::activeLayersChanged() { refreshOverlays(); }
+void CacheView::activeOutlineChanged() { refreshOverlays(); }
+void CacheView::selectionOutlineChanged() { refreshOverlays(); }
 
 void CacheView::shiftOverlays(Tile offset)
 {

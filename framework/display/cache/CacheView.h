@@ -8,8 +8,8 @@
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
 #include "framework/core/Rect.h"
-#include "framework/display/base/FBitmapCache.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/FBitmapCache.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/display/cache/DisplayTileGrid.h"
 #include "framework/stroke/Drafter.h"
 #include "framework/stroke/View.h"
@@ -96,7 +96,7 @@ public:
     void markTileRect(const IntRect &tiles, bool on) override;
     void markTile(Tile tile, bool on) override;
     void markSelectionRect(const IntRect &pixels, bool on) override;
-    void markSelectionAll(bool on) override;
+    void markTree(bool on) override;
     void markBitmapRect(const IntRect &pixels, bool on) override;
     void addOutlineShape(GStroke *shape) override;
     void addOutlineShapes(ShapeList *list) override;
@@ -155,6 +155,10 @@ public:
     CacheView(FBitmap *bitmap, double zoom, int engineMode, bool deepRendering);
     ~CacheView() override;
 
+    // The zoom, on both of the engine's axes, and what is built for it
+    // (rebuildGrids); the one writer of the view's and the engine's zoom.
+    // Allocation failures throw ErrNoMemory.
+    void setZoom(double zoom);
     // The engine's mapping, the view's grid and five display grids anew for
     // the current zoom (all set, the two mask grids clear); scan state reset.
     void rebuildGrids();
@@ -172,7 +176,7 @@ public:
     void setAll(bool on) override;
     void setTileRect(const IntRect &tiles, bool on) override;
     void setTile(Tile tile, bool on) override;
-    void setStripMode(int mode) override;
+    void linkCache(int mode) override;
     int stripMode() override;
     void markRect(const IntRect &pixels, bool on) override;
     void markPoint(Tile pixel, bool on) override;
@@ -180,13 +184,16 @@ public:
     void markTileRect(const IntRect &tiles, bool on) override;
     void markTile(Tile tile, bool on) override;
     void markSelectionRect(const IntRect &pixels, bool on) override;
-    void markSelectionAll(bool on) override;
-    void refreshOverlays() override;
+    void markTree(bool on) override;
+    // Marks the display tiles under the selection and active-layer outlines.
+    void refreshOverlays();
+    void activeLayersChanged() override;
     void markBitmapRect(const IntRect &pixels, bool on) override;
-    void refreshOverlaysA() override;
-    void refreshOverlaysB() override;
+    void activeOutlineChanged() override;
+    void selectionOutlineChanged() override;
     void shiftOverlays(Tile offset) override;
     void fitToBitmap() override;
+    // The zoom.
     double scale() override;
 
     // Test hooks: how often the image and the selection mask were rendered.
@@ -198,7 +205,6 @@ public:
     int32_t marginLeft, marginRight, marginTop, marginBottom;
     Point displayScanPos;
     IntRect displayUpdateRect;
-    double zoom;
     bool deepRendering;
     bool directWhenNotMagnified;
     int32_t viewMode;
@@ -218,6 +224,7 @@ private:
     struct Mapped {
         int left, top, right, bottom;
     };
+    double zoom; // the engine's zoomX and zoomY with it, set by setZoom
     // Set and Mark grow by a bitmap pixel in a neighbour-reading mode; the
     // mark forms reach one display pixel further right and down.
     enum class Form { Set, SetNoMargin, Mark, Selection };

@@ -54,7 +54,6 @@ int srgbSample(double v, double g)
     return std::min(65535, std::max(0, static_cast<int>(y)));
 }
 
-const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 const int kFiveBitMatrix[4][4] = {{0, 4, 1, 5}, {6, 2, 7, 3}, {1, 5, 0, 4}, {7, 3, 6, 2}};
 
 } // namespace
@@ -195,18 +194,6 @@ void correctTiles16To8(const TileRGB16 &src, TileRGB8 &dst, int mode)
     }
 }
 
-void ditherRows16To8(const uint16_t *src, uint8_t *dst, int width, int rows)
-{
-    for (int y = 0; y < rows; ++y) {
-        const int *b = kBayer[y & 3];
-        for (int x = 0; x < width; ++x) {
-            const unsigned v = src[y * width + x];
-            const unsigned hi = v >> 8, lo = v & 255;
-            dst[y * width + x] = static_cast<uint8_t>(lo > unsigned(16 * b[x & 3]) ? std::min(hi + 1, 255u) : hi);
-        }
-    }
-}
-
 void ditherRows8To5(uint8_t *samples, int width, int rows)
 {
     static uint8_t lut[16][256];
@@ -234,20 +221,6 @@ void ditherRows8To5(uint8_t *samples, int width, int rows)
             uint8_t &s = samples[y * width + x];
             s = lut[(y & 3) * 4 + (x & 3)][s];
         }
-}
-
-void ditherTile16To8(const Tile16 &src, Tile8 &dst)
-{
-    alignas(32) uint16_t scratch[4096];
-    const uint16_t *s = src.samples(scratch);
-    uint8_t *d = dst.writableData(true);
-    ditherRows16To8(s, d, 64, 64);
-}
-
-void ditherTiles16To8(const TileRGB16 &src, TileRGB8 &dst)
-{
-    for (int p = 0; p < 3; ++p)
-        ditherTile16To8(src.plane(p), dst.plane(p));
 }
 
 void ditherTileTo5Bits(Tile8 &tile) { ditherRows8To5(tile.writableData(true), 64, 64); }

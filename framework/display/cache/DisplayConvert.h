@@ -47,15 +47,10 @@ void correctTiles8(TileRGB8 &tiles, int mode);
 // src narrowed into dst through the correction.
 void correctTiles16To8(const TileRGB16 &src, TileRGB8 &dst, int mode);
 
-// Ordered 4x4 dithers anchored at the top-left sample; width a multiple of
-// 8 (and rows of 4 for the 16-to-8 form). The plain form rounds up where
-// the low byte exceeds 16 x the threshold matrix.
-void ditherRows16To8(const uint16_t *src, uint8_t *dst, int width, int rows);
+// The ordered 4x4 dither to 5 bits anchored at the top-left sample; width a
+// multiple of 8. The 16-to-8 dither is the tiles' (PixBlk8::ditherFrom16,
+// TileRGB8::ditherFrom16, ditherRows16To8).
 void ditherRows8To5(uint8_t *samples, int width, int rows);
-// dst made unique and materialised; a uniform src other than 0 and 0xFFFF
-// gives a patterned dst.
-void ditherTile16To8(const PixBlk16<64, 64> &src, PixBlk8<64, 64> &dst);
-void ditherTiles16To8(const TileRGB16 &src, TileRGB8 &dst);
 // Samples become 0 or 8q + 7, q the dithered 5-bit level.
 void ditherTileTo5Bits(PixBlk8<64, 64> &tile);
 void ditherTilesTo5Bits(TileRGB8 &tiles);

@@ -85,7 +85,7 @@ void CacheView::renderImage<true>(Point origin, int level, float zoomArg, TileRG
         }
     }
     if (displaySettings().dither16To8) {
-        ditherTiles16To8(colours, image);
+        image.ditherFrom16(colours);
         correctTiles8(image, -1);
     } else {
         correctTiles16To8(colours, image, -1);

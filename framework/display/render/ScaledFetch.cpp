@@ -1,7 +1,7 @@
 // The scaled engine's default fetcher renders display tiles through the
 // layer-tree renderer; this file gives the engine that renderer.
 #include "framework/bitmap/base/FBitmap.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 
 namespace QZ {
 

@@ -10,8 +10,8 @@
 #include "framework/bitmap/base/RenderCache.h"
 #include "framework/core/ScratchBuf.h"
 #include "framework/core/colour/ColorModel.h"
-#include "framework/display/blend/Compose.h"
-#include "framework/display/reduce/TileReduceKernels.h"
+#include "framework/kernels/blend/Compose.h"
+#include "framework/kernels/reduce/TileReduceKernels.h"
 #include "framework/display/render/DrawTiles.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileAliases.h"
@@ -401,6 +401,267 @@ struct Run {
     bool found;
 };
 
+// The layer of index i of b (-1: b itself).
+inline FBitmap *layerOf(FBitmap *b, int i) { return i < 0 ? b : b->layers.items[i]; }
+
+// The block of source tiles one output tile of a tree reads, with the
+// render cache that may hold its runs.
+struct TreeBlock {
+    FBitmap *b;
+    float key;
+    Point block;       // first source tile
+    int columns, rows; // source tiles
+    Point blockPixels;
+    int start, count;  // the indices composed: start (-1 with the own samples) to count - 1
+    const ColorModel *model;
+    FBitmap::RenderCache *cache;
+    bool useCache;
+};
+
+// Which layers take part: visible ones, a filter layer only above an
+// ordinary layer unless it is the only filter layer.
+struct TakingPart {
+    int visibleCount = 0, lastVisible = -1;
+};
+TakingPart markTakingPart(FBitmap *b, uint8_t *flag)
+{
+    TakingPart t;
+    int filterCount = 0, lastFilter = -1;
+    bool ordinarySeen = false;
+    for (int i = 0; i < b->layers.count; ++i) {
+        FBitmap *l = b->layers.items[i];
+        flag[i] = 0;
+        if (!l || !l->visible)
+            continue;
+        if (!l->isFilterLayer()) {
+            flag[i] = 1;
+            ordinarySeen = true;
+        } else {
+            if (ordinarySeen)
+                flag[i] = 1;
+            lastFilter = i;
+            ++filterCount;
+        }
+        ++t.visibleCount;
+        t.lastVisible = i;
+    }
+    if (filterCount == 1)
+        flag[lastFilter] = 1;
+    return t;
+}
+
+// A bitmap without layers: its own samples, or its path document's rendered
+// tiles, under its coverage.
+template <class R>
+void leafTreeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const Point &pos, int n, float scale,
+                float key)
+{
+    typename R::Tile t;
+    R::coverage(b, t, pos, FBitmap::CoverOpacity | FBitmap::CoverClipMask | FBitmap::CoverBounds, n, key);
+    if (isDraftRendering() == 1 && b->pathDocument) {
+        if (FBitmap::PathRenderCache *pc = b->pathRenderCache.get()) {
+            TileSet8 s8;
+            Tile8 a8;
+            const Point d = displayPosition(pos, n, scale);
+            pc->fetch(key, d.x, d.y, s8, a8);
+            R::fromPath(s8, a8, colour, alpha);
+            R::multiplyBy(alpha, t);
+        }
+        return;
+    }
+    R::leaf(b, pos, colour, alpha, n, key);
+    R::multiplyBy(alpha, t);
+}
+
+// The runs the indices fall into: with the cache, the unchanged indices at
+// the bottom form one run, and above them every changed layer and every
+// layer that does not compose plainly (another blend, a filter, another
+// colour model) is a run of its own between the runs of the others; the
+// changed ones' grids and cached runs are forgotten on the way. Without the
+// cache one run holds everything. Returns the number of runs.
+int planRuns(const TreeBlock &t, Run *runs)
+{
+    int runCount = 0;
+    auto addRun = [&](int first, int last) { runs[runCount++] = Run{first, last, false}; };
+    if (!t.useCache) {
+        addRun(t.start, t.count - 1);
+        return runCount;
+    }
+    FBitmap *b = t.b;
+    // The change grid of an index: the own grid for -1, else the layer's,
+    // made when missing.
+    auto gridOf = [&](int i) -> FBitmap::CacheFBitmapForDepot * {
+        if (i < 0)
+            return b->depotCache;
+        FBitmap *l = b->layers.items[i];
+        if (!l->layerDepotCache)
+            l->layerDepotCache = new FBitmap::CacheFBitmapForDepot(b);
+        return l->layerDepotCache;
+    };
+    auto changed = [&](FBitmap::CacheFBitmapForDepot *g) {
+        return g->anyTileInRect(t.key, t.block.x, t.block.y, t.columns, t.rows);
+    };
+    auto forget = [&](int i, FBitmap::CacheFBitmapForDepot *g) {
+        if (g)
+            g->setTileRect(t.key, t.block.x, t.block.y, t.columns, t.rows, false);
+        t.cache->invalidateBlock(t.key, t.block, i, t.columns, t.rows);
+    };
+    int i = t.start;
+    for (; i < t.count; ++i) {
+        FBitmap::CacheFBitmapForDepot *g = gridOf(i);
+        if (g && !changed(g))
+            break;
+        if (i >= 0 || g)
+            forget(i, g);
+    }
+    int pending = t.start;
+    if (i > 0) {
+        addRun(t.start, i - 1);
+        pending = i;
+    }
+    for (; i < t.count; ++i) {
+        FBitmap *r = layerOf(b, i);
+        const bool special =
+            runCount > 0 && (r->blendMode != 1 || r->isFilterLayer() || !(r->colors() == *t.model));
+        FBitmap::CacheFBitmapForDepot *g = gridOf(i);
+        bool cut = special;
+        if (!g || changed(g)) {
+            forget(i, g);
+            if (i >= 0)
+                cut = true;
+        }
+        if (!cut)
+            continue;
+        if (pending <= i - 1)
+            addRun(pending, i - 1);
+        addRun(i, i);
+        pending = i + 1;
+    }
+    if (pending <= t.count - 1)
+        addRun(pending, t.count - 1);
+    return runCount;
+}
+
+// The members of a run that show: visible taking-part layers with samples in
+// the block, starting again above an opaque plain layer. Returns their count.
+int runMembers(const TreeBlock &t, const Run &run, const uint8_t *flag, int *members)
+{
+    int memberCount = 0;
+    for (int idx = run.first; idx <= run.last; ++idx) {
+        if (idx < 0) {
+            members[memberCount++] = -1;
+            continue;
+        }
+        FBitmap *l = t.b->layers.items[idx];
+        if (!l->visible || !flag[idx])
+            continue;
+        if (l->isFilterLayer()) {
+            members[memberCount++] = idx;
+            continue;
+        }
+        const uint16_t u = l->blockUniformity(t.blockPixels - l->offset, t.columns, t.rows);
+        if (u == FBitmap::kEmpty)
+            continue;
+        if (u == FBitmap::kFull && l->blendMode == 1)
+            memberCount = 0; // nothing below it in this run shows
+        members[memberCount++] = idx;
+    }
+    return memberCount;
+}
+
+// Layer l's tree composed over (colour, alpha) with l's blend; a plain copy
+// unites the coverages first, every other blend after.
+template <class R>
+void composeOver(FBitmap *l, typename R::Set &colour, typename R::Tile &alpha, const ColorModel &model,
+                 typename R::Set &ts, const ColorModel &lm, typename R::Tile &ta, const Point &pos, float key)
+{
+    typename R::Tile share;
+    const BlitParam d = descriptorOf(l, pos, key);
+    if (d.blendType == 1) {
+        R::unite(alpha, ta, share);
+        R::compose(colour, model, ts, lm, share, d, alpha, ta);
+    } else {
+        R::compose(colour, model, ts, lm, share, d, alpha, ta);
+        R::unite(alpha, ta, share);
+    }
+}
+
+// A filter layer's strength (its tree, times its one tile when it has one)
+// applied to (colour, alpha).
+template <class R>
+void applyFilterLayer(FBitmap *l, typename R::Set &colour, typename R::Tile &alpha, const TreeBlock &t,
+                      const Point &pos, int n)
+{
+    typename R::Set fs;
+    typename R::Tile fa;
+    R::tree(l, fs, fa, moved(pos, l), n, t.key);
+    if (fs.count == 1)
+        R::multiplyBy(fa, fs.tiles[0]);
+    R::filter(l, colour, alpha, t.blockPixels - l->offset, fa);
+}
+
+// The members of run j composed bottom first into (rs, ra).
+template <class R>
+void composeRun(const TreeBlock &t, int j, const int *members, int memberCount, typename R::Set &rs,
+                typename R::Tile &ra, const Point &pos, int n)
+{
+    using Tile = typename R::Tile;
+    using Set = typename R::Set;
+    for (int m = 0; m < memberCount; ++m) {
+        const int idx = members[m];
+        if (idx < 0) {
+            R::leaf(t.b, pos, rs, ra, n, t.key);
+            continue;
+        }
+        FBitmap *l = t.b->layers.items[idx];
+        const Point at = moved(pos, l);
+        if (l->isFilterLayer() && !l->isActiveLayer()) {
+            if (j == 0)
+                applyFilterLayer<R>(l, rs, ra, t, pos, n);
+            continue;
+        }
+        const ColorModel &lm = l->colors();
+        if (!ra.block && lm == *t.model && (ra.value == 0 || ra.value == 0xFFFF)) {
+            if (ra.value == 0) {
+                R::tree(l, rs, ra, at, n, t.key);
+                continue;
+            }
+            Set ts;
+            Tile ta;
+            R::tree(l, ts, ta, at, n, t.key);
+            if (!isZero(ta))
+                R::compose(rs, *t.model, ts, lm, ta, descriptorOf(l, pos, t.key), ra, ta);
+            continue;
+        }
+        Set ts;
+        Tile ta;
+        R::tree(l, ts, ta, at, n, t.key);
+        if (!isZero(ta))
+            composeOver<R>(l, rs, ra, *t.model, ts, lm, ta, pos, t.key);
+    }
+}
+
+// Run j's result (rs, ra) merged into the output: a filter layer heading a
+// later run filters what lies below; an empty output takes the run as it is.
+template <class R>
+void mergeRun(const TreeBlock &t, const Run &run, int j, typename R::Set &colour, typename R::Tile &alpha,
+              typename R::Set &rs, typename R::Tile &ra, const Point &pos, int n)
+{
+    FBitmap *head = layerOf(t.b, run.first);
+    if (run.first >= 0 && head->isFilterLayer() && !head->isActiveLayer() && j != 0) {
+        if (head->visible)
+            applyFilterLayer<R>(head, colour, alpha, t, pos, n);
+        return;
+    }
+    if (isZero(alpha)) {
+        R::share(colour, rs);
+        alpha.assign(ra);
+        return;
+    }
+    if (!isZero(ra))
+        composeOver<R>(head, colour, alpha, *t.model, rs, *t.model, ra, pos, t.key);
+}
+
 template <class R>
 void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const Point &pos, int n, float scale,
             bool mayStore)
@@ -417,59 +678,20 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
         alpha.setUniform(0);
         return;
     }
-
-    // No layers: the own samples, or the path document's rendered tiles.
     const int count = b->layers.count;
     if (count == 0) {
-        Tile t;
-        R::coverage(b, t, pos, FBitmap::CoverOpacity | FBitmap::CoverClipMask | FBitmap::CoverBounds, n, key);
-        if (isDraftRendering() == 1 && b->pathDocument) {
-            if (FBitmap::PathRenderCache *pc = b->pathRenderCache.get()) {
-                TileSet8 s8;
-                Tile8 a8;
-                const Point d = displayPosition(pos, n, scale);
-                pc->fetch(key, d.x, d.y, s8, a8);
-                R::fromPath(s8, a8, colour, alpha);
-                R::multiplyBy(alpha, t);
-            }
-            return;
-        }
-        R::leaf(b, pos, colour, alpha, n, key);
-        R::multiplyBy(alpha, t);
+        leafTreeOf<R>(b, colour, alpha, pos, n, scale, key);
         return;
     }
-
-    // Which layers take part.
     ScratchBuf<uint8_t, 1024> flag(count);
-    int visibleCount = 0, lastVisible = -1, filterCount = 0, lastFilter = -1;
-    bool ordinarySeen = false;
-    for (int i = 0; i < count; ++i) {
-        FBitmap *l = b->layers.items[i];
-        flag.data[i] = 0;
-        if (!l || !l->visible)
-            continue;
-        if (!l->isFilterLayer()) {
-            flag.data[i] = 1;
-            ordinarySeen = true;
-        } else {
-            if (ordinarySeen)
-                flag.data[i] = 1;
-            lastFilter = i;
-            ++filterCount;
-        }
-        ++visibleCount;
-        lastVisible = i;
-    }
-    if (filterCount == 1)
-        flag.data[lastFilter] = 1;
-
+    const TakingPart part = markTakingPart(b, flag.data);
     if (b->isGroup()) {
-        if (visibleCount == 0) {
+        if (part.visibleCount == 0) {
             alpha.setUniform(0);
             return;
         }
-        FBitmap *only = b->layers.items[lastVisible];
-        if (visibleCount == 1 && only->colors().kind != ColorModel::KindIndex) {
+        FBitmap *only = b->layers.items[part.lastVisible];
+        if (part.visibleCount == 1 && only->colors().kind != ColorModel::KindIndex) {
             R::tree(only, colour, alpha, moved(pos, only), n, key);
             if (b->opacity == 0)
                 alpha.setUniform(0);
@@ -478,7 +700,6 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
             return;
         }
     }
-
     Tile cover;
     R::coverage(b, cover, pos, FBitmap::CoverOpacity | FBitmap::CoverClipMask | FBitmap::CoverBounds, n, key);
     if (isZero(cover)) {
@@ -486,205 +707,59 @@ void treeOf(FBitmap *b, typename R::Set &colour, typename R::Tile &alpha, const 
         return;
     }
 
-    const int start = b->isGroup() ? 0 : -1;
-    const ColorModel &model = b->colors();
     if (!b->renderCache)
         b->renderCache.reset(new FBitmap::RenderCache(b), deleteRenderCache);
     if (!b->depotCache)
         b->depotCache = new FBitmap::CacheFBitmapForDepot(b);
-    FBitmap::RenderCache *cache = b->renderCache.get();
-
-    const Point block(floorDiv(origin.x, 64), floorDiv(origin.y, 64));
-    const int columns = floorDiv(area.last.x, 64) - block.x + 1;
-    const int rows = floorDiv(area.last.y, 64) - block.y + 1;
-    const Point blockPixels(64 * block.x, 64 * block.y);
-    const bool aligned = (origin.x & 63) == 0 && (origin.y & 63) == 0;
-    const bool useCache = aligned && cache;
+    TreeBlock t;
+    t.b = b;
+    t.key = key;
+    t.block = Point(floorDiv(origin.x, 64), floorDiv(origin.y, 64));
+    t.columns = floorDiv(area.last.x, 64) - t.block.x + 1;
+    t.rows = floorDiv(area.last.y, 64) - t.block.y + 1;
+    t.blockPixels = Point(64 * t.block.x, 64 * t.block.y);
+    t.start = b->isGroup() ? 0 : -1;
+    t.count = count;
+    t.model = &b->colors();
+    t.cache = b->renderCache.get();
+    t.useCache = (origin.x & 63) == 0 && (origin.y & 63) == 0 && t.cache;
 
     // At most two runs per index (the pending run and the index cut out).
     ScratchBuf<Run, 256> runList(2 * (count + 1));
     Run *runs = runList.data;
-    int runCount = 0;
-    auto addRun = [&](int first, int last) { runs[runCount++] = Run{first, last, false}; };
-    if (useCache) {
-        // The change grid of an index: the own grid for -1, else the
-        // layer's, made when missing.
-        auto gridOf = [&](int i) -> FBitmap::CacheFBitmapForDepot * {
-            if (i < 0)
-                return b->depotCache;
-            FBitmap *l = b->layers.items[i];
-            if (!l->layerDepotCache)
-                l->layerDepotCache = new FBitmap::CacheFBitmapForDepot(b);
-            return l->layerDepotCache;
-        };
-        auto forget = [&](int i, FBitmap::CacheFBitmapForDepot *g) {
-            if (g)
-                g->setTileRect(key, block.x, block.y, columns, rows, false);
-            cache->invalidateBlock(key, block, i, columns, rows);
-        };
-        int i = start;
-        for (; i < count; ++i) {
-            FBitmap::CacheFBitmapForDepot *g = gridOf(i);
-            if (g && !g->anyTileInRect(key, block.x, block.y, columns, rows))
-                break;
-            if (i >= 0 || g)
-                forget(i, g);
-        }
-        int pending = start;
-        if (i > 0) {
-            addRun(start, i - 1);
-            pending = i;
-        }
-        for (; i < count; ++i) {
-            FBitmap *r = i < 0 ? b : b->layers.items[i];
-            const bool special = runCount > 0 && (r->blendMode != 1 || r->isFilterLayer() || !(r->colors() == model));
-            FBitmap::CacheFBitmapForDepot *g = gridOf(i);
-            bool cut = special;
-            if (!g || g->anyTileInRect(key, block.x, block.y, columns, rows)) {
-                forget(i, g);
-                if (i >= 0)
-                    cut = true;
-            }
-            if (!cut)
-                continue;
-            if (pending <= i - 1)
-                addRun(pending, i - 1);
-            addRun(i, i);
-            pending = i + 1;
-        }
-        if (pending <= count - 1)
-            addRun(pending, count - 1);
-    } else {
-        addRun(start, count - 1);
-    }
+    const int runCount = planRuns(t, runs);
 
     // Compose the runs bottom first.
     alpha.setUniform(0);
     int storedRuns = 0;
     ScratchBuf<int, 1024> memberList(count + 1);
-    int *members = memberList.data;
     for (int j = 0; j < runCount; ++j) {
         Run &run = runs[j];
         Set rs;
         Tile ra;
-        bool direct = false;
-        if (useCache && count >= 2) {
+        if (t.useCache && count >= 2) {
             if (isZero(alpha)) {
-                run.found = direct = R::find(cache, run.first, run.last, key, block, colour, alpha);
+                // Found: the cached run is the output so far.
+                if ((run.found = R::find(t.cache, run.first, run.last, key, t.block, colour, alpha)))
+                    continue;
             } else {
-                run.found = R::find(cache, run.first, run.last, key, block, rs, ra);
+                run.found = R::find(t.cache, run.first, run.last, key, t.block, rs, ra);
             }
         }
-        if (direct)
-            continue;
         if (!run.found) {
-            int memberCount = 0;
-            for (int idx = run.first; idx <= run.last; ++idx) {
-                if (idx < 0) {
-                    members[memberCount++] = -1;
-                    continue;
-                }
-                FBitmap *l = b->layers.items[idx];
-                if (!l->visible || !flag.data[idx])
-                    continue;
-                if (l->isFilterLayer()) {
-                    members[memberCount++] = idx;
-                    continue;
-                }
-                const uint16_t u = l->blockUniformity(blockPixels - l->offset, columns, rows);
-                if (u == FBitmap::kEmpty)
-                    continue;
-                if (u == FBitmap::kFull && l->blendMode == 1)
-                    memberCount = 0; // nothing below it in this run shows
-                members[memberCount++] = idx;
-            }
-            for (int m = 0; m < memberCount; ++m) {
-                const int idx = members[m];
-                if (idx < 0) {
-                    R::leaf(b, pos, rs, ra, n, key);
-                    continue;
-                }
-                FBitmap *l = b->layers.items[idx];
-                const Point at = moved(pos, l);
-                if (l->isFilterLayer() && !l->isActiveLayer()) {
-                    if (j != 0)
-                        continue;
-                    Set fs;
-                    Tile fa;
-                    R::tree(l, fs, fa, at, n, key);
-                    if (fs.count == 1)
-                        R::multiplyBy(fa, fs.tiles[0]);
-                    R::filter(l, rs, ra, blockPixels - l->offset, fa);
-                    continue;
-                }
-                const ColorModel &lm = l->colors();
-                if (!ra.block && lm == model && (ra.value == 0 || ra.value == 0xFFFF)) {
-                    if (ra.value == 0) {
-                        R::tree(l, rs, ra, at, n, key);
-                        continue;
-                    }
-                    Set ts;
-                    Tile ta;
-                    R::tree(l, ts, ta, at, n, key);
-                    if (!isZero(ta))
-                        R::compose(rs, model, ts, lm, ta, descriptorOf(l, pos, key), ra, ta);
-                    continue;
-                }
-                Set ts;
-                Tile ta;
-                R::tree(l, ts, ta, at, n, key);
-                if (isZero(ta))
-                    continue;
-                Tile share;
-                const BlitParam d = descriptorOf(l, pos, key);
-                if (d.blendType == 1) {
-                    R::unite(ra, ta, share);
-                    R::compose(rs, model, ts, lm, share, d, ra, ta);
-                } else {
-                    R::compose(rs, model, ts, lm, share, d, ra, ta);
-                    R::unite(ra, ta, share);
-                }
-            }
-            const bool whole = run.first == start && run.last == count - 1;
-            if (useCache && run.first < run.last && !whole && mayStore && storedRuns < 3) {
-                R::store(cache, run.first, run.last, key, block, rs, ra);
+            const int memberCount = runMembers(t, run, flag.data, memberList.data);
+            composeRun<R>(t, j, memberList.data, memberCount, rs, ra, pos, n);
+            const bool whole = run.first == t.start && run.last == count - 1;
+            if (t.useCache && run.first < run.last && !whole && mayStore && storedRuns < 3) {
+                R::store(t.cache, run.first, run.last, key, t.block, rs, ra);
                 ++storedRuns;
             }
         }
-
-        // Merge the run.
-        FBitmap *head = run.first < 0 ? b : b->layers.items[run.first];
-        if (run.first >= 0 && head->isFilterLayer() && !head->isActiveLayer() && j != 0) {
-            if (head->visible) {
-                Set fs;
-                Tile fa;
-                R::tree(head, fs, fa, moved(pos, head), n, key);
-                if (fs.count == 1)
-                    R::multiplyBy(fa, fs.tiles[0]);
-                R::filter(head, colour, alpha, blockPixels - head->offset, fa);
-            }
-            continue;
-        }
-        if (isZero(alpha)) {
-            R::share(colour, rs);
-            alpha.assign(ra);
-            continue;
-        }
-        if (isZero(ra))
-            continue;
-        Tile share;
-        const BlitParam d = descriptorOf(head, pos, key);
-        if (d.blendType == 1) {
-            R::unite(alpha, ra, share);
-            R::compose(colour, model, rs, model, share, d, alpha, ra);
-        } else {
-            R::compose(colour, model, rs, model, share, d, alpha, ra);
-            R::unite(alpha, ra, share);
-        }
+        mergeRun<R>(t, run, j, colour, alpha, rs, ra, pos, n);
     }
 
-    if (useCache && mayStore && !(runCount == 1 && runs[0].found))
-        R::store(cache, start, count - 1, key, block, colour, alpha);
+    if (t.useCache && mayStore && !(runCount == 1 && runs[0].found))
+        R::store(t.cache, t.start, count - 1, key, t.block, colour, alpha);
 
     applyCoverage<R>(alpha, cover);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/display/base/BilinearKernels.h"
+#include "framework/kernels/base/BilinearKernels.h"
 
 #include <cstdint>
 

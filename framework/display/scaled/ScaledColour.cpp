@@ -2,7 +2,7 @@
 // mask) from the source window, through the step tables.
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileRGB.h"
 
@@ -235,8 +235,10 @@ void ScaledRender::columnPass(int first, int count, const typename D::Sample *ro
             if (masked) {
                 maskedBox<D>(row, 4, 1, s.fullCount, s.startFraction, s.endFraction, s.weight, out);
                 o[0] = static_cast<typename D::Sample>(out[0]);
+            } else if constexpr (sizeof(typename D::Sample) == 2) {
+                boxPixel16(row, s, out);
             } else {
-                plainBox(row, 4, 1, s.fullCount, s.startFraction, s.endFraction, s.weight, out);
+                boxPixel8(row, s, out);
             }
             for (int k = 1; k <= 3; ++k)
                 o[k * stride] = static_cast<typename D::Sample>(out[k]);
@@ -289,9 +291,13 @@ bool ScaledRender::fillWindow(typename D::Fetch fetcher, uint16_t &uniformValue)
                 typename D::Tile mask;
                 fetcher(bitmap, colours, mask, Point(tx * 64, ty * 64));
                 S *at = plane0 + (ty - tileY0) * 64 * winW + (tx - tileX0) * 64;
-                copyTileToWindow<D>(at, mask, winW);
-                for (int k = 0; k < 3; ++k)
-                    copyTileToWindow<D>(at + (k + 1) * winPlane, colours.plane(k), winW);
+                for (int k = 0; k < 4; ++k) {
+                    const typename D::Tile &tile = k == 0 ? mask : colours.plane(k - 1);
+                    if constexpr (sizeof(S) == 2)
+                        copyTileToWindow16(at + k * winPlane, tile, winW);
+                    else
+                        copyTileToWindow8(at + k * winPlane, tile, winW);
+                }
                 // Marked only once its tile is in.
                 c.state = mask.block ? 2 : 1;
                 c.uniformValue = mask.value;
@@ -354,7 +360,10 @@ void ScaledRender::renderColourTile(Point origin, typename D::Colours &colours, 
         return;
     }
     if (kind == 1) {
-        reduceColourTile<D>(origin, colours, mask, fetcher);
+        if constexpr (sizeof(S) == 2)
+            reduceColourTile16(origin, colours, mask, fetcher);
+        else
+            reduceColourTile8(origin, colours, mask, fetcher);
         return;
     }
     allocateBuffers();
@@ -375,7 +384,14 @@ void ScaledRender::renderColourTile(Point origin, typename D::Colours &colours, 
     if (!shrinkX && !shrinkY && mode == 0) {
         S *planes[4] = {freshSamples(mask), freshSamples(colours.red), freshSamples(colours.green),
                         freshSamples(colours.blue)};
-        if (kind != 2 || !replicateTile(factor, planes, src, winPlane, winW)) {
+        bool replicated = false;
+        if (kind == 2) {
+            if constexpr (sizeof(S) == 2)
+                replicated = replicateTile16(factor, planes, src, winPlane, winW);
+            else
+                replicated = replicateTile8(factor, planes, src, winPlane, winW);
+        }
+        if (!replicated) {
             const ColumnKernelStep *cs = columnKernelSteps() + outX0;
             const RowKernelStep *rs = rowKernelSteps() + outY0;
             for (int r = 0; r < 64; ++r) {
@@ -405,7 +421,12 @@ void ScaledRender::renderColourTile(Point origin, typename D::Colours &colours, 
         const int j = outY0 + r;
         if (shrinkY) {
             const RowBoxStep &s = rowBoxSteps()[j];
-            boxRows<D>(row, src, winPlane, winW, h, s, masked);
+            if (masked)
+                boxRows<D>(row, src, winPlane, winW, h, s, true);
+            else if constexpr (sizeof(S) == 2)
+                boxRows16(row, src, winPlane, winW, h, s);
+            else
+                boxRows8(row, src, winPlane, winW, h, s);
             src += s.rowStep;
         } else {
             const RowKernelStep &s = rowKernelSteps()[j];
@@ -415,7 +436,11 @@ void ScaledRender::renderColourTile(Point origin, typename D::Colours &colours, 
                 D::rowKernel(s, D::kPlain)(row, src + winPlane, winPlane, winW, h);
             src += s.rowStep;
         }
-        columnPass<D>(outX0, 64, row, block + 64 * r, masked);
+        S *out = block + 64 * r;
+        if constexpr (sizeof(S) == 2)
+            masked ? columnPassMasked16(outX0, 64, row, out) : columnPass16(outX0, 64, row, out);
+        else
+            masked ? columnPassMasked8(outX0, 64, row, out) : columnPass8(outX0, 64, row, out);
     }
     for (int k = 0; k < 3; ++k)
         storeSamples(colours.plane(k), block + 4096 * (k + 1));
@@ -424,6 +449,80 @@ void ScaledRender::renderColourTile(Point origin, typename D::Colours &colours, 
     else
         storeSamples(mask, block);
     releaseBuffers(false);
+}
+
+void ScaledRender::reduceColourTile16(Point origin, TileRGB16 &colours, Tile16 &mask, Fetch16 fetcher)
+{
+    reduceColourTile<Depth16>(origin, colours, mask, fetcher);
+}
+
+void ScaledRender::reduceColourTile8(Point origin, TileRGB8 &colours, Tile8 &mask, Fetch8 fetcher)
+{
+    reduceColourTile<Depth8>(origin, colours, mask, fetcher);
+}
+
+void ScaledRender::columnPass16(int first, int count, const uint16_t *row, uint16_t *out)
+{
+    columnPass<Depth16>(first, count, row, out, false);
+}
+
+void ScaledRender::columnPassMasked16(int first, int count, const uint16_t *row, uint16_t *out)
+{
+    columnPass<Depth16>(first, count, row, out, true);
+}
+
+void ScaledRender::columnPass8(int first, int count, const uint8_t *row, uint8_t *out)
+{
+    columnPass<Depth8>(first, count, row, out, false);
+}
+
+void ScaledRender::columnPassMasked8(int first, int count, const uint8_t *row, uint8_t *out)
+{
+    columnPass<Depth8>(first, count, row, out, true);
+}
+
+void ScaledRender::boxPixel16(const uint16_t *row, const ColumnBoxStep &s, uint32_t out[4])
+{
+    plainBox(row, 4, 1, s.fullCount, s.startFraction, s.endFraction, s.weight, out);
+}
+
+void ScaledRender::boxPixel8(const uint8_t *row, const ColumnBoxStep &s, uint32_t out[4])
+{
+    plainBox(row, 4, 1, s.fullCount, s.startFraction, s.endFraction, s.weight, out);
+}
+
+void ScaledRender::boxRows16(uint16_t *row, const uint16_t *src, int plane, int rowStride, int count,
+                             const RowBoxStep &step)
+{
+    boxRows<Depth16>(row, src, plane, rowStride, count, step, false);
+}
+
+void ScaledRender::boxRows8(uint8_t *row, const uint8_t *src, int plane, int rowStride, int count,
+                            const RowBoxStep &step)
+{
+    boxRows<Depth8>(row, src, plane, rowStride, count, step, false);
+}
+
+bool ScaledRender::replicateTile16(int factor, uint16_t *const planes[4], const uint16_t *source, int plane,
+                                   int rowStride)
+{
+    return replicateTile(factor, planes, source, plane, rowStride);
+}
+
+bool ScaledRender::replicateTile8(int factor, uint8_t *const planes[4], const uint8_t *source, int plane,
+                                  int rowStride)
+{
+    return replicateTile(factor, planes, source, plane, rowStride);
+}
+
+void ScaledRender::copyTileToWindow16(uint16_t *at, const Tile16 &tile, int stride)
+{
+    copyTileToWindow<Depth16>(at, tile, stride);
+}
+
+void ScaledRender::copyTileToWindow8(uint8_t *at, const Tile8 &tile, int stride)
+{
+    copyTileToWindow<Depth8>(at, tile, stride);
 }
 
 void ScaledRender::renderColourTile16(Point origin, TileRGB16 &colours, Tile16 &mask, Fetch16 fetcher)

@@ -1,6 +1,6 @@
 // The engine record: mapping, window geometry, step tables, work buffers and
 // the per-tile set-up shared by every pass.
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/core/Err.h"

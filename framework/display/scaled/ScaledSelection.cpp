@@ -3,7 +3,7 @@
 // list, at the engine's zoom.
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/tiles/PixBlk.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ Tile16 &listWork()
 
 bool hasSelection(FBitmapRoot *root, Point p, bool activeLayers)
 {
-    return activeLayers ? root->hasActiveOutline(p) : root->hasSelectionOutline(p);
+    return activeLayers ? root->hasActiveSelectionAt(p) : root->hasSelectionAt(p);
 }
 
 void selectionBits(FBitmapRoot *root, Tile1 &out, Point p, bool activeLayers)
@@ -210,7 +210,7 @@ bool ScaledRender::renderSelectionTile(Point origin, Tile1 &out, bool activeLaye
             } else if (margin) {
                 // Clipped to the root, so that a selection reaching the
                 // border is outlined along it.
-                root->selectionProductTile(w.work, p);
+                root->selectionTile16(w.work, p);
                 w.clip.setRectMask(p.x, p.y, bounds);
                 w.work.multiplyBy(w.clip);
                 w.bits.thresholdFrom16(w.work, 1);

@@ -15,7 +15,7 @@
 #include "framework/tiles/codec/BlockCodec.h"
 #include "framework/tiles/codec/ChangeMask.h"
 #include "framework/tiles/codec/PackedDiff.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <climits>
 #include <cstring>

@@ -16,10 +16,9 @@
 #include "framework/stroke/Attr.h"
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Basis.h"
-#include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
-#include "framework/stroke/UnitBez.h"
 #include "tests/album/model/AlbumDocFixture.h"
+#include "tests/album/model/TaggedUnits.h"
 #include "framework/display/cache/CacheView.h"
 
 #include <map>
@@ -32,41 +31,9 @@ using namespace QZ::FStroke;
 
 class AlbumBookPages : public AlbumRoot {};
 
-// An attribute of a kind code only (enough for the categories).
-class KindAttr : public Attr {
-public:
-    explicit KindAttr(int32_t k) : code(k) {}
-    int32_t kind() const override { return code; }
-    Attr *cloneAttr() const override { return new KindAttr(code); }
-    int32_t code;
-};
-
-// A unit of the page's vector document with a tagged first attribute.
-Unit *addUnit(Basis *doc, Attr *attr, const char *tag, uint32_t id)
-{
-    Pt *p[4];
-    const float xy[4][2] = {{10, 10}, {10, 60}, {60, 10}, {60, 60}};
-    for (int i = 0; i < 4; ++i) {
-        p[i] = new Pt(xy[i][0], xy[i][1]);
-        doc->link(p[i]);
-    }
-    UnitBez *unit = new UnitBez(p[0], p[1], p[2], p[3]);
-    doc->link(unit);
-    doc->link(attr);
-    uint8_t block[12] = {};
-    std::memcpy(block, tag, 4);
-    block[4] = static_cast<uint8_t>(id >> 24);
-    block[5] = static_cast<uint8_t>(id >> 16);
-    block[6] = static_cast<uint8_t>(id >> 8);
-    block[7] = static_cast<uint8_t>(id);
-    attr->setUserData(block, 12);
-    unit->setAttr(attr, 0);
-    return unit;
-}
-
 Unit *addPhotoUnit(CAlbumPage *page, uint32_t id)
 {
-    return addUnit(page->getVectorDocument(), new AttrBitmap(nullptr), "BP  ", id);
+    return addTaggedUnit(page->getVectorDocument(), new AttrBitmap(nullptr), "BP  ", id);
 }
 
 size_t settingsSize(const CAlbumBookInfo &info)
@@ -134,7 +101,7 @@ TEST_F(AlbumBookPages, DisplayZoomReachesTheCachesEngines)
         QZ::CacheView *cache = book.getPage(i)->getViewCache();
         if (!cache)
             continue;
-        EXPECT_EQ(cache->zoom, 0.5);
+        EXPECT_EQ(cache->scale(), 0.5);
         EXPECT_EQ(cache->engine.zoomX, 0.5);
         EXPECT_EQ(cache->engine.zoomY, 0.5);
         EXPECT_EQ(cache->engine.kind, 1); // an integer reduction by 2
@@ -252,8 +219,8 @@ TEST_F(AlbumBookPages, TextEditorNeedsExactlyOneText)
     book.createPages(3);
     Basis *doc = book.getPage(0)->getVectorDocument();
     ASSERT_NE(doc, nullptr);
-    Unit *a = addUnit(doc, new KindAttr(KindAttrString), "SP  ", 1);
-    Unit *b = addUnit(doc, new KindAttr(KindAttrString), "SP  ", 2);
+    Unit *a = addTaggedUnit(doc, new KindAttr(KindAttrString), "SP  ", 1);
+    Unit *b = addTaggedUnit(doc, new KindAttr(KindAttrString), "SP  ", 2);
     delete doc->select(a, false, false);
     delete doc->select(b, false, false);
     QZ::FStroke::ObjectList attrs;

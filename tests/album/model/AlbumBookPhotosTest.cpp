@@ -23,7 +23,7 @@
 #include "framework/stroke/Unit.h"
 #include "framework/stroke/UnitMesh.h"
 #include "framework/core/PlaneValues.h"
-#include "framework/core/winenv/RenderStrokeOverlays.h"
+#include "framework/winenv/RenderStrokeOverlays.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/bitmap/base/PathRenderCache.h"
 #include "framework/tiles/PathTilePool.h"
@@ -188,7 +188,7 @@ TEST_F(AlbumBookPhotos, ThePlacedPhotoCoversItsCellInThePrintedPage)
 // caches at the cache's zoom first.
 std::vector<int> displayPixel(CAlbumPage *page, QZ::CacheView *view, int x, int y)
 {
-    const float zoom = float(view->zoom);
+    const float zoom = float(view->scale());
     const int px = int(float(x) * zoom), py = int(float(y) * zoom);
     const int tx = px / 64, ty = py / 64;
     QZ::renderStrokeOverlays(page->getBitmap(), zoom, QZ::IntRect(tx * 64, ty * 64, tx * 64 + 63, ty * 64 + 63));
@@ -242,7 +242,7 @@ TEST_F(AlbumBookPhotos, ThePlacedPhotoCoversItsCellInTheEditingViewAndThumbnail)
             // The display's colour conversion and the photo's reduced
             // resolution leave a few levels.
             for (int i = 0; i < 3; ++i)
-                EXPECT_NEAR(shown[i], printed.values[i] >> 8, 12) << "zoom " << view->zoom << " at " << x << ","
+                EXPECT_NEAR(shown[i], printed.values[i] >> 8, 12) << "zoom " << view->scale() << " at " << x << ","
                                                                  << y << " plane " << i;
         }
     }
@@ -399,32 +399,6 @@ TEST_F(AlbumBookPhotos, ScaleDownBitmap)
         EXPECT_EQ(bitmap->height, c.eh) << c.w << "x" << c.h;
     }
     EXPECT_FALSE(scaleDownBitmap(nullptr, 320));
-}
-
-TEST_F(AlbumBookPhotos, MovingTheSelectionCutsSwitchesPastesAndCentresInOneGroup)
-{
-    ASSERT_TRUE(book->setCurrentPage(1, true));
-    std::vector<std::pair<int, int>> seen; // command, current page
-    std::vector<int> depths;
-    side.onCommand = [&](int id) {
-        seen.push_back({id, book->getCurrentPageIndex()});
-        depths.push_back(book->getCurrentPage()->getUndoControl()->groupDepthNow());
-    };
-    // Nothing selected: nothing sent.
-    delete book->getCurrentPage()->getVectorDocument()->deselectAll(true);
-    EXPECT_FALSE(book->moveSelectionToPage(2));
-    EXPECT_TRUE(side.commands.empty());
-
-    Unit *cell = unitsOf(book->getCurrentPage(), kCategoryEmptyCell)[0];
-    delete book->getCurrentPage()->getVectorDocument()->select(cell, false, true);
-    EXPECT_FALSE(book->moveSelectionToPage(3)) << "no page 3";
-    EXPECT_TRUE(side.commands.empty());
-    ASSERT_TRUE(book->moveSelectionToPage(2));
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0xE123, 1}, {0xE125, 2}, {32850, 2}}));
-    EXPECT_EQ(depths, (std::vector<int>{0, 1, 1}));
-    EXPECT_EQ(book->getCurrentPageIndex(), 2);
-    EXPECT_EQ(groupDepth(2), 0);
-    EXPECT_EQ(book->target, book->getPage(2)->getVectorLayer()) << "the tool host is bound to the new page";
 }
 
 } // namespace

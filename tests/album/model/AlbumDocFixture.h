@@ -1,9 +1,9 @@
 #pragma once
-// What the book and document tests share: a window side that records what
-// the model asks of it, an application object that answers message boxes,
+// What the book and document tests share: frame and dialog hosts that record
+// what the model asks of them, an application object that answers message boxes,
 // album roots with Japanese names, and file helpers.
-#include "album/model/AlbumWindowSide.h"
 #include "album/model/CAlbumBookInfo.h"
+#include "album/model/LumoroHost.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
 #include "platform/mfc/win32/WinApp.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ namespace AlbumTest {
 
 using Bytes = std::vector<uint8_t>;
 
-class FakeWindowSide : public AlbumWindowSide {
+class FakeWindowSide : public LumoroFrameHost, public LumoroDialogHost {
 public:
     void beginProgress(int low, int high, int position) override
     {
@@ -46,18 +45,9 @@ public:
         return attributeAnswer;
     }
 
-    void sendMainCommand(int id) override
-    {
-        commands.push_back(id);
-        if (onCommand)
-            onCommand(id);
-    }
-
     struct Range {
         int low, high, position;
     };
-    std::vector<int> commands;
-    std::function<void(int)> onCommand;
     int progressDepth = 0;
     std::vector<Range> ranges;
     std::vector<std::string> texts;
@@ -83,7 +73,7 @@ public:
 };
 
 // An album root "<temp>\ケストロ・アルバム\" and its "_CreateNow_tmp_\"
-// folder, both created; the window side installed for the test.
+// folder, both created; the recording hosts installed for the test.
 class AlbumRoot : public ::testing::Test {
 protected:
     void SetUp() override
@@ -97,14 +87,21 @@ protected:
         side.settings.title = "旅行 2026";
         side.settings.pageWidth = 400;
         side.settings.pageHeight = 300;
-        setAlbumWindowSide(&side);
+        previousFrames = LumoroFrameHost::install(&side);
+        previousDialogs = LumoroDialogHost::install(&side);
     }
-    void TearDown() override { setAlbumWindowSide(nullptr); }
+    void TearDown() override
+    {
+        LumoroDialogHost::install(previousDialogs);
+        LumoroFrameHost::install(previousFrames);
+    }
 
     QZTest::TempDir dir;
     CString root, temporary;
     FakeWindowSide side;
     TestApp app;
+    LumoroFrameHost *previousFrames = nullptr;
+    LumoroDialogHost *previousDialogs = nullptr;
 };
 
 inline bool exists(const CString &path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }

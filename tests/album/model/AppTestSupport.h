@@ -33,7 +33,6 @@ public:
     void updateMainPanel(CAlbumBook *book) override { panelUpdates.push_back(book); }
     bool partsPaletteVisible() override { return palette; }
     bool printPanelExists() override { return printPanel; }
-    void invalidateViews(CDocument *) override { ++invalidations; }
 
     CRuntimeClass *frame = nullptr, *view = nullptr;
     bool hasFrame = true, panel = true, palette = false, printPanel = false;
@@ -42,7 +41,6 @@ public:
     std::vector<bool> toolBar;
     std::vector<CAlbumBook *> panelUpdates;
     CString lastPath;
-    int invalidations = 0;
 
 private:
     LumoroFrameHost *previous_;

@@ -598,6 +598,22 @@ TEST_F(AlbumPage, DuplicateGivesEmptyCellsWithNewIds)
     EXPECT_EQ(tagIds(page->getVectorDocument(), kCategoryPhoto), (std::vector<uint32_t>{1}));
 }
 
+// The copy shows at this page's view zoom: the engine, which draws the
+// tiles, maps by it too.
+TEST_F(AlbumPage, DuplicateTakesTheViewZoomOnBothAxes)
+{
+    auto page = newPage(CAlbumPage::kInnerPage, 1170, 826, innerTexture(), binding(), innerTemplate());
+    page->getViewCache()->setZoom(0.5);
+    std::unique_ptr<CAlbumPage> copy(page->duplicateLayout());
+    ASSERT_NE(copy, nullptr);
+    QZ::CacheView *cache = copy->getViewCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->scale(), 0.5);
+    EXPECT_EQ(cache->engine.zoomX, 0.5);
+    EXPECT_EQ(cache->engine.zoomY, 0.5);
+    EXPECT_NEAR(cache->engine.outW, 585, 1);
+}
+
 TEST_F(AlbumPage, ChangeTextureAndBinding)
 {
     QZTest::TempDir dir;

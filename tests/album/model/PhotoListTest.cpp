@@ -22,7 +22,7 @@ std::vector<std::string> lines(const std::string &text)
     return out;
 }
 
-std::string describe(const PhotoList::Entry &e)
+std::string describe(const PhotoList::PhotoListEntry &e)
 {
     return e.present ? "+\t" + e.image + "\t" + e.alternative + "\t" + e.caption : "-";
 }
@@ -41,7 +41,7 @@ TEST(PhotoListMessage, EntriesAsTheIndependentWriterPackedThem)
     for (const char *name : {"two", "skipped", "zero", "negative", "blocks", "truncated", "hugecount"}) {
         const std::string data = fixture(std::string(name) + ".bin");
         std::vector<std::string> got;
-        for (const PhotoList::Entry &e : PhotoList::parse(bytes(data), data.size()))
+        for (const PhotoList::PhotoListEntry &e : PhotoList::parse(bytes(data), data.size()))
             got.push_back(describe(e));
         EXPECT_EQ(got, lines(fixture(std::string(name) + ".expected"))) << name;
     }
@@ -51,10 +51,10 @@ TEST(PhotoListMessage, ItemsByIndexAgreeWithTheWalk)
 {
     for (const char *name : {"two", "skipped", "blocks", "truncated", "hugecount"}) {
         const std::string data = fixture(std::string(name) + ".bin");
-        const std::vector<PhotoList::Entry> entries = PhotoList::parse(bytes(data), data.size());
+        const std::vector<PhotoList::PhotoListEntry> entries = PhotoList::parse(bytes(data), data.size());
         for (int i = 0; i < static_cast<int>(entries.size()) + 2; ++i) {
             const char *image = nullptr, *alternative = nullptr, *caption = nullptr;
-            const bool ok = PhotoList::parseItem(bytes(data), data.size(), i, image, alternative, caption);
+            const bool ok = PhotoList::parsePhotoListItem(bytes(data), data.size(), i, image, alternative, caption);
             const bool expected = i < static_cast<int>(entries.size()) && entries[size_t(i)].present;
             ASSERT_EQ(ok, expected) << name << " " << i;
             if (ok) {
@@ -64,7 +64,7 @@ TEST(PhotoListMessage, ItemsByIndexAgreeWithTheWalk)
             }
         }
         const char *a, *b, *c;
-        EXPECT_FALSE(PhotoList::parseItem(bytes(data), data.size(), -1, a, b, c));
+        EXPECT_FALSE(PhotoList::parsePhotoListItem(bytes(data), data.size(), -1, a, b, c));
     }
 }
 
@@ -76,7 +76,7 @@ TEST(PhotoListMessage, EveryCutOfAListStaysWithinItsBytes)
     const std::string data = fixture("two.bin");
     for (size_t n = 0; n <= data.size(); ++n) {
         const std::vector<uint8_t> cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
-        const std::vector<PhotoList::Entry> entries = PhotoList::parse(cut.data(), cut.size());
+        const std::vector<PhotoList::PhotoListEntry> entries = PhotoList::parse(cut.data(), cut.size());
         if (n < 12) {
             EXPECT_EQ(PhotoList::storedCount(cut.data(), cut.size()), 0) << n;
         }

@@ -6,40 +6,20 @@
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/UnitBez.h"
 
+#include "framework/tools/PinselAids.h"
+#include "tests/album/model/TaggedUnits.h"
 #include "tests/tools/KeepingHost.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 using namespace QZ::FStroke;
+using AlbumTest::KindAttr;
+using AlbumTest::tagAttr;
 
 namespace {
-
-// An attribute of any kind code, for the category table.
-class KindAttr : public Attr {
-public:
-    explicit KindAttr(int32_t k) : code(k) {}
-    int32_t kind() const override { return code; }
-    Attr *cloneAttr() const override { return new KindAttr(code); }
-    int32_t code;
-};
-
-void tag(Attr &attr, const char *kind, uint32_t id, int payload = 0)
-{
-    uint8_t block[32] = {};
-    std::memcpy(block, kind, 4);
-    block[4] = static_cast<uint8_t>(id >> 24); // big-endian id
-    block[5] = static_cast<uint8_t>(id >> 16);
-    block[6] = static_cast<uint8_t>(id >> 8);
-    block[7] = static_cast<uint8_t>(id);
-    block[8] = static_cast<uint8_t>(payload);
-    for (int i = 0; i < payload; ++i)
-        block[12 + i] = static_cast<uint8_t>(0xA0 + i);
-    attr.setUserData(block, 12 + payload);
-}
 
 TEST(UnitTags, CategoryTable)
 {
@@ -59,7 +39,7 @@ TEST(UnitTags, CategoryTable)
     for (const Case &c : cases) {
         KindAttr attr(c.attrKind);
         if (c.tagKind)
-            tag(attr, c.tagKind, 9);
+            tagAttr(attr, c.tagKind, 9);
         Pt a(0.0f, 0.0f), b(1.0f, 1.0f), h1(0.0f, 1.0f), h2(1.0f, 0.0f);
         UnitBez unit(&a, &h1, &h2, &b);
         unit.setAttr(&attr, 0);
@@ -72,7 +52,7 @@ TEST(UnitTags, CategoryTable)
 TEST(UnitTags, IdsAndPayloads)
 {
     KindAttr attr(KindAttrBitmap);
-    tag(attr, "BP  ", 258, 3);
+    tagAttr(attr, "BP  ", 258, 3);
     Pt a(0.0f, 0.0f), b(1.0f, 1.0f), h1(0.0f, 1.0f), h2(1.0f, 0.0f);
     UnitBez unit(&a, &h1, &h2, &b);
     EXPECT_EQ(getUnitTagId(&unit), 0u); // no attribute yet
@@ -82,7 +62,7 @@ TEST(UnitTags, IdsAndPayloads)
     ASSERT_TRUE(getUnitTagPayload(&unit, payload));
     ASSERT_EQ(payload.count, 3);
     EXPECT_EQ(payload[2], 0xA2);
-    tag(attr, "BP  ", 258, 0);
+    tagAttr(attr, "BP  ", 258, 0);
     EXPECT_FALSE(getUnitTagPayload(&unit, payload));
     unit.setAttr(nullptr, 0);
 }

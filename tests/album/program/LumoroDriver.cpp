@@ -9,6 +9,11 @@
 //                                       (the save's time printed), quit
 //   lumoro_driver <Lumoro.exe> kill:MS  as target, but the program is killed MS
 //                                       milliseconds after the save was posted
+//   lumoro_driver <Lumoro.exe> roads    a new album with the map layout (the
+//                                       layout list's item "Map..."), its inner
+//                                       page at auto-fit and 2.0, saved, quit
+//   lumoro_driver <Lumoro.exe> roads-reopen  that album reopened: its page list
+//                                       and inner page, quit
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -159,6 +164,52 @@ void clickAt(HWND window, int x, int y)
     ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
     ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
+
+// The text of an item of another process's list view, through memory of
+// that process.
+std::string listItemText(HANDLE process, HWND list, int item)
+{
+    const SIZE_T size = sizeof(LVITEMA) + 260;
+    char *remote = static_cast<char *>(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return std::string();
+    LVITEMA query = {};
+    query.iSubItem = 0;
+    query.pszText = remote + sizeof(LVITEMA);
+    query.cchTextMax = 260;
+    char text[261] = "";
+    SIZE_T moved = 0;
+    if (::WriteProcessMemory(process, remote, &query, sizeof query, &moved))
+        ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote));
+    ::ReadProcessMemory(process, remote + sizeof(LVITEMA), text, 260, &moved);
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return text;
+}
+
+// Clicks the first item whose text begins with prefix once the list has
+// items.
+bool clickItemNamed(HANDLE process, HWND dialog, int id, const char *prefix)
+{
+    HWND list = ::GetDlgItem(dialog, id);
+    if (!list)
+        return false;
+    for (int i = 0; i < 100 && ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) <= 0; ++i)
+        ::Sleep(100);
+    const int count = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (listItemText(process, list, i).compare(0, std::strlen(prefix), prefix) != 0)
+            continue;
+        RECT r;
+        if (!listItemRect(process, list, i, r))
+            return false;
+        ::SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), FALSE);
+        listItemRect(process, list, i, r);
+        clickAt(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        settle(dialog, 2);
+        return true;
+    }
+    return false;
 }
 
 // Clicks the list's first item once the list has items.
@@ -440,6 +491,66 @@ int runTarget(HWND frame, HANDLE process, int killAfter)
     return failures;
 }
 
+// The map layout's album: a new album whose inner pages take the layout
+// "Map...", which draws roads; its inner page at auto-fit (roads.png) and at
+// 2.0 (roads-200.png); the page list with the cover current (as the
+// reopened album shows it) before the save.
+int runRoads(HWND frame, HANDLE process, DWORD pid)
+{
+    command(frame, kNewAlbum, "new album (map)");
+    HWND wizard = waitForDialog(pid, kCoverList, 20000);
+    if (!wizard) {
+        fail("the new-album wizard did not open");
+        return failures;
+    }
+    settle(wizard);
+    if (!clickFirstItem(process, wizard, kCoverList))
+        fail("no cover to choose");
+    if (!clickItemNamed(process, wizard, kLayoutList, "Map"))
+        fail("no map layout to choose");
+    if (!clickFirstItem(process, wizard, kBackgroundList))
+        fail("no background to choose");
+    for (int i = 0; i < 100 && ::IsWindow(wizard) && ::IsWindowVisible(wizard); ++i)
+        ::Sleep(100);
+    if (::IsWindow(wizard) && ::IsWindowVisible(wizard)) {
+        fail("the wizard stayed open");
+        return failures;
+    }
+    settle(frame, 10);
+    noMessageBox("the wizard (map)");
+
+    clickPage(frame, 1, "inner page (map)");
+    command(frame, kZoomAuto, "auto-fit (map)");
+    ::Sleep(1000);
+    shot("roads.png", frame);
+    for (int i = 0; i < 9; ++i)
+        command(frame, kZoomIn, "zoom in (map)");
+    command(frame, kZoomOut, "zoom out to 2.0 (map)");
+    ::Sleep(1000);
+    shot("roads-200.png", frame);
+    command(frame, kZoomAuto, "auto-fit (map)");
+    clickPage(frame, 0, "cover (map)");
+    ::Sleep(500);
+    shot("roads-pagelist.png", childById(frame, kPageList));
+    command(frame, kSave, "save (map)");
+    settle(frame, 10);
+    return failures;
+}
+
+// The map album reopened: its page list (compared with the one before the
+// save) and its inner page again.
+int runRoadsReopen(HWND frame)
+{
+    command(frame, kReopen, "reopen (map)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    shot("roads-pagelist-reopened.png", childById(frame, kPageList));
+    clickPage(frame, 1, "inner page (map, reopened)");
+    ::Sleep(500);
+    shot("roads-reopened.png", frame);
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -472,6 +583,10 @@ int main(int argc, char **argv)
         const int killAfter = phase.compare(0, 5, "kill:") == 0 ? std::atoi(phase.c_str() + 5) : -1;
         if (phase == "reopen")
             result = runReopen(frame);
+        else if (phase == "roads")
+            result = runRoads(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase == "roads-reopen")
+            result = runRoadsReopen(frame);
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else

@@ -4,7 +4,7 @@
 // view: undo with an engaged aid, paste points by page kind, duplicates
 // that get records of their own, markers, grid and snap, page navigation,
 // centring, the tool bar's states, and a drag of a photo out of the view
-// onto another page of the page list, which the book carries out through
+// onto another page of the page list, which the view carries out through
 // the frame's cut, paste and centring commands.
 #include "album/dialogs/CDlgBookMark.h"
 #include "album/dialogs/CDlgSmallValues.h"
@@ -26,6 +26,7 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
+#include "framework/tools/PinselAids.h"
 #include "framework/tools/YCmdBase.h"
 #include "tests/album/model/AlbumDocFixture.h"
 #include "tests/album/ui/RecordingViewSite.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +106,7 @@ public:
         return CSize(w, h);
     }
     bool currentPageHasCache() override { return theBook.getCurrentPage()->getViewCache() != nullptr; }
-    double displayZoom() override { return theBook.getCurrentPage()->getViewCache()->zoom; }
+    double displayZoom() override { return theBook.getCurrentPage()->getViewCache()->scale(); }
     void setDisplayZoom(double z) override { theBook.setDisplayZoom(z); }
     bool drawPageStep(CDC *, CPoint, const CRect &, int) override { return false; }
     void idleStep() override
@@ -142,7 +144,7 @@ public:
     bool moveSelectionToPage(int index) override
     {
         note("moveSelectionToPage " + std::to_string(index));
-        return theBook.moveSelectionToPage(index);
+        return CLumoroView::moveSelectionToPage(theBook, index, frame);
     }
     // As the main frame does: into every page's display cache.
     void setGridSpacingX(float s) override
@@ -224,6 +226,22 @@ struct Probe : CCmdUI {
 // The frame's page list stand-in: a window left of the view.
 class ListWnd : public CWnd {};
 
+// The main window: every command it is sent is recorded (and shown to the
+// hook) before it goes its way to the view.
+class CommandFrame : public CFrameWnd {
+public:
+    BOOL OnCommand(WPARAM w, LPARAM l) override
+    {
+        const int id = LOWORD(w);
+        commands.push_back(id);
+        if (onCommand)
+            onCommand(id);
+        return CFrameWnd::OnCommand(w, l);
+    }
+    std::vector<int> commands;
+    std::function<void(int)> onCommand;
+};
+
 // Messages until the queue is empty.
 void pump()
 {
@@ -261,7 +279,7 @@ protected:
         book->setTool(select.build());
 
         site = std::make_unique<EditSite>(*book);
-        frame = new CFrameWnd;
+        frame = new CommandFrame;
         ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "edit commands",
                                     WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900, 640, nullptr, nullptr));
         app.m_pMainWnd = frame;
@@ -280,12 +298,10 @@ protected:
         ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(200, 0, 900, 640), frame, 100));
         frame->SetActiveView(view, FALSE);
         view->OnInitialUpdate();
-        // The book's move reaches the view through the frame, as from the menu.
-        side.onCommand = [this](int id) { frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); };
     }
     void TearDown() override
     {
-        side.onCommand = nullptr;
+        frame->onCommand = nullptr;
         frame->SetActiveView(nullptr, FALSE);
         view->DestroyWindow();
         list.DestroyWindow();
@@ -347,7 +363,7 @@ protected:
     CString photo;
     YCmdSelect select;
     std::unique_ptr<EditSite> site;
-    CFrameWnd *frame = nullptr;
+    CommandFrame *frame = nullptr;
     ListWnd list;
     EditView *view = nullptr;
 };
@@ -740,6 +756,33 @@ TEST_F(EditCommands, ADragOntoAnotherPageOfTheListMovesThePhotoThereInOneStep)
     ASSERT_TRUE(book->setCurrentPage(1, true));
     command(ID_VIEW_EDIT_UNDO);
     EXPECT_EQ(unitsOf(from, kCategoryPhoto).size(), photosFrom);
+}
+
+TEST_F(EditCommands, MovingTheSelectionCutsSwitchesPastesAndCentresInOneGroup)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    std::vector<std::pair<int, int>> seen; // command, current page
+    std::vector<int> depths;
+    frame->commands.clear();
+    frame->onCommand = [&](int id) {
+        seen.push_back({id, book->getCurrentPageIndex()});
+        depths.push_back(book->getCurrentPage()->getUndoControl()->groupDepthNow());
+    };
+    // Nothing selected: nothing sent.
+    delete book->getCurrentPage()->getVectorDocument()->deselectAll(true);
+    EXPECT_FALSE(CLumoroView::moveSelectionToPage(*book, 2, frame));
+    EXPECT_TRUE(frame->commands.empty());
+
+    Unit *cell = unitsOf(book->getCurrentPage(), kCategoryEmptyCell)[0];
+    delete book->getCurrentPage()->getVectorDocument()->select(cell, false, true);
+    EXPECT_FALSE(CLumoroView::moveSelectionToPage(*book, 3, frame)) << "no page 3";
+    EXPECT_TRUE(frame->commands.empty());
+    ASSERT_TRUE(CLumoroView::moveSelectionToPage(*book, 2, frame));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0xE123, 1}, {0xE125, 2}, {32850, 2}}));
+    EXPECT_EQ(depths, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(book->getCurrentPageIndex(), 2);
+    EXPECT_EQ(book->getPage(2)->getUndoControl()->groupDepthNow(), 0);
+    EXPECT_EQ(book->target, book->getPage(2)->getVectorLayer()) << "the tool host is bound to the new page";
 }
 
 TEST_F(EditCommands, ADragReleasedElsewherePutsThePhotoBack)

@@ -9,6 +9,7 @@
 #include "album/ui/CPanelCommand.h"
 #include "album/ui/CPanelOption.h"
 #include "album/ui/CPanelPreview.h"
+#include "framework/tools/PinselCommands.h"
 #include "tests/album/ui/PanelTestFrame.h"
 #include "framework/stroke/AttrColor.h"
 #include "framework/stroke/Basis.h"

@@ -234,16 +234,19 @@ TEST(ViewZoom, StepsInAndOut)
         {0.05, 0.1, 0.1}, {5.0, 4.0, 4.0},   {0.5f, 0.75, 0.3}, {0.3f, 0.5, 0.2},
     };
     for (const Case &c : cases) {
-        EXPECT_DOUBLE_EQ(zoomInFrom(c.from), c.in) << c.from;
-        EXPECT_DOUBLE_EQ(zoomOutFrom(c.from), c.out) << c.from;
+        EXPECT_DOUBLE_EQ(zoomStep(stepAbove(c.from)), c.in) << c.from;
+        EXPECT_DOUBLE_EQ(zoomStep(stepBelow(c.from)), c.out) << c.from;
     }
     // Every step goes to its neighbour.
     for (int i = 1; i < kZoomStepCount; ++i)
-        EXPECT_DOUBLE_EQ(zoomInFrom(zoomStep(i)), zoomStep(i - 1)) << i;
+        EXPECT_DOUBLE_EQ(zoomStep(stepAbove(zoomStep(i))), zoomStep(i - 1)) << i;
     for (int i = 0; i + 1 < kZoomStepCount; ++i)
-        EXPECT_DOUBLE_EQ(zoomOutFrom(zoomStep(i)), zoomStep(i + 1)) << i;
+        EXPECT_DOUBLE_EQ(zoomStep(stepBelow(zoomStep(i))), zoomStep(i + 1)) << i;
     EXPECT_EQ(zoomStep(-1), 0.0);
     EXPECT_EQ(zoomStep(9), 0.0);
+    for (int i = 0; i < kZoomStepCount; ++i)
+        EXPECT_EQ(stepOf(zoomStep(i)), i);
+    EXPECT_EQ(stepOf(0.62), -1);
 }
 
 TEST(ViewZoom, EnabledBetweenTheEndSteps)

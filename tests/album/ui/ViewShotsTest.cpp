@@ -46,7 +46,7 @@ public:
     double displayZoom() override
     {
         CAlbumPage *p = book.getCurrentPage();
-        return p && p->getViewCache() ? p->getViewCache()->zoom : 0.0;
+        return p && p->getViewCache() ? p->getViewCache()->scale() : 0.0;
     }
     void setDisplayZoom(double z) override { book.setDisplayZoom(z); }
     void setViewMargins(int l, int t, int r, int b) override { book.setViewMargins(l, t, r, b); }
@@ -199,9 +199,9 @@ TEST_F(ViewShots, CoverAndInnerPageAtEachZoom)
         view->setZoomStep(s.step);
         // Every part of the page's cache takes the view's zoom: the scaled
         // engine draws at it.
-        const QZ::CacheView *cache = book->getCurrentPage()->getViewCache();
-        EXPECT_DOUBLE_EQ(cache->engine.zoomX, cache->zoom) << s.name;
-        EXPECT_NEAR(cache->engine.outW, 1170 * cache->zoom, 1.0) << s.name;
+        QZ::CacheView *cache = book->getCurrentPage()->getViewCache();
+        EXPECT_DOUBLE_EQ(cache->engine.zoomX, cache->scale()) << s.name;
+        EXPECT_NEAR(cache->engine.outW, 1170 * cache->scale(), 1.0) << s.name;
         ASSERT_TRUE(paintFully(400)) << s.name;
         // The ticks and the longest step, for the eye (a benchmark measures them).
         printf("%s: %d ticks, longest step %lu ms\n", s.name, ticks, static_cast<unsigned long>(site->longestStep));

@@ -10,7 +10,7 @@
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/win32/WARC.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 #include "platform/mfc/win32/Gdi.h"
 #include "tests/bitmap/files/StorageFixture.h"
 #include "tests/bitmap/imageio/PictureFiles.h"

@@ -3,7 +3,7 @@
 #include "framework/bitmap/imageio/ThumbnailImage.h"
 
 #include "framework/bitmap/base/FBitmapRoot.h"
-#include "framework/core/winenv/WDC.h"
+#include "framework/winenv/WDC.h"
 #include "platform/mfc/win32/Gdi.h"
 
 #include <gtest/gtest.h>

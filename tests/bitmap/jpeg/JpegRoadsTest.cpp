@@ -10,7 +10,7 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/Plane8.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <gtest/gtest.h>
 

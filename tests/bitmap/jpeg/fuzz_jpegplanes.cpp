@@ -8,7 +8,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/MemArc.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 #include "tests/support/FuzzChecks.h"
 
 #include <cstddef>

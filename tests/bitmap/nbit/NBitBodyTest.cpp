@@ -1,7 +1,7 @@
 // The bitmap body in files: its layouts, round trips at every version and
 // depth, what the reader keeps packed, and what it refuses.
 #include "framework/core/Err.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 #include "tests/bitmap/nbit/NBitTestKit.h"
 
 #include <gtest/gtest.h>

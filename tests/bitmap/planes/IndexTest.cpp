@@ -7,7 +7,7 @@
 #include "framework/bitmap/planes/IndexConvert.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/colour/Palette.h"
-#include "framework/display/base/FBitmapCache.h"
+#include "framework/kernels/base/FBitmapCache.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

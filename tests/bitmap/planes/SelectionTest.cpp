@@ -9,7 +9,7 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/colour/Palette.h"
-#include "framework/display/base/FBitmapCache.h"
+#include "framework/kernels/base/FBitmapCache.h"
 #include "framework/tiles/PixBlk.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "framework/bitmap/base/FBitmapGroup.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/core/colour/FColor.h"
-#include "framework/display/blend/BlitParam.h"
+#include "framework/kernels/blend/BlitParam.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"

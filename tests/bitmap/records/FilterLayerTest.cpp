@@ -9,7 +9,7 @@
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/PlaneValues.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 #include "tests/support/TestPaths.h"
 
 #include "tests/bitmap/records/RecordBytes.h"

@@ -2,7 +2,7 @@
 // Small bitmaps and a cancelling progress object for the transform tests.
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/core/Err.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,6 +8,7 @@
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselAids.h"
 
 #include <gtest/gtest.h>
 
@@ -412,18 +413,18 @@ TEST(RootSelection, ChannelsDecideSelectionAndTheProductTile)
     EXPECT_TRUE(root.hasSelection());
     EXPECT_TRUE(root.isPointSelected(Pt(70, 3)));
     EXPECT_FALSE(root.isPointSelected(Pt(71, 3)));
-    EXPECT_TRUE(root.hasSelectionOutline(Pt(64, 0)));
-    EXPECT_FALSE(root.hasSelectionOutline(Pt(0, 0)));
+    EXPECT_TRUE(root.hasSelectionAt(Pt(64, 0)));
+    EXPECT_FALSE(root.hasSelectionAt(Pt(0, 0)));
 
     FBitmap::Tile16 t;
-    root.selectionProductTile(t, Pt(0, 0));
+    root.selectionTile16(t, Pt(0, 0));
     EXPECT_TRUE(!t.block && t.value == 0);
-    root.selectionProductTile(t, Pt(64, 0));
+    root.selectionTile16(t, Pt(64, 0));
     ASSERT_TRUE(t.block);
     EXPECT_EQ(t.data()[3 * 64 + 6], 0xFFFF);
     // A hidden channel takes no part; with none visible the product is full.
     c->setVisible(false);
-    root.selectionProductTile(t, Pt(0, 0));
+    root.selectionTile16(t, Pt(0, 0));
     EXPECT_TRUE(!t.block && t.value == 0xFFFF);
     EXPECT_FALSE(root.hasSelection());
     c->setVisible(true);
@@ -450,7 +451,7 @@ TEST(RootActive, ActiveOutlinesComeFromTheLayersSelectionCaches)
     FBitmap::Tile1 bits;
     root.activeSelectionTile(bits, Pt(64, 0));
     EXPECT_TRUE(!bits.block && bits.value == 0);
-    EXPECT_FALSE(root.hasActiveOutline(Pt(64, 0)));
+    EXPECT_FALSE(root.hasActiveSelectionAt(Pt(64, 0)));
     root.toggleActive(l, true);
     ASSERT_TRUE(l->selectionCache); // made when the layer became active
     // Without an alpha mask the cache is the layer's one-pixel border.
@@ -461,8 +462,8 @@ TEST(RootActive, ActiveOutlinesComeFromTheLayersSelectionCaches)
     EXPECT_EQ(bitAt(15, 14), 1);
     EXPECT_EQ(bitAt(10, 10), 0);
     EXPECT_EQ(bitAt(5, 5), 0);
-    EXPECT_TRUE(root.hasActiveOutline(Pt(64, 0)));
-    EXPECT_FALSE(root.hasActiveOutline(Pt(0, 64)));
+    EXPECT_TRUE(root.hasActiveSelectionAt(Pt(64, 0)));
+    EXPECT_FALSE(root.hasActiveSelectionAt(Pt(0, 64)));
     // Off the list: its cache goes.
     root.removeActive(l);
     EXPECT_EQ(l->selectionCache, nullptr);

@@ -5,7 +5,7 @@
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/undo/Undo.h"
 #include "framework/core/Err.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <cstdint>
 #include <random>

@@ -12,6 +12,7 @@
 #include "framework/stroke/GStroke.h"
 #include "framework/tiles/TileAliases.h"
 #include "framework/tools/Pinsel.h"
+#include "framework/tools/PinselCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(ViewMarks, SetAtHalfZoomAndWithTheNeighbourMargin)
     smooth.setRect(IntRect(64, 64, 100, 100), true);
     EXPECT_EQ(setTiles(smooth.contentStale), pts({{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
     // A selection mark never grows.
-    smooth.markSelectionAll(false);
+    smooth.markTree(false);
     smooth.markSelectionRect(IntRect(64, 64, 100, 100), true);
     EXPECT_EQ(setTiles(smooth.selectionStale), pts({{1, 1}}));
 }
@@ -138,7 +139,7 @@ TEST_F(ViewMarks, BandedOperationHoldsEachBandBackUntilTheNext)
     FBitmapRoot root(256, 256, 0);
     CacheView view(&root, 1.0, 0, true);
     view.setAll(false);
-    view.setStripMode(1);
+    view.linkCache(1);
     view.setRect(IntRect(0, 0, 255, 63), true);
     EXPECT_TRUE(setTiles(view.contentStale).empty());
     EXPECT_EQ(view.heldTiles.count, 4);
@@ -148,11 +149,11 @@ TEST_F(ViewMarks, BandedOperationHoldsEachBandBackUntilTheNext)
     // Another mark of the same band waits with it.
     view.setRect(IntRect(0, 100, 10, 110), true);
     EXPECT_EQ(setTiles(view.contentStale).size(), 4u);
-    view.setStripMode(0);
+    view.linkCache(0);
     EXPECT_EQ(setTiles(view.contentStale), pts({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}));
     EXPECT_EQ(view.heldTiles.count, 0);
     // Clearing is never held back.
-    view.setStripMode(1);
+    view.linkCache(1);
     view.setRect(IntRect(0, 0, 63, 63), false);
     EXPECT_FALSE(view.contentStale->isTileSet(Pt(0, 0)));
 }
@@ -174,7 +175,7 @@ TEST_F(ViewMarks, PointsAndOverlayTiles)
     view.refreshOverlays();
     EXPECT_EQ(setTiles(view.displayStale), pts({{1, 1}, {2, 2}}));
     view.markAll(false);
-    view.markSelectionAll(false);
+    view.markTree(false);
     view.shiftOverlays(Pt(10, -70));
     EXPECT_EQ(setTiles(view.selectionStale), pts({{1, 0}, {2, 0}}));
     EXPECT_EQ(setTiles(view.displayStale), pts({{1, 0}, {2, 0}, {3, 0}, {2, 1}, {3, 1}}));
@@ -184,8 +185,7 @@ TEST_F(ViewMarks, RebuildAndUpdateRange)
 {
     FBitmapRoot root(256, 192, 0);
     CacheView view(&root, 1.0, 0, true);
-    view.zoom = view.engine.zoomX = view.engine.zoomY = 2.0;
-    view.rebuildGrids();
+    view.setZoom(2.0);
     EXPECT_EQ(view.contentStale->tilesWide, 8);
     EXPECT_EQ(view.contentStale->tilesHigh, 6);
     EXPECT_FALSE(view.hasLayerMask->isTileSet(Pt(0, 0)));
@@ -426,7 +426,7 @@ TEST_F(ViewRender, PoolReuseAndSelectionOnlyChanges)
     EXPECT_EQ(CacheView::imageRenderCount, images + 1);
     EXPECT_EQ(CacheView::selectionRenderCount, selections + 1);
     // Only the selection changed: the image from the pool.
-    view.markSelectionAll(true);
+    view.markTree(true);
     view.renderDisplayTile(Pt(0, 0), out);
     EXPECT_EQ(CacheView::imageRenderCount, images + 1);
     EXPECT_EQ(CacheView::selectionRenderCount, selections + 2);

@@ -127,22 +127,22 @@ TEST(DisplayConvert, Dither16To8)
     };
     for (const auto &c : cases) {
         Tile8 dst;
-        ditherTile16To8(uniformSamples16(c.v), dst);
+        dst.ditherFrom16(uniformSamples16(c.v));
         EXPECT_EQ(at(dst, c.x, c.y), c.out) << std::hex << c.v << " at " << c.x << "," << c.y;
         // A uniform source of the same value dithers alike.
         Tile8 fromUniform;
-        ditherTile16To8(Tile16(c.v), fromUniform);
+        fromUniform.ditherFrom16(Tile16(c.v));
         EXPECT_EQ(at(fromUniform, c.x, c.y), c.out);
     }
     // 0x00FF gives 1 at every one of the 16 pattern positions.
     Tile8 ones;
-    ditherTile16To8(uniformSamples16(0x00FF), ones);
+    ones.ditherFrom16(uniformSamples16(0x00FF));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(at(ones, x, y), 1);
     // The pattern repeats every four samples.
     Tile8 d;
-    ditherTile16To8(uniformSamples16(0x1234), d);
+    d.ditherFrom16(uniformSamples16(0x1234));
     EXPECT_EQ(at(d, 4, 4), at(d, 0, 0));
     EXPECT_EQ(at(d, 61, 60), at(d, 1, 0));
 }

@@ -6,7 +6,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
-#include "framework/tools/base/Progress.h"
+#include "framework/core/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // this library is linked: at zoom 1 its tile is the tree's own composite.
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/tiles/TileRGB.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "tests/display/scaled/ScaledReference.h"
 
 #include "framework/bitmap/nbit/FBitmapNBit.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileRGB.h"
 

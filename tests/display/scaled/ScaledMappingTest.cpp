@@ -1,7 +1,7 @@
 // The engine's mapping: output sizes, kinds, window geometry, step tables,
 // the mode switch and the per-tile set-up.
 #include "framework/bitmap/nbit/FBitmapNBit.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
-#include "framework/display/base/ScaledRender.h"
+#include "framework/kernels/base/ScaledRender.h"
 #include "framework/tiles/PixBlk.h"
 
 #include <gtest/gtest.h>

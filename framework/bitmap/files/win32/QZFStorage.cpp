@@ -117,12 +117,10 @@ int32_t word(const uint8_t *b, int offset)
 void presetBlock(uint8_t *b)
 {
     std::memset(b, 0, kQZFStorageBlockLength);
-    const float minusOne = -1.0f;
-    for (int at = 40; at <= 48; at += 4)
-        std::memcpy(b + at, &minusOne, 4);
-    const int32_t m = -1;
-    for (int at = 52; at <= 64; at += 4)
-        std::memcpy(b + at, &m, 4);
+    // The colour record the reader presets is all zero but its floats and words.
+    PictureColour colour;
+    colour.init(0, 0, 0);
+    std::memcpy(b + 24, &colour, sizeof colour);
 }
 
 void fillInfo(QZFPictureInfo &info, const uint8_t *b)

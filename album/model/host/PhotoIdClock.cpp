@@ -1,9 +1,0 @@
-#include "album/model/PhotoIdClock_p.h"
-
-#include <chrono>
-
-uint32_t photoIdClock()
-{
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}

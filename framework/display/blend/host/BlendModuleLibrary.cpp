@@ -1,8 +1,0 @@
-#include "framework/display/blend/BlendModule.h"
-
-namespace QZ {
-
-// The host tree loads no libraries.
-void BlendModule::releaseLibrary(void *) {}
-
-} // namespace QZ

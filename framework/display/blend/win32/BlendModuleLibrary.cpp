@@ -1,9 +1,0 @@
-#include "framework/display/blend/BlendModule.h"
-
-#include <windows.h>
-
-namespace QZ {
-
-void BlendModule::releaseLibrary(void *handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
-
-} // namespace QZ
