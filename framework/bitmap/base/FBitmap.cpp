@@ -842,10 +842,26 @@ IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
             getTileImpl(t, at);
             uint16_t buffer[Tile16::kSamples];
             const uint16_t *s = t.samples(buffer);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (s[y * 64 + x] != background)
-                        e.unite(IntRect(at.x + x, at.y + y, at.x + x, at.y + y));
+            // Each row from both ends to its first differing sample.
+            int top = -1, bottom = -1, left = w, right = -1;
+            for (int y = 0; y < h; ++y) {
+                const uint16_t *row = s + y * 64;
+                int x0 = 0;
+                while (x0 < w && row[x0] == background)
+                    ++x0;
+                if (x0 == w)
+                    continue;
+                int x1 = w - 1;
+                while (row[x1] == background)
+                    --x1;
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                left = std::min(left, x0);
+                right = std::max(right, x1);
+            }
+            if (top >= 0)
+                e = IntRect(at.x + left, at.y + top, at.x + right, at.y + bottom);
         }
         extents[k] = e;
         return extents[k];
