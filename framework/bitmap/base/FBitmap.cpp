@@ -801,12 +801,12 @@ void FBitmap::compressTree()
     forMasksChildrenLayers(this, [](FBitmap *b) { b->compressIdleTiles(); });
 }
 
-void FBitmap::tilesOffBackgroundImpl(Array<Point> &out, uint16_t)
+void FBitmap::offBackgroundImpl(std::vector<IntRect> &, std::vector<Point> &tiles, uint16_t)
 {
     const int cols = (width + 63) / 64, rows = (height + 63) / 64;
     for (int ty = 0; ty < rows; ++ty)
         for (int tx = 0; tx < cols; ++tx)
-            out.add(Point(tx, ty));
+            tiles.push_back(Point(tx, ty));
 }
 
 IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
@@ -817,15 +817,17 @@ IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
     if (width <= 0 || height <= 0)
         return out;
     renderStrokeDoc();
-    Array<Point> tiles;
-    tilesOffBackgroundImpl(tiles, background);
-    const int n = tiles.size();
-    if (n == 0)
-        return out;
+    std::vector<IntRect> areas;
+    std::vector<Point> tiles;
+    offBackgroundImpl(areas, tiles, background);
+    IntRect result;
+    for (const IntRect &a : areas)
+        result.unite(a);
     // Per tile: the extent of its differing samples, computed on first use.
-    std::vector<IntRect> extents(static_cast<size_t>(n));
-    std::vector<uint8_t> known(static_cast<size_t>(n), 0);
-    auto extent = [&](int k) -> const IntRect & {
+    const size_t n = tiles.size();
+    std::vector<IntRect> extents(n);
+    std::vector<uint8_t> known(n, 0);
+    auto extent = [&](size_t k) -> const IntRect & {
         if (known[k])
             return extents[k];
         known[k] = 1;
@@ -866,49 +868,37 @@ IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
         extents[k] = e;
         return extents[k];
     };
-    // The tiles by row and by column. The rows from the top and from the
-    // bottom, then the columns between them from the left and from the
-    // right, stop at the first that holds a differing sample: only the
-    // tiles of the bounds' edges are scanned.
-    std::vector<int> byRow(static_cast<size_t>(n)), byColumn(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k)
-        byRow[k] = byColumn[k] = k;
-    std::sort(byRow.begin(), byRow.end(), [&](int a, int b) {
-        return tiles[a].y != tiles[b].y ? tiles[a].y < tiles[b].y : tiles[a].x < tiles[b].x;
-    });
-    std::sort(byColumn.begin(), byColumn.end(), [&](int a, int b) {
-        return tiles[a].x != tiles[b].x ? tiles[a].x < tiles[b].x : tiles[a].y < tiles[b].y;
-    });
-    IntRect result;
-    // The first line (a row or a column: line(k)) in the given order whose
-    // tiles, among those `within` takes, hold a differing sample; every
-    // extent of that line joins the result. -1 when none does.
-    auto firstLine = [&](auto begin, auto end, auto line, auto within) {
-        int found = -1;
-        for (auto i = begin; i != end; ++i) {
-            const int k = *i;
-            if (!within(k))
-                continue;
-            if (found >= 0 && line(k) != found)
-                break;
-            if (extent(k).isValid()) {
-                found = line(k);
-                result.unite(extent(k));
-            }
-        }
-        return found;
+    // The tiles by row and by column (a counting sort: the bitmap's rows
+    // and columns of tiles are few beside its tiles).
+    auto orderBy = [&](int keys, auto key) {
+        std::vector<size_t> start(static_cast<size_t>(keys) + 1, 0), order(n);
+        for (size_t k = 0; k < n; ++k)
+            ++start[static_cast<size_t>(key(tiles[k])) + 1];
+        for (int i = 0; i < keys; ++i)
+            start[i + 1] += start[i];
+        for (size_t k = 0; k < n; ++k)
+            order[start[static_cast<size_t>(key(tiles[k]))]++] = k;
+        return order;
     };
-    auto row = [&](int k) { return tiles[k].y; };
-    auto column = [&](int k) { return tiles[k].x; };
-    auto any = [](int) { return true; };
-    const int top = firstLine(byRow.begin(), byRow.end(), row, any);
-    if (top < 0)
-        return out;
-    const int bottom = firstLine(byRow.rbegin(), byRow.rend(), row, any);
-    auto between = [&](int k) { return tiles[k].y >= top && tiles[k].y <= bottom; };
-    firstLine(byColumn.begin(), byColumn.end(), column, between);
-    firstLine(byColumn.rbegin(), byColumn.rend(), column, between);
-    result.intersect(IntRect(0, 0, width - 1, height - 1));
+    const std::vector<size_t> byRow = orderBy((height + 63) / 64, [](Point t) { return t.y; });
+    const std::vector<size_t> byColumn = orderBy((width + 63) / 64, [](Point t) { return t.x; });
+    // One pass per edge over the tiles in its order, until the next tile
+    // lies wholly inside the bounds found (it cannot move that edge): only
+    // the tiles about the bounds' edges are scanned.
+    auto pass = [&](auto begin, auto end, auto inside) {
+        for (auto i = begin; i != end; ++i) {
+            if (result.isValid() && inside(tiles[*i]))
+                break;
+            if (extent(*i).isValid())
+                result.unite(extent(*i));
+        }
+    };
+    pass(byRow.begin(), byRow.end(), [&](Point t) { return t.y * 64 >= result.top; });
+    pass(byRow.rbegin(), byRow.rend(), [&](Point t) { return t.y * 64 + 63 <= result.bottom; });
+    pass(byColumn.begin(), byColumn.end(), [&](Point t) { return t.x * 64 >= result.left; });
+    pass(byColumn.rbegin(), byColumn.rend(), [&](Point t) { return t.x * 64 + 63 <= result.right; });
+    if (result.isValid())
+        result.intersect(IntRect(0, 0, width - 1, height - 1));
     out = result;
     return out;
 }

@@ -328,25 +328,36 @@ uint16_t FBitmapNBit<Tile, Bits>::tileUniformityImpl(Point at)
 }
 
 template <class Tile, int Bits>
-void FBitmapNBit<Tile, Bits>::tilesOffBackgroundImpl(Array<Point> &out, uint16_t background)
+void FBitmapNBit<Tile, Bits>::offBackgroundImpl(std::vector<IntRect> &areas, std::vector<Point> &tiles,
+                                                 uint16_t background)
 {
-    // 0 and full are stored alike at every depth; another value is left to
-    // the samples.
-    if (background != 0 && background != 0xFFFF)
-        return FBitmap::tilesOffBackgroundImpl(out, background);
     const int tileColumns = (width + 63) / 64, tileRows = (height + 63) / 64;
+    // 0 and full are stored alike at every depth: a uniform tile of either
+    // is known to be background or not without its samples.
+    const bool plainBackground = background == 0 || background == 0xFFFF;
     for (int sy = 0; sy < rows; ++sy)
         for (int sx = 0; sx < columns; ++sx) {
             SuperBlk &sb = superBlock(sx, sy);
-            if (sb.isUniform() && sb.fillValue() == background)
+            const Point at(256 * sx, 256 * sy);
+            if (at.x >= width || at.y >= height)
                 continue;
+            if (sb.isUniform()) {
+                // Its value as a read gives it.
+                Tile16 t;
+                getTileImpl(t, at);
+                if (!t.block && t.value != background)
+                    areas.push_back(IntRect(at.x, at.y, std::min(at.x + 255, width - 1), std::min(at.y + 255, height - 1)));
+                if (!t.block)
+                    continue;
+            }
             for (int k = 0; k < 16; ++k) {
                 const int tx = 4 * sx + k % 4, ty = 4 * sy + k / 4;
                 if (tx >= tileColumns || ty >= tileRows)
                     continue;
-                if (!sb.isUniform() && !sb.tiles[k].block && !sb.isPacked(k) && sb.tiles[k].value == background)
+                if (plainBackground && !sb.isUniform() && !sb.tiles[k].block && !sb.isPacked(k) &&
+                    sb.tiles[k].value == background)
                     continue;
-                out.add(Point(tx, ty));
+                tiles.push_back(Point(tx, ty));
             }
         }
 }
@@ -364,7 +375,7 @@ void FBitmapNBit<Tile, Bits>::tilesOffBackgroundImpl(Array<Point> &out, uint16_t
     template void FBitmapNBit<T, B>::copyTileFromImpl(int, int, int, int, FBitmap *); \
     template void FBitmapNBit<T, B>::swapTileWithImpl(int, int, FBitmap *); \
     template uint16_t FBitmapNBit<T, B>::tileUniformityImpl(Point); \
-    template void FBitmapNBit<T, B>::tilesOffBackgroundImpl(Array<Point> &, uint16_t);
+    template void FBitmapNBit<T, B>::offBackgroundImpl(std::vector<IntRect> &, std::vector<Point> &, uint16_t);
 QZ_NBIT_FOR_EACH_DEPTH(QZ_NBIT_TILES)
 
 } // namespace QZ

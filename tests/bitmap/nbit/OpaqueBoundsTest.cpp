@@ -50,9 +50,13 @@ TEST(OpaqueBounds, EqualTheSamplesReadBackWhateverTheStorage)
         {"a uniform tile between sample tiles", 700, 530,
          {{64, 64, 64, 64, 0xFFFF}, {130, 200, 3, 2, 0x4000}, {600, 500, 1, 1, 1}},
          false},
+        {"samples just outside a uniform area", 900, 800,
+         {{256, 256, 256, 256, 0xFFFF}, {300, 250, 1, 1, 9}, {250, 300, 1, 1, 9}, {520, 300, 1, 1, 9}, {300, 515, 1, 1, 9}},
+         false},
         {"packed tiles", 700, 530, {{10, 20, 100, 90, 0x6000}, {400, 300, 2, 70, 0xFFFF}}, true},
         {"everything but one sample full", 130, 70, {{0, 0, 130, 70, 0xFFFF}, {129, 69, 1, 1, 0}}, false},
         {"a large layer with one sample", 20000, 12000, {{19999, 11999, 1, 1, 0xFFFF}}, false},
+        {"a large layer of uniform areas", 3000, 2000, {{0, 0, 3000, 2000, 0x8000}, {0, 1999, 5, 1, 0}}, false},
     };
     for (int bits : {1, 8, 16})
         for (const Case &c : cases) {
