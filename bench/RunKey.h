@@ -5,7 +5,9 @@
 // manual time and minimum times are left off.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace qzbench {
 
@@ -21,5 +23,19 @@ inline std::string runKey(const benchmark::BenchmarkReporter::Run &r)
     }
     return name;
 }
+
+// The console report, keeping each run's time (seconds, by runKey) for the
+// ratios a benchmark prints at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (!r.error_occurred && r.iterations > 0 && !runKey(r).empty())
+                seconds[runKey(r)] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> seconds;
+};
 
 } // namespace qzbench

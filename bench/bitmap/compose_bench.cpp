@@ -166,18 +166,6 @@ void BM_MemcpySameBytes(benchmark::State &state)
 }
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (!r.error_occurred && r.iterations > 0 && !qzbench::runKey(r).empty())
-                seconds[qzbench::runKey(r)] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,7 +173,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    qzbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double copy = reporter.seconds["BM_MemcpySameBytes"];
     std::printf("\nratios in this run (time, compose / memcpy of the composed bytes)\n");

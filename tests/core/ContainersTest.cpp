@@ -583,4 +583,45 @@ TEST(PathValues, ArrayInsertions)
     EXPECT_EQ(list.items[2].items[0], FPt(1, 2));
 }
 
+TEST(Array, IntArraysReadTheirCountStepAndValues)
+{
+    Array<int> a(0, 16);
+    a.append(7);
+    a.append(-2);
+    BuffArc arc;
+    a.write(arc);
+    EXPECT_EQ(arc.size(), 16);
+    arc.seek(0);
+    Array<int> b(0, 3);
+    b.append(99);
+    b.read(arc);
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_EQ(b[0], 7);
+    EXPECT_EQ(b[1], -2);
+    EXPECT_EQ(b.step, 16);
+
+    struct Case {
+        int32_t count, step;
+        int values;
+    };
+    const Case refused[] = {{-1, 16, 0}, {3, 16, 2}, {0x7fffffff, 16, 0}, {0x20000000, 16, 0}, {1, -1, 1},
+                            {1, 65537, 1}};
+    for (const Case &c : refused) {
+        BuffArc damaged;
+        damaged.writeInt32(c.count);
+        damaged.writeInt32(c.step);
+        for (int i = 0; i < c.values; ++i)
+            damaged.writeInt32(i);
+        damaged.seek(0);
+        int error = 0;
+        try {
+            b.read(damaged);
+        } catch (Err e) {
+            error = e;
+        }
+        EXPECT_EQ(error, ErrBadData) << c.count << " " << c.step;
+        EXPECT_EQ(b.size(), 2); // as before
+    }
+}
+
 } // namespace
