@@ -26,8 +26,10 @@ using QZTest::readManifest;
 
 std::string fixture(const std::string &name) { return QZTest::ifiFixture(name); }
 
+// Shared for reading, as the program opens archives: the program's shards
+// read the same fixtures side by side.
 struct Archive {
-    explicit Archive(const std::string &name) : file(fixture(name).c_str(), CFile::modeRead)
+    explicit Archive(const std::string &name) : file(fixture(name).c_str(), CFile::modeRead | CFile::shareDenyWrite)
     {
         reader.reset(NIIntFile::createIntFile(file));
     }
