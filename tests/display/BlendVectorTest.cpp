@@ -803,6 +803,28 @@ TEST(BlendVector, SwitchesOffGiveThePlainRoad)
     EXPECT_EQ(o[1].value, 36276);
 }
 
+// A row of worked colours on the plain, MMX and SSE roads (at 8 bits the SSE
+// switch changes nothing: the MMX row holds).
+template <class Row, class Run16, class Run8> void expectEveryRoad(const Row &r, Run16 run16, Run8 run8)
+{
+    SCOPED_TRACE(r.code);
+    {
+        const Switches s(0, 0);
+        EXPECT_EQ(run16(r.code), r.plain16);
+        EXPECT_EQ(run8(r.code), r.plain8);
+    }
+    {
+        const Switches s(1, 0);
+        EXPECT_EQ(run16(r.code), r.mmx16);
+        EXPECT_EQ(run8(r.code), r.mmx8);
+    }
+    {
+        const Switches s(1, 1);
+        EXPECT_EQ(run16(r.code), r.sse16);
+        EXPECT_EQ(run8(r.code), r.mmx8);
+    }
+}
+
 // The RGB worked colours on every road: backdrop (40000, 30000, 20000) and
 // layer (10000, 50000, 60000) at 16 bits, (200, 100, 50) and (30, 180, 220)
 // at 8 bits, in tiles with samples. The plain road's are BlendColorTest's.
@@ -842,24 +864,8 @@ TEST(BlendVector, RgbWorkedColoursOnEveryRoad)
         blendColorTiles8(o[0], o[1], o[2], ta[0], ta[1], ta[2], tb[0], tb[1], tb[2], code, -1, nullptr, 0);
         return std::array<unsigned, 3>{at(o[0], 0), at(o[1], 0), at(o[2], 0)};
     };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.code);
-        {
-            const Switches s(0, 0);
-            EXPECT_EQ(run16(r.code), r.plain16);
-            EXPECT_EQ(run8(r.code), r.plain8);
-        }
-        {
-            const Switches s(1, 0);
-            EXPECT_EQ(run16(r.code), r.mmx16);
-            EXPECT_EQ(run8(r.code), r.mmx8);
-        }
-        {
-            const Switches s(1, 1);
-            EXPECT_EQ(run16(r.code), r.sse16);
-            EXPECT_EQ(run8(r.code), r.mmx8);
-        }
-    }
+    for (const Row &r : rows)
+        expectEveryRoad(r, run16, run8);
 }
 
 // The CMYK worked colours on every road: backdrop (40000, 30000, 20000,
@@ -902,24 +908,8 @@ TEST(BlendVector, CmykWorkedColoursOnEveryRoad)
                              nullptr, 0);
         return std::array<unsigned, 4>{at(o[0], 0), at(o[1], 0), at(o[2], 0), at(o[3], 0)};
     };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.code);
-        {
-            const Switches s(0, 0);
-            EXPECT_EQ(run16(r.code), r.plain16);
-            EXPECT_EQ(run8(r.code), r.plain8);
-        }
-        {
-            const Switches s(1, 0);
-            EXPECT_EQ(run16(r.code), r.mmx16);
-            EXPECT_EQ(run8(r.code), r.mmx8);
-        }
-        {
-            const Switches s(1, 1);
-            EXPECT_EQ(run16(r.code), r.sse16);
-            EXPECT_EQ(run8(r.code), r.mmx8);
-        }
-    }
+    for (const Row &r : rows)
+        expectEveryRoad(r, run16, run8);
 }
 
 } // namespace
