@@ -26,9 +26,8 @@ using QZTest::readManifest;
 
 std::string fixture(const std::string &name) { return QZTest::ifiFixture(name); }
 
-// Shared for reading, as the program opens archives: the program's shards
-// read the same fixtures side by side.
 struct Archive {
+    // Shared for reading: other test processes read the same fixture.
     explicit Archive(const std::string &name) : file(fixture(name).c_str(), CFile::modeRead | CFile::shareDenyWrite)
     {
         reader.reset(NIIntFile::createIntFile(file));
