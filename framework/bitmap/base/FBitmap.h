@@ -11,6 +11,7 @@
 #include "framework/kernels/blend/BlitParam.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace QZ {
 
@@ -421,6 +422,13 @@ public:
     virtual void swapTileWithImpl(int col, int row, FBitmap *other);
     virtual uint16_t tileUniformityImpl(Point tile);
     virtual uint16_t edgeTileUniformityImpl(Point tile, int mode);
+    // What opaqueBounds scans: rectangles wholly off `background` (areas)
+    // and the tiles (in tile units, any order) that may hold samples off it;
+    // by default every tile of the bitmap. A kind that stores its tiles
+    // sparsely gives its uniform areas as rectangles and leaves out what it
+    // knows to be background, so that the scan costs what is stored, not
+    // the area.
+    virtual void offBackgroundImpl(std::vector<IntRect> &areas, std::vector<Point> &tiles, uint16_t background);
 
     // ---- Generated content ----------------------------------------------------
     //

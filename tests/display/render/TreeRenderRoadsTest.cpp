@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "tests/bitmap/LayerTestKit.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +131,11 @@ TEST(TreeRuns, AChangedLayerRecomposesOnlyItsRun)
     s.layers[3]->invalidateRect(IntRect(0, 0, 10, 10), true);
     s.render();
     EXPECT_EQ(s.readers(), std::vector<int>{3});
-    // The same picture all along.
-    EXPECT_NEAR(static_cast<int>(s.red.block ? s.red.data()[100] : s.red.value), static_cast<int>(first), 3);
+    // The same picture all along, but for the rounding of the runs'
+    // composites mixed in once more (on the vector road that of its 13-bit
+    // mixes, tests/support/Roads.h).
+    EXPECT_NEAR(static_cast<int>(s.red.block ? s.red.data()[100] : s.red.value), static_cast<int>(first),
+                QZTest::vectorRoads() ? QZTest::kVectorMaskMixError : 3);
     // A change elsewhere in the layer than under the tile leaves it alone.
     s.layers[1]->invalidateRect(IntRect(200, 200, 210, 210), true);
     s.render();
