@@ -5,6 +5,7 @@
 #include "framework/core/QZGlobal.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace QZ {
 namespace FStroke {
@@ -98,6 +99,16 @@ Base::Base(ARCBase &archive, Basis *ownerDoc) : Base(ownerDoc, nullptr)
 
 Base::~Base()
 {
+    for (ObjectList *list : {dependents, referrers})
+        if (list)
+            for (int i = 0; i < list->count; ++i)
+                (*list)[i]->forget(this);
+    if (present) {
+        if (Base *prev = pathPrevObject(); prev && prev->pathNext == this)
+            prev->pathNext = nullptr;
+        if (Base *next = pathNextObject(); next && next->pathPrev == this)
+            next->pathPrev = nullptr;
+    }
     delete[] name;
     delete dependents;
     delete referrers;
@@ -111,6 +122,15 @@ void Base::reverse() {}
 void Base::markChanged() {}
 void Base::relink(const RelinkTable &) {}
 void Base::changeHook() {}
+void Base::leaveReferrers() {}
+
+void Base::forget(Base *object)
+{
+    if (pathPrev == object)
+        pathPrev = nullptr;
+    if (pathNext == object)
+        pathNext = nullptr;
+}
 
 FloatRect &Base::bounds(FloatRect &out)
 {

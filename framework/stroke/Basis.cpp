@@ -118,6 +118,22 @@ void checkDependents(Base *o)
             QZGlobal::throwError(ErrBadData);
 }
 
+// Objects that go together (a whole document, a record that failed to
+// read) are deleted in any order: their links to each other are cut first,
+// so that no destructor follows one into an object already freed.
+void cutLinks(Base *o)
+{
+    delete o->dependents;
+    o->dependents = nullptr;
+    delete o->referrers;
+    o->referrers = nullptr;
+    o->pathPrev = o->pathNext = nullptr;
+    o->present = 0;
+    if (o->isUnit())
+        for (Attr *&a : static_cast<Unit *>(o)->attrs)
+            a = nullptr;
+}
+
 } // namespace
 
 void Basis::initFields(int32_t mode)
@@ -174,6 +190,8 @@ Basis::~Basis()
 
 void Basis::deleteObjects()
 {
+    for (Base *o = oldest(); o; o = newerThan(o))
+        cutLinks(o);
     Base *o = oldest();
     while (o) {
         Base *next = newerThan(o);
@@ -464,6 +482,9 @@ void Basis::readData(ARCBase &archive)
         if (linked) {
             deleteObjects();
         } else {
+            for (int i = 0; i < table.filled(); ++i)
+                if (Base *o = table.record(i))
+                    cutLinks(o);
             for (int i = 0; i < table.filled(); ++i)
                 delete table.record(i);
         }

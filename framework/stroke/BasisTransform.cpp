@@ -282,13 +282,29 @@ UndoAry *Basis::transformActive(bool activeOnly, float angle, float sx, float sy
 UndoAry *Basis::remove(Base *object, bool wantUndo, bool ownsWhenOut)
 {
     std::unique_ptr<UndoAry> result(new UndoAry);
-    if (Basis *doc = object->owner) {
-        result->append(new UndoBaseDel(doc, object, ownsWhenOut));
+    ObjectList points(0, 16);
+    object->collectPoints(points);
+    // An object out of its document is never among its points' referrers,
+    // even when a later step fails: the points drop it as it goes out.
+    auto leavePoints = [&] {
+        for (int i = 0; i < points.count; ++i)
+            points[i]->removeReferrer(object);
+    };
+    // Each record is held until it has its place in the result.
+    auto keep = [&result](Undo *record) {
+        std::unique_ptr<Undo> held(record);
+        result->reserve(1);
+        result->append(held.release());
+    };
+    Basis *doc = object->owner;
+    if (doc) {
+        keep(new UndoBaseDel(doc, object, ownsWhenOut));
         object->markChanged();
         doc->unlink(object);
         object->owner = nullptr;
         object->present = 0;
         object->propagateChange();
+        leavePoints();
         if (Base *prev = object->pathPrevObject())
             prev->pathNext = nullptr;
         if (Base *next = object->pathNextObject())
@@ -305,28 +321,26 @@ UndoAry *Basis::remove(Base *object, bool wantUndo, bool ownsWhenOut)
                     shared = d != u && d->owner == doc;
                 }
             if (a && !shared) {
-                result->append(remove(a, true, ownsWhenOut));
+                keep(remove(a, true, ownsWhenOut));
                 ObjectList held(0, 4);
                 a->collectPoints(held);
                 for (int i = 0; i < held.count; ++i) {
                     held[i]->removeReferrer(u);
                     if (held[i]->referrerCount() == 0)
-                        result->append(remove(held[i], true, ownsWhenOut));
+                        keep(remove(held[i], true, ownsWhenOut));
                 }
             }
         }
+    } else {
+        leavePoints();
     }
-    ObjectList points(0, 16);
-    object->collectPoints(points);
-    for (int i = 0; i < points.count; ++i) {
-        points[i]->removeReferrer(object);
+    for (int i = 0; i < points.count; ++i)
         if (points[i]->referrerCount() == 0)
-            result->append(remove(points[i], true, ownsWhenOut));
-    }
+            keep(remove(points[i], true, ownsWhenOut));
     if (object->referrers) {
         const ObjectList users(*object->referrers);
         for (int i = 0; i < users.count; ++i)
-            result->append(remove(users[i], true, ownsWhenOut));
+            keep(remove(users[i], true, ownsWhenOut));
     }
     if (object->dependents) {
         const ObjectList deps(*object->dependents);

@@ -262,8 +262,12 @@ UndoSetAttr::UndoSetAttr(Unit *u, int s, bool d)
 
 UndoSetAttr::~UndoSetAttr()
 {
-    if (owns && stored->dependentCount() == 0)
+    // Taken out here, a bitmap attribute stayed among its object's
+    // referrers; it leaves them as it goes.
+    if (owns && stored->dependentCount() == 0) {
+        stored->leaveReferrers();
         delete stored;
+    }
 }
 
 void UndoSetAttr::Do()
