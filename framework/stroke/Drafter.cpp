@@ -170,7 +170,9 @@ void Drafter::runAid(Aid *aid)
 void Drafter::beginUndo(void *view)
 {
     if (depth == 0) {
-        step = new UndoAry;
+        OwnPtr<UndoAry> fresh(new UndoAry);
+        fresh->reserve(1);
+        step = fresh.release();
         stepView = view;
     }
     ++depth;
@@ -181,9 +183,11 @@ void Drafter::addUndo(Undo *record)
     OwnPtr<Undo> hold(record);
     if (!record || !step)
         return;
+    // The step keeps room for one more record (made when it began and after
+    // each record), so a record of a change already made is never lost;
+    // what may fail is the room for the next, once this one is in.
+    step->append(hold.release());
     step->reserve(1);
-    step->append(record);
-    hold.release();
 }
 
 void Drafter::endUndo()
