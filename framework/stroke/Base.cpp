@@ -29,18 +29,16 @@ void addOnce(ObjectList *&list, Base *object)
         list->append(object);
 }
 
-// Removes the first occurrence; an emptied list is freed.
-void removeFirst(ObjectList *&list, Base *object)
+// Removes the first occurrence. An emptied list keeps its room until the
+// object goes, so that an undo putting a member back allocates nothing and
+// a rollback can run while memory is short.
+void removeFirst(ObjectList *list, Base *object)
 {
     if (!list)
         return;
     const int i = list->find(object);
     if (i >= 0)
         list->removeAt(i);
-    if (list->count == 0) {
-        delete list;
-        list = nullptr;
-    }
 }
 
 } // namespace

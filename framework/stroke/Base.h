@@ -162,6 +162,8 @@ public:
     uint8_t present;
     char *name;
     Basis *owner;
+    // Made on first use; once made, kept (empty or not) until the object
+    // goes. Test membership by count, not by the pointer.
     ObjectList *dependents;
     ObjectList *referrers;
     int32_t id;

@@ -20,6 +20,7 @@
 #include "framework/stroke/View.h"
 
 #include <algorithm>
+#include <memory>
 #include <initializer_list>
 #include <vector>
 
@@ -243,8 +244,13 @@ void Basis::unlink(Base *object)
 
 Undo *Basis::insert(Base *object, bool wantUndo, bool ownsWhenOut)
 {
+    // The record before the link, so that a linked object always has one;
+    // its ring place is known once it is in.
+    std::unique_ptr<UndoBaseIns> record(wantUndo ? new UndoBaseIns(this, object, ownsWhenOut) : nullptr);
     link(object);
-    return wantUndo ? new UndoBaseIns(this, object, ownsWhenOut) : nullptr;
+    if (record)
+        record->ringNeighbour = object->ringPrevObject();
+    return record.release();
 }
 
 // ---- views -----------------------------------------------------------------
