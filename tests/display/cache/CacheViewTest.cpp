@@ -490,6 +490,30 @@ TEST_F(ViewRender, AColourTableRebuildMakesLiveViewsRenderAgain)
     EXPECT_EQ(liveViewCount(), before);
 }
 
+// A hook set before the views stays called while they live and is back in
+// its place once the last one goes.
+TEST_F(ViewRender, ViewsChainToTheColourHookTheyFoundAndPutItBack)
+{
+    static int calls;
+    calls = 0;
+    void (*const other)() = [] { ++calls; };
+    void (*const saved)() = ColorTables::displayColorChange;
+    ColorTables::displayColorChange = other;
+    Picture pic(64, 64, 0x8000, 0x8000, 0x8000);
+    {
+        CacheView a(&pic.root, 1.0, 0, true);
+        {
+            CacheView b(&pic.root, 0.5, 0, true);
+            ColorTables::displayColorChange();
+            EXPECT_EQ(calls, 1);
+        }
+        ColorTables::displayColorChange();
+        EXPECT_EQ(calls, 2);
+    }
+    EXPECT_EQ(ColorTables::displayColorChange, other);
+    ColorTables::displayColorChange = saved;
+}
+
 TEST_F(ViewRender, TablesBuiltDuringARenderDoNotLeaveItWithADroppedGrid)
 {
     Picture pic(128, 128, 0x8000, 0x8000, 0x8000);
