@@ -115,6 +115,22 @@ TEST(AlbumRecords, PhotoOfAnotherWriterReadsAndWritesBackByteForByte)
     EXPECT_GT(CAlbumPhotoInfo::allocateId(), kPhotoA);
 }
 
+// An album holding the largest id: later ids are positive, unused ones.
+TEST(AlbumRecords, IdsPastTheLargestTakeUnusedOnesAboveZero)
+{
+    CAlbumPhotoInfo::noteId(INT32_MAX);
+    CAlbumPhotoInfo::noteId(1);
+    const int32_t a = CAlbumPhotoInfo::allocateId();
+    CAlbumPhotoInfo::noteId(a + 1);
+    const int32_t b = CAlbumPhotoInfo::allocateId();
+    for (const int32_t id : {a, b}) {
+        EXPECT_GT(id, 1);
+        EXPECT_NE(id, INT32_MAX);
+    }
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, a + 1);
+}
+
 // ---- Page records ---------------------------------------------------------------
 
 struct Unit {
