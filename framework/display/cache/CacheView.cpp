@@ -50,7 +50,7 @@ CacheViewBase::StrokeViewTmp::StrokeViewTmp(FStroke::Basis *doc, int guideMode, 
 
 void CacheViewBase::StrokeViewTmp::setShown(uint8_t) { owner->markAll(true); }
 
-void CacheViewBase::StrokeViewTmp::refresh() { clearTrackShapes(); }
+void CacheViewBase::StrokeViewTmp::refresh() { dropGuides(); }
 
 void CacheViewBase::StrokeViewTmp::addDirtyRect(const FloatRect &area)
 {
