@@ -90,6 +90,31 @@ TEST(AlbumRecords, SettingsOfAnotherWriterReadAndWriteBackByteForByte)
          {&checked.coverBinding, &checked.backBinding, &checked.spineSecondPath, &checked.spineThirdPath})
         EXPECT_TRUE(dropped->IsEmpty());
     EXPECT_EQ(checked.spineImage, CString(kDataFolder) + "Texture\\Bind\\LumaroBind1_1.png");
+
+    // A page side or resolution no page can have is the file's error.
+    struct Damage {
+        const char *what;
+        int32_t CAlbumBookInfo::*field;
+        int32_t value;
+        bool reads;
+    } damages[] = {
+        {"width 0", &CAlbumBookInfo::pageWidth, 0, false},
+        {"width -5", &CAlbumBookInfo::pageWidth, -5, false},
+        {"width 2^31-1", &CAlbumBookInfo::pageWidth, INT32_MAX, false},
+        {"width 32768", &CAlbumBookInfo::pageWidth, 32768, true},
+        {"height 32769", &CAlbumBookInfo::pageHeight, 32769, false},
+        {"resolution 0", &CAlbumBookInfo::photoResolution, 0, false},
+        {"resolution 1", &CAlbumBookInfo::photoResolution, 1, true},
+        {"resolution 2^31-1", &CAlbumBookInfo::photoResolution, INT32_MAX, false},
+    };
+    for (const Damage &d : damages) {
+        CAlbumBookInfo damaged = info;
+        damaged.*d.field = d.value;
+        const Bytes stored = written([&](QZ::ARCBase &a) { damaged.write(a); });
+        Reading again(stored);
+        CAlbumBookInfo back;
+        EXPECT_EQ(back.read(again.arc, kDataFolder), d.reads) << d.what;
+    }
 }
 
 TEST(AlbumRecords, PhotoOfAnotherWriterReadsAndWritesBackByteForByte)
