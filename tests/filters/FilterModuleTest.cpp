@@ -709,10 +709,6 @@ TEST(FilterHostServices, WrittenPlanesReachTheTargetByEveryRoad)
                 for (int k = 0; k < 3; ++k) {
                     const size_t i = (static_cast<size_t>(y) * 3 + k) * 100 + x;
                     const bool inside = x >= 30 && x < 50 && y >= 40 && y < 50;
-                    // Replacing through the blit replaces beyond the planes too
-                    // (the blit's own rule): only their rectangle is checked.
-                    if (!inside && c.replace && c.useSelection)
-                        continue;
                     ASSERT_EQ(after[i], inside ? 0x1111 * (k + 1) : before[i]) << x << "," << y << "," << k;
                 }
     }
