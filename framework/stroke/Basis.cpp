@@ -31,8 +31,26 @@ namespace {
 
 constexpr int kBuffStep = 65536;
 
-// The object of one record, or none for a kind this reader does not know
-// (skipped by its length).
+bool isKnownKind(int32_t kind)
+{
+    switch (kind) {
+    case KindPt:
+    case KindUnitBez:
+    case KindUnitGroup:
+    case KindUnitMesh:
+    case KindAttrColor:
+    case KindAttrBitmap:
+    case KindAttrBitmapFrame:
+    case KindAttrRoad:
+    case KindBitmap:
+    case KindAttrString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The object of one record of a known kind.
 Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
 {
     switch (kind) {
@@ -414,10 +432,14 @@ void Basis::readData(ARCBase &archive)
         for (int32_t i = 0; i < n; ++i) {
             const int32_t kind = archive.readInt32();
             const int32_t length = archive.readInt32();
-            // Each object reads inside its own frame: reading past it is
-            // damaged data; bytes it leaves are skipped with the frame.
-            readBounded(archive, length, record);
-            Base *o = readObject(kind, record, this);
+            // A known kind reads its record itself, bounded by the archive:
+            // its length word is not compared, and the next record starts
+            // where its reader ended. Unknown kinds are skipped by length.
+            Base *o = nullptr;
+            if (isKnownKind(kind))
+                o = readObject(kind, archive, this);
+            else
+                readBounded(archive, length, record);
             try {
                 table.append(o);
             } catch (...) {

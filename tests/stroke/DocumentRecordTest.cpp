@@ -263,6 +263,20 @@ TEST(StrokeRecord, SmallDocumentReads)
     EXPECT_EQ(doc->selection.count, 1);
 }
 
+// A known kind reads its own record: its length word, shorter or longer
+// than the data, is not compared, and the next record is read from where
+// the kind's reader ended.
+TEST(StrokeRecord, KnownKindsReadPastTheirLengthWords)
+{
+    for (const char *field : {"attrLenDelta", "ptLenDelta", "unitLenDelta"})
+        for (const int32_t delta : {-4, 1000, -1000}) {
+            SCOPED_TRACE(std::string(field) + " " + std::to_string(delta));
+            std::unique_ptr<Basis> doc = read(smallDoc({{field, delta}}));
+            EXPECT_EQ(doc->objectCount(), 6);
+            EXPECT_EQ(doc->selection.count, 1);
+        }
+}
+
 TEST(StrokeRecord, DamagedRecordsAreBadData)
 {
     const struct {
@@ -273,9 +287,6 @@ TEST(StrokeRecord, DamagedRecordsAreBadData)
         {"end marker", {{"end", 0}}},
         {"negative object count", {{"count", -1}}},
         {"count beyond the records", {{"count", 7}}},
-        {"record longer than the data", {{"unitLenDelta", 1000}}},
-        {"record shorter than its object", {{"ptLenDelta", -4}}},
-        {"negative record length", {{"attrLenDelta", -1000}}},
         {"attribute block beyond the record", {{"blockLen", 1000}}},
         {"user size beyond its block", {{"userSize", 9}}},
         {"attribute block without its extension word", {{"blockLen", 7}}},
