@@ -459,11 +459,13 @@ void Basis::readData(ARCBase &archive)
             if (Base *o = table.record(i); o && o->isUnit())
                 for (int slot = 0; slot < 3; ++slot)
                     mark(static_cast<Unit *>(o)->storedAttrId(slot));
+        std::vector<uint8_t> dropped(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             Base *&o = table.record(i);
             if (o && o->isAttr() && !used[static_cast<size_t>(i)]) {
                 delete o;
                 o = nullptr;
+                dropped[static_cast<size_t>(i)] = 1;
             }
         }
         std::fill(used.begin(), used.end(), 0);
@@ -478,12 +480,32 @@ void Basis::readData(ARCBase &archive)
             if (o && o->isPt() && !used[static_cast<size_t>(i)]) {
                 delete o;
                 o = nullptr;
+                dropped[static_cast<size_t>(i)] = 1;
             }
         }
 
+        // Objects whose path link named a dropped one: that link becomes
+        // none, so a neighbour's link to them no longer comes back.
+        std::vector<Base *> severed;
+        auto isDropped = [&](int32_t id) { return id >= 0 && id < n && dropped[static_cast<size_t>(id)]; };
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i);
+                o && o->stored && (isDropped(o->stored->pathPrev) || isDropped(o->stored->pathNext)))
+                severed.push_back(o);
         for (int i = 0; i < n; ++i)
             if (Base *o = table.record(i))
                 o->relinkCommon(table);
+        // Such a one-sided link is cut at both ends before the check.
+        auto isSevered = [&severed](const Base *o) {
+            return std::find(severed.begin(), severed.end(), o) != severed.end();
+        };
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i)) {
+                if (Base *prev = o->pathPrevObject(); prev && isSevered(prev) && prev->pathNextObject() != o)
+                    o->pathPrev = nullptr;
+                if (Base *next = o->pathNextObject(); next && isSevered(next) && next->pathPrevObject() != o)
+                    o->pathNext = nullptr;
+            }
         for (int i = 0; i < n; ++i)
             if (Base *o = table.record(i)) {
                 checkPathLinks(o);
