@@ -5,7 +5,10 @@
 // manual time and minimum times are left off.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace qzbench {
 
@@ -20,6 +23,34 @@ inline std::string runKey(const benchmark::BenchmarkReporter::Run &r)
             name.resize(at);
     }
     return name;
+}
+
+// The console report, keeping each run's time (seconds, by runKey) for the
+// ratios a benchmark prints at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (!r.error_occurred && r.iterations > 0 && !runKey(r).empty())
+                seconds[runKey(r)] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> seconds;
+};
+
+// The main of a benchmark that prints ratios: runs the benchmarks asked for
+// and hands the times (seconds by runKey) to print.
+inline int runWithRatios(int argc, char **argv, const std::function<void(std::map<std::string, double> &)> &print)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print(reporter.seconds);
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace qzbench

@@ -203,19 +203,6 @@ void BM_Cjpeg(benchmark::State &state, bool real, bool)
     tool(state, "cjpeg -outfile " + out + " " + photo(real).ppmPath, out);
 }
 
-// Times kept for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (!r.error_occurred && r.iterations > 0 && !qzbench::runKey(r).empty())
-                seconds[qzbench::runKey(r)] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -244,7 +231,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    qzbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios in this run (time, ours / the library's tool; the plain roads in brackets)\n");
     for (const char *set : {"real", "synthetic"}) {

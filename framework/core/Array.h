@@ -4,8 +4,11 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace QZ {
+
+class ARCBase;
 
 // Growable array. Storage grows by count + n + step elements (not by
 // doubling); elements are relocated with plain memory copies, so element
@@ -147,6 +150,24 @@ public:
         return index;
     }
 
+    // Exchanges the two arrays' elements, storage and steps.
+    void swap(Array &other)
+    {
+        std::swap(items, other.items);
+        std::swap(count, other.count);
+        std::swap(capacity, other.capacity);
+        std::swap(step, other.step);
+    }
+
+    // Array<int> only: empties the array, then reads an int32 count, an
+    // int32 growth step (stored into the array) and count int32 values.
+    // A negative count or a step outside 0-65536 is bad data; memory grows
+    // only with the values the archive delivers. On failure the array is
+    // as before.
+    void read(ARCBase &archive);
+    // Array<int> only: the count, the step and the values, as read reads them.
+    void write(ARCBase &archive) const;
+
     // Index of the first element equal to e, -1 when absent.
     int find(const T &e) const
     {
@@ -198,6 +219,11 @@ private:
     }
 };
 
+template <>
+void Array<int>::read(ARCBase &archive);
+template <>
+void Array<int>::write(ARCBase &archive) const;
+
 // The string array frees each text before its storage.
 template <>
 inline Array<String>::~Array()
@@ -206,6 +232,18 @@ inline Array<String>::~Array()
         items[i].~String();
     count = 0;
     ::operator delete(items);
+}
+
+// The string array frees the texts it removes.
+template <>
+inline void Array<String>::removeAt(int index, int n)
+{
+    const int end = n >= 0 && index + n < count ? index + n : count;
+    for (int i = index; i < end; ++i)
+        items[i].~String();
+    if (end < count)
+        std::memmove(static_cast<void *>(items + index), items + end, sizeof(String) * static_cast<size_t>(count - end));
+    count -= end - index;
 }
 
 // Walks an array forwards or backwards.

@@ -4,6 +4,8 @@
 #include "framework/core/Err.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace QZ {
 
@@ -56,22 +58,71 @@ void String::set(const char *t, uint8_t f)
 
 void String::readBlob(ARCBase &archive, int maxLength)
 {
-    int32_t n = archive.readInt32();
+    const int32_t n = archive.readInt32();
     if (n > maxLength)
         throw ErrBadData;
-    if (n < 1)
+    if (n < 1) {
+        set(nullptr, flag);
         return;
-    char *bytes = new char[n + 1];
-    try {
-        archive.readExact(bytes, n);
-    } catch (...) {
-        delete[] bytes;
-        throw;
     }
-    bytes[n] = '\0';
+    std::vector<uint8_t> bytes;
+    readBounded(archive, n, bytes);
+    char *copy = new char[static_cast<size_t>(n) + 1];
+    std::memcpy(copy, bytes.data(), static_cast<size_t>(n));
+    copy[n] = '\0';
     delete[] text;
-    text = bytes;
+    text = copy;
     length = capacity = n;
+}
+
+void String::writeBlob(ARCBase &archive) const
+{
+    archive.writeInt32(length);
+    if (length > 0)
+        archive.write(text, length);
+}
+
+void String::swap(String &other)
+{
+    std::swap(flag, other.flag);
+    std::swap(text, other.text);
+    std::swap(length, other.length);
+    std::swap(capacity, other.capacity);
+}
+
+void String::append(const String &other)
+{
+    if (other.isEmpty())
+        return;
+    const int mine = text ? static_cast<int>(std::strlen(text)) : 0;
+    const int theirs = static_cast<int>(std::strlen(other.text));
+    const int need = mine + theirs + 1;
+    if (need > capacity) {
+        const int grown = need + 256;
+        char *p = new char[grown];
+        if (mine)
+            std::memcpy(p, text, mine);
+        std::memcpy(p + mine, other.text, theirs + 1); // other may be this string
+        delete[] text;
+        text = p;
+        capacity = grown;
+    } else {
+        std::memmove(text + mine, other.text, theirs + 1);
+    }
+    length = need;
+}
+
+String String::plusChar(char c) const
+{
+    String out;
+    const int mine = text ? static_cast<int>(std::strlen(text)) : 0;
+    out.text = new char[mine + 2];
+    if (mine)
+        std::memcpy(out.text, text, mine);
+    out.text[mine] = c;
+    out.text[mine + 1] = '\0';
+    out.length = out.capacity = mine + 2;
+    return out;
 }
 
 bool String::equalsNoCase(const String &other) const

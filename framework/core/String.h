@@ -29,20 +29,34 @@ public:
     // Sum of the characters taken as signed 8-bit values (0 when empty).
     int hash() const;
 
+    // Appends other's text; a buffer too small grows to the needed size
+    // plus 256 bytes.
+    void append(const String &other);
+    // A new string of this text and one more byte.
+    String plusChar(char c) const;
+
     const char *c_str() const { return text ? text : ""; }
     bool isEmpty() const { return !text; }
     int size() const { return length > 0 ? length - 1 : 0; }
 
     // Replaces the text with an int32 length and that many bytes from the
-    // archive (nothing when the length is below 1); length and capacity
+    // archive (empty when the length is below 1); length and capacity
     // become the length read. A length above maxLength is bad data (100005),
-    // so a damaged record cannot drive a large allocation.
+    // and memory grows only with the bytes the archive delivers, so a
+    // damaged record cannot drive a large allocation. On failure the string
+    // is as before.
     void readBlob(ARCBase &archive, int maxLength = 1 << 20);
+    // Writes the byte count, the terminator included (0 for an empty
+    // string), as an int32, then the text and its terminator.
+    void writeBlob(ARCBase &archive) const;
+
+    // Exchanges the two texts without copying them.
+    void swap(String &other);
 
     uint8_t flag;
     char *text;
     int length;   // including the terminator; 0 when empty
-    int capacity; // size of the heap copy; equal to length
+    int capacity; // size of the heap copy; equal to length unless appended to
 };
 
 } // namespace QZ

@@ -258,7 +258,9 @@ int rowCrossings(const ImageEdge *edges, int count, float y, RowCrossing *out)
         // An edge one row high has no room between its ends: the limit.
         float t = den != 0 ? num / den : (num > 0 ? 1.0f : 0.0f);
         t = std::min(1.0f, std::max(0.0f, t));
-        out[n++] = RowCrossing{e.x0 + t * (e.x1 - e.x0), t, e.index};
+        // An edge's far end exactly, so that the crossings of two edges at
+        // their shared corner merge (x0 + (x1 - x0) may round off x1).
+        out[n++] = RowCrossing{t == 1.0f ? e.x1 : e.x0 + t * (e.x1 - e.x0), t, e.index};
     }
     std::stable_sort(out, out + n, [](const RowCrossing &a, const RowCrossing &b) { return a.x < b.x; });
     int m = 0;

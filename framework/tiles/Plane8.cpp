@@ -167,46 +167,15 @@ void clipAxis(int64_t &a, int64_t *others[], int n, int64_t &len, int64_t limit)
 bool clipAreas(const Plane8 &dst, Point *d, Point *s, const Plane8 &src, Point *m, const Plane8 *mask, int *w,
                int *h)
 {
-    if (!overlaps(d->x, d->y, *w, *h, dst.width, dst.height))
-        return false;
-    int64_t dx = d->x, dy = d->y, sx = s->x, sy = s->y, mx = m ? m->x : 0, my = m ? m->y : 0;
-    int64_t ww = *w, hh = *h;
-    const int n = m ? 2 : 1;
-    {
-        int64_t *o[2] = {&sx, &mx};
-        clipAxis(dx, o, n, ww, dst.width);
-    }
-    {
-        int64_t *o[2] = {&sy, &my};
-        clipAxis(dy, o, n, hh, dst.height);
-    }
-    {
-        int64_t *o[2] = {&dx, &mx};
-        clipAxis(sx, o, n, ww, src.width);
-    }
-    {
-        int64_t *o[2] = {&dy, &my};
-        clipAxis(sy, o, n, hh, src.height);
-    }
-    if (m) {
-        {
-            int64_t *o[2] = {&sx, &dx};
-            clipAxis(mx, o, 2, ww, mask->width);
-        }
-        {
-            int64_t *o[2] = {&sy, &dy};
-            clipAxis(my, o, 2, hh, mask->height);
-        }
-        m->x = static_cast<int>(mx);
-        m->y = static_cast<int>(my);
-    }
-    d->x = static_cast<int>(dx);
-    d->y = static_cast<int>(dy);
-    s->x = static_cast<int>(sx);
-    s->y = static_cast<int>(sy);
-    *w = static_cast<int>(ww);
-    *h = static_cast<int>(hh);
-    return ww > 0 && hh > 0;
+    const PlaneExtent planes[3] = {{dst.width, dst.height}, {src.width, src.height},
+                                   {mask ? mask->width : 0, mask ? mask->height : 0}};
+    Point at[3] = {*d, *s, m ? *m : Point(0, 0)};
+    const bool left = clipPlaneAreas(m ? 3 : 2, planes, at, w, h);
+    *d = at[0];
+    *s = at[1];
+    if (m)
+        *m = at[2];
+    return left;
 }
 
 // Visits the w x h samples of two areas (destination, source) with their
@@ -532,6 +501,33 @@ bool Plane8::clipBlit(Point *d, Point *s, const Plane8 &source, Point *m, const 
     return clipAreas(*this, d, s, source, m, &mask, w, h);
 }
 
+bool clipPlaneAreas(int n, const PlaneExtent *planes, Point *positions, int *w, int *h)
+{
+    if (n <= 0 || !overlaps(positions[0].x, positions[0].y, *w, *h, planes[0].width, planes[0].height))
+        return false;
+    int64_t x[4], y[4], ww = *w, hh = *h;
+    for (int i = 0; i < n; ++i) {
+        x[i] = positions[i].x;
+        y[i] = positions[i].y;
+    }
+    for (int i = 0; i < n; ++i) {
+        int64_t *ox[3], *oy[3];
+        int k = 0;
+        for (int j = 0; j < n; ++j)
+            if (j != i) {
+                ox[k] = &x[j];
+                oy[k++] = &y[j];
+            }
+        clipAxis(x[i], ox, k, ww, planes[i].width);
+        clipAxis(y[i], oy, k, hh, planes[i].height);
+    }
+    for (int i = 0; i < n; ++i)
+        positions[i] = Point(static_cast<int>(x[i]), static_cast<int>(y[i]));
+    *w = static_cast<int>(ww);
+    *h = static_cast<int>(hh);
+    return ww > 0 && hh > 0;
+}
+
 // Rectangle operations
 
 void Plane8::setArea(Point p, int w, int h, uint8_t v)
@@ -751,18 +747,13 @@ void Plane8::addCoverage(Point s, Point d, Point o, int w, int h, const Plane8 &
     if (shareOrigin) {
         // A given origin is held to the share plane too, so that no share
         // sample is written outside it.
-        int64_t qx = shareOrigin->x, qy = shareOrigin->y, dx = d.x, dy = d.y, sx = s.x, sy = s.y, ww = w, hh = h;
-        int64_t *ox[2] = {&dx, &sx};
-        int64_t *oy[2] = {&dy, &sy};
-        clipAxis(qx, ox, 2, ww, share.width);
-        clipAxis(qy, oy, 2, hh, share.height);
-        if (ww <= 0 || hh <= 0)
+        const PlaneExtent planes[3] = {{share.width, share.height}, {width, height}, {source.width, source.height}};
+        Point at[3] = {*shareOrigin, d, s};
+        if (!clipPlaneAreas(3, planes, at, &w, &h))
             return;
-        q = Point(static_cast<int>(qx), static_cast<int>(qy));
-        d = Point(static_cast<int>(dx), static_cast<int>(dy));
-        s = Point(static_cast<int>(sx), static_cast<int>(sy));
-        w = static_cast<int>(ww);
-        h = static_cast<int>(hh);
+        q = at[0];
+        d = at[1];
+        s = at[2];
     }
 
     // The share area set to one value: the whole share plane becomes that

@@ -13,6 +13,21 @@ template <typename T> class TmpPolygon;
 template <typename T> class TmpPolyPolygon;
 template <int W, int H> class PixBlk8;
 
+// The size of one plane in an area operation.
+struct PlaneExtent {
+    int32_t width;
+    int32_t height;
+};
+
+// The clipping of every area operation on planes (the mail program's planes
+// clip the same way): one w x h area at a position in each of n planes
+// (1..4). The first area must touch its plane, else nothing is left; then,
+// plane by plane in order, a negative position moves to 0 with the others
+// moving by as much and the size shrinking by it, and the size is cut to
+// what fits that plane. Positions and size are updated in place; true when
+// a non-empty area is left.
+bool clipPlaneAreas(int n, const PlaneExtent *planes, TmpPoint<int> *positions, int *w, int *h);
+
 // A flat 8-bit raster: width x height samples in one block (row stride =
 // width), or none while every sample reads as the constant. The block is
 // shared copy on write: a signed 32-bit reference count sits in the four

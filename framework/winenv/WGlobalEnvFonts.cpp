@@ -1,5 +1,6 @@
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/AlignedBuf.h"
+#include "framework/core/win32/ScreenDC.h"
 #include "framework/winenv/PathCopy.h"
 #include "framework/winenv/WGlobalEnv.h"
 
@@ -11,30 +12,6 @@
 namespace QZ {
 
 namespace {
-
-// The screen's device context with a font selected for the object's life.
-class ScreenDC {
-public:
-    explicit ScreenDC(HFONT font) : dc(::GetDC(nullptr)), old(nullptr)
-    {
-        if (dc && font)
-            old = ::SelectObject(dc, font);
-    }
-    ~ScreenDC()
-    {
-        if (!dc)
-            return;
-        if (old)
-            ::SelectObject(dc, old);
-        ::ReleaseDC(nullptr, dc);
-    }
-    ScreenDC(const ScreenDC &) = delete;
-    ScreenDC &operator=(const ScreenDC &) = delete;
-    HDC dc;
-
-private:
-    HGDIOBJ old;
-};
 
 MAT2 identity()
 {

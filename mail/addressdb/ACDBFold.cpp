@@ -1,19 +1,8 @@
 #include "mail/addressdb/ACDBFold.h"
 
-namespace {
+#include "framework/core/Sjis.h"
 
-// The code page's single-to-double mapping of the half-width range
-// 0xA1-0xDF (punctuation, katakana and the two sound marks).
-const unsigned short kHalfToFull[0xDF - 0xA1 + 1] = {
-    0x8142, 0x8175, 0x8176, 0x8141, 0x8145, 0x8392, 0x8340, 0x8342, // ｡｢｣､･ｦｧｨ
-    0x8344, 0x8346, 0x8348, 0x8383, 0x8385, 0x8387, 0x8362, 0x815B, // ｩｪｫｬｭｮｯｰ
-    0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x834A, 0x834C, 0x834E, // ｱｲｳｴｵｶｷｸ
-    0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C, 0x835E, // ｹｺｻｼｽｾｿﾀ
-    0x8360, 0x8363, 0x8365, 0x8367, 0x8369, 0x836A, 0x836B, 0x836C, // ﾁﾂﾃﾄﾅﾆﾇﾈ
-    0x836D, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A, 0x837D, 0x837E, // ﾉﾊﾋﾌﾍﾎﾏﾐ
-    0x8380, 0x8381, 0x8382, 0x8384, 0x8386, 0x8388, 0x8389, 0x838A, // ﾑﾒﾓﾔﾕﾖﾗﾘ
-    0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B,         // ﾙﾚﾛﾜﾝﾞﾟ
-};
+namespace {
 
 inline bool isHalfWidth(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
 
@@ -22,17 +11,12 @@ inline bool isHalfWidth(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
 unsigned short foldHalfWidth(const char *&cursor)
 {
     const unsigned char b = static_cast<unsigned char>(*cursor++);
-    unsigned short code = kHalfToFull[b - 0xA1];
-    const unsigned char next = static_cast<unsigned char>(*cursor);
-    const bool voiceable = (b >= 0xB6 && b <= 0xC4) || (b >= 0xCA && b <= 0xCE);
-    if (next == 0xDE && voiceable) {
+    const unsigned short merged = QZ::sjisMergedKana(b, static_cast<unsigned char>(*cursor));
+    if (merged) {
         ++cursor;
-        code += 1;
-    } else if (next == 0xDF && b >= 0xCA && b <= 0xCE) {
-        ++cursor;
-        code += 2;
+        return merged;
     }
-    return code;
+    return QZ::sjisFullWidthKana(b);
 }
 
 unsigned short readChar(const char *&cursor)

@@ -289,6 +289,31 @@ TEST(Buffers, ReleaseFreesOnceAndEmpties)
     setSystemAllocator(old);
 }
 
+TEST(Buffers, CacheEntriesTakeOneSixtyFourBitValueEach)
+{
+    // The halves of the double 1.0 as the callers pass them: every entry then
+    // reads back as 1.0, the high half above the low one.
+    const double one = 1.0;
+    uint64_t bits;
+    std::memcpy(&bits, &one, 8);
+    CacheEntryList list;
+    list.alloc(5);
+    list.setEntryValue64(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
+    for (int i = 0; i < list.count(); ++i) {
+        double d;
+        const uint64_t v = list.entryValue(i);
+        std::memcpy(&d, &v, 8);
+        EXPECT_EQ(d, 1.0) << i;
+    }
+    list.setEntryValue64(0x89ABCDEFu, 0x01234567u);
+    EXPECT_EQ(list.entryValue(0), 0x0123456789ABCDEFull);
+    EXPECT_EQ(list.entryValue(4), 0x0123456789ABCDEFull);
+
+    CacheEntryList empty;
+    empty.setEntryValue64(1, 2); // no entries, nothing written
+    EXPECT_EQ(empty.count(), 0);
+}
+
 TEST(Sorting, CompareIntsIsSigned)
 {
     int v[] = {3, -1, 2, -7, 0};
@@ -581,6 +606,47 @@ TEST(PathValues, ArrayInsertions)
     EXPECT_EQ(list.items[1].step, 50);
     EXPECT_EQ(list.items[1].items[0], FPt(1, 2));
     EXPECT_EQ(list.items[2].items[0], FPt(1, 2));
+}
+
+TEST(Array, IntArraysReadTheirCountStepAndValues)
+{
+    Array<int> a(0, 16);
+    a.append(7);
+    a.append(-2);
+    BuffArc arc;
+    a.write(arc);
+    EXPECT_EQ(arc.size(), 16);
+    arc.seek(0);
+    Array<int> b(0, 3);
+    b.append(99);
+    b.read(arc);
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_EQ(b[0], 7);
+    EXPECT_EQ(b[1], -2);
+    EXPECT_EQ(b.step, 16);
+
+    struct Case {
+        int32_t count, step;
+        int values;
+    };
+    const Case refused[] = {{-1, 16, 0}, {3, 16, 2}, {0x7fffffff, 16, 0}, {0x20000000, 16, 0}, {1, -1, 1},
+                            {1, 65537, 1}};
+    for (const Case &c : refused) {
+        BuffArc damaged;
+        damaged.writeInt32(c.count);
+        damaged.writeInt32(c.step);
+        for (int i = 0; i < c.values; ++i)
+            damaged.writeInt32(i);
+        damaged.seek(0);
+        int error = 0;
+        try {
+            b.read(damaged);
+        } catch (Err e) {
+            error = e;
+        }
+        EXPECT_EQ(error, ErrBadData) << c.count << " " << c.step;
+        EXPECT_EQ(b.size(), 2); // as before
+    }
 }
 
 } // namespace

@@ -22,9 +22,11 @@ const char kSep = '/';
 #endif
 } // namespace
 
-std::string fixturePath(const std::string &name)
+std::string fixturePath(const std::string &name) { return treePath(QZ_TEST_DATA_DIR, name); }
+
+std::string treePath(const std::string &folder, const std::string &name)
 {
-    std::string base = QZ_TEST_DATA_DIR;
+    std::string base = folder;
 #ifdef _WIN32
     // Wine maps the Unix root to drive Z:.
     for (char &c : base)

@@ -623,12 +623,26 @@ bool encodeJpegPlanes(FBitmap &bitmap, ARCBase &archive, const SerializerJpeg *s
     }
 }
 
-bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &blue, AlignedBuf &out)
+PlaneRowsSource::PlaneRowsSource(int width, const uint8_t *const samples[3], const uint8_t values[3]) : width_(width)
 {
-    const int w = red.width;
-    const int h = red.height;
-    if (w <= 0 || h <= 0 || w > 65500 || h > 65500 || green.width != w || green.height != h ||
-        blue.width != w || blue.height != h)
+    for (int c = 0; c < 3; ++c) {
+        samples_[c] = samples[c];
+        values_[c] = values[c];
+    }
+}
+
+void PlaneRowsSource::row(int y, uint8_t *rgb)
+{
+    for (int c = 0; c < 3; ++c) {
+        const uint8_t *src = samples_[c] ? samples_[c] + static_cast<size_t>(y) * width_ : nullptr;
+        for (int x = 0; x < width_; ++x)
+            rgb[static_cast<size_t>(x) * 3 + c] = src ? src[x] : values_[c];
+    }
+}
+
+bool encodeRgbRowsToBuffer(int w, int h, RgbRowSource &source, AlignedBuf &out)
+{
+    if (w <= 0 || h <= 0 || w > 65500 || h > 65500)
         return false;
     try {
         BuffArc memory(65536, 65536);
@@ -641,19 +655,8 @@ bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &bl
                 return false;
             std::vector<uint8_t> pixels(static_cast<size_t>(w) * 3);
             e.row = pixels.data();
-            const Plane8 *planes[3] = {&red, &green, &blue};
             for (int y = 0; y < h; ++y) {
-                for (int c = 0; c < 3; ++c) {
-                    const Plane8 &p = *planes[c];
-                    if (!p.data) {
-                        for (int x = 0; x < w; ++x)
-                            pixels[static_cast<size_t>(x) * 3 + c] = p.constant;
-                        continue;
-                    }
-                    const uint8_t *src = p.data + static_cast<size_t>(y) * w;
-                    for (int x = 0; x < w; ++x)
-                        pixels[static_cast<size_t>(x) * 3 + c] = src[x];
-                }
+                source.row(y, pixels.data());
                 if (!e.run<stepWriteRow>())
                     return false;
             }
@@ -663,6 +666,48 @@ bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &bl
         if (out.count != memory.size())
             out.allocBytes(memory.size());
         std::memcpy(out.data, memory.data(), static_cast<size_t>(memory.size()));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &blue, AlignedBuf &out)
+{
+    const int w = red.width;
+    const int h = red.height;
+    if (green.width != w || green.height != h || blue.width != w || blue.height != h)
+        return false;
+    const uint8_t *samples[3] = {red.data, green.data, blue.data};
+    const uint8_t values[3] = {red.constant, green.constant, blue.constant};
+    PlaneRowsSource rows(w, samples, values);
+    return encodeRgbRowsToBuffer(w, h, rows, out);
+}
+
+bool decodeRgbRows(ARCBase &archive, RgbRowSink &sink, int length)
+{
+    try {
+        Decoder d(&archive, length);
+        if (!d.run<stepCreate>() || !d.run<stepHeader>())
+            return false;
+        d.c.out_color_space = JCS_RGB;
+        if (!d.run<stepStart>() || d.c.output_components != 3)
+            return false;
+        const int w = static_cast<int>(d.c.output_width);
+        const int h = static_cast<int>(d.c.output_height);
+        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !sink.begin(w, h))
+            return false;
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * 3);
+        d.row = pixels.data();
+        for (int y = 0; y < h; ++y) {
+            if (!d.run<stepRow>() || d.got != 1)
+                return false;
+            sink.row(y, pixels.data());
+        }
+        if (!d.run<stepFinish>())
+            return false;
+        if (length >= 0)
+            archive.skip(length - jpegArchiveSourceConsumed(&d.c));
         return true;
     } catch (...) {
         return false;

@@ -34,4 +34,50 @@ bool encodeJpegPlanes(FBitmap &bitmap, ARCBase &archive, const SerializerJpeg *s
 // are empty, or coding fails.
 bool encodeJpegToBuffer(const Plane8 &red, const Plane8 &green, const Plane8 &blue, AlignedBuf &out);
 
+// Pictures held outside the layer objects, as interleaved RGB rows of
+// width * 3 bytes, rows top to bottom.
+class RgbRowSource {
+public:
+    // Fills row y.
+    virtual void row(int y, uint8_t *rgb) = 0;
+
+protected:
+    ~RgbRowSource() = default;
+};
+class RgbRowSink {
+public:
+    // The picture's size, before the first row; false refuses the stream.
+    virtual bool begin(int width, int height) = 0;
+    virtual void row(int y, const uint8_t *rgb) = 0;
+
+protected:
+    ~RgbRowSink() = default;
+};
+
+// The rows of three flat planes of one width: each plane's samples (row
+// stride = width), or none with its one value.
+class PlaneRowsSource : public RgbRowSource {
+public:
+    PlaneRowsSource(int width, const uint8_t *const samples[3], const uint8_t values[3]);
+    void row(int y, uint8_t *rgb) override;
+
+private:
+    int width_;
+    const uint8_t *samples_[3];
+    uint8_t values_[3];
+};
+
+// The rows as one RGB stream at the library's default quality, as
+// encodeJpegToBuffer. False for an empty picture, a side above 65500 or a
+// coding failure.
+bool encodeRgbRowsToBuffer(int width, int height, RgbRowSource &source, AlignedBuf &out);
+// The stream of at most `length` bytes at the archive's position
+// (negative: up to where the archive gives no more, which needs an archive
+// whose plain read gives what it has) as RGB rows, whatever its colour
+// space (the library converts; a space it cannot turn into RGB is a
+// failure). With a length, exactly that many bytes are taken from the
+// archive. Pictures of a side above 32768 are refused. False on any
+// failure; the sink may then have had some rows.
+bool decodeRgbRows(ARCBase &archive, RgbRowSink &sink, int length);
+
 } // namespace QZ

@@ -1,14 +1,14 @@
 #include "mail/addressdb/ACDBException.h"
 
 #include "mail/addressdb/storage/ACStorageException.h"
-#include "tests/mail/addressdb/Sjis.h"
+#include "tests/support/Sjis.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using AddressDBTest::sjis;
+using QZTest::sjis;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "mail/addressdb/ACDBFold.h"
 
-#include "tests/mail/addressdb/Sjis.h"
+#include "tests/support/Sjis.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using AddressDBTest::sjis;
+using QZTest::sjis;
 
 namespace {
 

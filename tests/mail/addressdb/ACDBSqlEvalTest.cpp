@@ -6,7 +6,7 @@
 #include "mail/addressdb/ACDBSqlParser.h"
 #include "mail/addressdb/ACDBSqlSelection.h"
 #include "tests/mail/addressdb/SqlShape.h"
-#include "tests/mail/addressdb/Sjis.h"
+#include "tests/support/Sjis.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 using AddressDBTest::shape;
-using AddressDBTest::sjis;
+using QZTest::sjis;
 
 namespace {
 

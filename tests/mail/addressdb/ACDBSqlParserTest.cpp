@@ -2,14 +2,14 @@
 
 #include "mail/addressdb/ACDBSqlException.h"
 #include "tests/mail/addressdb/SqlShape.h"
-#include "tests/mail/addressdb/Sjis.h"
+#include "tests/support/Sjis.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using AddressDBTest::shape;
-using AddressDBTest::sjis;
+using QZTest::sjis;
 
 namespace {
 

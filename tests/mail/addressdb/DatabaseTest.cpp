@@ -12,7 +12,7 @@
 #include "mail/addressdb/ACDBTableFile.h"
 #include "mail/addressdb/storage/ACStorage.h"
 #include "mail/addressdb/storage/ACStorageStream.h"
-#include "tests/mail/addressdb/Sjis.h"
+#include "tests/support/Sjis.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
 #include "platform/mfc/OleVariant.h"
@@ -24,7 +24,7 @@
 #include <vector>
 
 using namespace StorageTest;
-using AddressDBTest::sjis;
+using QZTest::sjis;
 
 namespace {
 

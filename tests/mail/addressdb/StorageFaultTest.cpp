@@ -16,14 +16,14 @@
 #include "mail/addressdb/storage/ACStorageInode.h"
 #include "mail/addressdb/storage/StorageFaults.h"
 #include "platform/mfc/OleVariant.h"
-#include "tests/mail/addressdb/Sjis.h"
+#include "tests/support/Sjis.h"
 #include "tests/mail/addressdb/StorageTestKit.h"
 
 #include <string>
 #include <vector>
 
 using namespace StorageTest;
-using AddressDBTest::sjis;
+using QZTest::sjis;
 
 namespace {
 

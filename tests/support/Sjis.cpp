@@ -1,4 +1,4 @@
-#include "tests/mail/addressdb/Sjis.h"
+#include "tests/support/Sjis.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace AddressDBTest {
+namespace QZTest {
 
 std::string sjis(const char *utf8)
 {
@@ -41,4 +41,4 @@ std::string sjis(const char *utf8)
 #endif
 }
 
-} // namespace AddressDBTest
+} // namespace QZTest

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace AddressDBTest {
+namespace QZTest {
 
 // The code page 932 bytes of a UTF-8 text (write it as a u8 literal), made
 // by the system's own converter so that expectations never come from the
@@ -9,4 +9,4 @@ namespace AddressDBTest {
 // form.
 std::string sjis(const char *utf8);
 
-} // namespace AddressDBTest
+} // namespace QZTest

@@ -1,0 +1,3 @@
+#include "mail/app/PrimaryScreen.h"
+
+bool primaryScreenSize(int &, int &) { return false; }
