@@ -7,6 +7,7 @@
 #include "framework/bitmap/base/FColorsViewTmp.h"
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
+#include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/Palette.h"
@@ -406,9 +407,15 @@ int FBitmap::insertLayer(int index, FBitmap *layer, bool notify) { return placeL
 
 int FBitmap::placeLayer(int index, FBitmap *layer, bool notify, bool appending)
 {
-    attachBitmap(this, layer);
     const bool filterBelow = hasVisibleFilterLayer(nullptr);
+    {
+        OwnPtr<FBitmap> hold(layer);
+        layers.reserve(1);
+        hold.release();
+    }
+    // Listed before it is attached: from here on the layer is this bitmap's.
     const int at = index < 0 ? layers.append(layer) : layers.insertAt(index, layer);
+    attachBitmap(this, layer);
     // Layer indices moved: no cached run names the same layers any more.
     if (renderCache)
         renderCache.get()->dropCached();
@@ -451,11 +458,13 @@ void FBitmap::removeLayer(int index, bool notify)
 
 void FBitmap::setChildAt(int index, FBitmap *child, bool notify)
 {
-    if (FBitmap *old = childAt(index)) {
+    // The kind's slot first: a failure there leaves both bitmaps as they were.
+    FBitmap *old = childAt(index);
+    setChild(index, child);
+    if (old && old != child) {
         detachBitmap(this, old);
         old->childPlane = 0;
     }
-    setChild(index, child);
     if (child) {
         attachBitmap(this, child);
         child->childPlane = 1;
@@ -772,7 +781,20 @@ void FBitmap::sendEvent(int code, void *other, int index)
 {
     for (FBitmap *b = this; b; b = b->parent) {
         // A snapshot: an observer may leave the list while it hears the event.
-        Array<FBStat *> snapshot(b->observers);
+        // Without memory for it the list itself is walked, so that a change
+        // already made is still announced.
+        Array<FBStat *> snapshot;
+        try {
+            snapshot = b->observers;
+        } catch (const Err &) {
+            for (int i = 0; i < b->observers.count; ++i) {
+                FBStat *o = b->observers.items[i];
+                o->event(code, this, other, index, 0, 0);
+                if (i < b->observers.count && b->observers.items[i] != o)
+                    --i;
+            }
+            continue;
+        }
         for (FBStat *o : snapshot)
             if (b->observers.find(o) >= 0)
                 o->event(code, this, other, index, 0, 0);

@@ -246,10 +246,12 @@ public:
 
     // ---- Layers, children and masks ----------------------------------------
 
-    // Appends a layer (taking ownership); returns its index.
+    // Appends a layer (taking ownership); returns its index. A layer that
+    // finds no room in the list is deleted; once listed it stays, whatever
+    // fails after.
     int addLayer(FBitmap *layer, bool notify);
     // Inserts before `index` (callers keep it within 0..count); a negative
-    // index appends. Returns where the layer went.
+    // index appends. Returns where the layer went. Ownership as addLayer.
     int insertLayer(int index, FBitmap *layer, bool notify);
     // Unlinks layer `index` (which must exist) without deleting it; the
     // caller takes ownership.
@@ -267,7 +269,9 @@ public:
     virtual void removeChild(int index);
     virtual void setChild(int index, FBitmap *child);
     // Replaces child `index` through setChild; the old child is unlinked,
-    // not deleted.
+    // not deleted. When setChild fails, both bitmaps stay as they were (the
+    // new child the caller's); once the slot holds it the child is this
+    // bitmap's, whatever fails after.
     void setChildAt(int index, FBitmap *child, bool notify);
     bool childIndexInParent(int *index) const;
 

@@ -142,6 +142,26 @@ TEST(TreeRuns, AChangedLayerRecomposesOnlyItsRun)
     EXPECT_TRUE(s.readers().empty());
 }
 
+// A layer changed without notices, then the whole tree told through its
+// root: the render equals a fresh one, nothing comes from the cache.
+TEST(TreeRuns, InvalidateAllOfTheRootDropsTheCachedRuns)
+{
+    PoolScope pool;
+    auto tiles = [](Stack &s) {
+        s.render();
+        return std::vector<unsigned>(s.red.data(), s.red.data() + 4096);
+    };
+    Stack s(3);
+    const std::vector<unsigned> before = tiles(s);
+    fillPlanes(s.layers[1], {0xC000, 0x1000, 0x2000});
+    s.root.invalidateAll(true);
+    Stack fresh(3);
+    fillPlanes(fresh.layers[1], {0xC000, 0x1000, 0x2000});
+    const std::vector<unsigned> want = tiles(fresh);
+    ASSERT_NE(want, before);
+    EXPECT_EQ(tiles(s), want);
+}
+
 TEST(TreeRuns, AtMostThreeRunsAreStoredBesideTheWhole)
 {
     PoolScope pool;
