@@ -63,7 +63,7 @@ BOOL CLumoroView::Create(LPCSTR, LPCSTR windowName, DWORD style, const RECT &rec
 
 BOOL CLumoroView::PreCreateWindow(CREATESTRUCTA &cs) { return CView::PreCreateWindow(cs); }
 
-void CLumoroView::OnPrepareDC(CDC *dc, void *printInfo)
+void CLumoroView::OnPrepareDC(CDC *dc, CPrintInfo *printInfo)
 {
     if (dc && dc->IsPrinting())
         return;

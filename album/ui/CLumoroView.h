@@ -31,7 +31,7 @@ public:
     BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id,
                 void *context = nullptr) override;
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
-    void OnPrepareDC(CDC *dc, void *printInfo = nullptr) override;
+    void OnPrepareDC(CDC *dc, CPrintInfo *printInfo = nullptr) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView *sender, LPARAM hint, CObject *hintObject) override;
     // Marks the damaged part of the page dirty; draws nothing.
