@@ -50,46 +50,53 @@ bool printerExists()
     return true;
 }
 
+// Print processor, driver (over the PPD), port and printer.
+bool registerPrinter()
+{
+    if (!setValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Ports", kPort, ""))
+        return false;
+    // The driver's data file (the PPD) is looked up in the driver folder.
+    char folder[MAX_PATH];
+    DWORD needed = 0;
+    if (!::GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE *>(folder), sizeof folder, &needed))
+        return false;
+    const std::string ppd = std::string(folder) + "\\qzfile.ppd";
+    if (!::CopyFileA(fixturePath("print\\qzfile.ppd").c_str(), ppd.c_str(), FALSE))
+        return false;
+    ::AddPrintProcessorA(nullptr, nullptr, const_cast<char *>("winprint.dll"), const_cast<char *>("winprint"));
+    DRIVER_INFO_3A driver = {};
+    driver.cVersion = 3;
+    driver.pName = const_cast<char *>(kTestPrinterName);
+    driver.pDriverPath = const_cast<char *>("wineps.drv");
+    driver.pConfigFile = const_cast<char *>("wineps.drv");
+    driver.pDataFile = const_cast<char *>("qzfile.ppd");
+    driver.pDefaultDataType = const_cast<char *>("RAW");
+    if (!::AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE *>(&driver), APD_COPY_NEW_FILES))
+        return false;
+    PRINTER_INFO_2A info = {};
+    info.pPrinterName = const_cast<char *>(kTestPrinterName);
+    info.pPortName = const_cast<char *>(kPort);
+    info.pDriverName = const_cast<char *>(kTestPrinterName);
+    info.pPrintProcessor = const_cast<char *>("winprint");
+    info.pDatatype = const_cast<char *>("RAW");
+    info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+    HANDLE printer = ::AddPrinterA(nullptr, 2, reinterpret_cast<BYTE *>(&info));
+    if (!printer)
+        return false;
+    ::ClosePrinter(printer);
+    return true;
+}
+
 } // namespace
 
 bool installFilePrinter(const std::string &outputFile)
 {
-    if (!setValue(HKEY_CURRENT_USER, "Software\\Wine\\Printing\\Spooler", kPort, unixPath(outputFile)))
+    if (!outputFile.empty() &&
+        !setValue(HKEY_CURRENT_USER, "Software\\Wine\\Printing\\Spooler", kPort, unixPath(outputFile)))
         return false;
-    if (!printerExists()) {
-        if (!setValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Ports", kPort, ""))
-            return false;
-        // The driver's data file (the PPD) is looked up in the driver folder.
-        char folder[MAX_PATH];
-        DWORD needed = 0;
-        if (!::GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE *>(folder), sizeof folder,
-                                          &needed))
-            return false;
-        const std::string ppd = std::string(folder) + "\\qzfile.ppd";
-        if (!::CopyFileA(fixturePath("print\\qzfile.ppd").c_str(), ppd.c_str(), FALSE))
-            return false;
-        ::AddPrintProcessorA(nullptr, nullptr, const_cast<char *>("winprint.dll"), const_cast<char *>("winprint"));
-        DRIVER_INFO_3A driver = {};
-        driver.cVersion = 3;
-        driver.pName = const_cast<char *>(kTestPrinterName);
-        driver.pDriverPath = const_cast<char *>("wineps.drv");
-        driver.pConfigFile = const_cast<char *>("wineps.drv");
-        driver.pDataFile = const_cast<char *>("qzfile.ppd");
-        driver.pDefaultDataType = const_cast<char *>("RAW");
-        if (!::AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE *>(&driver), APD_COPY_NEW_FILES))
-            return false;
-        PRINTER_INFO_2A info = {};
-        info.pPrinterName = const_cast<char *>(kTestPrinterName);
-        info.pPortName = const_cast<char *>(kPort);
-        info.pDriverName = const_cast<char *>(kTestPrinterName);
-        info.pPrintProcessor = const_cast<char *>("winprint");
-        info.pDatatype = const_cast<char *>("RAW");
-        info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
-        HANDLE printer = ::AddPrinterA(nullptr, 2, reinterpret_cast<BYTE *>(&info));
-        if (!printer)
-            return false;
-        ::ClosePrinter(printer);
-    }
+    // Test programs running side by side may register it at the same time.
+    if (!printerExists() && !registerPrinter() && !printerExists())
+        return false;
     return ::SetDefaultPrinterA(kTestPrinterName) != FALSE;
 }
 

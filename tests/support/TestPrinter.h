@@ -10,7 +10,8 @@ extern const char kTestPrinterName[];
 
 // Registers the printer once per prefix (print processor, driver, port,
 // printer) and makes it the default; its next jobs go to `outputFile` (a
-// path as the test names it). False when the spooler refused a step.
+// path as the test names it; empty leaves them where they went). False when
+// the spooler refused a step.
 bool installFilePrinter(const std::string &outputFile);
 
 } // namespace QZTest
