@@ -27,8 +27,9 @@ constexpr double kInchPerMm = 0.03937008;
 int toPixels(int hundredthsMm, int dpi) { return int(hundredthsMm * 0.01 * dpi * kInchPerMm); }
 
 // The application's paper and printable offset (1/100 mm), the settings'
-// paper size (mm) where the printer gives none.
-void paperOf(int &width, int &height, int &offsetX, int &offsetY)
+// paper size (mm) where the printer gives none. Without the application (a
+// book printed on its own) a printer DC's own paper.
+void paperOf(CDC *printer, int &width, int &height, int &offsetX, int &offsetY)
 {
     CLumoroApp *app = CLumoroApp::get();
     float w = 297.0f, h = 210.0f;
@@ -37,9 +38,12 @@ void paperOf(int &width, int &height, int &offsetX, int &offsetY)
     width = int(w * 100.0f);
     height = int(h * 100.0f);
     offsetX = offsetY = 0;
-    if (FPrinterInfo *printer = app ? app->getPrinterInfo() : nullptr) {
-        printer->getPrintOffset(offsetX, offsetY);
-        printer->getPaperSize(width, height);
+    if (FPrinterInfo *record = app ? app->getPrinterInfo() : nullptr) {
+        record->getPrintOffset(offsetX, offsetY);
+        record->getPaperSize(width, height);
+    } else if (printer && printer->GetDeviceCaps(PHYSICALWIDTH) > 0) {
+        width = ::MulDiv(printer->GetDeviceCaps(PHYSICALWIDTH), 2540, printer->GetDeviceCaps(LOGPIXELSX));
+        height = ::MulDiv(printer->GetDeviceCaps(PHYSICALHEIGHT), 2540, printer->GetDeviceCaps(LOGPIXELSY));
     }
 }
 
@@ -169,7 +173,7 @@ bool CAlbumBook::drawSheetPreview(CDC *dc, int first, int xOffset, int yOffset, 
         if (i < first - 1 || i > first + 1)
             pages[i]->freePreviewBitmap();
     int paperWidth, paperHeight, offsetX, offsetY;
-    paperOf(paperWidth, paperHeight, offsetX, offsetY);
+    paperOf(nullptr, paperWidth, paperHeight, offsetX, offsetY);
     const SheetLayout layout = currentSheetLayout();
     CRect sheet, frame;
     previewPlacement(right - left, bottom - top, offsetX, offsetY, paperWidth, paperHeight, settings.pageWidth,
@@ -194,7 +198,7 @@ bool CAlbumBook::printSheet(CDC *dc, int first)
         if (i != first)
             pages[i]->freePrintBitmap();
     int paperWidth, paperHeight, offsetX, offsetY;
-    paperOf(paperWidth, paperHeight, offsetX, offsetY);
+    paperOf(dc, paperWidth, paperHeight, offsetX, offsetY);
     const SheetLayout layout = currentSheetLayout();
     const PrintPlacement p = printPlacement(dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY),
                                             dc->GetDeviceCaps(PHYSICALOFFSETX), dc->GetDeviceCaps(PHYSICALOFFSETY),

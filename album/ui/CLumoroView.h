@@ -37,6 +37,17 @@ public:
     // Marks the damaged part of the page dirty; draws nothing.
     void OnDraw(CDC *dc) override;
 
+    // Printing (CLumoroViewPrint.cpp): sheets 1 to page count - 1, the
+    // preview opening on the current page's sheet; the printer presets run
+    // after the print dialog; each sheet printed by the book.
+    BOOL OnPreparePrinting(CPrintInfo *info) override;
+    void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
+    void OnPrint(CDC *dc, CPrintInfo *info) override;
+    void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
+    // The sheet of the print info's current page into the rectangle of the
+    // DC; false without a DC or rectangle.
+    bool drawPreviewSheet(CDC *dc, const CRect *rect, CPrintInfo *info);
+
     // The site the view reaches its document, book and frame through (not
     // owned); none gives the process-wide one installed with setDefaultSite,
     // and without that the view's own over its document.

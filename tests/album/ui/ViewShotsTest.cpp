@@ -14,9 +14,12 @@
 #include "tests/album/ui/RecordingViewSite.h"
 #include "tests/album/ui/ViewTestApp.h"
 #include "tests/mfc/ui/Screenshot.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestPrinter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -227,4 +230,26 @@ TEST_F(ViewShots, PageListOfTheBook)
     list.UpdateWindow();
     QZTest::screenshot("pagelist.png", list.GetSafeHwnd());
     list.DestroyWindow();
+}
+
+TEST_F(ViewShots, TheAlbumPrintsItsSheetsOnTheFilePrinter)
+{
+    // print_check.py names the job's file and renders it; alone, a
+    // temporary one.
+    QZTest::TempDir dir;
+    const char *named = std::getenv("QZ_PRINT_OUT");
+    const std::string out = named && *named ? named : dir.file("album.ps");
+    ::DeleteFileA(out.c_str());
+    ASSERT_TRUE(QZTest::installFilePrinter(out));
+    site->realBook = book.get();
+    // Straight to the default printer (A4 portrait): sheets 1 and 2, the
+    // book's print mode only while the job runs.
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    EXPECT_FALSE(book->isPrintMode());
+    EXPECT_FALSE(book->isPreviewMode());
+    const std::string job = QZTest::readFileBytes(out);
+    ASSERT_EQ(job.compare(0, 4, "%!PS"), 0);
+    EXPECT_NE(job.find("%%Pages: 2"), std::string::npos);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(book->getPage(i)->getPrintBitmap(), nullptr) << i;
 }
