@@ -10,6 +10,7 @@
 #include "framework/core/QZGlobal.h"
 #include "album/ui/CCtrlAlbumPageList.h"
 #include "album/ui/CLumoroView.h"
+#include "album/ui/PrinterPresets.h"
 #include "framework/display/cache/CacheView.h"
 #include "tests/album/ui/RecordingViewSite.h"
 #include "tests/album/ui/ViewTestApp.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -242,6 +244,9 @@ TEST_F(ViewShots, TheAlbumPrintsItsSheetsOnTheFilePrinter)
     ::DeleteFileA(out.c_str());
     ASSERT_TRUE(QZTest::installFilePrinter(out));
     site->realBook = book.get();
+    // The printer software's stand-ins (beside the program) record here.
+    const std::string vendorLog = dir.file("vendor.log");
+    ASSERT_TRUE(::SetEnvironmentVariableA("QZ_VENDOR_LOG", vendorLog.c_str()));
     // Straight to the default printer (A4 portrait): sheets 1 and 2, the
     // book's print mode only while the job runs.
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
@@ -252,4 +257,20 @@ TEST_F(ViewShots, TheAlbumPrintsItsSheetsOnTheFilePrinter)
     EXPECT_NE(job.find("%%Pages: 2"), std::string::npos);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(book->getPage(i)->getPrintBitmap(), nullptr) << i;
+
+    // The preset went once to the printer software, for the job's A4 paper,
+    // with the preset file of the program folder; a preview skips it.
+    std::string calls = QZTest::readFileBytes(vendorLog);
+    const std::string::size_type pathAt = calls.find("path=");
+    ASSERT_NE(pathAt, std::string::npos) << calls;
+    EXPECT_EQ(calls.substr(0, pathAt), "EpsonModifyDevModeEx dialog=1 flag=0 words=-1,-1,9,-1,-1,1 ");
+    EXPECT_NE(calls.find("\\EpsonPrnPreset.dat reserved=0\n"), std::string::npos) << calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 1) << calls;
+    CPrintInfo preview;
+    preview.m_bPreview = TRUE;
+    EpsonPrinterPreset preset = makeEpsonPrinterPreset(9);
+    EXPECT_EQ(applyEpsonPrinterPreset(&preview, &preset, "x", 0), 1);
+    EXPECT_EQ(applyEpsonPrinterPreset(nullptr, &preset, "x", 0), 1);
+    EXPECT_EQ(QZTest::readFileBytes(vendorLog), calls);
+    ::SetEnvironmentVariableA("QZ_VENDOR_LOG", nullptr);
 }
