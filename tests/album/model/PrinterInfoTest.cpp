@@ -82,7 +82,7 @@ TEST(AlbumPrinterInfo, DefaultPrinterPaperAndTheApplicationsBlocks)
     EXPECT_EQ(fromJob.setFromPrintInfo(&job), 1);
     EXPECT_EQ(fromJob.getPaperId(), DMPAPER_A4);
     EXPECT_EQ(fromJob.devModeSize(), info.devModeSize());
-    job.m_pPD->m_pd.hDevMode = job.m_pPD->m_pd.hDevNames = nullptr; // the application's
+    job.m_pPD->m_pd.hDevMode = job.m_pPD->m_pd.hDevNames = nullptr; // a dialog without a printer
     EXPECT_EQ(fromJob.setFromPrintInfo(nullptr), 0);
     EXPECT_EQ(fromJob.setFromPrintInfo(&job), 0);
 }

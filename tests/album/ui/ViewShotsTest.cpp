@@ -271,6 +271,22 @@ TEST_F(ViewShots, TheAlbumPrintsItsSheetsOnTheFilePrinter)
     EpsonPrinterPreset preset = makeEpsonPrinterPreset(9);
     EXPECT_EQ(applyEpsonPrinterPreset(&preview, &preset, "x", 0), 1);
     EXPECT_EQ(applyEpsonPrinterPreset(nullptr, &preset, "x", 0), 1);
+    // A preview's range: every sheet, opening on the current page's, the
+    // default printer taken without a dialog and without the preset.
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CPrintInfo range;
+    range.m_bPreview = TRUE;
+    ASSERT_TRUE(view->OnPreparePrinting(&range));
+    EXPECT_EQ(range.GetMinPage(), 1u);
+    EXPECT_EQ(range.GetMaxPage(), 2u);
+    EXPECT_EQ(range.m_nCurPage, 2u);
+    EXPECT_NE(range.m_pPD->m_pd.hDC, nullptr);
     EXPECT_EQ(QZTest::readFileBytes(vendorLog), calls);
+    // Nothing to print without a document.
+    site->document = false;
+    CPrintInfo none;
+    none.m_bPreview = TRUE;
+    EXPECT_FALSE(view->OnPreparePrinting(&none));
+    site->document = true;
     ::SetEnvironmentVariableA("QZ_VENDOR_LOG", nullptr);
 }
