@@ -80,11 +80,7 @@ CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, CWnd *parent) : m_p
 
 INT_PTR CPrintDialog::DoModal()
 {
-    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-    if (!owner)
-        if (CWnd *main = AfxGetMainWnd())
-            owner = main->m_hWnd;
-    m_pd.hwndOwner = owner;
+    m_pd.hwndOwner = ModalOwner();
     return ::PrintDlgA(&m_pd) ? IDOK : IDCANCEL;
 }
 

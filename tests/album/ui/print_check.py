@@ -16,27 +16,12 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from pgm import read_pgm  # noqa: E402
+
 WINE_RUN, EXE, SHOTS = sys.argv[1], sys.argv[2], sys.argv[3]
 OFFSET = 47
 PLACE = (OFFSET + 0, OFFSET + 18, OFFSET + 0 + 2385, OFFSET + 18 + 3378)  # left, top, right, bottom
-
-
-def read_pgm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
 
 
 def ink_box(width, height, pixels):
