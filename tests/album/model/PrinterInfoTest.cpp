@@ -82,6 +82,33 @@ TEST(AlbumPrinterInfo, DefaultPrinterPaperAndTheApplicationsBlocks)
     EXPECT_EQ(fromJob.setFromPrintInfo(&job), 1);
     EXPECT_EQ(fromJob.getPaperId(), DMPAPER_A4);
     EXPECT_EQ(fromJob.devModeSize(), info.devModeSize());
+
+    // A record whose DEVMODE is shorter than the driver's (its private part
+    // cut off) and whose paper the printer lacks: the driver's defaults are
+    // copied into it only as far as it holds, and the header never claims
+    // more than the block the application gets.
+    const auto *full = static_cast<const DEVMODEA *>(::GlobalLock(app.m_hDevMode));
+    ASSERT_GT(full->dmDriverExtra, 0);
+    HGLOBAL shortMode = ::GlobalAlloc(GMEM_MOVEABLE, full->dmSize);
+    auto *cut = static_cast<DEVMODEA *>(::GlobalLock(shortMode));
+    std::memcpy(cut, full, full->dmSize);
+    cut->dmDriverExtra = 0;
+    cut->dmPaperSize = 12345;
+    ::GlobalUnlock(shortMode);
+    ::GlobalUnlock(app.m_hDevMode);
+    CPrintInfo cutJob;
+    cutJob.m_pPD->m_pd.hDevMode = shortMode;
+    cutJob.m_pPD->m_pd.hDevNames = app.m_hDevNames;
+    FPrinterInfo shortRecord;
+    ASSERT_EQ(shortRecord.setFromPrintInfo(&cutJob), 1);
+    ASSERT_EQ(shortRecord.selectAsAppPrinter(nullptr), 1);
+    const auto *taken = static_cast<const DEVMODEA *>(::GlobalLock(app.m_hDevMode));
+    EXPECT_EQ(taken->dmPaperSize, DMPAPER_A4);
+    EXPECT_LE(size_t(taken->dmSize) + taken->dmDriverExtra, ::GlobalSize(app.m_hDevMode));
+    ::GlobalUnlock(app.m_hDevMode);
+    cutJob.m_pPD->m_pd.hDevNames = nullptr;
+    ::GlobalFree(shortMode);
+
     job.m_pPD->m_pd.hDevMode = job.m_pPD->m_pd.hDevNames = nullptr; // a dialog without a printer
     EXPECT_EQ(fromJob.setFromPrintInfo(nullptr), 0);
     EXPECT_EQ(fromJob.setFromPrintInfo(&job), 0);
