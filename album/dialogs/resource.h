@@ -37,6 +37,14 @@
 #define IDC_QUALITY_LOW 1229
 
 #define IDD_ARRANGE_ZOOM_VALUE 171
+// The print adjustment: offsets across and down (mm), scales across and down
+// (%), back to the defaults.
+#define IDD_PRINT_ADJUST 205
+#define IDC_ADJUST_DEFAULTS 1145
+#define IDC_ADJUST_OFFSET_X 1146
+#define IDC_ADJUST_OFFSET_Y 1147
+#define IDC_ADJUST_SCALE_X 1148
+#define IDC_ADJUST_SCALE_Y 1149
 #define IDC_ZOOM_WIDTH_PERCENT 1057
 #define IDC_ZOOM_HEIGHT_PERCENT 1058
 #define IDC_ZOOM_WIDTH_MM 1059

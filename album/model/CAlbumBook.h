@@ -132,6 +132,48 @@ public:
     bool isPrintMode() const override { return printMode; }
     void dropPreviewRenderings();
 
+    // ---- Sheets: preview, print and page export (CAlbumBookPrint.cpp) -------------------
+    // A sheet is named by its first page: without pouch binding sheet 0 holds
+    // the cover and the back cover, every other one page; with it, a sheet
+    // holds page i and page i + 1.
+
+    // The print settings of the application (its defaults without one).
+    struct SheetLayout {
+        bool fit = true, texture = true, binding = true, pouch = false;
+        float scale = 1.0f;
+        // Shift x, y in mm; size x, y in percent.
+        float adjust[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+    };
+    static SheetLayout currentSheetLayout();
+    // A page of a sheet and the part of it drawn (its selector).
+    struct SheetPart {
+        int page, selector;
+    };
+    // The parts of the sheet at `first` in drawing order (1 or 2; a second
+    // pouch page past the last is left out). 0 for a first page outside.
+    static int sheetParts(int first, int pageCount, bool pouch, SheetPart parts[2]);
+    // Where the printed page goes: its size, its offset from the printable
+    // corner and its quarter turns.
+    struct PrintPlacement {
+        int width, height, x, y, quarterTurns;
+    };
+    // From the printer's pixels per inch and physical offsets (pixels), the
+    // paper (1/100 mm) and the page size.
+    static PrintPlacement printPlacement(int dpiX, int dpiY, int offsetX, int offsetY, int paperWidth,
+                                         int paperHeight, int pageWidth, int pageHeight, const SheetLayout &layout);
+    // The preview's sheet rectangle and the printable frame in an area of
+    // width x height, from the paper and its offset (1/100 mm, landscape).
+    static void previewPlacement(int width, int height, int offsetX, int offsetY, int paperWidth, int paperHeight,
+                                 int pageWidth, int pageHeight, const SheetLayout &layout, CRect &sheet,
+                                 CRect &frame);
+
+    bool drawSheetPreview(CDC *dc, int first, int xOffset, int yOffset, int left, int top, int right, int bottom);
+    bool printSheet(CDC *dc, int first);
+    // A new flat picture of the page (the caller owns it): the page bitmap as
+    // it stands, or the page rendered within the maximum size; half mode 1
+    // blacks the right half, 2 (or any other) the left. None without one.
+    QZ::FBitmap *renderPageImage(int index, int maxWidth, int maxHeight, int halfMode, bool fromPageBitmap);
+
     // ---- Input forwarding (page index -1: the current page) ---------------------------
 
     void pointerDown(float x, float y, uint16_t buttons, uint8_t keys, int index);

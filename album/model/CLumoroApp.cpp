@@ -2,6 +2,7 @@
 
 #include "album/model/AlbumFiles.h"
 #include "album/model/AlbumHelpers.h"
+#include "album/model/FPrinterInfo.h"
 #include "album/model/LumoroDocTemplate.h"
 #include "album/model/LumoroGlobalEnv.h"
 #include "album/model/LumoroHost.h"
@@ -48,6 +49,7 @@ CLumoroApp::~CLumoroApp()
 {
     if (FResizeDialog::stateKeeper() == this)
         FResizeDialog::installStateKeeper(nullptr);
+    delete printerInfo_;
 }
 
 CLumoroApp *CLumoroApp::get()
@@ -315,6 +317,15 @@ void CLumoroApp::WinHelp(DWORD_PTR data, UINT command)
 void CLumoroApp::openHelp(DWORD_PTR data, UINT command) { CWinApp::WinHelp(data, command); }
 
 // ---- print settings -------------------------------------------------------------------
+
+FPrinterInfo *CLumoroApp::getPrinterInfo()
+{
+    if (!printerInfo_) {
+        printerInfo_ = new FPrinterInfo;
+        printerInfo_->initFromDefaultPrinter();
+    }
+    return printerInfo_;
+}
 
 void CLumoroApp::getPrintAdjust(float &x, float &y, float &scaleX, float &scaleY) const
 {

@@ -15,6 +15,7 @@
 class CAlbumBook;
 class CAlbumBookInfo;
 class CLumoroMainFrame;
+class FPrinterInfo;
 class CLumoroDoc;
 class LumoroDocTemplate;
 
@@ -42,6 +43,8 @@ public:
     void getPrintAdjust(float &x, float &y, float &scaleX, float &scaleY) const;
     void setPrintAdjust(float x, float y, float scaleX, float scaleY);
     void getPaperSize(float &width, float &height) const;
+    // The printer record, made for the default printer on first use.
+    FPrinterInfo *getPrinterInfo();
     void setPaperSize(float width, float height);
     bool isPouchBinding() const { return pouchBinding_; }
     void setPouchBinding(bool on) { pouchBinding_ = on; }
@@ -127,6 +130,7 @@ protected:
     int exitCode_ = -1;
     float printAdjust_[4] = {0.0f, 0.0f, 100.0f, 100.0f};
     float paperSize_[2] = {297.0f, 210.0f};
+    FPrinterInfo *printerInfo_ = nullptr; // owned
     bool printFit_ = true;
     bool pouchBinding_ = false;
     float printScale_ = 1.0f;

@@ -63,7 +63,7 @@ BOOL CLumoroView::Create(LPCSTR, LPCSTR windowName, DWORD style, const RECT &rec
 
 BOOL CLumoroView::PreCreateWindow(CREATESTRUCTA &cs) { return CView::PreCreateWindow(cs); }
 
-void CLumoroView::OnPrepareDC(CDC *dc, void *printInfo)
+void CLumoroView::OnPrepareDC(CDC *dc, CPrintInfo *printInfo)
 {
     if (dc && dc->IsPrinting())
         return;
@@ -840,4 +840,6 @@ ON_COMMAND(ID_VIEW_SHAPE_TEXT_EDIT, OnShapeTextEdit)
 ON_UPDATE_COMMAND_UI(ID_VIEW_SHAPE_TEXT_EDIT, OnUpdateShapeTextEdit)
 ON_COMMAND(ID_VIEW_TEXT_FRAME_EDIT, OnTextFrameEdit)
 ON_UPDATE_COMMAND_UI(ID_VIEW_TEXT_FRAME_EDIT, OnUpdateTextFrameEdit)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
 END_MESSAGE_MAP()

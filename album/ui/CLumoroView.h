@@ -31,11 +31,22 @@ public:
     BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id,
                 void *context = nullptr) override;
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
-    void OnPrepareDC(CDC *dc, void *printInfo = nullptr) override;
+    void OnPrepareDC(CDC *dc, CPrintInfo *printInfo = nullptr) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView *sender, LPARAM hint, CObject *hintObject) override;
     // Marks the damaged part of the page dirty; draws nothing.
     void OnDraw(CDC *dc) override;
+
+    // Printing (CLumoroViewPrint.cpp): sheets 1 to page count - 1, the
+    // preview opening on the current page's sheet; the printer presets run
+    // after the print dialog; each sheet printed by the book.
+    BOOL OnPreparePrinting(CPrintInfo *info) override;
+    void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
+    void OnPrint(CDC *dc, CPrintInfo *info) override;
+    void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
+    // The sheet of the print info's current page into the rectangle of the
+    // DC; false without a DC or rectangle.
+    bool drawPreviewSheet(CDC *dc, const CRect *rect, CPrintInfo *info);
 
     // The site the view reaches its document, book and frame through (not
     // owned); none gives the process-wide one installed with setDefaultSite,

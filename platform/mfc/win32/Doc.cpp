@@ -352,7 +352,7 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHan
 
 void CView::OnUpdate(CView *, LPARAM, CObject *) { Invalidate(TRUE); }
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
-void CView::OnPrepareDC(CDC *, void *) {}
+void CView::OnPrepareDC(CDC *, CPrintInfo *) {}
 void CView::OnActivateView(BOOL, CView *, CView *) {}
 
 int CView::OnCreate(LPCREATESTRUCT cs)

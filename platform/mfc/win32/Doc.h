@@ -5,7 +5,9 @@
 
 class CDocTemplate;
 class CDocument;
+class CPreviewView;
 class CView;
+struct CPrintInfo;
 
 // What a frame being created from a template is to hold.
 struct CCreateContext {
@@ -80,8 +82,27 @@ public:
     virtual void OnDraw(CDC *dc) = 0;
     virtual void OnUpdate(CView *sender, LPARAM hint, CObject *hintObject);
     virtual void OnInitialUpdate();
-    virtual void OnPrepareDC(CDC *dc, void *printInfo = nullptr);
+    virtual void OnPrepareDC(CDC *dc, CPrintInfo *info = nullptr);
     virtual void OnActivateView(BOOL activate, CView *activateView, CView *deactiveView);
+
+    // Printing (Print.cpp). A job: OnPreparePrinting (which calls
+    // DoPreparePrinting), then OnBeginPrinting, OnPrepareDC and OnPrint
+    // for each page, OnEndPrinting. The defaults print nothing but OnDraw.
+    virtual BOOL OnPreparePrinting(CPrintInfo *info);
+    virtual void OnBeginPrinting(CDC *dc, CPrintInfo *info);
+    virtual void OnPrint(CDC *dc, CPrintInfo *info);
+    virtual void OnEndPrinting(CDC *dc, CPrintInfo *info);
+    // The preview closes: OnEndPrinting, the frame given back, the view that
+    // was active before made active again, the preview window destroyed.
+    virtual void OnEndPrintPreview(CDC *dc, CPrintInfo *info, POINT point, CPreviewView *view);
+    // The printer of a job: a preview (or a direct print) takes the
+    // application's printer without asking, else the print dialog runs with
+    // the page range preset. FALSE when there is no printer or the user
+    // cancelled.
+    BOOL DoPreparePrinting(CPrintInfo *info);
+    // The print job over the pages the dialog chose (ID_FILE_PRINT, or
+    // ID_FILE_PRINT_DIRECT without the dialog); map it in the view.
+    void OnFilePrint();
 
     BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;

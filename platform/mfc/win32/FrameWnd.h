@@ -13,6 +13,7 @@ class CControlBar;
 class CDocument;
 class CView;
 struct CCreateContext;
+struct CPrintPreviewState;
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -54,6 +55,14 @@ public:
     virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext *context);
     CWnd *CreateView(CCreateContext *context, UINT id = 0xE900);
     void InitialUpdateFrame(CDocument *doc, BOOL makeVisible);
+    // The print preview takes the frame over (preview set) or gives it back:
+    // the main pane and the standard bars not asked for in the state hidden
+    // (what was shown kept there), no menu, and the preview's accelerators
+    // (the program's table AFX_IDR_PREVIEW_ACCEL, else Page Down, Page Up
+    // and Esc); all put back afterwards. Print.cpp.
+    virtual void OnSetPreviewMode(BOOL preview, CPrintPreviewState *state);
+    // Set while a print preview shows: the frame's close ends the preview.
+    void (*m_lpfnCloseProc)(CFrameWnd *frame) = nullptr;
     // Updates the items of a menu (a pop-up being opened, or the menu bar's
     // pop-ups at idle time) through ON_UPDATE_COMMAND_UI.
     void UpdateMenuCmdUI(CMenu *menu, BOOL disableIfNoHandler);

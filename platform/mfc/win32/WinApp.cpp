@@ -235,6 +235,10 @@ CWinApp::~CWinApp()
     if (m_atomSystemTopic)
         ::GlobalDeleteAtom(m_atomSystemTopic);
     delete m_pDocManager; // and with it the templates
+    if (m_hDevMode)
+        ::GlobalFree(m_hDevMode);
+    if (m_hDevNames)
+        ::GlobalFree(m_hDevNames);
     if (g_app == this)
         g_app = nullptr;
     m_hThread = nullptr;
@@ -664,7 +668,9 @@ BOOL AfxLoadStandardString(UINT id, CString &text)
         {AFX_IDP_FAILED_TO_SAVE_DOC, "ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。"},
         {AFX_IDP_ASK_TO_SAVE, "%1 への変更を保存しますか?"},
         {AFX_IDP_FAILED_TO_CREATE_DOC, "空のﾄﾞｷｭﾒﾝﾄの作成に失敗しました。"},
+        {AFX_IDP_FAILED_TO_START_PRINT, "印刷を開始できませんでした。"},
         {AFX_IDP_COMMAND_FAILURE, "ｺﾏﾝﾄﾞの実行に失敗しました。"},
+        {AFX_IDS_PREVIEWPAGEDESC, "ﾍﾟｰｼﾞ %u\nﾍﾟｰｼﾞ %u-%u\n"},
         {AFX_IDP_FAILED_MAPI_LOAD, "ﾒｰﾙ ｼｽﾃﾑ ｻﾎﾟｰﾄを読み込めません。"},
         {AFX_IDP_INVALID_MAPI_DLL, "ﾒｰﾙ ｼｽﾃﾑ DLL が無効です。"},
         {AFX_IDP_FAILED_MAPI_SEND, "ﾒｰﾙの送信に失敗しました。"},

@@ -5,8 +5,10 @@
 
 class CWinApp;
 class CDocManager;
+class CDC;
 class CDocTemplate;
 class CDocument;
+class CPrintDialog;
 
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
@@ -124,8 +126,29 @@ public:
     void CloseAllDocuments(BOOL endSession);
     // The file name for Open or Save As; a dialog by default.
     virtual BOOL DoPromptFileName(CString &fileName, UINT titleId, DWORD flags, BOOL openDialog, CDocTemplate *tmpl);
-    // Recently used files are not kept; the count is accepted.
-    void LoadStdProfileSettings(UINT maxMRU = 4) { m_nMaxMRU = maxMRU; }
+    // Recently used files are not kept; the count is accepted. The preview's
+    // page count comes from the profile ("Settings", "PreviewPages").
+    void LoadStdProfileSettings(UINT maxMRU = 4);
+    // The application's printer (Print.cpp): its DEVNAMES and DEVMODE
+    // blocks, the default printer's until SelectPrinter takes others. FALSE
+    // (the dialog's blocks untouched) without any printer.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA *dialog);
+    // The blocks become the application's (the previous ones freed when
+    // they differ and freeOld is set).
+    void SelectPrinter(HANDLE devNames, HANDLE devMode, BOOL freeOld = TRUE);
+    // A DC of the application's printer attached to dc; FALSE without one.
+    BOOL CreatePrinterDC(CDC &dc);
+    // The dialog over the application's printer; what the user chose
+    // becomes the application's printer, OK or not.
+    virtual INT_PTR DoPrintDialog(CPrintDialog *dialog);
+    // The printer setup (ID_FILE_PRINT_SETUP): the dialog in setup form.
+    void OnFilePrintSetup();
+    // The default printer's blocks when forced or when the selected printer
+    // is gone.
+    void UpdatePrinterSelection(BOOL forceDefaults);
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+    UINT m_nNumPreviewPages = 0;
     // Opening from the shell through DDE: the program's name and "system"
     // become the conversation's application and topic, and the file types
     // are registered with an "[open(\"%1\")]" execute command.

@@ -4,6 +4,7 @@
 #include "album/dialogs/CDlgArrangeZoomValue.h"
 #include "album/dialogs/CDlgBookMark.h"
 #include "album/dialogs/CDlgPhotoProperty.h"
+#include "album/dialogs/CDlgPrintAdjust.h"
 #include "album/dialogs/CDlgSmallValues.h"
 #include "album/model/CAlbumPhotoInfo.h"
 #include "album/dialogs/resource.h"
@@ -179,6 +180,89 @@ TEST(ArrangeZoom, EditsFollowEachOtherAndTheLimits)
         EXPECT_EQ(dialog.shown, c.shown) << c.steps.size();
         EXPECT_DOUBLE_EQ(dialog.m_widthPercent, c.widthPercent);
     }
+}
+
+// Types into the print adjustment's edits (each text set sends its change),
+// leaves an edit or presses the defaults button, notes what the edits show.
+class TypedAdjust : public CDlgPrintAdjust {
+public:
+    struct Step {
+        int id;
+        const char *text; // none: the edit loses the focus (the defaults button: pressed)
+    };
+    explicit TypedAdjust(std::vector<Step> steps) : steps_(std::move(steps)) {}
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDlgPrintAdjust::OnInitDialog();
+        for (const Step &s : steps_) {
+            HWND control = ::GetDlgItem(m_hWnd, s.id);
+            if (s.text)
+                ::SetDlgItemTextA(m_hWnd, s.id, s.text);
+            else if (s.id == IDC_ADJUST_DEFAULTS)
+                ::SendMessageA(control, BM_CLICK, 0, 0);
+            else
+                SendMessage(WM_COMMAND, MAKEWPARAM(s.id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(control));
+        }
+        for (int id : {IDC_ADJUST_OFFSET_X, IDC_ADJUST_OFFSET_Y, IDC_ADJUST_SCALE_X, IDC_ADJUST_SCALE_Y})
+            shown.push_back(text(::GetDlgItem(m_hWnd, id)));
+        PostMessage(WM_COMMAND, IDOK);
+        return result;
+    }
+    std::vector<std::string> shown; // offset x, offset y, scale x, scale y
+
+private:
+    std::vector<Step> steps_;
+};
+
+TEST(PrintAdjust, EntriesClampAsTypedAndShowOneDecimal)
+{
+    QZTest::mainFrame();
+    using S = TypedAdjust::Step;
+    using Shown = std::vector<std::string>;
+    struct Case {
+        std::vector<S> steps;
+        Shown shown;
+        float values[4];
+    };
+    const Case cases[] = {
+        // Opening shows the caller's values.
+        {{}, {"1.5", "-2.0", "95.0", "105.0"}, {1.5f, -2.0f, 95.0f, 105.0f}},
+        // Out of range: stored clamped, shown as typed until the edit is left.
+        {{{IDC_ADJUST_OFFSET_X, "25"}}, {"25", "-2.0", "95.0", "105.0"}, {20.0f, -2.0f, 95.0f, 105.0f}},
+        {{{IDC_ADJUST_OFFSET_X, "25"}, {IDC_ADJUST_OFFSET_X, nullptr}},
+         {"20.0", "-2.0", "95.0", "105.0"},
+         {20.0f, -2.0f, 95.0f, 105.0f}},
+        {{{IDC_ADJUST_SCALE_Y, "80"}, {IDC_ADJUST_SCALE_Y, nullptr}},
+         {"1.5", "-2.0", "95.0", "90.0"},
+         {1.5f, -2.0f, 95.0f, 90.0f}},
+        // Not a number: 0, clamped to the scale's range.
+        {{{IDC_ADJUST_OFFSET_Y, "abc"}, {IDC_ADJUST_SCALE_X, "abc"}, {IDC_ADJUST_SCALE_Y, "nan"}},
+         {"1.5", "abc", "abc", "nan"},
+         {1.5f, 0.0f, 90.0f, 90.0f}},
+        {{{IDC_ADJUST_OFFSET_X, "-7.25"}, {IDC_ADJUST_DEFAULTS, nullptr}},
+         {"0.0", "0.0", "100.0", "100.0"},
+         {0.0f, 0.0f, 100.0f, 100.0f}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.steps.size());
+        TypedAdjust dialog(c.steps);
+        dialog.m_offsetX = 1.5f;
+        dialog.m_offsetY = -2.0f;
+        dialog.m_scaleX = 95.0f;
+        dialog.m_scaleY = 105.0f;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.shown, c.shown);
+        EXPECT_FLOAT_EQ(dialog.m_offsetX, c.values[0]);
+        EXPECT_FLOAT_EQ(dialog.m_offsetY, c.values[1]);
+        EXPECT_FLOAT_EQ(dialog.m_scaleX, c.values[2]);
+        EXPECT_FLOAT_EQ(dialog.m_scaleY, c.values[3]);
+    }
+    const std::vector<std::string> formats = {
+        static_cast<const char *>(CDlgPrintAdjust::formatNumber(2.5f, 1)),
+        static_cast<const char *>(CDlgPrintAdjust::formatNumber(2.5f, 6)),
+        static_cast<const char *>(CDlgPrintAdjust::formatNumber(2.5f, 7)),
+        static_cast<const char *>(CDlgPrintAdjust::formatNumber(2.5f, 0))};
+    EXPECT_EQ(formats, (std::vector<std::string>{"2.5", "2.500000", "2.500000", "2.500000"}));
 }
 
 // Types characters into the marker's text, picks a colour through a stand-in

@@ -10,13 +10,18 @@
 #include "framework/core/QZGlobal.h"
 #include "album/ui/CCtrlAlbumPageList.h"
 #include "album/ui/CLumoroView.h"
+#include "album/ui/PrinterPresets.h"
 #include "framework/display/cache/CacheView.h"
 #include "tests/album/ui/RecordingViewSite.h"
 #include "tests/album/ui/ViewTestApp.h"
 #include "tests/mfc/ui/Screenshot.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestPrinter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -227,4 +232,61 @@ TEST_F(ViewShots, PageListOfTheBook)
     list.UpdateWindow();
     QZTest::screenshot("pagelist.png", list.GetSafeHwnd());
     list.DestroyWindow();
+}
+
+TEST_F(ViewShots, TheAlbumPrintsItsSheetsOnTheFilePrinter)
+{
+    // print_check.py names the job's file and renders it; alone, a
+    // temporary one.
+    QZTest::TempDir dir;
+    const char *named = std::getenv("QZ_PRINT_OUT");
+    const std::string out = named && *named ? named : dir.file("album.ps");
+    ::DeleteFileA(out.c_str());
+    ASSERT_TRUE(QZTest::installFilePrinter(out));
+    site->realBook = book.get();
+    // The printer software's stand-ins (beside the program) record here.
+    const std::string vendorLog = dir.file("vendor.log");
+    ASSERT_TRUE(::SetEnvironmentVariableA("QZ_VENDOR_LOG", vendorLog.c_str()));
+    // Straight to the default printer (A4 portrait): sheets 1 and 2, the
+    // book's print mode only while the job runs.
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    EXPECT_FALSE(book->isPrintMode());
+    EXPECT_FALSE(book->isPreviewMode());
+    const std::string job = QZTest::readFileBytes(out);
+    ASSERT_EQ(job.compare(0, 4, "%!PS"), 0);
+    EXPECT_NE(job.find("%%Pages: 2"), std::string::npos);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(book->getPage(i)->getPrintBitmap(), nullptr) << i;
+
+    // The preset went once to the printer software, for the job's A4 paper,
+    // with the preset file of the program folder; a preview skips it.
+    std::string calls = QZTest::readFileBytes(vendorLog);
+    const std::string::size_type pathAt = calls.find("path=");
+    ASSERT_NE(pathAt, std::string::npos) << calls;
+    EXPECT_EQ(calls.substr(0, pathAt), "EpsonModifyDevModeEx dialog=1 flag=0 words=-1,-1,9,-1,-1,1 ");
+    EXPECT_NE(calls.find("\\EpsonPrnPreset.dat reserved=0\n"), std::string::npos) << calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 1) << calls;
+    CPrintInfo preview;
+    preview.m_bPreview = TRUE;
+    EpsonPrinterPreset preset = makeEpsonPrinterPreset(9);
+    EXPECT_EQ(applyEpsonPrinterPreset(&preview, &preset, "x", 0), 1);
+    EXPECT_EQ(applyEpsonPrinterPreset(nullptr, &preset, "x", 0), 1);
+    // A preview's range: every sheet, opening on the current page's, the
+    // default printer taken without a dialog and without the preset.
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CPrintInfo range;
+    range.m_bPreview = TRUE;
+    ASSERT_TRUE(view->OnPreparePrinting(&range));
+    EXPECT_EQ(range.GetMinPage(), 1u);
+    EXPECT_EQ(range.GetMaxPage(), 2u);
+    EXPECT_EQ(range.m_nCurPage, 2u);
+    EXPECT_NE(range.m_pPD->m_pd.hDC, nullptr);
+    EXPECT_EQ(QZTest::readFileBytes(vendorLog), calls);
+    // Nothing to print without a document.
+    site->document = false;
+    CPrintInfo none;
+    none.m_bPreview = TRUE;
+    EXPECT_FALSE(view->OnPreparePrinting(&none));
+    site->document = true;
+    ::SetEnvironmentVariableA("QZ_VENDOR_LOG", nullptr);
 }
