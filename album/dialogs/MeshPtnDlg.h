@@ -10,6 +10,15 @@ public:
     static constexpr int kPatterns = 80;
     explicit MeshPtnDlg(CWnd *parent = nullptr) : YDialogBase(IDD, parent) {}
 
+    // The saved state: pattern (int32), deform (byte), three bytes of
+    // padding, amount (float), 32 reserved zero bytes. A record of another
+    // size, with a pattern outside the presets or an amount that is not a
+    // number is refused; the amount is clamped to 0..1.
+    static constexpr int kStateSize = 44;
+    bool setStateData(const void *data, int size) override;
+    int stateDataSize() override { return kStateSize; }
+    bool getStateData(void *destination, int size) override;
+
     BOOL OnInitDialog() override;
     void OnOK() override;
 
