@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -95,6 +96,20 @@ void addCorners(Unit *unit, float &minX, float &minY, float &maxX, float &maxY)
         minY = std::min(minY, p[i].y);
         maxY = std::max(maxY, p[i].y);
     }
+}
+
+// The bitmap-frame values the selection of the book's current page has in
+// common; none without a book or frame values.
+std::unique_ptr<QZ::FStroke::AttrBitmapFrame> frameValues(CAlbumBook *book)
+{
+    QZ::FStroke::Basis *doc = book ? book->getCurrentPage()->getVectorDocument() : nullptr;
+    return std::unique_ptr<QZ::FStroke::AttrBitmapFrame>(doc ? doc->activeFrameAttr() : nullptr);
+}
+
+// The record a photo unit is tagged with.
+CAlbumPhotoInfo *recordOf(CAlbumBook &book, Unit *unit)
+{
+    return book.findPhotoInfo(static_cast<int32_t>(getUnitTagId(unit)));
 }
 
 // The mask number a stored mask's name carries; 0 for none.
@@ -302,7 +317,7 @@ void CLumoroView::OnRevertPhoto()
         return;
     CAlbumBook *book = editBook();
     CAlbumPage *page = book->getCurrentPage();
-    const CAlbumPhotoInfo *record = book->findPhotoInfo(static_cast<int32_t>(getUnitTagId(unit)));
+    const CAlbumPhotoInfo *record = recordOf(*book, unit);
     if (!record || record->pictureName.IsEmpty())
         return;
     const CString picturePath = record->getOriginalPath(true);
@@ -318,8 +333,7 @@ void CLumoroView::OnRevertPhoto()
 void CLumoroView::OnUpdateRevertPhoto(CCmdUI *ui)
 {
     Unit *unit = singlePhoto();
-    const CAlbumPhotoInfo *record =
-        unit ? editBook()->findPhotoInfo(static_cast<int32_t>(getUnitTagId(unit))) : nullptr;
+    const CAlbumPhotoInfo *record = unit ? recordOf(*editBook(), unit) : nullptr;
     ui->Enable(record && !record->pictureName.IsEmpty() && !record->editedName.IsEmpty());
 }
 
@@ -378,7 +392,7 @@ void CLumoroView::OnBitmapFrame()
         return;
     CAlbumPage *page = book->getCurrentPage();
     QZ::FStroke::Basis *doc = page->getVectorDocument();
-    std::unique_ptr<QZ::FStroke::AttrBitmapFrame> values(doc ? doc->activeFrameAttr() : nullptr);
+    std::unique_ptr<QZ::FStroke::AttrBitmapFrame> values = frameValues(book);
     if (!values && !(book->isPathCommand() && QZ::FStroke::canSetBitmapFrame(book->drafter)))
         return;
     CDlgBmpFrame dialog(this);
@@ -414,16 +428,13 @@ void CLumoroView::OnBitmapFrame()
 void CLumoroView::OnUpdateBitmapFrame(CCmdUI *ui)
 {
     CAlbumBook *book = editBook();
-    QZ::FStroke::Basis *doc = book ? book->getCurrentPage()->getVectorDocument() : nullptr;
-    std::unique_ptr<QZ::FStroke::AttrBitmapFrame> values(doc ? doc->activeFrameAttr() : nullptr);
-    ui->Enable(values || (book && book->isPathCommand() && QZ::FStroke::canSetBitmapFrame(book->drafter)));
+    ui->Enable(frameValues(book) || (book && book->isPathCommand() && QZ::FStroke::canSetBitmapFrame(book->drafter)));
 }
 
 void CLumoroView::OnBitmapFrameRemove()
 {
     CAlbumBook *book = editBook();
-    QZ::FStroke::Basis *doc = book ? book->getCurrentPage()->getVectorDocument() : nullptr;
-    std::unique_ptr<QZ::FStroke::AttrBitmapFrame> values(doc ? doc->activeFrameAttr() : nullptr);
+    std::unique_ptr<QZ::FStroke::AttrBitmapFrame> values = frameValues(book);
     QZ::WRGBColor colour;
     int opacity = 0;
     float lineWidth = 0;
@@ -444,13 +455,7 @@ void CLumoroView::OnBitmapFrameRemove()
         *book, page, new QZ::FStroke::AidReplaceAttr(page, nullptr, line.get(), kFrameAttrKind, 0));
 }
 
-void CLumoroView::OnUpdateBitmapFrameRemove(CCmdUI *ui)
-{
-    CAlbumBook *book = editBook();
-    QZ::FStroke::Basis *doc = book ? book->getCurrentPage()->getVectorDocument() : nullptr;
-    std::unique_ptr<QZ::FStroke::AttrBitmapFrame> values(doc ? doc->activeFrameAttr() : nullptr);
-    ui->Enable(values != nullptr);
-}
+void CLumoroView::OnUpdateBitmapFrameRemove(CCmdUI *ui) { ui->Enable(frameValues(editBook()) != nullptr); }
 
 // ---- clipping ---------------------------------------------------------------------------
 
@@ -461,7 +466,7 @@ void CLumoroView::OnClipPhoto()
         return;
     CAlbumBook *book = editBook();
     CAlbumPage *page = book->getCurrentPage();
-    const CAlbumPhotoInfo *record = book->findPhotoInfo(static_cast<int32_t>(getUnitTagId(unit)));
+    const CAlbumPhotoInfo *record = recordOf(*book, unit);
     if (!record)
         return;
     const CString picturePath = record->getOriginalPath(true);
