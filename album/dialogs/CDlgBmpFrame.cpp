@@ -35,16 +35,49 @@ void CDlgBmpFrame::setImage(QZ::FBitmap *image)
         return;
     delete image_;
     image_ = image;
-    if (image_ && (image_->width > kImageSide || image_->height > kImageSide)) {
+    if (!image_)
+        return;
+    if (image_->width > kImageSide || image_->height > kImageSide) {
         const int side = image_->width > image_->height ? image_->width : image_->height;
         const float f = static_cast<float>(kImageSide) / static_cast<float>(side);
         delete image_->resizeTree(f, f, true, true, false, nullptr, 0, false, false);
     }
+    if (image_->width > 0)
+        m_aspect = static_cast<double>(image_->height) / image_->width;
+    sizeFromAspect();
+}
+
+void CDlgBmpFrame::sizeFromAspect()
+{
+    m_imageWidth = m_size;
+    m_imageHeight = m_size * m_aspect;
+    if (m_imageHeight < 1.0) {
+        m_imageHeight = 1.0;
+        m_imageWidth = m_aspect > 0 ? 1.0 / m_aspect : 1.0;
+    }
+}
+
+void CDlgBmpFrame::setSizeValue(int size)
+{
+    m_size = size;
+    sizeFromAspect();
+    m_gap = m_gapRatio * m_imageWidth;
+}
+
+void CDlgBmpFrame::setGapValue(int percent)
+{
+    m_gapRatio = percent * 0.01;
+    m_gap = m_gapRatio * m_imageWidth;
 }
 
 BOOL CDlgBmpFrame::OnInitDialog()
 {
     YDialogBase::OnInitDialog();
+    m_size = static_cast<int>(m_imageWidth);
+    if (m_imageWidth != 0) {
+        m_aspect = m_imageHeight / m_imageWidth;
+        m_gapRatio = m_gap / m_imageWidth;
+    }
     HWND combo = ::GetDlgItem(m_hWnd, IDC_BMPFRAME_ROTATE);
     ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("回転する"));
     ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("回転しない"));

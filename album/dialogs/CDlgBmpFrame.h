@@ -18,8 +18,16 @@ public:
     // A deep copy of the layer tree (none clears it).
     void setPageCopy(QZ::FBitmap *page);
     QZ::FBitmap *pageCopy() const { return page_; }
-    // Takes the image over, replacing the one chosen before.
+    // Takes the image over, replacing the one chosen before; one larger
+    // than 128 on a side is reduced to fit. Its proportions become the
+    // aspect ratio, and the width the size.
     void setImage(QZ::FBitmap *image);
+    // The size slider's value set by the user: width = size, height in
+    // the aspect ratio (at least 1, the width then following it), and the
+    // gap in its ratio to the width.
+    void setSizeValue(int size);
+    // The gap slider's value set by the user: the gap ratio in hundredths.
+    void setGapValue(int percent);
     QZ::FBitmap *image() const { return image_; }
 
     BOOL OnInitDialog() override;
@@ -29,9 +37,14 @@ public:
     double m_imageWidth = 30.0;
     double m_imageHeight = 30.0;
     double m_gap = 20.0;
+    int m_size = 30;
+    double m_aspect = 1.0;   // height / width
+    double m_gapRatio = 0.5; // gap / width
 
 protected:
     void OnChooseImage();
+    // Width and height from the size and the aspect ratio.
+    void sizeFromAspect();
     QZ::FBitmap *page_ = nullptr;
     QZ::FBitmap *image_ = nullptr;
     DECLARE_MESSAGE_MAP()

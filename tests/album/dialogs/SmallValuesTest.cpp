@@ -2,12 +2,15 @@
 // and the quality's radio buttons.
 #include "album/dialogs/CDlgAbout.h"
 #include "album/dialogs/CDlgArrangeZoomValue.h"
+#include "album/dialogs/CDlgBmpFrame.h"
 #include "album/dialogs/CDlgBookMark.h"
 #include "album/dialogs/CDlgPhotoProperty.h"
 #include "album/dialogs/CDlgSmallValues.h"
 #include "album/dialogs/MeshPtnDlg.h"
 #include "album/dialogs/resource.h"
+#include "album/model/AlbumBitmaps.h"
 #include "album/model/CAlbumPhotoInfo.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "tests/album/ui/PanelTestFrame.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +365,43 @@ TEST(MeshPattern, OkGivesThePatternOrNoneForNoDeformation)
         EXPECT_EQ(dialog.m_resultPattern, deform ? 7 : -1);
         EXPECT_EQ(dialog.m_resultAmount, 0.37f);
     }
+}
+
+// The image along the edge: a chosen image larger than 128 is reduced to
+// fit, its proportions set the height for the size, a height below 1 is
+// raised to 1 with the width following, the gap keeps its ratio.
+TEST(BmpFrame, ImageSizeAspectAndGap)
+{
+    const struct {
+        int w, h;
+        int keptW, keptH;
+        double width, height;
+    } images[] = {
+        {300, 150, 128, 64, 30, 15},
+        {100, 120, 100, 120, 30, 36},
+    };
+    for (const auto &c : images) {
+        CDlgBmpFrame dialog;
+        dialog.setImage(newBitmapRGB(c.w, c.h, false, false, 8));
+        ASSERT_NE(dialog.image(), nullptr);
+        EXPECT_EQ(dialog.image()->width, c.keptW) << c.w;
+        EXPECT_EQ(dialog.image()->height, c.keptH) << c.w;
+        EXPECT_DOUBLE_EQ(dialog.m_imageWidth, c.width) << c.w;
+        EXPECT_DOUBLE_EQ(dialog.m_imageHeight, c.height) << c.w;
+    }
+    CDlgBmpFrame dialog;
+    dialog.m_aspect = 1.0 / 40;
+    dialog.setSizeValue(30);
+    EXPECT_DOUBLE_EQ(dialog.m_imageHeight, 1.0);
+    EXPECT_DOUBLE_EQ(dialog.m_imageWidth, 40.0);
+    EXPECT_DOUBLE_EQ(dialog.m_gap, 20.0) << "the gap ratio 0.5 of the width";
+    dialog.setGapValue(25);
+    EXPECT_DOUBLE_EQ(dialog.m_gap, 10.0);
+    dialog.m_aspect = 0.5;
+    dialog.setSizeValue(64);
+    EXPECT_DOUBLE_EQ(dialog.m_imageWidth, 64.0);
+    EXPECT_DOUBLE_EQ(dialog.m_imageHeight, 32.0);
+    EXPECT_DOUBLE_EQ(dialog.m_gap, 16.0);
 }
 
 } // namespace
