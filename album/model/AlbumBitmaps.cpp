@@ -87,6 +87,20 @@ QZ::FBitmapRGB *newBitmapRGB(int width, int height, bool withAlpha, bool withCli
     });
 }
 
+QZ::FBitmapRGB *composedCopy(FBitmap *picture, bool withAlpha)
+{
+    if (!picture)
+        return nullptr;
+    return guarded<QZ::FBitmapRGB *>(nullptr, [&]() -> QZ::FBitmapRGB * {
+        std::unique_ptr<QZ::FBitmapRGB> copy(newBitmapRGB(picture->width, picture->height, withAlpha, false, 8));
+        if (!copy)
+            return nullptr;
+        QZ::MaskList masks;
+        copy->composeFrom(QZ::BlitParam(1, -1, 0, nullptr, 0, 0), picture, masks, withAlpha, false, nullptr, nullptr);
+        return copy.release();
+    });
+}
+
 FBitmap *newEmptyCellPicture()
 {
     return guarded<FBitmap *>(nullptr, []() -> FBitmap * {

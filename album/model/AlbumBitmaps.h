@@ -22,6 +22,10 @@ QZ::FBitmapRoot *newRootBitmap(int width, int height);
 // With alpha: an alpha mask filled with 0 (transparent); without: the planes
 // filled with 65535 (white). With clip mask: a clip mask filled with 65535.
 QZ::FBitmapRGB *newBitmapRGB(int width, int height, bool withAlpha, bool withClipMask, int bits);
+// The picture composed into a new 8-bit RGB bitmap of its size; withAlpha
+// gives it an alpha mask, transparent where the picture draws nothing
+// (without, the ground is white). None when it cannot be made.
+QZ::FBitmapRGB *composedCopy(QZ::FBitmap *picture, bool withAlpha);
 // The stand-in picture of an empty photo cell: an 8-bit plane of 512 x 384
 // whose alpha mask is 0x4000 throughout.
 QZ::FBitmap *newEmptyCellPicture();

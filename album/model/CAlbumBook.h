@@ -205,6 +205,17 @@ public:
     // False without a picture or a cell, or when no copy can be made.
     bool placeBitmapInCell(QZ::FStroke::Unit *cell, QZ::FBitmap *picture, const CString &image,
                            const CString &alternative, QZ::FStroke::AttrString *caption);
+    // A new picture unit in the middle of the current page's visible side
+    // (the cover's right half, the back cover's left half), reduced to the
+    // photo resolution. With a source path it becomes a photo with a record
+    // of its own (a plain picture when no record can be made), without one
+    // an empty photo cell with a fresh id. One undo group. False, with the
+    // bitmap still the caller's, without a bitmap, current page or page
+    // bitmap; otherwise the bitmap is deleted.
+    bool insertBitmap(QZ::FBitmap *bitmap, const CString &source);
+    // A new 256 x 256 text object (id 0) in the middle of the page, which
+    // must be the current one; one undo group. False otherwise.
+    bool insertText(CAlbumPage *page, const char *text);
     // Whether the tool host's target layer has a selected unit (what the
     // editing window's move of the selection to another page needs).
     bool hasSelectedUnits() const;

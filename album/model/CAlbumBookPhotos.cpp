@@ -32,21 +32,6 @@ using QZ::FStroke::Unit;
 // Thumbnail size of the record made only for its id.
 constexpr int kFreshRecordThumbnail = 320;
 
-// The picture composed into a new 8-bit RGB bitmap of its size with an
-// alpha mask (transparent where the picture draws nothing); none when it
-// cannot be made.
-FBitmap *copyWithAlpha(FBitmap *picture)
-{
-    return guarded<FBitmap *>(nullptr, [&]() -> FBitmap * {
-        std::unique_ptr<FBitmap> copy(newBitmapRGB(picture->width, picture->height, true, false, 8));
-        if (!copy)
-            return nullptr;
-        QZ::MaskList masks;
-        copy->composeFrom(QZ::BlitParam(1, -1, 0, nullptr, 0, 0), picture, masks, true, false, nullptr, nullptr);
-        return copy.release();
-    });
-}
-
 } // namespace
 
 bool scaleDownBitmap(FBitmap *bitmap, int limit)
@@ -133,7 +118,7 @@ bool CAlbumBook::placeBitmapInCell(Unit *cell, FBitmap *picture, const CString &
     CAlbumPage *page = getCurrentPage();
     if (!loaded || !cell || !page)
         return false;
-    std::unique_ptr<FBitmap> copy(copyWithAlpha(loaded.get()));
+    std::unique_ptr<FBitmap> copy(composedCopy(loaded.get(), true));
     loaded.reset();
     if (!copy)
         return false;
@@ -180,6 +165,74 @@ bool CAlbumBook::placeBitmapInCell(Unit *cell, FBitmap *picture, const CString &
                 break;
             }
     }
+    return true;
+}
+
+bool CAlbumBook::insertBitmap(FBitmap *bitmap, const CString &source)
+{
+    CAlbumPage *page = getCurrentPage();
+    if (!bitmap || !page || !page->getBitmap())
+        return false;
+    std::unique_ptr<FBitmap> picture(bitmap);
+    CAlbumPageUndoGroup group(page);
+    int width = 0, height = 0;
+    getPageSize(width, height);
+    float x = static_cast<float>(width / 2);
+    if (page->getPageType() == CAlbumPage::kCover)
+        x = x * 1.5f;
+    else if (page->getPageType() == CAlbumPage::kBackCover)
+        x = x - x * 0.5f;
+    const QZ::TmpPoint<float> at(x, static_cast<float>(height / 2));
+    scaleDownBitmap(picture.get(), settings.photoResolution);
+    // The step makes its own copy of the picture.
+    startAid(new QZ::Pinsel::AidPathNewBitmap(page, new QZ::FStroke::AidNewBitmap(page, at, picture.get())), 0);
+    picture.reset();
+
+    QZ::Array<Unit *> added;
+    getSelectedUnits(targetDocument(), added, kCategoryPicture);
+    if (added.count == 0)
+        return true;
+    Unit *unit = added[0];
+    std::unique_ptr<CAlbumPhotoInfo> record(new (std::nothrow) CAlbumPhotoInfo);
+    const bool imported =
+        record && guarded<bool>(false, [&] {
+            record->importFiles(source, CString(), CString(), settings.folderPath, kFreshRecordThumbnail);
+            return true;
+        });
+    uint32_t kind = kTagRemove, id = 0;
+    if (imported) {
+        kind = source.IsEmpty() ? kTagEmptyCell : kTagPhoto;
+        id = static_cast<uint32_t>(record->id);
+    }
+    if (QZ::Pinsel::AidPathUnitChgUsrBuff *tag = makeUnitTagAid(page, unit, kind, id, nullptr, 0))
+        startAid(tag, 0);
+    // An empty cell's record only gave it an id.
+    if (kind == kTagPhoto)
+        addPhotoInfo(record.release());
+    return true;
+}
+
+bool CAlbumBook::insertText(CAlbumPage *page, const char *text)
+{
+    if (!page || page != getCurrentPage())
+        return false;
+    int width = 0, height = 0;
+    getPageSize(width, height);
+    const float cx = static_cast<float>(width / 2), cy = static_cast<float>(height / 2);
+    CAlbumPageUndoGroup group(page);
+    QZ::FStroke::TextAttrSet attrs;
+    attrs.chip.size = 48.0f;
+    attrs.textMode = 2;
+    attrs.stringMode = 1;
+    startAid(new QZ::Pinsel::AidPathNewString(
+                 page, new QZ::FStroke::AidNewString(page, QZ::TmpPoint<float>(cx - 128, cy - 128),
+                                                     QZ::TmpPoint<float>(cx + 128, cy + 128), nullptr, &attrs, text)),
+             0);
+    QZ::Array<Unit *> texts;
+    getSelectedUnits(targetDocument(), texts, kCategoryTexts);
+    if (texts.count > 0)
+        if (QZ::Pinsel::AidPathUnitChgUsrBuff *tag = makeUnitTagAid(page, texts[0], kTagText, 0, nullptr, 0))
+            startAid(tag, 0);
     return true;
 }
 

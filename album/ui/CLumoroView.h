@@ -15,6 +15,13 @@ class CBookshelfWnd;
 class CDlgBookMark;
 class CDlgGridSetup;
 
+namespace QZ {
+class FBitmap;
+namespace FStroke {
+class Unit;
+}
+} // namespace QZ
+
 class CLumoroView : public CView {
     DECLARE_DYNCREATE(CLumoroView)
 public:
@@ -205,6 +212,53 @@ public:
     void OnUpdateShapeTextEdit(CCmdUI *ui);
     void OnTextFrameEdit();
     void OnUpdateTextFrameEdit(CCmdUI *ui);
+    // ---- arrange and transform commands (CLumoroViewArrange.cpp) ---------------
+    // The picture of a new photo frame: the file's picture on a transparent
+    // ground, or the grey placeholder when it does not load.
+    static QZ::FBitmap *photoFramePicture(const CString &path);
+    // The arrange dialogs (rotation, scaling, bitmap frame, clip, mesh),
+    // filled by the caller; true on OK.
+    virtual bool runArrangeDialog(CDialog &dialog);
+    // Where the clip command keeps the chosen mask until the new record has
+    // copied it: "Mask.qzf" in the temporary folder.
+    virtual CString clipMaskPath();
+
+    void OnInsertPhotoFrame();
+    void OnUpdateInsertPhotoFrame(CCmdUI *ui);
+    void OnInsertTextFrame();
+    void OnInsertShapeText();
+    void OnUpdateInsertText(CCmdUI *ui);
+    void OnFit();
+    void OnUpdateFit(CCmdUI *ui);
+    void OnToFront();
+    void OnToBack();
+    void OnLock();
+    void OnUpdateOrder(CCmdUI *ui);
+    void OnUnlock();
+    void OnUpdateUnlock(CCmdUI *ui);
+    void OnRevertPhoto();
+    void OnUpdateRevertPhoto(CCmdUI *ui);
+    void OnResetSize();
+    void OnUpdateResetSize(CCmdUI *ui);
+    void OnBitmapFrame();
+    void OnUpdateBitmapFrame(CCmdUI *ui);
+    void OnBitmapFrameRemove();
+    void OnUpdateBitmapFrameRemove(CCmdUI *ui);
+    void OnClipPhoto();
+    void OnUpdateClipPhoto(CCmdUI *ui);
+    void OnFlipVertical();
+    void OnFlipHorizontal();
+    void OnUpdateFlip(CCmdUI *ui);
+    void OnRotate180();
+    void OnRotateLeft();
+    void OnRotateRight();
+    void OnRotateFree();
+    void OnRotateAngle();
+    void OnUpdateRotate(CCmdUI *ui);
+    void OnScale();
+    void OnUpdateScale(CCmdUI *ui);
+    void OnMesh();
+    void OnUpdateMesh(CCmdUI *ui);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -224,6 +278,19 @@ private:
     // frames and pictures may be among it.
     bool canCentre(bool checkCategories) const;
     void centreSelection();
+    // The book when its tool edits vector units, with a current page.
+    CAlbumBook *vectorBook() const;
+    // The one selected unit when it alone is selected and is a photo.
+    QZ::FStroke::Unit *singlePhoto() const;
+    bool canFit() const;
+    bool canResetSize() const;
+    bool canFlip() const;
+    bool canRotate() const;
+    // A new photo record of the files in the album folder, then the unit
+    // re-tagged with it (added to the book), or untagged when no record
+    // can be made or its files do not copy.
+    void retagWithNewRecord(QZ::FStroke::Unit *unit, const CString &picture, const CString &edited,
+                            const CString &mask);
     // The page list repainted and the document marked modified.
     void markerChanged();
     static LumoroViewSite *defaultSite;

@@ -295,6 +295,18 @@ void LumoroDocViewSite::trackRulerCursor()
 
 void LumoroDocViewSite::bringFrameToFront() { forceForegroundWindow(frame()); }
 
+bool LumoroDocViewSite::colourPanelValues(QZ::WRGBColor &colour, int &opacity, float &lineWidth)
+{
+    CLumoroMainFrame *f = frame();
+    if (!f || !f->mainPanel)
+        return false;
+    CPanelColor &panel = f->mainPanel->colorPanel();
+    colour = panel.getColor();
+    opacity = panel.getOpacity();
+    lineWidth = panel.getLineWidth();
+    return true;
+}
+
 CWnd *LumoroDocViewSite::pageList()
 {
     CLumoroMainFrame *f = frame();

@@ -58,6 +58,7 @@ public:
     void trackRulerCursor() override;
     void bringFrameToFront() override;
     CWnd *pageList() override;
+    bool colourPanelValues(QZ::WRGBColor &colour, int &opacity, float &lineWidth) override;
     int pageListHitTest(CPoint screen) override;
     int currentToolKind() override;
 

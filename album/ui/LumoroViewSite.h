@@ -5,6 +5,7 @@
 // from the document's book and the frame; tests install a recording one.
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
+#include "framework/core/colour/FColor.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 namespace QZ {
@@ -107,4 +108,13 @@ public:
     virtual void setGridSpacingY(float spacing) = 0;
     virtual void setGridVisible(bool on) = 0;
     virtual void setSnapToGrid(bool on) = 0;
+    // The colour panel's colour, opacity (0 to 65535) and line width; false
+    // without a panel.
+    virtual bool colourPanelValues(QZ::WRGBColor &colour, int &opacity, float &lineWidth)
+    {
+        (void)colour;
+        (void)opacity;
+        (void)lineWidth;
+        return false;
+    }
 };

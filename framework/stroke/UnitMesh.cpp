@@ -864,10 +864,26 @@ UndoAry *UnitMesh::setGrid(int32_t c, int32_t r, const TmpPoint<float> *position
 
 // ---- undo records -----------------------------------------------------------
 
+UndoUnitMeshChgDimension::UndoUnitMeshChgDimension(UnitMesh *m, int32_t c, int32_t r)
+    : mesh(m), columns(c), rows(r), nodeFlags(0, 16)
+{
+    for (uint8_t f : m->nodeFlags)
+        nodeFlags.append(f);
+}
+
 void UndoUnitMeshChgDimension::Do()
 {
     const int32_t c = mesh->columns, r = mesh->rows;
+    Array<uint8_t> current(0, 16);
+    for (uint8_t f : mesh->nodeFlags)
+        current.append(f);
     mesh->changeDimension(columns, rows, false);
+    if (mesh->nodeFlags.count == nodeFlags.count)
+        for (int i = 0; i < nodeFlags.count; ++i)
+            mesh->nodeFlags[i] = nodeFlags[i];
+    nodeFlags.removeAll();
+    for (uint8_t f : current)
+        nodeFlags.append(f);
     columns = c;
     rows = r;
 }

@@ -151,12 +151,14 @@ private:
 // the ones it replaced.
 class UndoUnitMeshChgDimension : public Undo {
 public:
-    UndoUnitMeshChgDimension(UnitMesh *m, int32_t c, int32_t r) : mesh(m), columns(c), rows(r) {}
+    // Keeps the mesh's node flags too: a new dimension starts them anew.
+    UndoUnitMeshChgDimension(UnitMesh *m, int32_t c, int32_t r);
     void Do() override;
 
     UnitMesh *mesh;
     int32_t columns;
     int32_t rows;
+    Array<uint8_t> nodeFlags;
 };
 
 // Marks the unit changed, both ways.

@@ -109,6 +109,19 @@ bool anyMeshFlagDiffers(Drafter &drafter, uint8_t value)
     });
 }
 
+bool canSetBitmapFrame(Drafter &drafter)
+{
+    Basis *doc = drafter.basis;
+    if (!doc)
+        return false;
+    ObjectList units(0, 1000);
+    doc->getActiveUnits(units);
+    for (int i = 0; i < units.count; ++i)
+        if (units[i]->kind() == KindUnitBez)
+            return true;
+    return false;
+}
+
 bool isPlainColorAttr(Attr *attr, Unit *, int32_t)
 {
     if (!attr || attr->kind() != KindAttrColor)

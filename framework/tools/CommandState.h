@@ -29,6 +29,9 @@ bool hasLockedUnits(Drafter &drafter);
 bool canArrangeActive(Drafter &drafter, int32_t mode, bool single);
 // A mesh unit of the guide lists has a mesh flag other than value.
 bool anyMeshFlagDiffers(Drafter &drafter, uint8_t value);
+// A selected unit is a bezier segment: the only kind a bitmap frame is
+// laid along.
+bool canSetBitmapFrame(Drafter &drafter);
 
 // The attribute exists, is a colour attribute, and has a line paint and no
 // fill paint.

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace QZ;
 using namespace QZ::FStroke;
@@ -593,17 +594,26 @@ TEST(StrokeMesh, SlotsCloneAndProperties)
     m->collectPoints(pts);
     EXPECT_EQ(pts.count, 9);
 
+    // Node flags as a file left them: the undo of a new dimension gives
+    // them back, and its redo the new ones.
+    for (int i = 0; i < m->nodeFlags.count; ++i)
+        m->nodeFlags[i] = static_cast<uint8_t>(i % 3);
+    const std::vector<uint8_t> stored(m->nodeFlags.begin(), m->nodeFlags.end());
     std::unique_ptr<Undo> dim(m->changeDimension(2, 3, true));
     EXPECT_EQ(m->pointCount(), 3 * 4 * 5 + 4);
     EXPECT_EQ(m->nodeFlags.count, 24);
+    m->nodeFlags[5] = 7;
+    const std::vector<uint8_t> grown(m->nodeFlags.begin(), m->nodeFlags.end());
     EXPECT_EQ(m->point(0)->position, P(0, 0));
     EXPECT_EQ(m->point(4), nullptr);
     dim->Do();
     EXPECT_EQ(m->columns, 1);
     EXPECT_EQ(m->rows, 1);
+    EXPECT_EQ(std::vector<uint8_t>(m->nodeFlags.begin(), m->nodeFlags.end()), stored);
     EXPECT_EQ(m->point(2)->position, P(10, 10));
     dim->Do();
     EXPECT_EQ(m->columns, 2);
+    EXPECT_EQ(std::vector<uint8_t>(m->nodeFlags.begin(), m->nodeFlags.end()), grown);
 
     m->setFlag(1);
     m->setFlag2(0);

@@ -153,6 +153,11 @@ const std::map<std::string, Setup> &fixtures()
              x.pick(m);
              x.pick(StrokeDocKit::path(*x.doc, 1, 30)[0]);
          }},
+        {"mesh alone",
+         [](Fixture &x) {
+             x.vector();
+             x.pick(StrokeDocKit::squareMesh(*x.doc, 0, 0, 20, 20));
+         }},
         {"mesh without second flag",
          [](Fixture &x) {
              x.vector();
@@ -190,6 +195,7 @@ const std::map<std::string, Question> &questions()
         {"locked", [](Pinsel &h) { return FStroke::hasLockedUnits(h.drafter); }},
         {"mesh flag differs from 0", [](Pinsel &h) { return FStroke::anyMeshFlagDiffers(h.drafter, 0); }},
         {"plain colours", [](Pinsel &h) { return FStroke::allActiveAttrsPass(h.drafter, nullptr); }},
+        {"bitmap frame", [](Pinsel &h) { return FStroke::canSetBitmapFrame(h.drafter); }},
     };
     return q;
 }
@@ -284,6 +290,12 @@ const Row kRows[] = {
     {"mesh with flag and mode", "arrange single", false},
     {"mesh with flag and mode", "deform", false},
     {"mesh without second flag", "deform", false},
+    // A bitmap frame goes along selected bezier segments only.
+    {"no document", "bitmap frame", false},
+    {"unselected path", "bitmap frame", false},
+    {"three units of one path", "bitmap frame", true},
+    {"mesh", "bitmap frame", true},
+    {"mesh alone", "bitmap frame", false},
 };
 
 TEST(CommandState, Table)

@@ -2,16 +2,22 @@
 // and the quality's radio buttons.
 #include "album/dialogs/CDlgAbout.h"
 #include "album/dialogs/CDlgArrangeZoomValue.h"
+#include "album/dialogs/CDlgBmpFrame.h"
 #include "album/dialogs/CDlgBookMark.h"
 #include "album/dialogs/CDlgPhotoProperty.h"
 #include "album/dialogs/CDlgPrintAdjust.h"
 #include "album/dialogs/CDlgSmallValues.h"
-#include "album/model/CAlbumPhotoInfo.h"
+#include "album/dialogs/MeshPtnDlg.h"
 #include "album/dialogs/resource.h"
+#include "album/model/AlbumBitmaps.h"
+#include "album/model/CAlbumPhotoInfo.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "tests/album/ui/PanelTestFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -378,6 +384,108 @@ TEST(PhotoProperty, ShowsTheRecordsTextsAndStaysEmptyWithoutOne)
         << shown.fileBox;
     EXPECT_NE(shown.fileBox.find("1234"), std::string::npos);
     EXPECT_EQ(shown.exifBox, "");
+}
+
+// The mesh dialog's 44-byte state: its layout, and records a restore must
+// refuse (the pattern later scrolls the list and picks a preset).
+TEST(MeshPattern, StateRecordHoldsPatternDeformAndAmount)
+{
+    MeshPtnDlg dialog;
+    dialog.m_pattern = 7;
+    dialog.m_deform = true;
+    dialog.m_amount = 0.37f;
+    std::vector<uint8_t> state(MeshPtnDlg::kStateSize, 0xCC);
+    ASSERT_EQ(dialog.stateDataSize(), 44);
+    ASSERT_TRUE(dialog.getStateData(state.data(), 44));
+    std::vector<uint8_t> expected = {0x07, 0, 0, 0, 0x01, 0, 0, 0, 0xA4, 0x70, 0xBD, 0x3E};
+    expected.resize(44, 0);
+    EXPECT_EQ(state, expected);
+    EXPECT_FALSE(dialog.getStateData(state.data(), 43));
+
+    auto record = [](int32_t pattern, uint8_t deform, float amount) {
+        std::vector<uint8_t> r(44, 0);
+        std::memcpy(r.data(), &pattern, 4);
+        r[4] = deform;
+        std::memcpy(r.data() + 8, &amount, 4);
+        return r;
+    };
+    const struct {
+        int32_t pattern;
+        float amount;
+        bool taken;
+        int wantPattern;
+        float wantAmount;
+    } cases[] = {
+        {12, 0.999f, true, 12, 0.999f}, {79, 1.5f, true, 79, 1.0f}, {0, -0.25f, true, 0, 0.0f},
+        {80, 0.5f, false, 3, 0.5f},     {-1, 0.5f, false, 3, 0.5f}, {5, std::nanf(""), false, 3, 0.5f},
+    };
+    for (const auto &c : cases) {
+        MeshPtnDlg d;
+        d.m_pattern = 3;
+        d.m_amount = 0.5f;
+        d.m_deform = true;
+        const std::vector<uint8_t> r = record(c.pattern, 0, c.amount);
+        EXPECT_EQ(d.setStateData(r.data(), 44), c.taken) << c.pattern;
+        EXPECT_EQ(d.m_pattern, c.wantPattern) << c.pattern;
+        EXPECT_EQ(d.m_amount, c.wantAmount) << c.pattern;
+        EXPECT_EQ(d.m_deform, !c.taken) << c.pattern;
+    }
+    MeshPtnDlg d;
+    const std::vector<uint8_t> shortRecord(40, 0);
+    EXPECT_FALSE(d.setStateData(shortRecord.data(), 40));
+    EXPECT_EQ(d.m_pattern, 0);
+    EXPECT_EQ(d.m_amount, 1.0f);
+}
+
+// OK gives the chosen pattern, or -1 for no deformation, with the amount.
+TEST(MeshPattern, OkGivesThePatternOrNoneForNoDeformation)
+{
+    for (bool deform : {true, false}) {
+        MeshPtnDlg dialog;
+        dialog.m_pattern = 7;
+        dialog.m_amount = 0.37f;
+        dialog.m_deform = deform;
+        dialog.OnOK();
+        EXPECT_EQ(dialog.m_resultPattern, deform ? 7 : -1);
+        EXPECT_EQ(dialog.m_resultAmount, 0.37f);
+    }
+}
+
+// The image along the edge: a chosen image larger than 128 is reduced to
+// fit, its proportions set the height for the size, a height below 1 is
+// raised to 1 with the width following, the gap keeps its ratio.
+TEST(BmpFrame, ImageSizeAspectAndGap)
+{
+    const struct {
+        int w, h;
+        int keptW, keptH;
+        double width, height;
+    } images[] = {
+        {300, 150, 128, 64, 30, 15},
+        {100, 120, 100, 120, 30, 36},
+    };
+    for (const auto &c : images) {
+        CDlgBmpFrame dialog;
+        dialog.setImage(newBitmapRGB(c.w, c.h, false, false, 8));
+        ASSERT_NE(dialog.image(), nullptr);
+        EXPECT_EQ(dialog.image()->width, c.keptW) << c.w;
+        EXPECT_EQ(dialog.image()->height, c.keptH) << c.w;
+        EXPECT_DOUBLE_EQ(dialog.m_imageWidth, c.width) << c.w;
+        EXPECT_DOUBLE_EQ(dialog.m_imageHeight, c.height) << c.w;
+    }
+    CDlgBmpFrame dialog;
+    dialog.m_aspect = 1.0 / 40;
+    dialog.setSizeValue(30);
+    EXPECT_DOUBLE_EQ(dialog.m_imageHeight, 1.0);
+    EXPECT_DOUBLE_EQ(dialog.m_imageWidth, 40.0);
+    EXPECT_DOUBLE_EQ(dialog.m_gap, 20.0) << "the gap ratio 0.5 of the width";
+    dialog.setGapValue(25);
+    EXPECT_DOUBLE_EQ(dialog.m_gap, 10.0);
+    dialog.m_aspect = 0.5;
+    dialog.setSizeValue(64);
+    EXPECT_DOUBLE_EQ(dialog.m_imageWidth, 64.0);
+    EXPECT_DOUBLE_EQ(dialog.m_imageHeight, 32.0);
+    EXPECT_DOUBLE_EQ(dialog.m_gap, 16.0);
 }
 
 } // namespace

@@ -32,6 +32,11 @@
 //                                       the cover and undone, saved; the palette
 //                                       moved before the quit
 //   lumoro_driver <Lumoro.exe> parts-restart  the palette where the last run left it
+//   lumoro_driver <Lumoro.exe> arrange  a new map album with a photo; on its inner
+//                                       page a photo frame, select all, flip, turn,
+//                                       scaling (50 %) and the bitmap frame dialog,
+//                                       each undone and redone, saved
+//   lumoro_driver <Lumoro.exe> arrange-reopen  that album reopened: its page list
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -969,13 +974,15 @@ int runTarget(HWND frame, HANDLE process, int killAfter)
 // "Map...", which draws roads; its inner page at auto-fit (roads.png) and at
 // 2.0 (roads-200.png); the page list with the cover current (as the
 // reopened album shows it) before the save.
-int runRoads(HWND frame, HANDLE process, DWORD pid)
+// A new album of the first cover, the map layout and the first background,
+// chosen in the wizard; false when the wizard did not open or close.
+bool newMapAlbum(HWND frame, HANDLE process, DWORD pid)
 {
     command(frame, kNewAlbum, "new album (map)");
     HWND wizard = waitForDialog(pid, kCoverList, 20000);
     if (!wizard) {
         fail("the new-album wizard did not open");
-        return failures;
+        return false;
     }
     settle(wizard);
     if (!clickFirstItem(process, wizard, kCoverList))
@@ -988,10 +995,17 @@ int runRoads(HWND frame, HANDLE process, DWORD pid)
         ::Sleep(100);
     if (::IsWindow(wizard) && ::IsWindowVisible(wizard)) {
         fail("the wizard stayed open");
-        return failures;
+        return false;
     }
     settle(frame, 10);
     noMessageBox("the wizard (map)");
+    return true;
+}
+
+int runRoads(HWND frame, HANDLE process, DWORD pid)
+{
+    if (!newMapAlbum(frame, process, pid))
+        return failures;
 
     clickPage(frame, 1, "inner page (map)");
     command(frame, kZoomAuto, "auto-fit (map)");
@@ -1247,6 +1261,91 @@ int runTextReopen(HWND frame, DWORD pid)
     ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     if (!closed(dialog))
         fail("the text dialog stayed open (text, after the restart)");
+
+// ---- Arranging ------------------------------------------------------------------------
+
+const WPARAM kPhotoFrame = 32784, kSelectAll = 57642, kFlipHorizontal = 32799, kTurnRight = 32802, kScale = 32806,
+             kBitmapFrame = 32795; // kRedo is defined above, with the text phases
+const int kZoomWidthPercent = 1057, kBitmapFrameChoose = 1066;
+
+// A modal dialog of the program, found by one of its controls, answered
+// with OK after the edit (when given) got its text.
+bool answerDialog(HWND frame, DWORD pid, int control, int edit, const char *text, const char *what)
+{
+    HWND dialog = waitForDialog(pid, control, 10000);
+    if (!dialog) {
+        fail(what);
+        return false;
+    }
+    settle(dialog, 2);
+    if (edit)
+        ::SendMessageA(::GetDlgItem(dialog, edit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 50 && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i)
+        ::Sleep(100);
+    settle(frame);
+    return true;
+}
+
+void pageListShot(HWND frame, const char *name)
+{
+    settle(frame, 5);
+    ::Sleep(1000);
+    shot(name, childById(frame, kPageList));
+}
+
+// A new album of the map layout (its inner page holds shapes as well as
+// photo cells) with the companion's photo; on the inner page a photo frame
+// added, everything selected, then flipped, turned, scaled to 50 % through
+// the zoom dialog's edit and given the bitmap frame dialog's OK. Each
+// change is undone and redone with the page list shot in between; saved.
+int runArrange(HWND frame, HANDLE process, DWORD pid)
+{
+    if (!newMapAlbum(frame, process, pid))
+        return failures;
+    sendPhotoList(frame, programFolder + "Env\\Lumoro\\Texture\\Page\\T01_0001\\1009001.png");
+    clickPage(frame, 1, "inner page (arrange)");
+    pageListShot(frame, "arrange-0.png");
+    command(frame, kPhotoFrame, "photo frame");
+    pageListShot(frame, "arrange-1.png");
+    command(frame, kSelectAll, "select all");
+    pageListShot(frame, "arrange-1s.png");
+    command(frame, kFlipHorizontal, "flip");
+    pageListShot(frame, "arrange-2.png");
+    command(frame, kTurnRight, "turn right");
+    pageListShot(frame, "arrange-3.png");
+    note("scale");
+    ::PostMessageA(frame, WM_COMMAND, kScale, 0);
+    answerDialog(frame, pid, kZoomWidthPercent, kZoomWidthPercent, "50", "the zoom dialog did not open");
+    pageListShot(frame, "arrange-4.png");
+    note("bitmap frame");
+    ::PostMessageA(frame, WM_COMMAND, kBitmapFrame, 0);
+    answerDialog(frame, pid, kBitmapFrameChoose, 0, nullptr, "the bitmap frame dialog did not open");
+    pageListShot(frame, "arrange-5.png");
+    ::Sleep(500);
+    shot("arranged.png", frame);
+    // Scaling, turn, flip, selection and frame undone one by one (the
+    // bitmap frame dialog's OK without an image changed nothing).
+    for (const char *name : {"arrange-undone-3.png", "arrange-undone-2.png", "arrange-undone-1s.png",
+                             "arrange-undone-1.png", "arrange-undone-0.png"}) {
+        command(frame, kUndo, "undo");
+        pageListShot(frame, name);
+    }
+    for (int i = 0; i < 5; ++i)
+        command(frame, kRedo, "redo");
+    pageListShot(frame, "arrange-redone.png");
+    command(frame, kSave, "save (arrange)");
+    settle(frame, 10);
+    return failures;
+}
+
+// That album reopened: its inner page's page list as before the save.
+int runArrangeReopen(HWND frame)
+{
+    command(frame, kReopen, "reopen (arrange)");
+    settle(frame, 10);
+    clickPage(frame, 1, "inner page (arrange, reopened)");
+    pageListShot(frame, "arrange-reopened.png");
     return failures;
 }
 
@@ -1298,6 +1397,10 @@ int main(int argc, char **argv)
             result = runStamps(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "parts")
             result = runParts(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase == "arrange")
+            result = runArrange(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase == "arrange-reopen")
+            result = runArrangeReopen(frame);
         else if (phase == "parts-restart")
             result = runPartsRestart(frame, pi.dwProcessId);
         else if (phase == "target" || killAfter >= 0)

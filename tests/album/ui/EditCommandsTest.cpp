@@ -5,9 +5,18 @@
 // that get records of their own, markers, grid and snap, page navigation,
 // centring, the tool bar's states, and a drag of a photo out of the view
 // onto another page of the page list, which the view carries out through
-// the frame's cut, paste and centring commands.
+// the frame's cut, paste and centring commands. Then the arrange commands:
+// new frames and texts, fitting, order and lock, resetting, scaling and
+// turning, reverting and clipping photos, bitmap frames and mesh patterns,
+// each one undo step whose redo gives the page record back byte for byte.
+#include "album/dialogs/CDlgArrangeRotValue.h"
+#include "album/dialogs/CDlgArrangeZoomValue.h"
+#include "album/dialogs/CDlgBmpFrame.h"
 #include "album/dialogs/CDlgBookMark.h"
+#include "album/dialogs/CDlgPhotoClip.h"
 #include "album/dialogs/CDlgSmallValues.h"
+#include "album/dialogs/MeshPtnDlg.h"
+#include "album/model/AlbumBitmaps.h"
 #include "album/model/AlbumFiles.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
@@ -19,19 +28,27 @@
 #include "album/ui/CLumoroView.h"
 #include "album/ui/LumoroToolBar.h"
 #include "album/ui/ViewIds.h"
+#include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/records/BitmapCopy.h"
+#include "framework/core/BuffArc.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/stroke/Aid.h"
+#include "framework/stroke/AttrBitmap.h"
+#include "framework/stroke/AttrColor.h"
 #include "framework/stroke/AttrString.h"
-#include "framework/stroke/Fat.h"
 #include "framework/stroke/Basis.h"
+#include "framework/stroke/Fat.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
+#include "framework/stroke/UnitMesh.h"
 #include "framework/tools/PinselAids.h"
 #include "framework/tools/YCmdBase.h"
 #include "tests/album/model/AlbumDocFixture.h"
 #include "tests/album/ui/RecordingViewSite.h"
+#include "tests/tools/StrokeDocKit.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +186,16 @@ public:
         RecordingViewSite::setSnapToGrid(on);
         forEachCache([on](QZ::CacheView &c) { c.snapToGrid = on; });
     }
+    bool colourPanelValues(QZ::WRGBColor &c, int &opacity, float &width) override
+    {
+        c = panelColour;
+        opacity = panelOpacity;
+        width = panelWidth;
+        return true;
+    }
+    QZ::WRGBColor panelColour{65535, 0, 0, 65535};
+    int panelOpacity = 65535;
+    float panelWidth = 4.0f;
     template <class F>
     void forEachCache(F f)
     {
@@ -206,6 +233,17 @@ public:
         d.m_snap = 1;
         return true;
     }
+    // The arrange dialogs: the hook fills the dialog and answers; without
+    // one every dialog is cancelled.
+    bool runArrangeDialog(CDialog &d) override
+    {
+        ++arrangeDialogs;
+        return onDialog ? onDialog(d) : false;
+    }
+    CString clipMaskPath() override { return maskPath; }
+    std::function<bool(CDialog &)> onDialog;
+    int arrangeDialogs = 0;
+    CString maskPath;
     bool answerOk = true;
     std::string answerLabel, shownLabel;
     QZ::WRGBColor answerColour, shownColour;
@@ -812,16 +850,17 @@ TEST_F(EditCommands, ADragReleasedElsewherePutsThePhotoBack)
     }
 }
 
-namespace {
-
+// The plain text of a text unit; empty for any other unit.
 std::string textOf(Unit *unit)
 {
+    auto *attr = unit && unit->attr(0) && unit->attr(0)->kind() == QZ::FStroke::KindAttrString
+                     ? static_cast<QZ::FStroke::AttrString *>(unit->attr(0))
+                     : nullptr;
     QZ::String text;
-    static_cast<QZ::FStroke::AttrString *>(unit->attr(0))->plainText(text);
+    if (attr)
+        attr->plainText(text);
     return text.c_str();
 }
-
-} // namespace
 
 TEST_F(EditCommands, TheCaptionsTextEditIsOneStepAndKeepsItsTag)
 {
@@ -894,6 +933,487 @@ TEST_F(EditCommands, ADoubleClickOpensTheCaptionAndOneUndoTakesTheEditBack)
     EXPECT_EQ(textOf(caption), "ab");
     command(ID_VIEW_EDIT_UNDO);
     EXPECT_EQ(textOf(caption), old);
+}
+
+// ---- arrange and transform commands --------------------------------------------------
+
+using Bytes = std::vector<uint8_t>;
+
+// The page as its record stores it. The first write after a change brings
+// the page's rendered layers up to date, so the second one is kept.
+Bytes pageRecord(CAlbumPage *page)
+{
+    Bytes out;
+    for (int i = 0; i < 2; ++i) {
+        QZ::BuffArc arc;
+        EXPECT_TRUE(page->write(arc));
+        out.assign(arc.data(), arc.data() + arc.size());
+    }
+    return out;
+}
+
+// The page's vector document as its record stores it.
+Bytes documentRecord(CAlbumPage *page)
+{
+    QZ::BuffArc arc;
+    page->getVectorDocument()->saveData(arc);
+    return Bytes(arc.data(), arc.data() + arc.size());
+}
+
+
+// The bounds of a mesh unit's four corners.
+QZ::FloatRect cornersOf(Unit *unit)
+{
+    QZ::TmpPoint<float> p[4];
+    EXPECT_EQ(static_cast<QZ::FStroke::UnitMesh *>(unit)->getPoints4(p, false), 4);
+    QZ::FloatRect r(p[0].x, p[0].y, p[0].x, p[0].y);
+    for (const auto &q : p) {
+        r.left = std::min(r.left, q.x);
+        r.right = std::max(r.right, q.x);
+        r.top = std::min(r.top, q.y);
+        r.bottom = std::max(r.bottom, q.y);
+    }
+    return r;
+}
+
+std::vector<float> cornerList(Unit *unit)
+{
+    QZ::TmpPoint<float> p[4];
+    static_cast<QZ::FStroke::UnitMesh *>(unit)->getPoints4(p, false);
+    std::vector<float> out;
+    for (const auto &q : p) {
+        out.push_back(q.x);
+        out.push_back(q.y);
+    }
+    return out;
+}
+
+void expectNear(const std::vector<float> &a, const std::vector<float> &b, float tolerance, const char *what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], tolerance) << what << " " << i;
+}
+
+class ArrangeCommands : public EditCommands {
+protected:
+    void SetUp() override
+    {
+        EditCommands::SetUp();
+        view->maskPath = CString((dir.path() + "\\Mask.qzf").c_str());
+        edited = dataPath("Texture\\Page\\T01_0001\\color_4001.png");
+    }
+    // The command (sent as the menu sends it) is one undo step; undo gives
+    // the page's vector document from before, redo the one after, byte for
+    // byte.
+    void expectOneStep(UINT id, const char *what)
+    {
+        CAlbumPage *page = book->getCurrentPage();
+        const int index = book->getCurrentPageIndex();
+        const Bytes before = documentRecord(page);
+        const int steps = undoable(index);
+        ASSERT_TRUE(enabled(id)) << what;
+        command(id);
+        EXPECT_EQ(undoable(index), steps + 1) << what;
+        const Bytes after = documentRecord(page);
+        EXPECT_NE(after, before) << what;
+        command(ID_VIEW_EDIT_UNDO);
+        EXPECT_EQ(documentRecord(page), before) << what << ": undo";
+        command(ID_VIEW_EDIT_REDO);
+        EXPECT_EQ(documentRecord(page), after) << what << ": redo";
+    }
+    Unit *placeEditedPhoto(int pageIndex)
+    {
+        EXPECT_TRUE(book->setCurrentPage(pageIndex, true));
+        Unit *cell = unitsOf(book->getCurrentPage(), kCategoryEmptyCell)[0];
+        EXPECT_TRUE(book->placePhotoFile(photo, edited, CString(), false, false, cell));
+        return cell;
+    }
+    Unit *captionOf(Unit *photoUnit)
+    {
+        for (Unit *t : unitsOf(book->getCurrentPage(), kCategoryTextObject))
+            if (getUnitTagId(t) == getUnitTagId(photoUnit))
+                return t;
+        return nullptr;
+    }
+    CAlbumPhotoInfo *recordOf(Unit *unit) { return book->findPhotoInfo(static_cast<int32_t>(getUnitTagId(unit))); }
+
+    CString edited;
+};
+
+TEST_F(ArrangeCommands, NewFramesAndTextsLandInTheMiddleOfTheVisibleSide)
+{
+    // A missing picture gives the placeholder; the generated one its size.
+    std::unique_ptr<QZ::FBitmap> placeholder(CLumoroView::photoFramePicture(dataPath("NoSuchCell.qzf")));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->width, 512);
+    EXPECT_EQ(placeholder->height, 384);
+    std::unique_ptr<QZ::FBitmap> cellPicture(CLumoroView::photoFramePicture(dataPath("NullCellBitmap.qzf")));
+    ASSERT_NE(cellPicture, nullptr);
+    EXPECT_EQ(cellPicture->width, 320);
+    EXPECT_EQ(cellPicture->height, 240);
+
+    const struct {
+        int page;
+        float x;
+    } sides[] = {{0, 877.5f}, {1, 585}, {2, 292.5f}};
+    for (const auto &c : sides) {
+        ASSERT_TRUE(book->setCurrentPage(c.page, true));
+        CAlbumPage *page = book->getCurrentPage();
+        const size_t cells = unitsOf(page, kCategoryEmptyCell).size();
+        const int records = book->getPhotoInfos().count;
+        expectOneStep(ID_VIEW_INSERT_PHOTO_FRAME, "photo frame");
+        const std::vector<Unit *> fresh = selectedOf(page, kCategoryEmptyCell);
+        ASSERT_EQ(fresh.size(), 1u) << c.page;
+        EXPECT_EQ(unitsOf(page, kCategoryEmptyCell).size(), cells + 1) << c.page;
+        EXPECT_NE(getUnitTagId(fresh[0]), 0u);
+        EXPECT_EQ(book->getPhotoInfos().count, records) << "an empty cell has no record";
+        EXPECT_NEAR(centreX(fresh[0]), c.x, 1.0f) << c.page;
+        EXPECT_NEAR(centreY(fresh[0]), 413, 1.0f) << c.page;
+    }
+
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    expectOneStep(ID_VIEW_INSERT_TEXT_FRAME, "text frame");
+    std::vector<Unit *> texts = selectedOf(page, kCategoryTextObject);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(textOf(texts[0]), "新規テキスト枠");
+    EXPECT_EQ(getUnitTagId(texts[0]), 0u) << "tied to no photo";
+    EXPECT_NEAR(centreX(texts[0]), 585, 1.0f);
+
+    expectOneStep(ID_VIEW_INSERT_SHAPE_TEXT, "shape text");
+    texts = selectedOf(page, kCategoryTexts);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(textOf(texts[0]), "新規図形文字");
+    EXPECT_EQ(texts[0]->getFlag(), 0) << "its fit flag is off";
+    QZ::FStroke::TextChipArray chips;
+    static_cast<QZ::FStroke::AttrString *>(texts[0]->attr(0))->toChips(chips);
+    ASSERT_GT(chips.count, 0);
+    EXPECT_EQ(chips[0].size, 60.0f);
+}
+
+TEST_F(ArrangeCommands, FitTakesTheVisibleSideAndStatesFollowTheSelection)
+{
+    Unit *coverPhoto = placePhoto(0);
+    selectOnly(book->getCurrentPage(), {coverPhoto});
+    expectOneStep(ID_VIEW_FIT, "fit on the cover");
+    QZ::FloatRect r = cornersOf(coverPhoto);
+    EXPECT_NEAR(r.left, 585, 1.0f);
+    EXPECT_NEAR(r.right, 1170, 1.0f);
+
+    ASSERT_TRUE(book->setCurrentPage(2, true));
+    command(ID_VIEW_INSERT_PHOTO_FRAME);
+    Unit *backFrame = selectedOf(book->getCurrentPage(), kCategoryEmptyCell)[0];
+    command(ID_VIEW_FIT);
+    r = cornersOf(backFrame);
+    EXPECT_NEAR(r.left, 0, 1.0f);
+    EXPECT_NEAR(r.right, 585, 1.0f);
+
+    Unit *inner = placePhoto(1);
+    CAlbumPage *page = book->getCurrentPage();
+    Unit *caption = captionOf(inner);
+    ASSERT_NE(caption, nullptr);
+    selectOnly(page, {inner, caption});
+    EXPECT_FALSE(enabled(ID_VIEW_FIT)) << "a text object among the selection";
+    EXPECT_FALSE(enabled(ID_VIEW_FLIP_VERTICAL));
+    EXPECT_FALSE(enabled(ID_VIEW_FLIP_HORIZONTAL));
+    for (UINT id : {ID_VIEW_ROTATE_180, ID_VIEW_ROTATE_LEFT, ID_VIEW_ROTATE_RIGHT, ID_VIEW_ROTATE_ANGLE})
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(ID_VIEW_CLIP_PHOTO)) << "two units";
+
+    selectOnly(page, {inner});
+    for (UINT id : {ID_VIEW_FIT, ID_VIEW_FLIP_VERTICAL, ID_VIEW_FLIP_HORIZONTAL, ID_VIEW_CLIP_PHOTO})
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(ID_VIEW_UNLOCK));
+    expectOneStep(ID_VIEW_LOCK, "lock");
+    EXPECT_TRUE(inner->isLocked());
+    EXPECT_TRUE(enabled(ID_VIEW_UNLOCK));
+    expectOneStep(ID_VIEW_UNLOCK, "unlock");
+    EXPECT_FALSE(inner->isLocked());
+    EXPECT_FALSE(enabled(ID_VIEW_UNLOCK));
+
+    // Order: to the back puts the photo first among the page's units.
+    selectOnly(page, {inner});
+    expectOneStep(ID_VIEW_TO_BACK, "to the back");
+    EXPECT_EQ(unitsOf(page, 0xFFFFFFFFu).front(), inner);
+    selectOnly(page, {inner});
+    expectOneStep(ID_VIEW_TO_FRONT, "to the front");
+    EXPECT_EQ(unitsOf(page, 0xFFFFFFFFu).back(), inner);
+}
+
+TEST_F(ArrangeCommands, ResetSizeScalingAndTurnsTransformTheSelection)
+{
+    // A 640 x 480 photo, fitted into a frame of twice its size.
+    const CString wide((dir.path() + "\\wide.png").c_str());
+    ASSERT_TRUE(YImageAccess::saveImage(wide, newBitmapRGB(640, 480, false, false, 8)));
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    Unit *unit = unitsOf(page, kCategoryEmptyCell)[0];
+    ASSERT_TRUE(book->placePhotoFile(wide, CString(), CString(), false, false, unit));
+    selectOnly(page, {unit});
+    book->startAid(new QZ::Pinsel::AidPathModifyFit(
+                       page, new QZ::FStroke::AidModifyFit(page, QZ::FloatRect(100, 100, 1380, 1060), 0)),
+                   0);
+    QZ::FloatRect r = cornersOf(unit);
+    ASSERT_NEAR(r.right - r.left, 1280, 0.5f);
+    ASSERT_NEAR(r.bottom - r.top, 960, 0.5f);
+    expectOneStep(ID_VIEW_RESET_SIZE, "reset size");
+    r = cornersOf(unit);
+    EXPECT_NEAR(r.right - r.left, 320, 0.5f);
+    EXPECT_NEAR(r.bottom - r.top, 240, 0.5f);
+
+    // Scaling: the dialog is shown the size in millimetres and answers
+    // 200 % and 50 %.
+    double shownWidth = 0, shownHeight = 0;
+    view->onDialog = [&](CDialog &d) {
+        auto &zoom = dynamic_cast<CDlgArrangeZoomValue &>(d);
+        shownWidth = zoom.m_startWidth;
+        shownHeight = zoom.m_startHeight;
+        zoom.m_widthPercent = 200;
+        zoom.m_heightPercent = 50;
+        return true;
+    };
+    expectOneStep(ID_VIEW_SCALE, "scale");
+    EXPECT_NEAR(shownWidth, 321 * 0.254, 0.01);
+    EXPECT_NEAR(shownHeight, 241 * 0.254, 0.01);
+    const QZ::FloatRect scaled = cornersOf(unit);
+    EXPECT_NEAR(scaled.right - scaled.left, 640, 0.5f);
+    EXPECT_NEAR(scaled.bottom - scaled.top, 120, 0.5f);
+
+    // 90 degrees clockwise (direction 0) turns as the right quarter turn,
+    // counter-clockwise as the left one.
+    const std::vector<float> start = cornerList(unit);
+    command(ID_VIEW_ROTATE_RIGHT);
+    const std::vector<float> right = cornerList(unit);
+    command(ID_VIEW_EDIT_UNDO);
+    command(ID_VIEW_ROTATE_LEFT);
+    const std::vector<float> left = cornerList(unit);
+    command(ID_VIEW_EDIT_UNDO);
+    expectNear(cornerList(unit), start, 0.01f, "undone");
+    for (int direction : {0, 1}) {
+        view->onDialog = [direction](CDialog &d) {
+            auto &rot = dynamic_cast<CDlgArrangeRotValue &>(d);
+            rot.m_angle = 90;
+            rot.m_direction = direction;
+            return true;
+        };
+        expectOneStep(ID_VIEW_ROTATE_ANGLE, "rotate by an angle");
+        expectNear(cornerList(unit), direction == 0 ? right : left, 0.5f, "by the angle");
+        command(ID_VIEW_EDIT_UNDO);
+    }
+    expectOneStep(ID_VIEW_FLIP_HORIZONTAL, "flip");
+    expectOneStep(ID_VIEW_ROTATE_180, "half turn");
+}
+
+TEST_F(ArrangeCommands, RevertGivesThePhotoARecordOfItsOwnPicture)
+{
+    Unit *unit = placeEditedPhoto(1);
+    CAlbumPage *page = book->getCurrentPage();
+    selectOnly(page, {unit});
+    const uint32_t oldId = getUnitTagId(unit);
+    const CAlbumPhotoInfo *old = recordOf(unit);
+    ASSERT_NE(old, nullptr);
+    ASSERT_FALSE(old->editedName.IsEmpty());
+    ASSERT_TRUE(enabled(ID_VIEW_REVERT_PHOTO));
+    const int steps = undoable(1);
+    command(ID_VIEW_REVERT_PHOTO);
+    EXPECT_EQ(undoable(1), steps + 1);
+    const uint32_t newId = getUnitTagId(unit);
+    EXPECT_NE(newId, oldId);
+    EXPECT_EQ(getUnitCategory(unit), kCategoryPhoto);
+    const CAlbumPhotoInfo *fresh = recordOf(unit);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->pictureName, old->pictureName) << "a copy of its own";
+    EXPECT_EQ(AlbumTest::readBytes(fresh->getOriginalPath(true)), AlbumTest::readBytes(old->getOriginalPath(true)));
+    EXPECT_TRUE(fresh->editedName.IsEmpty());
+    EXPECT_TRUE(fresh->maskName.IsEmpty());
+    EXPECT_FALSE(enabled(ID_VIEW_REVERT_PHOTO)) << "nothing edited left to revert";
+    command(ID_VIEW_EDIT_UNDO);
+    EXPECT_EQ(getUnitTagId(unit), oldId);
+}
+
+TEST_F(ArrangeCommands, ABitmapFrameGoesAlongTheShapeAndComesOffAsAPlainLine)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    QZ::FStroke::Basis *doc = page->getVectorDocument();
+    std::vector<QZ::FStroke::UnitBez *> shape = StrokeDocKit::path(*doc, 1, 200);
+    selectOnly(page, {shape[0]});
+    ASSERT_TRUE(enabled(ID_VIEW_BITMAP_FRAME));
+    EXPECT_FALSE(enabled(ID_VIEW_BITMAP_FRAME_REMOVE));
+    int chosenWidth = 0, chosenHeight = 0;
+    view->onDialog = [&](CDialog &d) {
+        auto &frameDialog = dynamic_cast<CDlgBmpFrame &>(d);
+        EXPECT_NE(frameDialog.pageCopy(), nullptr);
+        frameDialog.setImage(newBitmapRGB(300, 150, false, false, 8));
+        chosenWidth = frameDialog.image()->width;
+        chosenHeight = frameDialog.image()->height;
+        frameDialog.m_imageWidth = 24;
+        frameDialog.m_imageHeight = 12;
+        frameDialog.m_gap = 6;
+        return true;
+    };
+    expectOneStep(ID_VIEW_BITMAP_FRAME, "bitmap frame");
+    EXPECT_EQ(chosenWidth, 128);
+    EXPECT_EQ(chosenHeight, 64);
+    ASSERT_NE(shape[0]->attr(0), nullptr);
+    ASSERT_EQ(shape[0]->attr(0)->kind(), QZ::FStroke::KindAttrBitmapFrame);
+    auto *frame = static_cast<QZ::FStroke::AttrBitmapFrame *>(shape[0]->attr(0));
+    EXPECT_EQ(frame->frameType, 1);
+    EXPECT_EQ(frame->frameSizeX, 24.0f);
+    EXPECT_EQ(frame->frameSizeY, 12.0f);
+    EXPECT_EQ(frame->frameWidth, 30.0f);
+    EXPECT_EQ(frame->frameParamA, 6.0f);
+
+    // Again without a new image: the dialog is shown the values and its
+    // changes replace them.
+    view->onDialog = [](CDialog &d) {
+        auto &frameDialog = dynamic_cast<CDlgBmpFrame &>(d);
+        EXPECT_EQ(frameDialog.m_imageWidth, 24.0);
+        EXPECT_EQ(frameDialog.m_gap, 6.0);
+        EXPECT_EQ(frameDialog.m_rotate, 1);
+        frameDialog.m_rotate = 0;
+        frameDialog.m_gap = 10;
+        return true;
+    };
+    expectOneStep(ID_VIEW_BITMAP_FRAME, "frame values");
+    frame = static_cast<QZ::FStroke::AttrBitmapFrame *>(shape[0]->attr(0));
+    EXPECT_EQ(frame->frameType, 0);
+    EXPECT_EQ(frame->frameParamA, 10.0f);
+
+    site->panelWidth = 4.0f;
+    site->panelOpacity = 32768;
+    expectOneStep(ID_VIEW_BITMAP_FRAME_REMOVE, "remove the frame");
+    ASSERT_NE(shape[0]->attr(0), nullptr);
+    ASSERT_EQ(shape[0]->attr(0)->kind(), QZ::FStroke::KindAttrColor);
+    auto *line = static_cast<QZ::FStroke::AttrColor *>(shape[0]->attr(0));
+    EXPECT_EQ(line->penExtent1, 2.0f);
+    EXPECT_EQ(line->penExtent2, 2.0f);
+    EXPECT_NEAR(line->opacity, 32768 / 65535.0f, 1e-6f);
+    EXPECT_FALSE(enabled(ID_VIEW_BITMAP_FRAME_REMOVE));
+}
+
+TEST_F(ArrangeCommands, ClipSavesTheNumberedMaskIntoANewRecordAndLeavesNoTemporaryFile)
+{
+    Unit *unit = placeEditedPhoto(1);
+    CAlbumPage *page = book->getCurrentPage();
+    selectOnly(page, {unit});
+    const uint32_t oldId = getUnitTagId(unit);
+    std::unique_ptr<QZ::FBitmap> expected;
+    int shownShape = -1, shownSoft = -1;
+    auto chooseShape = [&](int shape, int soft) {
+        view->onDialog = [&, shape, soft](CDialog &d) {
+            auto &clip = dynamic_cast<CDlgPhotoClip &>(d);
+            shownShape = clip.m_shape;
+            shownSoft = clip.m_softEdge;
+            clip.m_shape = shape;
+            clip.m_softEdge = soft;
+            QZ::FBitmap *photoBitmap = clip.takePhoto();
+            EXPECT_NE(photoBitmap, nullptr);
+            QZ::FBitmap *mask = CDlgPhotoClip::loadShapeMask(shape, soft != 0, photoBitmap->width, photoBitmap->height);
+            EXPECT_NE(mask, nullptr);
+            expected.reset(QZ::copyTreeFrom(*mask, nullptr, 0, 0, true, true, true, false, nullptr, nullptr));
+            clip.setPicture(photoBitmap, mask);
+            return true;
+        };
+    };
+    chooseShape(5, 1);
+    expectOneStep(ID_VIEW_CLIP_PHOTO, "clip");
+    EXPECT_EQ(shownShape, 0);
+    EXPECT_EQ(shownSoft, 0);
+    EXPECT_NE(getUnitTagId(unit), oldId);
+    const CAlbumPhotoInfo *record = recordOf(unit);
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->maskName.IsEmpty());
+    EXPECT_FALSE(record->editedName.IsEmpty());
+    EXPECT_FALSE(AlbumTest::exists(view->maskPath)) << "the temporary mask is gone";
+    std::unique_ptr<QZ::FBitmap> stored(loadBitmapFile(record->getMaskPath(true), false, false));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->name.c_str(), "4101") << "5 | 0x1000";
+    // The copy is the mask as saved, byte for byte.
+    expected->setName("4101");
+    const CString resaved((dir.path() + "\\expected.qzf").c_str());
+    ASSERT_TRUE(saveQZFFile(resaved, expected.get()));
+    EXPECT_EQ(AlbumTest::readBytes(record->getMaskPath(true)), AlbumTest::readBytes(resaved));
+
+    // Opened again: the stored number comes back as shape and flag.
+    chooseShape(12, 0);
+    command(ID_VIEW_CLIP_PHOTO);
+    EXPECT_EQ(shownShape, 5);
+    EXPECT_EQ(shownSoft, 1);
+    stored.reset(loadBitmapFile(recordOf(unit)->getMaskPath(true), false, false));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->name.c_str(), "12");
+
+    // A cancel changes nothing; a record that cannot be made (its picture
+    // copy gone) leaves the photo untagged, and no mask behind either.
+    const Bytes before = pageRecord(page);
+    view->onDialog = nullptr;
+    command(ID_VIEW_CLIP_PHOTO);
+    EXPECT_EQ(pageRecord(page), before);
+    ASSERT_TRUE(::DeleteFileA(recordOf(unit)->getOriginalPath(true)));
+    chooseShape(3, 0);
+    command(ID_VIEW_CLIP_PHOTO);
+    EXPECT_EQ(getUnitCategory(unit), kCategoryPicture);
+    EXPECT_FALSE(AlbumTest::exists(view->maskPath));
+}
+
+TEST_F(ArrangeCommands, MeshPatternsDeformThePhoto)
+{
+    Unit *unit = placePhoto(1);
+    selectOnly(book->getCurrentPage(), {unit});
+    ASSERT_TRUE(enabled(ID_VIEW_MESH));
+    int shownPattern = -2;
+    float shownAmount = -1;
+    view->onDialog = [&](CDialog &d) {
+        auto &mesh = dynamic_cast<MeshPtnDlg &>(d);
+        shownPattern = mesh.m_pattern;
+        shownAmount = mesh.m_amount;
+        mesh.m_resultPattern = 7;
+        mesh.m_resultAmount = 0.37f;
+        return true;
+    };
+    expectOneStep(ID_VIEW_MESH, "mesh pattern");
+    EXPECT_EQ(shownPattern, 0);
+    EXPECT_EQ(shownAmount, 1.0f);
+}
+
+TEST_F(ArrangeCommands, DisabledCommandsChangeNothingAndOpenNoDialog)
+{
+    placePhoto(1);
+    CAlbumPage *page = book->getCurrentPage();
+    selectOnly(page, {});
+    const UINT selectionCommands[] = {
+        ID_VIEW_FIT,         ID_VIEW_TO_FRONT,      ID_VIEW_TO_BACK,
+        ID_VIEW_LOCK,        ID_VIEW_UNLOCK,        ID_VIEW_REVERT_PHOTO,
+        ID_VIEW_RESET_SIZE,  ID_VIEW_BITMAP_FRAME,  ID_VIEW_BITMAP_FRAME_REMOVE,
+        ID_VIEW_CLIP_PHOTO,  ID_VIEW_FLIP_VERTICAL, ID_VIEW_FLIP_HORIZONTAL,
+        ID_VIEW_ROTATE_180,  ID_VIEW_ROTATE_LEFT,   ID_VIEW_ROTATE_RIGHT,
+        ID_VIEW_ROTATE_FREE, ID_VIEW_ROTATE_ANGLE,  ID_VIEW_SCALE,
+        ID_VIEW_MESH,
+    };
+    view->onDialog = [](CDialog &) { return true; };
+    const Bytes before = pageRecord(page);
+    const int steps = undoable(1);
+    for (UINT id : selectionCommands) {
+        EXPECT_FALSE(enabled(id)) << id;
+        command(id);
+        EXPECT_EQ(pageRecord(page), before) << id;
+    }
+    EXPECT_EQ(undoable(1), steps);
+    EXPECT_EQ(view->arrangeDialogs, 0);
+    EXPECT_EQ(book->engagedAid(), nullptr);
+
+    site->book = false;
+    for (UINT id : selectionCommands)
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(ID_VIEW_INSERT_TEXT_FRAME));
+    EXPECT_FALSE(enabled(ID_VIEW_INSERT_SHAPE_TEXT));
+    EXPECT_TRUE(enabled(ID_VIEW_INSERT_PHOTO_FRAME)) << "always enabled";
+    command(ID_VIEW_INSERT_PHOTO_FRAME);
+    command(ID_VIEW_INSERT_TEXT_FRAME);
+    site->book = true;
+    EXPECT_EQ(pageRecord(page), before);
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// Images along the edge of the selected shapes (template 173): the caller
+// sets the page copy and the frame values (rotate, image width and height,
+// gap) and reads them and the chosen image after OK. The chosen image is
+// the dialog's and is deleted with it.
+#include "album/dialogs/YDialogBase.h"
+
+namespace QZ {
+class FBitmap;
+}
+
+class CDlgBmpFrame : public YDialogBase {
+public:
+    static constexpr UINT IDD = 173;
+    explicit CDlgBmpFrame(CWnd *parent = nullptr) : YDialogBase(IDD, parent) {}
+    ~CDlgBmpFrame() override;
+
+    // A deep copy of the layer tree (none clears it).
+    void setPageCopy(QZ::FBitmap *page);
+    QZ::FBitmap *pageCopy() const { return page_; }
+    // Takes the image over, replacing the one chosen before; one larger
+    // than 128 on a side is reduced to fit. Its proportions become the
+    // aspect ratio, and the width the size.
+    void setImage(QZ::FBitmap *image);
+    // The size slider's value set by the user: width = size, height in
+    // the aspect ratio (at least 1, the width then following it), and the
+    // gap in its ratio to the width.
+    void setSizeValue(int size);
+    // The gap slider's value set by the user: the gap ratio in hundredths.
+    void setGapValue(int percent);
+    QZ::FBitmap *image() const { return image_; }
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    int m_rotate = 1; // 1: the copies turn with the outline
+    double m_imageWidth = 30.0;
+    double m_imageHeight = 30.0;
+    double m_gap = 20.0;
+    int m_size = 30;
+    double m_aspect = 1.0;   // height / width
+    double m_gapRatio = 0.5; // gap / width
+
+protected:
+    void OnChooseImage();
+    // Width and height from the size and the aspect ratio.
+    void sizeFromAspect();
+    QZ::FBitmap *page_ = nullptr;
+    QZ::FBitmap *image_ = nullptr;
+    DECLARE_MESSAGE_MAP()
+};
