@@ -1261,6 +1261,8 @@ int runTextReopen(HWND frame, DWORD pid)
     ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     if (!closed(dialog))
         fail("the text dialog stayed open (text, after the restart)");
+    return failures;
+}
 
 // ---- Arranging ------------------------------------------------------------------------
 
