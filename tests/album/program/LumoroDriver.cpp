@@ -14,6 +14,12 @@
 //                                       page at auto-fit and 2.0, saved, quit
 //   lumoro_driver <Lumoro.exe> roads-reopen  that album reopened: its page list
 //                                       and inner page, quit
+//   lumoro_driver <Lumoro.exe> import:N a new album, the folder import (32782) of
+//                                       My Pictures\夏の旅行 chosen in the folder
+//                                       dialog (N photos placed), its inner page and
+//                                       page list, saved
+//   lumoro_driver <Lumoro.exe> import-reopen  that album reopened: its page list
+//                                       and inner page, quit
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -551,6 +557,153 @@ int runRoadsReopen(HWND frame)
     return failures;
 }
 
+// ---- photo import ---------------------------------------------------------------
+
+const WPARAM kImportFolder = 32782;
+const int kFolderTree = 1202;
+const char kSummerFolder[] = "夏の旅行";
+
+// A new album through the wizard, the first cover, layout and background.
+bool newAlbumByWizard(HWND frame, HANDLE process, DWORD pid, const char *what)
+{
+    command(frame, kNewAlbum, what);
+    HWND wizard = waitForDialog(pid, kCoverList, 20000);
+    if (!wizard) {
+        fail("the new-album wizard did not open");
+        return false;
+    }
+    settle(wizard);
+    const bool chosen = clickFirstItem(process, wizard, kCoverList) && clickFirstItem(process, wizard, kLayoutList) &&
+                        clickFirstItem(process, wizard, kBackgroundList);
+    for (int i = 0; i < 100 && ::IsWindow(wizard) && ::IsWindowVisible(wizard); ++i)
+        ::Sleep(100);
+    if (!chosen || (::IsWindow(wizard) && ::IsWindowVisible(wizard))) {
+        fail("the wizard did not make the album");
+        return false;
+    }
+    settle(frame, 10);
+    noMessageBox(what);
+    return true;
+}
+
+// The text of another process's tree item, through memory of that process.
+std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item)
+{
+    const SIZE_T size = sizeof(TVITEMA) + 260;
+    char *remote = static_cast<char *>(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return std::string();
+    TVITEMA query = {};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = remote + sizeof(TVITEMA);
+    query.cchTextMax = 260;
+    char text[261] = "";
+    SIZE_T moved = 0;
+    if (::WriteProcessMemory(process, remote, &query, sizeof query, &moved))
+        ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote));
+    ::ReadProcessMemory(process, remote + sizeof(TVITEMA), text, 260, &moved);
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return text;
+}
+
+void key(HWND window, UINT vk)
+{
+    ::PostMessageA(window, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(window, WM_KEYUP, vk, 0xC0000001u);
+    settle(window, 2);
+}
+
+// The folder below the tree's selection named name, reached with the keys a
+// user presses (right opens the folder and goes to its first child, down
+// goes to the next).
+bool selectChildFolder(HANDLE process, HWND tree, const char *name)
+{
+    key(tree, VK_RIGHT);
+    key(tree, VK_RIGHT);
+    for (int i = 0; i < 20; ++i) {
+        auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        if (item && treeItemText(process, tree, item) == name)
+            return true;
+        key(tree, VK_DOWN);
+    }
+    return false;
+}
+
+// The message box the program shows: its text, answered with OK; empty when
+// none came.
+std::string answerMessageBox(DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 200) {
+        BoxSearch s = {programPid, nullptr, nullptr};
+        ::EnumWindows(findBox, reinterpret_cast<LPARAM>(&s));
+        if (s.found) {
+            char text[512] = "";
+            ::GetDlgItemTextA(s.found, 0xFFFF, text, sizeof text);
+            ::PostMessageA(s.found, WM_COMMAND, IDOK, 0);
+            ::Sleep(300);
+            return text;
+        }
+        ::Sleep(200);
+    }
+    return std::string();
+}
+
+HWND viewOf(HWND frame) { return ::GetDlgItem(frame, 0xE900); }
+
+int runImport(HWND frame, HANDLE process, DWORD pid, int photos)
+{
+    if (!newAlbumByWizard(frame, process, pid, "new album (import)"))
+        return failures;
+    note("import from a folder");
+    ::PostMessageA(frame, WM_COMMAND, kImportFolder, 0);
+    HWND dialog = waitForDialog(pid, kFolderTree, 20000);
+    if (!dialog) {
+        fail("the folder dialog did not open");
+        return failures;
+    }
+    settle(dialog, 5);
+    HWND tree = ::GetDlgItem(dialog, kFolderTree);
+    if (!selectChildFolder(process, tree, kSummerFolder))
+        fail("no folder 夏の旅行 below My Pictures in the folder dialog");
+    settle(dialog, 3);
+    shot("import-folder.png", dialog);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    char want[64];
+    std::snprintf(want, sizeof want, "%d枚取り込みました。", photos);
+    const std::string said = answerMessageBox(120000);
+    std::printf("import: %s\n", said.c_str());
+    if (said != want)
+        fail("the information box does not give the count placed");
+    settle(frame, 10);
+    noMessageBox("the import");
+    clickPage(frame, 1, "inner page (import)");
+    ::Sleep(1500);
+    settle(frame, 5);
+    shot("imported.png", frame);
+    shot("import-inner.png", viewOf(frame));
+    clickPage(frame, 0, "cover (import)");
+    ::Sleep(1000);
+    settle(frame, 5);
+    shot("import-pagelist.png", childById(frame, kPageList));
+    command(frame, kSave, "save (import)");
+    settle(frame, 10);
+    return failures;
+}
+
+int runImportReopen(HWND frame)
+{
+    command(frame, kReopen, "reopen (import)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    shot("import-pagelist-reopened.png", childById(frame, kPageList));
+    clickPage(frame, 1, "inner page (import, reopened)");
+    ::Sleep(1500);
+    settle(frame, 5);
+    shot("import-inner-reopened.png", viewOf(frame));
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -587,6 +740,10 @@ int main(int argc, char **argv)
             result = runRoads(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "roads-reopen")
             result = runRoadsReopen(frame);
+        else if (phase.compare(0, 7, "import:") == 0)
+            result = runImport(frame, pi.hProcess, pi.dwProcessId, std::atoi(phase.c_str() + 7));
+        else if (phase == "import-reopen")
+            result = runImportReopen(frame);
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else
