@@ -13,6 +13,7 @@
 
 class CAlbumBook;
 class CAlbumBookInfo;
+class CAlbumPage;
 class CLumoroMainFrame;
 
 namespace QZ {
@@ -98,6 +99,19 @@ struct NewAlbumChoices {
     int32_t coverTextureOption = 0, spineOption = 0, backTextureOption = 0;
 };
 
+// What the new-page dialog is handed and answers: the book's inner layout,
+// texture and binding (in and out), a copy of the current page to offer as
+// the pattern (the dialog owns and deletes it; none where there is no inner
+// page to copy, and then duplication is not offered), the number of pages to
+// add and the choice (true: pages of the layout, false: copies of the page).
+struct NewPageRequest {
+    CString innerTemplate, innerTexture, binding;
+    CAlbumPage *pageCopy = nullptr;
+    bool canDuplicate = true;
+    int count = 1;
+    bool fromTemplate = true;
+};
+
 class LumoroDialogHost {
 public:
     virtual ~LumoroDialogHost() = default;
@@ -129,4 +143,14 @@ public:
     // unit) and the plain-text insert dialog (true after OK).
     virtual int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *, int) { return 0x8000; }
     virtual bool insertPlainText(QZ::FStroke::Unit *, int32_t) { return false; }
+
+    // The document's dialogs, each true after OK. The new-page dialog (it
+    // deletes the request's page copy in every case); the album settings
+    // dialog over a copy of the book's record; the background, cover and
+    // binding pickers over the current path, answering the chosen one.
+    virtual bool runNewPageDialog(NewPageRequest &request);
+    virtual bool runAlbumSettings(CAlbumBookInfo &) { return false; }
+    virtual bool chooseBackground(CString &) { return false; }
+    virtual bool chooseCover(CString &) { return false; }
+    virtual bool chooseBinding(CString &) { return false; }
 };
