@@ -11,6 +11,7 @@
 
 class CAlbumBook;
 class CAlbumBookInfo;
+struct AlbumSearch;
 
 class CLumoroDoc : public CDocument {
     DECLARE_DYNCREATE(CLumoroDoc)
@@ -71,6 +72,9 @@ public:
     // The commands over the album as a whole.
     enum Command : UINT {
         kAlbumSettings = 32812,
+        kSearchText = 32817,
+        kSearchDate = 32818,
+        kSearchSamePhoto = 32819,
         kAddPagesBefore = 32824,
         kDeletePage = 32825,
         kPageBackground = 32827,
@@ -85,6 +89,10 @@ public:
     void OnPageBackground();
     void OnCover();
     void OnBinding();
+    void OnSearchDate();
+    void OnSearchText();
+    void OnSearchSamePhoto();
+    void OnUpdateSearchSamePhoto(CCmdUI *ui);
     void OnUpdateHasBook(CCmdUI *ui);
     void OnUpdateAddPagesBefore(CCmdUI *ui);
     void OnUpdateAddPagesAfter(CCmdUI *ui);
@@ -95,6 +103,12 @@ private:
     // Pages of a new layout or copies of the current inner page, as the
     // new-page dialog answers, before or after the current page.
     void addPages(bool after);
+    // The units of the category over all pages in page order; photos only
+    // with a stored copy of their picture.
+    void collectSearch(AlbumSearch &search, uint32_t category);
+    // The start positions of a search around the current page and the
+    // units of the category selected on it.
+    void startSearch(AlbumSearch &search, uint32_t category);
     // The template's settings for the next book (defaults without one).
     CAlbumBookInfo templateSettings();
     CString templateFolder();

@@ -6,12 +6,16 @@
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumBookInfo.h"
 #include "album/model/CAlbumPage.h"
+#include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/CLumoroDoc.h"
 #include "album/model/LumoroHost.h"
+#include "album/model/SearchStart.h"
+#include "album/model/UnitTags.h"
 #include "framework/display/cache/CacheView.h"
 #include "platform/mfc/win32/WinApp.h"
 
 #include <memory>
+#include <vector>
 
 #include <shlwapi.h>
 
@@ -30,6 +34,12 @@ ON_COMMAND(CLumoroDoc::kCover, OnCover)
 ON_UPDATE_COMMAND_UI(CLumoroDoc::kCover, OnUpdateHasBook)
 ON_COMMAND(CLumoroDoc::kBinding, OnBinding)
 ON_UPDATE_COMMAND_UI(CLumoroDoc::kBinding, OnUpdateHasBook)
+ON_COMMAND(CLumoroDoc::kSearchDate, OnSearchDate)
+ON_UPDATE_COMMAND_UI(CLumoroDoc::kSearchDate, OnUpdateHasBook)
+ON_COMMAND(CLumoroDoc::kSearchText, OnSearchText)
+ON_UPDATE_COMMAND_UI(CLumoroDoc::kSearchText, OnUpdateHasBook)
+ON_COMMAND(CLumoroDoc::kSearchSamePhoto, OnSearchSamePhoto)
+ON_UPDATE_COMMAND_UI(CLumoroDoc::kSearchSamePhoto, OnUpdateSearchSamePhoto)
 END_MESSAGE_MAP()
 
 namespace {
@@ -38,6 +48,27 @@ bool isInnerIndex(const CAlbumBook *book)
 {
     const int current = book->getCurrentPageIndex();
     return current > 0 && current < book->getPageCount() - 1;
+}
+
+const char kNoPhotos[] = "アルバム内に写真がありません。";
+
+// The one photo selected on the current page, or none.
+QZ::FStroke::Unit *selectedPhoto(CAlbumBook *book)
+{
+    CAlbumPage *page = book ? book->getCurrentPage() : nullptr;
+    QZ::FStroke::Basis *document = page ? page->getVectorDocument() : nullptr;
+    QZ::Array<KV::UnitInfo> photos;
+    if (!document || countSelectedUnits(document) != 1 || collectSelectedUnits(document, photos, kCategoryPhoto) != 1)
+        return nullptr;
+    return photos[0].unit;
+}
+
+int positionOf(const AlbumSearch &search, const QZ::FStroke::Unit *unit)
+{
+    for (int i = 0; i < search.units.count; ++i)
+        if (search.units[i] == unit)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -180,4 +211,84 @@ void CLumoroDoc::OnBinding()
         return;
     book->setBindingImage(path);
     SetModifiedFlag();
+}
+
+void CLumoroDoc::OnUpdateSearchSamePhoto(CCmdUI *ui) { ui->Enable(selectedPhoto(book) != nullptr); }
+
+void CLumoroDoc::collectSearch(AlbumSearch &search, uint32_t category)
+{
+    for (int i = 0; i < book->getPageCount(); ++i) {
+        QZ::Array<KV::UnitInfo> units;
+        collectPageUnits(book->getPage(i)->getVectorDocument(), units, category);
+        for (const KV::UnitInfo &unit : units) {
+            if (category == kCategoryPhoto) {
+                const CAlbumPhotoInfo *record = book->findPhotoInfo(static_cast<int32_t>(unit.tagId));
+                const CString path = record ? record->getOriginalPath(true) : CString();
+                if (path.IsEmpty())
+                    continue;
+                search.paths.add(path);
+            }
+            search.pages.add(i);
+            search.units.add(unit.unit);
+        }
+    }
+}
+
+void CLumoroDoc::startSearch(AlbumSearch &search, uint32_t category)
+{
+    std::vector<int> pages(search.pages.begin(), search.pages.end()), selected;
+    QZ::Array<KV::UnitInfo> units;
+    if (CAlbumPage *page = book->getCurrentPage())
+        collectSelectedUnits(page->getVectorDocument(), units, category);
+    for (const KV::UnitInfo &unit : units) {
+        const int at = positionOf(search, unit.unit);
+        if (at >= 0)
+            selected.push_back(at);
+    }
+    const SearchStart start = searchStartPositions(pages, book->getCurrentPageIndex(), selected);
+    search.backward = start.backward;
+    search.forward = start.forward;
+}
+
+void CLumoroDoc::OnSearchDate()
+{
+    if (!book)
+        return;
+    AlbumSearch search;
+    collectSearch(search, kCategoryPhoto);
+    if (search.units.count == 0) {
+        AfxMessageBox(kNoPhotos);
+        return;
+    }
+    startSearch(search, kCategoryPhoto);
+    LumoroDialogHost::installed()->runDateSearch(book, search);
+}
+
+void CLumoroDoc::OnSearchText()
+{
+    if (!book)
+        return;
+    AlbumSearch search;
+    collectSearch(search, kCategoryTextObject);
+    if (search.units.count == 0) {
+        AfxMessageBox("アルバム内に文字列がありません。");
+        return;
+    }
+    startSearch(search, kCategoryTextObject);
+    LumoroDialogHost::installed()->runTextSearch(book, search);
+}
+
+void CLumoroDoc::OnSearchSamePhoto()
+{
+    const QZ::FStroke::Unit *photo = selectedPhoto(book);
+    if (!photo)
+        return;
+    AlbumSearch search;
+    collectSearch(search, kCategoryPhoto);
+    search.selected = positionOf(search, photo);
+    if (search.units.count < 2 || search.selected < 0) {
+        AfxMessageBox(kNoPhotos);
+        return;
+    }
+    LumoroDialogHost::installed()->runSamePhotoSearch(book, search);
 }

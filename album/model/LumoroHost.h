@@ -7,6 +7,7 @@
 // notification is dropped, so callers need no test of their own.
 //
 // User-interface thread only.
+#include "framework/core/Array.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@ class CAlbumPage;
 class CLumoroMainFrame;
 
 namespace QZ {
-template <typename T> class Array;
 namespace FStroke {
 class Base;
 class Unit;
@@ -112,6 +112,19 @@ struct NewPageRequest {
     bool fromTemplate = true;
 };
 
+// What a search dialog is handed: the found units over all pages in page
+// order, with the page of each and (the photo searches) the stored copy of
+// each photo's picture; the positions the backward and forward searches
+// start from (the date and text searches) or the selected photo's position
+// (the same-picture search).
+struct AlbumSearch {
+    QZ::Array<CString> paths;
+    QZ::Array<int> pages;
+    QZ::Array<QZ::FStroke::Unit *> units;
+    int backward = 0, forward = 0;
+    int selected = -1;
+};
+
 class LumoroDialogHost {
 public:
     virtual ~LumoroDialogHost() = default;
@@ -153,4 +166,8 @@ public:
     virtual bool chooseBackground(CString &) { return false; }
     virtual bool chooseCover(CString &) { return false; }
     virtual bool chooseBinding(CString &) { return false; }
+    // The three search dialogs over the book (they move to what they find).
+    virtual void runDateSearch(CAlbumBook *, AlbumSearch &) {}
+    virtual void runTextSearch(CAlbumBook *, AlbumSearch &) {}
+    virtual void runSamePhotoSearch(CAlbumBook *, AlbumSearch &) {}
 };

@@ -10,6 +10,8 @@
 #include "album/model/CLumoroDoc.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/display/cache/CacheView.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Undo.h"
 #include "tests/album/model/AlbumDocFixture.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,15 @@ public:
     bool chooseBackground(CString &path) override { return choose(path); }
     bool chooseCover(CString &path) override { return choose(path); }
     bool chooseBinding(CString &path) override { return choose(path); }
+    void runDateSearch(CAlbumBook *, AlbumSearch &s) override { searches.push_back({'d', s}); }
+    void runTextSearch(CAlbumBook *, AlbumSearch &s) override { searches.push_back({'t', s}); }
+    void runSamePhotoSearch(CAlbumBook *, AlbumSearch &s) override { searches.push_back({'s', s}); }
+
+    struct Search {
+        char kind;
+        AlbumSearch lists;
+    };
+    std::vector<Search> searches;
 
     bool ok = true;
     int count = 1;
@@ -332,6 +343,54 @@ TEST_F(DocumentCommands, BackgroundAndBindingTakeThePickersAnswer)
     command(CLumoroDoc::kBinding);
     EXPECT_EQ(book->getBindingImage(), answers.chosen);
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DocumentCommands, TheSearchesListTheAlbumsPhotosAndCaptionsInPageOrder)
+{
+    // No photos: the message, no dialog; the layout's captions are there.
+    command(CLumoroDoc::kSearchDate);
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0], "アルバム内に写真がありません。");
+    EXPECT_TRUE(answers.searches.empty());
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    command(CLumoroDoc::kSearchText);
+    ASSERT_EQ(answers.searches.size(), 1u);
+    const AlbumSearch &captions = answers.searches[0].lists;
+    EXPECT_GT(captions.units.count, 0);
+    EXPECT_EQ(captions.paths.count, 0);
+    for (int i = 1; i < captions.pages.count; ++i)
+        EXPECT_LE(captions.pages[i - 1], captions.pages[i]);
+
+    // One photo selected: the same-picture search needs a second one.
+    const CString photo = dataPath("Texture\\Page\\T01_0001\\1009001.png");
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), false, false, nullptr));
+    EXPECT_TRUE(enabled(CLumoroDoc::kSearchSamePhoto));
+    command(CLumoroDoc::kSearchSamePhoto);
+    EXPECT_EQ(app.boxes.size(), 2u);
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), false, false, nullptr));
+    answers.searches.clear();
+    command(CLumoroDoc::kSearchSamePhoto);
+    command(CLumoroDoc::kSearchDate);
+    ASSERT_EQ(answers.searches.size(), 2u);
+    for (const AnsweringSide::Search &s : answers.searches) {
+        ASSERT_EQ(s.lists.units.count, 2);
+        ASSERT_EQ(s.lists.paths.count, 2);
+        EXPECT_EQ(s.lists.pages[0], 1);
+        EXPECT_EQ(s.lists.pages[1], 1);
+        // The stored copies in the album folder, not the source.
+        for (const CString &path : s.lists.paths) {
+            EXPECT_NE(path, photo);
+            EXPECT_TRUE(exists(path)) << static_cast<const char *>(path);
+        }
+    }
+    // The second photo is the selected one.
+    EXPECT_EQ(answers.searches[0].kind, 's');
+    EXPECT_EQ(answers.searches[0].lists.selected, 1);
+    EXPECT_EQ(answers.searches[1].lists.backward, 0);
+    EXPECT_EQ(answers.searches[1].lists.forward, 2);
+    // Nothing selected: the command is disabled.
+    book->takeStrokeUndo(book->getCurrentPage(), book->getCurrentPage()->getVectorDocument()->deselectAll(true));
+    EXPECT_FALSE(enabled(CLumoroDoc::kSearchSamePhoto));
 }
 
 } // namespace
