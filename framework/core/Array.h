@@ -234,6 +234,18 @@ inline Array<String>::~Array()
     ::operator delete(items);
 }
 
+// The string array frees the texts it removes.
+template <>
+inline void Array<String>::removeAt(int index, int n)
+{
+    const int end = n >= 0 && index + n < count ? index + n : count;
+    for (int i = index; i < end; ++i)
+        items[i].~String();
+    if (end < count)
+        std::memmove(static_cast<void *>(items + index), items + end, sizeof(String) * static_cast<size_t>(count - end));
+    count -= end - index;
+}
+
 // Walks an array forwards or backwards.
 template <typename T>
 class ArrayIter {

@@ -90,6 +90,41 @@ void String::swap(String &other)
     std::swap(capacity, other.capacity);
 }
 
+void String::append(const String &other)
+{
+    if (other.isEmpty())
+        return;
+    const int mine = text ? static_cast<int>(std::strlen(text)) : 0;
+    const int theirs = static_cast<int>(std::strlen(other.text));
+    const int need = mine + theirs + 1;
+    if (need > capacity) {
+        const int grown = need + 256;
+        char *p = new char[grown];
+        if (mine)
+            std::memcpy(p, text, mine);
+        std::memcpy(p + mine, other.text, theirs + 1); // other may be this string
+        delete[] text;
+        text = p;
+        capacity = grown;
+    } else {
+        std::memmove(text + mine, other.text, theirs + 1);
+    }
+    length = need;
+}
+
+String String::plusChar(char c) const
+{
+    String out;
+    const int mine = text ? static_cast<int>(std::strlen(text)) : 0;
+    out.text = new char[mine + 2];
+    if (mine)
+        std::memcpy(out.text, text, mine);
+    out.text[mine] = c;
+    out.text[mine + 1] = '\0';
+    out.length = out.capacity = mine + 2;
+    return out;
+}
+
 bool String::equalsNoCase(const String &other) const
 {
     if (!text || !other.text)

@@ -29,6 +29,12 @@ public:
     // Sum of the characters taken as signed 8-bit values (0 when empty).
     int hash() const;
 
+    // Appends other's text; a buffer too small grows to the needed size
+    // plus 256 bytes.
+    void append(const String &other);
+    // A new string of this text and one more byte.
+    String plusChar(char c) const;
+
     const char *c_str() const { return text ? text : ""; }
     bool isEmpty() const { return !text; }
     int size() const { return length > 0 ? length - 1 : 0; }
@@ -50,7 +56,7 @@ public:
     uint8_t flag;
     char *text;
     int length;   // including the terminator; 0 when empty
-    int capacity; // size of the heap copy; equal to length
+    int capacity; // size of the heap copy; equal to length unless appended to
 };
 
 } // namespace QZ

@@ -182,8 +182,7 @@ inline uint8_t scaled(unsigned p, unsigned f)
 // ---- Storage ---------------------------------------------------------------
 
 SkinPlane8::SkinPlane8(int w, int h, uint8_t v)
-    : data(nullptr), value(v), width(w > 0 ? w : 0), height(h > 0 ? h : 0), modified(0), encoding(0),
-      encodedSize(0)
+    : data(nullptr), value(v), width(w > 0 ? w : 0), height(h > 0 ? h : 0), modified(0), encoding(0), encodedSize(0)
 {
 }
 
@@ -486,8 +485,8 @@ void SkinPlane8::addCoverage(Point s, Point d, Point o, int w, int h, const Skin
             uint8_t *a = dst ? dst + static_cast<ptrdiff_t>(r) * width : row.get();
             if (!dst)
                 std::memset(a, value, static_cast<size_t>(w));
-            coverRow(a, src + static_cast<ptrdiff_t>(r) * source.width, sh + static_cast<ptrdiff_t>(r) * share.width,
-                     w, update && dst);
+            coverRow(a, src + static_cast<ptrdiff_t>(r) * source.width, sh + static_cast<ptrdiff_t>(r) * share.width, w,
+                     update && dst);
         }
         return;
     }
@@ -810,7 +809,11 @@ void composePlaneSet(SkinPlaneSet &destination, SkinPlane8 &destinationMask, Poi
         const int n = std::min(destination.count, source.count);
         for (int i = 0; i < n; ++i)
             destination[i].blit(Point(0, 0), at, w, h, source[i]);
-        destinationMask.fillRect(IntRect(at.x, at.y, at.x + w - 1, at.y + h - 1), 255, 255);
+        // The far corner in 64 bits: a source placed far out must not
+        // overflow it (off the plane, the fill does nothing).
+        const int64_t right = static_cast<int64_t>(at.x) + w - 1, bottom = static_cast<int64_t>(at.y) + h - 1;
+        if (right <= INT_MAX && bottom <= INT_MAX)
+            destinationMask.fillRect(IntRect(at.x, at.y, static_cast<int>(right), static_cast<int>(bottom)), 255, 255);
         return;
     }
     SkinPlane8 share(w, h, 0);
