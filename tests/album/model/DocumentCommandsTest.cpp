@@ -36,10 +36,10 @@ public:
     bool runNewPageDialog(NewPageRequest &request) override
     {
         handed.push_back(request);
-        const bool hadCopy = request.pageCopy != nullptr;
+        handed.back().pageCopy = nullptr;
+        copyHanded.push_back(request.pageCopy != nullptr);
         delete request.pageCopy;
         request.pageCopy = nullptr;
-        handed.back().pageCopy = hadCopy ? reinterpret_cast<CAlbumPage *>(1) : nullptr;
         if (!ok)
             return false;
         request.count = count;
@@ -83,7 +83,8 @@ public:
     bool fromTemplate = true;
     CString layout, texture, binding, chosen;
     CAlbumBookInfo settingsShown, settingsAnswer;
-    std::vector<NewPageRequest> handed; // pageCopy: non-null when one was handed
+    std::vector<NewPageRequest> handed;
+    std::vector<bool> copyHanded;
     std::vector<std::string> pickerShown;
 };
 
@@ -185,7 +186,7 @@ TEST_F(DocumentCommands, CopiesAfterAnInnerPageGoAfterItAndTheLastIsCurrent)
     command(CLumoroDoc::kAddPagesAfter);
 
     ASSERT_EQ(answers.handed.size(), 1u);
-    EXPECT_NE(answers.handed[0].pageCopy, nullptr);
+    EXPECT_TRUE(answers.copyHanded[0]);
     EXPECT_TRUE(answers.handed[0].canDuplicate);
     ASSERT_EQ(book->getPageCount(), 8);
     EXPECT_EQ(book->getCurrentPageIndex(), 3);
@@ -232,7 +233,7 @@ TEST_F(DocumentCommands, NextToACoverNoCopyIsOfferedAndBesideItNothingHappens)
         answers.fromTemplate = false; // the dialog's duplicate choice cannot hold
         command(id);
         ASSERT_FALSE(answers.handed.empty());
-        EXPECT_EQ(answers.handed.back().pageCopy, nullptr);
+        EXPECT_FALSE(answers.copyHanded.back());
         EXPECT_FALSE(answers.handed.back().canDuplicate);
     }
     ASSERT_EQ(book->getPageCount(), 5);
