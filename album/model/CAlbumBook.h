@@ -22,6 +22,9 @@ class AttrString;
 
 class CAlbumPhotoInfo;
 class CArchive;
+namespace KV {
+class UnitInfo;
+} // namespace KV
 class CDC;
 class CLumoroDoc;
 
@@ -205,17 +208,22 @@ public:
     // False without a picture or a cell, or when no copy can be made.
     bool placeBitmapInCell(QZ::FStroke::Unit *cell, QZ::FBitmap *picture, const CString &image,
                            const CString &alternative, QZ::FStroke::AttrString *caption);
-    // A new picture unit in the middle of the current page's visible side
-    // (the cover's right half, the back cover's left half), reduced to the
-    // photo resolution. With a source path it becomes a photo with a record
-    // of its own (a plain picture when no record can be made), without one
-    // an empty photo cell with a fresh id. One undo group. False, with the
-    // bitmap still the caller's, without a bitmap, current page or page
-    // bitmap; otherwise the bitmap is deleted.
-    bool insertBitmap(QZ::FBitmap *bitmap, const CString &source);
-    // A new 256 x 256 text object (id 0) in the middle of the page, which
-    // must be the current one; one undo group. False otherwise.
+    // A new picture unit from a copy of the bitmap, reduced to the photo
+    // resolution, in the middle of the current page's visible side (the
+    // cover's right half, the back cover's left half), in one undo group.
+    // With a source path it is a photo whose record copies the file (a
+    // record that cannot be made leaves it untagged); without one an empty
+    // photo cell with a fresh id. True when the bitmap was taken (and
+    // deleted); false without a bitmap, a current page or its bitmap.
+    bool insertBitmap(QZ::FBitmap *bitmap, const CString &sourcePath);
+    // A text object (id 0, character size 48) in a 256 x 256 box in the
+    // middle of the page, in one undo group; false unless the page is the
+    // current page.
     bool insertText(CAlbumPage *page, const char *text);
+    // The text of the caption tied to the photo, its attributes kept, as one
+    // undo step; a photo without a caption gets one centred on it. False
+    // unless the page is the current page and the information is given.
+    bool setPhotoCaption(CAlbumPage *page, const KV::UnitInfo *photo, const char *text);
     // Whether the tool host's target layer has a selected unit (what the
     // editing window's move of the selection to another page needs).
     bool hasSelectedUnits() const;

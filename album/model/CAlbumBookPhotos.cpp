@@ -17,7 +17,10 @@
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
+#include "framework/stroke/TextAttrSet.h"
 #include "framework/stroke/Unit.h"
+#include "framework/stroke/UnitMesh.h"
+#include "framework/stroke/Drafter.h"
 #include "framework/tools/PinselAids.h"
 
 #include <memory>
@@ -31,6 +34,8 @@ using QZ::FStroke::Unit;
 
 // Thumbnail size of the record made only for its id.
 constexpr int kFreshRecordThumbnail = 320;
+// Thumbnail size of an inserted picture's record (not the photo resolution).
+constexpr int kInsertedThumbnail = 320;
 
 } // namespace
 
@@ -168,74 +173,6 @@ bool CAlbumBook::placeBitmapInCell(Unit *cell, FBitmap *picture, const CString &
     return true;
 }
 
-bool CAlbumBook::insertBitmap(FBitmap *bitmap, const CString &source)
-{
-    CAlbumPage *page = getCurrentPage();
-    if (!bitmap || !page || !page->getBitmap())
-        return false;
-    std::unique_ptr<FBitmap> picture(bitmap);
-    CAlbumPageUndoGroup group(page);
-    int width = 0, height = 0;
-    getPageSize(width, height);
-    float x = static_cast<float>(width / 2);
-    if (page->getPageType() == CAlbumPage::kCover)
-        x = x * 1.5f;
-    else if (page->getPageType() == CAlbumPage::kBackCover)
-        x = x - x * 0.5f;
-    const QZ::TmpPoint<float> at(x, static_cast<float>(height / 2));
-    scaleDownBitmap(picture.get(), settings.photoResolution);
-    // The step makes its own copy of the picture.
-    startAid(new QZ::Pinsel::AidPathNewBitmap(page, new QZ::FStroke::AidNewBitmap(page, at, picture.get())), 0);
-    picture.reset();
-
-    QZ::Array<Unit *> added;
-    getSelectedUnits(targetDocument(), added, kCategoryPicture);
-    if (added.count == 0)
-        return true;
-    Unit *unit = added[0];
-    std::unique_ptr<CAlbumPhotoInfo> record(new (std::nothrow) CAlbumPhotoInfo);
-    const bool imported =
-        record && guarded<bool>(false, [&] {
-            record->importFiles(source, CString(), CString(), settings.folderPath, kFreshRecordThumbnail);
-            return true;
-        });
-    uint32_t kind = kTagRemove, id = 0;
-    if (imported) {
-        kind = source.IsEmpty() ? kTagEmptyCell : kTagPhoto;
-        id = static_cast<uint32_t>(record->id);
-    }
-    if (QZ::Pinsel::AidPathUnitChgUsrBuff *tag = makeUnitTagAid(page, unit, kind, id, nullptr, 0))
-        startAid(tag, 0);
-    // An empty cell's record only gave it an id.
-    if (kind == kTagPhoto)
-        addPhotoInfo(record.release());
-    return true;
-}
-
-bool CAlbumBook::insertText(CAlbumPage *page, const char *text)
-{
-    if (!page || page != getCurrentPage())
-        return false;
-    int width = 0, height = 0;
-    getPageSize(width, height);
-    const float cx = static_cast<float>(width / 2), cy = static_cast<float>(height / 2);
-    CAlbumPageUndoGroup group(page);
-    QZ::FStroke::TextAttrSet attrs;
-    attrs.chip.size = 48.0f;
-    attrs.textMode = 2;
-    attrs.stringMode = 1;
-    startAid(new QZ::Pinsel::AidPathNewString(
-                 page, new QZ::FStroke::AidNewString(page, QZ::TmpPoint<float>(cx - 128, cy - 128),
-                                                     QZ::TmpPoint<float>(cx + 128, cy + 128), nullptr, &attrs, text)),
-             0);
-    QZ::Array<Unit *> texts;
-    getSelectedUnits(targetDocument(), texts, kCategoryTexts);
-    if (texts.count > 0)
-        if (QZ::Pinsel::AidPathUnitChgUsrBuff *tag = makeUnitTagAid(page, texts[0], kTagText, 0, nullptr, 0))
-            startAid(tag, 0);
-    return true;
-}
-
 bool CAlbumBook::relinkPastedUnits()
 {
     CAlbumPage *page = getCurrentPage();
@@ -289,4 +226,143 @@ bool CAlbumBook::hasSelectedUnits() const
     QZ::Array<KV::UnitInfo> selected;
     collectSelectedUnits(targetDocument(), selected, 0xFFFFFFFFu);
     return selected.count > 0;
+}
+
+namespace {
+
+// The text attributes of a text the book inserts: the default set at
+// character size 48, laid out flat (mesh mode 2), string mode 1.
+QZ::FStroke::TextAttrSet insertedTextAttributes()
+{
+    QZ::FStroke::TextAttrSet set;
+    set.chip.size = 48.0f;
+    set.textMode = 2;
+    set.stringMode = 1;
+    return set;
+}
+
+// The mid-point of the unit's corners 0 and 2 (a mesh's own corners, else
+// its bounds).
+bool unitCentre(Unit *unit, float &x, float &y)
+{
+    if (unit->kind() == QZ::FStroke::KindUnitMesh) {
+        QZ::TmpPoint<float> corners[4];
+        if (static_cast<QZ::FStroke::UnitMesh *>(unit)->getPoints4(corners, false) < 4)
+            return false;
+        x = (corners[0].x + corners[2].x) / 2;
+        y = (corners[0].y + corners[2].y) / 2;
+        return true;
+    }
+    QZ::FloatRect r;
+    unit->bounds(r);
+    if (!r.isValid())
+        return false;
+    x = (r.left + r.right) / 2;
+    y = (r.top + r.bottom) / 2;
+    return true;
+}
+
+// A new text object in the 256 x 256 box around (cx, cy), tagged with the id,
+// in one undo group of the page.
+void newTextObject(CAlbumBook &book, CAlbumPage *page, float cx, float cy, const char *text, uint32_t id)
+{
+    CAlbumPageUndoGroup group(page);
+    const QZ::FStroke::TextAttrSet attributes = insertedTextAttributes();
+    book.startAid(new QZ::Pinsel::AidPathNewString(
+                      page, new QZ::FStroke::AidNewString(page, QZ::TmpPoint<float>(cx - 128, cy - 128),
+                                                          QZ::TmpPoint<float>(cx + 128, cy + 128), nullptr,
+                                                          &attributes, text)),
+                  0);
+    QZ::Array<Unit *> texts;
+    getSelectedUnits(page->getVectorDocument(), texts, kCategoryTexts);
+    if (texts.count > 0)
+        if (QZ::Pinsel::AidPathUnitChgUsrBuff *tag = makeUnitTagAid(page, texts[0], kTagText, id, nullptr, 0))
+            book.startAid(tag, 0);
+}
+
+} // namespace
+
+bool CAlbumBook::insertBitmap(FBitmap *bitmap, const CString &sourcePath)
+{
+    CAlbumPage *page = getCurrentPage();
+    if (!bitmap || !page || !page->getBitmap())
+        return false;
+    CAlbumPageUndoGroup group(page);
+    const float x = static_cast<float>(settings.pageWidth / 2), y = static_cast<float>(settings.pageHeight / 2);
+    QZ::TmpPoint<float> position(x, y);
+    if (page->getPageType() == CAlbumPage::kCover)
+        position.x = x * 1.5f;
+    else if (page->getPageType() == CAlbumPage::kBackCover)
+        position.x = x - x * 0.5f;
+    {
+        std::unique_ptr<FBitmap> held(bitmap);
+        scaleDownBitmap(held.get(), settings.photoResolution);
+        // The new unit holds its own copy of the bitmap.
+        startAid(new QZ::Pinsel::AidPathNewBitmap(page, new QZ::FStroke::AidNewBitmap(page, position, held.get())),
+                 0);
+    }
+    QZ::Array<Unit *> fresh;
+    getSelectedUnits(targetDocument(), fresh, kCategoryPicture);
+    if (fresh.count == 0)
+        return true;
+    Unit *unit = fresh[0];
+    QZ::Pinsel::AidPathUnitChgUsrBuff *tag = nullptr;
+    if (sourcePath.IsEmpty()) {
+        // An empty photo cell: a fresh id, no record.
+        const uint32_t id = freshRecordId();
+        tag = id != 0 ? makeUnitTagAid(page, unit, kTagEmptyCell, id, nullptr, 0)
+                      : makeUnitTagAid(page, unit, kTagRemove, 0, nullptr, 0);
+    } else {
+        // A record whose file did not copy would stand for no picture: the
+        // unit stays a plain picture then.
+        std::unique_ptr<CAlbumPhotoInfo> record(new (std::nothrow) CAlbumPhotoInfo);
+        const bool imported = record && guarded<bool>(false, [&] {
+            return record->importFiles(sourcePath, CString(), CString(), settings.folderPath, kInsertedThumbnail);
+        });
+        if (imported) {
+            tag = makeUnitTagAid(page, unit, kTagPhoto, uint32_t(record->id), nullptr, 0);
+            addPhotoInfo(record.release());
+        } else {
+            tag = makeUnitTagAid(page, unit, kTagRemove, 0, nullptr, 0);
+        }
+    }
+    if (tag)
+        startAid(tag, 0);
+    return true;
+}
+
+bool CAlbumBook::insertText(CAlbumPage *page, const char *text)
+{
+    if (!page || page != getCurrentPage() || !text)
+        return false;
+    // Every text inserted this way is a text object tied to no photo.
+    newTextObject(*this, page, static_cast<float>(settings.pageWidth / 2), static_cast<float>(settings.pageHeight / 2),
+                  text, 0);
+    return true;
+}
+
+bool CAlbumBook::setPhotoCaption(CAlbumPage *page, const KV::UnitInfo *photo, const char *text)
+{
+    if (!page || page != getCurrentPage() || !photo || !photo->unit || !text)
+        return false;
+    QZ::Array<KV::UnitInfo> captions;
+    collectPageUnits(targetDocument(), captions, kCategoryTextObject);
+    for (const KV::UnitInfo &caption : captions) {
+        if (caption.tagId != photo->tagId)
+            continue;
+        // An empty change mask and no font check: only the text changes.
+        QZ::FStroke::TextAttrSet keep;
+        keep.chip.mask = 0;
+        guarded<bool>(false, [&] {
+            QZ::FStroke::Drafter::Step step(drafter, page);
+            drafter.addUndo(Unit::applyTextAttr(caption.unit, keep, text, false, nullptr, true));
+            return true;
+        });
+        return true;
+    }
+    float cx = 0, cy = 0;
+    if (!unitCentre(photo->unit, cx, cy))
+        return false;
+    newTextObject(*this, page, cx, cy, text, photo->tagId);
+    return true;
 }

@@ -11,6 +11,7 @@
 
 class CAlbumBook;
 class CAlbumBookInfo;
+struct AlbumSearch;
 
 class CLumoroDoc : public CDocument {
     DECLARE_DYNCREATE(CLumoroDoc)
@@ -68,7 +69,46 @@ public:
     // 1 after Serialize wrote the info file in this document's life.
     uint8_t savedFlag;
 
+    // The commands over the album as a whole.
+    enum Command : UINT {
+        kAlbumSettings = 32812,
+        kSearchText = 32817,
+        kSearchDate = 32818,
+        kSearchSamePhoto = 32819,
+        kAddPagesBefore = 32824,
+        kDeletePage = 32825,
+        kPageBackground = 32827,
+        kCover = 32853,
+        kBinding = 32854,
+        kAddPagesAfter = 32855,
+    };
+    void OnAddPagesBefore();
+    void OnAddPagesAfter();
+    void OnDeletePage();
+    void OnAlbumSettings();
+    void OnPageBackground();
+    void OnCover();
+    void OnBinding();
+    void OnSearchDate();
+    void OnSearchText();
+    void OnSearchSamePhoto();
+    void OnUpdateSearchSamePhoto(CCmdUI *ui);
+    void OnUpdateHasBook(CCmdUI *ui);
+    void OnUpdateAddPagesBefore(CCmdUI *ui);
+    void OnUpdateAddPagesAfter(CCmdUI *ui);
+    void OnUpdateDeletePage(CCmdUI *ui);
+    void OnUpdatePageBackground(CCmdUI *ui);
+
 private:
+    // Pages of a new layout or copies of the current inner page, as the
+    // new-page dialog answers, before or after the current page.
+    void addPages(bool after);
+    // The units of the category over all pages in page order; photos only
+    // with a stored copy of their picture.
+    void collectSearch(AlbumSearch &search, uint32_t category);
+    // The start positions of a search around the current page and the
+    // units of the category selected on it.
+    void startSearch(AlbumSearch &search, uint32_t category);
     // The template's settings for the next book (defaults without one).
     CAlbumBookInfo templateSettings();
     CString templateFolder();
@@ -86,4 +126,6 @@ private:
     CAlbumBook *book;
     AlbumFolder pendingFiles; // the album's files of the save in progress
     bool bookReplaced;        // the last load replaced the book
+
+    DECLARE_MESSAGE_MAP()
 };

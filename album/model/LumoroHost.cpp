@@ -1,5 +1,6 @@
 #include "album/model/LumoroHost.h"
 
+#include "album/model/CAlbumPage.h"
 #include "album/model/CLumoroApp.h"
 #include "album/model/LumoroDocTemplate.h"
 
@@ -68,3 +69,10 @@ LumoroDialogHost *LumoroDialogHost::install(LumoroDialogHost *host)
 }
 
 LumoroDialogHost *LumoroDialogHost::installed() { return dialogHost ? dialogHost : &fallbackDialogs; }
+
+bool LumoroDialogHost::runNewPageDialog(NewPageRequest &request)
+{
+    delete request.pageCopy;
+    request.pageCopy = nullptr;
+    return false;
+}

@@ -7,16 +7,17 @@
 // notification is dropped, so callers need no test of their own.
 //
 // User-interface thread only.
+#include "framework/core/Array.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <cstdint>
 
 class CAlbumBook;
 class CAlbumBookInfo;
+class CAlbumPage;
 class CLumoroMainFrame;
 
 namespace QZ {
-template <typename T> class Array;
 namespace FStroke {
 class Base;
 class Unit;
@@ -98,6 +99,32 @@ struct NewAlbumChoices {
     int32_t coverTextureOption = 0, spineOption = 0, backTextureOption = 0;
 };
 
+// What the new-page dialog is handed and answers: the book's inner layout,
+// texture and binding (in and out), a copy of the current page to offer as
+// the pattern (the dialog owns and deletes it; none where there is no inner
+// page to copy, and then duplication is not offered), the number of pages to
+// add and the choice (true: pages of the layout, false: copies of the page).
+struct NewPageRequest {
+    CString innerTemplate, innerTexture, binding;
+    CAlbumPage *pageCopy = nullptr;
+    bool canDuplicate = true;
+    int count = 1;
+    bool fromTemplate = true;
+};
+
+// What a search dialog is handed: the found units over all pages in page
+// order, with the page of each and (the photo searches) the stored copy of
+// each photo's picture; the positions the backward and forward searches
+// start from (the date and text searches) or the selected photo's position
+// (the same-picture search).
+struct AlbumSearch {
+    QZ::Array<CString> paths;
+    QZ::Array<int> pages;
+    QZ::Array<QZ::FStroke::Unit *> units;
+    int backward = 0, forward = 0;
+    int selected = -1;
+};
+
 class LumoroDialogHost {
 public:
     virtual ~LumoroDialogHost() = default;
@@ -129,4 +156,18 @@ public:
     // unit) and the plain-text insert dialog (true after OK).
     virtual int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *, int) { return 0x8000; }
     virtual bool insertPlainText(QZ::FStroke::Unit *, int32_t) { return false; }
+
+    // The document's dialogs, each true after OK. The new-page dialog (it
+    // deletes the request's page copy in every case); the album settings
+    // dialog over a copy of the book's record; the background, cover and
+    // binding pickers over the current path, answering the chosen one.
+    virtual bool runNewPageDialog(NewPageRequest &request);
+    virtual bool runAlbumSettings(CAlbumBookInfo &) { return false; }
+    virtual bool chooseBackground(CString &) { return false; }
+    virtual bool chooseCover(CString &) { return false; }
+    virtual bool chooseBinding(CString &) { return false; }
+    // The three search dialogs over the book (they move to what they find).
+    virtual void runDateSearch(CAlbumBook *, AlbumSearch &) {}
+    virtual void runTextSearch(CAlbumBook *, AlbumSearch &) {}
+    virtual void runSamePhotoSearch(CAlbumBook *, AlbumSearch &) {}
 };

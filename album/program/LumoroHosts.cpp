@@ -155,6 +155,13 @@ bool LumoroProgramDialogHost::runNewAlbumWizard(CAlbumBookInfo &record)
     return wizard.DoModal() == IDOK;
 }
 
+bool LumoroProgramDialogHost::runAlbumSettings(CAlbumBookInfo &record)
+{
+    CDlgNewAlbum dialog(AfxGetMainWnd());
+    dialog.m_info = &record;
+    return dialog.DoModal() == IDOK;
+}
+
 bool LumoroProgramDialogHost::rememberedNewAlbumChoices(NewAlbumChoices &out)
 {
     // Built and restored, never shown; nothing is saved back.

@@ -36,6 +36,7 @@ public:
     void enableSplash(bool enabled) override;
     bool filterSplashMessage(MSG *msg) override;
     bool runNewAlbumWizard(CAlbumBookInfo &record) override;
+    bool runAlbumSettings(CAlbumBookInfo &record) override;
     bool rememberedNewAlbumChoices(NewAlbumChoices &out) override;
     int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *attrs, int flag) override;
 };

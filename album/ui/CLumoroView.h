@@ -259,6 +259,32 @@ public:
     void OnUpdateScale(CCmdUI *ui);
     void OnMesh();
     void OnUpdateMesh(CCmdUI *ui);
+    // ---- photo import (CLumoroViewImport.cpp) ----------------------------------
+    // For the process, empty at start (My Pictures when first used): the
+    // folder of the last folder import that found pictures, and the folder
+    // of the first file of the last file choice.
+    static CString lastImportFolder;
+    static CString lastFileFolder;
+    // The files in list order into the first empty photo frame, moving on
+    // through the inner pages and adding pages, under the progress display;
+    // the number placed.
+    static int placeImportList(LumoroViewSite &site, CWnd *owner, const CStringArray &paths);
+    // The questions of the import commands, overridable by tests: the memory
+    // card prompt (true for OK), the removable drives D to Z (drive numbers),
+    // the drive, folder and file choices (true when something was chosen),
+    // the messages.
+    virtual bool confirmMemoryCard();
+    virtual void removableDrives(QZ::Array<int> &drives);
+    virtual bool chooseDrive(CString &path);
+    virtual bool chooseFolder(CString &path);
+    virtual bool chooseFiles(CStringArray &paths, const CString &folder);
+    virtual void showMessage(const char *text, UINT type);
+    // "%d枚取り込みました。" with the number placed.
+    void reportImport(int placed);
+    void OnImportMemory();
+    void OnImportFolder();
+    void OnImportFiles();
+    void OnUpdateImport(CCmdUI *ui);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -20,6 +20,11 @@
 #define ID_VIEW_ZOOM_IN 32858
 #define ID_VIEW_ZOOM_OUT 32860
 
+// The photo import commands.
+#define ID_VIEW_IMPORT_MEMORY 32780
+#define ID_VIEW_IMPORT_FOLDER 32782
+#define ID_VIEW_IMPORT_FILES 32783
+
 // The context-menu key's command.
 #define ID_VIEW_CONTEXT_MENU 32846
 

@@ -378,6 +378,178 @@ TEST_F(AlbumBookPhotos, APictureThatDoesNotLoadGivesFalseWithTheGroupClosed)
     EXPECT_EQ(unitsOf(page, kCategoryEmptyCell).size(), 5u);
 }
 
+QZ::FloatRect boundsOf(Unit *unit)
+{
+    QZ::FloatRect r;
+    return unit->bounds(r);
+}
+
+TEST_F(AlbumBookPhotos, AnInsertedPictureLandsOnTheVisibleSideAsOneStep)
+{
+    // The middle of the cover's right half, of an inner page, of the back
+    // cover's left half.
+    const struct {
+        int page;
+        float x;
+    } cases[] = {{0, 877.5f}, {1, 585.0f}, {2, 292.5f}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(book->setCurrentPage(c.page, true));
+        CAlbumPage *page = book->getCurrentPage();
+        const std::vector<Unit *> before = unitsOf(page, 0xFFFFFFFFu);
+        const int undoBefore = undoable(c.page);
+        ASSERT_TRUE(book->insertBitmap(newBitmapRGB(64, 48, true, false, 8), CString())) << c.page;
+        std::vector<Unit *> added;
+        for (Unit *u : unitsOf(page, 0xFFFFFFFFu))
+            if (std::find(before.begin(), before.end(), u) == before.end())
+                added.push_back(u);
+        ASSERT_EQ(added.size(), 1u) << c.page;
+        const QZ::FloatRect r = boundsOf(added[0]);
+        EXPECT_FLOAT_EQ((r.left + r.right) / 2, c.x) << c.page;
+        EXPECT_FLOAT_EQ((r.top + r.bottom) / 2, 413.0f) << c.page;
+        EXPECT_EQ(undoable(c.page), undoBefore + 1) << c.page;
+        EXPECT_EQ(groupDepth(c.page), 0) << c.page;
+    }
+    EXPECT_FALSE(book->insertBitmap(nullptr, photo));
+}
+
+TEST_F(AlbumBookPhotos, AnInsertedPictureWithASourceIsAPhotoWithoutOneAnEmptyCell)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    const int recordsBefore = book->getPhotoInfos().count;
+    const std::vector<uint32_t> photosBefore = tagIds(page, kCategoryPhoto);
+    ASSERT_TRUE(book->insertBitmap(YImageAccess::loadImage(photo, false, 0), photo));
+    const std::vector<uint32_t> photos = tagIds(page, kCategoryPhoto);
+    ASSERT_EQ(photos.size(), photosBefore.size() + 1);
+    CAlbumPhotoInfo *record = book->findPhotoInfo(int32_t(photos.back()));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getThumbnailSize(), 320) << "not the photo resolution";
+    EXPECT_STREQ(record->getSourcePath(), photo);
+    EXPECT_TRUE(exists(record->getOriginalPath(true)));
+    EXPECT_EQ(book->getPhotoInfos().count, recordsBefore + 1);
+    // The picture is reduced to the photo resolution.
+    QZ::FBitmap *raster = unitRaster(unitsOf(page, kCategoryPhoto).back());
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(raster->width, 64);
+
+    const std::vector<uint32_t> cellsBefore = tagIds(page, kCategoryEmptyCell);
+    ASSERT_TRUE(book->insertBitmap(newBitmapRGB(40, 40, true, false, 8), CString()));
+    const std::vector<uint32_t> cells = tagIds(page, kCategoryEmptyCell);
+    ASSERT_EQ(cells.size(), cellsBefore.size() + 1);
+    const uint32_t fresh = cells.back();
+    EXPECT_EQ(std::count(cellsBefore.begin(), cellsBefore.end(), fresh), 0) << "a fresh id";
+    EXPECT_NE(fresh, 0u);
+    EXPECT_EQ(book->findPhotoInfo(int32_t(fresh)), nullptr);
+    EXPECT_EQ(book->getPhotoInfos().count, recordsBefore + 1);
+
+    // A source that does not copy leaves a plain picture.
+    ASSERT_TRUE(book->insertBitmap(newBitmapRGB(40, 40, true, false, 8), dir.file("missing.png").c_str()));
+    EXPECT_EQ(tagIds(page, kCategoryPhoto).size(), photos.size());
+    EXPECT_EQ(book->getPhotoInfos().count, recordsBefore + 1);
+    EXPECT_EQ(unitsOf(page, kCategoryPicture).size(), 1u);
+}
+
+TEST_F(AlbumBookPhotos, AnInsertedTextIsAFreeTextObjectInTheMiddle)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    EXPECT_FALSE(book->insertText(book->getPage(0), "x")) << "not the current page";
+    const std::vector<Unit *> before = unitsOf(page, kCategoryTextObject);
+    const int undoBefore = undoable(1);
+    ASSERT_TRUE(book->insertText(page, "\x89\xc4")); // 夏
+    std::vector<Unit *> added;
+    for (Unit *u : unitsOf(page, kCategoryTextObject))
+        if (std::find(before.begin(), before.end(), u) == before.end())
+            added.push_back(u);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(getUnitTagId(added[0]), 0u);
+    QZ::TmpPoint<float> corners[4];
+    ASSERT_EQ(static_cast<QZ::FStroke::UnitMesh *>(added[0])->getPoints4(corners, false), 4);
+    EXPECT_FLOAT_EQ(corners[0].x, 457.0f);
+    EXPECT_FLOAT_EQ(corners[0].y, 285.0f);
+    EXPECT_FLOAT_EQ(corners[2].x, 713.0f);
+    EXPECT_FLOAT_EQ(corners[2].y, 541.0f);
+    auto *text = static_cast<QZ::FStroke::AttrString *>(added[0]->attr(0));
+    QZ::FStroke::TextChipArray chips;
+    text->toChips(chips);
+    ASSERT_GE(chips.count, 1);
+    EXPECT_FLOAT_EQ(chips[0].size, 48.0f);
+    EXPECT_EQ(undoable(1), undoBefore + 1);
+    EXPECT_EQ(groupDepth(1), 0);
+    page->undo();
+    EXPECT_EQ(unitsOf(page, kCategoryTextObject).size(), before.size());
+}
+
+TEST_F(AlbumBookPhotos, APhotosCaptionTakesTheNewTextAndKeepsItsAttributes)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
+    const uint32_t id = tagIds(page, kCategoryPhoto)[0];
+    const KV::UnitInfo info(unitsOf(page, kCategoryPhoto)[0], kCategoryPhoto, id);
+    Unit *caption = nullptr;
+    QZ::Array<KV::UnitInfo> texts;
+    collectPageUnits(page->getVectorDocument(), texts, kCategoryTextObject);
+    for (const KV::UnitInfo &t : texts)
+        if (t.tagId == id)
+            caption = t.unit;
+    ASSERT_NE(caption, nullptr);
+    auto stringOf = [](Unit *u) { return static_cast<QZ::FStroke::AttrString *>(u->attr(0)); };
+    QZ::FStroke::TextChipArray before;
+    stringOf(caption)->toChips(before);
+    ASSERT_GE(before.count, 1);
+    const int32_t alignment = stringOf(caption)->alignment, direction = stringOf(caption)->direction;
+    const int textCount = int(unitsOf(page, kCategoryTexts).size());
+    const int undoBefore = undoable(1);
+
+    EXPECT_FALSE(book->setPhotoCaption(book->getPage(0), &info, "x")) << "not the current page";
+    EXPECT_FALSE(book->setPhotoCaption(page, nullptr, "x"));
+    ASSERT_TRUE(book->setPhotoCaption(page, &info, "\x89\xc4\x82\xcc\x97\xb7")); // 夏の旅
+
+    EXPECT_EQ(captionText(page, id), "\x89\xc4\x82\xcc\x97\xb7");
+    EXPECT_EQ(int(unitsOf(page, kCategoryTexts).size()), textCount) << "no new text";
+    QZ::FStroke::TextChipArray after;
+    stringOf(caption)->toChips(after);
+    ASSERT_EQ(after.count, 3);
+    for (int i = 0; i < after.count; ++i) {
+        QZ::FStroke::TextChip want(before[0]);
+        want.code = after[i].code;
+        EXPECT_TRUE(want.equals(after[i])) << i;
+    }
+    EXPECT_EQ(stringOf(caption)->alignment, alignment);
+    EXPECT_EQ(stringOf(caption)->direction, direction);
+    EXPECT_EQ(undoable(1), undoBefore + 1);
+    page->undo();
+    EXPECT_NE(captionText(page, id), "\x89\xc4\x82\xcc\x97\xb7");
+}
+
+TEST_F(AlbumBookPhotos, APhotoWithoutACaptionGetsOneCentredOnIt)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    ASSERT_TRUE(book->insertBitmap(YImageAccess::loadImage(photo, false, 0), photo));
+    Unit *unit = unitsOf(page, kCategoryPhoto).back();
+    const uint32_t id = getUnitTagId(unit);
+    ASSERT_EQ(captionText(page, id), "(none)");
+    const KV::UnitInfo info(unit, kCategoryPhoto, id);
+    const int undoBefore = undoable(1);
+    ASSERT_TRUE(book->setPhotoCaption(page, &info, "ab"));
+    EXPECT_EQ(captionText(page, id), "ab");
+    Unit *caption = nullptr;
+    QZ::Array<KV::UnitInfo> texts;
+    collectPageUnits(page->getVectorDocument(), texts, kCategoryTextObject);
+    for (const KV::UnitInfo &t : texts)
+        if (t.tagId == id)
+            caption = t.unit;
+    ASSERT_NE(caption, nullptr);
+    QZ::TmpPoint<float> corners[4];
+    ASSERT_EQ(static_cast<QZ::FStroke::UnitMesh *>(caption)->getPoints4(corners, false), 4);
+    EXPECT_FLOAT_EQ(corners[2].x - corners[0].x, 256.0f);
+    EXPECT_FLOAT_EQ((corners[0].x + corners[2].x) / 2, 585.0f);
+    EXPECT_FLOAT_EQ((corners[0].y + corners[2].y) / 2, 413.0f);
+    EXPECT_EQ(undoable(1), undoBefore + 1);
+}
+
 TEST_F(AlbumBookPhotos, ScaleDownBitmap)
 {
     const struct {

@@ -23,6 +23,12 @@
 //                                       undone, redone, saved
 //   lumoro_driver <Lumoro.exe> text-reopen  that album reopened: its page list,
 //                                       the size and centring in the dialog
+//   lumoro_driver <Lumoro.exe> import:N a new album, the folder import (32782) of
+//                                       My Pictures\夏の旅行 chosen in the folder
+//                                       dialog (N photos placed), its inner page and
+//                                       page list, saved
+//   lumoro_driver <Lumoro.exe> import-reopen  that album reopened: its page list
+//                                       and inner page, quit
 //   lumoro_driver <Lumoro.exe> stamps   reopened, the parts palette shown from the
 //                                       tool bar, an archive of Stamp\ listed
 //   lumoro_driver <Lumoro.exe> parts    reopened, the palette's disc tab following
@@ -1351,6 +1357,132 @@ int runArrangeReopen(HWND frame)
     return failures;
 }
 
+// ---- photo import ---------------------------------------------------------------
+
+const WPARAM kImportFolder = 32782;
+const int kFolderTree = 1202;
+const char kSummerFolder[] = "夏の旅行";
+
+// A new album through the wizard, the first cover, layout and background.
+bool newAlbumByWizard(HWND frame, HANDLE process, DWORD pid, const char *what)
+{
+    command(frame, kNewAlbum, what);
+    HWND wizard = waitForDialog(pid, kCoverList, 20000);
+    if (!wizard) {
+        fail("the new-album wizard did not open");
+        return false;
+    }
+    settle(wizard);
+    const bool chosen = clickFirstItem(process, wizard, kCoverList) && clickFirstItem(process, wizard, kLayoutList) &&
+                        clickFirstItem(process, wizard, kBackgroundList);
+    for (int i = 0; i < 100 && ::IsWindow(wizard) && ::IsWindowVisible(wizard); ++i)
+        ::Sleep(100);
+    if (!chosen || (::IsWindow(wizard) && ::IsWindowVisible(wizard))) {
+        fail("the wizard did not make the album");
+        return false;
+    }
+    settle(frame, 10);
+    noMessageBox(what);
+    return true;
+}
+
+void key(HWND window, UINT vk)
+{
+    ::PostMessageA(window, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(window, WM_KEYUP, vk, 0xC0000001u);
+    settle(window, 2);
+}
+
+// The folder below the tree's selection named name, reached with the keys a
+// user presses (right opens the folder and goes to its first child, down
+// goes to the next).
+bool selectChildFolder(HANDLE process, HWND tree, const char *name)
+{
+    key(tree, VK_RIGHT);
+    key(tree, VK_RIGHT);
+    for (int i = 0; i < 20; ++i) {
+        auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        if (item && treeItemText(process, tree, item) == name)
+            return true;
+        key(tree, VK_DOWN);
+    }
+    return false;
+}
+
+// The message box the program shows: its text, answered with OK; empty when
+// none came.
+std::string answerMessageBox(DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 200) {
+        BoxSearch s = {programPid, nullptr, nullptr};
+        ::EnumWindows(findBox, reinterpret_cast<LPARAM>(&s));
+        if (s.found) {
+            char text[512] = "";
+            ::GetDlgItemTextA(s.found, 0xFFFF, text, sizeof text);
+            ::PostMessageA(s.found, WM_COMMAND, IDOK, 0);
+            ::Sleep(300);
+            return text;
+        }
+        ::Sleep(200);
+    }
+    return std::string();
+}
+
+HWND viewOf(HWND frame) { return ::GetDlgItem(frame, 0xE900); }
+
+int runImport(HWND frame, HANDLE process, DWORD pid, int photos)
+{
+    if (!newAlbumByWizard(frame, process, pid, "new album (import)"))
+        return failures;
+    note("import from a folder");
+    ::PostMessageA(frame, WM_COMMAND, kImportFolder, 0);
+    HWND dialog = waitForDialog(pid, kFolderTree, 20000);
+    if (!dialog) {
+        fail("the folder dialog did not open");
+        return failures;
+    }
+    settle(dialog, 5);
+    HWND tree = ::GetDlgItem(dialog, kFolderTree);
+    if (!selectChildFolder(process, tree, kSummerFolder))
+        fail("no folder 夏の旅行 below My Pictures in the folder dialog");
+    settle(dialog, 3);
+    shot("import-folder.png", dialog);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    char want[64];
+    std::snprintf(want, sizeof want, "%d枚取り込みました。", photos);
+    const std::string said = answerMessageBox(120000);
+    std::printf("import: %s\n", said.c_str());
+    if (said != want)
+        fail("the information box does not give the count placed");
+    settle(frame, 10);
+    noMessageBox("the import");
+    clickPage(frame, 1, "inner page (import)");
+    ::Sleep(1500);
+    settle(frame, 5);
+    shot("imported.png", frame);
+    shot("import-inner.png", viewOf(frame));
+    clickPage(frame, 0, "cover (import)");
+    ::Sleep(1000);
+    settle(frame, 5);
+    shot("import-pagelist.png", childById(frame, kPageList));
+    command(frame, kSave, "save (import)");
+    settle(frame, 10);
+    return failures;
+}
+
+int runImportReopen(HWND frame)
+{
+    command(frame, kReopen, "reopen (import)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    shot("import-pagelist-reopened.png", childById(frame, kPageList));
+    clickPage(frame, 1, "inner page (import, reopened)");
+    ::Sleep(1500);
+    settle(frame, 5);
+    shot("import-inner-reopened.png", viewOf(frame));
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1395,6 +1527,10 @@ int main(int argc, char **argv)
             result = runText(frame, pi.dwProcessId);
         else if (phase == "text-reopen")
             result = runTextReopen(frame, pi.dwProcessId);
+        else if (phase.compare(0, 7, "import:") == 0)
+            result = runImport(frame, pi.hProcess, pi.dwProcessId, std::atoi(phase.c_str() + 7));
+        else if (phase == "import-reopen")
+            result = runImportReopen(frame);
         else if (phase == "stamps")
             result = runStamps(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "parts")
