@@ -710,10 +710,13 @@ TEST(FilterHostServices, WrittenPlanesReachTheTargetByEveryRoad)
                 for (int k = 0; k < 3; ++k) {
                     const size_t i = (static_cast<size_t>(y) * 3 + k) * 100 + x;
                     const bool inside = x >= 30 && x < 50 && y >= 40 && y < 50;
-                    // On the vector road a write that is no replacement mixes:
-                    // its edge fours (columns 28 .. 31 and 48 .. 51) take the mask mix's rule.
+                    // On the vector road a write that is no replacement mixes, and so
+                    // does a replacement through the selection, masked to the planes'
+                    // own area: the edge fours (columns 28 .. 31 and 48 .. 51) take the
+                    // mask mix's rule.
                     unsigned want = inside ? 0x1111 * (k + 1) : before[i];
-                    if (inside && !c.replace && QZTest::vectorRoads() && !QZTest::fourWithin(x, 30, 49))
+                    const bool mixes = !c.replace || c.useSelection;
+                    if (inside && mixes && QZTest::vectorRoads() && !QZTest::fourWithin(x, 30, 49))
                         want = QZTest::fullMaskInMixedFour(want);
                     ASSERT_EQ(after[i], want) << x << "," << y << "," << k;
                 }
