@@ -425,7 +425,7 @@ void Obj::textChanged()
         if (r->kind != Relation::TextToValue || !target || gPropagating.count(target) || !target->getValue())
             continue;
         Value *v = target->getValue();
-        v->fromText(text_);
+        v->fromText(String(getText()));
         target->setValue(v, true);
     }
     gPropagating.erase(this);
