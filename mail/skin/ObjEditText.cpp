@@ -721,16 +721,16 @@ void ObjEditText::draw(Point origin, SkinPlaneSet &planes, SkinPlane8 &mask)
             const int32_t lh = lineHeight(shown.empty() ? " " : shown.c_str(), &eff);
             const int64_t left = std::max<int64_t>(x0, 0), right = std::min<int64_t>(x1, cw);
             composeBar(image, imageMask, static_cast<int>(left), 0, static_cast<int>(right - left), std::min(lh, ch),
-                       selectionColour, selectionOpacity);
+                       r->selectionColour, r->selectionOpacity);
         }
         composePlaneSet(image, imageMask, Px(0, 0), glyphs, glyphMask);
         const int64_t cx = l.advanceUpTo(ca) - s;
         if (active && caretPhase == 1) {
             if (Bitmap *on = r->caretOnImage.get())
                 paintImage(on, 0, 0, 0, 255, image, imageMask, Point(wrap32(cx), 0));
-            else if (cx >= -static_cast<int64_t>(caretWidth) && cx < cw)
-                composeBar(image, imageMask, static_cast<int>(cx), 0, caretWidth, std::min(font.size, ch),
-                           caretColour, caretOpacity);
+            else if (cx >= -static_cast<int64_t>(r->caretWidth) && cx < cw)
+                composeBar(image, imageMask, static_cast<int>(cx), 0, r->caretWidth, std::min(font.size, ch),
+                           r->caretColour, r->caretOpacity);
         } else if (active && caretPhase == 2) {
             if (Bitmap *off = r->caretOffImage.get())
                 paintImage(off, 0, 0, 0, 255, image, imageMask, Point(wrap32(cx), 0));

@@ -17,8 +17,9 @@ class TextAttr;
 // selection, a blinking caret on the window's tick, one level of undo (a
 // second undo redoes), the clipboard (CF_TEXT beside the private format
 // "QZCEditTextChip", whose characters keep every attribute), a maximum
-// length, an input filter and a password mode. Its looks come from the
-// template root; the text and the editing state are its own.
+// length, an input filter and a password mode. Its looks (images, text
+// attributes, the input filter, the selection and caret colours) come from
+// the template root; the text and the editing state are its own.
 //
 // In password mode the characters show as asterisks, cannot be copied, and
 // are never written: the record stores an empty text, so a password cannot

@@ -374,6 +374,8 @@ ObjFieldWithScrollBar::ObjFieldWithScrollBar(ARCBase &a, ObjTable *table)
         field->source.set(s.source.base());
         field->content = s.content;
         field->contentMask = s.contentMask;
+        // The content's size decides which bars show.
+        resized();
     }
     ObjScrollBar *bars[2] = {hBar, vBar};
     const bool has[2] = {s.hasH, s.hasV};
