@@ -5,6 +5,7 @@
 // manual time and minimum times are left off.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,5 +38,19 @@ public:
     }
     std::map<std::string, double> seconds;
 };
+
+// The main of a benchmark that prints ratios: runs the benchmarks asked for
+// and hands the times (seconds by runKey) to print.
+inline int runWithRatios(int argc, char **argv, const std::function<void(std::map<std::string, double> &)> &print)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print(reporter.seconds);
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace qzbench

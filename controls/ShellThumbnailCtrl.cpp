@@ -2,6 +2,7 @@
 
 #include "controls/PathHelpers.h"
 #include "controls/ShellClock.h"
+#include "controls/ThumbnailFit.h"
 
 #include "framework/bitmap/imageio/ThumbnailImage.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
@@ -359,31 +360,7 @@ void FShellThumbnailCtrl::drawItem(CDC *dc, int index, bool preferPreview)
     if (data && data->thumbnail && area.Width() > 0 && area.Height() > 0) {
         const int pictureWidth = std::max(1, data->thumbnail->width());
         const int pictureHeight = std::max(1, data->thumbnail->height());
-        int w = pictureWidth, h = pictureHeight;
-        const int aw = area.Width(), ah = area.Height();
-        if (h > w) {
-            if (h > ah) {
-                w = MulDiv(w, ah, h);
-                h = ah;
-            }
-            if (w > aw) {
-                h = MulDiv(h, aw, w);
-                w = aw;
-            }
-        } else {
-            if (w > aw) {
-                h = MulDiv(h, aw, w);
-                w = aw;
-            }
-            if (h > ah) {
-                w = MulDiv(w, ah, h);
-                h = ah;
-            }
-        }
-        w = std::max(1, w);
-        h = std::max(1, h);
-        const int x = area.left + (aw - w) / 2, y = area.top + (ah - h) / 2;
-        const RECT destination = {x, y, x + w, y + h};
+        const RECT destination = fitThumbnail(area, pictureWidth, pictureHeight);
         const RECT source = {0, 0, pictureWidth, pictureHeight};
         QZ::WDC wdc(CDC::FromHandle(memory));
         data->thumbnail->draw(wdc, destination, source, false, false, false);

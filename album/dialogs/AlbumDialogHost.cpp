@@ -48,4 +48,29 @@ CString AlbumDialogHost::pageTemplateFolder()
     return folder + "Env\\Lumoro\\Template\\Page\\";
 }
 
+CString AlbumDialogHost::stampFolder()
+{
+    CString folder;
+    getProgramFolder(folder);
+    return folder + "Stamp\\";
+}
+
 bool AlbumDialogHost::pageMarker(int, PageMarker &) { return false; }
+
+bool AlbumDialogHost::pageSize(int &, int &) { return false; }
+
+CWnd *AlbumDialogHost::activeView() { return nullptr; }
+
+bool AlbumDialogHost::clientToPage(POINT, float &, float &) { return false; }
+
+CString AlbumDialogHost::discRoot() { return CString(); }
+
+void AlbumDialogHost::setDiscRoot(const CString &) {}
+
+bool AlbumDialogHost::isPartnerDisc(char letter) { return isPartnerDiscDrive(letter); }
+
+void AlbumDialogHost::storeState(int, const void *, int) {}
+
+bool AlbumDialogHost::findState(int, const void *&, int &) { return false; }
+
+bool AlbumDialogHost::albumTarget(AlbumTarget &) { return false; }

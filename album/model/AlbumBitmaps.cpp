@@ -3,6 +3,7 @@
 #include "album/model/AlbumFiles.h"
 #include "album/model/AlbumHelpers.h"
 #include "album/model/Guarded_p.h"
+#include "album/model/StateStore.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/files/QZB.h"
@@ -17,6 +18,7 @@
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/win32/Gdi.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -118,6 +120,21 @@ bool saveQZFFile(const char *path, FBitmap *bitmap)
         return false;
     return writeFileReplacing(path, [&](QZ::ARCBase &archive) {
         return writeQZFStream(bitmap, archive, nullptr, 0, QZ::kQZFInfoBlockType, 0, 6, true);
+    });
+}
+
+FBitmap *readAlbumInfoThumbnail(const char *path)
+{
+    return guarded<FBitmap *>(nullptr, [&]() -> FBitmap * {
+        QZ::TmpWArc archive(path, "r");
+        uint8_t header[32], want[32];
+        char title[64];
+        archive.readExact(header, sizeof header);
+        makeAlbumFileHeader("lmth", want);
+        if (std::memcmp(header, want, sizeof header) != 0)
+            return nullptr;
+        archive.readExact(title, sizeof title);
+        return QZ::readQZF(archive, true, nullptr, nullptr, nullptr, QZ::kQZFInfoBlockType, 2, -1);
     });
 }
 

@@ -40,6 +40,12 @@ bool saveQZFFile(const char *path, QZ::FBitmap *bitmap);
 bool writeQZFStream(QZ::FBitmap *bitmap, QZ::ARCBase &archive, const void *block, int blockLength,
                     int32_t blockType, int version, int level, bool thumbnail);
 
+// The cover thumbnail of an album info file (Bramwick.INI: the 32-byte
+// header of kind "lmth", the 64-byte title, then the cover's right half as a
+// QZF stream with its thumbnail); none for a file that is missing, of
+// another kind or damaged.
+QZ::FBitmap *readAlbumInfoThumbnail(const char *path);
+
 // Parts pictures (QZB files).
 QZ::FBitmap *loadPartsFile(const char *path);
 bool savePartsFile(const char *path, QZ::FBitmap *bitmap);

@@ -101,6 +101,21 @@ bool getFileTimeAndSize(const CString &path, int32_t &time, int32_t &size)
     return true;
 }
 
+bool isPartnerDiscDrive(char letter)
+{
+    const char drive[4] = {letter, ':', '\\', '\0'};
+    if (letter < 'A' || letter > 'Z' || ::GetDriveTypeA(drive) != DRIVE_CDROM)
+        return false;
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%c:\\CDDATA.INF", letter);
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA(probe, &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    ::FindClose(h);
+    return true;
+}
+
 int getFileSize(const CString &path)
 {
     int32_t time = 0, size = 0;

@@ -18,6 +18,10 @@ bool getAlbumRoot(CString &out, const CString &subFolder);
 // the program folder when the shell has no such folder. True.
 bool getUserEnvFolder(CString &out, const CString &subFolder);
 
+// Whether drive letter ('A' to 'Z') is a CD-ROM drive whose root holds
+// CDDATA.INF: the partner product's data disc.
+bool isPartnerDiscDrive(char letter);
+
 // Files.
 // 0 for an empty path, a missing file or a failed status.
 int getFileSize(const CString &path);

@@ -79,20 +79,12 @@ void CLumoroApp::setUpFolders()
 void CLumoroApp::findPartnerDisc()
 {
     partnerDiscRoot = "C:\\";
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        char drive[4] = {letter, ':', '\\', '\0'};
-        if (::GetDriveTypeA(drive) != DRIVE_CDROM)
-            continue;
-        char probe[16];
-        std::snprintf(probe, sizeof probe, "%c:\\CDDATA.INF", letter);
-        WIN32_FIND_DATAA found;
-        HANDLE h = ::FindFirstFileA(probe, &found);
-        if (h != INVALID_HANDLE_VALUE) {
-            ::FindClose(h);
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (isPartnerDiscDrive(letter)) {
+            const char drive[4] = {letter, ':', '\\', '\0'};
             partnerDiscRoot = drive;
             return;
         }
-    }
 }
 
 void CLumoroApp::checkInstallDate()

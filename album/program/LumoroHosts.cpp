@@ -4,6 +4,7 @@
 #include "album/dialogs/ColorField.h"
 #include "album/dialogs/CDlgProgress.h"
 #include "album/dialogs/CDlgSplash.h"
+#include "album/model/CAlbumBook.h"
 #include "album/model/CLumoroApp.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/CLumoroView.h"
@@ -182,6 +183,85 @@ CString LumoroProgramAlbumDialogHost::pageTemplateFolder()
     CLumoroApp *app = CLumoroApp::get();
     return app && !app->pageTemplateFolder.IsEmpty() ? app->pageTemplateFolder
                                                      : AlbumDialogHost::pageTemplateFolder();
+}
+
+CString LumoroProgramAlbumDialogHost::stampFolder()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app && !app->stampFolder.IsEmpty() ? app->stampFolder : AlbumDialogHost::stampFolder();
+}
+
+CString LumoroProgramAlbumDialogHost::discRoot()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app ? app->partnerDiscRoot : CString();
+}
+
+void LumoroProgramAlbumDialogHost::setDiscRoot(const CString &root)
+{
+    if (CLumoroApp *app = CLumoroApp::get())
+        app->partnerDiscRoot = root;
+}
+
+void LumoroProgramAlbumDialogHost::storeState(int id, const void *data, int size)
+{
+    if (CLumoroApp *app = CLumoroApp::get())
+        app->stateStore().storeState(id, data, size);
+}
+
+bool LumoroProgramAlbumDialogHost::findState(int id, const void *&data, int &size)
+{
+    CLumoroApp *app = CLumoroApp::get();
+    const uint8_t *bytes = nullptr;
+    if (!app || !app->stateStore().findState(id, bytes, size))
+        return false;
+    data = bytes;
+    return true;
+}
+
+bool LumoroProgramAlbumDialogHost::albumTarget(AlbumTarget &out)
+{
+    CAlbumBook *book = CLumoroApp::get() ? CLumoroApp::get()->getBook() : nullptr;
+    CAlbumPage *page = book ? book->getCurrentPage() : nullptr;
+    if (!page)
+        return false;
+    out.toolHost = book;
+    out.page = page;
+    out.pageType = page->getPageType();
+    return true;
+}
+
+bool LumoroProgramAlbumDialogHost::pageSize(int &width, int &height)
+{
+    CAlbumBook *book = CLumoroApp::get() ? CLumoroApp::get()->getBook() : nullptr;
+    if (!book)
+        return false;
+    book->getPageSize(width, height);
+    return true;
+}
+
+namespace {
+
+CLumoroView *activeAlbumView()
+{
+    CLumoroMainFrame *f = frame();
+    CView *view = f ? f->GetActiveView() : nullptr;
+    return view && view->IsKindOf(RUNTIME_CLASS(CLumoroView)) ? static_cast<CLumoroView *>(view) : nullptr;
+}
+
+} // namespace
+
+CWnd *LumoroProgramAlbumDialogHost::activeView() { return activeAlbumView(); }
+
+bool LumoroProgramAlbumDialogHost::clientToPage(POINT client, float &x, float &y)
+{
+    CLumoroView *view = activeAlbumView();
+    if (!view)
+        return false;
+    const CLumoroView::PointF p = view->clientToPage(CPoint(client));
+    x = p.x;
+    y = p.y;
+    return true;
 }
 
 namespace {

@@ -40,12 +40,22 @@ public:
 };
 
 
-// What the album dialogs ask of the application: its font and folders.
+// What the album dialogs ask of the application: its font, folders, data
+// disc and state store, the open album and the main frame's active view.
 class LumoroProgramAlbumDialogHost : public AlbumDialogHost {
 public:
     CFont *uiFont() override;
     CString pageTextureFolder() override;
     CString pageTemplateFolder() override;
+    CString stampFolder() override;
+    CString discRoot() override;
+    void setDiscRoot(const CString &root) override;
+    void storeState(int id, const void *data, int size) override;
+    bool findState(int id, const void *&data, int &size) override;
+    bool pageSize(int &width, int &height) override;
+    bool albumTarget(AlbumTarget &out) override;
+    CWnd *activeView() override;
+    bool clientToPage(POINT client, float &x, float &y) override;
 };
 
 // Installs the three for the program's run.

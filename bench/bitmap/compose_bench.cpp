@@ -170,17 +170,12 @@ BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qzbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double copy = reporter.seconds["BM_MemcpySameBytes"];
-    std::printf("\nratios in this run (time, compose / memcpy of the composed bytes)\n");
-    for (const char *set : {"real/vector", "synthetic/vector", "real/plain", "synthetic/plain"}) {
-        const double t = reporter.seconds[std::string("BM_ComposeTree/") + set];
-        std::printf("%-17s %6.2f\n", set, copy > 0 ? t / copy : 0.0);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return qzbench::runWithRatios(argc, argv, [](std::map<std::string, double> &seconds) {
+        const double copy = seconds["BM_MemcpySameBytes"];
+        std::printf("\nratios in this run (time, compose / memcpy of the composed bytes)\n");
+        for (const char *set : {"real/vector", "synthetic/vector", "real/plain", "synthetic/plain"}) {
+            const double t = seconds[std::string("BM_ComposeTree/") + set];
+            std::printf("%-17s %6.2f\n", set, copy > 0 ? t / copy : 0.0);
+        }
+    });
 }

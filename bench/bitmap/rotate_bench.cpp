@@ -97,20 +97,15 @@ BENCHMARK(BM_MemcpyLayer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qzbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double copy = reporter.seconds["BM_MemcpyLayer"];
-    const double full = reporter.seconds["BM_RotateFull"];
-    std::printf("\nratios in this run (time / memcpy of the layer's bytes; preview / full rotation, target <= 0.25)\n");
-    for (const char *name : {"BM_RotatePreview", "BM_RefineBand", "BM_RotateFull"}) {
-        const double t = reporter.seconds[name];
-        std::printf("%-18s %8.2f\n", name, copy > 0 ? t / copy : 0.0);
-    }
-    const double preview = reporter.seconds["BM_RotatePreview"];
-    std::printf("preview / full     %8.3f\n", full > 0 ? preview / full : 0.0);
-    benchmark::Shutdown();
-    return 0;
+    return qzbench::runWithRatios(argc, argv, [](std::map<std::string, double> &seconds) {
+        const double copy = seconds["BM_MemcpyLayer"];
+        const double full = seconds["BM_RotateFull"];
+        std::printf("\nratios in this run (time / memcpy of the layer's bytes; preview / full rotation, target <= 0.25)\n");
+        for (const char *name : {"BM_RotatePreview", "BM_RefineBand", "BM_RotateFull"}) {
+            const double t = seconds[name];
+            std::printf("%-18s %8.2f\n", name, copy > 0 ? t / copy : 0.0);
+        }
+        const double preview = seconds["BM_RotatePreview"];
+        std::printf("preview / full     %8.3f\n", full > 0 ? preview / full : 0.0);
+    });
 }

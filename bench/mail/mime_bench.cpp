@@ -39,7 +39,10 @@ const std::string &prose()
     static const std::string text = [] {
         // 本日は晴天なり。 / メール / ﾃｽﾄ
         const char *pieces[] = {"\x96\x7b\x93\xfa\x82\xcd\x90\xb0\x93\x56\x82\xc8\x82\xe8\x81\x42",
-                                "Corvane 2004 ", "\x83\x81\x81\x5b\x83\x8b", "\xc3\xbd\xc4", ", ok. ",
+                                "Corvane 2004 ",
+                                "\x83\x81\x81\x5b\x83\x8b",
+                                "\xc3\xbd\xc4",
+                                ", ok. ",
                                 "\x8a\xbf\x8e\x9a\x82\xc6\x82\xa9\x82\xc8"};
         std::string t;
         size_t line = 0;
@@ -115,7 +118,8 @@ std::string plainIso2022Jp(const std::string &in, size_t outSize)
         }
         if (!kanji)
             out += "\x1b$B", kanji = true;
-        const unsigned j1 = c1 < 160 ? (c2 <= 158 ? 2 * c1 - 225 : 2 * c1 - 224) : (c2 <= 158 ? 2 * c1 - 353 : 2 * c1 - 352);
+        const unsigned j1 =
+            c1 < 160 ? (c2 <= 158 ? 2 * c1 - 225 : 2 * c1 - 224) : (c2 <= 158 ? 2 * c1 - 353 : 2 * c1 - 352);
         const unsigned j2 = c2 <= 126 ? c2 - 31 : c2 > 158 ? c2 - 126 : c2 - 32;
         out += static_cast<char>(j1);
         out += static_cast<char>(j2);

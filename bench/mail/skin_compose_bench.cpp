@@ -62,10 +62,10 @@ void BM_Compose(benchmark::State &state, bool soft, bool vector)
     state.SetBytesProcessed(state.iterations() * kBytes);
     g.useMMX = saved;
 }
-BENCHMARK_CAPTURE(BM_Compose, soft/vector, true, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compose, full/vector, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compose, soft/plain, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compose, full/plain, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compose, soft / vector, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compose, full / vector, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compose, soft / plain, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compose, full / plain, false, false)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpySameBytes(benchmark::State &state)
 {
@@ -83,17 +83,12 @@ BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qzbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double copy = reporter.seconds["BM_MemcpySameBytes"];
-    std::printf("\nratios in this run (time, compose / memcpy of the composed bytes; targets 20 soft, 2 full)\n");
-    for (const char *set : {"soft/vector", "full/vector", "soft/plain", "full/plain"}) {
-        const double t = reporter.seconds[std::string("BM_Compose/") + set];
-        std::printf("%-12s %6.2f\n", set, copy > 0 ? t / copy : 0.0);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return qzbench::runWithRatios(argc, argv, [](std::map<std::string, double> &seconds) {
+        const double copy = seconds["BM_MemcpySameBytes"];
+        std::printf("\nratios in this run (time, compose / memcpy of the composed bytes; targets 20 soft, 2 full)\n");
+        for (const char *set : {"soft/vector", "full/vector", "soft/plain", "full/plain"}) {
+            const double t = seconds[std::string("BM_Compose/") + set];
+            std::printf("%-12s %6.2f\n", set, copy > 0 ? t / copy : 0.0);
+        }
+    });
 }

@@ -98,4 +98,11 @@ private:
     GlyphFontKey keys[2];
 };
 
+// A private clipboard format named by the pattern (a text with one %d) with
+// the identifier of the application's main thread (the current thread's
+// without an application), registered on the first call for the pattern and
+// kept; later calls return it at once. So another running instance of a
+// program never takes the format for its own.
+UINT registerThreadClipboardFormat(const char *pattern);
+
 } // namespace QZ

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace QZ {
@@ -142,15 +144,27 @@ private:
 
 } // namespace
 
+UINT registerThreadClipboardFormat(const char *pattern)
+{
+    // One identifier per pattern, for the process.
+    static std::vector<std::pair<std::string, UINT>> registered;
+    for (const auto &r : registered)
+        if (r.first == pattern)
+            return r.second;
+    CWinApp *app = AfxGetApp();
+    char name[128];
+    std::snprintf(name, sizeof name, pattern,
+                  static_cast<int>(app && app->m_nThreadID ? app->m_nThreadID : ::GetCurrentThreadId()));
+    const UINT id = ::RegisterClipboardFormatA(name);
+    if (id)
+        registered.emplace_back(pattern, id);
+    return id;
+}
+
 UINT WGlobalEnv::ownFormat()
 {
-    if (!ownFormatNumber) {
-        CWinApp *app = AfxGetApp();
-        char name[64];
-        std::snprintf(name, sizeof name, "Morlang::ThereadID%d",
-                      static_cast<int>(app && app->m_nThreadID ? app->m_nThreadID : ::GetCurrentThreadId()));
-        ownFormatNumber = ::RegisterClipboardFormatA(name);
-    }
+    if (!ownFormatNumber)
+        ownFormatNumber = registerThreadClipboardFormat("Morlang::ThereadID%d");
     return ownFormatNumber;
 }
 

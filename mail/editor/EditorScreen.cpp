@@ -1,24 +1,10 @@
 #include "mail/editor/EditorScreen.h"
 
-namespace {
+#include "mail/editor/Seam.h"
 
-EditorScreen *installed = nullptr;
-bool chosen = false;
+EditorScreen *EditorScreen::current() { return Seam<EditorScreen, defaultEditorScreen>::current(); }
 
-} // namespace
-
-EditorScreen *EditorScreen::current()
+EditorScreen *EditorScreen::install(EditorScreen *replacement)
 {
-    if (!chosen) {
-        installed = defaultEditorScreen();
-        chosen = true;
-    }
-    return installed;
-}
-
-EditorScreen *EditorScreen::install(EditorScreen *screen)
-{
-    EditorScreen *old = current();
-    installed = screen ? screen : defaultEditorScreen();
-    return old;
+    return Seam<EditorScreen, defaultEditorScreen>::install(replacement);
 }

@@ -6,8 +6,9 @@
 // their own). Handles are the system's bitmaps, opaque here.
 
 namespace QZ {
+class AlignedBuf;
 class SkinPlaneSet;
-}
+} // namespace QZ
 
 class EditorScreen {
 public:
@@ -22,6 +23,11 @@ public:
     // program has no such resource.
     virtual void *loadPictographStrip() = 0;
     virtual void deleteBitmap(void *bitmap) = 0;
+    // The width x height bitmap as a JPEG stream; false on failure.
+    virtual bool encodeBitmap(void *bitmap, int width, int height, QZ::AlignedBuf &out) = 0;
+    // A screen bitmap of a JPEG stream of size bytes, with its size; none on
+    // failure.
+    virtual void *bitmapFromJpeg(const void *bytes, int size, int *width, int *height) = 0;
 
     // The screen in use: the tree's own unless a test installed another.
     static EditorScreen *current();

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace QZ {
+class ARCBase;
+}
+
 // The decorated text document: the body of a mail. A flat sequence of items
 // (characters, paragraph ends, rules, pictures, merge fields, pictographs),
 // each paired with a shared character attribute or none, the last always
@@ -43,6 +47,8 @@ public:
     class UndoAttr;
     class UndoAry;
     class View;
+    class Line;
+    class WidthCache;
 
     // One item and its attribute (pooled, one counted reference; none).
     struct Pair {
@@ -82,6 +88,11 @@ public:
     // then releases every attribute and destroys every item. Views are not
     // destroyed.
     ~FHText();
+    // A document body read from the archive (FHTextFile.cpp). ErrBadData
+    // for a body that ends early, whose attribute runs or items do not add
+    // up to its item count or whose last item is not the end item; nothing
+    // is kept then.
+    explicit FHText(QZ::ARCBase &archive);
     FHText(const FHText &) = delete;
     FHText &operator=(const FHText &) = delete;
 
@@ -169,6 +180,41 @@ public:
     bool canUndo() const { return undoPosition > 0; }
     bool canRedo() const { return undoPosition < undoList.count; }
 
+    // Line layout and painting (FHTextLayout.cpp, win32/FHTextPaint.cpp).
+
+    // Lays out the line that begins at item start for the page width (0 or
+    // less: no wrapping) into line; the next line's first item, -1 when
+    // start is at or beyond the item count.
+    int layoutLine(int start, Line &line, int pageWidth) const;
+    // Draws count laid-out lines one below the other into the device context
+    // (an HDC), the first with its top at y0, for the page width (0 when not
+    // wrapping). Windows tree only.
+    void paint(void *dc, const Line *lines, int count, int y0, int pageWidth) const;
+
+    // The mail document file's parts (FHTextFile.cpp).
+
+    // The document body. Fails as the archive does.
+    void write(QZ::ARCBase &archive) const;
+    // One item record's type, size and body; none (the body skipped) for an
+    // unknown type. ErrBadData for a body shorter than its type needs.
+    static Cont *readCont(QZ::ARCBase &archive);
+    // Reads a view block; its preview as a screen bitmap (none without one
+    // or without a screen) with its size.
+    static void *readPreview(QZ::ARCBase &archive, int *width, int *height);
+
+    // The clipboard (FHTextClipboard.cpp): the items themselves in a
+    // process-wide clip list, a private marker and plain text on the system
+    // clipboard.
+
+    void copy(int from, int to) const;
+    // Copies, then removes the range (undoable); how many went.
+    int cut(int from, int to);
+    static bool canPaste();
+    // The clip list when the marker is on the clipboard, else its text, in
+    // place of the range, in one undo group; how many items went in. Nothing
+    // changes when nothing can be pasted.
+    int paste(int from, int to, const Attr *attr);
+
     // Export (FHTextExport.cpp), in Shift-JIS; the document stays as it is.
 
     // The text: prefix, paragraph ends as line feeds, characters, fields'
@@ -221,5 +267,6 @@ private:
     // attribute when attr is none) counted once; records their UndoIns.
     int insertItems(int pos, Cont *const *made, int n, const Attr *attr);
     int clampInsert(int pos) const;
+    void readBody(QZ::ARCBase &archive);
     void discardRedoAndTrim();
 };

@@ -149,13 +149,20 @@ int FHText::Attr::pixelHeight() const
     if (sizeIsAbsolute)
         return size;
     switch (size) {
-    case -2: return 10;
-    case 0: return 16;
-    case 1: return 18;
-    case 2: return 22;
-    case 3: return 28;
-    case 4: return 44;
-    default: return 12;
+    case -2:
+        return 10;
+    case 0:
+        return 16;
+    case 1:
+        return 18;
+    case 2:
+        return 22;
+    case 3:
+        return 28;
+    case 4:
+        return 44;
+    default:
+        return 12;
     }
 }
 
@@ -213,9 +220,9 @@ Attr *FHText::AttrPool::intern(const Attr *a)
     return copy;
 }
 
-void FHText::AttrPool::release(Attr *a)
+void FHText::AttrPool::release(Attr *a, int n)
 {
-    if (!a || --a->refCount > 0)
+    if (!a || (a->refCount -= n) > 0)
         return;
     const uint8_t h = a->hash();
     for (int i = 0; i < attrs_.count; ++i) {

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace QZ {
+class ARCBase;
+}
+
 // A character attribute of the decorated text: face, size, styles, colour,
 // link and mail-to address, with a mask of the properties it sets. Items
 // without an attribute behave as the full default (every bit set, every
@@ -75,6 +79,12 @@ public:
     // take the default's values).
     FontSpec font() const;
 
+    // The attribute record of mail documents (FHTextFile.cpp).
+    void write(QZ::ARCBase &archive) const;
+    // A free attribute (no references, no cached hash); ErrBadData for a
+    // short record.
+    static Attr *read(QZ::ARCBase &archive);
+
     QZ::String face;
     int32_t sizeIsAbsolute;
     int32_t size;
@@ -108,9 +118,10 @@ public:
     // there is none); none for none. Counts no reference: the caller adds
     // one for every pointer it stores.
     Attr *intern(const Attr *a);
-    // One reference less; at 0 the attribute leaves the pool and is
-    // destroyed (the last hit cleared when it was that one). None: nothing.
-    void release(Attr *a);
+    // n references less (one by default); at 0 the attribute leaves the
+    // pool and is destroyed (the last hit cleared when it was that one).
+    // None: nothing.
+    void release(Attr *a, int n = 1);
     // Counts one reference on a (none: nothing); the pointer stored.
     static void retain(Attr *a, int n = 1)
     {

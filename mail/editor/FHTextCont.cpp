@@ -41,8 +41,8 @@ bool decodePlanes(const QZ::AlignedBuf &data, QZ::SkinPlaneSet &planes)
 // The planes drawn at w x h.
 bool drawAtSize(const QZ::SkinPlaneSet &planes, int w, int h, QZ::SkinPlaneSet &out)
 {
-    return QZ::warpPlaneSet(QZ::polygonFromRect(QZ::IntRect(0, 0, w, h), true), planes, nullptr, out, nullptr,
-                            nullptr, false, nullptr);
+    return QZ::warpPlaneSet(QZ::polygonFromRect(QZ::IntRect(0, 0, w, h), true), planes, nullptr, out, nullptr, nullptr,
+                            false, nullptr);
 }
 
 } // namespace
@@ -201,10 +201,7 @@ int FHText::ContBitmap::displayHeight()
     return displayH;
 }
 
-const char *FHText::ContBitmap::extension() const
-{
-    return kind == KindJpeg ? ".jpg" : kind == KindGif ? ".gif" : "";
-}
+const char *FHText::ContBitmap::extension() const { return kind == KindJpeg ? ".jpg" : kind == KindGif ? ".gif" : ""; }
 
 void FHText::ContBitmap::toMailPart(MailPart &part, const char *contentId)
 {

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 struct MailPart;
+namespace QZ {
+class ARCBase;
+}
 
 // The items of a decorated text. Each is owned by the document pair, undo
 // record or clipboard entry that holds it.
@@ -26,6 +29,8 @@ public:
     // A new, independent copy.
     virtual Cont *clone() const = 0;
     virtual int getType() const = 0;
+    // The item's record body in a mail document (FHTextFile.cpp).
+    virtual void write(QZ::ARCBase &archive) const = 0;
     // True for the items that end a paragraph.
     virtual bool isSentence() const { return false; }
 };
@@ -36,6 +41,7 @@ public:
     explicit ContCode(uint16_t c = 0) : code(c) {}
     Cont *clone() const override { return new ContCode(code); }
     int getType() const override { return TypeCode; }
+    void write(QZ::ARCBase &archive) const override;
 
     uint16_t code;
 };
@@ -53,6 +59,8 @@ class FHText::ContSentence : public FHText::Cont {
 public:
     explicit ContSentence(int32_t k) : kind(k) {}
     bool isSentence() const override { return true; }
+    // The body part of the base: skip block, kind, a reserved word.
+    void write(QZ::ARCBase &archive) const override;
 
     int32_t kind;
 };
@@ -63,6 +71,7 @@ public:
     explicit ContCR(int32_t k = KindLeft, uint8_t f = 0) : ContSentence(k), flag(f) {}
     Cont *clone() const override { return new ContCR(kind, flag); }
     int getType() const override { return TypeCR; }
+    void write(QZ::ARCBase &archive) const override;
 
     uint8_t flag; // always 0; kept and stored
 };
@@ -73,6 +82,7 @@ public:
     explicit ContEOT(int32_t k = KindLeft) : ContSentence(k) {}
     Cont *clone() const override { return new ContEOT(kind); }
     int getType() const override { return TypeEOT; }
+    void write(QZ::ARCBase &archive) const override;
 };
 
 // A horizontal rule.
@@ -80,15 +90,19 @@ class FHText::ContHR : public FHText::Cont {
 public:
     Cont *clone() const override { return new ContHR; }
     int getType() const override { return TypeHR; }
+    void write(QZ::ARCBase &archive) const override;
 };
 
 // A merge field: shows, exports and copies as its value, else its label,
 // else its name. A clone has no value.
 class FHText::ContField : public FHText::Cont {
 public:
-    ContField(const char *n = nullptr, const char *l = nullptr, const char *v = nullptr) : name(n), label(l), value(v) {}
+    ContField(const char *n = nullptr, const char *l = nullptr, const char *v = nullptr) : name(n), label(l), value(v)
+    {
+    }
     Cont *clone() const override { return new ContField(name.text, label.text, nullptr); }
     int getType() const override { return TypeField; }
+    void write(QZ::ARCBase &archive) const override;
     // The text it shows; none when all three are empty.
     const char *displayText() const;
 
@@ -110,9 +124,13 @@ public:
     ContBitmap(const char *path, int kind, int align);
     // The bytes, or the file at path when bytes is none.
     ContBitmap(const char *path, const void *bytes, int size, int kind, int align);
+    // A picture body read from the archive (FHTextFile.cpp); ErrBadData for
+    // a short one.
+    explicit ContBitmap(QZ::ARCBase &archive);
     ~ContBitmap() override;
     Cont *clone() const override;
     int getType() const override { return TypeBitmap; }
+    void write(QZ::ARCBase &archive) const override;
 
     // The bytes copied in (the buffer reallocated when the size differs),
     // path and kind set, the cached bitmap dropped.

@@ -87,7 +87,8 @@ void FHText::UndoContBitmap::apply(int &from, int &to)
 
 // ---- Attributes ------------------------------------------------------------
 
-FHText::UndoAttr::UndoAttr(FHText *doc, int f, int t) : document(doc), attrs(0, 256), from(std::min(f, t)), to(std::max(f, t))
+FHText::UndoAttr::UndoAttr(FHText *doc, int f, int t)
+    : document(doc), attrs(0, 256), from(std::min(f, t)), to(std::max(f, t))
 {
     from = std::max(from, 0);
     to = std::min(to, doc->itemCount());

@@ -23,9 +23,9 @@ struct MailPart {
 
     int type;
     int value;            // 0 in every part the export makes
-    QZ::String contentId; // images: the number the page refers to them by
-    QZ::String fileName;  // images: the source file's name, no folder
-    QZ::String imageName; // images: the same name; a text part with one is an attached file
+    QZ::String contentId; // images: the number the page refers to them by (the Content-ID, no angle brackets)
+    QZ::String fileName;  // images: the source file's name, no folder; attachments: the Content-Type name
+    QZ::String imageName; // images: the same name (the Content-Type name); a text part with one is an attached file
     int width, height;    // images: the display size
     QZ::AlignedBuf data;
 };

@@ -125,10 +125,14 @@ void sampleNearest(Warp &c, float sx, float sy, ptrdiff_t offset)
 FPt sourcePoint(const RowCrossing &x, float W, float H)
 {
     switch (x.index) {
-    case 0: return FPt(W * x.t, 0);
-    case 1: return FPt(W, H * x.t);
-    case 2: return FPt((1 - x.t) * W, H);
-    default: return FPt(0, (1 - x.t) * H);
+    case 0:
+        return FPt(W * x.t, 0);
+    case 1:
+        return FPt(W, H * x.t);
+    case 2:
+        return FPt((1 - x.t) * W, H);
+    default:
+        return FPt(0, (1 - x.t) * H);
     }
 }
 

@@ -182,8 +182,7 @@ inline uint8_t scaled(unsigned p, unsigned f)
 // ---- Storage ---------------------------------------------------------------
 
 SkinPlane8::SkinPlane8(int w, int h, uint8_t v)
-    : data(nullptr), value(v), width(w > 0 ? w : 0), height(h > 0 ? h : 0), modified(0), encoding(0),
-      encodedSize(0)
+    : data(nullptr), value(v), width(w > 0 ? w : 0), height(h > 0 ? h : 0), modified(0), encoding(0), encodedSize(0)
 {
 }
 
@@ -486,8 +485,8 @@ void SkinPlane8::addCoverage(Point s, Point d, Point o, int w, int h, const Skin
             uint8_t *a = dst ? dst + static_cast<ptrdiff_t>(r) * width : row.get();
             if (!dst)
                 std::memset(a, value, static_cast<size_t>(w));
-            coverRow(a, src + static_cast<ptrdiff_t>(r) * source.width, sh + static_cast<ptrdiff_t>(r) * share.width,
-                     w, update && dst);
+            coverRow(a, src + static_cast<ptrdiff_t>(r) * source.width, sh + static_cast<ptrdiff_t>(r) * share.width, w,
+                     update && dst);
         }
         return;
     }

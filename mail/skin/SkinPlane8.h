@@ -10,7 +10,8 @@ class ARCBase;
 class BuffArc;
 class PlaneValues;
 class Progress;
-template <typename T> class TmpPolygon;
+template <typename T>
+class TmpPolygon;
 
 // The mail program's 8-bit plane: width x height bytes of its own (rows top
 // to bottom, stride = width), or none while every pixel has the uniform
@@ -66,8 +67,8 @@ public:
     // 255 copies, between blends by the mask. With hard set, a uniform
     // source writes only where the mask has bytes of 255 (the caller's
     // masks then hold only 0 and 255). The source may be this plane.
-    void blendThroughMask(Point s, Point d, Point m, int w, int h, const SkinPlane8 &source,
-                          const SkinPlane8 &mask, bool hard);
+    void blendThroughMask(Point s, Point d, Point m, int w, int h, const SkinPlane8 &source, const SkinPlane8 &mask,
+                          bool hard);
     // Coverage union: this plane holds coverage a, the source at s a
     // coverage b. The union is u = 255 - (r + (r >> 7)), r = ((255 - a) *
     // (255 - b)) >> 8, and b's share in it 255 when b >= u, else
@@ -75,8 +76,8 @@ public:
     // held to the share plane) receives the shares; with update set this
     // plane takes the union. The special cases of the rule keep uniform
     // planes uniform.
-    void addCoverage(Point s, Point d, Point o, int w, int h, const SkinPlane8 &source, SkinPlane8 &share,
-                     bool update, const Point *sharePosition = nullptr);
+    void addCoverage(Point s, Point d, Point o, int w, int h, const SkinPlane8 &source, SkinPlane8 &share, bool update,
+                     const Point *sharePosition = nullptr);
     // The destination rectangle covered with copies of the source
     // rectangle from its top-left corner, the last copies cut at its right
     // and bottom. Rectangles must be normalised (else nothing); pixels of

@@ -74,8 +74,8 @@ void maskedRow(uint8_t *d, const uint8_t *s, const uint8_t *m, int n)
         const __m128i mv = load(m + i);
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero)) == 0xFFFF)
             continue;
-        store(d + i,
-              blend16(load(d + i), load(s + i), weight(_mm_unpacklo_epi8(mv, zero)), weight(_mm_unpackhi_epi8(mv, zero))));
+        store(d + i, blend16(load(d + i), load(s + i), weight(_mm_unpacklo_epi8(mv, zero)),
+                             weight(_mm_unpackhi_epi8(mv, zero))));
     }
     skinrows::maskedRow(d + i, s + i, m + i, n - i);
 }
@@ -91,7 +91,8 @@ void maskedValueRow(uint8_t *d, uint8_t v, const uint8_t *m, int n, bool hard)
             store(d + i, select(_mm_cmpeq_epi8(mv, full), vv, load(d + i)));
             continue;
         }
-        store(d + i, blend16(load(d + i), vv, weight(_mm_unpacklo_epi8(mv, zero)), weight(_mm_unpackhi_epi8(mv, zero))));
+        store(d + i,
+              blend16(load(d + i), vv, weight(_mm_unpacklo_epi8(mv, zero)), weight(_mm_unpackhi_epi8(mv, zero))));
     }
     skinrows::maskedValueRow(d + i, v, m + i, n - i, hard);
 }

@@ -11,8 +11,15 @@
 
 namespace QZ {
 
+namespace {
+int live = 0;
+} // namespace
+
+int ThumbnailImage::liveCount() { return live; }
+
 ThumbnailImage::ThumbnailImage() : data(nullptr), stride(0), layered(0), layers(nullptr), reserved(0)
 {
+    ++live;
     resetHeader();
     colorMasks[0] = 0xFF0000;
     colorMasks[1] = 0x00FF00;
@@ -21,6 +28,7 @@ ThumbnailImage::ThumbnailImage() : data(nullptr), stride(0), layered(0), layers(
 
 ThumbnailImage::~ThumbnailImage()
 {
+    --live;
     release();
     // A holder switched between modes may hold both.
     std::free(data);

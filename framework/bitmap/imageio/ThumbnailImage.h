@@ -37,6 +37,9 @@ public:
              bool throughDDB);
     // Frees the pixel block, or in layered mode deletes the layer tree.
     void release();
+    // Holders alive in the process, for the lists' tests to see that
+    // nothing is left behind.
+    static int liveCount();
 
     int width() const { return header.biWidth; }
     // The height as stored is negative (rows top-down); this is its size.

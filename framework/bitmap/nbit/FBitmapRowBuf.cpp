@@ -185,11 +185,14 @@ void FBitmapRowBuf::flush()
             if (withAlpha) {
                 Tile16 alpha;
                 takeColumn(0, i, alpha);
-                if (bitmap->alphaMask)
+                // Nothing shows in this column when the alpha reaches a mask:
+                // the colours stay as they are. Without a mask the alpha
+                // hides nothing, and the column's colours are the picture's.
+                if (bitmap->alphaMask) {
                     bitmap->alphaMask->putTile(alpha, at, true);
-                // Nothing shows in this column: the colours stay as they are.
-                if (!alpha.block && alpha.value == 0)
-                    continue;
+                    if (!alpha.block && alpha.value == 0)
+                        continue;
+                }
             }
             TileSet16 set;
             for (int c = 0; c < channels; ++c) {

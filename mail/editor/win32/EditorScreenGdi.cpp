@@ -1,6 +1,7 @@
 // The decorated text editor's screen objects on GDI.
 #include "mail/editor/EditorScreen.h"
 
+#include "framework/tiles/MemArc.h"
 #include "mail/skin/PlaneDib.h"
 #include "mail/skin/SkinPlane8.h"
 #include "mail/skin/win32/MailJpegBitmap.h"
@@ -58,6 +59,17 @@ public:
     {
         if (bitmap)
             ::DeleteObject(static_cast<HBITMAP>(bitmap));
+    }
+
+    bool encodeBitmap(void *bitmap, int w, int h, QZ::AlignedBuf &out) override
+    {
+        return QZ::encodeBitmapToJpeg(static_cast<HBITMAP>(bitmap), w, h, out);
+    }
+
+    void *bitmapFromJpeg(const void *bytes, int size, int *w, int *h) override
+    {
+        QZ::MemArc in(const_cast<void *>(bytes), size);
+        return QZ::decodeJpegToBitmap(in, w, h, size);
     }
 };
 

@@ -60,8 +60,7 @@ public:
         return true;
     }
 
-    int glyphBitmap(void *font, unsigned code, SkinGraphics::GlyphMetrics *metrics, uint8_t *buffer,
-                    int size) override
+    int glyphBitmap(void *font, unsigned code, SkinGraphics::GlyphMetrics *metrics, uint8_t *buffer, int size) override
     {
         ScreenDC screen(static_cast<HFONT>(font));
         if (!screen.dc)

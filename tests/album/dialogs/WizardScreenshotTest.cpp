@@ -21,16 +21,6 @@
 
 namespace {
 
-// A Unix path as Wine sees it (drive Z: is the Unix root).
-std::string wineFolder(const char *unix)
-{
-    std::string path = std::string("Z:") + unix + "/";
-    for (char &c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 // As QZTest::screenshot, but the queue keeps running while the runner takes
 // the picture (Wine hands a window's drawing to the X server from its
 // message loop).
@@ -38,7 +28,7 @@ bool screenshotPumping(const char *name, HWND window)
 {
     if (!QZTest::screenshotsWanted())
         return false;
-    std::string base = wineFolder(std::getenv("QZ_SCREENSHOT_DIR")) + name;
+    std::string base = QZTest::wineFolder(std::getenv("QZ_SCREENSHOT_DIR")) + name;
     const std::string request = base + ".request", done = base + ".done";
     ::DeleteFileA(done.c_str());
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
@@ -135,7 +125,7 @@ TEST(WizardOverTheDesignSet, CoverStep)
     QZTest::TempDir settings;
     ASSERT_TRUE(YImageAccess::initImageLibrary(settings.file("imagelib.ini").c_str()));
     QZTest::FakeAlbumHost host;
-    const std::string data = wineFolder(QZ_ALBUM_DATA_DIR);
+    const std::string data = QZTest::wineFolder(QZ_ALBUM_DATA_DIR);
     host.textureFolder = (data + "Env\\Lumoro\\Texture\\Page\\").c_str();
     host.templateFolder = (data + "Env\\Lumoro\\Template\\Page\\").c_str();
     CAlbumBookInfo info;

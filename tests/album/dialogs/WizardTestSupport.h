@@ -5,9 +5,21 @@
 #include "album/dialogs/AlbumDialogHost.h"
 #include "platform/mfc/win32/AfxWin.h"
 
+#include <string>
 #include <vector>
 
 namespace QZTest {
+
+// A Unix folder as Wine sees it (drive Z: is the Unix root), with a
+// trailing backslash.
+std::string wineFolder(const char *unix);
+
+// The colours of a client rectangle as drawn on the screen, row by row.
+std::vector<COLORREF> clientPixels(HWND window, const RECT &area);
+
+// Starts the image library once per process, over a settings file of its
+// own (a failure fails the calling test).
+void startImageLibrary();
 
 // Dispatches every waiting message (the posted ones and the paints they
 // cause), `rounds` times with a short pause between.

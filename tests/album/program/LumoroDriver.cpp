@@ -14,6 +14,15 @@
 //                                       page at auto-fit and 2.0, saved, quit
 //   lumoro_driver <Lumoro.exe> roads-reopen  that album reopened: its page list
 //                                       and inner page, quit
+//   lumoro_driver <Lumoro.exe> stamps   reopened, the parts palette shown from the
+//                                       tool bar, an archive of Stamp\ listed
+//   lumoro_driver <Lumoro.exe> parts    reopened, the palette's disc tab following
+//                                       the drives R: (a CD-ROM drive whose
+//                                       disc the driver puts in and takes out)
+//                                       and S: and T: (memory cards), two stamps put on
+//                                       the cover and undone, saved; the palette
+//                                       moved before the quit
+//   lumoro_driver <Lumoro.exe> parts-restart  the palette where the last run left it
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -22,12 +31,15 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <dbt.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -444,6 +456,459 @@ int runNew(HWND frame, HANDLE process, DWORD pid)
     return failures;
 }
 
+// ---- The parts palette ------------------------------------------------------------
+
+const int kPartsButton = 1004, kTabs = 1071, kStampTree = 1069, kStampList = 1072;
+
+// A block of the program's memory for one message's record, freed with the
+// object.
+class RemoteBlock {
+public:
+    RemoteBlock(HANDLE process, size_t size)
+        : process(process), at(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
+    {
+    }
+    ~RemoteBlock()
+    {
+        if (at)
+            ::VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    }
+    bool put(const void *data, size_t size, size_t offset = 0)
+    {
+        SIZE_T moved = 0;
+        return at && ::WriteProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
+    }
+    bool get(void *data, size_t size, size_t offset = 0)
+    {
+        SIZE_T moved = 0;
+        return at && ::ReadProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
+    }
+    char *address(size_t offset = 0) const { return static_cast<char *>(at) + offset; }
+
+private:
+    HANDLE process;
+    void *at;
+};
+
+std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item)
+{
+    RemoteBlock block(process, sizeof(TVITEMA) + 256);
+    TVITEMA request = {};
+    request.mask = TVIF_TEXT;
+    request.hItem = item;
+    request.pszText = block.address(sizeof(TVITEMA));
+    request.cchTextMax = 256;
+    char text[256] = "";
+    if (!block.put(&request, sizeof request) ||
+        !::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(block.address())) ||
+        !block.get(text, sizeof text - 1, sizeof(TVITEMA)))
+        return std::string();
+    return text;
+}
+
+// The first item with the text, depth first.
+HTREEITEM findTreeItem(HANDLE process, HWND tree, HTREEITEM first, const char *text)
+{
+    for (HTREEITEM item = first; item;
+         item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        if (treeItemText(process, tree, item) == text)
+            return item;
+        HTREEITEM child =
+            reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        if (HTREEITEM found = findTreeItem(process, tree, child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// Clicks an item's text in the tree.
+bool clickTreeItem(HANDLE process, HWND tree, HTREEITEM item)
+{
+    RemoteBlock block(process, sizeof(RECT));
+    RECT r;
+    std::memcpy(&r, &item, sizeof item);
+    if (!block.put(&r, sizeof r) || !::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block.address())) ||
+        !block.get(&r, sizeof r))
+        return false;
+    clickAt(tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return true;
+}
+
+// Waits until the list holds count items; false when it never does.
+bool waitForItems(HWND list, int count, DWORD ms = 10000)
+{
+    for (DWORD waited = 0; waited < ms; waited += 100) {
+        if (::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == count)
+            return true;
+        ::Sleep(100);
+    }
+    return false;
+}
+
+// The palette shown by the tool bar's parts button: its window.
+HWND showPalette(HWND frame, DWORD pid)
+{
+    note("parts palette from the tool bar");
+    HWND button = childById(frame, kPartsButton);
+    if (!button) {
+        fail("no parts button on the tool bar");
+        return nullptr;
+    }
+    RECT r;
+    ::GetClientRect(button, &r);
+    clickAt(button, r.right / 2, r.bottom / 2);
+    settle(frame);
+    HWND palette = waitForDialog(pid, kTabs, 10000);
+    if (!palette)
+        fail("the parts palette did not show");
+    noMessageBox("the parts button");
+    return palette;
+}
+
+int runStamps(HWND frame, HANDLE process, DWORD pid)
+{
+    command(frame, kReopen, "reopen");
+    settle(frame, 10);
+    HWND palette = showPalette(frame, pid);
+    if (!palette)
+        return failures;
+    // The trees lie on the tab control.
+    HWND tree = ::GetDlgItem(::GetDlgItem(palette, kTabs), kStampTree), list = ::GetDlgItem(palette, kStampList);
+    if (!tree || !list) {
+        fail("the palette has no stamp tree or list");
+        return failures;
+    }
+    // The palette opens on Stamp\S_001\S01_0001\: its three pictures.
+    if (!waitForItems(list, 3))
+        fail("the palette's first folder is not listed");
+    HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    if (treeItemText(process, tree, root) != "ｽﾀﾝﾌﾟ")
+        fail("the stamp tree's root");
+    for (const char *alias : {"季節", "春", "夏", "かざり"})
+        if (!findTreeItem(process, tree, root, alias))
+            fail((std::string("no folder ") + alias + " in the stamp tree").c_str());
+    note("an archive chosen");
+    HTREEITEM archive = findTreeItem(process, tree, root, "春のパーツ");
+    if (!archive || !clickTreeItem(process, tree, archive)) {
+        fail("no archive 春のパーツ in the stamp tree");
+        return failures;
+    }
+    settle(frame, 3);
+    if (!waitForItems(list, 3))
+        fail("the archive's entries are not listed");
+    std::string names;
+    for (int i = 0; i < 3; ++i)
+        names += listItemText(process, list, i) + " ";
+    std::printf("listed: %s\n", names.c_str());
+    for (const char *entry : {"チューリップ", "ちょうちょ", "クローバー"})
+        if (names.find(entry) == std::string::npos)
+            fail((std::string("entry ") + entry + " not listed").c_str());
+    ::Sleep(500);
+    shot("stamps.png", palette);
+    noMessageBox("the stamp list");
+    return failures;
+}
+
+// ---- Placing parts ------------------------------------------------------------------
+
+const int kDiscTree = 1068, kViewId = 0xE900;
+const WPARAM kUndo = 57643;
+// Where the parts phase leaves the palette, and the restart finds it.
+// Below the stamps, so that the palette covers none of them; partly off the
+// screen's bottom.
+const RECT kPalettePlace = {246, 690, 246 + 610, 690 + 400};
+
+// The screen's colours in a screen rectangle, row by row.
+std::vector<COLORREF> screenPixels(const RECT &r)
+{
+    HDC screen = ::GetDC(nullptr);
+    std::vector<COLORREF> out = QZTest::readPixels(screen, r);
+    ::ReleaseDC(nullptr, screen);
+    return out;
+}
+
+// The tulip's and the butterfly's colours (the photo cell's tan handles are
+// neither).
+bool isRed(COLORREF c) { return GetRValue(c) > 140 && GetGValue(c) < 100 && GetBValue(c) < 120; }
+bool isYellow(COLORREF c) { return GetRValue(c) > 170 && GetGValue(c) > 110 && GetBValue(c) < 85; }
+
+// The screen rectangle of the pixels the test picks in a screen rectangle;
+// empty when there are none.
+RECT colourBox(const RECT &area, bool (*pick)(COLORREF))
+{
+    const std::vector<COLORREF> pixels = screenPixels(area);
+    const int w = area.right - area.left;
+    RECT box = {1 << 20, 1 << 20, -1, -1};
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (pick(pixels[i])) {
+            const LONG x = area.left + LONG(i % size_t(w)), y = area.top + LONG(i / size_t(w));
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+        }
+    return box.right < 0 ? RECT{0, 0, 0, 0} : box;
+}
+
+POINT centreOf(const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+bool closeTo(POINT a, POINT b, int by) { return std::abs(a.x - b.x) <= by && std::abs(a.y - b.y) <= by; }
+
+// The page's screen rectangle in the view: where the middle row and column
+// leave the surround's colour.
+RECT pageOnScreen(HWND view)
+{
+    RECT client;
+    ::GetClientRect(view, &client);
+    ::MapWindowPoints(view, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    const std::vector<COLORREF> pixels = screenPixels(client);
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    const COLORREF surround = pixels[size_t(2 * w + 2)];
+    RECT page = {client.left, client.top, client.right, client.bottom};
+    // The middle row, and a column of the cover's right half (the palette
+    // may cover the middle one's lower part).
+    const int row = h / 2, column = w * 3 / 4;
+    int x = 0;
+    while (x < w && pixels[size_t(row * w + x)] == surround)
+        ++x;
+    page.left = client.left + x;
+    for (x = w - 1; x > 0 && pixels[size_t(row * w + x)] == surround;)
+        --x;
+    page.right = client.left + x + 1;
+    int y = 0;
+    while (y < h && pixels[size_t(y * w + column)] == surround)
+        ++y;
+    page.top = client.top + y;
+    for (y = h - 1; y > 0 && pixels[size_t(y * w + column)] == surround;)
+        --y;
+    page.bottom = client.top + y + 1;
+    return page;
+}
+
+// A volume with media arriving or going, as the system broadcasts it.
+void volumeEvent(HWND frame, UINT event, char letter, const char *what)
+{
+    note(what);
+    DEV_BROADCAST_VOLUME v = {};
+    v.dbcv_size = sizeof v;
+    v.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    v.dbcv_unitmask = 1u << (letter - 'A');
+    v.dbcv_flags = DBTF_MEDIA;
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(frame, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&v), SMTO_ABORTIFHUNG, 20000,
+                          &result);
+    settle(frame, 3);
+}
+
+void clickTab(HANDLE process, HWND tabs, int index)
+{
+    RemoteBlock block(process, sizeof(RECT));
+    RECT r = {};
+    if (::SendMessageA(tabs, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(block.address())) &&
+        block.get(&r, sizeof r))
+        clickAt(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The drive R: is a CD-ROM drive mapped to <run>\disc: the disc goes in or
+// out by exchanging that folder with the disc's content and an empty one.
+bool moveDisc(bool in)
+{
+    // The run folder holds the program folder.
+    const std::string program = programFolder.substr(0, programFolder.size() - 1);
+    const std::string run = program.substr(0, program.find_last_of('\\') + 1);
+    const std::string drive = run + "disc", image = run + "disc-image", empty = run + "disc-empty";
+    if (in)
+        return ::MoveFileA(drive.c_str(), empty.c_str()) && ::MoveFileA(image.c_str(), drive.c_str());
+    return ::MoveFileA(drive.c_str(), image.c_str()) && ::MoveFileA(empty.c_str(), drive.c_str());
+}
+
+std::string rootText(HANDLE process, HWND tree)
+{
+    return treeItemText(process, tree, reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+}
+
+// The disc tab: memory cards change nothing (with CDDATA.INF or without),
+// the partner disc is listed, taking it out empties the list.
+void followTheDisc(HWND frame, HANDLE process, HWND palette)
+{
+    HWND tabs = ::GetDlgItem(palette, kTabs), list = ::GetDlgItem(palette, kStampList);
+    HWND disc = ::GetDlgItem(tabs, kDiscTree);
+    const std::string insert = "翠墨ﾃﾞｰﾀDVD/CD-ROMを挿入してください";
+    note("the disc tab");
+    clickTab(process, tabs, 1);
+    settle(frame, 2);
+    if (!disc || rootText(process, disc) != insert)
+        fail("the disc tab does not ask for the disc");
+    volumeEvent(frame, DBT_DEVICEARRIVAL, 'S', "a memory card without CDDATA.INF arrives");
+    if (rootText(process, disc) != insert)
+        fail("a memory card without CDDATA.INF was taken for the data disc");
+    volumeEvent(frame, DBT_DEVICEARRIVAL, 'T', "a memory card with CDDATA.INF arrives");
+    if (rootText(process, disc) != insert)
+        fail("a memory card with CDDATA.INF was taken for the data disc");
+    if (!moveDisc(true))
+        fail("the disc could not be put in");
+    volumeEvent(frame, DBT_DEVICEARRIVAL, 'R', "the data disc arrives");
+    HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(disc, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    if (treeItemText(process, disc, root) != "翠墨ﾃﾞｰﾀDVD/CD-ROM")
+        fail("the arrived disc is not listed");
+    for (const char *name : {"素材集", "果物", "果物のパーツ"}) {
+        HTREEITEM item = findTreeItem(process, disc, root, name);
+        if (!item || !clickTreeItem(process, disc, item)) {
+            fail((std::string("no ") + name + " on the disc").c_str());
+            break;
+        }
+        settle(frame, 2);
+    }
+    if (!waitForItems(list, 3))
+        fail("the disc's archive is not listed");
+    if (!moveDisc(false))
+        fail("the disc could not be taken out");
+    volumeEvent(frame, DBT_DEVICEREMOVECOMPLETE, 'R', "the data disc goes");
+    if (rootText(process, disc) != insert)
+        fail("the disc tree does not ask for the disc again");
+    if (!waitForItems(list, 0, 3000))
+        fail("the list still shows the disc's pictures");
+    clickTab(process, tabs, 0);
+    settle(frame, 2);
+}
+
+// Posts a double-click on a list item (the list looks for the pointer).
+void doubleClickItem(HANDLE process, HWND list, int index)
+{
+    RECT r;
+    if (!listItemRect(process, list, index, r))
+        return;
+    POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = p;
+    ::ClientToScreen(list, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(list, WM_LBUTTONUP, 0, at);
+    ::PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+// Drags a list item to a screen point: pressed, moved off the item (the
+// list begins the drag), moved to the point and released.
+void dragItemTo(HANDLE process, HWND list, int index, POINT screen)
+{
+    RECT r;
+    if (!listItemRect(process, list, index, r))
+        return;
+    const POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT to = screen;
+    ::ScreenToClient(list, &to);
+    ::SetCursorPos(screen.x, screen.y);
+    ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    ::PostMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x + 30, p.y + 30));
+    ::PostMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    ::PostMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
+int listIndexOf(HANDLE process, HWND list, const char *name)
+{
+    const int count = int(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (listItemText(process, list, i) == name)
+            return i;
+    return -1;
+}
+
+// Two stamps of 春のパーツ on the cover: the tulip by a double-click (the
+// middle of the cover's visible right half), the butterfly dragged to a
+// point of that half; then one undo each.
+void placeTwoStamps(HWND frame, HANDLE process, HWND palette)
+{
+    HWND tree = ::GetDlgItem(::GetDlgItem(palette, kTabs), kStampTree), list = ::GetDlgItem(palette, kStampList);
+    HWND view = childById(frame, kViewId);
+    HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    HTREEITEM archive = findTreeItem(process, tree, root, "春のパーツ");
+    if (!view || !archive || !clickTreeItem(process, tree, archive) || !waitForItems(list, 3)) {
+        fail("the archive 春のパーツ is not listed in the palette");
+        return;
+    }
+    settle(frame, 3);
+    const RECT page = pageOnScreen(view);
+    // The cover's visible right half down to the palette's top.
+    RECT above;
+    ::GetWindowRect(palette, &above);
+    const RECT right = {(page.left + page.right) / 2, page.top, page.right, std::min(page.bottom, above.top)};
+    shot("pagelist-parts-before.png", childById(frame, kPageList));
+    const RECT red = colourBox(right, isRed), yellow = colourBox(right, isYellow);
+    if (red.right || yellow.right) {
+        std::printf("red %ld,%ld-%ld,%ld yellow %ld,%ld-%ld,%ld\n", red.left, red.top, red.right, red.bottom,
+                    yellow.left, yellow.top, yellow.right, yellow.bottom);
+        fail("the cover shows red or yellow before the stamps");
+        shot("parts-before.png", frame);
+    }
+
+    note("a double-click on チューリップ");
+    doubleClickItem(process, list, listIndexOf(process, list, "チューリップ"));
+    settle(frame, 5);
+    const POINT middle = {page.left + (page.right - page.left) * 3 / 4, (page.top + page.bottom) / 2};
+    const RECT tulip = colourBox(right, isRed);
+    std::printf("page %ld,%ld-%ld,%ld; tulip at %ld,%ld\n", page.left, page.top, page.right, page.bottom,
+                centreOf(tulip).x, centreOf(tulip).y);
+    // The five petals' box lies a little right of the picture's centre.
+    if (!tulip.right || !closeTo(centreOf(tulip), middle, 12))
+        fail("the double-clicked stamp is not in the middle of the cover's visible half");
+
+    note("ちょうちょ dragged onto the cover");
+    const POINT drop = {right.left + (right.right - right.left) / 5, page.top + (page.bottom - page.top) / 5};
+    dragItemTo(process, list, listIndexOf(process, list, "ちょうちょ"), drop);
+    settle(frame, 5);
+    const RECT butterfly = colourBox(right, isYellow);
+    std::printf("drop at %ld,%ld; butterfly at %ld,%ld\n", drop.x, drop.y, centreOf(butterfly).x, centreOf(butterfly).y);
+    if (!butterfly.right || !closeTo(centreOf(butterfly), drop, 4))
+        fail("the dragged stamp is not at the drop point");
+    ::Sleep(500);
+    shot("parts.png", frame);
+    shot("pagelist-parts-placed.png", childById(frame, kPageList));
+
+    command(frame, kUndo, "undo the drop");
+    if (colourBox(right, isYellow).right || !colourBox(right, isRed).right)
+        fail("one undo did not take exactly the dropped stamp away");
+    command(frame, kUndo, "undo the double-click");
+    if (colourBox(right, isRed).right)
+        fail("the second undo did not take the double-clicked stamp away");
+    settle(frame, 5);
+    shot("pagelist-parts-undone.png", childById(frame, kPageList));
+}
+
+int runParts(HWND frame, HANDLE process, DWORD pid)
+{
+    command(frame, kReopen, "reopen");
+    settle(frame, 10);
+    clickPage(frame, 0, "cover");
+    HWND palette = showPalette(frame, pid);
+    if (!palette)
+        return failures;
+    ::SetWindowPos(palette, nullptr, kPalettePlace.left, kPalettePlace.top, kPalettePlace.right - kPalettePlace.left,
+                   kPalettePlace.bottom - kPalettePlace.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    settle(frame, 3);
+    HWND tabs = ::GetDlgItem(palette, kTabs);
+    if (!tabs || ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) != 0)
+        fail("the palette does not open on its stamp tab");
+    followTheDisc(frame, process, palette);
+    placeTwoStamps(frame, process, palette);
+    command(frame, kSave, "save");
+    settle(frame, 5);
+    return failures;
+}
+
+int runPartsRestart(HWND frame, DWORD pid)
+{
+    command(frame, kReopen, "reopen");
+    settle(frame, 10);
+    HWND palette = showPalette(frame, pid);
+    if (!palette)
+        return failures;
+    RECT r;
+    ::GetWindowRect(palette, &r);
+    std::printf("palette at %ld,%ld %ldx%ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (!::EqualRect(&r, &kPalettePlace))
+        fail("the palette's place and size did not come back after the restart");
+    return failures;
+}
+
 int runReopen(HWND frame)
 {
     shot("restart.png", frame);
@@ -556,7 +1021,7 @@ int runRoadsReopen(HWND frame)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: lumoro_driver <Lumoro.exe> new|reopen\n");
+        std::fprintf(stderr, "usage: lumoro_driver <Lumoro.exe> new|reopen|target|kill:MS|stamps|parts|parts-restart\n");
         return 99;
     }
     std::string commandLine = std::string("\"") + argv[1] + "\"";
@@ -587,6 +1052,12 @@ int main(int argc, char **argv)
             result = runRoads(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "roads-reopen")
             result = runRoadsReopen(frame);
+        else if (phase == "stamps")
+            result = runStamps(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase == "parts")
+            result = runParts(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase == "parts-restart")
+            result = runPartsRestart(frame, pi.dwProcessId);
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else

@@ -227,6 +227,30 @@ TEST(RowBuf, TransparentColumnsLeaveTheColours)
     EXPECT_EQ(b.alphaAt(Point(70, 5)), 0xFFFF);
 }
 
+// Without an alpha mask the alpha hides nothing: a transparent column's
+// colours are written like any other (a picture with transparent corners
+// read into an RGB bitmap keeps them instead of the bitmap's black).
+TEST(RowBuf, TransparentColumnsOfABitmapWithoutMaskAreWritten)
+{
+    FBitmapRGB b(128, 64, 1, 8, true);
+    FBitmapRowBuf band(&b, 1, 8, 2, 0, true);
+    std::vector<uint8_t> row(128 * 4);
+    for (int x = 0; x < 128; ++x) {
+        const uint8_t px[4] = {250, 251, 252, uint8_t(x < 64 ? 0 : 255)};
+        std::copy(px, px + 4, row.begin() + 4 * x);
+    }
+    for (int y = 0; y < 64; ++y)
+        band.putRow(0, y, 128, row.data());
+    band.flush();
+    for (const int x : {5, 70}) {
+        PlaneValues v;
+        b.getSamples(Point(x, 5), v);
+        EXPECT_EQ(v.values[0], 252 * 257) << x;
+        EXPECT_EQ(v.values[2], 250 * 257) << x;
+    }
+    EXPECT_EQ(nullptr, b.alphaMask);
+}
+
 // Read bands: a column nothing covers has colours 0, not those of the band
 // read before it.
 TEST(RowBuf, UncoveredColumnsReadAsZero)

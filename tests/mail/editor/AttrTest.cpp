@@ -23,7 +23,7 @@ TEST(Attr, PixelHeights)
 {
     struct Case {
         int absolute, size, pixels;
-    } cases[] = {{0, -2, 10}, {0, -1, 12}, {0, 0, 16}, {0, 1, 18}, {0, 2, 22},
+    } cases[] = {{0, -2, 10}, {0, -1, 12}, {0, 0, 16}, {0, 1, 18},  {0, 2, 22},
                  {0, 3, 28},  {0, 4, 44},  {0, 7, 12}, {0, -9, 12}, {1, 30, 30}};
     for (const Case &c : cases) {
         Attr a;
@@ -184,8 +184,8 @@ TEST(IModePict, TheTable)
     struct Case {
         unsigned code;
         int index;
-    } cases[] = {{0xF89F, 0},  {0xF8FF, 96}, {0xF940, 97},   {0xF9B0, 209},
-                 {0xF900, 94}, {0x0041, 94}, {0x1F89F, 0},   {0xF8FD, 94}};
+    } cases[] = {{0xF89F, 0},  {0xF8FF, 96}, {0xF940, 97}, {0xF9B0, 209},
+                 {0xF900, 94}, {0x0041, 94}, {0x1F89F, 0}, {0xF8FD, 94}};
     for (const Case &c : cases)
         EXPECT_EQ(FHText::findIModePict(c.code), c.index) << std::hex << c.code;
     EXPECT_STREQ(t[209].name, "決定");

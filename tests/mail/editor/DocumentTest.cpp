@@ -182,8 +182,8 @@ TEST(Document, PictureQueriesAndProperties)
     ASSERT_EQ(doc.insertBitmap(1, "C:\\pics\\one.jpg", jpeg.data(), static_cast<int>(jpeg.size()),
                                FHText::ContBitmap::AlignTop, nullptr),
               1);
-    ASSERT_EQ(doc.insertBitmap(3, nullptr, jpeg.data(), static_cast<int>(jpeg.size()),
-                               FHText::ContBitmap::AlignMiddle, nullptr),
+    ASSERT_EQ(doc.insertBitmap(3, nullptr, jpeg.data(), static_cast<int>(jpeg.size()), FHText::ContBitmap::AlignMiddle,
+                               nullptr),
               1);
     EXPECT_EQ(shape(doc), "a#b#$1");
     EXPECT_TRUE(doc.rangeHasImage(0, 2));

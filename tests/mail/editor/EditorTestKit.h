@@ -6,21 +6,75 @@
 #include "mail/editor/EditorScreen.h"
 #include "mail/editor/FHText.h"
 #include "mail/editor/FHTextCont.h"
+#include "mail/editor/FHTextLine.h"
 #include "mail/editor/FHTextView.h"
+#include "mail/editor/TextMeasure.h"
 #include "mail/skin/MailJpeg.h"
 #include "mail/skin/SkinPlane8.h"
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace EditorTest {
 
+// A fake owner: records the selections and scroll reports it is told and
+// says whether Shift is held. Without a layout thread unless asked.
 class RecordingView : public FHText::View {
 public:
-    explicit RecordingView(FHText *doc) : View(doc) {}
+    explicit RecordingView(FHText *doc, bool thread = false) : View(doc, thread) {}
     void selectionChanged(int start, int end) override { selections.emplace_back(start, end); }
+    void scrollRangeChanged(bool enabled, int position, int page, int total) override
+    {
+        ranges.push_back({enabled, position, page, total, std::this_thread::get_id()});
+    }
+    void scrollPosChanged(int position) override { scrolls.push_back(position); }
+    bool isShiftDown() override { return shift; }
+
+    struct Range {
+        bool enabled;
+        int position, page, total;
+        std::thread::id thread;
+    };
     std::vector<std::pair<int, int>> selections;
+    std::vector<Range> ranges;
+    std::vector<int> scrolls;
+    bool shift = false;
+};
+
+// Fixed metrics: single-byte characters 10 wide, double-byte 20, ascent 12,
+// descent 4 at every size; counts the advances it is asked for. Installed
+// for its life, with an empty width cache before and after.
+class FakeMeasure : public TextMeasure {
+public:
+    FakeMeasure()
+    {
+        FHText::WidthCache::cache().clear();
+        previous_ = install(this);
+    }
+    ~FakeMeasure() override
+    {
+        install(previous_);
+        FHText::WidthCache::cache().clear();
+    }
+    void selectFont(const FHText::Attr::FontSpec &) override { ++fonts; }
+    void metrics(int *ascent, int *descent, int *average) override
+    {
+        *ascent = 12;
+        *descent = 4;
+        *average = 10;
+    }
+    bool advance(unsigned code, int *width) override
+    {
+        ++advances;
+        *width = code > 255 ? 20 : 10;
+        return true;
+    }
+    int fonts = 0, advances = 0;
+
+private:
+    TextMeasure *previous_;
 };
 
 // Bitmaps as tokens: their sizes, and how many were made and deleted.
@@ -42,6 +96,8 @@ public:
     }
     void *loadPictographStrip() override { return nullptr; }
     void deleteBitmap(void *) override { ++deleted; }
+    bool encodeBitmap(void *, int, int, QZ::AlignedBuf &) override { return false; }
+    void *bitmapFromJpeg(const void *, int, int *, int *) override { return nullptr; }
 
     int made = 0, deleted = 0;
     std::vector<std::pair<int, int>> sizes;
@@ -82,12 +138,24 @@ inline std::string shape(const FHText &doc)
             s += static_cast<char>(code & 255);
             break;
         }
-        case FHText::Cont::TypeCR: s += "|" + std::to_string(static_cast<const FHText::ContCR *>(c)->kind); break;
-        case FHText::Cont::TypeEOT: s += "$" + std::to_string(static_cast<const FHText::ContEOT *>(c)->kind); break;
-        case FHText::Cont::TypeHR: s += "-"; break;
-        case FHText::Cont::TypeBitmap: s += "#"; break;
-        case FHText::Cont::TypeField: s += "{" + std::string(static_cast<const FHText::ContField *>(c)->name.c_str()) + "}"; break;
-        case FHText::Cont::TypeIModeChar: s += "*"; break;
+        case FHText::Cont::TypeCR:
+            s += "|" + std::to_string(static_cast<const FHText::ContCR *>(c)->kind);
+            break;
+        case FHText::Cont::TypeEOT:
+            s += "$" + std::to_string(static_cast<const FHText::ContEOT *>(c)->kind);
+            break;
+        case FHText::Cont::TypeHR:
+            s += "-";
+            break;
+        case FHText::Cont::TypeBitmap:
+            s += "#";
+            break;
+        case FHText::Cont::TypeField:
+            s += "{" + std::string(static_cast<const FHText::ContField *>(c)->name.c_str()) + "}";
+            break;
+        case FHText::Cont::TypeIModeChar:
+            s += "*";
+            break;
         }
     }
     return s;

@@ -1,11 +1,11 @@
 // The mail program's JPEG coding: planes and device-independent pixel
 // blocks against the reference coder's tools (djpeg, cjpeg) on the host
 // tree, device bitmaps under Wine.
+#include "mail/skin/MailJpeg.h"
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/Dib.h"
 #include "framework/core/ScratchBuf.h"
-#include "mail/skin/MailJpeg.h"
 #include "mail/skin/SkinPlane8.h"
 #include "tests/support/TestPaths.h"
 
@@ -198,8 +198,8 @@ std::vector<uint8_t> bitmapPixels(HBITMAP b, int w, int h)
     std::vector<uint8_t> p(strideOf(w) * h);
     BITMAPINFOHEADER header = QZ::dibHeader24(w, h);
     HDC dc = ::CreateCompatibleDC(nullptr);
-    const int rows = ::GetDIBits(dc, b, 0, static_cast<UINT>(h), p.data(), reinterpret_cast<BITMAPINFO *>(&header),
-                                 DIB_RGB_COLORS);
+    const int rows =
+        ::GetDIBits(dc, b, 0, static_cast<UINT>(h), p.data(), reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS);
     ::DeleteDC(dc);
     if (rows != h)
         p.clear();

@@ -82,14 +82,14 @@ TEST(PlaneWarp, TheRulesOwnCases)
         // A clip that misses: false, the destination untouched.
         SkinPlaneSet d = setOf(1, 1, {77});
         const IntRect clip(10, 10, 20, 20);
-        EXPECT_FALSE(QZ::warpPlaneSet(quadOf({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), src, nullptr, d, nullptr, nullptr, false,
-                                      &clip));
+        EXPECT_FALSE(QZ::warpPlaneSet(quadOf({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), src, nullptr, d, nullptr, nullptr,
+                                      false, &clip));
         EXPECT_EQ(d.width(), 1);
         EXPECT_EQ(d[0].getValue(Pt(0, 0)), 77);
         // A mask of another size than the source: false too.
         SkinPlane8 wrong(3, 2, 255);
-        EXPECT_FALSE(QZ::warpPlaneSet(quadOf({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), src, &wrong, d, nullptr, nullptr,
-                                      false, nullptr));
+        EXPECT_FALSE(QZ::warpPlaneSet(quadOf({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), src, &wrong, d, nullptr, nullptr, false,
+                                      nullptr));
         EXPECT_EQ(d[0].getValue(Pt(0, 0)), 77);
     }
     {
@@ -127,8 +127,8 @@ TEST(PlaneWarp, TheRulesOwnCases)
         SkinPlaneSet d;
         SkinPlane8 dmask;
         const SkinPlane8 cover(2, 2, 200);
-        ASSERT_TRUE(QZ::warpPlaneSet(quadOf({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), src, &cover, d, &dmask, nullptr, true,
-                                     nullptr));
+        ASSERT_TRUE(
+            QZ::warpPlaneSet(quadOf({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), src, &cover, d, &dmask, nullptr, true, nullptr));
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) {
                 const int v = d[0].getValue(Pt(x, y));
@@ -216,8 +216,7 @@ TEST(PlaneWarp, EqualsTheIndependentModel)
         SkinPlaneSet d;
         SkinPlane8 dmask;
         FPt origin;
-        ASSERT_TRUE(
-            QZ::warpPlaneSet(quad, src, hasMask ? &mask : nullptr, d, &dmask, &origin, false, nullptr))
+        ASSERT_TRUE(QZ::warpPlaneSet(quad, src, hasMask ? &mask : nullptr, d, &dmask, &origin, false, nullptr))
             << "case " << n;
         ASSERT_EQ(d.width(), w) << "case " << n;
         ASSERT_EQ(d.height(), h) << "case " << n;

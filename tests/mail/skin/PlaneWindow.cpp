@@ -120,8 +120,8 @@ std::vector<uint32_t> PlaneWindow::screenPixels() const
     return out;
 }
 
-int drawGlyphText(QZ::SkinPlaneSet &planes, QZ::SkinPlane8 &mask, int x, int y, const char *text, uint8_t r,
-                  uint8_t g, uint8_t b)
+int drawGlyphText(QZ::SkinPlaneSet &planes, QZ::SkinPlane8 &mask, int x, int y, const char *text, uint8_t r, uint8_t g,
+                  uint8_t b)
 {
     QZ::SkinGraphics &graphics = QZ::SkinGraphics::instance();
     QZ::PlaneValues colour;

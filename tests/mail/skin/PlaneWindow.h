@@ -38,7 +38,7 @@ void pumpMessages(int ms);
 // Draws text (Shift-JIS) in the graphics base's current font with its
 // baseline at (x, y) into the planes and mask: every set bit of a glyph
 // covers its pixel. Returns the pen's x after the text.
-int drawGlyphText(QZ::SkinPlaneSet &planes, QZ::SkinPlane8 &mask, int x, int y, const char *text, uint8_t r,
-                  uint8_t g, uint8_t b);
+int drawGlyphText(QZ::SkinPlaneSet &planes, QZ::SkinPlane8 &mask, int x, int y, const char *text, uint8_t r, uint8_t g,
+                  uint8_t b);
 
 } // namespace QZTest

@@ -22,7 +22,7 @@ TEST(SkinGdi, JapaneseGlyphsPlainAndBold)
 {
     SkinGraphics &g = SkinGraphics::instance();
     g.setSystem(nullptr); // the tree's own: GDI
-    const int a = 0x82A0;  // "あ" in Shift-JIS
+    const int a = 0x82A0; // "あ" in Shift-JIS
     QZ::AlignedBuf plain, bold;
     int w = 0, stride = 0, h = 0, advance = 0;
     QZ::TmpPoint<int> origin;

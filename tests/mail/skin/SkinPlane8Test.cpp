@@ -2,10 +2,10 @@
 // union, tiling, turns, scaling, polygon coverage and the plane-set
 // compositing, with the uniform shortcut checked wherever a result is
 // uniform.
+#include "mail/skin/SkinPlane8.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/Polygon.h"
 #include "mail/skin/SkinGraphics.h"
-#include "mail/skin/SkinPlane8.h"
 
 #include <gtest/gtest.h>
 
@@ -136,9 +136,9 @@ TEST_P(SkinPlane8Roads, BlendThroughMaskByMaskKind)
         bool hard;
     };
     const SkinPlane8 zero(37, 5, 0), full(37, 5, 255), half(37, 5, 100);
-    const Case cases[] = {{"uniform 0", &zero, false, false},    {"uniform 255", &full, false, false},
-                          {"uniform 100", &half, false, false},  {"soft", &soft, false, false},
-                          {"soft, value", &soft, true, false},   {"hard, value", &hardMask, true, true},
+    const Case cases[] = {{"uniform 0", &zero, false, false},        {"uniform 255", &full, false, false},
+                          {"uniform 100", &half, false, false},      {"soft", &soft, false, false},
+                          {"soft, value", &soft, true, false},       {"hard, value", &hardMask, true, true},
                           {"uniform 100, value", &half, true, false}};
     for (const Case &c : cases) {
         SkinPlane8 d = base;
@@ -181,7 +181,7 @@ TEST_P(SkinPlane8Roads, AddCoverageUnitesAndShares)
         int a, b;
         int union_, share;
     } cases[] = {
-        {128, 128, 192, 170}, {0, 77, 77, 255},    {255, 77, 255, 77}, {77, 0, 77, 0},
+        {128, 128, 192, 170}, {0, 77, 77, 255},     {255, 77, 255, 77}, {77, 0, 77, 0},
         {77, 255, 255, 255},  {200, 100, 222, 114}, {1, 1, 2, 127},     {254, 254, 255, 254},
     };
     for (const Case &c : cases) {

@@ -177,13 +177,13 @@ TEST(SkinPlaneRecord, BadRecordsAreRefused)
     }
     const std::string lies[] = {
         record(0, 3, 2, 0, 0, "\1\2\3\4\5"s),          // raw data not width x height
-        record(0, -3, 2, 0, 0, ""s),                    // a negative side
-        record(1, 3, 2, 0, 0, "\0\x7F\1\0"s),           // a tile and a byte left over
-        record(1, 3, 2, 0, 0, "\0\x55\1"s),             // an unknown tile method
-        record(1, 64, 64, 0, 0, "\0\x7F\1"s, 3),        // fine, for contrast: one fill tile
-        record(1, 65, 64, 0, 0, "\0\x7F\1"s, 3),        // two tiles need two codes
-        record(0, 3, 2, 0, 0, "\1\2\3\4\5\6"s, -2),     // a negative size
-        record(1, 40000, 40000, 0, 0, "\0\x7F\1"s, 3),  // a huge plane from nothing
+        record(0, -3, 2, 0, 0, ""s),                   // a negative side
+        record(1, 3, 2, 0, 0, "\0\x7F\1\0"s),          // a tile and a byte left over
+        record(1, 3, 2, 0, 0, "\0\x55\1"s),            // an unknown tile method
+        record(1, 64, 64, 0, 0, "\0\x7F\1"s, 3),       // fine, for contrast: one fill tile
+        record(1, 65, 64, 0, 0, "\0\x7F\1"s, 3),       // two tiles need two codes
+        record(0, 3, 2, 0, 0, "\1\2\3\4\5\6"s, -2),    // a negative size
+        record(1, 40000, 40000, 0, 0, "\0\x7F\1"s, 3), // a huge plane from nothing
     };
     for (const std::string &r : lies) {
         bool refused = false;

@@ -36,9 +36,9 @@ void rewrite(const SkinPlane8 &p)
     out.seek(0);
     SkinPlane8 back;
     back.read(out, true);
-    const bool same = back.width == p.width && back.height == p.height && (back.data == nullptr) == (p.data == nullptr) &&
-                      (p.data ? std::memcmp(back.data, p.data, static_cast<size_t>(p.width) * p.height) == 0
-                              : back.value == p.value);
+    const bool same =
+        back.width == p.width && back.height == p.height && (back.data == nullptr) == (p.data == nullptr) &&
+        (p.data ? std::memcmp(back.data, p.data, static_cast<size_t>(p.width) * p.height) == 0 : back.value == p.value);
     if (!same || out.tell() != out.size()) {
         std::fprintf(stderr, "round trip differs\n");
         std::abort();

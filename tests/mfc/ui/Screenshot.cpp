@@ -12,6 +12,33 @@ bool screenshotsWanted()
     return dir && *dir;
 }
 
+std::vector<COLORREF> readPixels(HDC source, const RECT &area)
+{
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    std::vector<COLORREF> out;
+    if (w <= 0 || h <= 0)
+        return out;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC memory = ::CreateCompatibleDC(source);
+    HBITMAP section = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, section);
+    ::BitBlt(memory, 0, 0, w, h, source, area.left, area.top, SRCCOPY);
+    ::GdiFlush();
+    const auto *p = static_cast<const unsigned char *>(bits);
+    for (int i = 0; i < w * h; ++i)
+        out.push_back(RGB(p[4 * i + 2], p[4 * i + 1], p[4 * i]));
+    ::SelectObject(memory, old);
+    ::DeleteObject(section);
+    ::DeleteDC(memory);
+    return out;
+}
+
 bool screenshot(const char *name, HWND window)
 {
     if (!screenshotsWanted())
