@@ -9,6 +9,7 @@
 #include "mail/skin/Component.h"
 #include "mail/skin/ObjBitmap.h"
 #include "mail/skin/ObjButton.h"
+#include "mail/skin/ObjComboBox.h"
 #include "mail/skin/ObjEditText.h"
 #include "mail/skin/ObjField.h"
 #include "mail/skin/ObjGraphic.h"
@@ -66,7 +67,7 @@ const ClassEntry kClasses[] = {
     {TypeObjField, make<ObjField>},
     {TypeObjFieldWithScrollBar, make<ObjFieldWithScrollBar>},
     {TypeObjList, make<ObjList>},
-    {TypeObjComboBox, nullptr},
+    {TypeObjComboBox, make<ObjComboBox>},
     {TypeObjSpinText, make<ObjSpinText>},
     {TypeObjGraphic, make<ObjGraphic>},
     {TypeObjBitmap, make<ObjBitmap>},
