@@ -475,17 +475,16 @@ void FWnd::setImeWindow(int x, int y, int height, int)
 bool FWnd::isKeyShift() const { return GetKeyState(VK_SHIFT) < 0; }
 bool FWnd::isKeyCtrl() const { return GetKeyState(VK_CONTROL) < 0; }
 
-void FWnd::applyRegion(HRGN region, bool)
+void FWnd::applyRegion(HRGN region)
 {
+    // The box first: the system owns the region once it is handed over.
+    RECT box;
+    GetRgnBox(region, &box);
     applied_ = region;
     if (!SetWindowRgn(hwnd(), region, TRUE)) {
         DeleteObject(region);
         applied_ = nullptr;
     }
-    RECT box;
-    GetRgnBox(shape_, &box);
-    if (applied_)
-        GetRgnBox(applied_, &box);
     const IntRect r = getWindowRect();
     SetWindowPos(hwnd(), nullptr, r.left, r.top, r.right - r.left + 1, box.bottom - box.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
@@ -499,7 +498,7 @@ void FWnd::extendRegion(const IntRect &rect)
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(region, shape_, extra, RGN_OR);
     DeleteObject(extra);
-    applyRegion(region, true);
+    applyRegion(region);
 }
 
 void FWnd::restoreRegion()
@@ -508,7 +507,7 @@ void FWnd::restoreRegion()
         return;
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(region, shape_, nullptr, RGN_COPY);
-    applyRegion(region, true);
+    applyRegion(region);
 }
 
 namespace {

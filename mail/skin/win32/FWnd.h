@@ -123,7 +123,8 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT defaultResult);
     void focusAndRaise();
     Point toScreen(Obj *button, Point p) const;
-    void applyRegion(HRGN region, bool resize);
+    // Hands the region to the window and makes the window as high as it.
+    void applyRegion(HRGN region);
 
     bool dragActive_ = false;
     POINT dragStartCursor_{0, 0};

@@ -6,10 +6,14 @@
 #include "framework/core/Err.h"
 #include "mail/skin/Bank.h"
 #include "mail/skin/HelpMap.h"
+#include "mail/skin/ObjComboBox.h"
+#include "mail/skin/ObjList.h"
+#include "mail/skin/SkinGraphics.h"
 #include "mail/skin/WindowState.h"
 #include "mail/skin/win32/FDialog.h"
 #include "tests/mail/skin/PlaneWindow.h"
 #include "tests/mail/skin/SkinFixtures.h"
+#include "tests/mfc/ui/Screenshot.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -330,4 +334,92 @@ TEST(SkinWindow, AWindowThatCannotBeCreatedThrows)
         e->Delete();
     }
     EXPECT_TRUE(thrown);
+}
+
+namespace {
+
+// The program's own skin from the build tree.
+struct ProgramSkin {
+    std::unique_ptr<Bank> bank;
+    ProgramSkin()
+    {
+        SkinGraphics::instance().setSystem(nullptr); // GDI
+        clearHelpTable();
+        bank.reset(loadBank(QZTest::treePath(QZ_MAIL_SKIN_FOLDER, "FWindowBank.fwb").c_str()));
+    }
+    ~ProgramSkin() { clearHelpTable(); }
+};
+
+void click(HWND w, const IntRect &r)
+{
+    const LPARAM at = MAKELPARAM(r.left + 3, r.top + 3);
+    PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(w, WM_LBUTTONUP, 0, at);
+}
+
+} // namespace
+
+TEST(SkinWindow, TheProgramsPanelsAndItsModalWindow)
+{
+    ProgramSkin skin;
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 800, 600, nullptr, nullptr));
+    // The document window's panels: child tool windows of the frame, sized
+    // by their window files.
+    for (const char *name : {"vscrollbar", "status", "editbar", "MEditTBox", "TransmitBox", "MGMenu", "MTBar"}) {
+        SCOPED_TRACE(name);
+        FDialog panel(name, nullptr, &frame, StateFromFile, false, nullptr, 0x46000000, 0x80);
+        ASSERT_TRUE(IsWindow(panel.GetSafeHwnd()));
+        EXPECT_EQ(::GetParent(panel.GetSafeHwnd()), frame.GetSafeHwnd());
+        const IntRect area = panel.getAreaRect();
+        const IntRect shown = panel.getWindowRect();
+        EXPECT_EQ(shown.right - shown.left, area.right - area.left);
+        EXPECT_EQ(shown.bottom - shown.top, area.bottom - area.top);
+        closeWindow(panel);
+    }
+    // The main frame's modal window ends by its close button (role 2).
+    FModalDialog modal("FWindow1.fwd", nullptr, &frame, StateFromFile, false, nullptr, 0xC0000000, 0);
+    click(modal.GetSafeHwnd(), modal.findObj("Close")->getRect());
+    EXPECT_EQ(modal.doModal(), 0);
+    closeWindow(modal);
+    closeWindow(frame);
+}
+
+TEST(SkinWindow, AShapedPanelBesideTheModalWindowWithItsListOpen)
+{
+    ProgramSkin skin;
+    CWnd backdrop;
+    ASSERT_TRUE(backdrop.CreateEx(0, nullptr, "skin-window", WS_POPUP | WS_VISIBLE, 30, 30, 540, 330, nullptr,
+                                  nullptr));
+    FDialog menu("MGMenu", nullptr, nullptr, StateFromFile, false, nullptr, WS_POPUP, WS_EX_TOOLWINDOW);
+    FModalDialog window("FWindow1", nullptr, nullptr, StateFromFile, false, nullptr, WS_POPUP, 0);
+    menu.moveWindow(IntRect(50, 60, 209, 179));
+    window.moveWindow(IntRect(240, 40, 539, 239));
+    menu.ShowWindow(SW_SHOWNOACTIVATE);
+    window.ShowWindow(SW_SHOWNOACTIVATE);
+    auto *folder = dynamic_cast<ObjComboBox *>(window.findObj("Folder"));
+    ASSERT_NE(folder, nullptr);
+    folder->openList();
+    ASSERT_TRUE(folder->isListOpen());
+    QZTest::pumpMessages(400);
+
+    // The open list lies outside the window's shape: the region takes it in
+    // and the window grows to hold it.
+    const IntRect list = folder->list->getRect();
+    EXPECT_GT(list.bottom, 199);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(window.GetSafeHwnd(), region), ERROR);
+    EXPECT_TRUE(PtInRegion(region, list.left + 5, list.bottom - 2));
+    EXPECT_FALSE(PtInRegion(region, 1, 1)); // a cut corner
+    const IntRect grown = windowRect(window.GetSafeHwnd());
+    EXPECT_EQ(grown.bottom - grown.top, list.bottom);
+    QZTest::screenshot("skin-window.png", backdrop.GetSafeHwnd());
+
+    folder->closeList();
+    ASSERT_NE(GetWindowRgn(window.GetSafeHwnd(), region), ERROR);
+    EXPECT_FALSE(PtInRegion(region, list.left + 5, list.bottom - 2));
+    DeleteObject(region);
+    closeWindow(window);
+    closeWindow(menu);
+    closeWindow(backdrop);
 }
