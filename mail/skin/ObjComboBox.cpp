@@ -7,7 +7,7 @@
 #include "mail/skin/ObjEditText.h"
 #include "mail/skin/ObjList.h"
 #include "mail/skin/ObjSlider.h"
-#include "mail/skin/ObjStaticText.h"
+#include "mail/skin/ObjSpinText.h"
 #include "mail/skin/ObjTable.h"
 #include "mail/skin/SkinArc.h"
 #include "mail/skin/SkinUtil.h"
@@ -177,13 +177,7 @@ void ObjComboBox::buildParts()
             list = new ObjList(t, nullptr, nullptr, 1, false, true, r->itemTextAttr.get(), 0, 0,
                                ObjList::SingleSelection, 0);
     if (!textPart) {
-        auto *t = dynamic_cast<Obj *>(r->textTemplate.base());
-        switch (t ? t->getType() : 0) {
-        case TypeObjStaticText: textPart = new ObjStaticText(t, this, IntRect(), nullptr); break;
-        case TypeObjEditText: textPart = new ObjEditText(t, this, IntRect(), nullptr, editLength); break;
-        case TypeObjCounter: textPart = new ObjCounter(t, this, IntRect()); break;
-        default: break;
-        }
+        textPart = makeTextPart(dynamic_cast<Obj *>(r->textTemplate.base()), this, editLength);
         if (textPart) {
             if (!editable)
                 textPart->setEnable(false);

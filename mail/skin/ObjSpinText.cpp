@@ -74,6 +74,16 @@ void ObjSpinText::writeBody(ARCBase &a, ObjTable *table)
     a.writeInt32(0);
 }
 
+Obj *makeTextPart(Obj *t, Component *parent, int32_t maxLength)
+{
+    switch (t ? t->getType() : 0) {
+    case TypeObjStaticText: return new ObjStaticText(t, parent, IntRect(), nullptr);
+    case TypeObjEditText: return new ObjEditText(t, parent, IntRect(), nullptr, maxLength);
+    case TypeObjCounter: return new ObjCounter(t, parent, IntRect());
+    default: return nullptr;
+    }
+}
+
 const ObjSpinText *ObjSpinText::root() const
 {
     const auto *r = dynamic_cast<const ObjSpinText *>(templateRoot());
@@ -88,20 +98,7 @@ void ObjSpinText::buildParts()
     const ObjSpinText *r = root();
     if (r == this && !templ())
         return; // a template keeps no parts
-    auto *t = dynamic_cast<Obj *>(r->textTemplate.base());
-    switch (t ? t->getType() : 0) {
-    case TypeObjStaticText:
-        textPart = new ObjStaticText(t, this, IntRect(), nullptr);
-        break;
-    case TypeObjEditText:
-        textPart = new ObjEditText(t, this, IntRect(), nullptr, maxTextLength);
-        break;
-    case TypeObjCounter:
-        textPart = new ObjCounter(t, this, IntRect());
-        break;
-    default:
-        break;
-    }
+    textPart = makeTextPart(dynamic_cast<Obj *>(r->textTemplate.base()), this, maxTextLength);
     if (textPart) {
         textPart->setID(1);
         addChild(textPart);

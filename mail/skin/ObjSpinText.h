@@ -9,6 +9,11 @@ namespace FWindow {
 
 class ObjScrollBar;
 
+// The text part of a spin or combo box, made from its template by the
+// template's type: a static text, a text edit (with the maximum length) or
+// a counter; none for any other type or no template.
+Obj *makeTextPart(Obj *templ, Component *parent, int32_t maxLength);
+
 // A spin box (type 0x100A): a text part (a static text, a text edit or a
 // counter, by the text template's type) beside a scroll bar without thumb
 // whose arrows step the value; both show the same value. The templates and
