@@ -59,4 +59,11 @@ void AlignedBuf::release()
     count = 0;
 }
 
+void CacheEntryList::setEntryValue64(uint32_t low, uint32_t high)
+{
+    const uint64_t v = (static_cast<uint64_t>(high) << 32) | low;
+    for (int i = 0; i < entries.count; ++i)
+        std::memcpy(entries.bytes() + 8 * static_cast<size_t>(i), &v, 8);
+}
+
 } // namespace QZ

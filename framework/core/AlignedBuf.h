@@ -72,4 +72,24 @@ public:
     void write(ARCBase &archive) const;
 };
 
+// A list of 8-byte cache entries, each one 64-bit value (a weight: the
+// callers set the halves of the double 1.0), 8-byte aligned in memory.
+class CacheEntryList {
+public:
+    // n entries, not initialised; failures as AlignedBuf::alloc.
+    void alloc(int n) { entries.allocEntries8(n); }
+    int count() const { return entries.count; }
+    uint64_t entryValue(int i) const
+    {
+        uint64_t v;
+        std::memcpy(&v, entries.bytes() + 8 * static_cast<size_t>(i), 8);
+        return v;
+    }
+    // Stores the 64-bit value of the two halves into every entry.
+    void setEntryValue64(uint32_t low, uint32_t high);
+
+private:
+    AlignedBuf entries;
+};
+
 } // namespace QZ

@@ -312,6 +312,31 @@ TEST(Buffers, TheOrdinaryHeapSwitch)
     setSystemAllocator(old);
 }
 
+TEST(Buffers, CacheEntriesTakeOneSixtyFourBitValueEach)
+{
+    // The halves of the double 1.0 as the callers pass them: every entry then
+    // reads back as 1.0, the high half above the low one.
+    const double one = 1.0;
+    uint64_t bits;
+    std::memcpy(&bits, &one, 8);
+    CacheEntryList list;
+    list.alloc(5);
+    list.setEntryValue64(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
+    for (int i = 0; i < list.count(); ++i) {
+        double d;
+        const uint64_t v = list.entryValue(i);
+        std::memcpy(&d, &v, 8);
+        EXPECT_EQ(d, 1.0) << i;
+    }
+    list.setEntryValue64(0x89ABCDEFu, 0x01234567u);
+    EXPECT_EQ(list.entryValue(0), 0x0123456789ABCDEFull);
+    EXPECT_EQ(list.entryValue(4), 0x0123456789ABCDEFull);
+
+    CacheEntryList empty;
+    empty.setEntryValue64(1, 2); // no entries, nothing written
+    EXPECT_EQ(empty.count(), 0);
+}
+
 TEST(Sorting, CompareIntsIsSigned)
 {
     int v[] = {3, -1, 2, -7, 0};

@@ -27,7 +27,8 @@ using QZTest::readManifest;
 std::string fixture(const std::string &name) { return QZTest::ifiFixture(name); }
 
 struct Archive {
-    explicit Archive(const std::string &name) : file(fixture(name).c_str(), CFile::modeRead)
+    // Shared for reading: other test processes read the same fixture.
+    explicit Archive(const std::string &name) : file(fixture(name).c_str(), CFile::modeRead | CFile::shareDenyWrite)
     {
         reader.reset(NIIntFile::createIntFile(file));
     }
