@@ -352,9 +352,12 @@ void FWnd::updateComponent()
         shape_ = region;
         HRGN copy = CreateRectRgn(0, 0, 0, 0);
         CombineRgn(copy, shape_, nullptr, RGN_COPY);
-        applied_ = copy;
-        if (!hwnd() || !SetWindowRgn(hwnd(), copy, TRUE))
+        if (hwnd() && SetWindowRgn(hwnd(), copy, TRUE)) {
+            applied_ = copy;
+        } else {
             DeleteObject(copy);
+            applied_ = nullptr;
+        }
     }
     if (HWND w = hwnd())
         MoveWindow(w, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
