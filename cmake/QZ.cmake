@@ -41,32 +41,89 @@ function(qz_library name)
 endfunction()
 
 # qz_test(<name> PREFIX <ctest prefix> SOURCES ... [DEPS ...] [TIMEOUT s]
-#         [WRAPPER command args...] [LOCK resource])
-# One GoogleTest executable; each test case becomes a CTest test named
-# <prefix>.<Suite>.<Case>, listed when CTest runs (so that building the Windows
-# tree never needs Wine). LOCK names a resource that tests holding it use one
-# at a time (the X display for screenshots, the system clipboard).
+#         [WRAPPER command args...] [LOCK resource] [SHARDS n] [ALONE pattern...])
+# One GoogleTest executable over the tests' main (tests/support/TestMain.cpp),
+# run by qz_gtest_run.
 function(qz_test name)
-  cmake_parse_arguments(A "" "PREFIX;TIMEOUT;LOCK" "SOURCES;DEPS;WRAPPER" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX;TIMEOUT;LOCK;SHARDS" "SOURCES;DEPS;WRAPPER;ALONE" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testsupport qz_testmain GTest::gtest)
+  qz_own_target(${name})
+  qz_gtest_run(${name} ${ARGN})
+endfunction()
+
+# One CTest test of qz_gtest_run: its name and the runner's arguments (the
+# caller's runner, program and properties).
+macro(qz_gtest_shard test)
+  string(REGEX REPLACE "[^A-Za-z0-9_.-]" "-" qz_results "${test}")
+  add_test(NAME ${test}
+    COMMAND ${runner} --name ${test} --results ${qz_results}.results ${ARGN} ${program}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${test} PROPERTIES ${properties})
+endmacro()
+
+# qz_gtest_run(<target> PREFIX <ctest prefix> [TIMEOUT s] [WRAPPER command args...]
+#              [LOCK resource] [SHARDS n] [ALONE pattern...] [ARGS args...])
+# Runs a GoogleTest program through tools/gtest-run as SHARDS CTest tests,
+# <prefix>/1 .. <prefix>/n (just <prefix> when n is 1), each one process over
+# its share of the cases (4 shards; 1 under a LOCK), every case's result in
+# the test's output and in <test>.results beside the program. The cases are
+# listed only when the tests run, so that building the Windows tree never
+# needs Wine. TIMEOUT bounds each case (60 s). ALONE names cases (GoogleTest
+# patterns) that change what the whole process shares: they leave the shards
+# and each runs in a process of its own, under the test <prefix>/<pattern>.
+# LOCK names a resource that tests holding it use one at a time (the X
+# display for screenshots, the system clipboard). ARGS go to every process.
+# On the host tree each of these tests has a twin, named with
+# <prefix>.switches_on, that runs its cases with the processor switches on.
+function(qz_gtest_run target)
+  cmake_parse_arguments(A "" "PREFIX;TIMEOUT;LOCK;SHARDS" "SOURCES;DEPS;WRAPPER;ALONE;ARGS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 60)
   endif()
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testsupport GTest::gtest GTest::gtest_main)
-  qz_own_target(${name})
-  set(lock "")
+  if(NOT A_SHARDS)
+    set(A_SHARDS 4)
+    if(A_LOCK)
+      set(A_SHARDS 1)
+    endif()
+  endif()
+  if(QZ_WIN32)
+    set(program --windows -- ${A_WRAPPER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}> ${A_ARGS})
+  else()
+    set(program -- $<TARGET_FILE:${target}> ${A_ARGS})
+  endif()
+  set(runner /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tools/gtest-run --case-timeout ${A_TIMEOUT})
+  set(exclude "")
+  foreach(pattern IN LISTS A_ALONE)
+    list(APPEND exclude --exclude ${pattern})
+  endforeach()
+  # A bound for the whole test beyond the runner's own on each case and start.
+  set(base_properties TIMEOUT 1800)
   if(A_LOCK)
-    set(lock RESOURCE_LOCK ${A_LOCK})
+    list(APPEND base_properties RESOURCE_LOCK ${A_LOCK})
   endif()
-  if(A_WRAPPER AND QZ_WIN32)
-    # A command (and its arguments) that runs the program through Wine.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${A_WRAPPER};${CMAKE_CROSSCOMPILING_EMULATOR}")
+  # The host tree runs every case twice: with the processor switches off, as
+  # the framework starts, and on, as the programs set them.
+  set(passes ${A_PREFIX})
+  if(QZ_HOST)
+    list(APPEND passes ${A_PREFIX}.switches_on)
   endif()
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${A_PREFIX}."
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${A_TIMEOUT} ${lock})
+  foreach(pass IN LISTS passes)
+    set(properties ${base_properties})
+    if(pass MATCHES "switches_on$")
+      list(APPEND properties ENVIRONMENT QZ_TEST_SWITCHES=on)
+    endif()
+    if(A_SHARDS EQUAL 1)
+      qz_gtest_shard(${pass} ${exclude})
+    else()
+      foreach(i RANGE 1 ${A_SHARDS})
+        qz_gtest_shard(${pass}/${i} --shard ${i}/${A_SHARDS} ${exclude})
+      endforeach()
+    endif()
+    foreach(pattern IN LISTS A_ALONE)
+      qz_gtest_shard(${pass}/${pattern} --each ${pattern})
+    endforeach()
+  endforeach()
 endfunction()
 
 # qz_fuzzer(<name> SOURCES ... DEPS ...): a libFuzzer target (host tree only).
@@ -76,7 +133,7 @@ function(qz_fuzzer name)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} qz_fuzzchecks)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   qz_own_target(${name})
   set_property(GLOBAL APPEND PROPERTY QZ_FUZZERS ${name})

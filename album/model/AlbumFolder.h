@@ -37,8 +37,11 @@ public:
     // the write pass through.
     bool stageInfoFile(CAlbumBook &book);
     bool stageDataFile(CAlbumBook &book);
+    // A complete file written elsewhere (the document's data file), put in
+    // place with the staged ones.
+    void stage(const CString &temp, const CString &target) { staged.stage(temp, target); }
     // Every staged file over its target, in the order staged; false at the
-    // first move that fails (the rest are discarded).
+    // first move that fails, every target then as it was.
     bool commit() { return staged.commit(); }
     void discard() { staged.discard(); }
     // The temporaries a save that never finished left in the folder and in

@@ -5,6 +5,7 @@
 
 #include "album/model/RecordFields.h"
 #include "controls/PathHelpers.h"
+#include "framework/bitmap/records/BitmapRecord.h"
 #include "framework/core/ARCBase.h"
 #include "platform/mfc/Mbcs.h"
 
@@ -153,6 +154,11 @@ bool CAlbumBookInfo::readRecord(QZ::ARCBase &archive)
 bool CAlbumBookInfo::read(QZ::ARCBase &archive, const CString &dataFolder)
 {
     if (!readRecord(archive))
+        return false;
+    // A page is a bitmap of this size and photos are scaled to the
+    // resolution: a damaged value fails the file before anything is made.
+    auto side = [](int32_t v) { return v >= 1 && v <= QZ::BitmapRecord::kMaxSide; };
+    if (!side(pageWidth) || !side(pageHeight) || !side(photoResolution))
         return false;
 
     CString *paths[] = {&coverTexture, &coverBinding, &coverTemplate, &innerTexture, &innerBinding, &innerTemplate,

@@ -21,8 +21,9 @@ public:
     // Writes the settings record. Class-library file errors pass through.
     bool write(QZ::ARCBase &archive) const;
     // Reads the record into this object: false for a bad reserved pair, a bad
-    // end marker or a stored path that is not a plain relative path (a drive,
-    // a leading separator or a ".." component). Short data throws
+    // end marker, a page side or photo resolution outside 1..32768 or a
+    // stored path that is not a plain relative path (a drive, a leading
+    // separator or a ".." component). Short data throws
     // QZ::ErrBadData from the archive; file errors pass through. The paths
     // come back below the program's data folder (Windows tree), or below
     // the given folder (ending with its separator).

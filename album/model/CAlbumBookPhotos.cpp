@@ -141,10 +141,14 @@ bool CAlbumBook::placeBitmapInCell(Unit *cell, FBitmap *picture, const CString &
     CAlbumPageUndoGroup group(page);
     const uint32_t formerId = getUnitTagId(cell);
     scaleDownBitmap(copy.get(), settings.photoResolution);
-    // The step takes the copy over whether or not it runs.
+    // The cell's document takes the copy when the step links it; otherwise
+    // it is freed here.
     std::unique_ptr<QZ::FStroke::AidUnitChgBitmap> change(
-        new QZ::FStroke::AidUnitChgBitmap(page, cell, copy.release(), false, true));
+        new QZ::FStroke::AidUnitChgBitmap(page, cell, copy.get(), false, true));
     startAid(new QZ::Pinsel::AidPathUnitChgBitmap(page, change.release()), 0);
+    if (QZ::FStroke::AidUnitChgBitmap::linked(cell, copy.get()))
+        copy.release();
+    copy.reset();
 
     std::unique_ptr<CAlbumPhotoInfo> record(new (std::nothrow) CAlbumPhotoInfo);
     if (!record) {

@@ -155,14 +155,16 @@ FBitmap *newBinding(FBitmap *tile, int pageWidth, int pageHeight)
     return layer.release();
 }
 
-// The bitmap-change step of a unit, run through the host (which takes the
-// bitmap in every case).
+// The bitmap-change step of a unit, run through the host; the bitmap is
+// freed unless the unit's document took it.
 void changeUnitBitmap(QZ::Pinsel &host, Unit *unit, FBitmap *bitmap, bool refit, bool keepAspect)
 {
     std::unique_ptr<FBitmap> owned(bitmap);
     std::unique_ptr<QZ::FStroke::AidUnitChgBitmap> inner(
-        new QZ::FStroke::AidUnitChgBitmap(nullptr, unit, owned.release(), refit, keepAspect));
+        new QZ::FStroke::AidUnitChgBitmap(nullptr, unit, bitmap, refit, keepAspect));
     host.startAid(new QZ::Pinsel::AidPathUnitChgBitmap(nullptr, inner.release()), 0);
+    if (QZ::FStroke::AidUnitChgBitmap::linked(unit, bitmap))
+        owned.release();
 }
 
 void retagUnit(QZ::Pinsel &host, Unit *unit, uint32_t kind, uint32_t id, bool keepPayload)

@@ -8,23 +8,48 @@
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/Mbcs.h"
 
+#include <cstdint>
+#include <set>
+
 namespace {
 
 int32_t lastId = 0;
+
+// Every id given or read in this process, for the search past the largest.
+std::set<int32_t> &idsInUse()
+{
+    static std::set<int32_t> ids;
+    return ids;
+}
 
 } // namespace
 
 int32_t CAlbumPhotoInfo::allocateId()
 {
     int32_t id = static_cast<int32_t>(tickClock());
-    if (id <= lastId)
-        id = lastId + 1;
-    lastId = id;
+    if (id <= lastId) {
+        if (lastId < INT32_MAX) {
+            id = lastId + 1;
+        } else {
+            // Past the largest id: the lowest one above zero not in use.
+            id = 1;
+            for (const int32_t used : idsInUse()) {
+                if (used > id)
+                    break;
+                if (used == id)
+                    ++id;
+            }
+        }
+    }
+    idsInUse().insert(id);
+    if (id > lastId)
+        lastId = id;
     return id;
 }
 
 void CAlbumPhotoInfo::noteId(int32_t id)
 {
+    idsInUse().insert(id);
     if (id > lastId)
         lastId = id;
 }

@@ -54,7 +54,8 @@ public:
     void setThumbnailSize(int size) { thumbnailSize = size; }
 
     // A fresh id: the tick count, or one above the last id given or read when
-    // the tick count is not above it, so ids never repeat in a process.
+    // the tick count is not above it, so ids never repeat in a process; past
+    // the largest id, the lowest one above zero not given or read.
     static int32_t allocateId();
     // Notes an id read from a file so that later ids stay above it.
     static void noteId(int32_t id);

@@ -284,10 +284,16 @@ BOOL CLumoroDoc::OnSaveDocument(LPCSTR path)
     }
     if (!failed)
         failed = !releaseClosing(file);
+    if (!failed) {
+        try {
+            pendingFiles.stage(temp, path);
+        } catch (QZ::Err) {
+            failed = true;
+        }
+    }
     // Every file complete: the Parts pictures and the info file, then the
-    // data file, go in place.
-    if (failed || !pendingFiles.commit() ||
-        !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // data file, go in place together or not at all.
+    if (failed || !pendingFiles.commit()) {
         pendingFiles.discard();
         DeleteFileA(temp);
         ReportSaveLoadException(path, nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);

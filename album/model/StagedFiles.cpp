@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 StagedFiles::~StagedFiles() { discard(); }
 
@@ -91,17 +92,58 @@ bool StagedFiles::writePartsFile(const CString &target, QZ::FBitmap *bitmap)
     return true;
 }
 
+bool (*StagedFiles::moveFault)(const CString &target) = nullptr;
+
+namespace {
+bool moveOver(const CString &from, const CString &to)
+{
+    if (StagedFiles::moveFault && StagedFiles::moveFault(to))
+        return false;
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+} // namespace
+
+void StagedFiles::stage(const CString &temp, const CString &target) { staged.append(Entry{temp, target}); }
+
 bool StagedFiles::commit()
 {
-    bool ok = true;
+    // Each target's previous file is set aside before the new one takes its
+    // place, so that a move that fails puts every file back as it was.
+    std::vector<CString> previous(static_cast<size_t>(staged.count));
     int i = 0;
-    for (; i < staged.count; ++i)
-        if (!MoveFileExA(staged[i].temp, staged[i].target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    bool ok = true;
+    for (; i < staged.count; ++i) {
+        const Entry &e = staged[i];
+        CString &aside = previous[static_cast<size_t>(i)];
+        if (GetFileAttributesA(e.target) != INVALID_FILE_ATTRIBUTES) {
+            aside = makeTemp(e.target);
+            if (aside.IsEmpty() || !moveOver(e.target, aside)) {
+                if (!aside.IsEmpty())
+                    DeleteFileA(aside);
+                aside.Empty();
+                ok = false;
+                break;
+            }
+        }
+        if (!moveOver(e.temp, e.target)) {
             ok = false;
             break;
         }
-    for (; i < staged.count; ++i)
-        DeleteFileA(staged[i].temp);
+    }
+    if (!ok)
+        for (int j = i; j >= 0; --j) {
+            const CString &aside = previous[static_cast<size_t>(j)];
+            if (!aside.IsEmpty())
+                MoveFileExA(aside, staged[j].target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            else if (j < i)
+                DeleteFileA(staged[j].target); // a file the album did not have
+        }
+    else
+        for (const CString &aside : previous)
+            if (!aside.IsEmpty())
+                DeleteFileA(aside);
+    for (int j = 0; j < staged.count; ++j)
+        DeleteFileA(staged[j].temp);
     staged.removeAll();
     return ok;
 }

@@ -29,9 +29,14 @@ public:
     // A QZB parts picture (savePartsFile) for the target; false when it
     // cannot be written.
     bool writePartsFile(const CString &target, QZ::FBitmap *bitmap);
+    // A complete file written elsewhere, put in place with the others.
+    void stage(const CString &temp, const CString &target);
     // Moves every staged file over its target, in the order staged. False at
-    // the first move that fails: the files not yet moved are discarded.
+    // the first move that fails: the files moved are put back, every target
+    // as it was, and the staged files are discarded.
     bool commit();
+    // Test seam: true fails the move onto target.
+    static bool (*moveFault)(const CString &target);
     // Deletes every staged file.
     void discard();
     // Deletes the temporary files a staging that never finished (the

@@ -4,6 +4,7 @@
 #include "album/dialogs/ColorField.h"
 #include "album/dialogs/CDlgProgress.h"
 #include "album/dialogs/CDlgSplash.h"
+#include "album/dialogs/EditAttrStringDlg.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CLumoroApp.h"
 #include "album/ui/CLumoroMainFrame.h"
@@ -168,6 +169,11 @@ bool LumoroProgramDialogHost::rememberedNewAlbumChoices(NewAlbumChoices &out)
     out.backTextureOption = wizard.m_backCoverFlag;
     out.spineOption = wizard.m_spineFlag;
     return true;
+}
+
+int32_t LumoroProgramDialogHost::editTextAttributes(QZ::Array<QZ::FStroke::Base *> *attrs, int flag)
+{
+    return ::editTextAttributes(attrs, flag == 1);
 }
 
 CFont *LumoroProgramAlbumDialogHost::uiFont() { return &lumoroFont(); }

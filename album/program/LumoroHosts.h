@@ -37,6 +37,7 @@ public:
     bool filterSplashMessage(MSG *msg) override;
     bool runNewAlbumWizard(CAlbumBookInfo &record) override;
     bool rememberedNewAlbumChoices(NewAlbumChoices &out) override;
+    int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *attrs, int flag) override;
 };
 
 

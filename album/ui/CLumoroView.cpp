@@ -20,8 +20,8 @@ LumoroViewSite *CLumoroView::defaultSite = nullptr;
 namespace {
 
 // Commands of the text edits a double click opens.
-constexpr UINT kCmdEditShapeText = 32808;
-constexpr UINT kCmdEditTextFrame = 32810;
+constexpr UINT kCmdEditShapeText = ID_VIEW_SHAPE_TEXT_EDIT;
+constexpr UINT kCmdEditTextFrame = ID_VIEW_TEXT_FRAME_EDIT;
 constexpr UINT kCmdEditLogoText = 32841;
 
 // The registered class of every album view, kept for the process.
@@ -835,4 +835,9 @@ ON_COMMAND(ID_VIEW_CENTRE, OnCentre)
 ON_UPDATE_COMMAND_UI(ID_VIEW_CENTRE, OnUpdateCentre)
 ON_COMMAND(ID_VIEW_CENTRE_ANY, OnCentreAny)
 ON_UPDATE_COMMAND_UI(ID_VIEW_CENTRE_ANY, OnUpdateCentreAny)
+// The text edits (CLumoroViewText.cpp).
+ON_COMMAND(ID_VIEW_SHAPE_TEXT_EDIT, OnShapeTextEdit)
+ON_UPDATE_COMMAND_UI(ID_VIEW_SHAPE_TEXT_EDIT, OnUpdateShapeTextEdit)
+ON_COMMAND(ID_VIEW_TEXT_FRAME_EDIT, OnTextFrameEdit)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TEXT_FRAME_EDIT, OnUpdateTextFrameEdit)
 END_MESSAGE_MAP()

@@ -186,6 +186,15 @@ public:
     void OnCentreAny();
     void OnUpdateCentreAny(CCmdUI *ui);
 
+    // ---- text edits (CLumoroViewText.cpp) ------------------------------------
+    // The one selected shape text (32808) or text frame, caption included
+    // (32810), in the text dialog through the drafter: one undo group, the
+    // frame's tag set again on its new text.
+    void OnShapeTextEdit();
+    void OnUpdateShapeTextEdit(CCmdUI *ui);
+    void OnTextFrameEdit();
+    void OnUpdateTextFrameEdit(CCmdUI *ui);
+
 protected:
     DECLARE_MESSAGE_MAP()
 
@@ -197,6 +206,9 @@ private:
     CAlbumBook *editBook() const;
     // The window that opens the system clipboard (the main window).
     HWND clipboardWindow() const;
+    // Opens the one selected unit when it is of the category.
+    void editSelectedText(uint32_t category);
+    bool oneSelectedOf(uint32_t category) const;
     // Whether the selection may be centred; with categories only photos,
     // frames and pictures may be among it.
     bool canCentre(bool checkCategories) const;

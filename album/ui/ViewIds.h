@@ -55,3 +55,7 @@
 // (photos and frames only) and the one the book sends after a move.
 #define ID_VIEW_CENTRE 32787
 #define ID_VIEW_CENTRE_ANY 32850
+
+// The text edits of a shape text and of a text frame or caption.
+#define ID_VIEW_SHAPE_TEXT_EDIT 32808
+#define ID_VIEW_TEXT_FRAME_EDIT 32810

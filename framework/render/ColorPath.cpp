@@ -101,8 +101,8 @@ void RenderStroke::drawColorPath(const TmpPolyPolygon<float> &path, const AttrCo
         if (total < 2 && a.startArrowStyle == 0 && a.endArrowStyle == 0) {
             if (deferredFill)
                 polylineEdged(context, line, lineCat, 1, widthA, widthB, line, fillCat, 1, opacity);
-            else
-                polyline(context, 0, line, total, lineCat, opacity, 1, nullptr, nullptr);
+            else // in page units: the target scales the width
+                polyline(context, 0, line, widthA + widthB, lineCat, opacity, 1, nullptr, nullptr);
             continue;
         }
         // Whole side widths that keep the whole width.

@@ -102,7 +102,16 @@ AidUnitChgBitmap::AidUnitChgBitmap(void *v, Unit *u, FBitmap *b, bool refitFlag,
 {
 }
 
-AidUnitChgBitmap::~AidUnitChgBitmap() { delete bitmap; }
+bool AidUnitChgBitmap::linked(const Unit *unit, const FBitmap *bitmap)
+{
+    const Basis *doc = unit && bitmap ? unit->owner : nullptr;
+    if (!doc)
+        return false;
+    for (const Base *o = doc->oldest(); o; o = doc->newerThan(o))
+        if (o->kind() == KindBitmap && static_cast<const Bitmap *>(o)->raster == bitmap)
+            return true;
+    return false;
+}
 
 void AidUnitChgBitmap::run(Drafter &drafter)
 {

@@ -62,14 +62,17 @@ public:
 // the picture is fitted anew into its frame.
 class AidUnitChgBitmap : public Aid {
 public:
-    // The bitmap is taken when the aid runs with a document; an aid that
-    // never links it deletes it.
+    // The aid never owns the bitmap: the unit's document takes it when the
+    // aid links it, and until then it stays the caller's.
     AidUnitChgBitmap(void *view, Unit *unit, FBitmap *bitmap, bool refit, bool keepAspect);
-    ~AidUnitChgBitmap() override;
     void run(Drafter &drafter) override;
 
-    Unit *unit; // not owned
-    FBitmap *bitmap;
+    // Whether unit's document holds bitmap in one of its bitmap objects: a
+    // caller asks after the aid ran and frees a bitmap it does not hold.
+    static bool linked(const Unit *unit, const FBitmap *bitmap);
+
+    Unit *unit;      // not owned
+    FBitmap *bitmap; // not owned; none once linked
     uint8_t refit;
     uint8_t keepAspect;
 };

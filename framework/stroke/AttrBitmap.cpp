@@ -34,6 +34,25 @@ AttrBitmap::AttrBitmap(ARCBase &archive, Basis *ownerDoc)
     archive.skipBlock();
 }
 
+AttrBitmap::~AttrBitmap()
+{
+    if (present)
+        leaveReferrers();
+}
+
+void AttrBitmap::forget(Base *object)
+{
+    if (bitmapObject == object)
+        bitmapObject = nullptr;
+    Attr::forget(object);
+}
+
+void AttrBitmap::leaveReferrers()
+{
+    if (bitmapObject)
+        bitmapObject->removeReferrer(this);
+}
+
 void AttrBitmap::saveData(ARCBase &archive)
 {
     Attr::saveData(archive);

@@ -18,8 +18,12 @@ public:
     // The attribute record and the bitmap attribute data; the object id
     // waits for relink. Damaged data throws ErrBadData.
     AttrBitmap(ARCBase &archive, Basis *owner);
+    // While present, leaves its object's referrers.
+    ~AttrBitmap() override;
 
     int32_t kind() const override { return KindAttrBitmap; }
+    void forget(Base *object) override;
+    void leaveReferrers() override;
     void saveData(ARCBase &archive) override;
     // Appends the bitmap object, when there is one.
     void collectPoints(ObjectList &list) override;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <initializer_list>
 
@@ -67,8 +68,9 @@ Cat *Cat::read(ARCBase &archive)
         }
     } else if (kind == KindGradation) {
         body.skipBlock();
-        ColorSpec *spec = body.readUInt8() ? new ColorSpec(body, nullptr) : nullptr;
-        cat = new CatGradation(spec);
+        std::unique_ptr<ColorSpec> spec(body.readUInt8() ? new ColorSpec(body, nullptr) : nullptr);
+        cat = new CatGradation(spec.get());
+        spec.release();
     }
     try {
         archive.skipBlock();

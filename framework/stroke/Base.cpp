@@ -5,6 +5,7 @@
 #include "framework/core/QZGlobal.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace QZ {
 namespace FStroke {
@@ -28,18 +29,16 @@ void addOnce(ObjectList *&list, Base *object)
         list->append(object);
 }
 
-// Removes the first occurrence; an emptied list is freed.
-void removeFirst(ObjectList *&list, Base *object)
+// Removes the first occurrence. An emptied list keeps its room until the
+// object goes, so that an undo putting a member back allocates nothing and
+// a rollback can run while memory is short.
+void removeFirst(ObjectList *list, Base *object)
 {
     if (!list)
         return;
     const int i = list->find(object);
     if (i >= 0)
         list->removeAt(i);
-    if (list->count == 0) {
-        delete list;
-        list = nullptr;
-    }
 }
 
 } // namespace
@@ -98,6 +97,16 @@ Base::Base(ARCBase &archive, Basis *ownerDoc) : Base(ownerDoc, nullptr)
 
 Base::~Base()
 {
+    for (ObjectList *list : {dependents, referrers})
+        if (list)
+            for (int i = 0; i < list->count; ++i)
+                (*list)[i]->forget(this);
+    if (present) {
+        if (Base *prev = pathPrevObject(); prev && prev->pathNext == this)
+            prev->pathNext = nullptr;
+        if (Base *next = pathNextObject(); next && next->pathPrev == this)
+            next->pathPrev = nullptr;
+    }
     delete[] name;
     delete dependents;
     delete referrers;
@@ -111,6 +120,15 @@ void Base::reverse() {}
 void Base::markChanged() {}
 void Base::relink(const RelinkTable &) {}
 void Base::changeHook() {}
+void Base::leaveReferrers() {}
+
+void Base::forget(Base *object)
+{
+    if (pathPrev == object)
+        pathPrev = nullptr;
+    if (pathNext == object)
+        pathNext = nullptr;
+}
 
 FloatRect &Base::bounds(FloatRect &out)
 {

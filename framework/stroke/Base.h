@@ -78,7 +78,13 @@ public:
     // Reads the common object record. Stored ids wait for relinkCommon.
     // Damaged data throws ErrBadData.
     Base(ARCBase &archive, Basis *owner);
-    // Frees the name and the two lists, not their members; does not unlink.
+    // Each object of the two lists forgets this one, then the name and the
+    // lists are freed. While present, the path neighbours lose their links
+    // to it; a unit or bitmap attribute also leaves its objects' referrers
+    // in its own destructor (leaveReferrers). Objects taken out keep links
+    // that their neighbours no longer return, so only present ones follow
+    // them. A whole document goes through Basis, which cuts every link
+    // first.
     virtual ~Base();
     Base(const Base &) = delete;
     Base &operator=(const Base &) = delete;
@@ -106,6 +112,13 @@ public:
     // Turns the kind's stored ids into objects.
     virtual void relink(const RelinkTable &table);
     virtual void changeHook();
+    // object is being destroyed: every pointer of this object to it (path
+    // links; a unit's points and attributes; a bitmap attribute's object)
+    // becomes none. Lists are left alone.
+    virtual void forget(Base *object);
+    // Drops this object from the referrers of the objects it references (a
+    // unit's points, a bitmap attribute's object); allocates nothing.
+    virtual void leaveReferrers();
 
     void setName(const char *text);
     const char *getName() const { return name; }
@@ -149,6 +162,8 @@ public:
     uint8_t present;
     char *name;
     Basis *owner;
+    // Made on first use; once made, kept (empty or not) until the object
+    // goes. Test membership by count, not by the pointer.
     ObjectList *dependents;
     ObjectList *referrers;
     int32_t id;

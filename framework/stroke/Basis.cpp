@@ -20,6 +20,7 @@
 #include "framework/stroke/View.h"
 
 #include <algorithm>
+#include <memory>
 #include <initializer_list>
 #include <vector>
 
@@ -30,8 +31,26 @@ namespace {
 
 constexpr int kBuffStep = 65536;
 
-// The object of one record, or none for a kind this reader does not know
-// (skipped by its length).
+bool isKnownKind(int32_t kind)
+{
+    switch (kind) {
+    case KindPt:
+    case KindUnitBez:
+    case KindUnitGroup:
+    case KindUnitMesh:
+    case KindAttrColor:
+    case KindAttrBitmap:
+    case KindAttrBitmapFrame:
+    case KindAttrRoad:
+    case KindBitmap:
+    case KindAttrString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The object of one record of a known kind.
 Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
 {
     switch (kind) {
@@ -118,6 +137,22 @@ void checkDependents(Base *o)
             QZGlobal::throwError(ErrBadData);
 }
 
+// Objects that go together (a whole document, a record that failed to
+// read) are deleted in any order: their links to each other are cut first,
+// so that no destructor follows one into an object already freed.
+void cutLinks(Base *o)
+{
+    delete o->dependents;
+    o->dependents = nullptr;
+    delete o->referrers;
+    o->referrers = nullptr;
+    o->pathPrev = o->pathNext = nullptr;
+    o->present = 0;
+    if (o->isUnit())
+        for (Attr *&a : static_cast<Unit *>(o)->attrs)
+            a = nullptr;
+}
+
 } // namespace
 
 void Basis::initFields(int32_t mode)
@@ -174,6 +209,8 @@ Basis::~Basis()
 
 void Basis::deleteObjects()
 {
+    for (Base *o = oldest(); o; o = newerThan(o))
+        cutLinks(o);
     Base *o = oldest();
     while (o) {
         Base *next = newerThan(o);
@@ -225,8 +262,13 @@ void Basis::unlink(Base *object)
 
 Undo *Basis::insert(Base *object, bool wantUndo, bool ownsWhenOut)
 {
+    // The record before the link, so that a linked object always has one;
+    // its ring place is known once it is in.
+    std::unique_ptr<UndoBaseIns> record(wantUndo ? new UndoBaseIns(this, object, ownsWhenOut) : nullptr);
     link(object);
-    return wantUndo ? new UndoBaseIns(this, object, ownsWhenOut) : nullptr;
+    if (record)
+        record->ringNeighbour = object->ringPrevObject();
+    return record.release();
 }
 
 // ---- views -----------------------------------------------------------------
@@ -390,10 +432,14 @@ void Basis::readData(ARCBase &archive)
         for (int32_t i = 0; i < n; ++i) {
             const int32_t kind = archive.readInt32();
             const int32_t length = archive.readInt32();
-            // Each object reads inside its own frame: reading past it is
-            // damaged data; bytes it leaves are skipped with the frame.
-            readBounded(archive, length, record);
-            Base *o = readObject(kind, record, this);
+            // A known kind reads its record itself, bounded by the archive:
+            // its length word is not compared, and the next record starts
+            // where its reader ended. Unknown kinds are skipped by length.
+            Base *o = nullptr;
+            if (isKnownKind(kind))
+                o = readObject(kind, archive, this);
+            else
+                readBounded(archive, length, record);
             try {
                 table.append(o);
             } catch (...) {
@@ -413,11 +459,13 @@ void Basis::readData(ARCBase &archive)
             if (Base *o = table.record(i); o && o->isUnit())
                 for (int slot = 0; slot < 3; ++slot)
                     mark(static_cast<Unit *>(o)->storedAttrId(slot));
+        std::vector<uint8_t> dropped(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             Base *&o = table.record(i);
             if (o && o->isAttr() && !used[static_cast<size_t>(i)]) {
                 delete o;
                 o = nullptr;
+                dropped[static_cast<size_t>(i)] = 1;
             }
         }
         std::fill(used.begin(), used.end(), 0);
@@ -432,12 +480,32 @@ void Basis::readData(ARCBase &archive)
             if (o && o->isPt() && !used[static_cast<size_t>(i)]) {
                 delete o;
                 o = nullptr;
+                dropped[static_cast<size_t>(i)] = 1;
             }
         }
 
+        // Objects whose path link named a dropped one: that link becomes
+        // none, so a neighbour's link to them no longer comes back.
+        std::vector<Base *> severed;
+        auto isDropped = [&](int32_t id) { return id >= 0 && id < n && dropped[static_cast<size_t>(id)]; };
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i);
+                o && o->stored && (isDropped(o->stored->pathPrev) || isDropped(o->stored->pathNext)))
+                severed.push_back(o);
         for (int i = 0; i < n; ++i)
             if (Base *o = table.record(i))
                 o->relinkCommon(table);
+        // Such a one-sided link is cut at both ends before the check.
+        auto isSevered = [&severed](const Base *o) {
+            return std::find(severed.begin(), severed.end(), o) != severed.end();
+        };
+        for (int i = 0; i < n; ++i)
+            if (Base *o = table.record(i)) {
+                if (Base *prev = o->pathPrevObject(); prev && isSevered(prev) && prev->pathNextObject() != o)
+                    o->pathPrev = nullptr;
+                if (Base *next = o->pathNextObject(); next && isSevered(next) && next->pathPrevObject() != o)
+                    o->pathNext = nullptr;
+            }
         for (int i = 0; i < n; ++i)
             if (Base *o = table.record(i)) {
                 checkPathLinks(o);
@@ -464,6 +532,9 @@ void Basis::readData(ARCBase &archive)
         if (linked) {
             deleteObjects();
         } else {
+            for (int i = 0; i < table.filled(); ++i)
+                if (Base *o = table.record(i))
+                    cutLinks(o);
             for (int i = 0; i < table.filled(); ++i)
                 delete table.record(i);
         }

@@ -1,6 +1,8 @@
 // Selection of a vector document: the picked units and points and the undo
 // records of each change.
 #include "framework/stroke/Basis.h"
+
+#include "framework/core/Err.h"
 #include "framework/stroke/Drafter.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Unit.h"
@@ -319,20 +321,37 @@ void Basis::getActiveUnits(ObjectList &out)
 
 UndoAry *Basis::fitAll(bool wantUndo, bool useWork, Unit *except, bool flag, float ax, float ay)
 {
-    UndoAry *result = wantUndo && !useWork ? new UndoAry : nullptr;
+    std::unique_ptr<UndoAry> result(wantUndo && !useWork ? new UndoAry : nullptr);
     ObjectList units;
     getActiveUnits(units);
     for (int i = 0; i < units.count; ++i) {
         Unit *u = static_cast<Unit *>(units[i]);
         if (u == except)
             continue;
-        Undo *step = u->fit(wantUndo, useWork, flag, ax, ay);
+        // Room before the fit, so that its record is never lost; a failure
+        // takes back the fits made so far.
+        if (result)
+            result->reserve(1);
+        std::unique_ptr<Undo> step;
+        try {
+            step.reset(u->fit(wantUndo, useWork, flag, ax, ay));
+            if (step)
+                step->ready();
+        } catch (...) {
+            try {
+                if (step)
+                    step->Do();
+                if (result)
+                    result->Do();
+            } catch (const Err &) {
+                // Without memory for the way back the fits stay, whole units.
+            }
+            throw;
+        }
         if (result && step)
-            result->append(step);
-        else
-            delete step;
+            result->append(step.release());
     }
-    return result;
+    return result.release();
 }
 
 } // namespace FStroke

@@ -1,5 +1,6 @@
 // Affine transforms of the active units or of the whole document, and the
 // removal of an object with everything that depends on it.
+#include "framework/core/Err.h"
 #include "framework/stroke/Attr.h"
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Basis.h"
@@ -42,15 +43,6 @@ TmpPoint<float> centreOf(const TmpPoint<float> *given, float fx, float fy, const
     if (box.isValid())
         return TmpPoint<float>(box.left + fx * (box.right - box.left), box.top + fy * (box.bottom - box.top));
     return TmpPoint<float>(0, 0);
-}
-
-void usersOf(const ObjectList &points, ObjectList &users)
-{
-    for (int i = 0; i < points.count; ++i)
-        if (const ObjectList *refs = points[i]->referrers)
-            for (int k = 0; k < refs->count; ++k)
-                if (users.find((*refs)[k]) < 0)
-                    users.append((*refs)[k]);
 }
 
 struct BitmapMesh {
@@ -139,6 +131,8 @@ void restoreBitmapShape(const BitmapMesh &s, UndoAry &inner)
         n[c] = TmpPoint<float>(static_cast<float>(k * (dx * co - dy * si) + cax),
                                static_cast<float>(k * (dx * si + dy * co) + cay));
     }
+    // Room first, so that the record of a fit made is never lost.
+    inner.reserve(1);
     if (Undo *f = s.mesh->fitToSize(static_cast<float>(width), static_cast<float>(height), n, true, false, false,
                                     0.5f, 0.5f))
         inner.append(f);
@@ -207,9 +201,38 @@ UndoAry *Basis::transformActive(bool activeOnly, float angle, float sx, float sy
     const Matrix M = transformMatrix(angle, sx, sy, offset, rotateAtX, rotateAtY, rotateAt, scaleAtX, scaleAtY,
                                      scaleAt, box);
 
+    // What the change needs before it starts: the points' record with its
+    // users, the inner array and its first room.
     std::unique_ptr<UndoPtModify> modify(new UndoPtModify(P));
-    ObjectList users(0, 64);
-    usersOf(P, users);
+    modify->ready();
+    const ObjectList &users = modify->users;
+    std::unique_ptr<UndoAry> inner(new UndoAry);
+    inner->reserve(1);
+    ObjectList toFit(U);
+
+    // Every document turns wholly or not at all: from the first change on, a
+    // failure takes back what was done through the records made so far,
+    // which allocate nothing on the way back (their users are known, the
+    // attributes' lists keep their room), and the copy not yet taken by a
+    // unit leaves the document.
+    std::unique_ptr<Attr> pending;
+    auto rollBack = [&] {
+        if (Attr *t = pending.get()) {
+            if (t->inRing())
+                unlink(t);
+            t->owner = nullptr;
+        }
+        pending.reset();
+        // A fitted unit's record that would need memory is passed over: the
+        // points' record takes every moved point back.
+        for (int i = inner->count - 1; i >= 0; --i) {
+            try {
+                inner->items[i]->Do();
+            } catch (const Err &) {
+            }
+        }
+        modify->Do();
+    };
     for (int i = 0; i < users.count; ++i)
         users[i]->markChanged();
     for (int i = 0; i < P.count; ++i) {
@@ -219,62 +242,89 @@ UndoAry *Basis::transformActive(bool activeOnly, float angle, float sx, float sy
     for (int i = 0; i < users.count; ++i)
         users[i]->markChanged();
 
-    std::unique_ptr<UndoAry> inner(new UndoAry);
-    if (!activeOnly && centreValid) {
-        inner->append(new UndoBasisCenter(this));
-        centre = M.apply(centre);
-    }
+    try {
+        // Each record goes in with its room made first.
+        auto keep = [&inner](Undo *record) {
+            std::unique_ptr<Undo> held(record);
+            inner->reserve(1);
+            inner->append(held.release());
+        };
+        if (!activeOnly && centreValid) {
+            keep(new UndoBasisCenter(this));
+            centre = M.apply(centre);
+        }
 
-    ObjectList toFit(U);
-    if (withAttributes) {
-        const float rest[8] = {offset ? offset->x : 0.0f, offset ? offset->y : 0.0f, rotateAtX, rotateAtY,
-                               rotateAt ? rotateAt->x : 0.0f, rotateAt ? rotateAt->y : 0.0f, scaleAtX, scaleAtY};
-        for (int i = 0; i < A.count; ++i) {
-            Attr *a = static_cast<Attr *>(A[i]);
-            Attr *t = a->transformed(angle, sx, sy, rest, scaleSizes != 0);
-            if (!t)
-                continue;
-            link(t);
-            const ObjectList deps(a->dependents ? *a->dependents : ObjectList());
-            for (int k = 0; k < deps.count; ++k) {
-                Unit *u = static_cast<Unit *>(deps[k]);
-                if (u->attr(0) != a)
+        if (withAttributes) {
+            const float rest[8] = {offset ? offset->x : 0.0f, offset ? offset->y : 0.0f, rotateAtX, rotateAtY,
+                                   rotateAt ? rotateAt->x : 0.0f, rotateAt ? rotateAt->y : 0.0f, scaleAtX, scaleAtY};
+            for (int i = 0; i < A.count; ++i) {
+                Attr *a = static_cast<Attr *>(A[i]);
+                pending.reset(a->transformed(angle, sx, sy, rest, scaleSizes != 0));
+                Attr *t = pending.get();
+                if (!t)
                     continue;
-                inner->append(new UndoSetAttr(u, 0, true));
-                u->setAttr(t, 0);
-                if (fitUnits) {
-                    if (Undo *f = u->fit(true, false, false, 0.5f, 0.5f))
-                        inner->append(f);
-                    const int at = toFit.find(u);
-                    if (at >= 0)
-                        toFit.removeAt(at);
+                const ObjectList deps(a->dependents ? *a->dependents : ObjectList());
+                link(t);
+                for (int k = 0; k < deps.count; ++k) {
+                    Unit *u = static_cast<Unit *>(deps[k]);
+                    if (u->attr(0) != a)
+                        continue;
+                    // The record, then room for the unit among the copy's
+                    // dependents, before the slot changes.
+                    inner->reserve(2);
+                    inner->append(new UndoSetAttr(u, 0, true));
+                    t->addDependent(u);
+                    u->setAttr(t, 0);
+                    // The copy is the unit's now: the records take it out
+                    // again on the way back.
+                    pending.release();
+                    if (fitUnits) {
+                        if (Undo *f = u->fit(true, false, false, 0.5f, 0.5f)) {
+                            keep(f);
+                            f->ready();
+                        }
+                        const int at = toFit.find(u);
+                        if (at >= 0)
+                            toFit.removeAt(at);
+                    }
+                }
+                // A copy no unit took (none held the attribute in slot 0)
+                // does not stay behind in the document.
+                if (pending.get()) {
+                    unlink(t);
+                    t->owner = nullptr;
+                    pending.reset();
                 }
             }
-            // A copy no unit took (none held the attribute in slot 0) does
-            // not stay behind in the document.
-            if (t->dependentCount() == 0) {
-                unlink(t);
-                t->owner = nullptr;
-                delete t;
-            }
         }
+        if (fitUnits)
+            for (int i = 0; i < toFit.count; ++i)
+                if (Undo *f = static_cast<Unit *>(toFit[i])->fit(true, false, false, 0.5f, 0.5f)) {
+                    keep(f);
+                    f->ready();
+                }
+
+        for (int i = 0; i < shapes.count; ++i)
+            restoreBitmapShape(shapes[i], *inner);
+        // Taken back later in a roll back of a whole tree, the records must
+        // not need memory either.
+        inner->ready();
+
+        std::unique_ptr<UndoAry> result(wantUndo ? new UndoAry : nullptr);
+        std::unique_ptr<Undo> dirty(wantUndo ? new UndoGuideDirty(this) : nullptr);
+        if (result)
+            result->reserve(3);
+        invalidateViews(true);
+        if (!wantUndo)
+            return nullptr;
+        result->append(modify.release());
+        result->append(inner.release());
+        result->append(dirty.release());
+        return result.release();
+    } catch (...) {
+        rollBack();
+        throw;
     }
-    if (fitUnits)
-        for (int i = 0; i < toFit.count; ++i)
-            if (Undo *f = static_cast<Unit *>(toFit[i])->fit(true, false, false, 0.5f, 0.5f))
-                inner->append(f);
-
-    for (int i = 0; i < shapes.count; ++i)
-        restoreBitmapShape(shapes[i], *inner);
-
-    invalidateViews(true);
-    if (!wantUndo)
-        return nullptr;
-    auto *result = new UndoAry;
-    result->append(modify.release());
-    result->append(inner.release());
-    result->append(new UndoGuideDirty(this));
-    return result;
 }
 
 // ---- remove ----------------------------------------------------------------
@@ -282,56 +332,80 @@ UndoAry *Basis::transformActive(bool activeOnly, float angle, float sx, float sy
 UndoAry *Basis::remove(Base *object, bool wantUndo, bool ownsWhenOut)
 {
     std::unique_ptr<UndoAry> result(new UndoAry);
-    if (Basis *doc = object->owner) {
-        result->append(new UndoBaseDel(doc, object, ownsWhenOut));
-        object->markChanged();
-        doc->unlink(object);
-        object->owner = nullptr;
-        object->present = 0;
-        object->propagateChange();
-        if (Base *prev = object->pathPrevObject())
-            prev->pathNext = nullptr;
-        if (Base *next = object->pathNextObject())
-            next->pathPrev = nullptr;
-        if (object->isUnit()) {
-            Unit *u = static_cast<Unit *>(object);
-            Attr *a = u->attr(0);
-            // A shared attribute stays while another unit of the document
-            // holds it: its id must remain valid for the next save.
-            bool shared = false;
-            if (a && a->dependents)
-                for (int i = 0; i < a->dependents->count && !shared; ++i) {
-                    Base *d = (*a->dependents)[i];
-                    shared = d != u && d->owner == doc;
-                }
-            if (a && !shared) {
-                result->append(remove(a, true, ownsWhenOut));
-                ObjectList held(0, 4);
-                a->collectPoints(held);
-                for (int i = 0; i < held.count; ++i) {
-                    held[i]->removeReferrer(u);
-                    if (held[i]->referrerCount() == 0)
-                        result->append(remove(held[i], true, ownsWhenOut));
-                }
-            }
-        }
-    }
     ObjectList points(0, 16);
     object->collectPoints(points);
-    for (int i = 0; i < points.count; ++i) {
-        points[i]->removeReferrer(object);
-        if (points[i]->referrerCount() == 0)
-            result->append(remove(points[i], true, ownsWhenOut));
-    }
-    if (object->referrers) {
-        const ObjectList users(*object->referrers);
-        for (int i = 0; i < users.count; ++i)
-            result->append(remove(users[i], true, ownsWhenOut));
-    }
-    if (object->dependents) {
-        const ObjectList deps(*object->dependents);
-        for (int i = 0; i < deps.count; ++i)
-            deps[i]->onRefRemoved(object);
+    // An object out of its document is never among its points' referrers,
+    // even when a later step fails: the points drop it as it goes out.
+    auto leavePoints = [&] {
+        for (int i = 0; i < points.count; ++i)
+            points[i]->removeReferrer(object);
+    };
+    // Each record's place is made before the record (and the change behind
+    // it, for a nested removal), so that no record made is dropped.
+    auto keep = [&result](const auto &make) {
+        result->reserve(1);
+        result->append(make());
+    };
+    // Removal is whole or nothing: a failure in the cascade puts back what it
+    // took out (its records' way back allocates nothing) before it passes on.
+    try {
+        Basis *doc = object->owner;
+        if (doc) {
+            keep([&] { return new UndoBaseDel(doc, object, ownsWhenOut); });
+            object->markChanged();
+            doc->unlink(object);
+            object->owner = nullptr;
+            object->present = 0;
+            object->propagateChange();
+            leavePoints();
+            if (Base *prev = object->pathPrevObject())
+                prev->pathNext = nullptr;
+            if (Base *next = object->pathNextObject())
+                next->pathPrev = nullptr;
+            if (object->isUnit()) {
+                Unit *u = static_cast<Unit *>(object);
+                Attr *a = u->attr(0);
+                // A shared attribute stays while another unit of the document
+                // holds it: its id must remain valid for the next save.
+                bool shared = false;
+                if (a && a->dependents)
+                    for (int i = 0; i < a->dependents->count && !shared; ++i) {
+                        Base *d = (*a->dependents)[i];
+                        shared = d != u && d->owner == doc;
+                    }
+                if (a && !shared) {
+                    keep([&] { return remove(a, true, ownsWhenOut); });
+                    ObjectList held(0, 4);
+                    a->collectPoints(held);
+                    for (int i = 0; i < held.count; ++i) {
+                        held[i]->removeReferrer(u);
+                        if (held[i]->referrerCount() == 0)
+                            keep([&] { return remove(held[i], true, ownsWhenOut); });
+                    }
+                }
+            }
+        } else {
+            leavePoints();
+        }
+        for (int i = 0; i < points.count; ++i)
+            if (points[i]->referrerCount() == 0)
+                keep([&] { return remove(points[i], true, ownsWhenOut); });
+        if (object->referrers) {
+            const ObjectList users(*object->referrers);
+            for (int i = 0; i < users.count; ++i)
+                keep([&] { return remove(users[i], true, ownsWhenOut); });
+        }
+        if (object->dependents) {
+            const ObjectList deps(*object->dependents);
+            for (int i = 0; i < deps.count; ++i)
+                deps[i]->onRefRemoved(object);
+        }
+    } catch (...) {
+        try {
+            result->Do();
+        } catch (const Err &) {
+        }
+        throw;
     }
     if (!wantUndo)
         return nullptr;

@@ -1,5 +1,6 @@
 #include "framework/stroke/Drafter.h"
 
+#include "framework/core/Err.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/Basis.h"
@@ -170,7 +171,9 @@ void Drafter::runAid(Aid *aid)
 void Drafter::beginUndo(void *view)
 {
     if (depth == 0) {
-        step = new UndoAry;
+        OwnPtr<UndoAry> fresh(new UndoAry);
+        fresh->reserve(1);
+        step = fresh.release();
         stepView = view;
     }
     ++depth;
@@ -181,9 +184,22 @@ void Drafter::addUndo(Undo *record)
     OwnPtr<Undo> hold(record);
     if (!record || !step)
         return;
+    // The step keeps room for one more record (made when it began and,
+    // quietly, after each record), so the record of a change already made
+    // finds its place; only without that room does this fail, before the
+    // record goes in (it is freed: its change must not be made).
     step->reserve(1);
-    step->append(record);
-    hold.release();
+    step->append(hold.release());
+    try {
+        step->reserve(1);
+    } catch (const Err &) {
+    }
+}
+
+void Drafter::reserveUndo(int n)
+{
+    if (step)
+        step->reserve(n);
 }
 
 void Drafter::endUndo()

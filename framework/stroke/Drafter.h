@@ -113,6 +113,9 @@ public:
     // takeUndo and deletes an empty one.
     void beginUndo(void *view);
     void addUndo(Undo *record);
+    // Room in the open step for n more records: made before a change whose
+    // records come after it, none of them can then fail to go in.
+    void reserveUndo(int n);
     void endUndo();
     // Closes every open level, as endUndo does.
     void flushUndo();

@@ -35,6 +35,40 @@ Drafter::Step::~Step()
     }
 }
 
+namespace {
+
+// Links objects (new to the document, in order) with a record each when
+// asked. Every record is made first, so that the objects go in together: one
+// left out would leave its neighbours' records pointing at it. The caller
+// has made room in the step for the records.
+void linkTogether(Drafter &drafter, Basis &doc, const ObjectList &objects, bool wantUndo)
+{
+    Array<UndoBaseIns *> records(objects.count, 16);
+    struct Unused {
+        Array<UndoBaseIns *> &list;
+        ~Unused()
+        {
+            for (int i = 0; i < list.count; ++i)
+                delete list[i];
+        }
+    } unused{records};
+    if (wantUndo)
+        for (int i = 0; i < objects.count; ++i) {
+            std::unique_ptr<UndoBaseIns> record(new UndoBaseIns(&doc, objects[i], true));
+            records.append(record.release());
+        }
+    for (int i = 0; i < objects.count; ++i) {
+        doc.link(objects[i]);
+        if (!wantUndo)
+            continue;
+        records[i]->ringNeighbour = objects[i]->ringPrevObject();
+        drafter.addUndo(records[i]);
+        records[i] = nullptr;
+    }
+}
+
+} // namespace
+
 void Drafter::insertObject(Base *object, bool wantUndo)
 {
     if (basis)
@@ -48,15 +82,19 @@ void Drafter::selectAll(void *view, bool wantUndo)
     if (!basis)
         return;
     Step step(*this, view);
-    addUndo(basis->deselectAll(wantUndo));
+    // The units, their record and every room first: the selection then
+    // changes without allocating, and wholly recorded.
     ObjectList added(0, 64);
     for (Base *o = basis->ringNextObject(); o != basis; o = o->ringNextObject())
-        if (o->isUnit() && !static_cast<Unit *>(o)->isLocked()) {
-            basis->select(o, false, false);
+        if (o->isUnit() && !static_cast<Unit *>(o)->isLocked())
             added.append(o);
-        }
-    if (added.count > 0)
-        addUndo(new UndoActiveAll(basis, added));
+    std::unique_ptr<UndoActiveAll> record(added.count > 0 ? new UndoActiveAll(basis, added) : nullptr);
+    basis->selection.reserve(added.count);
+    reserveUndo(2);
+    addUndo(basis->deselectAll(wantUndo));
+    for (int i = 0; i < added.count; ++i)
+        basis->select(added[i], false, false);
+    addUndo(record.release());
 }
 
 void Drafter::deselectAll(void *view, bool wantUndo)
@@ -126,18 +164,24 @@ void Drafter::clear(void *view, bool wantUndo)
     const ObjectList selected(basis->selection);
     const ObjectList paths(basis->guidePathUnits);
     Step step(*this, view);
+    // Room for every record first: each removal, whole or nothing, then
+    // finds its place.
+    reserveUndo(selected.count + 2);
     addUndo(basis->deselectAll(wantUndo));
     for (int i = 0; i < selected.count; ++i)
         if (selected[i]->present)
             addUndo(basis->remove(selected[i], wantUndo, true));
     ObjectList kept(0, 16);
     for (int i = 0; i < paths.count; ++i)
-        if (paths[i]->present && paths[i]->owner == basis) {
-            basis->select(paths[i], false, true);
+        if (paths[i]->present && paths[i]->owner == basis)
             kept.append(paths[i]);
-        }
-    if (kept.count > 0)
-        addUndo(new UndoActiveAll(basis, kept));
+    if (kept.count == 0)
+        return;
+    // The selection's record goes in before the selection changes: undone,
+    // it empties the selection, however far the selecting got.
+    addUndo(new UndoActiveAll(basis, kept));
+    for (int i = 0; i < kept.count; ++i)
+        basis->select(kept[i], false, true);
 }
 
 void Drafter::cut(void *view, void *window, bool wantUndo)
@@ -413,20 +457,20 @@ void Drafter::pasteStrokes(void *view, Basis &pasted, bool own, const PointF *at
     }
 
     Step step(*this, view);
-    addUndo(basis->deselectAll(wantUndo));
+    // Every record and its room first; the selection's record goes in before
+    // the selection changes (undone, it empties it, however far it got).
     ObjectList units(0, 64);
-    while (owned.taken < objects.count) {
-        Base *o = objects[owned.taken];
-        units.reserve(1);
-        ++owned.taken; // the document's once linked, even if its record fails
-        insertObject(o, wantUndo);
-        if (o->isUnit())
-            units.append(o);
-    }
+    for (int i = 0; i < objects.count; ++i)
+        if (objects[i]->isUnit())
+            units.append(objects[i]);
+    std::unique_ptr<UndoActiveAll> selected(wantUndo && units.count > 0 ? new UndoActiveAll(basis, units) : nullptr);
+    reserveUndo(objects.count + 2);
+    addUndo(basis->deselectAll(wantUndo));
+    linkTogether(*this, *basis, objects, wantUndo);
+    owned.taken = objects.count; // the document's now
+    addUndo(selected.release());
     for (int i = 0; i < units.count; ++i)
         basis->select(units[i], false, true);
-    if (wantUndo && units.count > 0)
-        addUndo(new UndoActiveAll(basis, units));
 }
 
 void Drafter::duplicateActive(void *view, bool wantUndo, float dx, float dy)
@@ -448,19 +492,22 @@ void Drafter::duplicateActive(void *view, bool wantUndo, float dx, float dy)
         }
     } owned{copies};
     Step step(*this, view);
+    // Every record's room first, and the selection's record before the
+    // selection changes: undone, it empties the selection, however far the
+    // selecting got.
+    std::unique_ptr<UndoActiveAll> selected(new UndoActiveAll(basis, copies));
+    reserveUndo(copies.count + 2);
     addUndo(basis->deselectAll(wantUndo));
     for (int i = 0; i < copies.count; ++i)
         if (copies[i]->isPt()) {
             auto *p = static_cast<Pt *>(copies[i]);
             p->setPosition(PointF(p->position.x + dx, p->position.y + dy), false, true);
         }
-    while (owned.taken < copies.count) {
-        Base *copy = copies[owned.taken++]; // the document's once linked
-        insertObject(copy, true);
-    }
+    linkTogether(*this, *basis, copies, true);
+    owned.taken = copies.count; // the document's now
+    addUndo(selected.release());
     for (int i = 0; i < copies.count; ++i)
         basis->select(copies[i], false, true);
-    addUndo(new UndoActiveAll(basis, copies));
 }
 
 void Drafter::move(void *view, const PointF &vector, bool copyFirst, bool wantUndo)
@@ -470,9 +517,12 @@ void Drafter::move(void *view, const PointF &vector, bool copyFirst, bool wantUn
     Step step(*this, view);
     if (copyFirst)
         duplicateActive(view, true, 0, 0);
-    if (wantUndo)
-        addUndo(new UndoMove(basis, vector));
+    // The record and its room first; it goes in once the move is made (the
+    // move fails wholly or not at all).
+    std::unique_ptr<UndoMove> moved(wantUndo ? new UndoMove(basis, vector) : nullptr);
+    reserveUndo(2);
     basis->moveActivePoints(vector);
+    addUndo(moved.release());
     UndoAry *fitted = basis->fitAll(wantUndo, false, nullptr, false, 0.5f, 0.5f);
     if (wantUndo)
         addUndo(fitted);
@@ -493,8 +543,14 @@ void Drafter::reorderActive(void *view, bool toBack, int32_t skip, bool wantUndo
     const int n = units.count;
     for (int k = 0; k < n; ++k) {
         Base *u = units[toBack ? n - 1 - k : k];
-        if (wantUndo)
+        // Both records and their room before the unit moves: the putting
+        // back takes its new place once it is there.
+        std::unique_ptr<UndoBaseIns> back;
+        if (wantUndo) {
+            back.reset(new UndoBaseIns(basis, u, false));
+            reserveUndo(2);
             addUndo(new UndoBaseDel(basis, u, false));
+        }
         u->markChanged();
         basis->unlink(u);
         // The oldest object sits just before the document in ring order.
@@ -502,8 +558,10 @@ void Drafter::reorderActive(void *view, bool toBack, int32_t skip, bool wantUndo
             basis->linkOlderThan(basis->oldest(), u);
         else
             basis->link(u);
-        if (wantUndo)
-            addUndo(new UndoBaseIns(basis, u, false));
+        if (back) {
+            back->ringNeighbour = u->ringPrevObject();
+            addUndo(back.release());
+        }
     }
 }
 

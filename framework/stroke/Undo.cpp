@@ -60,6 +60,12 @@ void UndoAry::Do()
     }
 }
 
+void UndoAry::ready()
+{
+    for (int i = 0; i < count; ++i)
+        items[i]->ready();
+}
+
 bool UndoAry::canMerge(Undo *next)
 {
     if (!next)
@@ -148,14 +154,17 @@ void UndoUnitFlg::Do()
 
 UndoBaseInsDel::UndoBaseInsDel(Basis *doc, Base *o, bool in, bool owns)
     : pathBefore(o->pathPrevObject()), pathAfter(o->pathNextObject()), document(doc), object(o), inDocument(in ? 1 : 0),
-      ownsWhenOut(owns ? 1 : 0), ringNeighbour(o->inRing() ? o->ringPrevObject() : nullptr), userSlots(0, 16)
+      ownsWhenOut(owns ? 1 : 0), ringNeighbour(o->inRing() ? o->ringPrevObject() : nullptr), userSlots(0, 16),
+      points(0, 16), users(0, 16)
 {
-    ObjectList points;
     o->collectPoints(points);
-    noteUserSlots(points);
+    if (o->dependents)
+        users = *o->dependents;
+    userSlots.reserve(points.count);
+    noteUserSlots();
 }
 
-void UndoBaseInsDel::noteUserSlots(const ObjectList &points)
+void UndoBaseInsDel::noteUserSlots()
 {
     userSlots.removeAll();
     for (int i = 0; i < points.count; ++i)
@@ -170,12 +179,8 @@ UndoBaseInsDel::~UndoBaseInsDel()
 
 void UndoBaseInsDel::Do()
 {
-    // What may fail to allocate comes first, before anything moved.
-    ObjectList points;
-    object->collectPoints(points);
-    const ObjectList users = object->dependents ? *object->dependents : ObjectList();
     if (inDocument) {
-        noteUserSlots(points);
+        noteUserSlots();
         takeOut(document, object);
         if (pathBefore)
             pathBefore->pathNext = nullptr;
@@ -252,9 +257,11 @@ void UndoSetUsrBuff::Do()
 // ---- UndoSetAttr -----------------------------------------------------------
 
 UndoSetAttr::UndoSetAttr(Unit *u, int s, bool d)
-    : document(u->owner), unit(u), stored(u->attrs[s]), slot(s), detach(d ? 1 : 0), owns(0)
+    : document(u->owner), unit(u), stored(u->attrs[s]), slot(s), detach(d ? 1 : 0), owns(0), ringNeighbour(nullptr),
+      place(stored && stored->dependents ? stored->dependents->find(u) : -1)
 {
     if (detach && stored && stored->dependentCount() <= 1 && stored->inRing()) {
+        ringNeighbour = stored->ringPrevObject();
         takeOut(document, stored);
         owns = 1;
     }
@@ -262,25 +269,47 @@ UndoSetAttr::UndoSetAttr(Unit *u, int s, bool d)
 
 UndoSetAttr::~UndoSetAttr()
 {
-    if (owns && stored->dependentCount() == 0)
+    // Taken out here, a bitmap attribute stayed among its object's
+    // referrers; it leaves them as it goes.
+    if (owns && stored->dependentCount() == 0) {
+        stored->leaveReferrers();
         delete stored;
+    }
 }
 
 void UndoSetAttr::Do()
 {
     Attr *left = unit->attrs[slot];
+    const int32_t leftPlace = left && left->dependents ? left->dependents->find(unit) : -1;
     unit->setAttr(stored, slot);
+    // Back at its place among the dependents (a move within the list, which
+    // allocates nothing), so that an undo gives the saved order back.
+    if (ObjectList *deps = stored ? stored->dependents : nullptr) {
+        const int at = deps->find(unit);
+        if (at >= 0 && place >= 0 && place < deps->count && at != place) {
+            deps->removeAt(at);
+            deps->insertAt(place, unit);
+        }
+    }
+    place = leftPlace;
     uint8_t ownsLeft = 0;
     if (detach) {
         // Only objects out of the ring are linked, and only linked ones taken
         // out, so the ring stays whole whatever the counts say.
+        Base *neighbour = nullptr;
+        if (left && left->dependentCount() == 0 && left->inRing())
+            neighbour = left->ringPrevObject();
         if (stored && stored->dependentCount() == 1 && !stored->inRing()) {
-            document->link(stored);
+            if (ringNeighbour)
+                document->linkOlderThan(ringNeighbour, stored);
+            else
+                document->link(stored);
         }
-        if (left && left->dependentCount() == 0 && left->inRing()) {
+        if (neighbour) {
             takeOut(document, left);
             ownsLeft = 1;
         }
+        ringNeighbour = neighbour;
     }
     stored = left;
     owns = ownsLeft;
@@ -321,6 +350,23 @@ void UndoPtModify::addPoint(Pt *point)
 
 void UndoPtModify::Do()
 {
+    ready();
+    for (int i = 0; i < users.count; ++i)
+        users[i]->markChanged();
+    if (reverse) {
+        for (int i = snapshots.count - 1; i >= 0; --i)
+            snapshots[i].swap();
+    } else {
+        for (int i = 0; i < snapshots.count; ++i)
+            snapshots[i].swap();
+    }
+    reverse = reverse ? 0 : 1;
+    for (int i = 0; i < users.count; ++i)
+        users[i]->markChanged();
+}
+
+void UndoPtModify::ready()
+{
     if (!usersKnown) {
         users.removeAll();
         Base *lastSingle = nullptr;
@@ -350,18 +396,6 @@ void UndoPtModify::Do()
         }
         usersKnown = 1;
     }
-    for (int i = 0; i < users.count; ++i)
-        users[i]->markChanged();
-    if (reverse) {
-        for (int i = snapshots.count - 1; i >= 0; --i)
-            snapshots[i].swap();
-    } else {
-        for (int i = 0; i < snapshots.count; ++i)
-            snapshots[i].swap();
-    }
-    reverse = reverse ? 0 : 1;
-    for (int i = 0; i < users.count; ++i)
-        users[i]->markChanged();
 }
 
 } // namespace FStroke

@@ -28,6 +28,10 @@ public:
     virtual bool canMerge(Undo *next);
     // Takes next into this step; it belongs to this record afterwards.
     virtual void absorb(Undo *next);
+    // Makes now what the next Do would allocate, so that Do allocates
+    // nothing: an edit that fails part-way takes itself back by its records
+    // while memory is short.
+    virtual void ready() {}
 };
 
 // The records of one user action, owned, in the order they were added.
@@ -42,6 +46,7 @@ public:
     // Only a step ending in a move takes a step that is one move.
     bool canMerge(Undo *next) override;
     void absorb(Undo *next) override;
+    void ready() override;
 
     uint8_t applied;
 };
@@ -89,9 +94,14 @@ public:
     // The object's place in each of its points' user lists (-1: absent), so
     // that putting it back keeps the order the points' records store.
     Array<int32_t> userSlots;
+    // What collectPoints gives and the dependents, taken when the record is
+    // made: records are undone in the order opposite to their making, so
+    // they are the same at every Do, which then allocates nothing.
+    ObjectList points;
+    ObjectList users;
 
 private:
-    void noteUserSlots(const ObjectList &points);
+    void noteUserSlots();
 };
 
 // Built after the object was linked.
@@ -155,6 +165,12 @@ public:
     int32_t slot;
     uint8_t detach;
     uint8_t owns;
+    // Where the attribute taken out stood: it goes back there, so an undo
+    // gives the document's object order back.
+    Base *ringNeighbour;
+    // The unit's place among the stored attribute's dependents (-1: none),
+    // kept the same way.
+    int32_t place;
 };
 
 // Positions of points. A point listed twice comes back to its first
@@ -165,6 +181,8 @@ public:
     explicit UndoPtModify(const ObjectList &pointList);
     void addPoint(Pt *point);
     void Do() override;
+    // The users, as Do would find them now.
+    void ready() override;
 
     uint8_t usersKnown;
     ObjectList users;

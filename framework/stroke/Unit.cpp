@@ -16,6 +16,31 @@ Unit::Unit(Basis *ownerDoc)
 {
 }
 
+// An attribute lists its units whether they are in or out of the document,
+// so this always holds.
+Unit::~Unit()
+{
+    for (Attr *a : attrs)
+        if (a)
+            a->removeDependent(this);
+}
+
+void Unit::forget(Base *object)
+{
+    for (Attr *&a : attrs)
+        if (a == object)
+            a = nullptr;
+    Base::forget(object);
+}
+
+void Unit::leaveReferrers()
+{
+    const int n = pointCount();
+    for (int i = 0; i < n; ++i)
+        if (Pt *p = point(i))
+            p->removeReferrer(this);
+}
+
 Unit::Unit(ARCBase &archive, Basis *ownerDoc)
     : Base(archive, ownerDoc), boundsDirty(1), mark(0), anchor(nullptr), attrs{nullptr, nullptr, nullptr}, flags(0),
       anchorId(-1), attrIds{-1, -1, -1}

@@ -32,8 +32,15 @@ public:
     explicit Unit(Basis *owner = nullptr);
     // Common record and the unit part; ids wait for relink.
     Unit(ARCBase &archive, Basis *owner);
+    // Leaves the dependents of its attributes.
+    ~Unit() override;
 
     bool isUnit() const override { return true; }
+    // Its attribute slots, then the path links.
+    void forget(Base *object) override;
+    // Leaves the referrers of each point (kinds call it from their
+    // destructors while present).
+    void leaveReferrers() override;
     // The anchor too; sets boundsDirty and tells the owner document.
     void markChanged() override;
     bool isBoundsDirty() const override { return boundsDirty != 0; }

@@ -20,9 +20,15 @@ UnitBez::UnitBez(Pt *p0, Pt *p1, Pt *p2, Pt *p3, Basis *ownerDoc)
     : Unit(ownerDoc), points{p0, p1, p2, p3}, option1(1), option2(1), circleText(0), textLayout(1),
       pointIds{-1, -1, -1, -1}
 {
-    for (Pt *p : points)
-        if (p)
-            p->addReferrer(this);
+    try {
+        for (Pt *p : points)
+            if (p)
+                p->addReferrer(this);
+    } catch (...) {
+        // The points joined so far must not keep a unit that never was.
+        leaveReferrers();
+        throw;
+    }
 }
 
 UnitBez::UnitBez(ARCBase &archive, Basis *ownerDoc)
@@ -39,6 +45,20 @@ UnitBez::UnitBez(ARCBase &archive, Basis *ownerDoc)
         archive.readInt32();
         archive.skipBlock();
     }
+}
+
+UnitBez::~UnitBez()
+{
+    if (present)
+        leaveReferrers();
+}
+
+void UnitBez::forget(Base *object)
+{
+    for (Pt *&p : points)
+        if (p == object)
+            p = nullptr;
+    Unit::forget(object);
 }
 
 void UnitBez::collectPoints(ObjectList &list)

@@ -18,8 +18,11 @@ public:
     // Common record, unit part and the segment's fields; point ids wait for
     // relink.
     UnitBez(ARCBase &archive, Basis *owner);
+    // While present, leaves its points' referrers.
+    ~UnitBez() override;
 
     int32_t kind() const override { return KindUnitBez; }
+    void forget(Base *object) override;
     void collectPoints(ObjectList &list) override;
     // Swaps the ends and the handles; path links and bounds stay.
     void reverse() override;

@@ -62,7 +62,20 @@ UnitGroup::UnitGroup(ARCBase &archive, Basis *ownerDoc)
     content = new Basis(archive, ownerDoc);
 }
 
-UnitGroup::~UnitGroup() { delete content; }
+UnitGroup::~UnitGroup()
+{
+    if (present)
+        leaveReferrers();
+    delete content;
+}
+
+void UnitGroup::forget(Base *object)
+{
+    for (Pt *&p : corners)
+        if (p == object)
+            p = nullptr;
+    Unit::forget(object);
+}
 
 void UnitGroup::collectPoints(ObjectList &list)
 {

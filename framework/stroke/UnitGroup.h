@@ -22,9 +22,12 @@ public:
     // last; corner ids wait for relink. Damaged data, and groups nested
     // deeper than kMaxReadDepth, throw ErrBadData.
     UnitGroup(ARCBase &archive, Basis *owner);
+    // While present, leaves its corners' referrers; deletes the nested
+    // document.
     ~UnitGroup() override;
 
     int32_t kind() const override { return KindUnitGroup; }
+    void forget(Base *object) override;
     void collectPoints(ObjectList &list) override;
     void reverse() override {}
     // No owner, corners, attributes or flag word; the correction flag and

@@ -182,6 +182,20 @@ void UnitMesh::relink(const RelinkTable &table)
     slotIds.removeAll();
 }
 
+UnitMesh::~UnitMesh()
+{
+    if (present)
+        leaveReferrers();
+}
+
+void UnitMesh::forget(Base *object)
+{
+    for (int i = 0; i < slots.count; ++i)
+        if (slots[i] == object)
+            slots[i] = nullptr;
+    Unit::forget(object);
+}
+
 void UnitMesh::collectPoints(ObjectList &list)
 {
     for (Pt *p : slots)

@@ -27,8 +27,11 @@ public:
     // relink. Zero counts and a slot table longer than the record throw
     // ErrBadData.
     UnitMesh(ARCBase &archive, Basis *owner);
+    // While present, leaves its points' referrers.
+    ~UnitMesh() override;
 
     int32_t kind() const override { return KindUnitMesh; }
+    void forget(Base *object) override;
     void collectPoints(ObjectList &list) override;
     void reverse() override {}
     // Same counts, empty slots, no owner or attributes; every field of the

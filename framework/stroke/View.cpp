@@ -217,6 +217,17 @@ void View::refreshGuides()
     addDirtyRect(changed);
 }
 
+void View::dropGuides()
+{
+    std::unique_ptr<GuideTable> none(new GuideTable(300));
+    Array<FloatRect> rects(0, 64);
+    GuideTable::damage(*guideTable, *none, rects, static_cast<float>(scale));
+    delete guideTable;
+    guideTable = none.release();
+    for (const FloatRect &r : rects)
+        addDirtyRect(r);
+}
+
 // ---- overlay material -------------------------------------------------------
 
 void View::collectOutlines(TmpPolygon<float> &list, const FloatRect &rect)

@@ -84,6 +84,9 @@ public:
     // 2 path guides; 3 line guides; any other none), reporting the union
     // of the areas of guides that came or went to addDirtyRect.
     void refreshGuides();
+    // Takes every guide down, reporting the area they covered to
+    // addDirtyRect; they come back when the guides are next made dirty.
+    void dropGuides();
 
     // ---- Overlay material for the drawing surface's tile blit ----------
 

@@ -564,15 +564,10 @@ FBitmap *Pinsel::AidModifyRev::transformBitmap(Progress *, FBitmap *source, FBit
     flip(*copy.get(), vertical, horizontal, true, false);
     const Point at = layerPosition(layer), pp = parentPosition(layer);
     const int w = layer->width, h = layer->height;
-    int x = horizontal ? static_cast<int>(frame.right - static_cast<int>(at.x - frame.left) - (w - 1)) : at.x;
-    int y = vertical ? static_cast<int>(frame.bottom - static_cast<int>(at.y - frame.top) - (h - 1)) : at.y;
-    IntRect own, mirrored;
-    layer->opaqueBounds(own, 0);
-    copy->opaqueBounds(mirrored, 0);
-    if (own.isValid() && mirrored.isValid()) {
-        x += own.left - mirrored.left;
-        y += own.top - mirrored.top;
-    }
+    // The layer's rectangle mirrored about the frame: the flipped content
+    // inside it lands mirrored too, whatever part of the layer it fills.
+    const int x = horizontal ? static_cast<int>(frame.right - static_cast<int>(at.x - frame.left) - (w - 1)) : at.x;
+    const int y = vertical ? static_cast<int>(frame.bottom - static_cast<int>(at.y - frame.top) - (h - 1)) : at.y;
     copy->setOffset(Point(x - pp.x, y - pp.y), true);
     return copy.release();
 }

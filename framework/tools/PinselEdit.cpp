@@ -185,15 +185,26 @@ void addPasted(Pinsel &host, FBitmapRoot *root, FBitmap *layer, const FBitmap *m
     Array<FBitmap *> one(0, 16);
     one.append(layer);
     OwnPtr<FBitmap::UndoActiveChild> made(new FBitmap::UndoActiveChild(root, one, true));
-    // Room for both records first: every change below is recorded.
+    // Room for both records and the layer first: every change below is
+    // recorded, the record before its change.
     host.reserveUndo(2);
-    host.target->addLayer(hold.release(), true);
+    host.target->layers.reserve(1);
     host.addUndo(added.release());
+    host.target->addLayer(hold.release(), true);
     if (clip.get()) {
         FBitmap::Point at(0, 0);
         layer->absoluteOffset(at, false, nullptr);
         clip->offset = FBitmap::Point(mask->offset.x - at.x, mask->offset.y - at.y);
-        layer->setClipMask(clip.release(), true);
+        FBitmap *m = clip.get();
+        // The layer owns the mask once it holds it, even when a notice fails.
+        try {
+            layer->setClipMask(m, true);
+        } catch (...) {
+            if (layer->clipMask == m)
+                clip.release();
+            throw;
+        }
+        clip.release();
     }
     root->toggleActive(layer, false);
     host.addUndo(made.release());
@@ -295,10 +306,13 @@ void insertLifted(Pinsel &host, FBitmapRoot *root, FBitmap *lifted)
     one.append(lifted);
     OwnPtr<FBitmap::UndoActiveChild> made(new FBitmap::UndoActiveChild(root, one, true));
     OwnPtr<FBitmap::UndoChildIns> inserted(new FBitmap::UndoChildIns(host.target, 0, true));
+    // Room for both records and the layer first; the record goes in before
+    // its change (the layer always lands at index 0).
     host.reserveUndo(2);
-    const int at = host.target->insertLayer(host.target->layerCount() > 0 ? 0 : -1, hold.release(), true);
-    inserted->index = at;
+    host.target->layers.reserve(1);
+    inserted->index = 0;
     host.addUndo(inserted.release());
+    host.target->insertLayer(host.target->layerCount() > 0 ? 0 : -1, hold.release(), true);
     root->toggleActive(lifted, false);
     host.addUndo(made.release());
 }
@@ -337,10 +351,13 @@ void Pinsel::editDuplicate(void *view)
             OwnPtr<FBitmap::UndoChildIns> record(new FBitmap::UndoChildIns(parent, 0, true));
             copies.reserve(1);
             reserveUndo(1);
+            parent->layers.reserve(1);
             FBitmap *placed = copy.get();
-            record->index = parent->insertLayer(above, copy.release(), true);
-            copies.append(placed);
+            // The record first, at the index the layer takes.
+            record->index = above >= 0 ? above : parent->layerCount();
             addUndo(record.release());
+            copies.append(placed);
+            parent->insertLayer(above, copy.release(), true);
         }
         if (copies.count > 0) {
             reserveUndo(1);

@@ -141,9 +141,7 @@ void Pinsel::clearSelection(const void *view, int n)
     beginUndo(view);
     // Room first: the record takes the channel out as it is made.
     reserveUndo(1);
-    auto *record = new FBitmap::UndoDelSelection(root, n, true);
-    paintRecord = record;
-    addUndo(record);
+    addUndo(new FBitmap::UndoDelSelection(root, n, true));
     endUndo(true);
 }
 

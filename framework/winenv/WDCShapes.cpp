@@ -254,6 +254,8 @@ struct WDC::OverlayCanvas {
     }
     ~OverlayCanvas()
     {
+        // A pass that failed leaves the target's origin and mix mode as found.
+        endInverting();
         if (imageOld)
             imageDevice.SelectObject(imageOld);
         if (xorOld)
@@ -317,7 +319,9 @@ struct WDC::OverlayCanvas {
             return;
         prepareImage();
         inverting = 1;
-        imageSurface.setROP(2);
+        // SetROP2 gives 0 when it fails: the copy mode is then put back.
+        const int found = imageSurface.setROP(2);
+        savedMode = found ? found : R2_COPYPEN;
         if (bits) {
             imageDevice.SetViewportOrg(-areaX, -areaY);
         } else {
@@ -335,7 +339,7 @@ struct WDC::OverlayCanvas {
             imageDevice.SetViewportOrg(0, 0);
         else
             target->SetViewportOrg(savedOrigin.x, savedOrigin.y);
-        imageSurface.setROP(1);
+        imageSurface.device->SetROP2(savedMode);
     }
 
     void transferImage()
@@ -364,6 +368,7 @@ struct WDC::OverlayCanvas {
     const BITMAPINFO *header;
     const void *bits;
     CPoint savedOrigin;
+    int savedMode = R2_COPYPEN;
 };
 
 namespace overlays {

@@ -1,5 +1,7 @@
 #include "mail/addressdb/ACDBBitmap.h"
 
+#include "mail/addressdb/ACDBException.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -68,9 +70,10 @@ void ACDBBitmap::StoreWord(int w, uint32_t value)
         if (stored == 0)
             return;
         const int words = w + 32;
+        // A member is never dropped: without the memory the statement fails.
         uint32_t *grown = new (std::nothrow) uint32_t[static_cast<size_t>(words)]();
         if (!grown)
-            return;
+            RaiseDBError(ACDB_E_OUT_OF_MEMORY, nullptr);
         if (m_nWords)
             std::memcpy(grown, m_pWords, sizeof(uint32_t) * static_cast<size_t>(m_nWords));
         delete[] m_pWords;

@@ -53,7 +53,8 @@ private:
     uint32_t ReadWord(int w) const;
     uint32_t MemberWord(int w) const;
     // Stores a word as read; a word beyond the array grows it to w + 32
-    // words. A failed allocation leaves the array and drops the word.
+    // words. A failed allocation leaves the array as it was and raises the
+    // engine's out-of-memory error (ACDB_E_OUT_OF_MEMORY).
     void StoreWord(int w, uint32_t value);
     // Raises the size; the bits it takes in become non-members.
     void GrowSize(int size);

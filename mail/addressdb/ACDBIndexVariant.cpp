@@ -45,5 +45,20 @@ void ACDBScanIndex(ACDBIndex &index, UINT indexNumber, const VARIANT *low, const
         lowKey = ACDBKeyFromVariant(type, *low);
     if (high)
         highKey = ACDBKeyFromVariant(type, *high);
+    // Every byte but 0 reads as true, and booleans compare by truth alone:
+    // a true bound spans the keys 1 to 0xFF.
+    auto isTrue = [](const VARIANT *v) {
+        return v && v->vt != VT_EMPTY && v->vt != VT_NULL && ACDBVariantToBoolean(*v) == 1;
+    };
+    if (type == ACDBKeyByte) {
+        if (isTrue(low) && (flags & ACDBIndex::lowExclusive)) {
+            const uint8_t top = 0xFF; // nothing is above true
+            lowKey = ACDBIndexKey::FromRaw(type, &top);
+        }
+        if (isTrue(high)) {
+            const uint8_t b = flags & ACDBIndex::highExclusive ? 1 : 0xFF;
+            highKey = ACDBIndexKey::FromRaw(type, &b);
+        }
+    }
     index.Scan(indexNumber, low ? &lowKey : nullptr, high ? &highKey : nullptr, flags, selection);
 }

@@ -4,6 +4,7 @@
 // alpha mask when the picture has alpha).
 #include "platform/imagelib/Codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qzimg {
@@ -178,23 +179,23 @@ private:
         case BI_ALPHABITFIELDS: {
             if (bpp_ != 16 && bpp_ != 32)
                 fail(ImageLIB::ErrBadData);
-            // The masks follow a 40-byte header; later headers hold them.
-            const uint8_t *m;
-            const bool withAlpha = comp == BI_ALPHABITFIELDS || hs >= 56;
-            if (hs == 40) {
-                const size_t len = comp == BI_ALPHABITFIELDS ? 16 : 12;
-                if (tableOff + len > n_)
-                    fail(ImageLIB::ErrBadData);
-                m = d_ + tableOff;
-                tableOff += len;
-            } else if (hs >= 52) {
-                m = h + 40;
-            } else {
+            // The masks a header holds (52 bytes: three, 56 and more: four)
+            // are read from it; the rest follow it, within the file.
+            if (hs != 40 && hs < 52)
                 fail(ImageLIB::ErrBadData);
-            }
-            r_.set(u32(m)), g_.set(u32(m + 4)), b_.set(u32(m + 8));
+            const bool withAlpha = comp == BI_ALPHABITFIELDS || hs >= 56;
+            const uint32_t wanted = withAlpha ? 4 : 3;
+            const uint32_t inHeader = std::min<uint32_t>(wanted, (hs - 40) / 4);
+            const size_t after = size_t(wanted - inHeader) * 4;
+            if (tableOff + after > n_)
+                fail(ImageLIB::ErrBadData);
+            auto maskAt = [&](uint32_t k) {
+                return k < inHeader ? u32(h + 40 + 4 * k) : u32(d_ + tableOff + 4 * (k - inHeader));
+            };
+            tableOff += after;
+            r_.set(maskAt(0)), g_.set(maskAt(1)), b_.set(maskAt(2));
             if (withAlpha)
-                a_.set(u32(m + 12));
+                a_.set(maskAt(3));
             if (bpp_ == 16) {
                 r_.set(r_.mask & 0xFFFF), g_.set(g_.mask & 0xFFFF), b_.set(b_.mask & 0xFFFF), a_.set(a_.mask & 0xFFFF);
             }

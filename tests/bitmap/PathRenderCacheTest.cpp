@@ -263,6 +263,12 @@ TEST_F(PathCache, TheLayerObjectInvalidatesItsPathCache)
     child->invalidateAll(true);
     for (Grid *g : pc->grids)
         EXPECT_EQ(g, nullptr);
+
+    // A change of the whole tree, told from its top, reaches the layer's too.
+    fillGrid(*pc->getGrid(1.0f, true));
+    parent.invalidateTree(true);
+    for (Grid *g : pc->grids)
+        EXPECT_EQ(g, nullptr);
 }
 
 TEST_F(PathCache, DraftCompositionReadsTheCacheAtFullScale)

@@ -114,6 +114,9 @@ TEST(ShellDialog, TreeAndThumbnailsOverAFolderOfPictures)
         LPITEMIDLIST rootList = findIDListByPath(top.path.c_str(), nullptr);
         LPITEMIDLIST picturesList = findIDListByPath(pictures.c_str(), nullptr);
         ASSERT_TRUE(rootList && picturesList);
+        // The tree lists the folder after this, so its bytes of the folder
+        // carry a later access (as they do whenever a second passes between).
+        ShellTest::moveAccessOn(pictures, 3);
 
         alignas(4) Template t = {};
         t.head.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME;
@@ -128,7 +131,9 @@ TEST(ShellDialog, TreeAndThumbnailsOverAFolderOfPictures)
         ShellTest::pump(300);
 
         EXPECT_GE(dialog.selections, 1);
-        EXPECT_TRUE(isSameIDList(dialog.list.folderList(), picturesList));
+        // The same folder, compared as the shell compares items.
+        ASSERT_NE(dialog.list.folderList(), nullptr);
+        EXPECT_EQ(compareIDLists(dialog.list.folderList(), picturesList), 0);
         EXPECT_EQ(dialog.list.GetItemCount(), 5);
         HTREEITEM rootItem = dialog.tree.GetRootItem();
         int folders = 0;

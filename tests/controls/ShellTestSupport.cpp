@@ -161,6 +161,24 @@ void makeFolder(const std::string &path)
         throw std::runtime_error("cannot make " + path);
 }
 
+void moveAccessOn(const std::string &path, int days)
+{
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open " + path);
+    FILETIME access;
+    GetSystemTimeAsFileTime(&access);
+    ULARGE_INTEGER later = {{access.dwLowDateTime, access.dwHighDateTime}};
+    later.QuadPart += static_cast<unsigned long long>(days) * 24 * 3600 * 10000000;
+    access.dwLowDateTime = later.LowPart;
+    access.dwHighDateTime = later.HighPart;
+    const BOOL set = SetFileTime(h, nullptr, &access, nullptr);
+    CloseHandle(h);
+    if (!set)
+        throw std::runtime_error("cannot set the access time of " + path);
+}
+
 void touchFile(const std::string &path)
 {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

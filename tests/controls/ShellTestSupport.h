@@ -73,6 +73,9 @@ template <class F> bool pumpUntil(F done, DWORD ms)
 }
 
 void makeFolder(const std::string &path);
+// Moves a file's or folder's last access days on (the shell's item bytes
+// carry it, so the item's bytes read after this differ from those before).
+void moveAccessOn(const std::string &path, int days);
 // An empty file (made anew).
 void touchFile(const std::string &path);
 void removeTree(const std::string &path);

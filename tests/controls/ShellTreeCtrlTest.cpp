@@ -157,17 +157,7 @@ TEST_F(ShellTree, ARefillKeepsItsItemsAndTheSelection)
     ShellTest::makeFolder(root.file("bb"));
     // A folder's item bytes carry its last access: moved on, the folder is
     // still the same item.
-    HANDLE h = CreateFileA(root.file("b").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    FILETIME access;
-    GetSystemTimeAsFileTime(&access);
-    ULARGE_INTEGER later = {{access.dwLowDateTime, access.dwHighDateTime}};
-    later.QuadPart += 3ull * 24 * 3600 * 10000000; // three days on
-    access.dwLowDateTime = later.LowPart;
-    access.dwHighDateTime = later.HighPart;
-    ASSERT_TRUE(SetFileTime(h, nullptr, &access, nullptr));
-    CloseHandle(h);
+    ShellTest::moveAccessOn(root.file("b"), 3);
     LPITEMIDLIST moved = findIDListByPath(root.file("b").c_str(), nullptr);
     ASSERT_NE(moved, nullptr);
     EXPECT_FALSE(isSameIDList(moved, tree.GetItemIDList(b))) << "the bytes differ now";

@@ -94,6 +94,10 @@ protected:
         Injected::failSize = 0;
         Injected::failures = 0;
         Injected::log = &log;
+        // A block an earlier case left named may share an address with one
+        // of this case's.
+        for (void *&r : Injected::reserve)
+            r = nullptr;
         QZGlobal::env = nullptr;
         QZGlobal::nextReserve = 0;
     }
@@ -127,7 +131,8 @@ const std::string kText2 = std::string("text ") + "メモリが極端に不足�
 TEST_F(AllocatorTest, ReservesGoBackLargestFirstWithoutAMessage)
 {
     RecordingEnv env(log);
-    ASSERT_EQ(QZGlobal::init(&env, QZGlobal::InitReserves), 0);
+    // init answers the MMX switch, which it leaves as it was without InitMMX.
+    ASSERT_EQ(QZGlobal::init(&env, QZGlobal::InitReserves), theGlobal.useMMX);
     ASSERT_NE(QZGlobal::reserves[0], nullptr);
 
     Injected::failSize = kAsk;

@@ -1,12 +1,15 @@
 // Colour-model records through one palette read table, as a bitmap file
 // holds them. Only ErrBadData may come out (ErrNoMemory on a real shortage).
+// What was read writes again, reads back equal and writes the same bytes.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/colour/ColorModel.h"
 #include "framework/core/colour/Palette.h"
+#include "tests/support/FuzzChecks.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -21,16 +24,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<QZ::ColorModel *> models;
     try {
         for (int i = 0; i < 8 && arc.tell() < arc.size(); ++i) {
-            models.push_back(new QZ::ColorModel(1));
-            models.back()->read(arc, (data[0] & 2) ? nullptr : &table);
-            // What was read must write again.
-            QZ::BuffArc out;
-            out.version = 3;
-            models.back()->write(out, true, nullptr);
+            auto model = std::make_unique<QZ::ColorModel>(1);
+            model->read(arc, (data[0] & 2) ? nullptr : &table);
+            models.push_back(model.release());
         }
     } catch (QZ::Err e) {
         if (e != QZ::ErrBadData && e != QZ::ErrNoMemory)
-            std::abort();
+            QZFuzz::fail("the reader raised another error than bad data or memory");
+    }
+    // Each model read, with its palette, through tables of its own.
+    for (const QZ::ColorModel *m : models) {
+        QZ::BuffArc once, twice;
+        once.version = twice.version = 3;
+        QZ::PaletteWriteTable written, rewritten;
+        m->write(once, true, &written);
+        once.seek(0);
+        QZ::PaletteReadTable readBack;
+        QZ::ColorModel back(1);
+        try {
+            back.read(once, &readBack);
+        } catch (QZ::Err) {
+            QZFuzz::fail("a written model does not read");
+        }
+        if (!(back == *m))
+            QZFuzz::fail("a model read back differs");
+        back.write(twice, true, &rewritten);
+        if (!QZFuzz::sameBytes(once, twice))
+            QZFuzz::fail("a model read back writes other bytes");
     }
     for (QZ::ColorModel *m : models)
         delete m;

@@ -1,9 +1,11 @@
 // Palette references and records through one read table, then the lookup
 // maps over what was read. Only ErrBadData may come out (ErrNoMemory on a
-// real shortage).
+// real shortage). Each palette read is written, read again and written to
+// the same bytes.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/colour/Palette.h"
+#include "tests/support/FuzzChecks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,8 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } catch (QZ::Err e) {
         if (e != QZ::ErrBadData && e != QZ::ErrNoMemory)
-            std::abort();
+            QZFuzz::fail("the reader raised another error than bad data or memory");
     }
+    auto read = [](QZ::Palette &p, QZ::BuffArc &a) {
+        p.readRecord(a);
+        return true;
+    };
+    auto write = [](QZ::Palette &p, QZ::BuffArc &a) {
+        p.writeRecord(a);
+        return true;
+    };
+    for (QZ::Palette *p : made)
+        QZFuzz::roundTrip(*p, read, write);
     // Building the maps is slow: only for the first palette, and only for
     // inputs that ask for it.
     if (!made.empty() && size > 0 && (data[0] & 1)) {

@@ -7,6 +7,7 @@
 #include "framework/kernels/blend/BlendColorCMYK.h"
 
 #include "tests/display/BlendTestTiles.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,14 @@ void call(Planes<Tile8, 4> &o, const Planes<Tile8, 4> &a, const Planes<Tile8, 4>
 }
 
 // Colours placed one per sample (cycled) in tiles with blocks: the plain
-// road. Returns the result colour of every given colour.
+// road, whatever the switches (the vector roads' colours: BlendVector's
+// worked colours on every road). Returns the result colour of every given
+// colour.
 template <class Tile, int N>
 std::vector<std::array<unsigned, N>> plainRoad(unsigned code, const std::vector<std::array<unsigned, N>> &as,
                                                const std::vector<std::array<unsigned, N>> &bs)
 {
+    const QZTest::Switches plain(0, 0);
     Planes<Tile, N> a, b, o;
     for (int c = 0; c < N; ++c) {
         std::vector<unsigned> pa, pb;
@@ -80,8 +84,9 @@ std::vector<std::array<unsigned, N>> plainRoad(unsigned code, const std::vector<
     return r;
 }
 
-// One colour on the uniform road; full is 65535 or 255 (8-bit values are
-// given as samples and held as v x 257).
+// One colour on the uniform road, which computes the plain formulas on every
+// road; full is 65535 or 255 (8-bit values are given as samples and held as
+// v x 257).
 template <class Tile, int N>
 std::array<unsigned, N> uniformRoad(unsigned code, const std::array<unsigned, N> &a, const std::array<unsigned, N> &b,
                                     unsigned scale)

@@ -6,6 +6,7 @@
 
 #include "framework/core/QZGlobal.h"
 #include "tests/display/BlendTestTiles.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -72,25 +73,35 @@ void runPairs(Tile &d, const std::vector<unsigned> &as, const std::vector<unsign
         blend8(d, a, b, code, inv);
 }
 
+// The uniform road gives the formulas on every road; the block road gives
+// them on the plain road and, on the vector roads (MMX and SSE, as the
+// programs run), the kernels' own rounding: vector products mulS(p, q) =
+// p q / 65536, plus 1 when p + q >= 65535 (multiply, multiply-inverse and
+// screen), 8 r + r / 1024 of the 13-bit product (multiply15), lighten on
+// halved samples (BlendKernels.h).
 TEST(BlendTiles, WorkedValuesOnBothRoads)
 {
     struct Case {
         unsigned code;
         bool inverted;
-        unsigned a, b, want;
+        unsigned a, b, want, vector;
     } const cases16[] = {
-        {2, false, 65535, 65535, 65535}, {2, false, 65535, 20000, 19999}, {2, false, 65535, 40000, 40000},
-        {10, false, 65535, 65535, 61439}, {7, false, 40000, 40000, 65535}, {7, true, 40000, 40000, 14465},
-        {7, true, 10000, 20000, 0},       {8, true, 100, 300, 65335},      {5, false, 1000, 1001, 1001},
-        {15, true, 100, 300, 65335},      {3, false, 40000, 0, 40000}, {3, false, 20000, 0, 19999},     {4, true, 65535, 20000, 19999},
+        {2, false, 65535, 65535, 65535, 65535}, {2, false, 65535, 20000, 19999, 20000},
+        {2, false, 65535, 40000, 40000, 40000}, {10, false, 65535, 65535, 61439, 61440},
+        {7, false, 40000, 40000, 65535, 65535}, {7, true, 40000, 40000, 14465, 14465},
+        {7, true, 10000, 20000, 0, 0},          {8, true, 100, 300, 65335, 65335},
+        {5, false, 1000, 1001, 1001, 1000},     {15, true, 100, 300, 65335, 65335},
+        {3, false, 40000, 0, 40000, 40000},     {3, false, 20000, 0, 19999, 20000},
+        {4, true, 65535, 20000, 19999, 20000},
     };
+    const bool vector = QZTest::vectorRoads();
     for (const Case &c : cases16) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " inv " << c.inverted << " " << c.a << "," << c.b);
         Tile16 d;
         runPairs(d, {c.a}, {c.b}, c.code, c.inverted);
         ASSERT_NE(d.block, nullptr);
-        EXPECT_EQ(at(d, 0), c.want);
-        EXPECT_EQ(at(d, 4095), c.want);
+        EXPECT_EQ(at(d, 0), vector ? c.vector : c.want);
+        EXPECT_EQ(at(d, 4095), vector ? c.vector : c.want);
         EXPECT_EQ(d.modified, 1);
         Tile16 u(c.a), v(c.b), e;
         blend16(e, u, v, c.code, c.inverted);
@@ -103,7 +114,7 @@ TEST(BlendTiles, WorkedValuesOnBothRoads)
     EXPECT_EQ(at(d, 7), 239u);
 }
 
-TEST(BlendTiles, PlainRoadFollowsTheFormulas)
+TEST(BlendTiles, TheCodesFollowTheirFormulasOnThePlainRoad)
 {
     std::mt19937 rng(15);
     for (bool eight : {false, true}) {
@@ -129,8 +140,9 @@ TEST(BlendTiles, PlainRoadFollowsTheFormulas)
 }
 
 // With both inputs uniform a 16-bit code gives what its per-sample formula
-// gives; an 8-bit one the 16-bit formula on the held values, high byte kept
-// (but for the two codes that take a table at 8 bits).
+// gives (the plain road's, on every road); an 8-bit one the 16-bit formula
+// on the held values, high byte kept (but for the two codes that take a
+// table at 8 bits).
 TEST(BlendTiles, UniformRoadEqualsPerSampleFormula)
 {
     std::mt19937 rng(1515);
@@ -139,7 +151,10 @@ TEST(BlendTiles, UniformRoadEqualsPerSampleFormula)
         for (bool inv : {false, true}) {
             SCOPED_TRACE(testing::Message() << "code " << code << " inv " << inv);
             Tile16 d;
-            runPairs(d, as, bs, code, inv);
+            {
+                const QZTest::Switches plain(0, 0);
+                runPairs(d, as, bs, code, inv);
+            }
             for (int i = 0; i < 4096; i += 7) {
                 Tile16 u(as[i]), v(bs[i]), e(12345);
                 blend16(e, u, v, code, inv);
@@ -155,8 +170,9 @@ TEST(BlendTiles, UniformRoadEqualsPerSampleFormula)
             Tile8 u(a * 257), v(b * 257), e;
             blend8(e, u, v, code, false);
             ASSERT_EQ(e.block, nullptr);
-            // Screen and soft mix take their tables first, at 8 bits.
-            const bool table = code == 4 || code == 9;
+            // Screen and soft mix take their tables first, at 8 bits, but
+            // on the vector road, where their kernels take them.
+            const bool table = (code == 4 || code == 9) && !QZTest::vectorRoads();
             const unsigned want = table ? ref(code, a, b, true) : ref(code, a * 257, b * 257, false) >> 8;
             ASSERT_EQ(e.value, want * 257) << code << ": " << a << "," << b;
             differs += want != ref(code, a, b, true);
@@ -187,10 +203,19 @@ TEST(BlendTiles, InvertedIsTheComplementForm)
                 runPairs(d16, as, bs, code, true);
                 runPairs(p16, ac, bc, code, false);
             }
+            // On the vector road two 16-bit inverted kernels round their own
+            // way: with SSE multiply-inverse's kernel is the SSE product and
+            // its inverted partner ~vmul(B, ~A), and the soft mix's partner
+            // mixes by ~A (BlendKernels.h).
+            const bool vector16 = !eight && QZTest::vectorRoads();
             for (int i = 0; i < 4096; ++i) {
                 const int got = static_cast<int>(eight ? at(d8, i) : at(d16, i));
-                const int want = static_cast<int>(F - (eight ? at(p8, i) : at(p16, i)));
-                if (code == 9)
+                int want = static_cast<int>(F - (eight ? at(p8, i) : at(p16, i)));
+                if (vector16 && code == 3 && theGlobal.useSSE)
+                    want = static_cast<int>(F - vmul(bs[i], F - as[i]));
+                if (vector16 && code == 9)
+                    want = static_cast<int>(softMix16(as[i], bs[i], true));
+                if (code == 9 && !vector16)
                     ASSERT_LE(std::abs(got - want), 1) << i;
                 else
                     ASSERT_EQ(got, want) << i;

@@ -14,6 +14,7 @@
 #include "framework/kernels/blend/Vector_p.h"
 
 #include "tests/display/BlendTestTiles.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
@@ -30,33 +31,11 @@ using namespace blendtest;
 
 namespace {
 
-// The processor switches for one test, put back afterwards.
-class Switches {
-public:
-    Switches(int mmx, int sse) : mmx0(theGlobal.useMMX), sse0(theGlobal.useSSE)
-    {
-        theGlobal.useMMX = mmx;
-        theGlobal.useSSE = sse;
-    }
-    ~Switches()
-    {
-        theGlobal.useMMX = mmx0;
-        theGlobal.useSSE = sse0;
-    }
-
-private:
-    int mmx0, sse0;
-};
+using QZTest::Switches;
 
 // ---- Each road's arithmetic, spelled plainly -------------------------------
 
 constexpr unsigned F = 65535;
-unsigned quarterUp(unsigned q) { return q / 4 > 8191 ? q / 4 + 1 : q / 4; }
-unsigned vmul(unsigned p, unsigned q)
-{
-    const unsigned r = (p / 2) * quarterUp(q) / 65536;
-    return 8 * r + r / 1024;
-}
 unsigned vmul8(unsigned p, unsigned q) { return (p + p / 128) * q / 256; }
 unsigned mulS(unsigned p, unsigned q) { return p * q / 65536 + (p + q >= 65535 ? 1 : 0); }
 unsigned lumaS(unsigned r, unsigned g, unsigned b) { return 19660 * r / 65536 + 38666 * g / 65536 + 7210 * b / 65536; }
@@ -72,14 +51,6 @@ int hiProduct(int x, int k) { return floorDiv(static_cast<int64_t>(x) * k, 65536
 int clampTo(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 int sat16(int v) { return clampTo(v, -32768, 32767); }
 
-unsigned softMix16(unsigned a, unsigned b, bool inv)
-{
-    const unsigned s = F - vmul(F - b, F - a);
-    const unsigned aq = quarterUp(a), r = (b / 2) * aq / 65536, m2 = 4 * r + r / 2048;
-    const unsigned w = inv ? quarterUp(F - a) : aq;
-    const unsigned x = inv ? (s / 2) * (16384 - w) / 65536 + m2 * w / 65536 : (s / 2) * w / 65536 + m2 * (16384 - w) / 65536;
-    return 8 * x + x / 1024;
-}
 unsigned fifteen8(unsigned a, unsigned b)
 {
     const unsigned p = (b + b / 128) * a;
@@ -832,6 +803,71 @@ TEST(BlendVector, SwitchesOffGiveThePlainRoad)
     EXPECT_EQ(o[1].value, 36276);
 }
 
+// A row of worked colours on the plain, MMX and SSE roads (at 8 bits the SSE
+// switch changes nothing: the MMX row holds).
+template <class Row, class Run16, class Run8> void expectEveryRoad(const Row &r, Run16 run16, Run8 run8)
+{
+    SCOPED_TRACE(r.code);
+    {
+        const Switches s(0, 0);
+        EXPECT_EQ(run16(r.code), r.plain16);
+        EXPECT_EQ(run8(r.code), r.plain8);
+    }
+    {
+        const Switches s(1, 0);
+        EXPECT_EQ(run16(r.code), r.mmx16);
+        EXPECT_EQ(run8(r.code), r.mmx8);
+    }
+    {
+        const Switches s(1, 1);
+        EXPECT_EQ(run16(r.code), r.sse16);
+        EXPECT_EQ(run8(r.code), r.mmx8);
+    }
+}
+
+// The RGB worked colours on every road: backdrop (40000, 30000, 20000) and
+// layer (10000, 50000, 60000) at 16 bits, (200, 100, 50) and (30, 180, 220)
+// at 8 bits, in tiles with samples. The plain road's are BlendColorTest's.
+TEST(BlendVector, RgbWorkedColoursOnEveryRoad)
+{
+    struct Row {
+        unsigned code;
+        std::array<unsigned, 3> plain16, mmx16, sse16, plain8, mmx8;
+    } const rows[] = {
+        {1024, {38333, 38333, 38333}, {38333, 38333, 38333}, {38333, 38333, 38333}, {136, 136, 136}, {136, 136, 136}},
+        {1025, {20211, 36276, 40293}, {20208, 36268, 40290}, {20211, 36275, 40293}, {40, 155, 186}, {39, 155, 186}},
+        {1026, {52064, 27169, 2278}, {52074, 27152, 2285}, {52068, 27164, 2280}, {221, 93, 29}, {221, 93, 29}},
+        {1027, {2799, 42798, 52799}, {2800, 42790, 52800}, {2800, 42797, 52800}, {15, 164, 205}, {14, 166, 204}},
+        {1028, {47201, 37200, 27201}, {47200, 37194, 27200}, {47200, 37197, 27200}, {215, 115, 65}, {216, 116, 66}},
+        {1029, {50000, 65535, 60000}, {50000, 65535, 60000}, {50001, 65535, 60001}, {230, 255, 250}, {230, 255, 250}},
+        {1030, {0, 14465, 14465}, {0, 14466, 14466}, {0, 14466, 14466}, {0, 25, 15}, {0, 25, 15}},
+        {1031, {28742, 43389, 44295}, {28643, 43309, 44189}, {28649, 43306, 44190}, {124, 147, 144}, {124, 147, 144}},
+        {1032, {20048, 34942, 32723}, {20170, 35060, 32828}, {20170, 35060, 32828}, {103, 128, 120}, {103, 128, 120}},
+    };
+    auto run16 = [](unsigned code) {
+        const unsigned a[3] = {40000, 30000, 20000}, b[3] = {10000, 50000, 60000};
+        Tile16 ta[3], tb[3], o[3];
+        for (int k = 0; k < 3; ++k) {
+            fillTile(ta[k], {a[k]});
+            fillTile(tb[k], {b[k]});
+        }
+        blendColorTiles16(o[0], o[1], o[2], ta[0], ta[1], ta[2], tb[0], tb[1], tb[2], code, -1, nullptr, 0);
+        return std::array<unsigned, 3>{at(o[0], 0), at(o[1], 0), at(o[2], 0)};
+    };
+    auto run8 = [](unsigned code) {
+        const unsigned a[3] = {200, 100, 50}, b[3] = {30, 180, 220};
+        Tile8 ta[3], tb[3], o[3];
+        for (int k = 0; k < 3; ++k) {
+            fillTile(ta[k], {a[k]});
+            fillTile(tb[k], {b[k]});
+        }
+        blendColorTiles8(o[0], o[1], o[2], ta[0], ta[1], ta[2], tb[0], tb[1], tb[2], code, -1, nullptr, 0);
+        return std::array<unsigned, 3>{at(o[0], 0), at(o[1], 0), at(o[2], 0)};
+    };
+    for (const Row &r : rows)
+        expectEveryRoad(r, run16, run8);
+}
+
 // The CMYK worked colours on every road: backdrop (40000, 30000, 20000,
 // 10000) and layer (10000, 50000, 60000, 5000) at 16 bits, (200, 100, 50, 30)
 // and (30, 180, 220, 60) at 8 bits, in tiles with samples.
@@ -872,24 +908,8 @@ TEST(BlendVector, CmykWorkedColoursOnEveryRoad)
                              nullptr, 0);
         return std::array<unsigned, 4>{at(o[0], 0), at(o[1], 0), at(o[2], 0), at(o[3], 0)};
     };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.code);
-        {
-            const Switches s(0, 0);
-            EXPECT_EQ(run16(r.code), r.plain16);
-            EXPECT_EQ(run8(r.code), r.plain8);
-        }
-        {
-            const Switches s(1, 0);
-            EXPECT_EQ(run16(r.code), r.mmx16);
-            EXPECT_EQ(run8(r.code), r.mmx8);
-        }
-        {
-            const Switches s(1, 1);
-            EXPECT_EQ(run16(r.code), r.sse16);
-            EXPECT_EQ(run8(r.code), r.mmx8);
-        }
-    }
+    for (const Row &r : rows)
+        expectEveryRoad(r, run16, run8);
 }
 
 } // namespace

@@ -54,7 +54,9 @@ std::vector<S> randomRun(std::mt19937 &rng, int n)
     return v;
 }
 
-TEST(MixKernels, FormulaTable)
+// The vector forms' own rounding, with their worked values:
+// BlendVector.MixKernelsOfTheVectorRoad.
+TEST(MixKernels, FormulaTableOnThePlainRoad)
 {
     // value / weight arguments carry junk above the sample width: only the
     // low bits count.

@@ -1,7 +1,9 @@
 // The display's tile reducer and its kernels against the sample formulas,
 // through a reader over a synthetic picture.
 #include "framework/kernels/reduce/TileReduceKernels.h"
+#include "framework/kernels/reduce/TileReduceKernels_p.h"
 #include "framework/tiles/TileAliases.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -142,8 +144,10 @@ TEST(TileReduceKernels, UniformGridsAndWeights)
     Tile8 mixed;
     boxReduceTiles8(2, colours, &weights, mixed);
     ASSERT_NE(mixed.block, nullptr);
+    // The region is the weighted 2x kernel's of its road (the vector road's
+    // rules: TileReduceVector.WeightedMeansFollowTheVectorRules).
     alignas(32) uint8_t expect[4096];
-    boxReduceWeighted[0](expect, cd, wd);
+    (QZTest::vectorRoads() ? &detail::boxWeighted2Vector : boxReduceWeighted[0])(expect, cd, wd);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             ASSERT_EQ(mixed.data()[y * 64 + x], expect[y * 64 + x]);

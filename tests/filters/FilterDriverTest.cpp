@@ -9,6 +9,7 @@
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/filters/ToneFilters.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ TEST(MergeResult, EveryCodeWithAndWithoutLayerAlpha)
         unsigned newAlpha, coverage, coverageFirst;
         unsigned wantPlane, wantAlpha; // at sample 1; wantPlane 0 with an empty set
         bool planesEmptyTile;
+        bool mixedFour = false; // the alpha written through a four of mixed coverage
     };
     // Old planes 1000, new planes 50000, old alpha 0x4000.
     const Case cases[] = {
@@ -63,7 +65,7 @@ TEST(MergeResult, EveryCodeWithAndWithoutLayerAlpha)
         {1, true, 0xFFFF, 0xFFFF, 0xFFFF, 50000, 0xFFFF, false},
         {3, false, 0x1234, 0xFFFF, 0xFFFF, 1000, 0x4000, false},
         {3, true, 0x1234, 0xFFFF, 0xFFFF, 1000, 0x1234, false},
-        {3, true, 0x1234, 0xFFFF, 0, 1000, 0x1234, false},
+        {3, true, 0x1234, 0xFFFF, 0, 1000, 0x1234, false, true},
         {4, false, 0xFFFF, 0x10, 0x10, 50000, 0x4000, false},
         {4, true, 0x2222, 0x10, 0, 50000, 0x2222, false}, // whole, whatever the coverage
         {4, true, 0x2222, 0, 0, 1000, 0x4000, false},     // except uniform 0
@@ -86,7 +88,10 @@ TEST(MergeResult, EveryCodeWithAndWithoutLayerAlpha)
                 EXPECT_EQ(planes.tiles[i].block, Tile16::emptyTile().block);
             }
         }
-        EXPECT_EQ(at(alpha, 1), k.wantAlpha) << "code " << k.code << " alpha " << k.layerAlpha;
+        // On the vector road the mask mix's rule (tests/support/Roads.h).
+        const unsigned wantAlpha =
+            k.mixedFour && QZTest::vectorRoads() ? QZTest::fullMaskInMixedFour(k.wantAlpha) : k.wantAlpha;
+        EXPECT_EQ(at(alpha, 1), wantAlpha) << "code " << k.code << " alpha " << k.layerAlpha;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "framework/filters/ToneFilters.h"
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,9 @@ TEST(FilterLayers, TheLayersPlaneSaysHowStronglyTheFilterActs)
     uint16_t b1[4096], b2[4096];
     const uint16_t *x = before.tiles[1].samples(b1);
     const uint16_t *y = after.tiles[1].samples(b2);
+    // The plane mixes the filtered picture in by mask: on the vector road by
+    // its rule of 13 bits (tests/support/Roads.h).
+    const int tolerance = QZTest::vectorRoads() ? QZTest::kVectorMaskMixError : 2;
     int wrong = 0;
     for (int i = 0; i < 64 * 64; ++i)
         if (i % 64 < kW) {
@@ -306,7 +310,7 @@ TEST(FilterLayers, TheLayersPlaneSaysHowStronglyTheFilterActs)
             // Half strength: half-way between the sample and its negative
             // (not a quarter: the plane weighs once).
             const int want = row < 32 ? neg : row < 48 ? old + (neg - old) / 2 : old;
-            wrong += std::abs(y[i] - want) > 2; // the blend's flooring
+            wrong += std::abs(y[i] - want) > tolerance; // the blend's flooring
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -407,13 +411,14 @@ TEST(FilterLayers, AZoomedViewFiltersTheReducedPictureUnderTheReducedPlane)
     uint16_t b1[4096], b2[4096];
     const uint16_t *x = plain.green.samples(b1);
     const uint16_t *y = filtered.green.samples(b2);
+    const int tolerance = QZTest::vectorRoads() ? QZTest::kVectorMaskMixError : 2; // as above
     int wrong = 0, inside = 0;
     for (int row = 0; row < kH / 2; ++row)
         for (int col = 0; col < kW / 2; ++col) {
             const int i = row * 64 + col;
             ++inside;
             const int want = row < 16 ? 65535 - x[i] : x[i];
-            wrong += std::abs(y[i] - want) > 2;
+            wrong += std::abs(y[i] - want) > tolerance;
         }
     EXPECT_GT(inside, 0);
     EXPECT_EQ(wrong, 0);

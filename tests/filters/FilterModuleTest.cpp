@@ -16,6 +16,7 @@
 #include "framework/tools/PinselReadouts.h"
 #include "tests/tools/EditKit.h"
 #include "tests/filters/Snapshot.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -709,11 +710,12 @@ TEST(FilterHostServices, WrittenPlanesReachTheTargetByEveryRoad)
                 for (int k = 0; k < 3; ++k) {
                     const size_t i = (static_cast<size_t>(y) * 3 + k) * 100 + x;
                     const bool inside = x >= 30 && x < 50 && y >= 40 && y < 50;
-                    // Replacing through the blit replaces beyond the planes too
-                    // (the blit's own rule): only their rectangle is checked.
-                    if (!inside && c.replace && c.useSelection)
-                        continue;
-                    ASSERT_EQ(after[i], inside ? 0x1111 * (k + 1) : before[i]) << x << "," << y << "," << k;
+                    // On the vector road a write that is no replacement mixes:
+                    // its edge fours (columns 28 .. 31 and 48 .. 51) take the mask mix's rule.
+                    unsigned want = inside ? 0x1111 * (k + 1) : before[i];
+                    if (inside && !c.replace && QZTest::vectorRoads() && !QZTest::fourWithin(x, 30, 49))
+                        want = QZTest::fullMaskInMixedFour(want);
+                    ASSERT_EQ(after[i], want) << x << "," << y << "," << k;
                 }
     }
 }

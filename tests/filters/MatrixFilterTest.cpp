@@ -4,6 +4,7 @@
 #include "framework/filters/MatrixFilters.h"
 
 #include "framework/core/QZGlobal.h"
+#include "tests/support/Roads.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -264,13 +265,17 @@ TEST(MatrixFilter, ThePerPixelConvolutionRenormalisesAtTheSelectionsEdge)
         EXPECT_EQ(r, b);
         return r;
     };
+    // On the vector road the selection's last four (columns 48 .. 51) is
+    // written by the mask mix's rule, which changes a value by up to 7
+    // (tests/support/Roads.h).
+    const bool vector = QZTest::vectorRoads();
     for (int y : {0, 40, 79}) {
         EXPECT_EQ(at(0, y), 150); // the columns -1 and 50 lie outside
         for (int x = 1; x < 49; ++x)
             // Inside, the reciprocal division may fall one short and bit 0
             // then takes bit 15.
-            EXPECT_NEAR(at(x, y), 300 * x, 2) << x;
-        EXPECT_EQ(at(49, y), 14550);
+            EXPECT_NEAR(at(x, y), 300 * x, vector && x >= 48 ? 2 + 7 : 2) << x;
+        EXPECT_EQ(at(49, y), vector ? QZTest::fullMaskInMixedFour(14550) : 14550);
         for (int x = 50; x < 100; x += 7)
             EXPECT_EQ(at(x, y), 300 * x);
     }

@@ -160,6 +160,9 @@ TEST_F(ImageLibRefusal, FilesFuzzingFound) {
       // A 16-bit picture with an empty red mask: the bit repetition of an
       // empty field never ended.
       {"bmp_empty_red_mask.bmp", 0},
+      // A 52-byte header with alpha bit fields, cut at the header's end:
+      // the alpha mask was read from past the header and the file.
+      {"bmp_alpha_fields_past_header.bmp", ImageLIB::ErrBadData},
       // 65281 bits a sample, 65535 samples a pixel: their product overflowed.
       {"tiff_sample_count_65535.tif", ImageLIB::ErrBadData},
   };

@@ -208,6 +208,18 @@ TEST(ColorPath, ThinLines)
         EXPECT_EQ(r.calls[0].flags, 0);
         EXPECT_EQ(r.calls[0].a.items[0].count, 2);
     }
+    // Zoomed, the line reaches the device at its width times the scale, once:
+    // a width in page units (flag 0) is scaled by the target.
+    for (const float scale : {1.0f, 2.0f, 0.5f}) {
+        Colour c = colour(true, false, 1.0f, 0.9f, 0);
+        Recorder r;
+        r.scale = scale;
+        r.drawPath(path, c.attr.get(), nullptr, 0);
+        ASSERT_EQ(r.calls.size(), 1u) << scale;
+        ASSERT_EQ(r.calls[0].slot, "polyline") << scale;
+        const float onDevice = r.calls[0].flags ? r.calls[0].value : r.calls[0].value * scale;
+        EXPECT_FLOAT_EQ(onDevice, 0.9f * scale) << scale;
+    }
     {
         // Under a translucent fill the thin line is painted with it.
         Colour c = colour(true, true, 0.5f, 1.0f, 0.5f);

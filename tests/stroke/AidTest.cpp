@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace QZ;
@@ -251,12 +252,19 @@ TEST(StrokeAid, PictureChangeOnAShortEdgeOnlyChangesThePicture)
     AidUnitChgBitmap plain(nullptr, n.mesh, picture(100, 100), false, false);
     plain.run(n.drafter);
     expectAt(n.at(1), 200, 0);
-    // A unit outside any document: nothing happens, the bitmap is freed.
+    EXPECT_TRUE(AidUnitChgBitmap::linked(n.mesh, static_cast<AttrBitmap *>(n.mesh->attr(0))->getFBitmap()));
+    // A unit outside any document: nothing happens, and the bitmap, never
+    // linked, stays the caller's (the aid going must not free it).
     UnitMesh loose(1, 1);
-    AidUnitChgBitmap none(nullptr, &loose, picture(4, 4), true, true);
-    none.run(n.drafter);
-    EXPECT_TRUE(none.isDone());
+    std::unique_ptr<FBitmap> kept(picture(4, 4));
+    {
+        AidUnitChgBitmap none(nullptr, &loose, kept.get(), true, true);
+        none.run(n.drafter);
+        EXPECT_TRUE(none.isDone());
+    }
     EXPECT_EQ(loose.attr(0), nullptr);
+    EXPECT_FALSE(AidUnitChgBitmap::linked(&loose, kept.get()));
+    EXPECT_EQ(kept->width, 4);
 }
 
 TEST(StrokeAid, AddActiveSelectsAfterDeselecting)

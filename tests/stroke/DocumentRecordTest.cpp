@@ -221,13 +221,16 @@ std::string smallDoc(const std::map<std::string, int32_t> &o = {})
     auto framed = [&](Bytes &doc, int32_t kind, const Bytes &rec, const char *delta) {
         doc.i32(kind).i32(static_cast<int32_t>(rec.s.size()) + get(delta, 0)).raw(rec.s);
     };
+    // "second": a second segment (6) after the first on the path, sharing
+    // its points and attribute, and a point (7) no unit uses.
+    const bool second = o.count("second") != 0;
     Bytes doc;
-    plainCommon(doc).i32(0).i32(0).i32(get("marker", 99999999)).i32(get("count", 6));
+    plainCommon(doc).i32(0).i32(0).i32(get("marker", 99999999)).i32(get("count", second ? 8 : 6));
 
     Bytes attr;
     attr.i32(0).i32(0).i32(-1).i32(-1);
-    if (o.count("dep2"))
-        attr.i32(2).i32(5).i32(get("dep2", 0));
+    if (o.count("dep2") || second)
+        attr.i32(2).i32(5).i32(get("dep2", 6));
     else
         attr.i32(get("depCount", 1)).i32(get("dep", 5));
     attr.i32(0).i32(99999998).i32(0);
@@ -238,7 +241,12 @@ std::string smallDoc(const std::map<std::string, int32_t> &o = {})
 
     for (int i = 0; i < 4; ++i) {
         Bytes pt;
-        pt.i32(0).i32(i == 0 ? get("nameLen", 0) : 0).i32(-1).i32(-1).i32(0).i32(1).i32(5).i32(99999998).i32(0);
+        pt.i32(0).i32(i == 0 ? get("nameLen", 0) : 0).i32(-1).i32(-1).i32(0);
+        if (second)
+            pt.i32(2).i32(5).i32(6);
+        else
+            pt.i32(1).i32(5);
+        pt.i32(99999998).i32(0);
         pt.f32(static_cast<float>(i)).f32(0).i32(0);
         framed(doc, 2, pt, i == 0 ? "ptLenDelta" : "none");
     }
@@ -249,6 +257,17 @@ std::string smallDoc(const std::map<std::string, int32_t> &o = {})
     unit.i32(get("anchor", -1)).i32(get("attrSlot", 0)).i32(16).i32(3).i32(-1).i32(-1).i32(8).i32(0).i32(0);
     unit.i32(get("point0", 1)).i32(2).i32(3).i32(4).u8(1).u8(1).i32(10).u8(0).u8(1).i32(0).i32(0);
     framed(doc, 257, unit, "unitLenDelta");
+    if (second) {
+        Bytes next;
+        next.i32(0).i32(0).i32(5).i32(-1).i32(0).i32(0);
+        next.i32(99999998).i32(0);
+        next.i32(-1).i32(0).i32(16).i32(3).i32(-1).i32(-1).i32(8).i32(0).i32(0);
+        next.i32(1).i32(2).i32(3).i32(4).u8(1).u8(1).i32(10).u8(0).u8(1).i32(0).i32(0);
+        framed(doc, 257, next, "none");
+        Bytes loose;
+        loose.i32(0).i32(0).i32(-1).i32(-1).i32(0).i32(0).i32(99999998).i32(0).f32(9).f32(9).i32(0);
+        framed(doc, 2, loose, "none");
+    }
 
     doc.i32(get("selCount", 1)).i32(get("sel", 5)).i32(0).i32(get("end", 99999999));
     return doc.s;
@@ -263,6 +282,44 @@ TEST(StrokeRecord, SmallDocumentReads)
     EXPECT_EQ(doc->selection.count, 1);
 }
 
+// A known kind reads its own record: its length word, shorter or longer
+// than the data, is not compared, and the next record is read from where
+// the kind's reader ended.
+TEST(StrokeRecord, KnownKindsReadPastTheirLengthWords)
+{
+    for (const char *field : {"attrLenDelta", "ptLenDelta", "unitLenDelta"})
+        for (const int32_t delta : {-4, 1000, -1000}) {
+            SCOPED_TRACE(std::string(field) + " " + std::to_string(delta));
+            std::unique_ptr<Basis> doc = read(smallDoc({{field, delta}}));
+            EXPECT_EQ(doc->objectCount(), 6);
+            EXPECT_EQ(doc->selection.count, 1);
+        }
+}
+
+// A link to a point that is dropped on loading (no unit uses it) becomes
+// none; the segment that named the linking one as its neighbour no longer
+// has it pointing back, and that link is cut at both ends.
+TEST(StrokeRecord, ALinkToADroppedPointIsCutAtBothEnds)
+{
+    try {
+        std::unique_ptr<Basis> whole = read(smallDoc({{"second", 1}, {"pathNext", 6}}));
+        EXPECT_EQ(whole->objectCount(), 7) << "the loose point is dropped";
+    } catch (Err e) {
+        FAIL() << "the whole document: " << e;
+    }
+    std::unique_ptr<Basis> doc = read(smallDoc({{"second", 1}, {"pathNext", 7}}));
+    EXPECT_EQ(doc->objectCount(), 7);
+    int units = 0;
+    for (Base *o = doc->ringNextObject(); o != doc.get(); o = o->ringNextObject()) {
+        if (!o->isUnit())
+            continue;
+        ++units;
+        EXPECT_EQ(o->pathPrevObject(), nullptr);
+        EXPECT_EQ(o->pathNextObject(), nullptr);
+    }
+    EXPECT_EQ(units, 2);
+}
+
 TEST(StrokeRecord, DamagedRecordsAreBadData)
 {
     const struct {
@@ -273,9 +330,6 @@ TEST(StrokeRecord, DamagedRecordsAreBadData)
         {"end marker", {{"end", 0}}},
         {"negative object count", {{"count", -1}}},
         {"count beyond the records", {{"count", 7}}},
-        {"record longer than the data", {{"unitLenDelta", 1000}}},
-        {"record shorter than its object", {{"ptLenDelta", -4}}},
-        {"negative record length", {{"attrLenDelta", -1000}}},
         {"attribute block beyond the record", {{"blockLen", 1000}}},
         {"user size beyond its block", {{"userSize", 9}}},
         {"attribute block without its extension word", {{"blockLen", 7}}},

@@ -175,7 +175,8 @@ TEST(StrokeUndo, DetachedSoleAttributeLeavesAndReturns)
     rec->Do();
     EXPECT_EQ(u->attrs[0], sole);
     EXPECT_TRUE(sole->inRing());
-    EXPECT_EQ(doc.ringNextObject(), sole); // back at the newest end
+    // Back where it stood, older than the segment's objects linked after it.
+    EXPECT_EQ(doc.oldest(), sole);
     EXPECT_FALSE(fresh->inRing());
     rec->Do();
     EXPECT_FALSE(sole->inRing());

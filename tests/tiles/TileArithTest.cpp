@@ -6,6 +6,7 @@
 #include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TileArith.h"
 #include "framework/tiles/TileArith_p.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,12 @@ TEST(TileArith, SampleFormulasAndGroupRules)
     auto pairOf = [](const std::vector<uint16_t> &v, int i) { return std::make_pair(v[i], v[i + 1]); };
     auto isZero = [](std::pair<uint16_t, uint16_t> p) { return (p.first | p.second) == 0; };
     auto isFull = [](std::pair<uint16_t, uint16_t> p) { return (p.first & p.second) == 0xFFFF; };
+    // The mixes on the vector road: their rules in fours (tests/support/Roads.h).
+    const bool vector = QZTest::vectorRoads();
+    auto fourFull = [](const std::vector<uint16_t> &m, int k) {
+        const int g = k & ~3;
+        return (m[g] & m[g + 1] & m[g + 2] & m[g + 3]) == 0xFFFF;
+    };
 
     struct Case {
         const char *name;
@@ -240,16 +247,22 @@ TEST(TileArith, SampleFormulasAndGroupRules)
         {"blendMasked", [&](Tile16 &t) { t.blendMasked(make<Tile16>({true, 23}), other); },
          [&](int k) {
              static const std::vector<uint16_t> src = samplesOf(make<Tile16>({true, 23}));
+             if (vector)
+                 return QZTest::vectorMaskMix16(d0[k], src[k], s[k], fourFull(s, k));
              const auto o = pairOf(s, k & ~1);
              return isZero(o) ? d0[k] : isFull(o) ? src[k] : refMix16(d0[k], src[k], s[k]);
          }},
         {"blendData value", [&](Tile16 &t) { t.blendData(nullptr, 0x7777, other); },
          [&](int k) {
+             if (vector)
+                 return QZTest::vectorMaskMix16(d0[k], 0x7777, s[k], fourFull(s, k));
              const auto o = pairOf(s, k & ~1);
              return isZero(o) ? d0[k] : isFull(o) ? 0x7777u : refMix16(d0[k], 0x7777, s[k]);
          }},
         {"blendData weight", [&](Tile16 &t) { t.blendData(nullptr, 0x7777, Tile16(0x5555)); },
-         [&](int k) { return refMix16(d0[k], 0x7777, 0x5555); }},
+         [&](int k) {
+             return vector ? QZTest::vectorWeightMix16(d0[k], 0x7777, 0x5555) : refMix16(d0[k], 0x7777, 0x5555);
+         }},
     };
     for (const Case &c : cases) {
         Tile16 t(start);
@@ -353,7 +366,10 @@ TEST(TileArith, ThresholdAndHistogram)
 
 // Every operation on every mix of uniform and block operands: the result's
 // samples equal those of the same operation on materialised operands, and
-// blocks shared with other tiles keep their samples.
+// blocks shared with other tiles keep their samples. On the vector road a
+// uniform weight and a mask of samples mix by two rules of their own
+// (MixKernels.h): there the blends and the mix by a ratio of masks are held
+// only to their rules (SampleFormulasAndGroupRules).
 TEST(TileArith, ShortcutsMatchMaterialisedOperands)
 {
     using Op1 = std::function<void(Tile16 &)>;
@@ -414,14 +430,17 @@ TEST(TileArith, ShortcutsMatchMaterialisedOperands)
             const Tile16 other = make<Tile16>(ko);
             const Tile16 otherPlain = materialised(other);
             for (const auto &b : binary)
-                check(std::string(b.first) + " " + std::to_string(k.value) + "/" + std::to_string(ko.value),
-                      make<Tile16>(k),
-                      [&](Tile16 &t, bool plain) { b.second(t, plain ? otherPlain : other); }, {&other});
+                if (!QZTest::vectorRoads() || std::string(b.first).rfind("blend", 0) != 0)
+                    check(std::string(b.first) + " " + std::to_string(k.value) + "/" + std::to_string(ko.value),
+                          make<Tile16>(k),
+                          [&](Tile16 &t, bool plain) { b.second(t, plain ? otherPlain : other); }, {&other});
         }
     }
 
     // Mixing by the ratio of two masks, over uniform and block masks and
     // colours.
+    if (QZTest::vectorRoads())
+        return;
     const Kind maskKinds[] = {kUniform0, kFull, kHalf, kHigh, {true, 61}};
     const Kind colourKinds[] = {kQuarter, {true, 62}};
     for (const Kind &k1 : maskKinds)

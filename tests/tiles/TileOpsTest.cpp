@@ -3,6 +3,7 @@
 #include "framework/core/Err.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileAliases.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,13 @@ unsigned mix8(unsigned x, unsigned s, unsigned m)
 {
     const int w = static_cast<int>(m + (m >> 7));
     return static_cast<unsigned>(static_cast<int>(x) + ((static_cast<int>(s) - static_cast<int>(x)) * w >> 8));
+}
+// The vector road's 8-bit mix by one weight (MixKernels_sse2.cpp): each term
+// floored, x W8(255 - m) / 256 + s W8(m) / 256.
+unsigned weightMix8Vector(unsigned x, unsigned s, unsigned m)
+{
+    const unsigned keep = 255 - m;
+    return x * (keep + (keep >> 7)) / 256 + s * (m + (m >> 7)) / 256;
 }
 
 template <class Tile>
@@ -328,10 +336,14 @@ TEST(TileOps, PutMaskedTable)
             if (oldBlock) {
                 EXPECT_NE(self.block, oldBlock) << c.name; // copied before writing
             }
+            // A uniform mask takes the weight kernels, which round their own
+            // way on the vector road; mask samples give mix8 on both roads.
+            const bool vectorWeight = QZTest::vectorRoads() && !c.maskHasSamples;
             for (int i = 0; i < 4096; ++i) {
                 const unsigned t = c.withBuffer ? buffer[i] : c.value >> 8;
                 const unsigned m = c.maskHasSamples ? mask.data()[i] : c.maskValue >> 8;
-                ASSERT_EQ(self.data()[i], mix8(before[i], t, m)) << c.name << " " << i;
+                ASSERT_EQ(self.data()[i], vectorWeight ? weightMix8Vector(before[i], t, m) : mix8(before[i], t, m))
+                    << c.name << " " << i;
             }
             break;
         }

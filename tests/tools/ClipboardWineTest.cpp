@@ -44,7 +44,7 @@ LRESULT CALLBACK ownerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 // messages meanwhile (the render requests come as messages).
 DWORD runHelper(const std::string &args)
 {
-    return QZTest::runProgramAnsweringMessages("..\\core\\winenv\\winenv_clipboard_helper.exe", args);
+    return QZTest::runProgramAnsweringMessages("..\\winenv\\winenv_clipboard_helper.exe", args);
 }
 
 // The helper's picture: red x * 2, green y * 5, blue x + y, 100 x 50.

@@ -45,7 +45,6 @@ struct SweepPage {
         fillRect(layer, 0, 0, 64, 48, 0x4040);
         layer->setOffset(Pt(10, 8), false);
         root->addLayer(layer, false);
-        root->ensureChannelSlots(0);
         host = new SweepHost(root);
         host->target = layer;
     }
@@ -53,6 +52,19 @@ struct SweepPage {
     {
         delete host;
         delete root;
+    }
+    void select(int x, int y, int w, int h)
+    {
+        root->ensureChannel(0);
+        fillRect(root->childAt(0), x, y, w, h, 0xFFFF);
+    }
+    // A bitmap in the host's paste buffer, cut from the layer.
+    void buffer(int w, int h)
+    {
+        auto *b = new FBitmap8Bit(w, h, 0);
+        fillRect(b, 0, 0, w, h, 0x9090);
+        host->clipboardBitmaps.append(b);
+        host->clipboardSources.append(layer);
     }
     FBitmap *floating(int x, int y)
     {
@@ -88,6 +100,9 @@ void sweep(const Setup &setup, const MakeAid &make)
     for (long n = 1; n < 100000; ++n) {
         SweepPage page;
         setup(page);
+        // Saved first as the reference was: a save can change how equal
+        // samples are stored, and so what the edit writes.
+        EXPECT_EQ(recordOf(page.root), start);
         Pinsel::Aid *aid = make(page);
         failure.armAt(n);
         page.host->startAid(aid, 0);
@@ -128,6 +143,46 @@ TEST(EditAllocSweep, SelectAllWithoutAChannel)
 TEST(EditAllocSweep, SelectAllOverFloatingLayers)
 {
     sweep([](SweepPage &p) { p.floating(30, 20); }, [](SweepPage &) { return new Pinsel::AidEditAll(nullptr); });
+}
+
+TEST(EditAllocSweep, PasteOfTheBuffer)
+{
+    sweep([](SweepPage &p) { p.buffer(10, 10); }, [](SweepPage &) { return new Pinsel::AidEditPaste(nullptr, nullptr); });
+}
+
+TEST(EditAllocSweep, PasteIntoTheSelection)
+{
+    sweep(
+        [](SweepPage &p) {
+            p.buffer(10, 10);
+            p.select(20, 18, 20, 16);
+        },
+        [](SweepPage &) {
+            auto *aid = new Pinsel::AidEditPaste(nullptr, nullptr);
+            aid->useMask = true;
+            return aid;
+        });
+}
+
+TEST(EditAllocSweep, DuplicateOfFloatingLayers)
+{
+    sweep([](SweepPage &p) { p.floating(30, 20); }, [](SweepPage &) { return new Pinsel::AidEditDup(nullptr); });
+}
+
+TEST(EditAllocSweep, DuplicateOfTheSelection)
+{
+    sweep([](SweepPage &p) { p.select(20, 18, 20, 16); }, [](SweepPage &) { return new Pinsel::AidEditDup(nullptr); });
+}
+
+TEST(EditAllocSweep, CutOfTheSelection)
+{
+    sweep([](SweepPage &p) { p.select(20, 18, 20, 16); },
+          [](SweepPage &) { return new Pinsel::AidEditCut(nullptr, nullptr); });
+}
+
+TEST(EditAllocSweep, CutOfFloatingLayers)
+{
+    sweep([](SweepPage &p) { p.floating(30, 20); }, [](SweepPage &) { return new Pinsel::AidEditCut(nullptr, nullptr); });
 }
 
 } // namespace

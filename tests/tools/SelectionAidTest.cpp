@@ -47,13 +47,13 @@ void checkStep(Page &page, const std::vector<uint8_t> &before)
     EXPECT_EQ(recordOf(page.root), after);
 }
 
-// Undoing a new channel leaves its slot empty (the record then lists one
-// absent channel); the pages below start with that slot, as any page does
-// once its selection was cleared.
+// Undoing a new channel takes the slot it made too, so the record is the
+// one from before; the other pages start with an empty slot, as any page
+// does once its selection was cleared.
 TEST(AidEditAll, WithoutAChannelMakesAndFillsItAndOneUndoRemovesIt)
 {
     Page page;
-    page.root->ensureChannelSlots(0);
+    ASSERT_EQ(page.root->childCount(), 0);
     const std::vector<uint8_t> before = recordOf(page.root);
     page.host->startAid(new Pinsel::AidEditAll(nullptr), 0);
     FBitmap *channel = page.root->childAt(0);
@@ -63,8 +63,9 @@ TEST(AidEditAll, WithoutAChannelMakesAndFillsItAndOneUndoRemovesIt)
     EXPECT_EQ(countRecords(page.host->taken[0], typeid(FBitmap::UndoNewSelection)), 1);
     checkStep(page, before);
     page.host->taken[0]->toggle(true);
-    EXPECT_EQ(page.root->childAt(0), nullptr);
+    EXPECT_EQ(page.root->childCount(), 0);
     page.host->taken[0]->toggle(true);
+    EXPECT_NE(page.root->childAt(0), nullptr);
 }
 
 TEST(AidEditAll, AChannelAtAnOffsetIsRebuiltFirstInTheSameStep)

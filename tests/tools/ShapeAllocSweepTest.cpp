@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -66,10 +67,10 @@ TEST(ShapeAllocSweep, ADrawingFailsWhollyOrCompletes)
             ASSERT_LE(d.drafter.steps.size(), 1u);
             ASSERT_EQ(d.drafter.undoDepth(), 0);
             d.drafter.undoAll();
-            // A deselection whose record found no room in the drafter's
-            // step stays (the drafter frees the record).
-            if (d.selection().empty())
-                delete d.doc.select(d.old, true, true);
+            // The first change, the deselection, is always recorded: undone,
+            // the segment selected at the start is selected again.
+            const std::vector<FStroke::Base *> now = d.selection();
+            EXPECT_NE(std::find(now.begin(), now.end(), d.old), now.end());
             // A rollback that itself could not allocate leaves what it did
             // not take back in the document, whole.
             if (d.record() != before) {

@@ -4,6 +4,7 @@
 // events and release (preview, refinement, commit, cancel), each commit one
 // step whose undo restores the bitmap record byte for byte.
 #include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/transform/Transform.h"
 #include "framework/bitmap/undo/Undo.h"
@@ -149,6 +150,48 @@ TEST(TransformAids, MirrorsAboutTheFrameNotEachLayer)
     down.host.startAid(new Pinsel::AidModifyRev(nullptr, false, true), 0);
     EXPECT_EQ(c->offset, Pt(5, 0));
     EXPECT_EQ(green(c, 0, 9), 0);
+}
+
+// A single-plane layer whose content is a corner of it: the content is
+// mirrored about the frame (the layer's rectangle), not put back where it
+// was, and a quarter turn carries it to the turned corner.
+TEST(TransformAids, ContentInACornerOfASinglePlaneLayerTurnsWithTheFrame)
+{
+    struct Case {
+        const char *what;
+        Pinsel::Aid *(*aid)();
+        Pt corner; // where the content's top-left sample goes, in page terms
+    } cases[] = {
+        {"mirror left-right", [] { return static_cast<Pinsel::Aid *>(new Pinsel::AidModifyRev(nullptr, true, false)); },
+         Pt(45, 20)},
+        {"mirror up-down", [] { return static_cast<Pinsel::Aid *>(new Pinsel::AidModifyRev(nullptr, false, true)); },
+         Pt(10, 45)},
+        {"quarter turn", [] { return static_cast<Pinsel::Aid *>(new Pinsel::AidModifyRot90(nullptr, 1)); },
+         Pt(40, 15)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Page page;
+        auto *l = new FBitmap8Bit(40, 30, 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                l->setSample(Pt(x, y), 0xFFFF, false);
+        l->setOffset(Pt(10, 20), false);
+        page.root.addLayer(l, false);
+        page.root.toggleActive(l, false);
+        page.host.target = l;
+        const std::string before = page.record();
+        page.host.startAid(c.aid(), 0);
+        ASSERT_EQ(page.root.layers.count, 1);
+        FBitmap *turned = page.root.layers.items[0];
+        IntRect content;
+        turned->opaqueBounds(content, 0);
+        ASSERT_TRUE(content.isValid());
+        EXPECT_EQ(Pt(content.left, content.top) + turned->offset, c.corner);
+        EXPECT_EQ(content.right - content.left, 4);
+        EXPECT_EQ(content.bottom - content.top, 4);
+        page.expectUndoRestores(before);
+    }
 }
 
 TEST(TransformAids, ScaleTruncatesTheSizeWithItsBias)

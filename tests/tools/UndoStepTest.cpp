@@ -1,6 +1,8 @@
 // The tool host's undo steps: nested levels, what reaches the host, what a
 // caller gets back, and the early hand-over after a failure.
+#include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/undo/Undo.h"
+#include "framework/tools/Compose.h"
 #include "framework/tools/Pinsel.h"
 
 #include "tests/tools/KeepingHost.h"
@@ -170,6 +172,25 @@ TEST(PinselUndo, TheDefaultTakeUndoKeepsTheLastStep)
         host.addUndo(new Mark('c', &deleted)); // still open when the host goes
     }
     EXPECT_EQ(deleted, 3);
+}
+
+// Clearing the selection hands its step over at once, so no field of the
+// host may keep a record inside it: the host deletes that step when the
+// next one comes, and a filter's end then looks at the paint's record.
+TEST(PinselUndo, ClearingTheSelectionKeepsNoRecordOfTheStepItHandsOver)
+{
+    int deleted = 0;
+    FBitmapRoot root(16, 16, 0);
+    root.ensureChannel(0);
+    Pinsel host(&root, nullptr);
+    host.clearSelection(nullptr, 0);
+    EXPECT_EQ(root.childAt(0), nullptr);
+    host.beginUndo(nullptr);
+    host.addUndo(new Mark('a', &deleted));
+    host.endUndo(true);
+    EXPECT_EQ(host.paintRecord, nullptr);
+    Pinsel::ComposeFilter filter;
+    filter.end(nullptr, host);
 }
 
 } // namespace

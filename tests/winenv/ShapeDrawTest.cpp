@@ -1,6 +1,7 @@
 // Outline shapes on the drawing surface and the overlay composition of one
 // picture rectangle: recorded device calls and pixels read back.
 #include "framework/bitmap/base/FBitmapRoot.h"
+#include "framework/core/Err.h"
 #include "framework/winenv/WDC.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/display/cache/DisplayTileCache.h"
@@ -372,6 +373,31 @@ TEST_F(Overlays, OutlinesWithoutPictureGoStraightToTheDevice)
     // View (12, 12) lands at target position - area origin + (12, 12).
     EXPECT_EQ(px[static_cast<size_t>(3 * (17 * 40 + 17))], 0);
     EXPECT_EQ(px[static_cast<size_t>(3 * (19 * 40 + 19))], 255);
+}
+
+// A failure while the track shapes are inverted straight on the device
+// leaves its origin and mix mode as they were found.
+TEST_F(Overlays, AFailedInvertingPassRestoresOriginAndMixMode)
+{
+    struct FailingView : CacheViewBase::StrokeViewTmp {
+        using StrokeViewTmp::StrokeViewTmp;
+        void drawTrackShapes(DCBase &, const Offset &, uint32_t) override { throw ErrNoMemory; }
+    };
+    FBitmapRoot root(64, 64, 0);
+    FStroke::Basis doc;
+    CacheView view(&root, 1.0, 0, true);
+    view.strokeView = new FailingView(&doc, 0, &root, &view);
+    view.strokeView->showTrackShape(GStrokeRect(FloatRect(12, 12, 18, 18), 0));
+    MemorySurface m(40, 40);
+    ::SetViewportOrgEx(m.dc.m_hDC, 3, 4, nullptr);
+    ::SetROP2(m.dc.m_hDC, R2_MERGEPEN);
+    WDC surface(&m.dc);
+    EXPECT_THROW(surface.blitWithOverlays(IP(10, 10), IP(5, 5), 16, 16, 16, 16, nullptr, nullptr, &view), Err);
+    POINT o;
+    ::GetViewportOrgEx(m.dc.m_hDC, &o);
+    EXPECT_EQ(o.x, 3);
+    EXPECT_EQ(o.y, 4);
+    EXPECT_EQ(::GetROP2(m.dc.m_hDC), R2_MERGEPEN);
 }
 
 // A vector document's view: its outline segments go through the XOR layer,

@@ -7,6 +7,7 @@
 #include "framework/bitmap/base/FColorsViewTmp.h"
 #include "framework/core/ARCBase.h"
 #include "framework/core/Err.h"
+#include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/colour/Palette.h"
@@ -15,6 +16,7 @@
 #include "framework/tiles/TileSet.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace QZ {
 
@@ -405,9 +407,15 @@ int FBitmap::insertLayer(int index, FBitmap *layer, bool notify) { return placeL
 
 int FBitmap::placeLayer(int index, FBitmap *layer, bool notify, bool appending)
 {
-    attachBitmap(this, layer);
     const bool filterBelow = hasVisibleFilterLayer(nullptr);
+    {
+        OwnPtr<FBitmap> hold(layer);
+        layers.reserve(1);
+        hold.release();
+    }
+    // Listed before it is attached: from here on the layer is this bitmap's.
     const int at = index < 0 ? layers.append(layer) : layers.insertAt(index, layer);
+    attachBitmap(this, layer);
     // Layer indices moved: no cached run names the same layers any more.
     if (renderCache)
         renderCache.get()->dropCached();
@@ -450,11 +458,13 @@ void FBitmap::removeLayer(int index, bool notify)
 
 void FBitmap::setChildAt(int index, FBitmap *child, bool notify)
 {
-    if (FBitmap *old = childAt(index)) {
+    // The kind's slot first: a failure there leaves both bitmaps as they were.
+    FBitmap *old = childAt(index);
+    setChild(index, child);
+    if (old && old != child) {
         detachBitmap(this, old);
         old->childPlane = 0;
     }
-    setChild(index, child);
     if (child) {
         attachBitmap(this, child);
         child->childPlane = 1;
@@ -771,7 +781,20 @@ void FBitmap::sendEvent(int code, void *other, int index)
 {
     for (FBitmap *b = this; b; b = b->parent) {
         // A snapshot: an observer may leave the list while it hears the event.
-        Array<FBStat *> snapshot(b->observers);
+        // Without memory for it the list itself is walked, so that a change
+        // already made is still announced.
+        Array<FBStat *> snapshot;
+        try {
+            snapshot = b->observers;
+        } catch (const Err &) {
+            for (int i = 0; i < b->observers.count; ++i) {
+                FBStat *o = b->observers.items[i];
+                o->event(code, this, other, index, 0, 0);
+                if (i < b->observers.count && b->observers.items[i] != o)
+                    --i;
+            }
+            continue;
+        }
         for (FBStat *o : snapshot)
             if (b->observers.find(o) >= 0)
                 o->event(code, this, other, index, 0, 0);
@@ -800,27 +823,37 @@ void FBitmap::compressTree()
     forMasksChildrenLayers(this, [](FBitmap *b) { b->compressIdleTiles(); });
 }
 
+void FBitmap::offBackgroundImpl(std::vector<IntRect> &, std::vector<Point> &tiles, uint16_t)
+{
+    const int cols = (width + 63) / 64, rows = (height + 63) / 64;
+    for (int ty = 0; ty < rows; ++ty)
+        for (int tx = 0; tx < cols; ++tx)
+            tiles.push_back(Point(tx, ty));
+}
+
 IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
 {
     if (!isNBit())
         return bounds(out);
     out = IntRect();
-    const int cols = (width + 63) / 64, rows = (height + 63) / 64;
-    if (cols <= 0 || rows <= 0)
+    if (width <= 0 || height <= 0)
         return out;
+    renderStrokeDoc();
+    std::vector<IntRect> areas;
+    std::vector<Point> tiles;
+    offBackgroundImpl(areas, tiles, background);
+    IntRect result;
+    for (const IntRect &a : areas)
+        result.unite(a);
     // Per tile: the extent of its differing samples, computed on first use.
-    Array<IntRect> extents(cols * rows, 0);
-    Array<uint8_t> known(cols * rows, 0);
-    for (int i = 0; i < cols * rows; ++i) {
-        extents.add(IntRect());
-        known.add(0);
-    }
-    auto extent = [&](int tx, int ty) -> const IntRect & {
-        const int k = ty * cols + tx;
+    const size_t n = tiles.size();
+    std::vector<IntRect> extents(n);
+    std::vector<uint8_t> known(n, 0);
+    auto extent = [&](size_t k) -> const IntRect & {
         if (known[k])
             return extents[k];
         known[k] = 1;
-        const Point at(tx * 64, ty * 64);
+        const Point at(tiles[k].x * 64, tiles[k].y * 64);
         const int w = std::min(64, width - at.x), h = std::min(64, height - at.y);
         const uint16_t state = tileUniformity(at);
         IntRect e;
@@ -833,45 +866,61 @@ IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
             getTileImpl(t, at);
             uint16_t buffer[Tile16::kSamples];
             const uint16_t *s = t.samples(buffer);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (s[y * 64 + x] != background)
-                        e.unite(IntRect(at.x + x, at.y + y, at.x + x, at.y + y));
+            // Each row from both ends to its first differing sample.
+            int top = -1, bottom = -1, left = w, right = -1;
+            for (int y = 0; y < h; ++y) {
+                const uint16_t *row = s + y * 64;
+                int x0 = 0;
+                while (x0 < w && row[x0] == background)
+                    ++x0;
+                if (x0 == w)
+                    continue;
+                int x1 = w - 1;
+                while (row[x1] == background)
+                    --x1;
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                left = std::min(left, x0);
+                right = std::max(right, x1);
+            }
+            if (top >= 0)
+                e = IntRect(at.x + left, at.y + top, at.x + right, at.y + bottom);
         }
         extents[k] = e;
         return extents[k];
     };
-    int top = -1, bottom = -1;
-    IntRect result;
-    for (int ty = 0; ty < rows && top < 0; ++ty)
-        for (int tx = 0; tx < cols; ++tx)
-            if (extent(tx, ty).isValid()) {
-                top = ty;
-                result.unite(extent(tx, ty));
-            }
-    if (top < 0)
-        return out;
-    for (int ty = rows - 1; ty >= top && bottom < 0; --ty)
-        for (int tx = 0; tx < cols; ++tx)
-            if (extent(tx, ty).isValid()) {
-                bottom = ty;
-                result.unite(extent(tx, ty));
-            }
-    bool found = false;
-    for (int tx = 0; tx < cols && !found; ++tx)
-        for (int ty = top; ty <= bottom; ++ty)
-            if (extent(tx, ty).isValid()) {
-                found = true;
-                result.unite(extent(tx, ty));
-            }
-    found = false;
-    for (int tx = cols - 1; tx >= 0 && !found; --tx)
-        for (int ty = top; ty <= bottom; ++ty)
-            if (extent(tx, ty).isValid()) {
-                found = true;
-                result.unite(extent(tx, ty));
-            }
-    result.intersect(IntRect(0, 0, width - 1, height - 1));
+    // The tiles by row and by column (a counting sort: the bitmap's rows
+    // and columns of tiles are few beside its tiles).
+    auto orderBy = [&](int keys, auto key) {
+        std::vector<size_t> start(static_cast<size_t>(keys) + 1, 0), order(n);
+        for (size_t k = 0; k < n; ++k)
+            ++start[static_cast<size_t>(key(tiles[k])) + 1];
+        for (int i = 0; i < keys; ++i)
+            start[i + 1] += start[i];
+        for (size_t k = 0; k < n; ++k)
+            order[start[static_cast<size_t>(key(tiles[k]))]++] = k;
+        return order;
+    };
+    const std::vector<size_t> byRow = orderBy((height + 63) / 64, [](Point t) { return t.y; });
+    const std::vector<size_t> byColumn = orderBy((width + 63) / 64, [](Point t) { return t.x; });
+    // One pass per edge over the tiles in its order, until the next tile
+    // lies wholly inside the bounds found (it cannot move that edge): only
+    // the tiles about the bounds' edges are scanned.
+    auto pass = [&](auto begin, auto end, auto inside) {
+        for (auto i = begin; i != end; ++i) {
+            if (result.isValid() && inside(tiles[*i]))
+                break;
+            if (extent(*i).isValid())
+                result.unite(extent(*i));
+        }
+    };
+    pass(byRow.begin(), byRow.end(), [&](Point t) { return t.y * 64 >= result.top; });
+    pass(byRow.rbegin(), byRow.rend(), [&](Point t) { return t.y * 64 + 63 <= result.bottom; });
+    pass(byColumn.begin(), byColumn.end(), [&](Point t) { return t.x * 64 >= result.left; });
+    pass(byColumn.rbegin(), byColumn.rend(), [&](Point t) { return t.x * 64 + 63 <= result.right; });
+    if (result.isValid())
+        result.intersect(IntRect(0, 0, width - 1, height - 1));
     out = result;
     return out;
 }

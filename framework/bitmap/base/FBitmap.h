@@ -11,6 +11,7 @@
 #include "framework/kernels/blend/BlitParam.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace QZ {
 
@@ -245,10 +246,12 @@ public:
 
     // ---- Layers, children and masks ----------------------------------------
 
-    // Appends a layer (taking ownership); returns its index.
+    // Appends a layer (taking ownership); returns its index. A layer that
+    // finds no room in the list is deleted; once listed it stays, whatever
+    // fails after.
     int addLayer(FBitmap *layer, bool notify);
     // Inserts before `index` (callers keep it within 0..count); a negative
-    // index appends. Returns where the layer went.
+    // index appends. Returns where the layer went. Ownership as addLayer.
     int insertLayer(int index, FBitmap *layer, bool notify);
     // Unlinks layer `index` (which must exist) without deleting it; the
     // caller takes ownership.
@@ -266,7 +269,9 @@ public:
     virtual void removeChild(int index);
     virtual void setChild(int index, FBitmap *child);
     // Replaces child `index` through setChild; the old child is unlinked,
-    // not deleted.
+    // not deleted. When setChild fails, both bitmaps stay as they were (the
+    // new child the caller's); once the slot holds it the child is this
+    // bitmap's, whatever fails after.
     void setChildAt(int index, FBitmap *child, bool notify);
     bool childIndexInParent(int *index) const;
 
@@ -421,6 +426,13 @@ public:
     virtual void swapTileWithImpl(int col, int row, FBitmap *other);
     virtual uint16_t tileUniformityImpl(Point tile);
     virtual uint16_t edgeTileUniformityImpl(Point tile, int mode);
+    // What opaqueBounds scans: rectangles wholly off `background` (areas)
+    // and the tiles (in tile units, any order) that may hold samples off it;
+    // by default every tile of the bitmap. A kind that stores its tiles
+    // sparsely gives its uniform areas as rectangles and leaves out what it
+    // knows to be background, so that the scan costs what is stored, not
+    // the area.
+    virtual void offBackgroundImpl(std::vector<IntRect> &areas, std::vector<Point> &tiles, uint16_t background);
 
     // ---- Generated content ----------------------------------------------------
     //

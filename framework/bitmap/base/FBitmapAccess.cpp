@@ -387,14 +387,14 @@ FBitmap *FBitmap::createSameKind(int w, int h, uint8_t flags, bool withAlpha)
 
 FBitmap *FBitmap::duplicate(bool withAlpha)
 {
-    FBitmap *b = createSameKind(width, height, createFlags, withAlpha);
-    if (!b)
+    OwnPtr<FBitmap> b(createSameKind(width, height, createFlags, withAlpha));
+    if (!b.get())
         return nullptr;
     b->assignTiles(this);
     if (withAlpha && alphaMask && b->alphaMask)
         b->alphaMask->assignTiles(alphaMask);
     b->setOffset(offset, true);
-    return b;
+    return b.release();
 }
 
 bool FBitmap::tileHasEdge(Point tile, bool alternate)

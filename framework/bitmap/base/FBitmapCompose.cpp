@@ -727,6 +727,15 @@ void FBitmap::composeFrom(BlitParam d, FBitmap *source, const Array<FBitmap *> &
                 pt.threshold(1);
                 mk.multiplyBy(pt);
             }
+            if (d.blendType == -2 && !source->unbounded) {
+                // Replacing changes the source's own area only: outside it
+                // the source has nothing to put in.
+                const IntRect written(source->offset.x, source->offset.y, source->offset.x + source->width - 1,
+                                      source->offset.y + source->height - 1);
+                Tile16 r;
+                r.setRectMask(p.x, p.y, written);
+                mk.multiplyBy(r);
+            }
             if (indexed)
                 mk.threshold(0x8000);
             mk.checkUniform();

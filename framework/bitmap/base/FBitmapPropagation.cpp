@@ -5,6 +5,7 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/base/FBitmapParts_p.h"
 #include "framework/bitmap/base/PathRenderCache.h"
+#include "framework/bitmap/base/RenderCache.h"
 #include "framework/stroke/GStroke.h"
 
 namespace QZ {
@@ -79,6 +80,8 @@ void FBitmap::invalidateAll(bool on)
 {
     for (int i = 0; i < caches.count; ++i)
         caches.items[i]->setAll(on);
+    if (renderCache)
+        renderCache.get()->dropCached();
     if (pathRenderCache)
         pathRenderCache.get()->destroyGrids();
     if (parent) {
@@ -152,6 +155,10 @@ void FBitmap::invalidateTree(bool on)
 {
     for (int i = 0; i < caches.count; ++i)
         caches.items[i]->setAll(on);
+    if (renderCache)
+        renderCache.get()->dropCached();
+    if (pathRenderCache)
+        pathRenderCache.get()->destroyGrids();
     if (depotCache && !isGroup())
         depotCache->setAll(0.0f, true);
     if (layerDepotCache)

@@ -241,11 +241,19 @@ void FBitmapRoot::ensureChannel(int n)
     ensureChannelSlots(n);
     if (channels.items[n])
         return;
-    FBitmap *c = newPlane(width, height, 1, 8, nullptr);
-    if (!c)
+    OwnPtr<FBitmap> c(newPlane(width, height, 1, 8, nullptr));
+    if (!c.get())
         QZGlobal::throwError(ErrNoMemory);
     c->offset = Point(0, 0);
-    setChildAt(n, c, true);
+    FBitmap *made = c.get();
+    try {
+        setChildAt(n, made, true);
+    } catch (...) {
+        if (channels.items[n] == made)
+            c.release();
+        throw;
+    }
+    c.release();
 }
 
 void FBitmapRoot::stepOutlinePattern()
@@ -276,12 +284,22 @@ void FBitmapRoot::setChannel(int slot, FBitmap *channel)
 {
     if (slot < 0 || slot >= channels.count || channels.items[slot] == channel)
         return;
-    if (FBitmap *old = channels.items[slot]) {
-        IntRect b;
-        old->opaqueBounds(b, 0);
-        if (b.isValid()) {
-            b += old->offset;
-            markSelectionRect(b, true);
+    // What may fail comes first, so that a failure leaves the slot as it was.
+    FBitmap *old = channels.items[slot];
+    IntRect oldArea, newArea, newBounds;
+    if (old)
+        old->opaqueBounds(oldArea, 0);
+    OwnPtr<CacheSelection2> view;
+    if (channel) {
+        channel->opaqueBounds(newArea, 0);
+        channel->bounds(newBounds);
+        view.reset(new CacheSelection2(channel));
+        channel->caches.reserve(1);
+    }
+    if (old) {
+        if (oldArea.isValid()) {
+            oldArea += old->offset;
+            markSelectionRect(oldArea, true);
         }
         detachBitmap(this, old);
         old->childPlane = 0;
@@ -295,25 +313,19 @@ void FBitmapRoot::setChannel(int slot, FBitmap *channel)
     if (channel) {
         attachBitmap(this, channel);
         channel->childPlane = 1;
-        if (channelDisplay != 16) {
-            IntRect b;
-            channel->bounds(b);
-            if (b.isValid()) {
-                b += channel->offset;
-                markSelectionRect(b, true);
-            }
+        if (channelDisplay != 16 && newBounds.isValid()) {
+            newBounds += channel->offset;
+            markSelectionRect(newBounds, true);
         }
         if (channel->selectionView) {
             channel->removeCache(channel->selectionView, false, false);
             delete channel->selectionView;
         }
-        channel->selectionView = new CacheSelection2(channel);
+        channel->selectionView = view.release();
         channel->addCache(channel->selectionView, false);
-        IntRect b;
-        channel->opaqueBounds(b, 0);
-        if (b.isValid()) {
-            b += channel->offset;
-            markSelectionRect(b, true);
+        if (newArea.isValid()) {
+            newArea += channel->offset;
+            markSelectionRect(newArea, true);
         }
     }
 }

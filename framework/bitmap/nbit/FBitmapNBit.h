@@ -216,6 +216,10 @@ public:
     void fillSpanImpl(Point at, int count, uint16_t value, int invalidate) override;
     void readSpanImpl(Point at, int count, uint16_t *const *buffers) override;
     uint16_t tileUniformityImpl(Point at) override;
+    // A uniform area as one rectangle (none when its value is the
+    // background), the tiles of the others but unpacked uniform tiles of
+    // the background (when it is 0 or 0xFFFF).
+    void offBackgroundImpl(std::vector<IntRect> &areas, std::vector<Point> &tiles, uint16_t background) override;
     // Bytes held by the pixel storage (shared blocks counted in full).
     int memoryUse() override;
 

@@ -327,6 +327,41 @@ uint16_t FBitmapNBit<Tile, Bits>::tileUniformityImpl(Point at)
     return r;
 }
 
+template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::offBackgroundImpl(std::vector<IntRect> &areas, std::vector<Point> &tiles,
+                                                 uint16_t background)
+{
+    const int tileColumns = (width + 63) / 64, tileRows = (height + 63) / 64;
+    // 0 and full are stored alike at every depth: a uniform tile of either
+    // is known to be background or not without its samples.
+    const bool plainBackground = background == 0 || background == 0xFFFF;
+    for (int sy = 0; sy < rows; ++sy)
+        for (int sx = 0; sx < columns; ++sx) {
+            SuperBlk &sb = superBlock(sx, sy);
+            const Point at(256 * sx, 256 * sy);
+            if (at.x >= width || at.y >= height)
+                continue;
+            if (sb.isUniform()) {
+                // Its value as a read gives it.
+                Tile16 t;
+                getTileImpl(t, at);
+                if (!t.block && t.value != background)
+                    areas.push_back(IntRect(at.x, at.y, std::min(at.x + 255, width - 1), std::min(at.y + 255, height - 1)));
+                if (!t.block)
+                    continue;
+            }
+            for (int k = 0; k < 16; ++k) {
+                const int tx = 4 * sx + k % 4, ty = 4 * sy + k / 4;
+                if (tx >= tileColumns || ty >= tileRows)
+                    continue;
+                if (plainBackground && !sb.isUniform() && !sb.tiles[k].block && !sb.isPacked(k) &&
+                    sb.tiles[k].value == background)
+                    continue;
+                tiles.push_back(Point(tx, ty));
+            }
+        }
+}
+
 #define QZ_NBIT_TILES(T, B) \
     template int FBitmapNBit<T, B>::SuperBlk::tileIndexAt(Point, Point &); \
     template void FBitmapNBit<T, B>::SuperBlk::readArea16(Tile16 &, Point); \
@@ -339,7 +374,8 @@ uint16_t FBitmapNBit<Tile, Bits>::tileUniformityImpl(Point at)
     template void FBitmapNBit<T, B>::putPlaneTilesImpl(const TileSet16 &, Point, int); \
     template void FBitmapNBit<T, B>::copyTileFromImpl(int, int, int, int, FBitmap *); \
     template void FBitmapNBit<T, B>::swapTileWithImpl(int, int, FBitmap *); \
-    template uint16_t FBitmapNBit<T, B>::tileUniformityImpl(Point);
+    template uint16_t FBitmapNBit<T, B>::tileUniformityImpl(Point); \
+    template void FBitmapNBit<T, B>::offBackgroundImpl(std::vector<IntRect> &, std::vector<Point> &, uint16_t);
 QZ_NBIT_FOR_EACH_DEPTH(QZ_NBIT_TILES)
 
 } // namespace QZ

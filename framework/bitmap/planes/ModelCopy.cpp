@@ -132,9 +132,22 @@ FBitmap *copyAsModel(FBitmap &b, FBitmapRoot *root, int t, int bits, bool copyAl
             for (int i = 0; i < b.childCount(); ++i) {
                 const int slot = c->appendChild();
                 c->sendEvent(FBitmap::EvChildSlotAppended, nullptr, slot);
-                if (FBitmap *p = b.childAt(i))
-                    c->setChildAt(slot, copyPlane(*p, root, bits, copyAlpha, copyClip, copyLayers, withActive, map),
-                                  true);
+                if (FBitmap *p = b.childAt(i)) {
+                    std::unique_ptr<FBitmap> plane(
+                        copyPlane(*p, root, bits, copyAlpha, copyClip, copyLayers, withActive, map));
+                    FBitmap *made = plane.get();
+                    // The slot owns the plane once it holds it, even when the
+                    // notice fails.
+                    try {
+                        c->setChildAt(slot, made, true);
+                    } catch (...) {
+                        if (c->childAt(slot) == made)
+                            plane.release();
+                        throw;
+                    }
+                    if (c->childAt(slot) == made)
+                        plane.release();
+                }
             }
         } else {
             for (int y = 0; y < b.height; y += 64)

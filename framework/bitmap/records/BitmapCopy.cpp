@@ -15,6 +15,25 @@ namespace {
 
 void deleteBasis(FStroke::Basis *doc) { delete doc; }
 
+// Hands part (a copy, may be none) to whole through attach; a part that
+// the whole did not take is deleted, also when attach fails.
+template <class Attach, class Took>
+void handOver(FBitmap *part, Attach attach, Took took)
+{
+    if (!part)
+        return;
+    std::unique_ptr<FBitmap> hold(part);
+    try {
+        attach(part);
+    } catch (...) {
+        if (took(part))
+            hold.release();
+        throw;
+    }
+    if (took(part))
+        hold.release();
+}
+
 FBitmap *copyPlane(FBitmap &plane, FBitmapRoot *root, int bits, bool copyAlpha, bool copyClip, bool copyLayers,
                    bool withActive, PaletteCopyMap *map)
 {
@@ -63,14 +82,17 @@ FBitmap *copyTreeFrom(FBitmap &s, FBitmapRoot *root, int t, int bits, bool copyA
         c->pathDocument.reset(d.release(), deleteBasis);
         c->attachPathView();
     }
+    FBitmap *whole = c.get();
     if (copyAlpha && s.alphaMask && !s.containerAlpha)
-        if (FBitmap *m = copyTreeFrom(*s.alphaMask, root, 1, bits, copyAlpha, copyClip, copyLayers, withActive,
-                                      nullptr, map))
-            c->setAlphaMask(m, true);
+        handOver(
+            copyTreeFrom(*s.alphaMask, root, 1, bits, copyAlpha, copyClip, copyLayers, withActive, nullptr, map),
+            [whole](FBitmap *m) { whole->setAlphaMask(m, true); },
+            [whole](FBitmap *m) { return whole->alphaMask == m; });
     if (copyClip && s.clipMask)
-        if (FBitmap *m = copyTreeFrom(*s.clipMask, root, 1, bits, copyAlpha, copyClip, copyLayers, withActive,
-                                      nullptr, map))
-            c->setClipMask(m, true);
+        handOver(
+            copyTreeFrom(*s.clipMask, root, 1, bits, copyAlpha, copyClip, copyLayers, withActive, nullptr, map),
+            [whole](FBitmap *m) { whole->setClipMask(m, true); },
+            [whole](FBitmap *m) { return whole->clipMask == m; });
     if (copyLayers) {
         for (int i = 0; i < s.layerCount(); ++i) {
             FBitmap *l = s.layerAt(i);

@@ -300,7 +300,7 @@ void FBitmap::Undo::compressIdleTiles()
 // ---- Selection channels ---------------------------------------------------------
 
 FBitmap::UndoNewSelectionBase::UndoNewSelectionBase(FBitmapRoot *r, int ch, bool takeNow)
-    : root(r), channel(ch), saved(nullptr), taken(0)
+    : root(r), channel(ch), saved(nullptr), taken(0), slotsBefore(r ? r->childCount() : 0)
 {
     if (takeNow && root && channel >= 0 && channel < root->childCount()) {
         saved = root->childAt(channel);
@@ -313,21 +313,40 @@ FBitmap::UndoNewSelectionBase::~UndoNewSelectionBase() { delete saved; }
 
 void FBitmap::UndoNewSelectionBase::toggle(bool notify)
 {
-    if (!root || channel < 0 || channel >= root->childCount())
+    if (!root || channel < 0)
+        return;
+    if (taken && channel >= root->childCount())
+        root->ensureChannelSlots(channel);
+    if (channel >= root->childCount())
         return;
     FBitmap *current = root->childAt(channel);
-    if (taken) {
-        FBitmap *back = saved;
-        saved = nullptr;
-        root->setChildAt(channel, back, true);
-        // The slot's owner is the root; what it held there is unlinked now.
-        delete current;
-        taken = 0;
-    } else {
-        root->setChildAt(channel, nullptr, true);
+    FBitmap *next = taken ? saved : nullptr;
+    auto flip = [&] {
+        if (taken) {
+            saved = nullptr;
+            // The slot's owner is the root; what it held there is unlinked now.
+            if (current != next)
+                delete current;
+            taken = 0;
+            return;
+        }
         saved = current;
         taken = 1;
+        // The empty slots the edit added after the record was made go too.
+        for (int last = root->childCount() - 1; last >= slotsBefore && !root->childAt(last); --last)
+            root->removeChild(last);
+    };
+    if (next != current) {
+        // Whatever fails, the record goes by what the slot holds afterwards.
+        try {
+            root->setChildAt(channel, next, true);
+        } catch (...) {
+            if (root->childAt(channel) == next)
+                flip();
+            throw;
+        }
     }
+    flip();
     if (notify && current)
         root->markCachesTree(true);
 }
@@ -395,8 +414,13 @@ void FBitmap::UndoChildBase::toggle(bool)
         return;
     if (held) {
         if (child) {
+            // With room made the insert takes the layer in every case.
+            parent->layers.reserve(1);
+            FBitmap *back = child;
+            child = nullptr;
+            held = 0;
             const int n = parent->layerCount();
-            parent->insertLayer(index >= 0 && index < n ? index : -1, child, true);
+            parent->insertLayer(index >= 0 && index < n ? index : -1, back, true);
         }
         child = nullptr;
         held = 0;

@@ -122,6 +122,9 @@ public:
     int32_t channel;
     FBitmap *saved; // owned
     uint8_t taken;
+    // The root's channel slots when the record was made: slots its edit
+    // added after that go with the channel on undo and come back on redo.
+    int32_t slotsBefore;
 };
 
 // Built after a channel was made: undo removes it, redo restores it.

@@ -1,7 +1,6 @@
 #include "framework/display/cache/CacheView.h"
 
 #include "framework/bitmap/base/FBitmapRoot.h"
-#include "framework/core/colour/ColorTables.h"
 #include "framework/display/cache/DisplayConvert.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
@@ -51,7 +50,7 @@ CacheViewBase::StrokeViewTmp::StrokeViewTmp(FStroke::Basis *doc, int guideMode, 
 
 void CacheViewBase::StrokeViewTmp::setShown(uint8_t) { owner->markAll(true); }
 
-void CacheViewBase::StrokeViewTmp::refresh() { clearTrackShapes(); }
+void CacheViewBase::StrokeViewTmp::refresh() { dropGuides(); }
 
 void CacheViewBase::StrokeViewTmp::addDirtyRect(const FloatRect &area)
 {
@@ -78,7 +77,6 @@ CacheViewBase::CacheViewBase(FBitmap *b)
     applyDisplayCacheUnits(displayCacheUnits());
     refreshDisplayTables();
     // The colour tables tell every live view when they change.
-    ColorTables::displayColorChange = dropAllViewDisplayTiles;
     addLiveView(this);
     try {
         if (FBitmapRoot *root = bitmap->root)

@@ -53,7 +53,7 @@ public:
         StrokeViewTmp(FStroke::Basis *doc, int guideMode, FBitmap *bitmap, CacheViewBase *owner);
         // Only repaints the view; the value is not kept.
         void setShown(uint8_t value) override;
-        // Drops the edit handles (guides) of the view.
+        // Takes the edit handles (guides) of the view down; track shapes stay.
         void refresh() override;
         // Each side rounded toward minus infinity, marked on the bitmap.
         void addDirtyRect(const FloatRect &area) override;

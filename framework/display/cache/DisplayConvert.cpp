@@ -250,13 +250,31 @@ const TileRGB16 &checkerTiles()
     return checker;
 }
 
-void addLiveView(CacheViewBase *view) { liveViews.append(view); }
+namespace {
+// The colour tables' hook found when the first live view came; the views'
+// hook calls it and gives the place back when the last view goes.
+void (*chainedColorChange)() = nullptr;
+} // namespace
+
+void addLiveView(CacheViewBase *view)
+{
+    liveViews.append(view);
+    if (liveViews.count == 1 && ColorTables::displayColorChange != dropAllViewDisplayTiles) {
+        chainedColorChange = ColorTables::displayColorChange;
+        ColorTables::displayColorChange = dropAllViewDisplayTiles;
+    }
+}
 
 void removeLiveView(CacheViewBase *view)
 {
     const int i = liveViews.find(view);
-    if (i >= 0)
-        liveViews.removeAt(i);
+    if (i < 0)
+        return;
+    liveViews.removeAt(i);
+    if (liveViews.count == 0 && ColorTables::displayColorChange == dropAllViewDisplayTiles) {
+        ColorTables::displayColorChange = chainedColorChange;
+        chainedColorChange = nullptr;
+    }
 }
 
 int liveViewCount() { return liveViews.count; }
@@ -265,6 +283,8 @@ void dropAllViewDisplayTiles()
 {
     for (int i = 0; i < liveViews.count; ++i)
         liveViews.items[i]->dropDisplayTiles();
+    if (chainedColorChange)
+        chainedColorChange();
 }
 
 void setDisplayCacheUnits(int n)

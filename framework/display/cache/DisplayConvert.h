@@ -63,8 +63,9 @@ const TileRGB16 &checkerTiles();
 void addLiveView(CacheViewBase *view);
 void removeLiveView(CacheViewBase *view);
 int liveViewCount();
-// Every live view drops its display tiles, in list order. Installed as the
-// colour tables' change hook by the first view cache.
+// Every live view drops its display tiles, in list order, then the hook it
+// took the place of runs. The first live view installs it as the colour
+// tables' change hook; the last one to go puts the earlier hook back.
 void dropAllViewDisplayTiles();
 
 // One unit is 16384 bytes of budget and two entries of the display-tile

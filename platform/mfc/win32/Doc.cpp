@@ -3,6 +3,7 @@
 #include "platform/mfc/win32/FileDialog.h"
 
 #include <cstring>
+#include <utility>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -152,9 +153,11 @@ BOOL CDocument::OnOpenDocument(LPCSTR path)
         if (file->GetLength() != 0)
             Serialize(ar);
         ar.Close();
-        ReleaseFile(file, FALSE);
+        // ReleaseFile lets the file go even when closing it throws.
+        ReleaseFile(std::exchange(file, nullptr), FALSE);
     } catch (CException *e) {
-        ReleaseFile(file, TRUE);
+        if (file)
+            ReleaseFile(file, TRUE);
         DeleteContents();
         ReportSaveLoadException(path, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         e->Delete();
@@ -162,7 +165,8 @@ BOOL CDocument::OnOpenDocument(LPCSTR path)
     } catch (...) {
         // A framework error thrown by value from Serialize counts as a
         // failed read too: the file is let go and the document emptied.
-        ReleaseFile(file, TRUE);
+        if (file)
+            ReleaseFile(file, TRUE);
         DeleteContents();
         ReportSaveLoadException(path, nullptr, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
@@ -187,15 +191,17 @@ BOOL CDocument::OnSaveDocument(LPCSTR path)
         ar.m_pDocument = this;
         Serialize(ar);
         ar.Close();
-        ReleaseFile(file, FALSE);
+        ReleaseFile(std::exchange(file, nullptr), FALSE);
     } catch (CException *e) {
-        ReleaseFile(file, TRUE);
+        if (file)
+            ReleaseFile(file, TRUE);
         ::DeleteFileA(temp);
         ReportSaveLoadException(path, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         e->Delete();
         return FALSE;
     } catch (...) {
-        ReleaseFile(file, TRUE);
+        if (file)
+            ReleaseFile(file, TRUE);
         ::DeleteFileA(temp);
         ReportSaveLoadException(path, nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;

@@ -490,7 +490,11 @@ TEST(Palette, DesktopTabAndThumbnailSize)
     LumoroStampPanel &w = *p.palette;
     // "小": 64-pixel thumbnails, an icon spacing of 88, the tab listed again.
     YCtrlStampList &list = *w.list();
-    const StampItem *before = list.itemRecord(0);
+    // The first record marked: a record listed again may take its freed
+    // block, so only its fields tell a new one.
+    StampItem *before = list.itemRecord(0);
+    ASSERT_NE(nullptr, before);
+    before->name = "(before)";
     w.sizeCombo()->SetCurSel(1);
     w.SendMessage(WM_COMMAND, MAKEWPARAM(LumoroStampPanel::kSizeComboId, CBN_SELCHANGE),
                   reinterpret_cast<LPARAM>(w.sizeCombo()->m_hWnd));
@@ -501,7 +505,8 @@ TEST(Palette, DesktopTabAndThumbnailSize)
     EXPECT_EQ(64, cy);
     EXPECT_EQ(MAKELONG(88, 88), DWORD(list.SendMessage(LVM_GETITEMSPACING, FALSE, 0)));
     EXPECT_EQ(3, list.GetItemCount());
-    EXPECT_NE(before, list.itemRecord(0));
+    ASSERT_NE(nullptr, list.itemRecord(0));
+    EXPECT_NE(CString("(before)"), list.itemRecord(0)->name);
     // The desktop tab lists the shell selection's pictures.
     p.selectTab(LumoroStampPanel::kDesktopTab);
     EXPECT_TRUE(w.shellTree()->IsWindowVisible());

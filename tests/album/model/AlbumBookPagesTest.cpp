@@ -7,6 +7,7 @@
 #include "album/model/CAlbumPage.h"
 #include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/CLumoroDoc.h"
+#include "album/model/StagedFiles.h"
 #include "album/model/UnitTags.h"
 #include "album/model/YUndo.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
@@ -382,6 +383,31 @@ TEST_F(AlbumDocPages, EveryFailedSaveKeepsTheFolderAsItWas)
     EXPECT_GT(failures, 3);
     EXPECT_NE(folderFiles(temporary), before); // the last save went through
 
+    // The files go in place together: the N-th move onto a target failing,
+    // for every N, leaves the folder byte for byte as the last save left it.
+    book->setTitle("三度目の保存");
+    const auto second = folderFiles(temporary);
+    static int moves;
+    int refusedMoves = 0;
+    for (int n = 1; n < 50; ++n) {
+        doc.SetModifiedFlag(TRUE);
+        app.boxes.clear();
+        moves = n;
+        StagedFiles::moveFault = [](const CString &) { return --moves == 0; };
+        const BOOL saved = doc.OnSaveDocument(path);
+        StagedFiles::moveFault = nullptr;
+        if (saved) {
+            EXPECT_GT(moves, 0);
+            break;
+        }
+        ++refusedMoves;
+        ASSERT_EQ(app.boxes.size(), 1u) << n;
+        EXPECT_TRUE(doc.IsModified()) << n;
+        EXPECT_TRUE(folderFiles(temporary) == second) << "move " << n;
+    }
+    EXPECT_GT(refusedMoves, 5);
+    EXPECT_NE(folderFiles(temporary), second);
+
     // A photo unit without a record fails the save the same way.
     const auto saved = folderFiles(temporary);
     addPhotoUnit(book->getPage(2), 0x7FFF0001u);
@@ -401,7 +427,7 @@ TEST_F(AlbumDocPages, EveryFailedSaveKeepsTheFolderAsItWas)
     EXPECT_TRUE(exists(copy));
     CLumoroDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(path));
-    EXPECT_EQ(reopened.getBook()->getTitle(), "二度目の保存");
+    EXPECT_EQ(reopened.getBook()->getTitle(), "三度目の保存");
     EXPECT_NE(reopened.getBook()->getPage(1)->findPhotoInfo(photoId), nullptr);
 }
 

@@ -39,9 +39,11 @@ public:
         ++textDialogs;
         return true;
     }
-    int32_t editTextAttributes(QZ::FStroke::ObjectList *, int) override
+    int32_t editTextAttributes(QZ::FStroke::ObjectList *attrs, int flag) override
     {
         ++textDialogs;
+        if (attributeEdit)
+            attributeEdit(attrs, flag);
         return attributeAnswer;
     }
 
@@ -57,6 +59,8 @@ public:
     CAlbumBookInfo settings;
     int textDialogs = 0;
     int32_t attributeAnswer = 0x8001;
+    // What the text dialog does to the list before it answers.
+    std::function<void(QZ::FStroke::ObjectList *, int)> attributeEdit;
 };
 
 class TestApp : public CWinApp {

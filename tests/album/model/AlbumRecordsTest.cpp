@@ -90,6 +90,31 @@ TEST(AlbumRecords, SettingsOfAnotherWriterReadAndWriteBackByteForByte)
          {&checked.coverBinding, &checked.backBinding, &checked.spineSecondPath, &checked.spineThirdPath})
         EXPECT_TRUE(dropped->IsEmpty());
     EXPECT_EQ(checked.spineImage, CString(kDataFolder) + "Texture\\Bind\\LumaroBind1_1.png");
+
+    // A page side or resolution no page can have is the file's error.
+    struct Damage {
+        const char *what;
+        int32_t CAlbumBookInfo::*field;
+        int32_t value;
+        bool reads;
+    } damages[] = {
+        {"width 0", &CAlbumBookInfo::pageWidth, 0, false},
+        {"width -5", &CAlbumBookInfo::pageWidth, -5, false},
+        {"width 2^31-1", &CAlbumBookInfo::pageWidth, INT32_MAX, false},
+        {"width 32768", &CAlbumBookInfo::pageWidth, 32768, true},
+        {"height 32769", &CAlbumBookInfo::pageHeight, 32769, false},
+        {"resolution 0", &CAlbumBookInfo::photoResolution, 0, false},
+        {"resolution 1", &CAlbumBookInfo::photoResolution, 1, true},
+        {"resolution 2^31-1", &CAlbumBookInfo::photoResolution, INT32_MAX, false},
+    };
+    for (const Damage &d : damages) {
+        CAlbumBookInfo damaged = info;
+        damaged.*d.field = d.value;
+        const Bytes stored = written([&](QZ::ARCBase &a) { damaged.write(a); });
+        Reading again(stored);
+        CAlbumBookInfo back;
+        EXPECT_EQ(back.read(again.arc, kDataFolder), d.reads) << d.what;
+    }
 }
 
 TEST(AlbumRecords, PhotoOfAnotherWriterReadsAndWritesBackByteForByte)
@@ -113,6 +138,22 @@ TEST(AlbumRecords, PhotoOfAnotherWriterReadsAndWritesBackByteForByte)
     EXPECT_EQ(written([&](QZ::ARCBase &a) { EXPECT_TRUE(info.writeRecord(a)); }), bytes);
     // Ids made after the read stay above the one read.
     EXPECT_GT(CAlbumPhotoInfo::allocateId(), kPhotoA);
+}
+
+// An album holding the largest id: later ids are positive, unused ones.
+TEST(AlbumRecords, IdsPastTheLargestTakeUnusedOnesAboveZero)
+{
+    CAlbumPhotoInfo::noteId(INT32_MAX);
+    CAlbumPhotoInfo::noteId(1);
+    const int32_t a = CAlbumPhotoInfo::allocateId();
+    CAlbumPhotoInfo::noteId(a + 1);
+    const int32_t b = CAlbumPhotoInfo::allocateId();
+    for (const int32_t id : {a, b}) {
+        EXPECT_GT(id, 1);
+        EXPECT_NE(id, INT32_MAX);
+    }
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, a + 1);
 }
 
 // ---- Page records ---------------------------------------------------------------

@@ -10,6 +10,8 @@ namespace {
 TEST(AlbumBookInfo, ReadPlacesPathsBelowTheProgramsDataFolder)
 {
     CAlbumBookInfo info;
+    info.pageWidth = 1170; // a page the reader accepts
+    info.pageHeight = 826;
     info.coverTexture = "C:\\P\\Env\\Lumoro\\Texture\\Page\\T01\\t.jpg";
     info.innerTemplate = "Template\\Page\\0506.fff";
     QZ::BuffArc arc;

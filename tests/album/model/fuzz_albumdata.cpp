@@ -1,13 +1,15 @@
 // The album data file's frame with the real settings and page record
 // readers meets arbitrary bytes: only the bad-data error (and, from the
 // pages' pictures, exhausted tiles or memory) may come out, and no count
-// read drives an allocation.
+// read drives an allocation. A settings or page record that reads is
+// written, read again and written to the same bytes.
 #include "album/model/AlbumDataFrame.h"
 #include "album/model/CAlbumBookInfo.h"
 #include "album/model/PageRecord.h"
-
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
+#include "tests/album/model/FuzzRecords.h"
+#include "tests/support/FuzzChecks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,11 +18,20 @@ namespace {
 
 class Reader : public AlbumDataFrame {
 protected:
-    bool readSettings(QZ::ARCBase &archive) override { return settings.read(archive, "D:\\Program\\env\\Lumoro\\"); }
+    bool readSettings(QZ::ARCBase &archive) override
+    {
+        if (!AlbumFuzz::readSettings(settings, archive))
+            return false;
+        QZFuzz::roundTrip(settings, AlbumFuzz::readSettings, AlbumFuzz::writeSettings);
+        return true;
+    }
     bool readPage(QZ::ARCBase &archive, int) override
     {
         PageRecord page;
-        return page.read(archive, "D:\\Program\\Env\\Lumoro\\", "D:\\Album\\");
+        if (!AlbumFuzz::readPage(page, archive))
+            return false;
+        QZFuzz::roundTrip(page, AlbumFuzz::readPage, AlbumFuzz::writePage);
+        return true;
     }
 
     CAlbumBookInfo settings;
@@ -38,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Reader reader;
         reader.read(arc);
     } catch (QZ::Err e) {
-        if (e != QZ::ErrBadData && e != QZ::ErrNoMemory && e != QZ::ErrNoTileMemory)
-            std::abort();
+        QZFuzz::expectRefusal(e);
     }
     return 0;
 }

@@ -2,9 +2,10 @@
 // the settings record (checked and rebased), a photo record, or a page record
 // with its picture streams and photo records, whose vector layer's units
 // then go through the unit-tag codec; any other value hands the bytes to the
-// codec as a unit's user data. Only the framework's errors may come out,
-// accepted paths lie below the data folder, an accepted photo record writes
-// back and reads again, and the codec stays within the user data.
+// codec as a unit's user data. Only the bad-data error and exhausted memory
+// or tiles may come out, accepted paths lie below the data folder, an
+// accepted record is written, read again and written to the same bytes, and
+// the codec stays within the user data.
 #include "album/model/CAlbumBookInfo.h"
 #include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/PageRecord.h"
@@ -16,14 +17,16 @@
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/UnitBez.h"
+#include "tests/album/model/FuzzRecords.h"
+#include "tests/support/FuzzChecks.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-const char kDataFolder[] = "D:\\Program\\Env\\Lumoro\\";
-const char kAlbumFolder[] = "D:\\Album\\";
+using AlbumFuzz::kAlbumFolder;
+using AlbumFuzz::kDataFolder;
 
 class BitmapAttr : public QZ::FStroke::Attr {
 public:
@@ -44,8 +47,9 @@ void checkTags(QZ::FStroke::Unit *unit)
 void readSettings(QZ::BuffArc &arc)
 {
     CAlbumBookInfo info;
-    if (!info.read(arc, kDataFolder))
+    if (!AlbumFuzz::readSettings(info, arc))
         return;
+    QZFuzz::roundTrip(info, AlbumFuzz::readSettings, AlbumFuzz::writeSettings);
     // Every accepted path lies below the data folder.
     for (const CString *p : {&info.coverTexture, &info.innerTexture, &info.innerTemplate, &info.spineImage})
         if (!p->IsEmpty() && p->Left(int(sizeof kDataFolder) - 1) != kDataFolder)
@@ -54,23 +58,23 @@ void readSettings(QZ::BuffArc &arc)
 
 void readPhoto(QZ::BuffArc &arc)
 {
+    auto read = [](CAlbumPhotoInfo &info, QZ::ARCBase &a) { return info.readRecord(a, kAlbumFolder); };
+    auto write = [](CAlbumPhotoInfo &info, QZ::ARCBase &a) {
+        if (!info.writeRecord(a))
+            QZFuzz::fail("an accepted photo record does not write");
+        return true;
+    };
     CAlbumPhotoInfo info;
-    if (!info.readRecord(arc, kAlbumFolder))
-        return;
-    QZ::BuffArc again;
-    if (!info.writeRecord(again))
-        std::abort();
-    again.seek(0);
-    CAlbumPhotoInfo back;
-    if (!back.readRecord(again, kAlbumFolder) || back.pictureName != info.pictureName || back.id != info.id)
-        std::abort();
+    if (read(info, arc))
+        QZFuzz::roundTrip(info, read, write);
 }
 
 void readPage(QZ::BuffArc &arc)
 {
     PageRecord page;
-    if (!page.read(arc, kDataFolder, kAlbumFolder))
+    if (!AlbumFuzz::readPage(page, arc))
         return;
+    QZFuzz::roundTrip(page, AlbumFuzz::readPage, AlbumFuzz::writePage);
     QZ::FBitmap *vector = page.pictures[PageRecord::kVector].get();
     if (vector && vector->pathDocument) {
         QZ::Array<QZ::FStroke::Unit *> units;
@@ -122,8 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             readPage(arc);
     } catch (QZ::Err e) {
         // The stored pictures may also run out of tiles or memory.
-        if (e != QZ::ErrBadData && e != QZ::ErrNoMemory && e != QZ::ErrNoTileMemory)
-            std::abort();
+        QZFuzz::expectRefusal(e);
     }
     return 0;
 }

@@ -14,6 +14,15 @@
 //                                       page at auto-fit and 2.0, saved, quit
 //   lumoro_driver <Lumoro.exe> roads-reopen  that album reopened: its page list
 //                                       and inner page, quit
+//   lumoro_driver <Lumoro.exe> editor   the last album reopened, its cover's caption
+//                                       opened by a double-click and rewritten in
+//                                       the text dialog, undone, redone, saved
+//   lumoro_driver <Lumoro.exe> editor-reopen  that album reopened: its cover
+//   lumoro_driver <Lumoro.exe> text     the last album reopened, its caption's size,
+//                                       alignment and colour set in the text dialog,
+//                                       undone, redone, saved
+//   lumoro_driver <Lumoro.exe> text-reopen  that album reopened: its page list,
+//                                       the size and centring in the dialog
 //   lumoro_driver <Lumoro.exe> stamps   reopened, the parts palette shown from the
 //                                       tool bar, an archive of Stamp\ listed
 //   lumoro_driver <Lumoro.exe> parts    reopened, the palette's disc tab following
@@ -1016,6 +1025,231 @@ int runRoadsReopen(HWND frame)
     return failures;
 }
 
+// ---- the caption edited in the text dialog ----------------------------------------------
+
+const int kViewPane = 0xE900;
+const int kEditorControl = 1244;
+// kUndo is defined above, with the parts phases.
+const WPARAM kRedo = 57644, kSelectNone = 32820;
+
+// A page point of the cover (1170 x 826) in the view's client area at
+// auto-fit: the page fitted in the client less 16 on each side, centred.
+POINT coverPointInView(HWND view, int x, int y)
+{
+    RECT client;
+    ::GetClientRect(view, &client);
+    const double zx = (client.right - 32) / 1170.0, zy = (client.bottom - 32) / 826.0;
+    const float zoom = static_cast<float>(zy < zx ? zy : zx);
+    const int originX = static_cast<int>(client.right / 2 - 585 * static_cast<double>(zoom));
+    const int originY = static_cast<int>(client.bottom / 2 - 413 * static_cast<double>(zoom));
+    return POINT{originX + static_cast<int>(x * zoom), originY + static_cast<int>(y * zoom)};
+}
+
+void viewShot(HWND frame, const char *name)
+{
+    ::Sleep(500);
+    settle(frame, 3);
+    shot(name, childById(frame, kViewPane));
+}
+
+void postChars(HWND window, const char *bytes)
+{
+    for (const char *p = bytes; *p; ++p)
+        ::PostMessageA(window, WM_CHAR, static_cast<unsigned char>(*p), 1);
+}
+
+// Selection changes are undo steps of their own: the shots between the edit
+// and its undo and redo keep the caption selected (its marks in each), and
+// the ones compared over the restart show nothing selected.
+int runEditor(HWND frame, DWORD pid)
+{
+    command(frame, kReopen, "reopen (editor)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    viewShot(frame, "editor-start.png");
+
+    // The caption "タイトル" lies in 700..1055 x 600..650 of the cover; its
+    // text begins at the box's left.
+    HWND view = childById(frame, kViewPane);
+    if (!view) {
+        fail("no album view");
+        return failures;
+    }
+    const POINT at = coverPointInView(view, 720, 625);
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    note("the caption selected");
+    ::PostMessageA(view, WM_MOUSEMOVE, 0, where);
+    ::PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::PostMessageA(view, WM_LBUTTONUP, 0, where);
+    viewShot(frame, "editor-before.png");
+    note("double-click on the caption");
+    ::PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::PostMessageA(view, WM_LBUTTONUP, 0, where);
+    ::PostMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    ::PostMessageA(view, WM_LBUTTONUP, 0, where);
+    HWND dialog = waitForDialog(pid, kEditorControl, 20000);
+    if (!dialog) {
+        fail("the text dialog did not open");
+        return failures;
+    }
+    HWND editor = ::GetDlgItem(dialog, kEditorControl);
+    settle(dialog, 3);
+    note("select all, type");
+    postChars(editor, "\x01");
+    postChars(editor, "夏の思い出");
+    postChars(editor, "\r");
+    postChars(editor, "2024");
+    settle(dialog, 3);
+    ::Sleep(600); // the caret's blink and the skins' timer
+    shot("editor.png", dialog);
+    note("OK");
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && ::IsWindow(dialog); ++i)
+        ::Sleep(100);
+    if (::IsWindow(dialog)) {
+        fail("the text dialog stayed open");
+        return failures;
+    }
+    settle(frame, 5);
+    noMessageBox("the text dialog");
+    viewShot(frame, "editor-edited.png");
+    command(frame, kUndo, "undo the edit");
+    viewShot(frame, "editor-undone.png");
+    command(frame, kRedo, "redo the edit");
+    viewShot(frame, "editor-redone.png");
+    command(frame, kSelectNone, "select none");
+    viewShot(frame, "editor-plain.png");
+    command(frame, kSave, "save (editor)");
+    settle(frame, 10);
+    return failures;
+}
+
+int runEditorReopen(HWND frame)
+{
+    command(frame, kReopen, "reopen (editor, after the restart)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    viewShot(frame, "editor-reopened.png");
+    return failures;
+}
+
+// ---- the caption's attributes set in the text dialog ------------------------------------
+
+const int kSizeBox = 1235, kCentre = 1240, kColourButton = 1238, kColourRed = 1115, kColourGreen = 1116,
+          kColourBlue = 1117;
+
+// Opens the cover caption's text dialog by a double-click; none when it
+// does not open.
+HWND openCaptionDialog(HWND frame, DWORD pid)
+{
+    HWND view = childById(frame, kViewPane);
+    if (!view)
+        return nullptr;
+    const POINT at = coverPointInView(view, 720, 625);
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    ::PostMessageA(view, WM_MOUSEMOVE, 0, where);
+    for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        ::PostMessageA(view, m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, where);
+    return waitForDialog(pid, kEditorControl, 20000);
+}
+
+bool closed(HWND dialog)
+{
+    for (int i = 0; i < 100 && ::IsWindow(dialog); ++i)
+        ::Sleep(100);
+    return !::IsWindow(dialog);
+}
+
+int runText(HWND frame, DWORD pid)
+{
+    command(frame, kReopen, "reopen (text)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    shot("text-pagelist-before.png", childById(frame, kPageList));
+    note("double-click on the caption (text)");
+    HWND dialog = openCaptionDialog(frame, pid);
+    if (!dialog) {
+        fail("the text dialog did not open (text)");
+        return failures;
+    }
+    settle(dialog, 3);
+    // Everything is selected when the dialog opens: each change applies to
+    // the whole caption.
+    note("size 24");
+    HWND size = ::GetDlgItem(dialog, kSizeBox);
+    ::SendMessageA(size, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("24"));
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSizeBox, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(size));
+    note("centred");
+    ::PostMessageA(::GetDlgItem(dialog, kCentre), BM_CLICK, 0, 0);
+    settle(dialog, 2);
+    note("a colour");
+    ::PostMessageA(::GetDlgItem(dialog, kColourButton), BM_CLICK, 0, 0);
+    HWND colours = waitForDialog(pid, kColourRed, 20000);
+    if (!colours) {
+        fail("the colour choice did not open");
+    } else {
+        settle(colours, 2);
+        const struct {
+            int id;
+            const char *value;
+        } channels[] = {{kColourRed, "200"}, {kColourGreen, "30"}, {kColourBlue, "40"}};
+        for (const auto &c : channels)
+            ::SendMessageA(::GetDlgItem(colours, c.id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.value));
+        ::PostMessageA(colours, WM_COMMAND, IDOK, 0);
+        if (!closed(colours))
+            fail("the colour choice stayed open");
+    }
+    settle(dialog, 3);
+    ::Sleep(600);
+    shot("text-attributes.png", dialog);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!closed(dialog)) {
+        fail("the text dialog stayed open (text)");
+        return failures;
+    }
+    settle(frame, 5);
+    noMessageBox("the text dialog (text)");
+    ::Sleep(500);
+    shot("text-pagelist-changed.png", childById(frame, kPageList));
+    command(frame, kUndo, "undo the attributes");
+    ::Sleep(500);
+    shot("text-pagelist-undone.png", childById(frame, kPageList));
+    command(frame, kRedo, "redo the attributes");
+    ::Sleep(500);
+    shot("text-pagelist-redone.png", childById(frame, kPageList));
+    command(frame, kSelectNone, "select none (text)");
+    viewShot(frame, "text-page.png");
+    command(frame, kSave, "save (text)");
+    settle(frame, 10);
+    return failures;
+}
+
+int runTextReopen(HWND frame, DWORD pid)
+{
+    command(frame, kReopen, "reopen (text, after the restart)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    shot("text-pagelist-reopened.png", childById(frame, kPageList));
+    // The size, which the fitted caption does not show, and the centring
+    // come back in the dialog from the saved album.
+    HWND dialog = openCaptionDialog(frame, pid);
+    if (!dialog) {
+        fail("the text dialog did not open (text, after the restart)");
+        return failures;
+    }
+    settle(dialog, 3);
+    char size[32] = {};
+    ::GetDlgItemTextA(dialog, kSizeBox, size, sizeof size);
+    if (std::string(size) != "24")
+        fail((std::string("the size after the restart is \"") + size + "\", not 24").c_str());
+    if (::IsDlgButtonChecked(dialog, kCentre) != BST_CHECKED)
+        fail("the caption is not centred after the restart");
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (!closed(dialog))
+        fail("the text dialog stayed open (text, after the restart)");
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1052,6 +1286,14 @@ int main(int argc, char **argv)
             result = runRoads(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "roads-reopen")
             result = runRoadsReopen(frame);
+        else if (phase == "editor")
+            result = runEditor(frame, pi.dwProcessId);
+        else if (phase == "editor-reopen")
+            result = runEditorReopen(frame);
+        else if (phase == "text")
+            result = runText(frame, pi.dwProcessId);
+        else if (phase == "text-reopen")
+            result = runTextReopen(frame, pi.dwProcessId);
         else if (phase == "stamps")
             result = runStamps(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "parts")

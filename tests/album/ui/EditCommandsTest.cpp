@@ -23,6 +23,8 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/stroke/Aid.h"
+#include "framework/stroke/AttrString.h"
+#include "framework/stroke/Fat.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
@@ -808,6 +810,90 @@ TEST_F(EditCommands, ADragReleasedElsewherePutsThePhotoBack)
         EXPECT_NEAR(centreX(photoUnit), x0, 1.0f) << c.where;
         EXPECT_NEAR(centreY(photoUnit), y0, 1.0f) << c.where;
     }
+}
+
+namespace {
+
+std::string textOf(Unit *unit)
+{
+    QZ::String text;
+    static_cast<QZ::FStroke::AttrString *>(unit->attr(0))->plainText(text);
+    return text.c_str();
+}
+
+} // namespace
+
+TEST_F(EditCommands, TheCaptionsTextEditIsOneStepAndKeepsItsTag)
+{
+    CAlbumPage *page = book->getCurrentPage();
+    const std::vector<Unit *> captions = unitsOf(page, kCategoryTextObject);
+    ASSERT_EQ(captions.size(), 1u);
+    Unit *caption = captions[0];
+    const uint32_t id = getUnitTagId(caption);
+    const std::string old = textOf(caption);
+    EXPECT_EQ(old, "\x83\x5E\x83\x43\x83\x67\x83\x8B"); // "タイトル"
+    EXPECT_FALSE(enabled(ID_VIEW_TEXT_FRAME_EDIT)); // nothing selected
+    selectOnly(page, {caption});
+    EXPECT_TRUE(enabled(ID_VIEW_TEXT_FRAME_EDIT));
+    EXPECT_FALSE(enabled(ID_VIEW_SHAPE_TEXT_EDIT));
+
+    // Cancelled: nothing changes.
+    side.attributeAnswer = 0x8000;
+    const int before = undoable(0);
+    command(ID_VIEW_TEXT_FRAME_EDIT);
+    EXPECT_EQ(side.textDialogs, 1);
+    EXPECT_EQ(undoable(0), before);
+    EXPECT_EQ(textOf(caption), old);
+
+    // OK with a new attribute: one step; the frame keeps its tag.
+    int flag = -1;
+    side.attributeAnswer = 0x8001;
+    side.attributeEdit = [&flag](QZ::FStroke::ObjectList *attrs, int f) {
+        flag = f;
+        auto *fresh = new QZ::FStroke::AttrString;
+        fresh->runs.append(new QZ::FStroke::FatString("ab"));
+        (*attrs)[0] = fresh;
+    };
+    command(ID_VIEW_TEXT_FRAME_EDIT);
+    side.attributeEdit = nullptr;
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(textOf(caption), "ab");
+    EXPECT_EQ(getUnitCategory(caption), static_cast<uint32_t>(kCategoryTextObject));
+    EXPECT_EQ(getUnitTagId(caption), id);
+    EXPECT_EQ(undoable(0), before + 1);
+
+    command(ID_VIEW_EDIT_UNDO);
+    EXPECT_EQ(textOf(caption), old);
+    EXPECT_EQ(getUnitTagId(caption), id);
+    command(ID_VIEW_EDIT_REDO);
+    EXPECT_EQ(textOf(caption), "ab");
+    EXPECT_EQ(getUnitTagId(caption), id);
+}
+
+TEST_F(EditCommands, ADoubleClickOpensTheCaptionAndOneUndoTakesTheEditBack)
+{
+    CAlbumPage *page = book->getCurrentPage();
+    Unit *caption = unitsOf(page, kCategoryTextObject)[0];
+    const std::string old = textOf(caption);
+    view->recalcLayout();
+    side.attributeEdit = [](QZ::FStroke::ObjectList *attrs, int) {
+        auto *fresh = new QZ::FStroke::AttrString;
+        fresh->runs.append(new QZ::FStroke::FatString("ab"));
+        (*attrs)[0] = fresh;
+    };
+    // The select tool takes the press; the view turns the double click into
+    // the frame's command.
+    site->categories = {kCategoryTextObject};
+    const CPoint at = client(centreX(caption), centreY(caption));
+    post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    post(WM_LBUTTONUP, 0, at);
+    post(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    post(WM_LBUTTONUP, 0, at);
+    side.attributeEdit = nullptr;
+    ASSERT_EQ(side.textDialogs, 1);
+    EXPECT_EQ(textOf(caption), "ab");
+    command(ID_VIEW_EDIT_UNDO);
+    EXPECT_EQ(textOf(caption), old);
 }
 
 } // namespace

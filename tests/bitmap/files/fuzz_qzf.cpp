@@ -5,6 +5,7 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/core/Err.h"
 #include "framework/tiles/MemArc.h"
+#include "tests/support/FuzzChecks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             } else {
                 std::unique_ptr<FBitmap> b(readQZF(a, road == 1, nullptr, block, &length, kQZFInfoBlockType, 2, -1));
             }
-        } catch (Err) {
+        } catch (Err e) {
+            QZFuzz::expectRefusal(e);
         }
     }
     return 0;

@@ -5,7 +5,13 @@
 // allocation goes through the seam.
 #include "framework/bitmap/base/Caches.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/core/BuffArc.h"
 #include "framework/core/QZGlobal.h"
+#include "framework/core/colour/ColorSpec.h"
+#include "framework/stroke/AttrColor.h"
+#include "framework/stroke/Basis.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/UnitBez.h"
 #include "tests/bitmap/undo/UndoTestKit.h"
 #include "tests/support/AllocFailure.h"
 
@@ -13,6 +19,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace QZTest;
 
@@ -94,6 +102,104 @@ TEST(TreeAllocSweep, RotateRollsBack) { sweep(true, true); }
 TEST(TreeAllocSweep, RotateWithoutUndoRollsBack) { sweep(true, false); }
 TEST(TreeAllocSweep, ResizeRollsBack) { sweep(false, true); }
 TEST(TreeAllocSweep, ResizeWithoutUndoRollsBack) { sweep(false, false); }
+
+namespace {
+
+// A drawing of two segments sharing a gradient fill (a turn replaces it) and
+// one of its own colour.
+QZ::FStroke::Basis *drawing(float y)
+{
+    using namespace QZ::FStroke;
+    using P = QZ::FStroke::Pt;
+    auto *doc = new Basis;
+    auto point = [doc](float x, float yy) {
+        auto *p = new P(x, yy);
+        doc->link(p);
+        return p;
+    };
+    auto *spec = new QZ::ColorSpec;
+    spec->angle = 20;
+    auto *shared = new AttrColor(nullptr, new CatGradation(spec), 1);
+    doc->link(shared);
+    P *a = point(10, y), *b = point(40, y + 10), *c = point(70, y);
+    for (P *from : {a, b}) {
+        auto *u = new UnitBez(from, point(from->position.x + 5, y + 3), point(from->position.x + 25, y + 3),
+                              from == a ? b : c);
+        doc->link(u);
+        u->setAttr(shared, 0);
+    }
+    auto *own = new AttrColor(nullptr, nullptr, 0.5f);
+    doc->link(own);
+    auto *u = new UnitBez(point(5, 5), point(6, 6), point(7, 7), point(8, 8));
+    doc->link(u);
+    u->setAttr(own, 0);
+    return doc;
+}
+
+std::string recordOf(QZ::FStroke::Basis *doc)
+{
+    QZ::BuffArc a;
+    doc->save(a);
+    return std::string(reinterpret_cast<const char *>(a.data()), static_cast<size_t>(a.size()));
+}
+
+} // namespace
+
+// The root's drawings turn with the pixels: with every allocation from the
+// N-th failing, every drawing turns or none does, byte for byte, and the step
+// of a completed turn gives both back.
+TEST(TreeAllocSweep, EveryDrawingTurnsOrNone)
+{
+    auto make = [](SmallTree &t) {
+        t.root->addDocument(drawing(10));
+        t.root->addDocument(drawing(50));
+    };
+    auto records = [](SmallTree &t) {
+        std::vector<std::string> out;
+        for (int i = 0; i < t.root->documents.count; ++i)
+            out.push_back(recordOf(t.root->documents.items[i]));
+        return out;
+    };
+    std::vector<std::string> start, done;
+    {
+        SmallTree reference(5);
+        make(reference);
+        start = records(reference);
+        delete reference.root->rotate90Tree(1, true, true, true, nullptr);
+        done = records(reference);
+        ASSERT_NE(start, done);
+    }
+    AllocFailure failure;
+    const int reserveSlot = QZ::QZGlobal::nextReserve;
+    int failures = 0;
+    for (long n = 1; n < 100000; ++n) {
+        SmallTree t(5);
+        make(t);
+        failure.armAt(n);
+        std::unique_ptr<FBitmap::UndoAry> result;
+        int error = 0;
+        try {
+            result.reset(t.root->rotate90Tree(1, true, true, true, nullptr));
+        } catch (QZ::Err e) {
+            error = e;
+        }
+        failure.disarm();
+        const bool refused = failure.refused();
+        QZ::QZGlobal::nextReserve = reserveSlot;
+        EXPECT_EQ(0, error) << "the failure of allocation " << n << " escaped";
+        EXPECT_TRUE(records(t) == (result ? done : start)) << "allocation " << n;
+        if (result) {
+            result->toggle(true);
+            EXPECT_TRUE(records(t) == start) << "allocation " << n;
+        }
+        if (!refused)
+            break;
+        ++failures;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(failures, 10);
+}
 
 // Two colour containers with alpha masks under one root whose caches see
 // every change, so that the notices of the swap allocate.

@@ -294,7 +294,7 @@ TEST(Pinsel, ClearSelectionIsOneUndoableStep)
     EXPECT_EQ(selected, host.announced[0].first);
     EXPECT_EQ(nullptr, root.childAt(1));
     ASSERT_EQ(2u, host.taken.size());
-    EXPECT_EQ(host.paintRecord, host.taken[1]->items[0]);
+    EXPECT_EQ(host.paintRecord, nullptr); // the step is the host's: nothing keeps its record
     host.taken[1]->toggle(true); // undo: the channel is back
     EXPECT_EQ(selected, root.childAt(1));
     host.taken[1]->toggle(true);

@@ -10,6 +10,10 @@
 #include "framework/display/cache/DisplayTileCache.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/GStroke.h"
+#include "framework/stroke/Guide.h"
+#include "framework/stroke/Pt.h"
+#include "framework/stroke/UnitBez.h"
+#include "framework/stroke/Undo.h"
 #include "framework/tiles/TileAliases.h"
 #include "framework/tools/Pinsel.h"
 #include "framework/tools/PinselCommands.h"
@@ -336,6 +340,40 @@ TEST_F(ViewInput, StrokeAndPathViewsMarkTheView)
     layer->pathDocument.reset();
 }
 
+// The document's refresh takes the stroke view's guides down and repaints
+// where they were; its track shapes stay up.
+TEST_F(ViewInput, StrokeViewRefreshTakesItsGuidesDown)
+{
+    FBitmapRoot root(256, 256, 0);
+    auto *layer = new FBitmapRGB(256, 256, 0, 8, true);
+    root.addLayer(layer, false);
+    FStroke::Basis doc;
+    auto point = [&](float x, float y) {
+        auto *p = new FStroke::Pt(x, y);
+        doc.link(p);
+        return p;
+    };
+    auto *u = new FStroke::UnitBez(point(100, 100), point(110, 120), point(130, 120), point(140, 100));
+    doc.link(u);
+    delete doc.select(u, false, false);
+    layer->pathDocument.reset(&doc, [](FStroke::Basis *) {});
+    CacheView view(&root, 1.0, 0, true);
+    root.addCache(&view, false);
+    view.setStrokeLayer(layer);
+    ASSERT_NE(view.strokeView, nullptr);
+    view.strokeView->refreshGuides();
+    ASSERT_GT(view.strokeView->guides().guideCount(), 0);
+    view.strokeView->showTrackShape(GStrokeRect(FloatRect(10, 10, 20, 20), 0));
+    view.markAll(false);
+    doc.refreshViews();
+    EXPECT_EQ(view.strokeView->guides().guideCount(), 0);
+    EXPECT_EQ(view.strokeView->trackCount(), 1);
+    EXPECT_TRUE(view.displayStale->isTileSet(Pt(1, 1))) << "where the guides were";
+    view.setStrokeLayer(nullptr);
+    root.removeCache(&view, false, false);
+    layer->pathDocument.reset();
+}
+
 // ---- Rendering --------------------------------------------------------------------
 
 using ViewRender = ViewFixture;
@@ -488,6 +526,30 @@ TEST_F(ViewRender, AColourTableRebuildMakesLiveViewsRenderAgain)
         EXPECT_EQ(CacheView::imageRenderCount, images + 2);
     }
     EXPECT_EQ(liveViewCount(), before);
+}
+
+// A hook set before the views stays called while they live and is back in
+// its place once the last one goes.
+TEST_F(ViewRender, ViewsChainToTheColourHookTheyFoundAndPutItBack)
+{
+    static int calls;
+    calls = 0;
+    void (*const other)() = [] { ++calls; };
+    void (*const saved)() = ColorTables::displayColorChange;
+    ColorTables::displayColorChange = other;
+    Picture pic(64, 64, 0x8000, 0x8000, 0x8000);
+    {
+        CacheView a(&pic.root, 1.0, 0, true);
+        {
+            CacheView b(&pic.root, 0.5, 0, true);
+            ColorTables::displayColorChange();
+            EXPECT_EQ(calls, 1);
+        }
+        ColorTables::displayColorChange();
+        EXPECT_EQ(calls, 2);
+    }
+    EXPECT_EQ(ColorTables::displayColorChange, other);
+    ColorTables::displayColorChange = saved;
 }
 
 TEST_F(ViewRender, TablesBuiltDuringARenderDoNotLeaveItWithADroppedGrid)

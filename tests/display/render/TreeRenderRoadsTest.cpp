@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "tests/bitmap/LayerTestKit.h"
+#include "tests/support/Roads.h"
 
 #include <gtest/gtest.h>
 
@@ -130,12 +131,35 @@ TEST(TreeRuns, AChangedLayerRecomposesOnlyItsRun)
     s.layers[3]->invalidateRect(IntRect(0, 0, 10, 10), true);
     s.render();
     EXPECT_EQ(s.readers(), std::vector<int>{3});
-    // The same picture all along.
-    EXPECT_NEAR(static_cast<int>(s.red.block ? s.red.data()[100] : s.red.value), static_cast<int>(first), 3);
+    // The same picture all along, but for the rounding of the runs'
+    // composites mixed in once more (on the vector road that of its 13-bit
+    // mixes, tests/support/Roads.h).
+    EXPECT_NEAR(static_cast<int>(s.red.block ? s.red.data()[100] : s.red.value), static_cast<int>(first),
+                QZTest::vectorRoads() ? QZTest::kVectorMaskMixError : 3);
     // A change elsewhere in the layer than under the tile leaves it alone.
     s.layers[1]->invalidateRect(IntRect(200, 200, 210, 210), true);
     s.render();
     EXPECT_TRUE(s.readers().empty());
+}
+
+// A layer changed without notices, then the whole tree told through its
+// root: the render equals a fresh one, nothing comes from the cache.
+TEST(TreeRuns, InvalidateAllOfTheRootDropsTheCachedRuns)
+{
+    PoolScope pool;
+    auto tiles = [](Stack &s) {
+        s.render();
+        return std::vector<unsigned>(s.red.data(), s.red.data() + 4096);
+    };
+    Stack s(3);
+    const std::vector<unsigned> before = tiles(s);
+    fillPlanes(s.layers[1], {0xC000, 0x1000, 0x2000});
+    s.root.invalidateAll(true);
+    Stack fresh(3);
+    fillPlanes(fresh.layers[1], {0xC000, 0x1000, 0x2000});
+    const std::vector<unsigned> want = tiles(fresh);
+    ASSERT_NE(want, before);
+    EXPECT_EQ(tiles(s), want);
 }
 
 TEST(TreeRuns, AtMostThreeRunsAreStoredBesideTheWhole)

@@ -2,6 +2,7 @@
 // parser reports 3035 with no tree, the evaluation passes the failure on,
 // and nothing stays allocated either way. This program replaces the global
 // operator new so that it can count and refuse allocations.
+#include "mail/addressdb/ACDBBitmap.h"
 #include "mail/addressdb/ACDBException.h"
 #include "mail/addressdb/ACDBSqlException.h"
 #include "mail/addressdb/ACDBSqlParser.h"
@@ -31,6 +32,25 @@ void *operator new(size_t size)
     return p;
 }
 
+// The array forms and those that answer null go through the same count.
+void *operator new(size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void *operator new[](size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
 void operator delete(void *p) noexcept
 {
     if (p && g_counting)
@@ -39,6 +59,10 @@ void operator delete(void *p) noexcept
 }
 
 void operator delete(void *p, size_t) noexcept { operator delete(p); }
+
+void *operator new[](size_t size) { return operator new(size); }
+void operator delete[](void *p) noexcept { operator delete(p); }
+void operator delete[](void *p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -114,6 +138,30 @@ TEST(ACDBSqlAlloc, ReduceAndEvaluateFailCleanly)
             });
         }
     }
+}
+
+// A member far out (an IN sub-select's value near two billion) whose words
+// cannot be allocated fails with the engine's out-of-memory error; the
+// members already there stay, and the far one is not dropped silently.
+TEST(ACDBSqlAlloc, ABitmapThatCannotGrowRaisesOutOfMemory)
+{
+    ACDBBitmap b;
+    b.Set(5, true);
+    g_countdown = 1;
+    g_counting = true;
+    DWORD code = 0;
+    try {
+        b.Set(2000000000, true);
+    } catch (ACDBException *e) {
+        code = e->GetCode();
+        e->Delete();
+    }
+    g_counting = false;
+    g_countdown = 0;
+    EXPECT_EQ(code, static_cast<DWORD>(ACDB_E_OUT_OF_MEMORY));
+    EXPECT_TRUE(b.Test(5));
+    EXPECT_FALSE(b.Test(2000000000));
+    EXPECT_EQ(b.GetCount(), 1);
 }
 
 } // namespace

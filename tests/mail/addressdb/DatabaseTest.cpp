@@ -580,15 +580,26 @@ TEST_F(BookData, BooleanBoundsTrueMinusOneAndOneFindTheSameRecords)
         const char *condition;
         Texts numbers;
     } cases[] = {
-        {"= TRUE", {"2", "6"}},  {"= -1", {"2", "6"}},   {"= 1", {"2", "6"}},
-        {"= 5", {"2", "6"}},     {"= FALSE", {"1"}},     {"= 0", {"1"}},
+        // Stored as 1, 0xFF and 7, all read as true.
+        {"= TRUE", {"2", "3", "4", "6"}},
+        {"= -1", {"2", "3", "4", "6"}},
+        {"= 1", {"2", "3", "4", "6"}},
+        {"= 5", {"2", "3", "4", "6"}},
+        {"= FALSE", {"1"}},
+        {"= 0", {"1"}},
         {"> FALSE", {"2", "3", "4", "6"}},
+        {">= TRUE", {"2", "3", "4", "6"}},
+        {"> TRUE", {}},
+        {"< TRUE", {"1"}},
+        {"<= TRUE", {"1", "2", "3", "4", "6"}},
+        // Not by the index.
+        {"= TRUE OR NO = 0", {"2", "3", "4", "6"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(select(where + c.condition), c.numbers) << c.condition;
     run(sjis(u8"INSERT INTO 会員 (NO, 有効) VALUES (7, TRUE)"));
-    EXPECT_EQ(select(where + "= TRUE"), (Texts{"2", "6", "7"})) << "a record the engine has just written";
-    EXPECT_EQ(select(where + "= -1"), (Texts{"2", "6", "7"}));
+    EXPECT_EQ(select(where + "= TRUE"), (Texts{"2", "3", "4", "6", "7"})) << "a record the engine has just written";
+    EXPECT_EQ(select(where + "= -1"), (Texts{"2", "3", "4", "6", "7"}));
 }
 
 TEST_F(BookData, DeleteAndUpdateRemoveTheKeyTheIndexHoldsWhateverItsByte)
@@ -631,7 +642,7 @@ TEST_F(BookData, IndexedBooleansUnderRandomStatementsAgreeWithAModel)
     auto check = [&](int step) {
         Texts isTrue, isFalse, anyTrue;
         for (const auto &[no, b] : stored) {
-            if (b == 1)
+            if (b > 0) // every byte but 0 reads as true
                 isTrue.push_back(std::to_string(no));
             if (b == 0)
                 isFalse.push_back(std::to_string(no));

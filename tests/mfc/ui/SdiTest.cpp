@@ -395,6 +395,57 @@ TEST(Sdi, FailedSaveKeepsThePreviousFileAndFailedOpenEmptiesTheDocument)
     delete doc;
 }
 
+// A file whose closing fails after its handle went, as a full disk
+// reports the last flush; it counts how often it is let go.
+class CloseFailsFile : public CFile {
+public:
+    explicit CloseFailsFile(int &deleted) : deleted(deleted) {}
+    ~CloseFailsFile() override { ++deleted; }
+    void Close() override
+    {
+        CFile::Close();
+        AfxThrowFileException(CFileException::diskFull);
+    }
+    int &deleted;
+};
+
+class CCloseFailsDoc : public CMemoDoc {
+public:
+    CFile *GetFile(LPCSTR name, UINT flags, CFileException *error) override
+    {
+        auto *file = new CloseFailsFile(deleted);
+        if (!file->Open(name, flags, error)) {
+            delete file;
+            return nullptr;
+        }
+        return file;
+    }
+    int deleted = 0;
+};
+
+// Closing the file throws: the open or save fails, reported, and the file
+// is let go once.
+TEST(Sdi, AFileWhoseClosingFailsIsReleasedOnce)
+{
+    QZTest::TempDir dir;
+    const std::string path = dir.file("close.qzm");
+    const std::string before("\x02" "ab" "\x05\x00\x00\x00", 7);
+    QZTest::writeFileBytes(path, before);
+    CSdiApp app;
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
+    CCloseFailsDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(doc.deleted, 1);
+    EXPECT_TRUE(doc.m_text.IsEmpty());
+    doc.m_text = "new";
+    EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+    EXPECT_EQ(doc.deleted, 2);
+    EXPECT_EQ(QZTest::readFileBytes(path), before);
+    EXPECT_FALSE(QZTest::fileExists(path + ".~tmp"));
+    EXPECT_EQ(app.boxes.size(), 2u);
+}
+
 } // namespace
 
 namespace {
