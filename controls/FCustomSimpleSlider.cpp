@@ -495,38 +495,61 @@ int FCustomSimpleSlider::chooseThumb(int v) const
     return v > values[0] ? 3 : 1;
 }
 
-void FCustomSimpleSlider::pressNearest(CPoint p, int v, const CRect thumbs[3])
+void FCustomSimpleSlider::pressNearest(CPoint p, const CRect &track, const CRect thumbs[3])
 {
     const int count = thumbCount < 1 ? 1 : thumbCount > 3 ? 3 : thumbCount;
     const bool vertical = isVertical();
-    // A press inside a thumb takes it; between two overlapping thumbs, the
-    // side of the first one's centre decides.
-    for (int i = 0; i < count; ++i) {
-        if (!thumbs[i].PtInRect(p))
-            continue;
-        int n = i;
-        if (i + 1 < count && thumbs[i + 1].PtInRect(p)) {
-            const CPoint c = thumbs[i].CenterPoint();
-            const bool beyond = vertical ? p.y < c.y : p.x > c.x;
-            if (beyond)
-                n = i + 1;
+    int mask = 0;
+    for (int i = 0; i < count; ++i)
+        if (thumbs[i].PtInRect(p))
+            mask |= 1 << i;
+    auto beyondCentre = [&](const CRect &r) {
+        return vertical ? p.y > (r.top + r.bottom) / 2 : p.x > (r.left + r.right) / 2;
+    };
+    if (mask) {
+        // A thumb under the pointer is taken and dragged; where thumbs
+        // overlap, the side of the lower one's centre decides (thumbs 1 and
+        // 3 without 2 as all three).
+        int g = 0;
+        switch (mask) {
+        case 1: g = 0; break;
+        case 2: g = 1; break;
+        case 4: g = 2; break;
+        case 3: g = beyondCentre(thumbs[0]) ? 1 : 0; break;
+        case 6: g = beyondCentre(thumbs[1]) ? 2 : 1; break;
+        default: g = beyondCentre(thumbs[0]) ? 2 : 0; break;
         }
-        InvalidatePart(5 + n);
-        SendNotify(kSliderValue1 + n);
-        SendNotify(kSliderChanged);
-        SetHotPart(n + 1);
-        SendNotify(kSliderTaken1 + n);
+        InvalidatePart(5 + g);
+        values[g] = valueAt(p, track);
+        SetHotPart(g + 1);
+        SendNotify(kSliderTaken1 + g);
         SendNotify(kSliderTaken);
         snapped = 0;
-        lastDragValue = values[n];
+        lastDragValue = values[g];
         return;
     }
-    const int n = chooseThumb(v) - 1;
-    const int old = values[n];
-    InvalidatePart(5 + n);
-    values[n] = v;
-    InvalidatePart(n + 1);
-    SendNotify(v >= old ? kSliderMovedUp : kSliderMovedDown);
+    if (!track.PtInRect(p))
+        return;
+    // Elsewhere on the track the nearest thumb moves there in one step.
+    const int v = valueAt(p, track);
+    if (count == 1) {
+        if (v != values[0]) {
+            InvalidatePart(5);
+            const bool up = v > values[0];
+            values[0] = v;
+            SetHotPart(4);
+            SendNotify(up ? kSliderMovedUp : kSliderMovedDown);
+        }
+        SendNotify(kSliderValue1);
+        SendNotify(kSliderReleased1);
+    } else {
+        const int k = chooseThumb(v) - 1;
+        InvalidatePart(5 + k);
+        values[k] = v;
+        SendNotify(kSliderValue1 + k);
+        SendNotify(kSliderReleased1 + k);
+        SetHotPart(4);
+    }
     SendNotify(kSliderChanged);
     SendNotify(kSliderReleased);
 }
@@ -537,13 +560,13 @@ void FCustomSimpleSlider::OnLButtonDown(UINT, CPoint p)
     CRect client, channel, track, thumbs[3];
     GetClientRect(&client);
     CalcLayout(channel, track, thumbs, client);
+    if (pressMovesNearest) {
+        pressNearest(p, track, thumbs);
+        return;
+    }
     if (!track.PtInRect(p))
         return;
     const int v = valueAt(p, track);
-    if (pressMovesNearest) {
-        pressNearest(p, v, thumbs);
-        return;
-    }
     const int n = chooseThumb(v) - 1;
     InvalidatePart(5 + n);
     values[n] = v;

@@ -75,9 +75,11 @@ public:
     int snapped = 0;
     CPoint snapPoint;
     int lastDragValue = 0;
-    // The mail program's press: a press inside a thumb takes and drags it,
-    // a press elsewhere on the track moves the nearest thumb there in one
-    // step (codes 2 or 3, then 4 and 10) without dragging.
+    // The mail program's press: a press inside a thumb takes it at the
+    // pointer's value and drags it (codes 11 + thumb, 8); a press elsewhere
+    // on the track moves the nearest thumb there in one step without a drag
+    // (one thumb: 2 or 3 when it moved, then 5 and 17; more: 5 + thumb and
+    // 17 + thumb; then 4 and 10).
     int pressMovesNearest = 0;
 
     void OnPaint();
@@ -100,7 +102,7 @@ protected:
     void drawTicks(CDC *dc, const CRect &track, bool solidPen, bool colourMiddle);
     virtual COLORREF bandColor() const;
     virtual void drawChannel(CDC *dc, const CRect &channel);
-    void pressNearest(CPoint p, int v, const CRect thumbs[3]);
+    void pressNearest(CPoint p, const CRect &track, const CRect thumbs[3]);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -548,11 +548,254 @@ def body_obj_tab(c):
     return out
 
 
+def component_part_without_children(c, out):
+    """The Component part of a widget whose parts are made in code."""
+    c.extension()
+    c.u32()
+    out["state_flags"] = c.u32()
+    out["background"] = ref(c)
+    out["shaped"] = c.u32() & 1
+    out["min"] = (c.u32(), c.u32())
+    out["max"] = (c.u32(), c.u32())
+    k = c.u32()
+    out["group_step"] = c.u32()
+    out["groups"] = []
+    for _ in range(k):
+        gid = c.i32()
+        out["groups"].append((gid, c.text()))
+        c.extension()
+    out["variables"] = sized_block(c, lambda cc: section_then(cc, lambda c3: (c3.u32(), c3.u32(), c3.extension())))
+
+
+def widget_without_children(c):
+    out = base_part(c)
+    obj_part(c, out)
+    component_part_without_children(c, out)
+    return out
+
+
+def body_obj_slider(c):
+    out = widget_without_children(c)
+    c.extension()
+    out["vertical"] = c.u8()
+    out["knob_margins"] = (c.i32(), c.i32())
+    out["bar_insets"] = (c.i32(), c.i32())
+    out["track"], out["knob"], out["bar"] = ref(c), ref(c), ref(c)
+    out["rotate"] = c.u8()
+    c.u32()
+    c.u32()
+    return out
+
+
+def body_obj_scroll_bar(c):
+    out = widget_without_children(c)
+    c.extension()
+    out["vertical"] = c.u8()
+    out["arrow_lengths"] = (c.i32(), c.i32())
+    out["track_insets"] = (c.i32(), c.i32())
+    out["thumb_margins"] = (c.i32(), c.i32())
+    out["min_thumb"] = c.i32()
+    out["kept"] = (c.i32(), c.i32())
+    out["track"], out["up"], out["down"], out["thumb"] = ref(c), ref(c), ref(c), ref(c)
+    out["rotate"] = c.u8()
+    out["proportion"] = c.f32()
+    out["small_step"], out["large_step"], out["drag_divisor"] = c.i32(), c.i32(), c.i32()
+    c.u32()
+    c.u32()
+    return out
+
+
+def body_obj_field(c):
+    out = base_part(c)
+    obj_part(c, out)
+    c.extension()
+    out["offset"] = (c.i32(), c.i32())
+    out["source"] = ref(c)
+    c.extension()
+    out["content"] = planes_with_mask(c)
+    out["frame"], out["active"], out["clip"], out["hover"] = ref(c), ref(c), ref(c), ref(c)
+    c.u32()
+    c.u32()
+    return out
+
+
+def field_with_bars_part(c, out):
+    def steps(cc):
+        v = [cc.i32() for _ in range(4)]
+        cc.extension()
+        return v
+
+    out["steps"] = sized_block(c, steps)
+    out["field_template"], out["hbar_template"], out["vbar_template"] = ref(c), ref(c), ref(c)
+    if c.u8() == 1:
+        source = ref(c)
+        c.extension()
+        out["field_content"] = {"source": source, "content": planes_with_mask(c)}
+    else:
+        out["field_content"] = None
+    out["hpos"] = c.i32() if c.u8() == 1 else None
+    out["vpos"] = c.i32() if c.u8() == 1 else None
+    out["focus_part"] = c.i32()
+    out["content_size"] = (c.i32(), c.i32())
+    out["thickness"] = (c.i32(), c.i32())
+    out["has_h"] = c.u8()
+    flags = c.u8()
+    out["has_v"], out["keep_bars"] = flags & 1, (flags >> 1) & 1
+    c.u32()
+    c.u32()
+
+
+def body_obj_field_with_bars(c):
+    out = widget_without_children(c)
+    field_with_bars_part(c, out)
+    return out
+
+
+def list_items(c):
+    c.extension()
+    items = []
+    for _ in range(c.u32()):
+        item = {"enabled": 1, "separator": 0, "value": 0, "disabled_attr": None}
+
+        def first(cc):
+            item["enabled"], item["separator"], item["value"] = cc.i32(), cc.i32(), cc.i32()
+            item["disabled_attr"] = object_field(cc)
+            cc.extension()
+
+        sized_block(c, first)
+        item["icon"] = ref(c)
+        c.extension()
+        item["image"] = planes_with_mask(c)
+        item["text"] = c.text()
+        item["attr"] = object_field(c)
+        c.u32()
+        items.append(item)
+    return items
+
+
+def body_obj_list(c):
+    out = widget_without_children(c)
+    field_with_bars_part(c, out)
+
+    def block(cc):
+        return object_field(cc), ref(cc), cc.extension()
+
+    b = sized_block(c, block)
+    out["disabled_item_attr"], out["separator_image"] = (b[0], b[1]) if b else (None, None)
+    (out["columns"], out["item_width"], out["item_height"], out["item_layout"], out["cell_width"],
+     out["cell_height"]) = [c.i32() for _ in range(6)]
+    n = c.u32()
+    out["selection_step"] = c.u32()
+    out["selection"] = [c.i32() for _ in range(n)]
+    out["anchor"] = c.i32()
+    out["item_attr"] = object_field(c)
+    out["background"], out["hover"], out["selected"] = ref(c), ref(c), ref(c)
+    out["mode"] = c.i32()
+    out["items"] = list_items(c)
+    c.u32()
+    c.u32()
+    return out
+
+
+def body_obj_edit_text(c):
+    out = base_part(c)
+    obj_part(c, out)
+
+    def carets(cc):
+        on, off = ref(cc), ref(cc)
+        cc.extension()
+        return on, off
+
+    both = sized_block(c, carets)
+    out["caret_on"], out["caret_off"] = both if both else (None, None)
+    (out["background"], out["disabled_background"], out["hover"], out["reserved1"], out["reserved2"],
+     out["filter"]) = [ref(c) for _ in range(6)]
+    out["attr"] = object_field(c)
+    out["disabled_attr"] = object_field(c)
+    flags = c.u8()
+    out["keep"], out["password"] = flags & 1, (flags >> 1) & 1
+    c.extension()
+    out["anchor"], out["caret"] = c.i32(), c.i32()
+    c.u32()
+    out["chars"] = [read_chip(c) for _ in range(c.i32())]
+    out["layout_mask"] = c.i32()
+    out["selection_colour"] = colour_words(c)
+    out["selection_opacity"] = c.u8()
+    out["scroll"] = c.i32()
+    c.i32()
+    out["max_length"] = c.i32()
+    caret = c.u8()
+    rgb = (c.u8(), c.u8(), c.u8())
+    c.u8()
+    opacity, width = c.u8(), c.u16()
+    out["caret"] = (rgb, opacity, width) if caret == 1 else None
+    c.u32()
+    c.u32()
+    return out
+
+
+def body_obj_spin_text(c):
+    out = widget_without_children(c)
+    c.extension()
+    out["scroll_template"], out["text_template"] = ref(c), ref(c)
+    out["kept_object"] = object_field(c)
+    out["arrow_width"] = c.i32()
+    out["kept_byte"] = c.u8()
+    out["max_length"] = c.i32()
+    out["value"] = object_field(c)
+    out["text"] = c.text() if c.u8() == 1 else None
+    c.u32()
+    c.u32()
+    return out
+
+
+def body_obj_combo_box(c):
+    out = widget_without_children(c)
+    c.extension()
+    out["list_template"], out["button_template"], out["text_template"] = ref(c), ref(c), ref(c)
+    out["item_attr"] = object_field(c)
+    out["reserved"], out["button_width"] = c.u32(), c.u32()
+    out["editable"] = c.u8()
+    out["edit_length"] = c.i32()
+    c.u32()
+    out["leaves_window"] = c.u32() & 1
+    c.extension()
+    if c.u8() == 1:
+        n = c.u32()
+        start = c.pos
+        out["items"] = list_items(c)
+        if c.pos - start != n:
+            raise SkinError("combo box item data of %d bytes read %d" % (n, c.pos - start))
+        out["selected"] = c.i32()
+        c.extension()
+    else:
+        out["items"], out["selected"] = None, None
+    if c.u8() == 1:
+        out["text"] = c.text()
+        out["text_selection"] = (c.i32(), c.i32())
+        c.extension()
+    else:
+        out["text"], out["text_selection"] = None, None
+    out["button_data"] = c.u8()
+    if out["button_data"] == 1:
+        c.extension()
+    out["active_part"] = c.i32()
+    return out
+
+
 BODIES = {
     0x100: ("Component", body_component),
     0x1000: ("ObjButton", body_obj_button),
     0x1001: ("ObjStaticText", body_obj_static_text),
+    0x1002: ("ObjEditText", body_obj_edit_text),
     0x1003: ("ObjCounter", body_obj_counter),
+    0x1004: ("ObjSlider", body_obj_slider),
+    0x1005: ("ObjScrollBar", body_obj_scroll_bar),
+    0x1006: ("ObjField", body_obj_field),
+    0x1007: ("ObjFieldWithScrollBar", body_obj_field_with_bars),
+    0x1008: ("ObjList", body_obj_list),
+    0x1009: ("ObjComboBox", body_obj_combo_box),
+    0x100A: ("ObjSpinText", body_obj_spin_text),
     0x100B: ("ObjGraphic", body_obj_graphic),
     0x100C: ("ObjBitmap", body_obj_bitmap),
     0x1100: ("ObjTab", body_obj_tab),

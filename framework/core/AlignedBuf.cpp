@@ -4,16 +4,22 @@
 #include "framework/core/Err.h"
 #include "framework/core/Memory.h"
 
+#include <new>
+
 namespace QZ {
 
-AlignedBuf::~AlignedBuf() { memFree(raw); }
+bool AlignedBuf::fromOrdinaryHeap = false;
+
+AlignedBuf::~AlignedBuf() { release(); }
 
 void AlignedBuf::alloc(int n, size_t itemSize)
 {
     release();
     if (n < 0)
         throw ErrNoMemory;
-    raw = memAllocBlock(static_cast<size_t>(n) * itemSize + 32);
+    const size_t size = static_cast<size_t>(n) * itemSize + 32;
+    heapBlock_ = fromOrdinaryHeap;
+    raw = heapBlock_ ? ::operator new(size) : memAllocBlock(size);
     data = alignUp32(raw);
     count = n;
 }
@@ -44,7 +50,11 @@ void Blob::write(ARCBase &archive) const
 
 void AlignedBuf::release()
 {
-    memFree(raw);
+    if (heapBlock_)
+        ::operator delete(raw);
+    else
+        memFree(raw);
+    heapBlock_ = false;
     raw = data = nullptr;
     count = 0;
 }

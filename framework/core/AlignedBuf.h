@@ -14,10 +14,14 @@ inline void *alignUp32(void *p)
 }
 
 // Heap block whose data starts on a 32-byte boundary (sample buffers, encoded
-// JPEG data). Allocation failure throws ErrNoMemory.
+// JPEG data). Allocation failure throws ErrNoMemory; with fromOrdinaryHeap
+// (the mail program's switch, set at its start) the block comes from the
+// ordinary heap and a failure throws std::bad_alloc.
 class AlignedBuf {
 public:
-    AlignedBuf() : raw(nullptr), data(nullptr), count(0) {}
+    static bool fromOrdinaryHeap;
+
+    AlignedBuf() : raw(nullptr), data(nullptr), count(0), heapBlock_(false) {}
     AlignedBuf(const AlignedBuf &) = delete;
     AlignedBuf &operator=(const AlignedBuf &) = delete;
     ~AlignedBuf();
@@ -54,6 +58,9 @@ public:
     void *raw;
     void *data;
     int count;
+
+private:
+    bool heapBlock_; // raw came from the ordinary heap
 };
 
 // A byte block a record carries as it stands: readBlob's int32 length and

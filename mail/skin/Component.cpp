@@ -291,6 +291,8 @@ void Component::fitRect(IntRect &out, const IntRect &r) const
         out.bottom = limit;
 }
 
+void Component::fitRect(IntRect &out, const IntRect &r, const IntRect &, int, bool) const { fitRect(out, r); }
+
 void Component::extendRegion(const IntRect &) {}
 void Component::restoreRegion() {}
 void Component::loadState(uint32_t) {}

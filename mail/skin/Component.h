@@ -85,6 +85,10 @@ public:
     virtual bool isChildShown(const Obj *child) const;
     virtual IntRect getAreaRect() const { return rect_; }
     virtual void fitRect(IntRect &out, const IntRect &rect) const;
+    // The rectangle a drop-down beside `around` may take; allowOutside lets
+    // a skinned window's host answer, the component answers as above.
+    virtual void fitRect(IntRect &out, const IntRect &rect, const IntRect &around, int spare,
+                         bool allowOutside) const;
     virtual void extendRegion(const IntRect &rect);
     virtual void restoreRegion();
     virtual void loadState(uint32_t flags);

@@ -9,9 +9,13 @@
 #include "mail/skin/Component.h"
 #include "mail/skin/ObjBitmap.h"
 #include "mail/skin/ObjButton.h"
+#include "mail/skin/ObjComboBox.h"
+#include "mail/skin/ObjEditText.h"
 #include "mail/skin/ObjField.h"
 #include "mail/skin/ObjGraphic.h"
+#include "mail/skin/ObjList.h"
 #include "mail/skin/ObjSlider.h"
+#include "mail/skin/ObjSpinText.h"
 #include "mail/skin/ObjStaticText.h"
 #include "mail/skin/ObjTab.h"
 #include "mail/skin/Relation.h"
@@ -56,15 +60,15 @@ const ClassEntry kClasses[] = {
     {TypeScript, make<Script>},
     {TypeObjButton, make<ObjButton>},
     {TypeObjStaticText, make<ObjStaticText>},
-    {TypeObjEditText, nullptr},
+    {TypeObjEditText, make<ObjEditText>},
     {TypeObjCounter, make<ObjCounter>},
     {TypeObjSlider, make<ObjSlider>},
     {TypeObjScrollBar, make<ObjScrollBar>},
     {TypeObjField, make<ObjField>},
     {TypeObjFieldWithScrollBar, make<ObjFieldWithScrollBar>},
-    {TypeObjList, nullptr},
-    {TypeObjComboBox, nullptr},
-    {TypeObjSpinText, nullptr},
+    {TypeObjList, make<ObjList>},
+    {TypeObjComboBox, make<ObjComboBox>},
+    {TypeObjSpinText, make<ObjSpinText>},
     {TypeObjGraphic, make<ObjGraphic>},
     {TypeObjBitmap, make<ObjBitmap>},
     {TypeObjTab, make<ObjTab>},

@@ -425,7 +425,7 @@ void Obj::textChanged()
         if (r->kind != Relation::TextToValue || !target || gPropagating.count(target) || !target->getValue())
             continue;
         Value *v = target->getValue();
-        v->fromText(text_);
+        v->fromText(String(getText()));
         target->setValue(v, true);
     }
     gPropagating.erase(this);
@@ -622,19 +622,19 @@ void Obj::layout(int64_t ow, int64_t oh, int64_t nw, int64_t nh)
 
 int32_t Obj::getValueLong() const
 {
-    auto *v = dynamic_cast<ValueLong *>(value_);
+    auto *v = dynamic_cast<ValueLong *>(getValue());
     return v ? v->value : 0;
 }
 
 float Obj::getValueFloat() const
 {
-    auto *v = dynamic_cast<ValueFloat *>(value_);
+    auto *v = dynamic_cast<ValueFloat *>(getValue());
     return v ? v->value : 0.0f;
 }
 
 void Obj::setValueLong(int32_t n, bool notify)
 {
-    if (auto *v = dynamic_cast<ValueLong *>(value_)) {
+    if (auto *v = dynamic_cast<ValueLong *>(getValue())) {
         v->value = n;
         v->normalize();
         setValue(v, notify);
@@ -643,7 +643,7 @@ void Obj::setValueLong(int32_t n, bool notify)
 
 void Obj::setValueFloat(float n, bool notify)
 {
-    if (auto *v = dynamic_cast<ValueFloat *>(value_)) {
+    if (auto *v = dynamic_cast<ValueFloat *>(getValue())) {
         v->value = n;
         v->normalize();
         setValue(v, notify);

@@ -19,8 +19,15 @@ namespace {
 
 using Px = SkinPlane8::Point;
 
-// Stored planes: width, height, the plane count (at most 4), planes, mask.
-void readPlanes(ARCBase &a, SkinPlaneSet &planes, SkinPlane8 &mask)
+IntRect intersected(IntRect r, const IntRect &with)
+{
+    r.intersect(with);
+    return r;
+}
+
+} // namespace
+
+void readPlaneList(ARCBase &a, SkinPlaneSet &planes, SkinPlane8 &mask)
 {
     a.readInt32();
     a.readInt32();
@@ -33,7 +40,7 @@ void readPlanes(ARCBase &a, SkinPlaneSet &planes, SkinPlane8 &mask)
     mask.read(a, true);
 }
 
-void writePlanes(ARCBase &a, const SkinPlaneSet &planes, const SkinPlane8 &mask)
+void writePlaneList(ARCBase &a, const SkinPlaneSet &planes, const SkinPlane8 &mask)
 {
     a.writeInt32(mask.width);
     a.writeInt32(mask.height);
@@ -42,14 +49,6 @@ void writePlanes(ARCBase &a, const SkinPlaneSet &planes, const SkinPlane8 &mask)
         planes[i].write(a);
     mask.write(a);
 }
-
-IntRect intersected(IntRect r, const IntRect &with)
-{
-    r.intersect(with);
-    return r;
-}
-
-} // namespace
 
 ObjField::ObjField(Obj *templ, Component *parent, const IntRect *rect)
     : Obj(templ, parent, rect ? *rect : IntRect(), nullptr), offsetX(0), offsetY(0), dirtyView(0, 100), built(false)
@@ -64,7 +63,7 @@ ObjField::ObjField(ARCBase &a, ObjTable *table) : Obj(a, table), dirtyView(0, 10
     offsetY = a.readInt32();
     readObjectRef(a, table, source);
     skipExtension(a);
-    readPlanes(a, content, contentMask);
+    readPlaneList(a, content, contentMask);
     readObjectRef(a, table, frameImage);
     readObjectRef(a, table, activeImage);
     readObjectRef(a, table, clipImage);
@@ -81,7 +80,7 @@ void ObjField::writeBody(ARCBase &a, ObjTable *table)
     a.writeInt32(offsetY);
     writeObjectRef(a, table, source.base());
     writeExtension(a);
-    writePlanes(a, content, contentMask);
+    writePlaneList(a, content, contentMask);
     const bool own = !templ();
     for (const RefBase *r : {static_cast<const RefBase *>(&frameImage), static_cast<const RefBase *>(&activeImage),
                              static_cast<const RefBase *>(&clipImage), static_cast<const RefBase *>(&hoverImage)})
@@ -353,7 +352,7 @@ ObjFieldWithScrollBar::ObjFieldWithScrollBar(ARCBase &a, ObjTable *table)
         s.hasContent = true;
         readObjectRef(a, table, s.source);
         skipExtension(a);
-        readPlanes(a, s.content, s.contentMask);
+        readPlaneList(a, s.content, s.contentMask);
     }
     if ((s.hasH = a.readUInt8() == 1))
         s.h = a.readInt32();
@@ -375,6 +374,8 @@ ObjFieldWithScrollBar::ObjFieldWithScrollBar(ARCBase &a, ObjTable *table)
         field->source.set(s.source.base());
         field->content = s.content;
         field->contentMask = s.contentMask;
+        // The content's size decides which bars show.
+        resized();
     }
     ObjScrollBar *bars[2] = {hBar, vBar};
     const bool has[2] = {s.hasH, s.hasV};
@@ -408,7 +409,7 @@ void ObjFieldWithScrollBar::writeBody(ARCBase &a, ObjTable *table)
     if (field) {
         writeObjectRef(a, table, field->source.base());
         writeExtension(a);
-        writePlanes(a, field->content, field->contentMask);
+        writePlaneList(a, field->content, field->contentMask);
     }
     for (ObjScrollBar *b : {hBar, vBar}) {
         auto *v = b ? dynamic_cast<ValueLong *>(b->getValue()) : nullptr;

@@ -10,6 +10,11 @@ namespace FWindow {
 class Bitmap;
 class ObjScrollBar;
 
+// Stored planes: width, height, the plane count (more than 4 is bad data,
+// 100005), the planes, the mask; planes are read and decoded at once.
+void readPlaneList(ARCBase &archive, SkinPlaneSet &planes, SkinPlane8 &mask);
+void writePlaneList(ARCBase &archive, const SkinPlaneSet &planes, const SkinPlane8 &mask);
+
 // A field's request to its client to paint one dirty rectangle (event
 // 768): planes and a mask of the rectangle's size, all 0, the rectangle's
 // corner in content coordinates, and the flag the handler sets when it has

@@ -105,6 +105,12 @@ ObjSlider::ObjSlider(ARCBase &a, ObjTable *table)
     rotateParts = a.readUInt8() != 0;
     a.readInt32();
     a.readInt32();
+    // The parts are made once the fields are read, and laid out by the
+    // value read with the Obj part.
+    ensureParts();
+    if (isActive())
+        setActive(true);
+    layoutParts();
 }
 
 void ObjSlider::writeBody(ARCBase &a, ObjTable *table)
@@ -347,6 +353,10 @@ ObjScrollBar::ObjScrollBar(ARCBase &a, ObjTable *table)
     dragDivisor = a.readInt32();
     a.readInt32();
     a.readInt32();
+    ensureParts();
+    if (isActive())
+        setActive(true);
+    resized();
 }
 
 void ObjScrollBar::writeBody(ARCBase &a, ObjTable *table)

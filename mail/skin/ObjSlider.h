@@ -108,6 +108,9 @@ public:
     int32_t smallStep, largeStep, dragDivisor;
     ObjButton *track, *up, *down, *thumb; // children
 
+protected:
+    bool writesChildren() const override { return false; }
+
 private:
     const ObjScrollBar *root() const;
     void ensureParts();

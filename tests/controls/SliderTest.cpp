@@ -298,33 +298,62 @@ TEST(Slider, VerticalValuesGrowUpwards)
     slider->SendMessage(WM_LBUTTONUP, 0, at(4, 400));
 }
 
-TEST(Slider, PressMovesNearestMovesInOneStepWithoutDragging)
+TEST(Slider, PressMovesNearestTakesAThumbUnderThePointerOrMovesTheNearest)
 {
+    // Track pixels 6 to 261; thumbs span 14 pixels around their value's
+    // pixel, on the track's rows.
+    struct Case {
+        const char *name;
+        int thumbs;
+        int values[3];
+        int rangeMax;
+        int x, y;
+        std::vector<UINT> codes;
+        int want[3];
+        int hotPart;
+    } cases[] = {
+        {"track right of the thumb", 1, {50, 0, 0}, 255, 206, 4, {2, 5, 17, 4, 10}, {200, 0, 0}, 4},
+        {"track left of the thumb", 1, {50, 0, 0}, 255, 26, 4, {3, 5, 17, 4, 10}, {20, 0, 0}, 4},
+        // Range 0-10: x 122 gives the thumb's value 5 but lies left of its
+        // rectangle (128 to 141).
+        {"the thumb's own value beside it", 1, {5, 0, 0}, 10, 122, 4, {5, 17, 4, 10}, {5, 0, 0}, 0},
+        {"on the thumb", 1, {50, 0, 0}, 255, 58, 4, {11, 8}, {52, 0, 0}, 1},
+        {"overlap left of the first centre", 2, {50, 54, 0}, 255, 57, 4, {11, 8}, {51, 54, 0}, 1},
+        {"overlap right of the first centre", 2, {50, 54, 0}, 255, 59, 4, {12, 8}, {50, 53, 0}, 2},
+        {"second and third, left of the second centre", 3, {10, 150, 154}, 255, 157, 4, {12, 8}, {10, 151, 154}, 2},
+        {"second and third, right of the second centre", 3, {10, 150, 154}, 255, 159, 4, {13, 8}, {10, 150, 153}, 3},
+        {"two thumbs, the nearer moves", 2, {50, 200, 0}, 255, 186, 4, {6, 18, 4, 10}, {50, 180, 0}, 4},
+        {"outside the track and the thumbs", 1, {50, 0, 0}, 255, 106, 15, {}, {50, 0, 0}, 0},
+    };
     RecordingParent parent;
     auto slider = makeSlider<FCustomSimpleSlider>(parent, kWide);
     slider->pressMovesNearest = 1;
-    slider->values[0] = 100;
-    slider->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(xOf(200), 4));
-    EXPECT_EQ(slider->values[0], 200);
-    EXPECT_EQ(slider->hotPart, 0);
-    EXPECT_EQ(parent.codes, (std::vector<UINT>{2, 4, 10}));
-    slider->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(xOf(10), 4));
-    EXPECT_EQ(slider->values[0], 200);
-    slider->SendMessage(WM_LBUTTONUP, 0, at(xOf(10), 4));
-
-    parent.codes.clear();
-    slider->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(xOf(20), 4));
-    EXPECT_EQ(parent.codes, (std::vector<UINT>{3, 4, 10}));
-    slider->SendMessage(WM_LBUTTONUP, 0, at(xOf(20), 4));
-
-    // Inside the thumb: taken and dragged.
-    parent.codes.clear();
-    slider->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(xOf(22), 4));
-    EXPECT_EQ(slider->hotPart, 1);
-    EXPECT_EQ(slider->values[0], 20);
-    slider->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(xOf(60), 4));
-    EXPECT_EQ(slider->values[0], 60);
-    slider->SendMessage(WM_LBUTTONUP, 0, at(xOf(60), 4));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        slider->thumbCount = c.thumbs;
+        slider->rangeMax = c.rangeMax;
+        std::copy(c.values, c.values + 3, slider->values);
+        parent.codes.clear();
+        slider->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(c.x, c.y));
+        EXPECT_EQ(::GetCapture(), slider->m_hWnd);
+        EXPECT_EQ(parent.codes, c.codes);
+        EXPECT_EQ(std::vector<int>(slider->values, slider->values + 3), std::vector<int>(c.want, c.want + 3));
+        EXPECT_EQ(slider->hotPart, c.hotPart);
+        // Only a taken thumb follows the pointer; the release ends either.
+        parent.codes.clear();
+        slider->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(xOf(100), 4));
+        const bool dragging = c.hotPart >= 1 && c.hotPart <= 3;
+        EXPECT_EQ(slider->values[0], dragging && c.hotPart == 1 ? 100 : c.want[0]);
+        slider->SendMessage(WM_LBUTTONUP, 0, at(xOf(100), 4));
+        EXPECT_EQ(slider->hotPart, 0);
+        if (dragging) {
+            ASSERT_GE(parent.codes.size(), 2u);
+            EXPECT_EQ(std::vector<UINT>(parent.codes.end() - 2, parent.codes.end()),
+                      (std::vector<UINT>{kSliderReleased1 + c.hotPart - 1, kSliderReleased}));
+        } else {
+            EXPECT_EQ(parent.codes, std::vector<UINT>{});
+        }
+    }
 }
 
 // ---- pixels -------------------------------------------------------------------

@@ -289,6 +289,29 @@ TEST(Buffers, ReleaseFreesOnceAndEmpties)
     setSystemAllocator(old);
 }
 
+TEST(Buffers, TheOrdinaryHeapSwitch)
+{
+    // Blocks from the ordinary heap: aligned alike, the framework allocator
+    // untouched; a block keeps the heap it came from when the switch changes.
+    const SystemAllocator old = setSystemAllocator({&CountingSystem::alloc, &CountingSystem::realloc, &CountingSystem::free});
+    CountingSystem::allocs = CountingSystem::frees = 0;
+    {
+        AlignedBuf framework;
+        framework.allocBytes(10);
+        AlignedBuf::fromOrdinaryHeap = true;
+        AlignedBuf heap;
+        heap.allocInts(100);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(heap.data) % 32, 0u);
+        EXPECT_LT(heap.bytes() - static_cast<uint8_t *>(heap.raw), 32);
+        EXPECT_EQ(heap.count, 100);
+        heap.allocBytes(3);
+        AlignedBuf::fromOrdinaryHeap = false;
+    }
+    EXPECT_EQ(CountingSystem::allocs, 1);
+    EXPECT_EQ(CountingSystem::frees, 1);
+    setSystemAllocator(old);
+}
+
 TEST(Buffers, CacheEntriesTakeOneSixtyFourBitValueEach)
 {
     // The halves of the double 1.0 as the callers pass them: every entry then

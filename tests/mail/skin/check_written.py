@@ -2,9 +2,9 @@
 """Runs the C++ writers (skin_write_fixture) and reads what they wrote with
 tools/skinfile.py, which shares no code with them:
 
-  check_written.py WRITER TOOLS_FOLDER WORK_FOLDER [RECORDS]
+  check_written.py WRITER TOOLS_FOLDER WORK_FOLDER [RECORDS...]
 
-With RECORDS (a file of the generator's) the writer also reads that file and
+With RECORDS (files of the generator's) the writer also reads each file and
 writes its objects again; both are read here and compared field by field.
 """
 import os
@@ -15,7 +15,11 @@ import sys
 
 def strip_ids(v):
     """A record tree without the ids a writer chooses (and the names of
-    bank references, which keep their own)."""
+    bank references, which keep their own), its plane records only by their
+    size: the writers encode them afresh (encoding 1, which only the C++
+    decodes), whatever encoding the generator chose."""
+    if isinstance(v, dict) and "encoding" in v and "data" in v:
+        return ("plane", v["width"], v["height"])
     if isinstance(v, dict):
         return {k: strip_ids(x) for k, x in v.items() if k not in ("id",)}
     if isinstance(v, list):
@@ -25,13 +29,27 @@ def strip_ids(v):
     return v
 
 
-def main(writer, tools, work, records=None):
+def first_difference(a, b, where=""):
+    """Where two record trees first differ, for the failure message."""
+    if isinstance(a, dict) and isinstance(b, dict):
+        for k in a:
+            if k not in b or a[k] != b[k]:
+                return first_difference(a[k], b.get(k), where + "." + str(k))
+        return where + " (keys)"
+    if isinstance(a, list) and isinstance(b, list) and len(a) == len(b):
+        for i, (x, y) in enumerate(zip(a, b)):
+            if x != y:
+                return first_difference(x, y, "%s[%d]" % (where, i))
+    return "%s: %r, rewritten %r" % (where, a, b)
+
+
+def main(writer, tools, work, *records):
     sys.path.insert(0, tools)
     import skinfile as sf
 
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    subprocess.run([writer, work] + ([records] if records else []), check=True)
+    subprocess.run([writer, work] + list(records), check=True)
 
     def data(name):
         with open(os.path.join(work, name), "rb") as f:
@@ -96,14 +114,15 @@ def main(writer, tools, work, records=None):
     expect("derived attribute", (derived["base"], derived["face"], derived["italic"], derived["charset"]),
            (("id", 5), None, 1, None))
 
-    if records:
-        with open(records, "rb") as f:
+    for n, path in enumerate(records):
+        with open(path, "rb") as f:
             original = sf.read_records(f.read())
-        again = sf.read_records(data("rewritten.rec"))
+        again = sf.read_records(data("rewritten-%d.rec" % n))
         expect("rewritten classes", [r["class"] for r in again], [r["class"] for r in original])
         for a, b in zip(original, again):
             if strip_ids(a) != strip_ids(b):
-                failures.append("rewritten %s %r differs" % (a["class"], a["name"]))
+                failures.append("%s: rewritten %s %r differs: %s" % (os.path.basename(path), a["class"], a["name"],
+                                                                    first_difference(strip_ids(a), strip_ids(b))))
 
     for f in failures:
         print(f)

@@ -39,17 +39,18 @@ bool save(const std::string &folder, const char *name, const BuffArc &a)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: skin_write_fixture FOLDER [RECORDS]\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: skin_write_fixture FOLDER [RECORDS...]\n");
         return 2;
     }
     const std::string folder = argv[1];
     bool ok = true;
 
-    if (argc == 3) {
-        // The records of a file read and written again (rewritten.rec).
+    for (int file = 2; file < argc; ++file) {
+        // The records of each file read and written again (rewritten-N.rec,
+        // N from 0).
         BuffArc in(0, 65536);
-        FILE *f = std::fopen(argv[2], "rb");
+        FILE *f = std::fopen(argv[file], "rb");
         if (!f)
             return 1;
         uint8_t piece[4096];
@@ -67,7 +68,8 @@ int main(int argc, char **argv)
         for (auto &o : objects)
             if (o)
                 o->writeRecord(out, &writing);
-        ok &= save(folder, "rewritten.rec", out);
+        const std::string name = "rewritten-" + std::to_string(file - 2) + ".rec";
+        ok &= save(folder, name.c_str(), out);
     }
 
     {
