@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(FShellTreeCtrl, CTreeCtrl)
 
@@ -456,11 +457,16 @@ int FShellTreeCtrl::FillChildren(HTREEITEM item)
 
     HTREEITEM selected = GetSelectedItem();
     int selectedPosition = -1, position = 0;
+    // The children the tree held before this fill: only they can be found
+    // again, so a first fill compares nothing and a refresh compares each
+    // entry with the old children, not with the new ones too.
+    std::vector<HTREEITEM> before;
     for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child), ++position) {
         if (ItemData *d = itemData(child))
             d->seen = 0;
         if (child == selected)
             selectedPosition = position;
+        before.push_back(child);
     }
     BeginWaitCursor();
 
@@ -497,10 +503,12 @@ int FShellTreeCtrl::FillChildren(HTREEITEM item)
                     continue;
             }
             HTREEITEM found = nullptr;
-            for (HTREEITEM child = GetChildItem(item); child && !found; child = GetNextSiblingItem(child))
+            for (HTREEITEM child : before)
                 if (ItemData *d = itemData(child))
-                    if (sameShellItem(d->list, absolute.p))
+                    if (!d->seen && sameShellItem(d->list, absolute.p)) {
                         found = child;
+                        break;
+                    }
             if (!found) {
                 ItemData *fresh = new ItemData;
                 fresh->list = copyIDList(absolute.p);

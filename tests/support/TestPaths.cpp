@@ -60,32 +60,57 @@ TempDir::TempDir()
 #endif
 }
 
-TempDir::~TempDir()
+namespace {
+
+// The folder with everything below it (read-only files too).
+void removeTree(const std::string &path)
 {
 #ifdef _WIN32
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path_ + "\\*").c_str(), &fd);
+    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string n = fd.cFileName;
-            if (n != "." && n != "..")
-                DeleteFileA((path_ + "\\" + n).c_str());
+            const std::string n = fd.cFileName;
+            if (n == "." || n == "..")
+                continue;
+            const std::string child = path + "\\" + n;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                RemoveDirectoryA(child.c_str()); // a link: never what it points at
+            } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(child);
+            } else {
+                if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                    SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
         } while (FindNextFileA(h, &fd));
         FindClose(h);
     }
-    RemoveDirectoryA(path_.c_str());
+    RemoveDirectoryA(path.c_str());
 #else
-    if (DIR *d = opendir(path_.c_str())) {
+    if (DIR *d = opendir(path.c_str())) {
         while (dirent *e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..")
-                unlink((path_ + "/" + n).c_str());
+            const std::string n = e->d_name;
+            if (n == "." || n == "..")
+                continue;
+            const std::string child = path + "/" + n;
+            struct stat st;
+            if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                removeTree(child);
+            else
+                unlink(child.c_str());
         }
         closedir(d);
     }
-    rmdir(path_.c_str());
+    rmdir(path.c_str());
 #endif
 }
+
+} // namespace
+
+// Subfolders go too: a folder left behind crowds the temporary folder that
+// every later test (and the shell dialogs' tests, which list it) sees.
+TempDir::~TempDir() { removeTree(path_); }
 
 std::string TempDir::file(const std::string &name) const { return path_ + kSep + name; }
 

@@ -150,6 +150,7 @@ TEST_F(PhotoSources, TheDriveDialogListsTheRemovableDrivesFromD)
 {
     // No removable drive: an empty list, and OK empties the path. (First:
     // a process keeps seeing a drive that was mapped in it.)
+    ASSERT_EQ(QZTest::removableDrivesLeft(), "") << "removable drives of another test";
     QZ::Array<int> none;
     listRemovableDrives(none);
     EXPECT_EQ(none.count, 0);

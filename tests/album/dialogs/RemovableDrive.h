@@ -59,7 +59,10 @@ private:
         char buffer[sizeof(Request) + MAX_PATH * 4] = {};
         auto *request = reinterpret_cast<Request *>(buffer);
         request->size = sizeof(Request);
-        request->type = DRIVE_REMOVABLE;
+        // Removal asks for no drive at all: a removable type without a
+        // mount point would leave an empty removable drive (a card reader
+        // without a card) that every later process of the prefix lists.
+        request->type = mountPoint.empty() ? DRIVE_NO_ROOT_DIR : DRIVE_REMOVABLE;
         request->letter = static_cast<WCHAR>(letter_ | 0x20);
         if (!mountPoint.empty()) {
             if (mountPoint.size() >= MAX_PATH * 4)
@@ -83,5 +86,24 @@ private:
     char letter_;
     bool ok_ = false;
 };
+
+// The letters D to Z of removable drives, after waiting (up to the bound)
+// for a drive another test process has just removed to go; empty when
+// none is left.
+inline std::string removableDrivesLeft(int waitMs = 5000)
+{
+    std::string letters;
+    for (int waited = 0;; waited += 100) {
+        letters.clear();
+        for (char c = 'D'; c <= 'Z'; ++c) {
+            const char root[] = {c, ':', '\\', 0};
+            if (::GetDriveTypeA(root) == DRIVE_REMOVABLE)
+                letters += c;
+        }
+        if (letters.empty() || waited >= waitMs)
+            return letters;
+        ::Sleep(100);
+    }
+}
 
 } // namespace QZTest

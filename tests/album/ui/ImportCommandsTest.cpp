@@ -290,6 +290,7 @@ TEST_F(ImportCommands, TheMemoryCardIsWalkedToTheBottomAndTheDriveChoiceFollowsT
     photos(card, 1, "top");
     photos(card + "\\DCIM", 0);
     photos(card + "\\DCIM\\100CAMERA", 3);
+    ASSERT_EQ(QZTest::removableDrivesLeft(), "") << "removable drives of another test";
     QZTest::RemovableDrive e('E', card);
     ASSERT_TRUE(e.ok());
     view->drives_ = nullptr; // the real drives: E alone
