@@ -189,8 +189,9 @@ private:
             const size_t after = size_t(wanted - inHeader) * 4;
             if (tableOff + after > n_)
                 fail(ImageLIB::ErrBadData);
+            const size_t masksOff = tableOff;
             auto maskAt = [&](uint32_t k) {
-                return k < inHeader ? u32(h + 40 + 4 * k) : u32(d_ + tableOff + 4 * (k - inHeader));
+                return k < inHeader ? u32(h + 40 + 4 * k) : u32(d_ + masksOff + 4 * (k - inHeader));
             };
             tableOff += after;
             r_.set(maskAt(0)), g_.set(maskAt(1)), b_.set(maskAt(2));

@@ -163,6 +163,9 @@ TEST_F(ImageLibRefusal, FilesFuzzingFound) {
       // A 52-byte header with alpha bit fields, cut at the header's end:
       // the alpha mask was read from past the header and the file.
       {"bmp_alpha_fields_past_header.bmp", ImageLIB::ErrBadData},
+      // A 52-byte header with alpha bit fields, the alpha mask right after
+      // it and the pixels missing: the mask was read past its own place.
+      {"bmp_alpha_mask_after_a_52_byte_header.bmp", ImageLIB::ErrBadData},
       // 65281 bits a sample, 65535 samples a pixel: their product overflowed.
       {"tiff_sample_count_65535.tif", ImageLIB::ErrBadData},
   };
