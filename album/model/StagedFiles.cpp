@@ -107,8 +107,10 @@ void StagedFiles::stage(const CString &temp, const CString &target) { staged.app
 
 bool StagedFiles::commit()
 {
-    // Each target's previous file is set aside before the new one takes its
-    // place, so that a move that fails puts every file back as it was.
+    // Each target's previous file gets a second name before the new one
+    // replaces it in one move: the target is never missing, even when the
+    // program ends between two moves, and a move that fails puts every file
+    // back as it was.
     std::vector<CString> previous(static_cast<size_t>(staged.count));
     int i = 0;
     bool ok = true;
@@ -117,7 +119,10 @@ bool StagedFiles::commit()
         CString &aside = previous[static_cast<size_t>(i)];
         if (GetFileAttributesA(e.target) != INVALID_FILE_ATTRIBUTES) {
             aside = makeTemp(e.target);
-            if (aside.IsEmpty() || !moveOver(e.target, aside)) {
+            // A link where the file system has them, else a copy.
+            const bool kept = !aside.IsEmpty() && DeleteFileA(aside) &&
+                              (CreateHardLinkA(aside, e.target, nullptr) || CopyFileA(e.target, aside, FALSE));
+            if (!kept) {
                 if (!aside.IsEmpty())
                     DeleteFileA(aside);
                 aside.Empty();
@@ -133,9 +138,13 @@ bool StagedFiles::commit()
     if (!ok)
         for (int j = i; j >= 0; --j) {
             const CString &aside = previous[static_cast<size_t>(j)];
-            if (!aside.IsEmpty())
+            if (j == i) {
+                // Its target was not replaced: only the second name goes.
+                if (!aside.IsEmpty())
+                    DeleteFileA(aside);
+            } else if (!aside.IsEmpty())
                 MoveFileExA(aside, staged[j].target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-            else if (j < i)
+            else
                 DeleteFileA(staged[j].target); // a file the album did not have
         }
     else
