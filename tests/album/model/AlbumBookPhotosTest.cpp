@@ -319,6 +319,31 @@ TEST_F(AlbumBookPhotos, PlacementMovesOnToTheNextInnerPageAndAppendsBeforeTheBac
     EXPECT_EQ(unitsOf(book->getPage(2), kCategoryEmptyCell).size(), 5u);
 }
 
+// A saved album reopened from its folder builds the pages it adds from the
+// layout it was made with. The stored layout names a file below the data
+// folder; read back, it is that very path (the test folder, as a program
+// folder laid out on a case-sensitive file system, also holds a lowercase
+// "env" folder beside "Env").
+TEST_F(AlbumBookPhotos, AReopenedAlbumAddsPagesWithTheCellsOfItsLayout)
+{
+    const CString path = temporary + "Bramwick.qza";
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    CLumoroDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    CAlbumBook *again = reopened.getBook();
+    ASSERT_EQ(again->getPageCount(), 3);
+    EXPECT_EQ(again->getInnerTemplate(), side.settings.innerTemplate);
+
+    ASSERT_TRUE(again->setCurrentPage(1, true));
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(again->placePhotoFile(photo, CString(), CString(), true, true, nullptr)) << i;
+    ASSERT_EQ(again->getPageCount(), 4);
+    EXPECT_EQ(again->getCurrentPageIndex(), 2);
+    EXPECT_EQ(again->getPage(2)->getPageType(), CAlbumPage::kInnerPage);
+    EXPECT_EQ(tagIds(again->getPage(2), kCategoryPhoto).size(), 1u);
+    EXPECT_EQ(unitsOf(again->getPage(2), kCategoryEmptyCell).size(), 5u);
+}
+
 TEST_F(AlbumBookPhotos, OnTheBackCoverANewInnerPageTakesThePhoto)
 {
     ASSERT_TRUE(book->setCurrentPage(2, true));
