@@ -59,6 +59,22 @@ CAlbumBook::~CAlbumBook()
 
 // ---- Settings -------------------------------------------------------------------------
 
+void CAlbumBook::folderMoved(const CString &folder)
+{
+    const CString before = settings.folderPath;
+    const QZ::Array<CString> names = getPhotoFilesInUse(before);
+    clearPhotoFilesInUse(before);
+    restorePhotoFilesInUse(folder, names);
+    settings.folderPath = folder;
+    for (CAlbumPhotoInfo *record : photos)
+        if (record)
+            record->albumFolder = folder;
+    for (CAlbumPage *page : pages)
+        for (CAlbumPhotoInfo *record : page->getPhotoInfos())
+            if (record)
+                record->albumFolder = folder;
+}
+
 void CAlbumBook::getPageSize(int &width, int &height) const
 {
     width = settings.pageWidth;

@@ -76,6 +76,10 @@ public:
     void setTitle(const CString &title) { settings.title = title; }
     // Ends with a backslash.
     const CString &getFolderPath() const { return settings.folderPath; }
+    // The album's folder now has this name (ending with a backslash): the
+    // photo records and the folder's list of files in use follow it, so that
+    // the copies no saved page names are still released there.
+    void folderMoved(const CString &folder);
     void getPageSize(int &width, int &height) const;
     int32_t getBookId() const { return bookStamp; }
     int getPhotoResolution() const { return settings.photoResolution; }

@@ -5,11 +5,14 @@
 
 namespace {
 
+// Spelt as every other use of the data folder spells it: where names are
+// case-sensitive, "env\" beside "Env\" is another folder, and the stored
+// paths would name files that are not there.
 CString programDataFolder()
 {
     CString folder;
     getProgramFolder(folder);
-    return folder + "env\\Lumoro\\";
+    return folder + "Env\\Lumoro\\";
 }
 
 } // namespace

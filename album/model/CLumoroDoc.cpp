@@ -152,6 +152,7 @@ bool CLumoroDoc::settleSavedNewAlbum(bool recordPath)
             AfxMessageBox(kMoveFailed, MB_ICONEXCLAMATION);
             return false;
         }
+        book->folderMoved(moved);
         savedFlag = 0;
         LumoroFrameHost::installed()->setLastAlbumPath(moved);
     } else if (recordPath) {

@@ -32,6 +32,7 @@
 #include "tests/support/TestPaths.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -319,6 +320,31 @@ TEST_F(AlbumBookPhotos, PlacementMovesOnToTheNextInnerPageAndAppendsBeforeTheBac
     EXPECT_EQ(unitsOf(book->getPage(2), kCategoryEmptyCell).size(), 5u);
 }
 
+// A saved album reopened from its folder builds the pages it adds from the
+// layout it was made with. The stored layout names a file below the data
+// folder; read back, it is that very path (the test folder, as a program
+// folder laid out on a case-sensitive file system, also holds a lowercase
+// "env" folder beside "Env").
+TEST_F(AlbumBookPhotos, AReopenedAlbumAddsPagesWithTheCellsOfItsLayout)
+{
+    const CString path = temporary + "Bramwick.qza";
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    CLumoroDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    CAlbumBook *again = reopened.getBook();
+    ASSERT_EQ(again->getPageCount(), 3);
+    EXPECT_EQ(again->getInnerTemplate(), side.settings.innerTemplate);
+
+    ASSERT_TRUE(again->setCurrentPage(1, true));
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(again->placePhotoFile(photo, CString(), CString(), true, true, nullptr)) << i;
+    ASSERT_EQ(again->getPageCount(), 4);
+    EXPECT_EQ(again->getCurrentPageIndex(), 2);
+    EXPECT_EQ(again->getPage(2)->getPageType(), CAlbumPage::kInnerPage);
+    EXPECT_EQ(tagIds(again->getPage(2), kCategoryPhoto).size(), 1u);
+    EXPECT_EQ(unitsOf(again->getPage(2), kCategoryEmptyCell).size(), 5u);
+}
+
 TEST_F(AlbumBookPhotos, OnTheBackCoverANewInnerPageTakesThePhoto)
 {
     ASSERT_TRUE(book->setCurrentPage(2, true));
@@ -329,6 +355,80 @@ TEST_F(AlbumBookPhotos, OnTheBackCoverANewInnerPageTakesThePhoto)
     EXPECT_EQ(book->getPage(3)->getPageType(), CAlbumPage::kBackCover);
     EXPECT_EQ(tagIds(book->getPage(2), kCategoryPhoto).size(), 1u);
     EXPECT_EQ(unitsOf(book->getPage(2), kCategoryEmptyCell).size(), 5u);
+}
+
+// The copies of photos placed after the last save are named by no saved
+// page: they go when the album closes, on each road that closes it, also
+// when closing first gives a saved new album its dated folder; the copies
+// the saved pages name stay.
+TEST_F(AlbumBookPhotos, UnsavedPhotoCopiesGoWhenTheAlbumClosesAndSavedOnesStay)
+{
+    const CString other = root + "別のアルバム\\";
+    CreateDirectoryA(other.Left(other.GetLength() - 1), nullptr);
+    {
+        side.settings.folderPath = other;
+        CLumoroDoc maker;
+        ASSERT_TRUE(maker.OnNewDocument());
+        ASSERT_TRUE(maker.OnSaveDocument(other + "Bramwick.qza"));
+        side.settings.folderPath = temporary;
+    }
+    const struct {
+        const char *name;
+        bool reopened; // the album opened from its own folder, else a new one
+        std::function<void(std::unique_ptr<CLumoroDoc> &)> close;
+    } roads[] = {
+        {"reopened, then a new album", true, [](std::unique_ptr<CLumoroDoc> &d) { ASSERT_TRUE(d->OnNewDocument()); }},
+        {"new, then a new album", false, [](std::unique_ptr<CLumoroDoc> &d) { ASSERT_TRUE(d->OnNewDocument()); }},
+        {"new, then another album opened", false,
+         [&](std::unique_ptr<CLumoroDoc> &d) { ASSERT_TRUE(d->OnOpenDocument(other + "Bramwick.qza")); }},
+        {"new, then quit without saving", false,
+         [&](std::unique_ptr<CLumoroDoc> &d) {
+             app.answer = IDNO;
+             ASSERT_TRUE(d->SaveModified());
+             d.reset();
+         }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        CreateDirectoryA(temporary.Left(temporary.GetLength() - 1), nullptr);
+        auto album = std::make_unique<CLumoroDoc>();
+        ASSERT_TRUE(album->OnNewDocument());
+        const CString path = (road.reopened ? other : temporary) + "Bramwick.qza";
+        if (road.reopened) {
+            side.settings.folderPath = other; // the album commands set it before opening
+            ASSERT_TRUE(album->OnOpenDocument(path));
+            side.settings.folderPath = temporary;
+        }
+        CAlbumBook *b = album->getBook();
+        ASSERT_TRUE(b->setCurrentPage(1, true));
+        auto place = [&](std::vector<CString> &names) {
+            ASSERT_TRUE(b->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
+            names.push_back(b->getPhotoInfos()[b->getPhotoInfos().count - 1]->pictureName);
+        };
+        std::vector<CString> saved, unsaved;
+        place(saved);
+        place(saved);
+        ASSERT_TRUE(album->OnSaveDocument(path));
+        place(unsaved);
+        place(unsaved);
+        const CString folder = b->getFolderPath();
+        for (const CString &name : saved)
+            ASSERT_TRUE(exists(folder + name)) << name;
+        for (const CString &name : unsaved)
+            ASSERT_TRUE(exists(folder + name)) << name;
+
+        side.lastAlbumPath.Empty();
+        road.close(album);
+        // A saved new album now lies in its dated folder.
+        const CString closed = road.reopened ? other : side.lastAlbumPath;
+        ASSERT_FALSE(closed.IsEmpty());
+        ASSERT_TRUE(exists(closed + "Bramwick.qza"));
+        for (const CString &name : saved)
+            EXPECT_TRUE(exists(closed + name)) << name;
+        for (const CString &name : unsaved)
+            EXPECT_FALSE(exists(closed + name)) << name;
+        album.reset();
+    }
 }
 
 TEST_F(AlbumBookPhotos, WithoutAppendingAFullLastInnerPageGivesFalse)

@@ -21,12 +21,12 @@ TEST(AlbumBookInfo, ReadPlacesPathsBelowTheProgramsDataFolder)
     ASSERT_TRUE(back.read(arc));
     CString program;
     getProgramFolder(program);
-    EXPECT_EQ(back.coverTexture, program + "env\\Lumoro\\Texture\\Page\\T01\\t.jpg");
-    EXPECT_EQ(back.innerTemplate, program + "env\\Lumoro\\Template\\Page\\0506.fff");
+    EXPECT_EQ(back.coverTexture, program + "Env\\Lumoro\\Texture\\Page\\T01\\t.jpg");
+    EXPECT_EQ(back.innerTemplate, program + "Env\\Lumoro\\Template\\Page\\0506.fff");
 
     CString path = "Texture\\Bind\\b.png";
     CAlbumBookInfo::rebasePath(path);
-    EXPECT_EQ(path, program + "env\\Lumoro\\Texture\\Bind\\b.png");
+    EXPECT_EQ(path, program + "Env\\Lumoro\\Texture\\Bind\\b.png");
 }
 
 } // namespace
