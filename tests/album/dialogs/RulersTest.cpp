@@ -200,7 +200,7 @@ TEST(Rulers, PaintingMatchesTheListedDrawing)
         EXPECT_GT(ink, l.thickness);
     }
     // Every listed scale met the font's label width.
-    EXPECT_EQ(8, compared);
+    EXPECT_EQ(9, compared);
 }
 
 TEST(Rulers, NoDeviceContextDrawsNothing)
