@@ -148,27 +148,14 @@ BOOL YGauge::Create(CWnd *parent, UINT id)
     if (!CreateEx(0, "GaugeHor", "GaugeHor", WS_CHILD | WS_CLIPCHILDREN, r, parent, id))
         return FALSE;
     EnableDocking(horizontal_ ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-    return createChildren();
-}
-
-BOOL YGauge::createChildren()
-{
-    if (!strip().CreateEx(WS_EX_CLIENTEDGE, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_WHITERECT, CRect(0, 0, 0, 0),
-                          this, kChildId))
+    const DWORD boxStyle = WS_CHILD | WS_VISIBLE | SS_WHITERECT;
+    if (!strip().CreateEx(WS_EX_CLIENTEDGE, "STATIC", "", boxStyle, CRect(0, 0, 0, 0), this, kChildId))
         return FALSE;
+    if (CStatic *corner = cornerBox())
+        if (!corner->CreateEx(WS_EX_CLIENTEDGE, "STATIC", "", boxStyle, CRect(0, 0, 0, 0), this, kChildId))
+            return FALSE;
     return marker.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, CRect(0, 0, 0, 0), &strip(),
                            kChildId);
-}
-
-BOOL YGaugeVer::createChildren()
-{
-    if (!meter.CreateEx(WS_EX_CLIENTEDGE, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_WHITERECT, CRect(0, 0, 0, 0), this,
-                        kChildId))
-        return FALSE;
-    if (!corner.CreateEx(WS_EX_CLIENTEDGE, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_WHITERECT, CRect(0, 0, 0, 0), this,
-                         kChildId))
-        return FALSE;
-    return marker.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, CRect(0, 0, 0, 0), &meter, kChildId);
 }
 
 void YGauge::OnSize(UINT type, int cx, int cy)
@@ -180,7 +167,8 @@ void YGauge::OnSize(UINT type, int cx, int cy)
         strip().MoveWindow(0, 2, cx, cy - 4);
     } else {
         strip().MoveWindow(2, 20, cx - 4, cy - 18);
-        static_cast<YGaugeVer *>(this)->corner.MoveWindow(24, 2, 26, 18);
+        if (CStatic *corner = cornerBox())
+            corner->MoveWindow(24, 2, 26, 18);
     }
 }
 

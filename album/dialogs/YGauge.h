@@ -53,8 +53,8 @@ public:
 
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     void OnUpdateCmdUI(CFrameWnd *, BOOL) override {}
-    // Creates the bar (hidden), its strip and marker; false when any of
-    // them cannot be created.
+    // Creates the bar (hidden), its strip, corner box and marker; false
+    // when any of them cannot be created.
     virtual BOOL Create(CWnd *parent, UINT id);
     // Moves the marker to the mouse cursor's column (row) in the strip and
     // updates the strip at once.
@@ -67,7 +67,8 @@ public:
 
 protected:
     explicit YGauge(bool horizontal) : horizontal_(horizontal) {}
-    virtual BOOL createChildren();
+    // The vertical bar's corner box; none on the horizontal bar.
+    virtual CStatic *cornerBox() { return nullptr; }
     void OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
     bool horizontal_;
@@ -90,5 +91,5 @@ public:
     CStatic corner;
 
 protected:
-    BOOL createChildren() override;
+    CStatic *cornerBox() override { return &corner; }
 };
