@@ -394,21 +394,27 @@ void CLumoroMainFrame::setSnapToGrid(bool on)
 
 void CLumoroMainFrame::trackRulerCursor()
 {
-    CPoint cursor;
-    ::GetCursorPos(&cursor);
-    for (YGauge *ruler : {static_cast<YGauge *>(&rulerHor), static_cast<YGauge *>(&rulerVer)}) {
-        if (!ruler->m_hWnd)
-            continue;
-        CPoint p = cursor;
-        ruler->ScreenToClient(&p);
-        ruler->setCursorMark(p);
-    }
+    rulerHor.setCursorMark();
+    rulerVer.setCursorMark();
 }
 
-void CLumoroMainFrame::setRulerOrigin(double scaleA, double scaleB, double originX, double originY)
+void CLumoroMainFrame::setRulerOrigin(double zoom, double resolution, double originX, double originY)
 {
-    rulerHor.setScale(1, originX, scaleA, scaleB);
-    rulerVer.setScale(1, originY, scaleA, scaleB);
+    CPoint view(0, 0);
+    CView *active = GetActiveView();
+    const bool shift = active && active->m_hWnd && zoom > 0;
+    if (shift)
+        active->ClientToScreen(&view);
+    auto place = [&](YGauge &ruler, double origin) {
+        CPoint first(0, 0);
+        if (shift && ruler.strip().m_hWnd) {
+            ruler.strip().ClientToScreen(&first);
+            origin += (ruler.horizontal() ? first.x - view.x : first.y - view.y) / zoom;
+        }
+        ruler.setScale(1, static_cast<float>(origin), static_cast<float>(zoom), static_cast<int>(resolution));
+    };
+    place(rulerHor, originX);
+    place(rulerVer, originY);
 }
 
 bool CLumoroMainFrame::formatReadout(int kind, const char *name, double x, double y, const uint16_t rgb[3], char *out,

@@ -68,7 +68,10 @@ public:
     void setGridVisible(bool on);
     void setSnapToGrid(bool on);
     void trackRulerCursor();
-    void setRulerOrigin(double scaleA, double scaleB, double originX, double originY);
+    // Both rulers in millimetres at the zoom and page resolution; the
+    // origins are page pixels at the view's client corner, moved to each
+    // strip's own first pixel so that the rulers line up with the page.
+    void setRulerOrigin(double zoom, double resolution, double originX, double originY);
     // The print panel (template 206, bar 32836) beside the preview view,
     // shown and painted; false and nothing kept when it cannot be made.
     bool showPrintPanel(CView *previewView);

@@ -43,6 +43,9 @@
 //                                       scaling (50 %) and the bitmap frame dialog,
 //                                       each undone and redone, saved
 //   lumoro_driver <Lumoro.exe> arrange-reopen  that album reopened: its page list
+//   lumoro_driver <Lumoro.exe> rulers   a new album, the rulers shown: the markers under
+//                                       the pointer, the ticks at auto-fit, 2.0 (after
+//                                       scrolling) and 1.0, the rulers hidden and shown
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -54,6 +57,7 @@
 #include <dbt.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1483,6 +1487,266 @@ int runImportReopen(HWND frame)
     return failures;
 }
 
+// ---- The rulers -----------------------------------------------------------------------
+
+const WPARAM kRulers = 32821;
+const int kRulerHor = 133, kRulerVer = 134;
+
+// A ruler bar's strip: its child that holds the marker.
+HWND rulerStrip(HWND bar)
+{
+    for (HWND c = ::GetWindow(bar, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (::GetWindow(c, GW_CHILD))
+            return c;
+    return nullptr;
+}
+
+RECT screenRectOf(HWND w)
+{
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return r;
+}
+
+RECT clientOnScreen(HWND w)
+{
+    RECT r{};
+    ::GetClientRect(w, &r);
+    ::MapWindowPoints(w, nullptr, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+// The width of "-99999" in a strip's face: ＭＳ ゴシック at -(T * 8 / 10).
+int rulerLabelWidth(int thickness)
+{
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HFONT font = ::CreateFontA(-(thickness * 8 / 10), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "ＭＳ ゴシック");
+    HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc, "-99999", 6, &size);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    ::DeleteDC(dc);
+    return size.cx;
+}
+
+// The millimetre steps (micrometres) the table gives a strip at a zoom of
+// the album's 100 pixels per inch: the major step is the first beyond the
+// label's width.
+void rulerSteps(int labelWidth, double zoom, int &major, int &minor)
+{
+    const double b = labelWidth / zoom * 254.0;
+    const int majors[] = {100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000, 200000, 500000};
+    major = 1000000;
+    for (int m : majors)
+        if (m > b) {
+            major = m;
+            break;
+        }
+    const int lead = std::to_string(major)[0] - '0';
+    minor = lead == 5 ? major / 5 : major / 10;
+}
+
+// The ticks a strip shows on the screen, along it: 0 none, 1 minor (the
+// last rows only), 2 middle, 3 major (its whole thickness).
+std::vector<int> shownTicks(HWND strip, bool vertical)
+{
+    const RECT r = clientOnScreen(strip);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const std::vector<COLORREF> px = screenPixels(r);
+    const int length = vertical ? h : w, T = vertical ? w : h;
+    std::vector<int> out(static_cast<size_t>(length), 0);
+    auto black = [&](int along, int across) {
+        const int x = vertical ? across : along, y = vertical ? along : across;
+        return px[static_cast<size_t>(y * w + x)] == RGB(0, 0, 0);
+    };
+    for (int i = 0; i < length; ++i) {
+        int run = 0;
+        while (run < T && black(i, T - 1 - run))
+            ++run;
+        out[static_cast<size_t>(i)] = run >= T ? 3 : run >= 3 ? 2 : run >= 2 ? 1 : 0;
+    }
+    return out;
+}
+
+// The first screen column (row) of a view row (column) through its middle
+// whose colour differs from the view's background beside the page (the
+// page's border).
+int pageEdge(HWND view, bool vertical)
+{
+    const RECT c = clientOnScreen(view);
+    RECT line = c;
+    if (vertical) {
+        line.left = (c.left + c.right) / 2;
+        line.right = line.left + 1;
+    } else {
+        line.top = (c.top + c.bottom) / 2;
+        line.bottom = line.top + 1;
+    }
+    const std::vector<COLORREF> px = screenPixels(line);
+    // The view's first pixels can hold the page's colour for a moment
+    // after a scroll: the background is taken a little inside.
+    for (size_t i = 3; i < px.size(); ++i)
+        if (px[i] != px[2])
+            return static_cast<int>(i) + (vertical ? c.top : c.left);
+    return -1;
+}
+
+// Checks one strip at a zoom: the majors as far apart as the table's step,
+// the ticks between two majors as many as its minor steps, and one major
+// on the page's edge (0) or a whole number of steps from it.
+void checkStrip(HWND strip, bool vertical, double zoom, int edge, const char *what)
+{
+    std::string where = std::string(what) + (vertical ? " (vertical)" : " (horizontal)");
+    const RECT r = clientOnScreen(strip);
+    const int first = vertical ? r.top : r.left;
+    const int T = vertical ? r.right - r.left : r.bottom - r.top;
+    int major = 0, minor = 0;
+    rulerSteps(rulerLabelWidth(T), zoom, major, minor);
+    const double spacing = major / 254.0 * zoom;
+    const std::vector<int> ticks = shownTicks(strip, vertical);
+    std::vector<int> majors;
+    for (size_t i = 0; i < ticks.size(); ++i)
+        if (ticks[i] == 3)
+            majors.push_back(static_cast<int>(i));
+    std::printf("%s: zoom %.3f, major %d um every %.2f px, majors at", where.c_str(), zoom, major, spacing);
+    for (int m : majors)
+        std::printf(" %d", m);
+    std::printf(", page edge at %d\n", edge - first);
+    if (majors.size() < 3) {
+        fail((where + ": fewer than three major ticks").c_str());
+        return;
+    }
+    for (size_t i = 1; i < majors.size(); ++i)
+        if (std::abs(majors[i] - majors[i - 1] - spacing) > 1.01) {
+            fail((where + ": majors not a major step apart").c_str());
+            break;
+        }
+    int between = 0;
+    for (int i = majors[0] + 1; i < majors[1]; ++i)
+        between += ticks[static_cast<size_t>(i)] != 0;
+    if (between != major / minor - 1) {
+        std::printf("%d ticks between two majors, %d wanted\n", between, major / minor - 1);
+        fail((where + ": minor ticks between the majors").c_str());
+    }
+    if (edge < 0) {
+        fail((where + ": the page's edge not found").c_str());
+        return;
+    }
+    bool onEdge = false;
+    for (int m : majors) {
+        const double steps = (m - (edge - first)) / spacing;
+        onEdge |= std::abs((steps - std::floor(steps + 0.5)) * spacing) <= 1.5;
+    }
+    if (!onEdge)
+        fail((where + ": no major tick a whole number of steps from the page's edge").c_str());
+}
+
+void checkRulers(HWND frame, double zoom, const char *what)
+{
+    HWND view = viewOf(frame);
+    checkStrip(rulerStrip(::GetDlgItem(frame, kRulerHor)), false, zoom, pageEdge(view, false), what);
+    checkStrip(rulerStrip(::GetDlgItem(frame, kRulerVer)), true, zoom, pageEdge(view, true), what);
+}
+
+// A new album with the rulers shown: mouse moves over the view put both
+// markers under the pointer; at auto-fit, 1.0 and 2.0 the ticks follow the
+// zoom and stay on the page's edges after scrolling; the ruler command
+// hides and shows them and the view makes room for them.
+int runRulers(HWND frame, HANDLE process, DWORD pid)
+{
+    if (!newAlbumByWizard(frame, process, pid, "new album (rulers)"))
+        return failures;
+    HWND hor = ::GetDlgItem(frame, kRulerHor), ver = ::GetDlgItem(frame, kRulerVer), view = viewOf(frame);
+    if (!hor || !ver || !view || !rulerStrip(hor) || !rulerStrip(ver)) {
+        std::printf("bars %p %p, view %p\n", static_cast<void *>(hor), static_cast<void *>(ver), static_cast<void *>(view));
+        fail("the ruler bars or the view not found");
+        return failures;
+    }
+    const RECT hidden = screenRectOf(view);
+    if (::IsWindowVisible(hor) || ::IsWindowVisible(ver))
+        fail("the rulers show before the ruler command");
+    command(frame, kRulers, "rulers shown");
+    ::Sleep(500);
+    const RECT shown = screenRectOf(view);
+    if (!::IsWindowVisible(hor) || !::IsWindowVisible(ver))
+        fail("the ruler command did not show the rulers");
+    if (shown.left != hidden.left + 20 || shown.top != hidden.top + 20 || shown.right != hidden.right ||
+        shown.bottom != hidden.bottom)
+        fail("the view did not make room for the rulers");
+
+    // The markers follow the pointer over the view.
+    HWND hs = rulerStrip(hor), vs = rulerStrip(ver);
+    HWND hm = ::GetWindow(hs, GW_CHILD), vm = ::GetWindow(vs, GW_CHILD);
+    const POINT moves[] = {{200, 150}, {431, 277}, {77, 390}};
+    for (const POINT &m : moves) {
+        POINT screen = m;
+        ::ClientToScreen(view, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        ::PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(m.x, m.y));
+        settle(frame, 2);
+        const RECT h = screenRectOf(hm), v = screenRectOf(vm);
+        std::printf("pointer %ld,%ld: markers at x %ld, y %ld\n", screen.x, screen.y, h.left, v.top);
+        if (h.left != screen.x || h.right != screen.x + 1 || v.top != screen.y || v.bottom != screen.y + 1)
+            fail("the markers are not under the pointer");
+    }
+    // The pointer in the view's middle, where the screenshots show it.
+    {
+        RECT c{};
+        ::GetClientRect(view, &c);
+        POINT m = {c.right / 2, c.bottom / 2}, screen = m;
+        ::ClientToScreen(view, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        ::PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(m.x, m.y));
+        settle(frame, 2);
+    }
+
+    RECT c{};
+    ::GetClientRect(view, &c);
+    const double zx = (c.right - 32) / 1170.0, zy = (c.bottom - 32) / 826.0;
+    const double fit = static_cast<float>(zy < zx ? zy : zx);
+    ::Sleep(500);
+    checkRulers(frame, fit, "auto-fit");
+    shot("rulers-fit.png", frame);
+
+    for (int i = 0; i < 9; ++i)
+        command(frame, kZoomIn, "zoom in (rulers)");
+    command(frame, kZoomOut, "zoom out to 2.0 (rulers)");
+    const std::vector<int> atTwo = shownTicks(hs, false);
+    ::PostMessageA(view, WM_HSCROLL, SB_PAGERIGHT, 0);
+    ::PostMessageA(view, WM_VSCROLL, SB_PAGEDOWN, 0);
+    settle(frame, 3);
+    if (shownTicks(hs, false) == atTwo)
+        fail("the horizontal ruler did not follow the scroll");
+    ::PostMessageA(view, WM_HSCROLL, SB_LEFT, 0);
+    ::PostMessageA(view, WM_VSCROLL, SB_TOP, 0);
+    settle(frame, 3);
+    ::Sleep(500);
+    checkRulers(frame, 2.0, "2.0 after scrolling");
+    shot("rulers-200.png", frame);
+    command(frame, kZoomOut, "zoom out to 1.5 (rulers)");
+    command(frame, kZoomOut, "zoom out to 1.0 (rulers)");
+    ::Sleep(500);
+    checkRulers(frame, 1.0, "1.0");
+
+    command(frame, kRulers, "rulers hidden");
+    if (::IsWindowVisible(hor) || ::IsWindowVisible(ver))
+        fail("the ruler command did not hide the rulers");
+    const RECT again = screenRectOf(view);
+    if (std::memcmp(&again, &hidden, sizeof again) != 0)
+        fail("the view did not take the rulers' room back");
+    command(frame, kRulers, "rulers shown again");
+    if (!::IsWindowVisible(hor) || !::IsWindowVisible(ver))
+        fail("the ruler command did not show the rulers again");
+    const RECT back = screenRectOf(view);
+    if (std::memcmp(&back, &shown, sizeof back) != 0)
+        fail("the view did not make room for the rulers again");
+    command(frame, kSave, "save (rulers)");
+    settle(frame, 10);
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1539,6 +1803,8 @@ int main(int argc, char **argv)
             result = runArrange(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "arrange-reopen")
             result = runArrangeReopen(frame);
+        else if (phase == "rulers")
+            result = runRulers(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "parts-restart")
             result = runPartsRestart(frame, pi.dwProcessId);
         else if (phase == "target" || killAfter >= 0)
