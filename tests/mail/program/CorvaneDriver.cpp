@@ -33,7 +33,7 @@ const char kFrameClass[] = "Morlang:QDXManager:Corvane:MainFrame";
 const char kTitle[] = "ケストロ・メール - 新規";
 const char kQuitPrompt[] = "ケストロ・メールを終了しますか？";
 const char kPaletteTitle[] = "パーツパレット";
-const WPARAM kPartsPalette = 32798, kAbout = 57664;
+const WPARAM kPartsPalette = 32798, kAbout = 57664, kMemoryCard = 32808;
 const int kMenuBarId = 4097, kPaneId = 0xE900;
 
 int failures = 0;
@@ -250,6 +250,29 @@ BOOL CALLBACK printChild(HWND h, LPARAM)
     return TRUE;
 }
 
+// The companion's stand-in beside the program writes how it was started.
+void checkCompanion(const std::string &exe, HWND frame)
+{
+    const std::string args = exe.substr(0, exe.find_last_of('\\') + 1) + "QDXManager.args";
+    ::DeleteFileA(args.c_str());
+    ::PostMessageA(frame, WM_COMMAND, kMemoryCard, 0);
+    std::string text;
+    for (int i = 0; i < 100 && text.empty(); ++i) {
+        ::Sleep(100);
+        HANDLE f = ::CreateFileA(args.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            continue;
+        char buffer[256] = {};
+        DWORD got = 0;
+        ::ReadFile(f, buffer, sizeof buffer - 1, &got, nullptr);
+        ::CloseHandle(f);
+        text.assign(buffer, got);
+    }
+    std::printf("companion: [%s]\n", text.c_str());
+    if (text != "/LIB")
+        fail("the memory-card command did not start the companion with /LIB");
+}
+
 void checkStart(Program &p, HWND frame)
 {
     ::EnumChildWindows(frame, printChild, 0);
@@ -421,6 +444,7 @@ int main(int argc, char **argv)
     note(phase.c_str());
     if (phase == "start") {
         checkStart(p, frame);
+        checkCompanion(exe, frame);
         closeAndEnd(p, frame);
     } else if (phase == "second") {
         checkSecond(exe, p, frame);

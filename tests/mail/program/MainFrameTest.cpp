@@ -1,0 +1,158 @@
+// The main frame's pieces that need no running program: the program mode
+// of the command line, the status texts of menu items (from the program's
+// own resources and a fixture script of system-command prompts), the help
+// ids of the skin's names through the hooked help, and the pane's window.
+#include "mail/app/CChildView.h"
+#include "mail/app/CMainFrame.h"
+#include "mail/app/CPartPaletteDlg.h"
+#include "mail/skin/HelpMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(MainFrame, ProgramModeOfTheCommandLine)
+{
+    const struct {
+        std::vector<const char *> words;
+        int mode;
+    } cases[] = {
+        {{}, 0},
+        {{"-i"}, 1},
+        {{"-ip"}, 2},
+        {{"-i", "-ip"}, 2},
+        {{"-ip", "-i"}, 1},
+        {{"-I", "/i", "-ipx", "i"}, 0},
+        {{"-ip", "file.ftx"}, 2},
+    };
+    for (const auto &c : cases) {
+        std::vector<char *> argv = {const_cast<char *>("Corvane.exe")};
+        for (const char *w : c.words)
+            argv.push_back(const_cast<char *>(w));
+        std::string joined;
+        for (const char *w : c.words)
+            joined += std::string(w) + " ";
+        EXPECT_EQ(CMainFrame::programModeOf(static_cast<int>(argv.size()), argv.data()), c.mode) << joined;
+    }
+}
+
+TEST(MainFrame, MenuSelectStatusTexts)
+{
+    HMENU menu = ::CreatePopupMenu();
+    const struct {
+        UINT id;
+        UINT flags;
+        HMENU menu;
+        const char *text;
+    } cases[] = {
+        {32799, 0, menu, "水平線を挿入します。"},
+        {57665, MF_HILITE, menu, "ケストロ・メールを終了します。"},
+        {32798, 0, menu, "翠墨のパーツパレットを表示します。"},
+        // System commands: 0xF020 is prompt 0xEF02, cut at its line break.
+        {0xF020, MF_SYSMENU, menu, "最小化"},
+        {0xF1F0, MF_SYSMENU, menu, " "},
+        {0xFF00, 0, menu, "上位の項目"},
+        // Pop-ups, separators and items without a prompt show one blank.
+        {0, MF_POPUP, menu, " "},
+        {0, MF_SEPARATOR, menu, " "},
+        {40000, 0, menu, " "},
+        // The menu closed.
+        {0, 0xFFFF, nullptr, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(static_cast<LPCSTR>(CMainFrame::menuStatusText(c.id, c.flags, c.menu)), c.text) << c.id;
+    ::DestroyMenu(menu);
+}
+
+struct HelpCall {
+    UINT command;
+    DWORD_PTR data;
+};
+std::vector<HelpCall> helpCalls;
+
+BOOL recordHelp(HWND, LPCSTR, UINT command, DWORD_PTR data)
+{
+    helpCalls.push_back({command, data});
+    return TRUE;
+}
+
+TEST(MainFrame, SkinHelpIdsBecomeTheirCommands)
+{
+    CWinApp app("help test");
+    QZ::FWindow::clearHelpTable();
+    const char map[] = "HIDFWDOBJ_MTBAR_INSJPEG 0x30001\r\nHIDFWDOBJ_MEDITTBOX_INSHR 0x30002\r\n"
+                       "HIDFWDOBJ_MTBAR_EDITREDO 0x30003\r\nHIDFWDOBJ_OTHER_THING 0x30004\r\n";
+    QZ::FWindow::readHelpMapText(map, sizeof map - 1);
+    AfxWinHelpHook previous = AfxSetWinHelpHook(recordHelp);
+    const struct {
+        DWORD id;
+        bool shown;
+        UINT command;
+        DWORD_PTR data;
+    } cases[] = {
+        {0x30001, true, HELP_CONTEXT, 0x10000 + 32798},
+        {0x30002, true, HELP_CONTEXT, 0x10000 + 32799},
+        {0x30003, true, HELP_CONTEXT, 0x10000 + 57644},
+        {0x30004, true, HELP_CONTEXT, 0x30004},
+        {0x10000 + 57664, true, HELP_CONTEXT, 0x10000 + 57664},
+        {0, false, 0, 0},
+        {0x40002, false, 0, 0},
+        {0x1E900, false, 0, 0},
+        {0x20000, true, HELP_CONTENTS, 0},
+        {0x20080, true, HELP_CONTENTS, 0},
+    };
+    {
+        CMainFrame frame;
+        for (const auto &c : cases) {
+            helpCalls.clear();
+            frame.WinHelp(c.id, HELP_CONTEXT);
+            ASSERT_EQ(helpCalls.size(), c.shown ? 1u : 0u) << std::hex << c.id;
+            if (c.shown) {
+                EXPECT_EQ(helpCalls[0].command, c.command) << std::hex << c.id;
+                EXPECT_EQ(helpCalls[0].data, c.data) << std::hex << c.id;
+            }
+        }
+    }
+    AfxSetWinHelpHook(previous);
+    QZ::FWindow::clearHelpTable();
+}
+
+// The pane drops the border the frame asks for and shows the client edge,
+// in a class with the window colour; the palette starts hidden at its size.
+TEST(MainFrame, PaneAndPaletteWindows)
+{
+    CWinApp app("pane test");
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
+                               nullptr));
+    {
+        CChildView view;
+        ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 100, 100), &owner,
+                                AFX_IDW_PANE_FIRST));
+        EXPECT_FALSE(view.GetStyle() & WS_BORDER);
+        EXPECT_TRUE(view.GetExStyle() & WS_EX_CLIENTEDGE);
+        EXPECT_EQ(::GetDlgCtrlID(view.m_hWnd), AFX_IDW_PANE_FIRST);
+        const UINT style = static_cast<UINT>(::GetClassLongA(view.m_hWnd, GCL_STYLE));
+        EXPECT_EQ(style & (CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS), UINT(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS));
+        EXPECT_EQ(::GetClassLongA(view.m_hWnd, GCL_HBRBACKGROUND), static_cast<LONG>(COLOR_WINDOW + 1));
+    }
+    {
+        CPartPaletteDlg palette;
+        ASSERT_TRUE(palette.create(&owner));
+        char title[64] = {};
+        ::GetWindowTextA(palette.m_hWnd, title, sizeof title);
+        EXPECT_STREQ(title, "パーツパレット");
+        EXPECT_FALSE(palette.IsWindowVisible());
+        CRect r;
+        palette.GetWindowRect(&r);
+        EXPECT_EQ(r.Width(), 500);
+        EXPECT_EQ(r.Height(), 400);
+        EXPECT_EQ(::GetWindow(palette.m_hWnd, GW_OWNER), owner.m_hWnd);
+    }
+    owner.DestroyWindow();
+}
+
+} // namespace
