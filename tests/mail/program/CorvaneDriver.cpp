@@ -10,7 +10,9 @@
 //                                          minimised: the first comes back and
 //                                          the second ends
 //   corvane_driver <Corvane.exe> about     the about box: centred, its picture's
-//                                          size, ended by a click
+//                                          size, ended by a click; the exit command
+//   corvane_driver <Corvane.exe> blocked   a close whose settings cannot be written
+//                                          is reported and keeps the program
 //   corvane_driver <Corvane.exe> timed     closed and confirmed; prints the time
 //                                          from the answer to the program's end
 //   corvane_driver <Corvane.exe> kill:MS   closed and confirmed, then killed MS
@@ -21,6 +23,8 @@
 #include "tests/mfc/ui/Screenshot.h"
 
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +37,7 @@ const char kFrameClass[] = "Morlang:QDXManager:Corvane:MainFrame";
 const char kTitle[] = "ケストロ・メール - 新規";
 const char kQuitPrompt[] = "ケストロ・メールを終了しますか？";
 const char kPaletteTitle[] = "パーツパレット";
-const WPARAM kPartsPalette = 32798, kAbout = 57664, kMemoryCard = 32808;
+const WPARAM kPartsPalette = 32798, kAbout = 57664, kMemoryCard = 32808, kExit = 57665;
 const int kMenuBarId = 4097, kPaneId = 0xE900;
 
 int failures = 0;
@@ -206,11 +210,14 @@ void printFrame(HWND frame)
     std::fflush(stdout);
 }
 
-// Posts the close and answers the quit prompt with the button; the answer's
-// moment, or 0 when the prompt did not come.
-DWORD closeWith(Program &p, HWND frame, int button)
+// Posts the close (or the exit command) and answers the quit prompt with
+// the button; the answer's moment, or 0 when the prompt did not come.
+DWORD closeWith(Program &p, HWND frame, int button, bool exitCommand = false)
 {
-    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (exitCommand)
+        ::PostMessageA(frame, WM_COMMAND, kExit, 0);
+    else
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
     HWND box = waitForWindow(p.info.dwProcessId, "#32770", kQuitPrompt, nullptr, 15000);
     if (!box) {
         fail("no quit prompt after the close");
@@ -226,10 +233,10 @@ DWORD closeWith(Program &p, HWND frame, int button)
     return at ? at : 1;
 }
 
-void closeAndEnd(Program &p, HWND frame)
+void closeAndEnd(Program &p, HWND frame, bool exitCommand = false)
 {
     printFrame(frame);
-    if (!closeWith(p, frame, IDOK))
+    if (!closeWith(p, frame, IDOK, exitCommand))
         return;
     DWORD code = 1;
     if (!waitExit(p, 20000, code))
@@ -418,6 +425,48 @@ void checkAbout(Program &p, HWND frame)
         fail("a click did not end the about box");
 }
 
+// A settings file that cannot be written: the close reports it and the
+// program stays; once it can be written the close ends the program.
+void checkBlockedClose(Program &p, HWND frame)
+{
+    char appData[MAX_PATH] = {};
+    if (!::SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, FALSE)) {
+        fail("no application-data folder");
+        return;
+    }
+    const std::string temp = std::string(appData) + "\\Morlang\\ケストロ・メール\\Corvane.env.~tmp";
+    if (!::CreateDirectoryA(temp.c_str(), nullptr)) {
+        fail("the temporary's name could not be taken");
+        return;
+    }
+    if (closeWith(p, frame, IDOK)) {
+        HWND box = nullptr;
+        for (int i = 0; i < 100 && !box; ++i) {
+            HWND found = waitForWindow(p.info.dwProcessId, "#32770", nullptr, nullptr, 0);
+            WindowSearch quit = {p.info.dwProcessId, "#32770", kQuitPrompt, nullptr, nullptr};
+            ::EnumWindows(findWindow, reinterpret_cast<LPARAM>(&quit));
+            if (found && found != quit.found)
+                box = found;
+            else
+                ::Sleep(100);
+        }
+        if (!box) {
+            fail("no report of the settings that could not be written");
+        } else {
+            QZTest::screenshot("write-error.png", box);
+            ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(box, IDOK)));
+            for (int i = 0; i < 50 && ::IsWindow(box); ++i)
+                ::Sleep(100);
+            settle(frame);
+            DWORD code = 0;
+            if (waitExit(p, 500, code) || !::IsWindow(frame) || !::IsWindowVisible(frame))
+                fail("the program went although its settings could not be written");
+        }
+    }
+    ::RemoveDirectoryA(temp.c_str());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -451,6 +500,9 @@ int main(int argc, char **argv)
         closeAndEnd(p, frame);
     } else if (phase == "about") {
         checkAbout(p, frame);
+        closeAndEnd(p, frame, true);
+    } else if (phase == "blocked") {
+        checkBlockedClose(p, frame);
         closeAndEnd(p, frame);
     } else if (phase == "timed") {
         printFrame(frame);
