@@ -1,8 +1,10 @@
 #pragma once
 // The document window: the child of the main frame's pane in which the
 // mail is composed. So far the window itself, what the frame asks of it
-// when closing, and the status line's text; its panels, editor and commands
-// come with it later.
+// when closing, the document commands the frame routes to it (no document
+// yet: a save without a path is a cancelled save-as) and the status line's
+// text; its panels, editor and document come with it later.
+#include "framework/core/String.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 class CDocWnd : public CWnd {
@@ -18,9 +20,24 @@ public:
     virtual bool isModified() const { return false; }
     // The "Subject" object's text, empty without one.
     virtual CString subjectText() const { return CString(); }
-    // Saves to the document's path (save-as without one); false when the
-    // save did not complete.
-    virtual bool saveDocument() { return true; }
+    // The document commands the frame routes here. A new, empty document.
+    virtual void newDocument() {}
+    // Saves to path (save-as without one); false when the save did not
+    // complete.
+    virtual bool saveDocument(const char *path)
+    {
+        return path && *path ? true : saveDocumentAs("名前を付けて保存");
+    }
+    // The save dialog with that title; false when it is cancelled.
+    virtual bool saveDocumentAs(const char *title)
+    {
+        (void)title;
+        return false;
+    }
+    // The mail as HTML in the preview dialog.
+    virtual void showHtmlPreview() {}
+    // The document's file; empty for a new document.
+    QZ::String documentPath;
     // The text of the status panel's "Message" object.
     virtual void setStatusMessage(const char *text) { statusMessage = text ? text : ""; }
     CString statusMessage;

@@ -36,6 +36,9 @@ const UINT kMenuBarId = 4097;
 const UINT kPartsPalette = 32798;
 const UINT kMemoryCard = 32808;
 const UINT kEmptyCommand = 32780;
+const UINT kNewDocument = 32772;
+const UINT kSaveAs = 32774;
+const UINT kHtmlPreview = 32781;
 
 void storeRect(QZ::IntRect &out, CWnd &window)
 {
@@ -63,6 +66,10 @@ ON_COMMAND(kPartsPalette, onPartsPalette)
 ON_UPDATE_COMMAND_UI(kPartsPalette, onUpdatePartsPalette)
 ON_COMMAND(kMemoryCard, onMemoryCard)
 ON_COMMAND(kEmptyCommand, onNothing)
+ON_COMMAND(kNewDocument, onNewDocument)
+ON_COMMAND(kSaveAs, onSaveAs)
+ON_COMMAND(ID_FILE_SAVE, onSave)
+ON_COMMAND(kHtmlPreview, onHtmlPreview)
 ON_COMMAND(ID_HELP_FINDER, CFrameWnd::OnHelpFinder)
 ON_COMMAND(ID_HELP, CFrameWnd::OnHelpFinder)
 ON_COMMAND(ID_CONTEXT_HELP, CFrameWnd::OnContextHelp)
@@ -319,7 +326,7 @@ bool CMainFrame::askToClose()
         const int answer = AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
         if (answer == IDCANCEL)
             return false;
-        if (answer == IDYES && !currentDocWnd->saveDocument())
+        if (answer == IDYES && !currentDocWnd->saveDocument(currentDocWnd->documentPath.c_str()))
             return false;
         return true;
     }
@@ -354,6 +361,30 @@ void CMainFrame::OnClose()
     if (!writeSettings())
         return;
     CFrameWnd::OnClose();
+}
+
+void CMainFrame::onNewDocument()
+{
+    if (currentDocWnd)
+        currentDocWnd->newDocument();
+}
+
+void CMainFrame::onSaveAs()
+{
+    if (currentDocWnd)
+        currentDocWnd->saveDocumentAs("名前を付けて保存");
+}
+
+void CMainFrame::onSave()
+{
+    if (currentDocWnd)
+        currentDocWnd->saveDocument(currentDocWnd->documentPath.c_str());
+}
+
+void CMainFrame::onHtmlPreview()
+{
+    if (currentDocWnd)
+        currentDocWnd->showHtmlPreview();
 }
 
 void CMainFrame::onPartsPalette()

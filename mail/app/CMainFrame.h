@@ -65,6 +65,12 @@ protected:
     // not be written whole.
     bool writeSettings();
 
+    // The document commands go to the current document window, when there
+    // is one.
+    void onNewDocument();
+    void onSaveAs();
+    void onSave();
+    void onHtmlPreview();
     void onPartsPalette();
     void onUpdatePartsPalette(CCmdUI *ui);
     void onMemoryCard();

@@ -3,13 +3,16 @@
 // own resources and a fixture script of system-command prompts), the help
 // ids of the skin's names through the hooked help, and the pane's window.
 #include "mail/app/CChildView.h"
+#include "mail/app/CDocWnd.h"
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CPartPaletteDlg.h"
 #include "mail/skin/HelpMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -153,6 +156,81 @@ TEST(MainFrame, PaneAndPaletteWindows)
         EXPECT_EQ(::GetWindow(palette.m_hWnd, GW_OWNER), owner.m_hWnd);
     }
     owner.DestroyWindow();
+}
+
+// The document commands reach the current document window once each;
+// without one they do nothing.
+class RecordingDocWnd : public CDocWnd {
+public:
+    std::vector<std::string> calls;
+    void newDocument() override { calls.push_back("new"); }
+    bool saveDocument(const char *path) override
+    {
+        calls.push_back(std::string("save ") + (path ? path : "(none)"));
+        return CDocWnd::saveDocument(path);
+    }
+    bool saveDocumentAs(const char *title) override
+    {
+        calls.push_back(std::string("save as ") + title);
+        return false;
+    }
+    void showHtmlPreview() override { calls.push_back("preview"); }
+};
+
+TEST(MainFrame, DocumentCommandsReachTheDocumentWindow)
+{
+    CWinApp app("routing test");
+    const struct {
+        UINT command;
+        const char *path;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {32772, "", {"new"}},
+        {32774, "", {"save as 名前を付けて保存"}},
+        {57603, "C:\\mail\\a.ftx", {"save C:\\mail\\a.ftx"}},
+        {57603, "", {"save ", "save as 名前を付けて保存"}},
+        {32781, "", {"preview"}},
+    };
+    CMainFrame frame;
+    for (const auto &c : cases) {
+        RecordingDocWnd doc;
+        doc.documentPath.set(c.path);
+        currentDocWnd = &doc;
+        EXPECT_TRUE(frame.OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr)) << c.command;
+        EXPECT_EQ(doc.calls, c.calls) << c.command;
+        currentDocWnd = nullptr;
+        EXPECT_TRUE(frame.OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr)) << c.command;
+        EXPECT_EQ(doc.calls, c.calls) << c.command;
+    }
+}
+
+// The program's accelerator table holds exactly these keys.
+TEST(MainFrame, AcceleratorTable)
+{
+    HACCEL table = ::LoadAcceleratorsA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(128));
+    ASSERT_TRUE(table);
+    const int count = ::CopyAcceleratorTableA(table, nullptr, 0);
+    std::vector<ACCEL> entries(static_cast<size_t>(count));
+    ::CopyAcceleratorTableA(table, entries.data(), count);
+    ::DestroyAcceleratorTable(table);
+    using Key = std::tuple<int, int, int>; // modifiers, key, command
+    std::vector<Key> got;
+    for (const ACCEL &a : entries) {
+        EXPECT_TRUE(a.fVirt & FVIRTKEY) << a.key;
+        got.emplace_back(a.fVirt & (FCONTROL | FSHIFT | FALT), a.key, a.cmd);
+    }
+    std::vector<Key> want = {
+        {FCONTROL, 'A', 57642},      {FCONTROL, 'C', 57634},     {FCONTROL, VK_INSERT, 57634},
+        {FCONTROL, 'N', 32772},      {FCONTROL, 'O', 32775},     {FCONTROL, 'S', 57603},
+        {FCONTROL, 'T', 32794},      {FCONTROL, 'V', 57637},     {FSHIFT, VK_INSERT, 57637},
+        {FCONTROL, 'X', 57635},      {FSHIFT, VK_DELETE, 57635}, {FCONTROL, 'Y', 57644},
+        {FCONTROL, 'Z', 57643},      {FALT, VK_BACK, 57643},     {0, VK_APPS, 32806},
+        {FSHIFT, VK_F10, 32806},     {0, VK_F1, 57670},          {FSHIFT, VK_F1, 57669},
+        {0, VK_F6, 57680},           {FSHIFT, VK_F6, 57681},
+    };
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
 }
 
 } // namespace
