@@ -2,6 +2,7 @@
 
 #include "controls/SpecialFolders.h"
 #include "framework/core/AlignedBuf.h"
+#include "mail/app/CDocWnd.h"
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CSplashWnd.h"
 #include "mail/app/MailFolders.h"
@@ -130,6 +131,11 @@ BOOL CCorvaneApp::InitInstance()
 
 int CCorvaneApp::ExitInstance()
 {
+    // The document windows outlive the frame's windows; they end here.
+    for (int i = 0; i < documentWindows.size(); ++i)
+        delete documentWindows[i];
+    documentWindows.removeAt(0, documentWindows.size());
+    currentDocWnd = nullptr;
     QZW32LIB::Exit();
     return CWinApp::ExitInstance();
 }

@@ -6,7 +6,13 @@
 #include "mail/app/CDocWnd.h"
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CPartPaletteDlg.h"
+#include "mail/app/CCorvaneApp.h"
 #include "mail/skin/HelpMap.h"
+#include "tests/support/TestPaths.h"
+
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +208,128 @@ TEST(MainFrame, DocumentCommandsReachTheDocumentWindow)
         EXPECT_TRUE(frame.OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr)) << c.command;
         EXPECT_EQ(doc.calls, c.calls) << c.command;
     }
+}
+
+// Answers the next message box of this process that shows the text with
+// the button; records whether it came.
+class BoxAnswer {
+public:
+    BoxAnswer(const char *text, int button) : text_(text), button_(button), thread_([this] { run(); }) {}
+    ~BoxAnswer()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    bool seen() const { return seen_; }
+
+private:
+    static BOOL CALLBACK findText(HWND h, LPARAM lp)
+    {
+        auto *self = reinterpret_cast<BoxAnswer *>(lp);
+        char text[512] = {};
+        ::GetWindowTextA(h, text, sizeof text);
+        if (std::strcmp(text, self->text_) == 0)
+            self->textSeen_ = true;
+        return TRUE;
+    }
+    static BOOL CALLBACK findBox(HWND h, LPARAM lp)
+    {
+        auto *self = reinterpret_cast<BoxAnswer *>(lp);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(h, &pid);
+        char cls[32] = {};
+        ::GetClassNameA(h, cls, sizeof cls);
+        if (pid != ::GetCurrentProcessId() || std::strcmp(cls, "#32770") != 0 || !::IsWindowVisible(h))
+            return TRUE;
+        self->textSeen_ = false;
+        ::EnumChildWindows(h, findText, lp);
+        if (self->textSeen_)
+            self->box_ = h;
+        return self->box_ ? FALSE : TRUE;
+    }
+    void run()
+    {
+        for (int i = 0; i < 200 && !stop_; ++i) {
+            box_ = nullptr;
+            ::EnumWindows(findBox, reinterpret_cast<LPARAM>(this));
+            if (box_) {
+                seen_ = true;
+                ::PostMessageA(box_, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(box_, button_)));
+                return;
+            }
+            ::Sleep(50);
+        }
+    }
+    const char *text_;
+    int button_;
+    std::atomic<bool> stop_{false}, seen_{false};
+    bool textSeen_ = false;
+    HWND box_ = nullptr;
+    std::thread thread_;
+};
+
+class ClosingFrame : public CMainFrame {
+public:
+    using CMainFrame::OnClose;
+};
+
+class ClosingDocWnd : public RecordingDocWnd {
+public:
+    bool modified = false, accepts = true;
+    CString subject;
+    bool acceptsCommands() const override { return accepts; }
+    bool isModified() const override { return modified; }
+    CString subjectText() const override { return subject; }
+};
+
+// Closing asks about a modified document by its subject; a yes whose save
+// is cancelled, a cancel, and a running send keep everything, the settings
+// unwritten; a no writes them.
+TEST(MainFrame, ClosingAsksAboutTheDocument)
+{
+    CWinApp app("closing test");
+    QZTest::TempDir dir;
+    const std::string path = dir.file("Corvane.env");
+    settingsFilePath.set(path.c_str());
+    const struct {
+        bool accepts;
+        const char *subject;
+        const char *prompt; // none: no question
+        int answer;
+        std::vector<std::string> calls;
+        bool written;
+    } cases[] = {
+        {false, "", nullptr, 0, {}, false},
+        {true, "", "｢untitled｣への変更を保存しますか？", IDCANCEL, {}, false},
+        {true, "夏のお便り", "｢夏のお便り｣への変更を保存しますか？", IDYES, {"save ", "save as 名前を付けて保存"}, false},
+        {true, "件名", "｢件名｣への変更を保存しますか？", IDNO, {}, true},
+    };
+    for (const auto &c : cases) {
+        ::DeleteFileA(path.c_str());
+        ClosingDocWnd doc;
+        doc.modified = true;
+        doc.accepts = c.accepts;
+        doc.subject = c.subject;
+        currentDocWnd = &doc;
+        ClosingFrame frame;
+        {
+            BoxAnswer answer(c.prompt ? c.prompt : "-", c.answer);
+            frame.OnClose();
+            if (c.prompt) {
+                EXPECT_TRUE(answer.seen()) << c.subject;
+            }
+        }
+        EXPECT_EQ(doc.calls, c.calls) << c.subject;
+        EXPECT_EQ(QZTest::fileExists(path), c.written) << c.subject;
+        currentDocWnd = nullptr;
+    }
+    // Without a document window nothing happens either.
+    ::DeleteFileA(path.c_str());
+    ClosingFrame frame;
+    frame.OnClose();
+    EXPECT_FALSE(QZTest::fileExists(path));
+    settingsFilePath.set("Corvane.env");
 }
 
 // The program's accelerator table holds exactly these keys.
