@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -316,6 +317,31 @@ void checkStart(Program &p, HWND frame)
         fail("no visible document window in the pane");
     settle(frame);
     QZTest::screenshot("frame.png", frame);
+
+    // The menu bar's ground is the system's button face (its right end
+    // holds no item).
+    if (bar) {
+        RECT r = {};
+        ::GetWindowRect(bar, &r);
+        HDC dc = ::GetDC(nullptr);
+        const RECT spot = {r.right - 12, r.top + 2, r.right - 4, r.top + 10};
+        const std::vector<COLORREF> pixels = QZTest::readPixels(dc, spot);
+        ::ReleaseDC(nullptr, dc);
+        const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+        for (COLORREF c : pixels)
+            if (c != face) {
+                std::printf("menu bar ground %06lx, button face %06lx\n", c, face);
+                fail("the menu bar's ground is not the button face");
+                break;
+            }
+    }
+
+    // Help on a point of the frame: no command there, so the frame's own.
+    DWORD_PTR help = 0;
+    ::SendMessageTimeoutA(frame, 0x0366 /* WM_HELPHITTEST */, 0, MAKELPARAM(100, 200), SMTO_ABORTIFHUNG, 5000,
+                          &help);
+    if (help != 0x20000)
+        fail("the help hit test of a point without a command is not 0x20000");
 
     // A pop-up of the menu bar's first item, opened by a click on it.
     if (bar) {
