@@ -5,9 +5,11 @@
 // yet: a save without a path is a cancelled save-as) and the status line's
 // text; its panels, editor and document come with it later.
 #include "framework/core/String.h"
+#include "mail/skin/Component.h"
 #include "platform/mfc/win32/AfxWin.h"
 
-class CDocWnd : public CWnd {
+// The receiver of its panels' skin events (onEvent).
+class CDocWnd : public CWnd, public QZ::FWindow::ComponentInfo {
 public:
     CDocWnd() = default;
     ~CDocWnd() override;
@@ -36,6 +38,16 @@ public:
     }
     // The mail as HTML in the preview dialog.
     virtual void showHtmlPreview() {}
+    // The root component of the named panel ("MGMenu", "MTBar",
+    // "TransmitBox", "MEditTBox", "editbar", "status", "vscrollbar"); none
+    // while the panels are not made.
+    virtual QZ::FWindow::Component *panel(const char *name) const
+    {
+        (void)name;
+        return nullptr;
+    }
+    // The document's length in items (0 without a document).
+    virtual int documentLength() const { return 0; }
     // The document's file; empty for a new document.
     QZ::String documentPath;
     // The text of the status panel's "Message" object.

@@ -62,6 +62,26 @@ ON_WM_DROPFILES()
 ON_WM_GETMINMAXINFO()
 ON_WM_DEVICECHANGE()
 ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+ON_COMMAND(32794, onFileTemplate)
+ON_COMMAND_RANGE(32796, 32797, onSkinButton)
+ON_COMMAND_RANGE(32800, 32803, onSkinButton)
+ON_UPDATE_COMMAND_UI(32796, onUpdateSkinButton)
+ON_UPDATE_COMMAND_UI(32803, onUpdateSkinButton)
+ON_UPDATE_COMMAND_UI(32797, onUpdateProgramMode)
+ON_COMMAND(kEditClear, onEditClear)
+ON_COMMAND(kEditCopy, onEditCopy)
+ON_COMMAND(kEditCut, onEditCut)
+ON_COMMAND(kEditPaste, onEditPaste)
+ON_COMMAND(kEditSelectAll, onEditSelectAll)
+ON_COMMAND(kEditUndo, onEditUndo)
+ON_COMMAND(kEditRedo, onEditRedo)
+ON_UPDATE_COMMAND_UI(kEditClear, onUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(kEditCopy, onUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(kEditCut, onUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(kEditPaste, onUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(kEditSelectAll, onUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(kEditUndo, onUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(kEditRedo, onUpdateEditCommand)
 ON_COMMAND(kPartsPalette, onPartsPalette)
 ON_UPDATE_COMMAND_UI(kPartsPalette, onUpdatePartsPalette)
 ON_COMMAND(kMemoryCard, onMemoryCard)
@@ -385,6 +405,155 @@ void CMainFrame::onHtmlPreview()
 {
     if (currentDocWnd)
         currentDocWnd->showHtmlPreview();
+}
+
+// ---- skin buttons and the edit commands -----------------------------------------------
+
+namespace {
+
+const char *const kToolPanels[] = {"MGMenu", "MTBar", "TransmitBox", "MEditTBox"};
+
+const char *skinButtonOf(UINT command)
+{
+    switch (command) {
+    case 32794:
+        return "FileTemplate";
+    case 32796:
+        return "BitmapSize";
+    case 32797:
+        return "Background";
+    case 32800:
+        return "insField";
+    case 32801:
+        return "MailTo";
+    case 32802:
+        return "HyperLink";
+    case 32803:
+        return "IModeChar";
+    default:
+        return nullptr;
+    }
+}
+
+// The skin object whose state an edit command shows while no text field
+// has the keyboard.
+const char *editObjectOf(UINT command)
+{
+    switch (command) {
+    case kEditCopy:
+        return "EditCopy";
+    case kEditCut:
+    case kEditClear:
+        return "EditCut";
+    case kEditPaste:
+        return "EditPaste";
+    case kEditUndo:
+        return "EditUndo";
+    case kEditRedo:
+        return "EditRedo";
+    default:
+        return nullptr;
+    }
+}
+
+bool usable(const QZ::FWindow::Obj *object) { return object && object->isEnable() && object->isVisible(); }
+
+} // namespace
+
+QZ::FWindow::Obj *CMainFrame::findToolObject(CDocWnd *doc, const char *name)
+{
+    if (!doc)
+        return nullptr;
+    for (const char *panelName : kToolPanels)
+        if (QZ::FWindow::Component *root = doc->panel(panelName))
+            if (QZ::FWindow::Obj *object = root->findObj(name))
+                return object;
+    return nullptr;
+}
+
+void CMainFrame::fireSkinButton(CDocWnd *doc, const char *name)
+{
+    QZ::FWindow::Obj *object = findToolObject(doc, name);
+    if (!object)
+        return;
+    doc->onEvent(doc->panel("MGMenu"), 40960, object->getID(), object->getGroupID(), object, 0, 0);
+}
+
+QZ::FWindow::Component *CMainFrame::keyPanel(CDocWnd *doc)
+{
+    if (!doc)
+        return nullptr;
+    for (const char *name : {"MGMenu", "editbar"})
+        if (QZ::FWindow::Component *root = doc->panel(name))
+            if (root->wantsKeys())
+                return root;
+    return nullptr;
+}
+
+bool CMainFrame::editInPanel(CDocWnd *doc, UINT command)
+{
+    QZ::FWindow::Component *root = keyPanel(doc);
+    if (!root)
+        return false;
+    switch (command) {
+    case kEditClear:
+        root->keyDown(VK_DELETE);
+        break;
+    case kEditCopy:
+        root->keyChar(3);
+        break;
+    case kEditCut:
+        root->keyChar(24);
+        break;
+    case kEditPaste:
+        root->keyChar(22);
+        break;
+    case kEditSelectAll:
+        root->keyChar(1);
+        break;
+    case kEditUndo:
+        root->keyChar(26);
+        break;
+    default: // redo: nothing in a text field
+        break;
+    }
+    return true;
+}
+
+void CMainFrame::onFileTemplate() { fireSkinButton(currentDocWnd, "FileTemplate"); }
+
+void CMainFrame::onSkinButton(UINT command)
+{
+    if (const char *name = skinButtonOf(command))
+        fireSkinButton(currentDocWnd, name);
+}
+
+void CMainFrame::onUpdateSkinButton(CCmdUI *ui)
+{
+    const char *name = skinButtonOf(ui->m_nID);
+    ui->Enable(name && usable(findToolObject(currentDocWnd, name)));
+}
+
+void CMainFrame::onUpdateProgramMode(CCmdUI *ui) { ui->Enable(programMode == 0 || programMode == 1); }
+
+// The editor that takes these commands otherwise is not there yet.
+void CMainFrame::onEditCommand(UINT command) { editInPanel(currentDocWnd, command); }
+
+void CMainFrame::onUpdateEditCommand(CCmdUI *ui)
+{
+    const bool panelKeys = keyPanel(currentDocWnd) != nullptr;
+    switch (ui->m_nID) {
+    case kEditSelectAll:
+        ui->Enable(panelKeys || (currentDocWnd && currentDocWnd->documentLength() > 1));
+        break;
+    case kEditUndo:
+    case kEditRedo:
+        ui->Enable(!panelKeys && usable(findToolObject(currentDocWnd, editObjectOf(ui->m_nID))));
+        break;
+    default:
+        ui->Enable(panelKeys || usable(findToolObject(currentDocWnd, editObjectOf(ui->m_nID))));
+        break;
+    }
 }
 
 void CMainFrame::onPartsPalette()

@@ -15,8 +15,21 @@ class CDocWnd;
 namespace QZ {
 namespace FWindow {
 class Bank;
-}
+class Component;
+class Obj;
+} // namespace FWindow
 } // namespace QZ
+
+// The edit commands of the menu and the accelerators.
+enum : UINT {
+    kEditClear = 57632,
+    kEditCopy = 57634,
+    kEditCut = 57635,
+    kEditPaste = 57637,
+    kEditSelectAll = 57642,
+    kEditUndo = 57643,
+    kEditRedo = 57644,
+};
 
 class CMainFrame : public CFrameWnd, public FMenuBarCtrl::Host {
     DECLARE_DYNAMIC(CMainFrame)
@@ -45,6 +58,21 @@ public:
     // skin names, else the id itself.
     static DWORD mapSkinHelpId(DWORD id);
 
+    // The object of that name in the tool panels "MGMenu", "MTBar",
+    // "TransmitBox" and "MEditTBox", searched in that order; none.
+    static QZ::FWindow::Obj *findToolObject(CDocWnd *doc, const char *name);
+    // Acts like a click on the named tool object: the document window's skin
+    // event 40960 with "MGMenu" as the component; nothing when not found.
+    static void fireSkinButton(CDocWnd *doc, const char *name);
+    // The panel whose text field has the keyboard ("MGMenu", else
+    // "editbar"), none when the keys go to the editor.
+    static QZ::FWindow::Component *keyPanel(CDocWnd *doc);
+    // An edit command (57632, 57634, 57635, 57637, 57642, 57643, 57644)
+    // for the panel that has the keyboard: Delete as a key press, the
+    // others as their control characters; redo nothing. False when no
+    // panel has the keyboard.
+    static bool editInPanel(CDocWnd *doc, UINT command);
+
     CPartPaletteDlg m_partPalette;
     CChildView m_wndView;
     FMenuBarCtrl m_menuBar;
@@ -71,6 +99,19 @@ protected:
     void onSaveAs();
     void onSave();
     void onHtmlPreview();
+    void onFileTemplate();
+    void onSkinButton(UINT command);
+    void onEditClear() { onEditCommand(kEditClear); }
+    void onEditCopy() { onEditCommand(kEditCopy); }
+    void onEditCut() { onEditCommand(kEditCut); }
+    void onEditPaste() { onEditCommand(kEditPaste); }
+    void onEditSelectAll() { onEditCommand(kEditSelectAll); }
+    void onEditUndo() { onEditCommand(kEditUndo); }
+    void onEditRedo() { onEditCommand(kEditRedo); }
+    void onUpdateSkinButton(CCmdUI *ui);
+    void onUpdateProgramMode(CCmdUI *ui);
+    void onEditCommand(UINT command);
+    void onUpdateEditCommand(CCmdUI *ui);
     void onPartsPalette();
     void onUpdatePartsPalette(CCmdUI *ui);
     void onMemoryCard();

@@ -6,8 +6,10 @@
 #include "mail/app/CDocWnd.h"
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CPartPaletteDlg.h"
+#include "mail/app/MailService.h"
 #include "mail/app/CCorvaneApp.h"
 #include "mail/skin/HelpMap.h"
+#include "mail/skin/Obj.h"
 #include "tests/support/TestPaths.h"
 
 #include <atomic>
@@ -330,6 +332,194 @@ TEST(MainFrame, ClosingAsksAboutTheDocument)
     frame.OnClose();
     EXPECT_FALSE(QZTest::fileExists(path));
     settingsFilePath.set("Corvane.env");
+}
+
+// A skin object that records the keys it is given; a text field (edited)
+// wants the keyboard.
+class KeyObj : public QZ::FWindow::Obj {
+public:
+    KeyObj(QZ::FWindow::Component *panel, const char *name, int id, int group, bool textField)
+        : Obj(nullptr, panel, QZ::IntRect(0, 0, 9, 9), nullptr), textField_(textField)
+    {
+        this->name.set(name);
+        setID(id);
+        setGroupID(group);
+        panel->addChild(this);
+    }
+    void keyDown(uint32_t key) override { keys.push_back("down " + std::to_string(key)); }
+    void keyChar(uint32_t c) override { keys.push_back("char " + std::to_string(c)); }
+    bool wantsKeys() const override { return textField_ && edited; }
+    int getType() const override { return textField_ ? QZ::FWindow::TypeObjEditText : QZ::FWindow::TypeObjButton; }
+    bool edited = false;
+    std::vector<std::string> keys;
+
+private:
+    bool textField_;
+};
+
+// A document window with panels made in memory; its skin events recorded.
+class PanelDocWnd : public CDocWnd {
+public:
+    PanelDocWnd()
+    {
+        for (const char *name : {"MGMenu", "MTBar", "TransmitBox", "MEditTBox", "editbar"}) {
+            auto *root = new QZ::FWindow::Component(nullptr, nullptr, QZ::IntRect(0, 0, 99, 99), nullptr);
+            root->name.set(name);
+            panels.emplace_back(name, root);
+        }
+    }
+    ~PanelDocWnd() override
+    {
+        for (auto &p : panels)
+            delete p.second;
+    }
+    QZ::FWindow::Component *panel(const char *name) const override
+    {
+        for (const auto &p : panels)
+            if (p.first == name)
+                return p.second;
+        return nullptr;
+    }
+    void onEvent(QZ::FWindow::Component *component, int32_t code, int32_t id, int32_t group, QZ::FWindow::Obj *object,
+                 intptr_t a, intptr_t b) override
+    {
+        events.push_back(std::string(component ? component->name.c_str() : "-") + " " + std::to_string(code) + " " +
+                         std::to_string(id) + "/" + std::to_string(group) + " " + object->name.c_str() + " " +
+                         std::to_string(a) + " " + std::to_string(b));
+    }
+    std::vector<std::pair<std::string, QZ::FWindow::Component *>> panels;
+    std::vector<std::string> events;
+};
+
+class StateUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override
+    {
+        enabled = on != FALSE;
+        set = true;
+    }
+    bool enabled = false, set = false;
+};
+
+bool enabledState(CMainFrame &frame, UINT command)
+{
+    StateUI ui;
+    ui.m_nID = command;
+    frame.OnCmdMsg(command, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.set) << command;
+    return ui.enabled;
+}
+
+// The skin-button commands fire the object found first in the tool panels
+// as the "MGMenu" panel's event 40960; their states follow the object.
+TEST(MainFrame, SkinButtonCommands)
+{
+    CWinApp app("skin button test");
+    PanelDocWnd doc;
+    new KeyObj(doc.panel("MGMenu"), "Background", 11, 1, false);
+    new KeyObj(doc.panel("MGMenu"), "BitmapSize", 12, 1, false);
+    new KeyObj(doc.panel("MTBar"), "BitmapSize", 21, 2, false);
+    new KeyObj(doc.panel("TransmitBox"), "FileTemplate", 31, 301, false);
+    auto *imode = new KeyObj(doc.panel("MEditTBox"), "IModeChar", 41, 2, false);
+    new KeyObj(doc.panel("MEditTBox"), "MailTo", 42, 2, false);
+    new KeyObj(doc.panel("MEditTBox"), "HyperLink", 43, 2, false);
+    new KeyObj(doc.panel("editbar"), "insField", 51, 1, false); // not a tool panel
+    currentDocWnd = &doc;
+    CMainFrame frame;
+    const struct {
+        UINT command;
+        const char *event; // none: no event
+    } cases[] = {
+        {32794, "MGMenu 40960 31/301 FileTemplate 0 0"}, {32796, "MGMenu 40960 12/1 BitmapSize 0 0"},
+        {32797, "MGMenu 40960 11/1 Background 0 0"},     {32800, nullptr},
+        {32801, "MGMenu 40960 42/2 MailTo 0 0"},         {32802, "MGMenu 40960 43/2 HyperLink 0 0"},
+        {32803, "MGMenu 40960 41/2 IModeChar 0 0"},
+    };
+    for (const auto &c : cases) {
+        doc.events.clear();
+        EXPECT_TRUE(frame.OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr)) << c.command;
+        EXPECT_EQ(doc.events, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{}) << c.command;
+    }
+    EXPECT_TRUE(enabledState(frame, 32796));
+    EXPECT_TRUE(enabledState(frame, 32803));
+    imode->setEnable(false);
+    EXPECT_FALSE(enabledState(frame, 32803));
+    imode->setEnable(true);
+    imode->setVisible(false);
+    EXPECT_FALSE(enabledState(frame, 32803));
+    for (int mode : {0, 1, 2}) {
+        programMode = mode;
+        EXPECT_EQ(enabledState(frame, 32797), mode != 2) << mode;
+    }
+    programMode = 0;
+    currentDocWnd = nullptr;
+    EXPECT_FALSE(enabledState(frame, 32796));
+    doc.events.clear();
+    frame.OnCmdMsg(32796, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(doc.events.empty());
+}
+
+// While a panel's text field is edited the edit commands go to it as keys
+// ("MGMenu" before "editbar"); otherwise their states follow the tool bar.
+TEST(MainFrame, EditCommandsInATextField)
+{
+    CWinApp app("edit command test");
+    PanelDocWnd doc;
+    auto *subject = new KeyObj(doc.panel("editbar"), "Subject", 3, 0, true);
+    auto *menuField = new KeyObj(doc.panel("MGMenu"), "Account", 7, 0, true);
+    auto *copy = new KeyObj(doc.panel("MTBar"), "EditCopy", 2, 0, false);
+    new KeyObj(doc.panel("MTBar"), "EditCut", 3, 0, false);
+    auto *undo = new KeyObj(doc.panel("MTBar"), "EditUndo", 5, 0, false);
+    new KeyObj(doc.panel("MTBar"), "EditRedo", 6, 0, false);
+    doc.panel("editbar")->setFocusObj(subject, false);
+    doc.panel("MGMenu")->setFocusObj(menuField, false);
+    currentDocWnd = &doc;
+    CMainFrame frame;
+
+    // No field edited: nothing is typed; the states follow the tool bar.
+    for (UINT command : {kEditClear, kEditCopy, kEditCut, kEditPaste, kEditSelectAll, kEditUndo, kEditRedo})
+        frame.OnCmdMsg(command, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(subject->keys.empty());
+    EXPECT_TRUE(menuField->keys.empty());
+    const struct {
+        UINT command;
+        bool enabled;
+    } idle[] = {{kEditCopy, true}, {kEditCut, true},  {kEditClear, true}, {kEditPaste, false},
+                {kEditUndo, true}, {kEditRedo, true}, {kEditSelectAll, false}};
+    for (const auto &c : idle)
+        EXPECT_EQ(enabledState(frame, c.command), c.enabled) << c.command;
+    copy->setVisible(false);
+    undo->setEnable(false);
+    EXPECT_FALSE(enabledState(frame, kEditCopy));
+    EXPECT_FALSE(enabledState(frame, kEditUndo));
+
+    // The subject edited: each command reaches it once, as its key.
+    subject->edited = true;
+    const struct {
+        UINT command;
+        const char *key; // none: nothing
+    } keys[] = {{kEditClear, "down 46"}, {kEditCopy, "char 3"},      {kEditCut, "char 24"}, {kEditPaste, "char 22"},
+                {kEditSelectAll, "char 1"}, {kEditUndo, "char 26"}, {kEditRedo, nullptr}};
+    for (const auto &c : keys) {
+        subject->keys.clear();
+        frame.OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr);
+        EXPECT_EQ(subject->keys, c.key ? std::vector<std::string>{c.key} : std::vector<std::string>{}) << c.command;
+    }
+    const struct {
+        UINT command;
+        bool enabled;
+    } editing[] = {{kEditCopy, true}, {kEditCut, true},   {kEditClear, true},    {kEditPaste, true},
+                   {kEditUndo, false}, {kEditRedo, false}, {kEditSelectAll, true}};
+    for (const auto &c : editing)
+        EXPECT_EQ(enabledState(frame, c.command), c.enabled) << c.command;
+
+    // A field of "MGMenu" edited as well: it comes first.
+    menuField->edited = true;
+    subject->keys.clear();
+    frame.OnCmdMsg(kEditCopy, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(menuField->keys, std::vector<std::string>{"char 3"});
+    EXPECT_TRUE(subject->keys.empty());
+    currentDocWnd = nullptr;
 }
 
 // The program's accelerator table holds exactly these keys.
