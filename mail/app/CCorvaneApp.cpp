@@ -7,6 +7,7 @@
 #include "mail/app/CSplashWnd.h"
 #include "mail/app/MailFolders.h"
 #include "mail/app/RasBinding.h"
+#include "mail/skin/HelpMap.h"
 #include "platform/imagelib/QZW32Lib.h"
 
 #include <string>
@@ -102,7 +103,11 @@ BOOL CCorvaneApp::InitInstance()
         m_pMainWnd = nullptr;
         return FALSE;
     }
+    // The menu bar control shows the menu; the frame's own goes.
+    HMENU menu = ::GetMenu(frame->m_hWnd);
     frame->SetMenu(nullptr);
+    if (menu)
+        ::DestroyMenu(menu);
     frame->ShowWindow(SW_SHOW);
     frame->UpdateWindow();
 
@@ -136,6 +141,7 @@ int CCorvaneApp::ExitInstance()
         delete documentWindows[i];
     documentWindows.removeAt(0, documentWindows.size());
     currentDocWnd = nullptr;
+    QZ::FWindow::clearHelpTable();
     QZW32LIB::Exit();
     return CWinApp::ExitInstance();
 }
