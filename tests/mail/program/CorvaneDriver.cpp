@@ -13,6 +13,8 @@
 //                                          size, ended by a click; the exit command
 //   corvane_driver <Corvane.exe> blocked   a close whose settings cannot be written
 //                                          is reported and keeps the program
+//   corvane_driver <Corvane.exe> modeN ARGS  started with ARGS: the insert menu's
+//                                          items as program mode N has them
 //   corvane_driver <Corvane.exe> timed     closed and confirmed; prints the time
 //                                          from the answer to the program's end
 //   corvane_driver <Corvane.exe> kill:MS   closed and confirmed, then killed MS
@@ -493,6 +495,73 @@ void checkBlockedClose(Program &p, HWND frame)
     ::RemoveDirectoryA(temp.c_str());
 }
 
+// The insert menu's pop-up, opened by a click on its item of the menu bar:
+// 32797 is enabled in program modes 0 and 1 only, 32798 always.
+void checkMode(Program &p, HWND frame, int mode)
+{
+    HWND bar = child(frame, kMenuBarId);
+    if (!bar) {
+        fail("no menu bar");
+        return;
+    }
+    // The third item, "挿入(&I)", lies about 150 to 190 pixels from the bar's left.
+    ::PostMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(170, 8));
+    ::PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(170, 8));
+    HWND popup = waitForWindow(p.info.dwProcessId, "#32768", nullptr, nullptr, 5000);
+    if (!popup) {
+        fail("no pop-up menu");
+        return;
+    }
+    ::Sleep(300);
+    QZTest::screenshot(mode == 2 ? "insert-menu-mode2.png" : "insert-menu.png", nullptr);
+    // What the pop-up shows: its first three item rows (image size,
+    // background, palette) are the first bands of ink on the menu colour;
+    // an enabled item's text has the menu-text colour, a grey one none.
+    RECT r = {};
+    ::GetWindowRect(popup, &r);
+    HDC screen = ::GetDC(nullptr);
+    const std::vector<COLORREF> pixels = QZTest::readPixels(screen, r);
+    ::ReleaseDC(nullptr, screen);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const COLORREF ground = ::GetSysColor(COLOR_MENU), ink = ::GetSysColor(COLOR_MENUTEXT);
+    std::vector<bool> bandText;
+    bool inBand = false;
+    for (int y = 3; y < h - 3 && bandText.size() <= 3; ++y) {
+        bool any = false, text = false;
+        for (int x = 6; x < w - 6; ++x) {
+            const COLORREF c = pixels[static_cast<size_t>(y * w + x)];
+            any = any || c != ground;
+            text = text || c == ink;
+        }
+        if (any && !inBand)
+            bandText.push_back(false);
+        if (any && text)
+            bandText.back() = true;
+        inBand = any;
+    }
+    std::printf("mode %d: item rows with text ink:", mode);
+    for (bool b : bandText)
+        std::printf(" %d", b ? 1 : 0);
+    std::printf("\n");
+    if (bandText.size() < 3) {
+        fail("the insert menu's rows were not found");
+    } else {
+        if (bandText[1] != (mode != 2))
+            fail("the background item's state does not follow the program mode");
+        if (!bandText[2])
+            fail("the palette item is not enabled");
+        if (bandText[0])
+            fail("the picture-size item is enabled without its skin object");
+    }
+    ::PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::PostMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(170, 8));
+    for (int i = 0; i < 50 && waitForWindow(p.info.dwProcessId, "#32768", nullptr, nullptr, 0); ++i) {
+        ::PostMessageA(frame, WM_CANCELMODE, 0, 0);
+        ::Sleep(100);
+    }
+    settle(frame);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -527,6 +596,9 @@ int main(int argc, char **argv)
     } else if (phase == "about") {
         checkAbout(p, frame);
         closeAndEnd(p, frame, true);
+    } else if (phase.rfind("mode", 0) == 0 && phase.size() == 5) {
+        checkMode(p, frame, phase[4] - '0');
+        closeAndEnd(p, frame);
     } else if (phase == "blocked") {
         checkBlockedClose(p, frame);
         closeAndEnd(p, frame);
