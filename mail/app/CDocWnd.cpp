@@ -19,6 +19,13 @@ BOOL CDocWnd::create(CWnd *parent, const RECT &rect)
 
 void CDocWnd::OnSize(UINT, int cx, int cy) { layout(cx, cy); }
 
+void CDocWnd::layoutPanels()
+{
+    CRect client;
+    GetClientRect(&client);
+    layout(client.Width(), client.Height());
+}
+
 void CDocWnd::layout(int width, int height)
 {
     HWND parent = ::GetParent(m_hWnd);

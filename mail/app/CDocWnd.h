@@ -56,6 +56,9 @@ public:
 
     // The main frame's menu bar, a sibling in the pane.
     static const UINT kMenuBarId = 4097;
+    // The layout for the current client size (also once the menu bar is
+    // there).
+    void layoutPanels();
 
 protected:
     // The layout: the menu bar across the top at its own height, shown

@@ -177,8 +177,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         importMailAccount(mailSettings);
 
     {
-        CRect palette;
-        m_partPalette.GetWindowRect(&palette);
         const QZ::IntRect &r = mailSettings.partsPaletteRect;
         const int left = r.isValid() ? r.left : 100, top = r.isValid() ? r.top : 100;
         m_partPalette.SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -205,6 +203,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         return -1;
     m_menuBar.ShowWindow(SW_SHOW);
     m_menuBar.LoadMenuBar(128);
+    doc->layoutPanels();
 
     const QZ::IntRect &frame = mailSettings.mainFrameRect;
     if (frame.isValid())
