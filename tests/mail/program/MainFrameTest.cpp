@@ -398,7 +398,9 @@ public:
         enabled = on != FALSE;
         set = true;
     }
+    void SetCheck(int check) override { checked = check; }
     bool enabled = false, set = false;
+    int checked = -1;
 };
 
 bool enabledState(CMainFrame &frame, UINT command)
@@ -520,6 +522,31 @@ TEST(MainFrame, EditCommandsInATextField)
     EXPECT_EQ(menuField->keys, std::vector<std::string>{"char 3"});
     EXPECT_TRUE(subject->keys.empty());
     currentDocWnd = nullptr;
+}
+
+// The palette command shows and hides the palette; its item is always
+// enabled and checked while the palette shows.
+TEST(MainFrame, PaletteCommandAndCheck)
+{
+    CWinApp app("palette test");
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
+                               nullptr));
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.m_partPalette.create(&owner));
+        for (bool shown : {true, false, true}) {
+            EXPECT_TRUE(frame.OnCmdMsg(32798, CN_COMMAND, nullptr, nullptr));
+            EXPECT_EQ(frame.m_partPalette.IsWindowVisible() != FALSE, shown);
+            StateUI ui;
+            ui.m_nID = 32798;
+            frame.OnCmdMsg(32798, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+            EXPECT_TRUE(ui.enabled);
+            EXPECT_EQ(ui.checked, shown ? 1 : 0);
+        }
+        frame.m_partPalette.DestroyWindow();
+    }
+    owner.DestroyWindow();
 }
 
 // The program's accelerator table holds exactly these keys.
