@@ -12,7 +12,8 @@ enum class SettingsFileState {
 };
 SettingsFileState loadMailSettings(MailSettings &settings, const char *path, QZ::String &partnerDataFolder,
                                    QZ::String &addressBookPath);
-// Creates (or truncates) and writes the file; failures throw the class
-// library's CFileException*.
+// Writes the file as "<path>.~tmp" and moves it over the old one; on any
+// failure the old file stays as it was, the temporary is removed and the
+// class library's CFileException* (or the archive's error) is thrown.
 void saveMailSettings(const MailSettings &settings, const char *path, const QZ::String &partnerDataFolder,
                       const QZ::String &addressBookPath);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 SettingsFileState loadMailSettings(MailSettings &settings, const char *path, QZ::String &partnerDataFolder,
                                    QZ::String &addressBookPath)
 {
@@ -25,7 +27,21 @@ SettingsFileState loadMailSettings(MailSettings &settings, const char *path, QZ:
 void saveMailSettings(const MailSettings &settings, const char *path, const QZ::String &partnerDataFolder,
                       const QZ::String &addressBookPath)
 {
-    QZ::TmpWArc archive(path, "cw");
-    settings.write(archive, partnerDataFolder, addressBookPath);
-    archive.close();
+    // The new file is written whole beside the old one and moved over it in
+    // one step: a write cut short (a full disk, a killed process) leaves the
+    // previous settings in place.
+    const std::string temp = std::string(path) + ".~tmp";
+    try {
+        QZ::TmpWArc archive(temp.c_str(), "cw");
+        settings.write(archive, partnerDataFolder, addressBookPath);
+        archive.close();
+    } catch (...) {
+        DeleteFileA(temp.c_str());
+        throw;
+    }
+    if (!MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const LONG error = static_cast<LONG>(GetLastError());
+        DeleteFileA(temp.c_str());
+        throw new CFileException(CFileException::OsErrorToException(error), error, path);
+    }
 }

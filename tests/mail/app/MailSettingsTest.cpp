@@ -8,6 +8,8 @@
 
 #include <cstring>
 #ifdef _WIN32
+#include "platform/mfc/Afx.h"
+
 #include <windows.h>
 #endif
 #include <string>
@@ -251,6 +253,54 @@ TEST(MailSettingsFile, OnDisk)
     kept.smtpServer.set("kept");
     EXPECT_EQ(loadMailSettings(kept, path.c_str(), folder, book), SettingsFileState::Unreadable);
     EXPECT_STREQ(kept.smtpServer.c_str(), "kept");
+}
+
+HANDLE held = INVALID_HANDLE_VALUE;
+
+// A save that cannot be completed leaves the previous file byte for byte
+// and no temporary beside it, and says so; a good save leaves no temporary.
+TEST(MailSettingsFile, AFailedSaveKeepsThePreviousFile)
+{
+    QZTest::TempDir dir;
+    const std::string path = dir.file("Corvane.env");
+    MailSettings s;
+    fill(s);
+    saveMailSettings(s, path.c_str(), QZ::String("folder"), QZ::String("book"));
+    EXPECT_FALSE(QZTest::fileExists(path + ".~tmp"));
+    const std::string before = QZTest::readFileBytes(path);
+    ASSERT_FALSE(before.empty());
+
+    s.smtpServer.set("changed.example");
+    struct Case {
+        const char *what;
+        void (*block)(const std::string &path);
+        void (*unblock)(const std::string &path);
+    };
+    const Case cases[] = {
+        // The temporary cannot be created: a folder holds its name.
+        {"temporary blocked", [](const std::string &p) { CreateDirectoryA((p + ".~tmp").c_str(), nullptr); },
+         [](const std::string &p) { RemoveDirectoryA((p + ".~tmp").c_str()); }},
+        // The move cannot replace the file: it is held open without sharing.
+        {"target held open",
+         [](const std::string &p) {
+             held = CreateFileA(p.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         },
+         [](const std::string &) { CloseHandle(held); }},
+    };
+    for (const Case &c : cases) {
+        c.block(path);
+        bool thrown = false;
+        try {
+            saveMailSettings(s, path.c_str(), QZ::String("folder"), QZ::String("book"));
+        } catch (CException *e) {
+            thrown = true;
+            e->Delete();
+        }
+        c.unblock(path);
+        EXPECT_TRUE(thrown) << c.what;
+        EXPECT_EQ(QZTest::readFileBytes(path), before) << c.what;
+        EXPECT_FALSE(QZTest::fileExists(path + ".~tmp")) << c.what;
+    }
 }
 #endif
 

@@ -1,0 +1,633 @@
+// Drives the mail program from outside under Wine: it starts Corvane.exe,
+// finds the main window by its class, looks at its windows, posts what the
+// menu bar and the user send, answers the program's message boxes and asks
+// the screenshot runner (tests/mfc/ui/with_screenshots) for pictures.
+//   corvane_driver <Corvane.exe> start     the frame, its pane and menu bar, a
+//                                          pop-up of the menu bar, the parts
+//                                          palette toggled, the smallest size;
+//                                          closing cancelled, then confirmed
+//   corvane_driver <Corvane.exe> second    a second start while the first is
+//                                          minimised: the first comes back and
+//                                          the second ends
+//   corvane_driver <Corvane.exe> about     the about box: centred, its picture's
+//                                          size, ended by a click; the exit command
+//   corvane_driver <Corvane.exe> blocked   a close whose settings cannot be written
+//                                          is reported and keeps the program
+//   corvane_driver <Corvane.exe> modeN ARGS  started with ARGS: the insert menu's
+//                                          items as program mode N has them
+//   corvane_driver <Corvane.exe> timed     closed and confirmed; prints the time
+//                                          from the answer to the program's end
+//   corvane_driver <Corvane.exe> kill:MS   closed and confirmed, then killed MS
+//                                          milliseconds after the answer
+// Prints "frame: L T R B" (the frame's window rectangle just before its
+// close). Every failed check is printed as "FAIL: ..."; the exit code is the
+// number of failures (99 when the program could not be started or found).
+#include "tests/mfc/ui/Screenshot.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kFrameClass[] = "Morlang:QDXManager:Corvane:MainFrame";
+const char kTitle[] = "ケストロ・メール - 新規";
+const char kQuitPrompt[] = "ケストロ・メールを終了しますか？";
+const char kPaletteTitle[] = "パーツパレット";
+const WPARAM kPartsPalette = 32798, kAbout = 57664, kMemoryCard = 32808, kExit = 57665;
+const int kMenuBarId = 4097, kPaneId = 0xE900;
+
+int failures = 0;
+
+void fail(const char *what)
+{
+    std::printf("FAIL: %s\n", what);
+    std::fflush(stdout);
+    ++failures;
+}
+
+void note(const char *what)
+{
+    std::printf("step: %s\n", what);
+    std::fflush(stdout);
+}
+
+bool waitIdle(HWND window, UINT ms = 20000)
+{
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result) != 0;
+}
+
+void settle(HWND window, int rounds = 4)
+{
+    for (int i = 0; i < rounds; ++i) {
+        waitIdle(window);
+        ::Sleep(100);
+    }
+}
+
+struct Program {
+    PROCESS_INFORMATION info = {};
+    bool started = false;
+};
+
+bool start(const std::string &exe, const char *arguments, Program &p)
+{
+    std::string line = "\"" + exe + "\"";
+    if (arguments && *arguments)
+        line += std::string(" ") + arguments;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    p.started = ::CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.info) != 0;
+    return p.started;
+}
+
+int frameCount()
+{
+    int n = 0;
+    HWND h = nullptr;
+    while ((h = ::FindWindowExA(nullptr, h, kFrameClass, nullptr)) != nullptr)
+        ++n;
+    return n;
+}
+
+HWND waitForFrame(DWORD pid, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 100) {
+        HWND h = nullptr;
+        while ((h = ::FindWindowExA(nullptr, h, kFrameClass, nullptr)) != nullptr) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(h, &owner);
+            if (owner == pid && ::IsWindowVisible(h))
+                return h;
+        }
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
+struct TextSearch {
+    const char *text;
+    bool found;
+};
+
+BOOL CALLBACK findText(HWND h, LPARAM lp)
+{
+    auto *s = reinterpret_cast<TextSearch *>(lp);
+    char text[512] = {};
+    ::GetWindowTextA(h, text, sizeof text);
+    if (std::strcmp(text, s->text) == 0) {
+        s->found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct WindowSearch {
+    DWORD pid;
+    const char *className; // none: any
+    const char *text;      // a child's text, or none
+    const char *title;     // the window's own text, or none
+    HWND found;
+};
+
+BOOL CALLBACK findWindow(HWND h, LPARAM lp)
+{
+    auto *s = reinterpret_cast<WindowSearch *>(lp);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(h, &owner);
+    if (owner != s->pid || !::IsWindowVisible(h))
+        return TRUE;
+    char cls[256] = {};
+    ::GetClassNameA(h, cls, sizeof cls);
+    if (s->className && std::strcmp(cls, s->className) != 0)
+        return TRUE;
+    if (s->title) {
+        char title[512] = {};
+        ::GetWindowTextA(h, title, sizeof title);
+        if (std::strcmp(title, s->title) != 0)
+            return TRUE;
+    }
+    if (s->text) {
+        TextSearch t = {s->text, false};
+        ::EnumChildWindows(h, findText, reinterpret_cast<LPARAM>(&t));
+        if (!t.found)
+            return TRUE;
+    }
+    s->found = h;
+    return FALSE;
+}
+
+HWND waitForWindow(DWORD pid, const char *className, const char *text, const char *title, DWORD ms)
+{
+    for (DWORD waited = 0;; waited += 100) {
+        WindowSearch s = {pid, className, text, title, nullptr};
+        ::EnumWindows(findWindow, reinterpret_cast<LPARAM>(&s));
+        if (s.found || waited >= ms)
+            return s.found;
+        ::Sleep(100);
+    }
+}
+
+struct IdSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK findId(HWND h, LPARAM lp)
+{
+    auto *s = reinterpret_cast<IdSearch *>(lp);
+    if (::GetDlgCtrlID(h) == s->id) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND child(HWND parent, int id)
+{
+    IdSearch s = {id, nullptr};
+    ::EnumChildWindows(parent, findId, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+bool waitExit(Program &p, DWORD ms, DWORD &code)
+{
+    if (::WaitForSingleObject(p.info.hProcess, ms) != WAIT_OBJECT_0)
+        return false;
+    ::GetExitCodeProcess(p.info.hProcess, &code);
+    return true;
+}
+
+void printFrame(HWND frame)
+{
+    RECT r = {};
+    ::GetWindowRect(frame, &r);
+    std::printf("frame: %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    std::fflush(stdout);
+}
+
+// Posts the close (or the exit command) and answers the quit prompt with
+// the button; the answer's moment, or 0 when the prompt did not come.
+DWORD closeWith(Program &p, HWND frame, int button, bool exitCommand = false)
+{
+    if (exitCommand)
+        ::PostMessageA(frame, WM_COMMAND, kExit, 0);
+    else
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND box = waitForWindow(p.info.dwProcessId, "#32770", kQuitPrompt, nullptr, 15000);
+    if (!box) {
+        fail("no quit prompt after the close");
+        return 0;
+    }
+    HWND answer = ::GetDlgItem(box, button);
+    if (!answer) {
+        fail("the quit prompt lacks its button");
+        return 0;
+    }
+    const DWORD at = ::GetTickCount();
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(answer));
+    return at ? at : 1;
+}
+
+void closeAndEnd(Program &p, HWND frame, bool exitCommand = false)
+{
+    printFrame(frame);
+    if (!closeWith(p, frame, IDOK, exitCommand))
+        return;
+    DWORD code = 1;
+    if (!waitExit(p, 20000, code))
+        fail("the program did not end after the confirmed close");
+    else if (code != 0)
+        fail("the program ended with a code other than 0");
+}
+
+BOOL CALLBACK printChild(HWND h, LPARAM)
+{
+    char cls[128] = {}, text[128] = {};
+    ::GetClassNameA(h, cls, sizeof cls);
+    ::GetWindowTextA(h, text, sizeof text);
+    RECT r = {};
+    ::GetWindowRect(h, &r);
+    std::printf("window: id %d class %s visible %d rect %ld %ld %ld %ld\n", ::GetDlgCtrlID(h), cls,
+                ::IsWindowVisible(h) ? 1 : 0, r.left, r.top, r.right, r.bottom);
+    return TRUE;
+}
+
+// The companion's stand-in beside the program writes how it was started.
+void checkCompanion(const std::string &exe, HWND frame)
+{
+    const std::string args = exe.substr(0, exe.find_last_of('\\') + 1) + "QDXManager.args";
+    ::DeleteFileA(args.c_str());
+    ::PostMessageA(frame, WM_COMMAND, kMemoryCard, 0);
+    std::string text;
+    for (int i = 0; i < 100 && text.empty(); ++i) {
+        ::Sleep(100);
+        HANDLE f = ::CreateFileA(args.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            continue;
+        char buffer[256] = {};
+        DWORD got = 0;
+        ::ReadFile(f, buffer, sizeof buffer - 1, &got, nullptr);
+        ::CloseHandle(f);
+        text.assign(buffer, got);
+    }
+    std::printf("companion: [%s]\n", text.c_str());
+    if (text != "/LIB")
+        fail("the memory-card command did not start the companion with /LIB");
+}
+
+void checkStart(Program &p, HWND frame)
+{
+    ::EnumChildWindows(frame, printChild, 0);
+    std::fflush(stdout);
+    char title[256] = {};
+    ::GetWindowTextA(frame, title, sizeof title);
+    if (std::strcmp(title, kTitle) != 0)
+        fail("the frame's title");
+    if (::GetMenu(frame))
+        fail("the frame has a Windows menu");
+    HWND pane = child(frame, kPaneId);
+    if (!pane || ::GetParent(pane) != frame || !::IsWindowVisible(pane)) {
+        fail("no visible pane");
+    } else {
+        const LONG style = ::GetWindowLongA(pane, GWL_STYLE), ex = ::GetWindowLongA(pane, GWL_EXSTYLE);
+        if (style & WS_BORDER)
+            fail("the pane has a border");
+        if (!(ex & WS_EX_CLIENTEDGE))
+            fail("the pane lacks the client edge");
+        RECT client = {}, paneRect = {};
+        ::GetClientRect(frame, &client);
+        ::GetWindowRect(pane, &paneRect);
+        if (paneRect.right - paneRect.left != client.right || paneRect.bottom - paneRect.top != client.bottom)
+            fail("the pane does not fill the frame's client area");
+    }
+    HWND bar = child(frame, kMenuBarId);
+    char cls[64] = {};
+    if (bar)
+        ::GetClassNameA(bar, cls, sizeof cls);
+    if (!bar || ::GetParent(bar) != pane || !::IsWindowVisible(bar) || _stricmp(cls, "Static") != 0)
+        fail("no visible menu bar in the pane");
+    HWND doc = ::FindWindowExA(pane, nullptr, nullptr, "document window");
+    if (!doc || !::IsWindowVisible(doc))
+        fail("no visible document window in the pane");
+    settle(frame);
+    QZTest::screenshot("frame.png", frame);
+
+    // The menu bar's ground is the system's button face (its right end
+    // holds no item).
+    if (bar) {
+        RECT r = {};
+        ::GetWindowRect(bar, &r);
+        HDC dc = ::GetDC(nullptr);
+        const RECT spot = {r.right - 12, r.top + 2, r.right - 4, r.top + 10};
+        const std::vector<COLORREF> pixels = QZTest::readPixels(dc, spot);
+        ::ReleaseDC(nullptr, dc);
+        const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+        for (COLORREF c : pixels)
+            if (c != face) {
+                std::printf("menu bar ground %06lx, button face %06lx\n", c, face);
+                fail("the menu bar's ground is not the button face");
+                break;
+            }
+    }
+
+    // Help on a point of the frame: no command there, so the frame's own.
+    DWORD_PTR help = 0;
+    ::SendMessageTimeoutA(frame, 0x0366 /* WM_HELPHITTEST */, 0, MAKELPARAM(100, 200), SMTO_ABORTIFHUNG, 5000,
+                          &help);
+    if (help != 0x20000)
+        fail("the help hit test of a point without a command is not 0x20000");
+
+    // A pop-up of the menu bar's first item, opened by a click on it.
+    if (bar) {
+        ::PostMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(12, 8));
+        ::PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 8));
+        HWND popup = waitForWindow(p.info.dwProcessId, "#32768", nullptr, nullptr, 5000);
+        if (!popup) {
+            fail("no pop-up menu after a click on the menu bar");
+        } else {
+            ::Sleep(300);
+            QZTest::screenshot("menu.png", nullptr);
+            ::PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+            ::PostMessageA(frame, WM_CANCELMODE, 0, 0);
+            ::PostMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(12, 8));
+            for (int i = 0; i < 50 && waitForWindow(p.info.dwProcessId, "#32768", nullptr, nullptr, 0); ++i) {
+                ::PostMessageA(frame, WM_CANCELMODE, 0, 0);
+                ::Sleep(100);
+            }
+            if (waitForWindow(p.info.dwProcessId, "#32768", nullptr, nullptr, 0))
+                fail("the pop-up menu stayed open");
+        }
+        settle(frame);
+    }
+
+    // The parts palette, shown and hidden by its command.
+    for (int round = 0; round < 2; ++round) {
+        ::PostMessageA(frame, WM_COMMAND, kPartsPalette, 0);
+        settle(frame, 2);
+        const bool shown = waitForWindow(p.info.dwProcessId, nullptr, nullptr, kPaletteTitle, 0) != nullptr;
+        if (shown != (round == 0))
+            fail(round == 0 ? "the palette command did not show the palette"
+                            : "the palette command did not hide the palette");
+    }
+
+    // The smallest size the frame takes.
+    RECT before = {};
+    ::GetWindowRect(frame, &before);
+    ::SetWindowPos(frame, nullptr, 0, 0, 200, 200, SWP_NOMOVE | SWP_NOZORDER);
+    settle(frame, 2);
+    RECT small = {};
+    ::GetWindowRect(frame, &small);
+    std::printf("smallest: %ld x %ld\n", small.right - small.left, small.bottom - small.top);
+    if (small.right - small.left != 500 || small.bottom - small.top != 530)
+        fail("the frame's smallest size is not 500 x 530");
+    ::SetWindowPos(frame, nullptr, 0, 0, before.right - before.left, before.bottom - before.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    settle(frame, 2);
+
+    // A cancelled close keeps the program.
+    if (closeWith(p, frame, IDCANCEL)) {
+        settle(frame);
+        DWORD code = 0;
+        if (waitExit(p, 500, code) || !::IsWindow(frame))
+            fail("a cancelled close ended the program");
+    }
+}
+
+void checkSecond(const std::string &exe, Program &first, HWND frame)
+{
+    ::ShowWindow(frame, SW_MINIMIZE);
+    settle(frame);
+    if (!::IsIconic(frame))
+        fail("the frame did not minimise");
+    Program second;
+    if (!start(exe, nullptr, second)) {
+        fail("the second start failed");
+        return;
+    }
+    DWORD code = 0;
+    if (!waitExit(second, 30000, code)) {
+        fail("the second instance did not end");
+        ::TerminateProcess(second.info.hProcess, 1);
+    }
+    settle(frame);
+    if (::IsIconic(frame))
+        fail("the first window was not restored");
+    if (frameCount() != 1)
+        fail("not exactly one main window");
+    (void)first;
+}
+
+void checkAbout(Program &p, HWND frame)
+{
+    ::PostMessageA(frame, WM_COMMAND, kAbout, 0);
+    HWND box = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "", 10000);
+    if (!box) {
+        fail("no about box");
+        return;
+    }
+    settle(box, 2);
+    RECT r = {};
+    ::GetWindowRect(box, &r);
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    std::printf("about: %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    if (r.right - r.left != 360 || r.bottom - r.top != 200)
+        fail("the about box is not its picture's size");
+    if (r.left != (w - 360) / 2 || r.top != (h - 200) / 2)
+        fail("the about box is not centred");
+    if (::GetWindowLongA(box, GWL_STYLE) & (WS_CAPTION | WS_BORDER | WS_THICKFRAME))
+        fail("the about box has a frame");
+    QZTest::screenshot("about.png", box);
+    ::PostMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    ::PostMessageA(box, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    for (int i = 0; i < 50 && ::IsWindow(box); ++i)
+        ::Sleep(100);
+    if (::IsWindow(box))
+        fail("a click did not end the about box");
+}
+
+// A settings file that cannot be written: the close reports it and the
+// program stays; once it can be written the close ends the program.
+void checkBlockedClose(Program &p, HWND frame)
+{
+    char appData[MAX_PATH] = {};
+    if (!::SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, FALSE)) {
+        fail("no application-data folder");
+        return;
+    }
+    const std::string temp = std::string(appData) + "\\Morlang\\ケストロ・メール\\Corvane.env.~tmp";
+    if (!::CreateDirectoryA(temp.c_str(), nullptr)) {
+        fail("the temporary's name could not be taken");
+        return;
+    }
+    if (closeWith(p, frame, IDOK)) {
+        HWND box = nullptr;
+        for (int i = 0; i < 100 && !box; ++i) {
+            HWND found = waitForWindow(p.info.dwProcessId, "#32770", nullptr, nullptr, 0);
+            WindowSearch quit = {p.info.dwProcessId, "#32770", kQuitPrompt, nullptr, nullptr};
+            ::EnumWindows(findWindow, reinterpret_cast<LPARAM>(&quit));
+            if (found && found != quit.found)
+                box = found;
+            else
+                ::Sleep(100);
+        }
+        if (!box) {
+            fail("no report of the settings that could not be written");
+        } else {
+            QZTest::screenshot("write-error.png", box);
+            ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(box, IDOK)));
+            for (int i = 0; i < 50 && ::IsWindow(box); ++i)
+                ::Sleep(100);
+            settle(frame);
+            DWORD code = 0;
+            if (waitExit(p, 500, code) || !::IsWindow(frame) || !::IsWindowVisible(frame))
+                fail("the program went although its settings could not be written");
+        }
+    }
+    ::RemoveDirectoryA(temp.c_str());
+}
+
+// The insert menu's pop-up, opened by a click on its item of the menu bar:
+// 32797 is enabled in program modes 0 and 1 only, 32798 always.
+void checkMode(Program &p, HWND frame, int mode)
+{
+    HWND bar = child(frame, kMenuBarId);
+    if (!bar) {
+        fail("no menu bar");
+        return;
+    }
+    // The third item, "挿入(&I)", lies about 150 to 190 pixels from the bar's left.
+    ::PostMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(170, 8));
+    ::PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(170, 8));
+    HWND popup = waitForWindow(p.info.dwProcessId, "#32768", nullptr, nullptr, 5000);
+    if (!popup) {
+        fail("no pop-up menu");
+        return;
+    }
+    ::Sleep(300);
+    QZTest::screenshot(mode == 2 ? "insert-menu-mode2.png" : "insert-menu.png", nullptr);
+    // What the pop-up shows: its first three item rows (image size,
+    // background, palette) are the first bands of ink on the menu colour;
+    // an enabled item's text has the menu-text colour, a grey one none.
+    RECT r = {};
+    ::GetWindowRect(popup, &r);
+    HDC screen = ::GetDC(nullptr);
+    const std::vector<COLORREF> pixels = QZTest::readPixels(screen, r);
+    ::ReleaseDC(nullptr, screen);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const COLORREF ground = ::GetSysColor(COLOR_MENU), ink = ::GetSysColor(COLOR_MENUTEXT);
+    std::vector<bool> bandText;
+    bool inBand = false;
+    for (int y = 3; y < h - 3 && bandText.size() <= 3; ++y) {
+        bool any = false, text = false;
+        for (int x = 6; x < w - 6; ++x) {
+            const COLORREF c = pixels[static_cast<size_t>(y * w + x)];
+            any = any || c != ground;
+            text = text || c == ink;
+        }
+        if (any && !inBand)
+            bandText.push_back(false);
+        if (any && text)
+            bandText.back() = true;
+        inBand = any;
+    }
+    std::printf("mode %d: item rows with text ink:", mode);
+    for (bool b : bandText)
+        std::printf(" %d", b ? 1 : 0);
+    std::printf("\n");
+    if (bandText.size() < 3) {
+        fail("the insert menu's rows were not found");
+    } else {
+        if (bandText[1] != (mode != 2))
+            fail("the background item's state does not follow the program mode");
+        if (!bandText[2])
+            fail("the palette item is not enabled");
+        if (bandText[0])
+            fail("the picture-size item is enabled without its skin object");
+    }
+    ::PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::PostMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(170, 8));
+    for (int i = 0; i < 50 && waitForWindow(p.info.dwProcessId, "#32768", nullptr, nullptr, 0); ++i) {
+        ::PostMessageA(frame, WM_CANCELMODE, 0, 0);
+        ::Sleep(100);
+    }
+    settle(frame);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: corvane_driver Corvane.exe start|second|about|timed|kill:MS [arguments]\n");
+        return 99;
+    }
+    const std::string exe = argv[1];
+    const std::string phase = argv[2];
+    const char *arguments = argc > 3 ? argv[3] : nullptr;
+    Program p;
+    if (!start(exe, arguments, p)) {
+        std::printf("FAIL: Corvane.exe did not start\n");
+        return 99;
+    }
+    HWND frame = waitForFrame(p.info.dwProcessId, 60000);
+    if (!frame) {
+        std::printf("FAIL: no main window\n");
+        ::TerminateProcess(p.info.hProcess, 1);
+        return 99;
+    }
+    settle(frame);
+    note(phase.c_str());
+    if (phase == "start") {
+        checkStart(p, frame);
+        checkCompanion(exe, frame);
+        closeAndEnd(p, frame);
+    } else if (phase == "second") {
+        checkSecond(exe, p, frame);
+        closeAndEnd(p, frame);
+    } else if (phase == "about") {
+        checkAbout(p, frame);
+        closeAndEnd(p, frame, true);
+    } else if (phase.rfind("mode", 0) == 0 && phase.size() == 5) {
+        checkMode(p, frame, phase[4] - '0');
+        closeAndEnd(p, frame);
+    } else if (phase == "blocked") {
+        checkBlockedClose(p, frame);
+        closeAndEnd(p, frame);
+    } else if (phase == "timed") {
+        printFrame(frame);
+        const DWORD at = closeWith(p, frame, IDOK);
+        DWORD code = 1;
+        if (at && waitExit(p, 60000, code))
+            std::printf("close: %lu ms\n", ::GetTickCount() - at);
+        else
+            fail("the program did not end after the confirmed close");
+    } else if (phase.rfind("kill:", 0) == 0) {
+        const DWORD delay = static_cast<DWORD>(std::atoi(phase.c_str() + 5));
+        printFrame(frame);
+        if (closeWith(p, frame, IDOK)) {
+            ::Sleep(delay);
+            DWORD code = 0;
+            if (::TerminateProcess(p.info.hProcess, 9))
+                std::printf("killed at %lu ms\n", delay);
+            waitExit(p, 20000, code);
+        }
+    } else {
+        fail("unknown phase");
+    }
+    DWORD code = 0;
+    if (!waitExit(p, 0, code)) {
+        ::TerminateProcess(p.info.hProcess, 1);
+        ::WaitForSingleObject(p.info.hProcess, 10000);
+    }
+    std::printf("%s: %d failure(s)\n", phase.c_str(), failures);
+    return failures;
+}
