@@ -81,6 +81,7 @@ public:
         kCover = 32853,
         kBinding = 32854,
         kAddPagesAfter = 32855,
+        kMailPage = 32845,
     };
     void OnAddPagesBefore();
     void OnAddPagesAfter();
@@ -92,6 +93,9 @@ public:
     void OnSearchDate();
     void OnSearchText();
     void OnSearchSamePhoto();
+    // The current page, half size, as "MailBmp.jpg" handed to the mail
+    // program (Simple MAPI); the file is removed once the call returns.
+    void OnMailPage();
     void OnUpdateSearchSamePhoto(CCmdUI *ui);
     void OnUpdateHasBook(CCmdUI *ui);
     void OnUpdateAddPagesBefore(CCmdUI *ui);

@@ -40,6 +40,8 @@ ON_COMMAND(CLumoroDoc::kSearchText, OnSearchText)
 ON_UPDATE_COMMAND_UI(CLumoroDoc::kSearchText, OnUpdateHasBook)
 ON_COMMAND(CLumoroDoc::kSearchSamePhoto, OnSearchSamePhoto)
 ON_UPDATE_COMMAND_UI(CLumoroDoc::kSearchSamePhoto, OnUpdateSearchSamePhoto)
+ON_COMMAND(CLumoroDoc::kMailPage, OnMailPage)
+ON_UPDATE_COMMAND_UI(CLumoroDoc::kMailPage, OnUpdateHasBook)
 END_MESSAGE_MAP()
 
 namespace {

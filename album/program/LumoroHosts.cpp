@@ -1,6 +1,8 @@
 #include "album/program/LumoroHosts.h"
 
 #include "album/dialogs/CDlgNewAlbum2.h"
+#include "album/dialogs/CDlgSearch.h"
+#include "album/dialogs/YCtrlThumbnailList.h"
 #include "album/dialogs/ColorField.h"
 #include "album/dialogs/CDlgProgress.h"
 #include "album/dialogs/CDlgSplash.h"
@@ -18,6 +20,15 @@ CLumoroMainFrame *frame()
     CWnd *main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
     return main && main->IsKindOf(RUNTIME_CLASS(CLumoroMainFrame)) ? static_cast<CLumoroMainFrame *>(main)
                                                                    : nullptr;
+}
+
+// The main panel's page list, when the frame shows one.
+YCtrlThumbnailList *pageList()
+{
+    CLumoroMainFrame *f = frame();
+    CWnd *list = f && f->mainPanel ? f->mainPanel->pageList() : nullptr;
+    return list && list->IsKindOf(RUNTIME_CLASS(YCtrlThumbnailList)) ? static_cast<YCtrlThumbnailList *>(list)
+                                                                     : nullptr;
 }
 
 LumoroProgramFrameHost frameHost;
@@ -160,6 +171,46 @@ bool LumoroProgramDialogHost::runAlbumSettings(CAlbumBookInfo &record)
     CDlgNewAlbum dialog(AfxGetMainWnd());
     dialog.m_info = &record;
     return dialog.DoModal() == IDOK;
+}
+
+void LumoroProgramDialogHost::runDateSearch(CAlbumBook *book, AlbumSearch &search)
+{
+    CDlgSearchTime dialog(AfxGetMainWnd());
+    dialog.EnableStateSave(true, true);
+    dialog.m_book = book;
+    dialog.m_pageList = pageList();
+    dialog.m_paths = &search.paths;
+    dialog.m_pages = &search.pages;
+    dialog.m_units = &search.units;
+    dialog.m_upStart = search.backward;
+    dialog.m_downStart = search.forward;
+    dialog.DoModal();
+}
+
+void LumoroProgramDialogHost::runTextSearch(CAlbumBook *book, AlbumSearch &search)
+{
+    CDlgSearchString dialog(AfxGetMainWnd());
+    dialog.EnableStateSave(true, true);
+    dialog.m_book = book;
+    dialog.m_pageList = pageList();
+    dialog.m_pages = &search.pages;
+    dialog.m_units = &search.units;
+    dialog.m_upStart = search.backward;
+    dialog.m_downStart = search.forward;
+    dialog.DoModal();
+}
+
+void LumoroProgramDialogHost::runSamePhotoSearch(CAlbumBook *book, AlbumSearch &search)
+{
+    CDlgSearchSamePhoto dialog(AfxGetMainWnd());
+    dialog.EnableStateSave(true, true);
+    dialog.m_book = book;
+    dialog.m_pageList = pageList();
+    dialog.m_paths = &search.paths;
+    dialog.m_pages = &search.pages;
+    dialog.m_units = &search.units;
+    dialog.m_current = search.selected;
+    dialog.DoModal();
 }
 
 bool LumoroProgramDialogHost::rememberedNewAlbumChoices(NewAlbumChoices &out)

@@ -39,6 +39,9 @@ public:
     bool runAlbumSettings(CAlbumBookInfo &record) override;
     bool rememberedNewAlbumChoices(NewAlbumChoices &out) override;
     int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *attrs, int flag) override;
+    void runDateSearch(CAlbumBook *book, AlbumSearch &search) override;
+    void runTextSearch(CAlbumBook *book, AlbumSearch &search) override;
+    void runSamePhotoSearch(CAlbumBook *book, AlbumSearch &search) override;
 };
 
 
