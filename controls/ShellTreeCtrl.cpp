@@ -14,6 +14,15 @@ IMPLEMENT_DYNCREATE(FShellTreeCtrl, CTreeCtrl)
 
 namespace {
 
+// Whether a path lies on a drive of removable media.
+bool onRemovableDrive(const CString &path)
+{
+    if (path.GetLength() < 2 || path[1] != ':')
+        return false;
+    const char root[4] = {path[0], ':', '\\', '\0'};
+    return GetDriveTypeA(root) == DRIVE_REMOVABLE;
+}
+
 const char kMyDocumentsName[] = "::{450D8FBA-AD25-11D0-98A8-0800361B1103}";
 constexpr UINT kContextMenuFirst = 1;
 constexpr UINT kContextMenuLast = 0x7FFF;
@@ -185,7 +194,7 @@ ON_NOTIFY_REFLECT(TVN_KEYDOWN, OnKeyDown)
 ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
 END_MESSAGE_MAP()
 
-FShellTreeCtrl::FShellTreeCtrl() = default;
+FShellTreeCtrl::FShellTreeCtrl(Variant variant) : m_variant(variant) {}
 
 FShellTreeCtrl::~FShellTreeCtrl()
 {
@@ -640,10 +649,13 @@ int FShellTreeCtrl::fillWholeTree()
 void FShellTreeCtrl::addWatchedPath(LPCITEMIDLIST list)
 {
     const ULONG attributes = getIDListAttributes(list, SFGAO_REMOVABLE | SFGAO_FOLDER | SFGAO_FILESYSTEM);
-    if ((attributes & SFGAO_REMOVABLE) || !(attributes & SFGAO_FOLDER) || !(attributes & SFGAO_FILESYSTEM))
+    if (!(attributes & SFGAO_FOLDER) || !(attributes & SFGAO_FILESYSTEM))
         return;
     CString path = getIDListPath(list);
     if (path.IsEmpty())
+        return;
+    // Wine's shell does not report removable media: the drive type says it.
+    if (m_variant == Variant::Album && ((attributes & SFGAO_REMOVABLE) || onRemovableDrive(path)))
         return;
     if (!isDriveRoot(path) && isDirectoryPath(path)) {
         const CString parent = getParentFolderPath(path);
@@ -665,11 +677,8 @@ void FShellTreeCtrl::addWatchedPath(LPCITEMIDLIST list)
 void FShellTreeCtrl::addShareEntry(LPCITEMIDLIST list)
 {
     const CString path = getIDListPath(list);
-    if (path.GetLength() >= 2 && path[1] == ':') {
-        char root[4] = {path[0], ':', '\\', '\0'};
-        if (GetDriveTypeA(root) == DRIVE_REMOVABLE)
-            return;
-    }
+    if (m_variant == Variant::Album && onRemovableDrive(path))
+        return;
     const ULONG attributes = getIDListAttributes(list, SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_SHARE);
     if (!(attributes & SFGAO_FOLDER) || !(attributes & SFGAO_FILESYSTEM))
         return;

@@ -65,7 +65,10 @@ public:
     enum Option { kShowFiles = 1, kNoFilter = 2, kShowHidden = 4 };
     enum State { kSuspended = 1, kCurrent = 2, kFilling = 4, kDestroying = 8 };
 
-    FShellTreeCtrl();
+    // The mail program's copy also watches folders on removable drives.
+    enum class Variant { Album, Mail };
+
+    explicit FShellTreeCtrl(Variant variant = Variant::Album);
     ~FShellTreeCtrl() override;
 
     // A "SysTreeView32" window named windowName ("FShellTreeCtrl" when none).
@@ -164,6 +167,7 @@ protected:
     CArray<void *, void *> m_changeHandles;
     HANDLE m_notifierRunning = nullptr;
     HANDLE m_notifierStop = nullptr;
+    Variant m_variant;
     CStringArray m_watchedPaths;
     CWinThread *m_shareWorker = nullptr;
     HANDLE m_workerRunning = nullptr;

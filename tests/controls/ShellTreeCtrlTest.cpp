@@ -6,6 +6,7 @@
 
 #include "controls/PathHelpers.h"
 #include "tests/controls/ShellTestSupport.h"
+#include "tests/support/RemovableDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ namespace {
 // that reach the default handling.
 class TestTree : public FShellTreeCtrl {
 public:
+    explicit TestTree(Variant variant = Variant::Album) : FShellTreeCtrl(variant) {}
     using FShellTreeCtrl::pauseWorker;
     using FShellTreeCtrl::resumeWorker;
     using FShellTreeCtrl::StopShareWorker;
@@ -569,6 +571,39 @@ TEST_F(ShellTree, TheBrowserInterfaces)
     window = nullptr;
     browser->GetWindow(&window);
     EXPECT_EQ(window, tree.m_hWnd);
+}
+
+// Folders on a removable drive are watched for changes and kept in the share
+// list only by the mail program's copy of the tree; both list them.
+TEST_F(ShellTree, OnlyTheMailVariantWatchesARemovableDrive)
+{
+    ASSERT_EQ(QZTest::removableDrivesLeft(), "") << "removable drives of another test";
+    QZTest::RemovableDrive drive('R', root.path);
+    ASSERT_TRUE(drive.ok());
+    LPITEMIDLIST driveList = findIDListByPath("R:\\", nullptr);
+    ASSERT_NE(driveList, nullptr);
+    for (FShellTreeCtrl::Variant variant : {FShellTreeCtrl::Variant::Album, FShellTreeCtrl::Variant::Mail}) {
+        const bool mail = variant == FShellTreeCtrl::Variant::Mail;
+        TestTree removable(variant);
+        ASSERT_TRUE(removable.Create(WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 300, 300), &parent, 8));
+        ASSERT_EQ(removable.SetRootFolder(driveList), 1);
+        HTREEITEM top = removable.GetRootItem();
+        ASSERT_NE(top, nullptr);
+        std::vector<std::string> names;
+        for (HTREEITEM c = removable.GetChildItem(top); c; c = removable.GetNextSiblingItem(c))
+            names.push_back(static_cast<LPCSTR>(removable.GetItemText(c)));
+        EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "empty"})) << mail;
+        if (mail) {
+            ASSERT_EQ(removable.watchedPaths().GetSize(), 1);
+            EXPECT_TRUE(pathsEqual(removable.watchedPaths()[0], "R:\\"));
+            EXPECT_GT(removable.shareWatchCount(), 0);
+        } else {
+            EXPECT_EQ(removable.watchedPaths().GetSize(), 0);
+            EXPECT_EQ(removable.shareWatchCount(), 0);
+        }
+        removable.DestroyWindow();
+    }
+    freeIDList(driveList);
 }
 
 } // namespace

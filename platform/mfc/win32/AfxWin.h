@@ -6,6 +6,7 @@
 #include "platform/mfc/win32/Controls.h"
 #include "platform/mfc/win32/Dialog.h"
 #include "platform/mfc/win32/Doc.h"
+#include "platform/mfc/win32/ColorDialog.h"
 #include "platform/mfc/win32/FileDialog.h"
 #include "platform/mfc/win32/FrameWnd.h"
 #include "platform/mfc/win32/Gdi.h"

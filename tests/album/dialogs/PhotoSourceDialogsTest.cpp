@@ -7,7 +7,7 @@
 #include "album/dialogs/CDlgInsPhoto.h"
 #include "album/dialogs/resource.h"
 #include "controls/ShellHelpers.h"
-#include "tests/album/dialogs/RemovableDrive.h"
+#include "tests/support/RemovableDrive.h"
 #include "tests/album/ui/PanelTestFrame.h"
 #include "tests/support/TestPaths.h"
 

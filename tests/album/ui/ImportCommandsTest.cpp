@@ -14,7 +14,7 @@
 #include "album/ui/CLumoroView.h"
 #include "album/ui/ViewIds.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
-#include "tests/album/dialogs/RemovableDrive.h"
+#include "tests/support/RemovableDrive.h"
 #include "tests/album/model/AlbumDocFixture.h"
 #include "tests/album/ui/RecordingViewSite.h"
 

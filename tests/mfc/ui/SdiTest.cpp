@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <functional>
 #include <shlobj.h>
 #include <string>
@@ -518,6 +519,54 @@ TEST(Frame, MenuPromptsOnTheMessageLineAndModalState)
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) // the WM_QUIT of the closed main frame
         ;
+}
+
+} // namespace
+
+namespace {
+
+BOOL CALLBACK findShownDialog(HWND w, LPARAM out)
+{
+    char name[32] = {};
+    ::GetClassNameA(w, name, sizeof name);
+    if (std::strcmp(name, "#32770") == 0 && ::IsWindowVisible(w)) {
+        *reinterpret_cast<HWND *>(out) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The colour chooser answered from another thread once it shows.
+INT_PTR answerColorDialog(CColorDialog &dialog, WPARAM answer)
+{
+    const DWORD thread = ::GetCurrentThreadId();
+    std::thread user([thread, answer] {
+        for (int i = 0; i < 400; ++i) {
+            HWND found = nullptr;
+            ::EnumThreadWindows(thread, findShownDialog, reinterpret_cast<LPARAM>(&found));
+            if (found) {
+                ::PostMessageA(found, WM_COMMAND, answer, 0);
+                return;
+            }
+            ::Sleep(25);
+        }
+    });
+    const INT_PTR result = dialog.DoModal();
+    user.join();
+    return result;
+}
+
+TEST(ColorDialog, OkReturnsTheInitialColourAndCancelKeepsIt)
+{
+    CColorDialog chosen(RGB(0x12, 0x34, 0x56), CC_FULLOPEN);
+    EXPECT_EQ(chosen.m_cc.Flags, static_cast<DWORD>(CC_FULLOPEN | CC_RGBINIT));
+    EXPECT_EQ(chosen.m_cc.lpCustColors, CColorDialog::GetSavedCustomColors());
+    EXPECT_EQ(answerColorDialog(chosen, IDOK), IDOK);
+    EXPECT_EQ(chosen.GetColor(), RGB(0x12, 0x34, 0x56));
+
+    CColorDialog cancelled(RGB(1, 2, 3));
+    EXPECT_EQ(answerColorDialog(cancelled, IDCANCEL), IDCANCEL);
+    EXPECT_EQ(cancelled.GetColor(), RGB(1, 2, 3));
 }
 
 } // namespace
