@@ -1051,8 +1051,8 @@ void expectNear(const std::vector<float> &a, const std::vector<float> &b, float 
 
 // The pages of a new album show what their vector documents draw: a
 // redraw of each whole vector layer changes no shown sample (the pages are
-// copies of their templates, whose drawings are redrawn on the way; the
-// cover's caption once came with its coverage but its template's white).
+// copies of their templates; a copy that missed the template's redraw
+// shows the cover caption's coverage over the template's white).
 TEST_F(EditCommands, ANewAlbumsPagesShowWhatTheirDocumentsDraw)
 {
     for (int i = 0; i < book->getPageCount(); ++i) {
