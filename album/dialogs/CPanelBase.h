@@ -19,6 +19,15 @@ public:
 
     UINT templateId() const { return templateId_; }
 
+    // The width a single-line edit needs to show every value of low..high
+    // whole in its own font: the widest digit written as often as the
+    // longest value has digits (a minus sign before it for negative values),
+    // plus what the edit keeps around its text and room for the caret.
+    static int numberEditWidth(HWND edit, int low, int high);
+    // Widens the edit to numberEditWidth when it is narrower, its left edge
+    // staying; answers the pixels it grew by.
+    static int fitNumberEdit(HWND edit, int low, int high);
+
     void OnOK() override {}
     void OnCancel() override {}
 

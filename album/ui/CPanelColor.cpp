@@ -140,6 +140,10 @@ BOOL CPanelColor::OnInitDialog()
                             {1051, 157, 54, 27, 18}, {1052, 187, 58, 15, 12}};
     for (const Place &p : places)
         ::MoveWindow(::GetDlgItem(m_hWnd, p.id), p.x, p.y, p.w, p.h, FALSE);
+    // The edit shows 0 to 100 whole in whatever font it got; the "％" after
+    // it moves along.
+    if (const int grow = fitNumberEdit(::GetDlgItem(m_hWnd, IDC_OPACITY_EDIT), 0, 100))
+        ::MoveWindow(::GetDlgItem(m_hWnd, IDC_OPACITY_UNIT), 187 + grow, 58, 15, 12, FALSE);
     colourSample_.SetColor(colour_.red >> 8, colour_.green >> 8, colour_.blue >> 8);
     lineSample_.SetLineWidth(lineWidth_);
     slider_.rangeMin = 1;

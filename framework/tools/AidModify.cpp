@@ -58,6 +58,60 @@ struct Shapes {
     }
 };
 
+// The opaque alpha mask a layer without one took for a transformed copy
+// with one: undo takes it off again, redo puts it back.
+class UndoAddedAlphaMask : public FBitmap::UndoBase {
+public:
+    explicit UndoAddedAlphaMask(FBitmap *layer) : layer(layer) {}
+    ~UndoAddedAlphaMask() override { delete kept; }
+    void toggle(bool notify) override
+    {
+        if (released)
+            return;
+        if (kept) {
+            layer->setAlphaMask(kept, notify);
+            kept = nullptr;
+        } else {
+            kept = layer->alphaMask;
+            layer->setAlphaMask(nullptr, notify);
+        }
+    }
+    void release() override
+    {
+        delete kept;
+        kept = nullptr;
+        released = true;
+    }
+    int32_t memorySize() override { return kept ? kept->memorySize(true) : 0; }
+
+private:
+    FBitmap *layer; // not owned
+    FBitmap *kept = nullptr;
+    bool released = false;
+};
+
+// Gives a layer without an alpha mask an opaque one of the depth of the
+// copy's, so that the copy can be swapped in; false, and the layer as it
+// was, when the copy is of another kind even so.
+bool addOpaqueMask(FBitmap *layer, FBitmap *copy)
+{
+    const int kind = copy->alphaMask->kind();
+    layer->createAlphaMask(0xFFFF, kind == FBitmap::Kind1Bit ? 1 : kind == FBitmap::Kind16Bit ? 16 : 8);
+    if (layer->alphaMask && copy->isSameKind(layer))
+        return true;
+    FBitmap *mask = layer->alphaMask;
+    layer->setAlphaMask(nullptr, true);
+    delete mask;
+    return false;
+}
+
+void dropMask(FBitmap *layer)
+{
+    FBitmap *mask = layer->alphaMask;
+    layer->setAlphaMask(nullptr, true);
+    delete mask;
+}
+
 } // namespace
 
 Pinsel::AidModify::~AidModify() { delete pendingLift; }
@@ -171,6 +225,9 @@ void Pinsel::AidModify::finish(Pinsel *host)
                     layer->swapContentWith(backup.get(), true);
             }
         }
+        for (FBitmap *layer : maskedLayers)
+            dropMask(layer);
+        maskedLayers.removeAll();
         if (pendingLift)
             pendingLift->toggle(true);
     } else if (!applied) {
@@ -211,8 +268,26 @@ void Pinsel::AidModify::apply(void *v, Pinsel &host, bool preview)
                 continue;
             FBitmap *source = layer->previewBackup ? layer->previewBackup : layer;
             OwnPtr<FBitmap> copy(transformBitmap(&host, source, layer, preview));
-            if (!copy.get() || !copy->isSameKind(layer))
+            if (!copy.get())
                 continue;
+            // A layer without an alpha mask takes one for a copy that has
+            // one (a rotation's corners beside the turned picture).
+            bool masked = maskedLayers.find(layer) >= 0;
+            if (copy->alphaMask && !layer->alphaMask) {
+                if (!addOpaqueMask(layer, copy.get()))
+                    continue;
+                masked = true;
+                if (preview)
+                    maskedLayers.append(layer);
+            } else if (!copy->isSameKind(layer)) {
+                continue;
+            }
+            if (!preview && masked) {
+                const int i = maskedLayers.find(layer);
+                if (i >= 0)
+                    maskedLayers.removeAt(i, 1);
+                host.addUndo(new UndoAddedAlphaMask(layer));
+            }
             if (preview) {
                 layer->swapContentWith(copy.get(), true);
                 previewRowLimit = std::max(previewRowLimit, previewRows(layer));

@@ -97,6 +97,9 @@ public:
     Array<PointF> points; // vector mode: the points' starting positions
     bool applied = false;
     bool vectorMode = false;
+    // Layers without an alpha mask that took an opaque one for a preview;
+    // a commit records it, finish takes it off again.
+    Array<FBitmap *> maskedLayers;
 
 private:
     void cursorFor(Pinsel &host, const PointF &point, int viewHit);

@@ -2,6 +2,9 @@
 // name test, and the option file.
 #include "platform/imagelib/Codec.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,9 +208,19 @@ bool ImageLIB::readFileDLGOPT(const FileIO &list, const char *path, FileDLGOPT &
         if (&save != &defaultSaveFileDLGOPT)
             save.types = defaultSaveFileDLGOPT.types;
     }
-    std::FILE *f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f)
+    if (!path || !*path)
         return false;
+    // Only a file that is not there leaves the defaults quietly; a folder or
+    // a file that cannot be opened or read is the file's error.
+    struct stat info;
+    if (::stat(path, &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
+        throw Err(ErrOpen);
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f) {
+        if (errno == ENOENT)
+            return false;
+        throw Err(ErrOpen);
+    }
     // "[open]" and "[save]" sections of "key=value" lines; the file is small,
     // and anything past 64 KiB or in a line longer than 1 KiB is not ours.
     FileDLGOPT *cur = nullptr;
@@ -237,7 +250,10 @@ bool ImageLIB::readFileDLGOPT(const FileIO &list, const char *path, FileDLGOPT &
         }
         line.clear();
     }
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
+    if (failed)
+        throw Err(ErrOpen);
     return ok;
 }
 

@@ -437,7 +437,9 @@ public:
     static void initFileDLGOPT(const FileIO &list, bool withPlugIns);
     // Reads the option file (the library's own text format) into `open` and
     // `save`: the types from the defaults, then the settings the file holds.
-    // A missing or damaged file leaves the defaults; answers whether it was read.
+    // A missing or damaged file leaves the defaults; answers whether it was
+    // read. A path naming a folder, or a file that cannot be opened or read,
+    // throws ErrOpen (the types are filled all the same).
     static bool readFileDLGOPT(const FileIO &list, const char *path, FileDLGOPT &open, FileDLGOPT &save);
     static bool writeFileDLGOPT(const char *path, const FileDLGOPT &open, const FileDLGOPT &save);
 

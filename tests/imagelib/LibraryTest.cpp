@@ -341,6 +341,47 @@ TEST_F(ImageLibTest, OptionSetsAndTheirFile) {
   ImageLIB::initFileDLGOPT(none, true);
 }
 
+// Only a file that is not there is read quietly as the defaults; a folder
+// in its place is the file's error, whichever way it is written, and the
+// sets still get their types.
+TEST_F(ImageLibTest, AnOptionFileThatIsAFolderIsTheFilesError) {
+#ifdef _WIN32
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
+  ImageLIB::FileIO list;
+  list.add(new FakePlugIn);
+  ImageLIB::initFileDLGOPT(list, true);
+  const std::string file = dir.file("options.dat");
+  ImageLIB::FileDLGOPT open, save;
+  save.jpegQuality = 77;
+  ASSERT_TRUE(ImageLIB::writeFileDLGOPT(file.c_str(), open, save));
+  struct Case {
+    std::string path;
+    int error;  // 0: answered
+    bool read;
+  } cases[] = {
+      {file, 0, true},
+      {dir.file("missing.dat"), 0, false},
+      {dir.file("no such folder") + separator + "options.dat", 0, false},
+      {dir.path(), ImageLIB::ErrOpen, false},
+      {dir.path() + separator, ImageLIB::ErrOpen, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ImageLIB::FileDLGOPT o, s;
+    bool read = false;
+    EXPECT_EQ(errorOf([&] { read = ImageLIB::readFileDLGOPT(list, c.path.c_str(), o, s); }), c.error);
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(o.typeNum(), 5);
+    EXPECT_EQ(s.typeNum(), 5);
+    EXPECT_EQ(s.jpegQuality, c.read ? 77 : 90);
+  }
+  ImageLIB::FileIO none;
+  ImageLIB::initFileDLGOPT(none, true);
+}
+
 }  // namespace
 
 #include "platform/imagelib/Codec.h"

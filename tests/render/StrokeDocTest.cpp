@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace QZ;
@@ -205,6 +206,33 @@ TEST(StrokeDoc, DraftRenderingLeavesTheLayerAlone)
     setDraftRendering(0);
     EXPECT_EQ(alphaAt(*layer, 12, 12), 0);
     layer->removeCache(&rec, false, false);
+}
+
+// A deep copy of a layer whose drawing is not redrawn yet: the copy shows
+// the drawing in its colours, as the source does, not its coverage over
+// the colours from before (the planes are copied before the alpha mask).
+TEST(StrokeDoc, ACopyTakenBeforeTheRedrawShowsTheDrawingInItsColours)
+{
+    DraftRendering off(0);
+    auto layer = pathLayer(64, 64);
+    PlaneValues white;
+    white.count = 3;
+    white.values[0] = white.values[1] = white.values[2] = 0xFFFF;
+    layer->fill(white, 0);
+    addRect(*layer->pathDocument.get(), 8, 8, 24, 20, 250, 20, 30);
+    ASSERT_TRUE(layer->pathView.get()->dirty.isValid());
+    std::unique_ptr<FBitmap> copy(copyTreeFrom(*layer, nullptr, 0, 0, true, true, true, false, nullptr, nullptr));
+    ASSERT_NE(copy, nullptr);
+    for (FBitmap *b : {static_cast<FBitmap *>(layer.get()), copy.get()}) {
+        SCOPED_TRACE(b == copy.get() ? "copy" : "source");
+        EXPECT_EQ(alphaAt(*b, 12, 12), 255);
+        PlaneValues v;
+        b->getSamples(IP(12, 12), v);
+        ASSERT_EQ(v.count, 3);
+        EXPECT_EQ(v.values[0] >> 8, 250);
+        EXPECT_EQ(v.values[1] >> 8, 20);
+        EXPECT_EQ(v.values[2] >> 8, 30);
+    }
 }
 
 // A layer read from its record or copied brings its document with a view

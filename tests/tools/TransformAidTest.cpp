@@ -18,6 +18,8 @@
 #include "framework/stroke/Cmd.h"
 #include "framework/stroke/Pt.h"
 
+#include "framework/tiles/TileAliases.h"
+#include "framework/tiles/TileSet.h"
 #include "framework/tools/PinselCommands.h"
 #include "framework/tools/PinselReadouts.h"
 #include "tests/bitmap/records/RecordBytes.h"
@@ -507,3 +509,109 @@ TEST(TransformAids, VectorQuarterTurnRunsTheDocumentsTransform)
 }
 
 } // namespace
+
+
+// A layer without an alpha mask over a green one, turned by an angle: the
+// corners of its new rectangle, beside the turned picture, show the green
+// behind it rather than black, its own colour stays inside, and the commit
+// is one step whose undo gives the layer back without a mask, byte for byte.
+TEST(TransformAids, TurningALayerWithoutAnAlphaMaskLeavesItsCornersSeeThrough)
+{
+    enum Road { ByAngle, Interactive, Cancelled };
+    struct Case {
+        const char *what;
+        Road road;
+        bool singlePlane;
+    } cases[] = {
+        {"by an angle", ByAngle, false},
+        {"dragged, previewed, refined and committed", Interactive, false},
+        {"dragged and previewed, then cancelled", Cancelled, false},
+        {"single plane by an angle", ByAngle, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Page page;
+        auto *behind = new FBitmapRGB(200, 150, 0, 8, true);
+        behind->createAlphaMask(0xFFFF, 8);
+        PlaneValues green;
+        green.count = 3;
+        green.values[0] = 0;
+        green.values[1] = 0xFFFF;
+        green.values[2] = 0;
+        behind->fill(green, 0);
+        page.root.addLayer(behind, false);
+        FBitmap *l;
+        if (c.singlePlane) {
+            l = new FBitmap8Bit(40, 30, 0);
+            for (int y = 0; y < 30; ++y)
+                l->fillSpan(Pt(0, y), 40, 0xC8C8, false);
+        } else {
+            l = new FBitmapRGB(40, 30, 0, 8, true);
+            PlaneValues own;
+            own.count = 3;
+            own.values[0] = 200 * 257;
+            own.values[1] = 100 * 257;
+            own.values[2] = 50 * 257;
+            l->fill(own, 0);
+        }
+        l->setOffset(Pt(60, 50), false);
+        page.root.addLayer(l, false);
+        page.root.toggleActive(l, false);
+        page.host.target = l;
+        ASSERT_EQ(l->alphaMask, nullptr);
+        const std::string before = page.record();
+        if (c.road == ByAngle) {
+            page.host.startAid(new Pinsel::AidModifyRot(nullptr, 30 * kDegreesToRadians), 0);
+        } else {
+            auto *aid = new Pinsel::AidRotate(nullptr);
+            page.host.startAid(aid, 0);
+            page.host.buttonDown(nullptr, PointF(99, 50), 0xFFFF, 0, 1);
+            page.host.mouseMove(nullptr, PointF(110, 75), 0xFFFF, 0, -1);
+            page.host.buttonUp(nullptr, PointF(110, 75), 0xFFFF, 0, -1);
+            page.host.onIdle(nullptr); // the quick preview
+            ASSERT_NE(l->previewBackup, nullptr);
+            ASSERT_NE(l->alphaMask, nullptr) << "the preview";
+            EXPECT_EQ(l->alphaAt(Pt(0, 0)), 0) << "the preview";
+            page.host.onIdle(nullptr); // refined rows
+            if (c.road == Cancelled) {
+                page.host.rightButtonDown(nullptr, PointF(5, 5), 0xFFFF, 0, -1);
+                page.host.retireAllAids();
+                EXPECT_TRUE(page.host.taken.empty());
+                EXPECT_TRUE(page.record() == before);
+                EXPECT_EQ(l->alphaMask, nullptr);
+                continue;
+            }
+            page.host.buttonDown(nullptr, PointF(80, 65), 0xFFFF, 0, -1);
+            page.host.buttonUp(nullptr, PointF(80, 65), 0xFFFF, 0, -1);
+            page.host.retireAllAids();
+        }
+        ASSERT_EQ(page.host.taken.size(), 1u);
+        ASSERT_NE(l->alphaMask, nullptr);
+        EXPECT_GT(l->width, 40);
+        EXPECT_EQ(l->alphaAt(Pt(0, 0)), 0);
+        EXPECT_EQ(l->alphaAt(Pt(l->width / 2, l->height / 2)), 0xFFFF);
+        PlaneValues inside;
+        l->getSamples(Pt(l->width / 2, l->height / 2), inside);
+        EXPECT_EQ(inside.values[0], c.singlePlane ? 0xC8C8 : 200 * 257);
+        if (!c.singlePlane) {
+            // What the page shows at the corner of the layer's rectangle and
+            // at its middle.
+            for (const Pt &p : {l->offset, l->offset + Pt(l->width / 2, l->height / 2)}) {
+                const bool corner = p == l->offset;
+                TileSet16 planes;
+                Tile16 cover;
+                const Pt tile((p.x / 64) * 64, (p.y / 64) * 64);
+                page.root.composeLayerTile(planes, cover, tile, false);
+                const int i = (p.y - tile.y) * 64 + (p.x - tile.x);
+                auto at = [i](const Tile16 &t) { return t.data() ? t.data()[i] : t.value; };
+                ASSERT_GE(planes.count, 3);
+                EXPECT_EQ(at(cover), 0xFFFF) << corner;
+                EXPECT_EQ(at(*planes.tile(0)), corner ? 0 : 200 * 257) << corner;
+                EXPECT_EQ(at(*planes.tile(1)), corner ? 0xFFFF : 100 * 257) << corner;
+            }
+        }
+        page.expectUndoRestores(before);
+        page.host.taken[0]->toggle(true);
+        EXPECT_EQ(l->alphaMask, nullptr);
+    }
+}

@@ -94,14 +94,24 @@ bool YImageAccess::initImageLibrary(const char *settingsPath)
     ImageTarget target;
     ImageLIB::FileIO list;
     addPlugIns(list, target, true);
+    // A set whose file cannot be read keeps its defaults (the types are
+    // filled before the file is read); the file's error goes to the
+    // library's diagnostic output.
+    const char *path = settingsPath ? settingsPath : "";
+    auto read = [&](ImageLIB::FileDLGOPT &open, ImageLIB::FileDLGOPT &save) {
+        try {
+            ImageLIB::readFileDLGOPT(list, path, open, save);
+        } catch (iXERR &error) {
+            error.report();
+        }
+    };
     try {
         ImageLIB::initFileDLGOPT(list, true);
-        const char *path = settingsPath ? settingsPath : "";
-        ImageLIB::readFileDLGOPT(list, path, ImageLIB::defaultOpenFileDLGOPT, ImageLIB::defaultSaveFileDLGOPT);
-        ImageLIB::readFileDLGOPT(list, path, openOptions, saveOptions);
-    } catch (iXERR &) {
-        // The defaults stand.
+    } catch (iXERR &error) {
+        error.report();
     }
+    read(ImageLIB::defaultOpenFileDLGOPT, ImageLIB::defaultSaveFileDLGOPT);
+    read(openOptions, saveOptions);
     // Rebuilt, so that a second start-up does not list everything twice.
     knownExtensions.RemoveAll();
     for (int i = 0; i < openOptions.typeNum(); ++i) {

@@ -52,6 +52,10 @@ FBitmap *copyTreeFrom(FBitmap &s, FBitmapRoot *root, int t, int bits, bool copyA
     }
     if (keepTypes && keepTypes->find(&s) >= 0)
         t = 0;
+    // A path document's pending redraw first: the planes are copied before
+    // the alpha mask, whose reading would otherwise redraw the source only
+    // then, so the copy would get the new coverage over the old colours.
+    s.renderStrokeDoc();
     std::unique_ptr<FBitmap> c;
     if (s.isMLT() || s.isNBit())
         c.reset(copyAsModel(s, root, t, bits, copyAlpha, copyClip, copyLayers, withActive, map, copyPlane));

@@ -282,7 +282,12 @@ FBitmap *newRotationTarget(FBitmap &bitmap, float s, float c, bool withMask)
         if (i == 0 || y > b)
             b = y;
     }
-    return bitmap.createSameKind(r - l + 2, b - t + 2, bitmap.createFlags, withMask);
+    OwnPtr<FBitmap> target(bitmap.createSameKind(r - l + 2, b - t + 2, bitmap.createFlags, withMask));
+    // A source without an alpha mask covers its rectangle: the target's
+    // corners beside the turned picture are transparent all the same.
+    if (target.get() && withMask && !target->alphaMask)
+        target->createAlphaMask(0, 8);
+    return target.release();
 }
 
 namespace {
@@ -383,7 +388,8 @@ void rotateRows(FBitmap &src, FBitmap &target, float s, float c, int first, int 
     if (src.colors().kind == kIndexedType || mode != 0)
         mode = 1;
     const int channels = std::min(4, src.channelCount());
-    const bool maskProc = withMask && src.alphaMask != nullptr;
+    // A source without an alpha mask gives its rectangle as its coverage.
+    const bool maskProc = withMask && (src.alphaMask != nullptr || target.alphaMask != nullptr);
     const FPoint sc(static_cast<float>(src.width / 2), static_cast<float>(src.height / 2));
     const FPoint tc(static_cast<float>(target.width / 2), static_cast<float>(target.height / 2));
     Window win(channels);
@@ -578,7 +584,7 @@ FBitmap *rotatePreview(FBitmap &bitmap, float s, float c, bool withMask)
         return nullptr;
     const int w = bitmap.width, h = bitmap.height;
     const int channels = std::min(4, bitmap.channelCount());
-    const bool maskProc = withMask && bitmap.alphaMask != nullptr && target->alphaMask != nullptr;
+    const bool maskProc = withMask && target->alphaMask != nullptr;
     const int planes = channels + (maskProc ? 1 : 0);
     const int cols = (w + 63) / 64, rows = (h + 63) / 64;
     const size_t cells = static_cast<size_t>(cols) * rows * planes;

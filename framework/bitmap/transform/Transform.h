@@ -41,7 +41,9 @@ void flip(FBitmap &bitmap, bool vertical, bool horizontal, bool withMask, bool f
 // copy). None when the bitmap has no planes.
 FBitmap *rotate90(FBitmap &bitmap, int turns, bool withMask);
 // An empty bitmap of the same kind that holds the bitmap rotated by the
-// angle of sine s and cosine c; none without planes.
+// angle of sine s and cosine c, with withMask an alpha mask (8-bit for a
+// source without one, whose rectangle then counts as its coverage); none
+// without planes.
 FBitmap *newRotationTarget(FBitmap &bitmap, float s, float c, bool withMask);
 // Fills the tile rows of target covering rows first..last with the bitmap
 // rotated: mode 0 bilinear (alpha-aware), 1 nearest (always for indexed

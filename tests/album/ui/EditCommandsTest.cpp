@@ -31,6 +31,8 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/files/QZF.h"
+#include "framework/render/StrokeViewTmp.h"
 #include "framework/bitmap/records/BitmapCopy.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/QZGlobal.h"
@@ -960,6 +962,58 @@ Bytes documentRecord(CAlbumPage *page)
     return Bytes(arc.data(), arc.data() + arc.size());
 }
 
+// The page record with the vector layer's picture stream cut out where it
+// stands. That stream holds the layer's rendered raster, whose hidden
+// samples (colours under a transparent alpha, samples past the layer's
+// right and bottom edges inside its edge tiles) keep whatever an earlier
+// render left there, so an undo brings back every shown sample but not
+// always those bytes.
+Bytes pageRecordBesideTheRaster(CAlbumPage *page)
+{
+    Bytes record = pageRecord(page);
+    QZ::BuffArc arc;
+    EXPECT_TRUE(writeQZFStream(page->getBitmap()->layerAt(CAlbumPage::kVectorLayer), arc, nullptr, 0,
+                               QZ::kQZFInfoBlockType, 2, -1, true));
+    const Bytes stream(arc.data(), arc.data() + arc.size());
+    const auto at = std::search(record.begin(), record.end(), stream.begin(), stream.end());
+    EXPECT_TRUE(at != record.end()) << "the vector layer's stream inside the page record";
+    if (at != record.end())
+        record.erase(at, at + static_cast<std::ptrdiff_t>(stream.size()));
+    return record;
+}
+
+// What the vector layer shows: its size and offset, its alpha everywhere
+// inside it and its colours wherever the alpha is not 0.
+std::vector<uint16_t> shownRaster(CAlbumPage *page)
+{
+    QZ::FBitmap *layer = page->getBitmap()->layerAt(CAlbumPage::kVectorLayer);
+    std::vector<uint16_t> out = {static_cast<uint16_t>(layer->width), static_cast<uint16_t>(layer->height),
+                                 static_cast<uint16_t>(layer->offset.x), static_cast<uint16_t>(layer->offset.y)};
+    QZ::FBitmap *mask = layer->alphaMask;
+    for (int ty = 0; ty < layer->height; ty += 64)
+        for (int tx = 0; tx < layer->width; tx += 64) {
+            const QZ::FBitmap::Point at(tx, ty);
+            QZ::FBitmap::Tile16 alpha(0xFFFF);
+            if (mask)
+                mask->getTile(alpha, at);
+            std::vector<QZ::FBitmap::Tile16> planes(static_cast<size_t>(layer->childCount()));
+            for (int c = 0; c < layer->childCount(); ++c)
+                if (QZ::FBitmap *plane = layer->childAt(c))
+                    plane->getTile(planes[static_cast<size_t>(c)], at);
+            auto sample = [](const QZ::FBitmap::Tile16 &t, int i) { return t.data() ? t.data()[i] : t.value; };
+            for (int y = 0; y < 64 && ty + y < layer->height; ++y)
+                for (int x = 0; x < 64 && tx + x < layer->width; ++x) {
+                    const int i = y * 64 + x;
+                    const uint16_t a = sample(alpha, i);
+                    out.push_back(a);
+                    if (a != 0)
+                        for (const QZ::FBitmap::Tile16 &p : planes)
+                            out.push_back(sample(p, i));
+                }
+        }
+    return out;
+}
+
 
 // The bounds of a mesh unit's four corners.
 QZ::FloatRect cornersOf(Unit *unit)
@@ -995,6 +1049,27 @@ void expectNear(const std::vector<float> &a, const std::vector<float> &b, float 
         EXPECT_NEAR(a[i], b[i], tolerance) << what << " " << i;
 }
 
+// The pages of a new album show what their vector documents draw: a
+// redraw of each whole vector layer changes no shown sample (the pages are
+// copies of their templates; a copy that missed the template's redraw
+// shows the cover caption's coverage over the template's white).
+TEST_F(EditCommands, ANewAlbumsPagesShowWhatTheirDocumentsDraw)
+{
+    for (int i = 0; i < book->getPageCount(); ++i) {
+        SCOPED_TRACE(i);
+        CAlbumPage *page = book->getPage(i);
+        QZ::FBitmapRoot *root = page->getBitmap();
+        ASSERT_NE(root, nullptr);
+        QZ::FBitmap *layer = root->layerAt(CAlbumPage::kVectorLayer);
+        ASSERT_NE(layer->pathView.get(), nullptr);
+        const std::vector<uint16_t> shown = shownRaster(page);
+        layer->pathView.get()->dirty.unite(
+            QZ::FloatRect(0, 0, static_cast<float>(layer->width - 1), static_cast<float>(layer->height - 1)));
+        layer->renderStrokeDoc();
+        EXPECT_TRUE(shownRaster(page) == shown);
+    }
+}
+
 class ArrangeCommands : public EditCommands {
 protected:
     void SetUp() override
@@ -1005,22 +1080,31 @@ protected:
     }
     // The command (sent as the menu sends it) is one undo step; undo gives
     // the page's vector document from before, redo the one after, byte for
-    // byte.
+    // byte, and so the rest of the page record and every sample its vector
+    // layer shows.
     void expectOneStep(UINT id, const char *what)
     {
         CAlbumPage *page = book->getCurrentPage();
         const int index = book->getCurrentPageIndex();
         const Bytes before = documentRecord(page);
+        const Bytes recordBefore = pageRecordBesideTheRaster(page);
+        const std::vector<uint16_t> shownBefore = shownRaster(page);
         const int steps = undoable(index);
         ASSERT_TRUE(enabled(id)) << what;
         command(id);
         EXPECT_EQ(undoable(index), steps + 1) << what;
         const Bytes after = documentRecord(page);
+        const Bytes recordAfter = pageRecordBesideTheRaster(page);
+        const std::vector<uint16_t> shownAfter = shownRaster(page);
         EXPECT_NE(after, before) << what;
         command(ID_VIEW_EDIT_UNDO);
         EXPECT_EQ(documentRecord(page), before) << what << ": undo";
+        EXPECT_TRUE(pageRecordBesideTheRaster(page) == recordBefore) << what << ": undo";
+        EXPECT_TRUE(shownRaster(page) == shownBefore) << what << ": undo";
         command(ID_VIEW_EDIT_REDO);
         EXPECT_EQ(documentRecord(page), after) << what << ": redo";
+        EXPECT_TRUE(pageRecordBesideTheRaster(page) == recordAfter) << what << ": redo";
+        EXPECT_TRUE(shownRaster(page) == shownAfter) << what << ": redo";
     }
     Unit *placeEditedPhoto(int pageIndex)
     {

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using QZTest::mainFrame;
@@ -623,6 +625,99 @@ TEST(Panels, APanelRepaintedAloneLeavesItsControlsShowing)
         pumpFor(200);
         EXPECT_TRUE(shown(*p.control) == before);
     }
+}
+
+// The columns that hold dark (text) pixels in a strip of colours w wide.
+std::pair<int, int> inkColumns(const std::vector<COLORREF> &px, int w)
+{
+    int first = -1, last = -1;
+    for (size_t i = 0; i < px.size(); ++i) {
+        const COLORREF c = px[i];
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384)
+            continue;
+        const int x = static_cast<int>(i % static_cast<size_t>(w));
+        first = first < 0 ? x : std::min(first, x);
+        last = std::max(last, x);
+    }
+    return {first, last};
+}
+
+// Every opacity the edit can show (0 to 100) fits its text area in the
+// font it was given, the "％" stays clear of it, and on the screen "100"
+// shows as wide as the same text drawn apart in that font.
+TEST(PanelColor, TheOpacityEditShowsEveryValueWhole)
+{
+    Panels panels;
+    HWND edit = ::GetDlgItem(panels.colours.m_hWnd, 1051);
+    HWND unit = ::GetDlgItem(panels.colours.m_hWnd, 1052);
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(edit, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    HDC dc = ::GetDC(edit);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    int widest = 0;
+    for (int v = 0; v <= 100; ++v) {
+        const std::string t = std::to_string(v);
+        SIZE size = {};
+        ASSERT_TRUE(::GetTextExtentPoint32A(dc, t.c_str(), static_cast<int>(t.size()), &size));
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(edit, dc);
+    RECT format = {};
+    ::SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    EXPECT_GT(format.right - format.left, widest) << "room for the text and the caret";
+    CRect e, u, panel;
+    ::GetWindowRect(edit, &e);
+    ::GetWindowRect(unit, &u);
+    panels.colours.GetWindowRect(&panel);
+    EXPECT_EQ(e.left - panel.left, 157);
+    EXPECT_GE(u.left, e.right);
+    EXPECT_EQ(u.left - e.right, 3) << "the gap of the layout";
+    EXPECT_LE(u.right, panel.right);
+
+    ASSERT_EQ(text(panels.colours.m_hWnd, 1051), "100");
+    mainFrame().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pumpFor(300);
+    // The edit's text area as the screen shows it (its frame left out).
+    POINT origin = {format.left, format.top};
+    ::ClientToScreen(edit, &origin);
+    const int fw = format.right - format.left, fh = format.bottom - format.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP area = ::CreateCompatibleBitmap(screen, fw, fh);
+    HGDIOBJ oldArea = ::SelectObject(mem, area);
+    ::BitBlt(mem, 0, 0, fw, fh, screen, origin.x, origin.y, SRCCOPY);
+    std::vector<COLORREF> onScreen;
+    for (int y = 0; y < fh; ++y)
+        for (int x = 0; x < fw; ++x)
+            onScreen.push_back(::GetPixel(mem, x, y));
+    ::SelectObject(mem, oldArea);
+    ::DeleteObject(area);
+    const std::pair<int, int> ink = inkColumns(onScreen, fw);
+    ASSERT_GE(ink.first, 0) << "no text on the screen";
+    // The reference: black on white in a memory bitmap, nothing to cut it.
+    const int w = 200, h = 40;
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
+    HGDIOBJ oldFont = ::SelectObject(mem, font);
+    RECT all = {0, 0, w, h};
+    ::FillRect(mem, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::SetTextColor(mem, RGB(0, 0, 0));
+    ::SetBkMode(mem, TRANSPARENT);
+    ::TextOutA(mem, 10, 5, "100", 3);
+    std::vector<COLORREF> drawn;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            drawn.push_back(::GetPixel(mem, x, y));
+    ::SelectObject(mem, oldFont);
+    ::SelectObject(mem, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    const std::pair<int, int> want = inkColumns(drawn, w);
+    ASSERT_GE(want.first, 0);
+    EXPECT_EQ(ink.second - ink.first, want.second - want.first) << "\"100\" shown whole";
+    EXPECT_LT(ink.second, fw - 1) << "clear of the text area's right edge";
 }
 
 TEST(Panels, ScreenshotWithTheStarChosenAndThePreviewBar)

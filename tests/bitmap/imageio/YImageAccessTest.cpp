@@ -192,6 +192,34 @@ TEST(YImageAccess, StartUpBuildsTheKnownExtensionsOnce)
     EXPECT_EQ(toVector(YImageAccess::knownExtensions), first);
 }
 
+// The program hands its settings folder over as the option file's path: the
+// start-up goes on with the defaults, both option sets get their types, and
+// each failed read is reported as the file's error on the library's
+// diagnostic output.
+TEST(YImageAccess, StartUpWithAFolderForTheOptionFileReportsItAndKeepsTheDefaults)
+{
+    KnownExtensions known({});
+    QZTest::TempDir dir;
+    ASSERT_TRUE(YImageAccess::initImageLibrary(dir.file("imagelib.ini").c_str()));
+    const std::vector<std::string> defaults = toVector(YImageAccess::knownExtensions);
+    YImageAccess::openOptions = ImageLIB::FileDLGOPT();
+    YImageAccess::saveOptions = ImageLIB::FileDLGOPT();
+    testing::internal::CaptureStderr();
+    const bool started = YImageAccess::initImageLibrary((dir.path() + "\\").c_str());
+    const std::string reported = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(toVector(YImageAccess::knownExtensions), defaults);
+    EXPECT_EQ(YImageAccess::openOptions.typeNum(), ImageLIB::defaultOpenFileDLGOPT.typeNum());
+    EXPECT_EQ(YImageAccess::saveOptions.typeNum(), ImageLIB::defaultSaveFileDLGOPT.typeNum());
+    EXPECT_EQ(YImageAccess::saveOptions.jpegQuality, ImageLIB::FileDLGOPT().jpegQuality);
+    const std::string line = "QZW32Lib error 2001:";
+    size_t count = 0;
+    for (size_t at = reported.find(line); at != std::string::npos; at = reported.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << reported;
+    EXPECT_TRUE(YImageAccess::isImageFile("a.jpg", -1));
+}
+
 // The environment's message box, as the user would see it.
 class RecordingEnv : public QZGlobal::Env {
 public:
