@@ -10,6 +10,7 @@
 #include "platform/mfc/win32/Menu.h"
 
 #include <algorithm>
+#include <cstring>
 
 IMPLEMENT_DYNAMIC(CBookshelfWnd, CWnd)
 
@@ -98,6 +99,8 @@ CBookshelfWnd::~CBookshelfWnd()
     }
     if (backBuffer)
         DeleteObject(backBuffer);
+    if (frameCache)
+        DeleteObject(frameCache);
     for (HBITMAP b : frameBitmaps)
         if (b)
             DeleteObject(b);
@@ -268,7 +271,31 @@ void CBookshelfWnd::drawShelf()
         if (!backBuffer)
             return;
     }
+    if (!frameCache || frameWidth != W || frameHeight != H)
+        drawFrame();
+    if (!frameCache)
+        return;
+    GdiFlush();
+    std::memcpy(backBits, frameBits, static_cast<size_t>(W) * H * 4);
     BitmapDC mem(backBuffer);
+    HDC dc = mem.get();
+    drawSpines(dc);
+    if (scrollBarShown)
+        drawScrollBar(dc);
+    GdiFlush();
+}
+
+void CBookshelfWnd::drawFrame()
+{
+    const int W = backWidth, H = backHeight;
+    if (frameCache)
+        DeleteObject(frameCache);
+    frameCache = newDib(W, H, &frameBits);
+    frameWidth = frameCache ? W : 0;
+    frameHeight = frameCache ? H : 0;
+    if (!frameCache)
+        return;
+    BitmapDC mem(frameCache);
     HDC dc = mem.get();
     const int B = kBorder;
     drawBitmap(dc, kCornerTopLeft, 0, 0);
@@ -280,9 +307,6 @@ void CBookshelfWnd::drawShelf()
     stretchBitmap(dc, kEdgeLeft, 0, B, B, H - B);
     stretchBitmap(dc, kEdgeRight, W - B, B, W, H - B);
     stretchBitmap(dc, kBackground, B, B, W - B, H - B);
-    drawSpines(dc);
-    if (scrollBarShown)
-        drawScrollBar(dc);
     GdiFlush();
 }
 
@@ -320,13 +344,13 @@ void CBookshelfWnd::drawSpines(HDC dc)
             renderSpine(e, w, h);
         if (!e->cachedSpine)
             continue;
-        BitmapDC src(static_cast<HBITMAP>(e->cachedSpine));
         const bool hovered = i == hoveredSpine;
         int cx0, cx1;
         if (hovered) {
             cx0 = std::max(left, clipLeft);
             cx1 = std::min(right + 4, clipRight);
             if (cx1 > cx0) {
+                BitmapDC src(static_cast<HBITMAP>(e->cachedSpine));
                 const int saved = SaveDC(dc);
                 IntersectClipRect(dc, cx0, 12, cx1, h + 26);
                 SetStretchBltMode(dc, HALFTONE);
@@ -339,9 +363,16 @@ void CBookshelfWnd::drawSpines(HDC dc)
             const int x0 = hoveredSpine >= 0 && i == hoveredSpine + 1 ? left + 4 : left;
             cx0 = std::max(x0, clipLeft);
             cx1 = std::min(right, clipRight);
-            if (cx1 > cx0)
-                BitBlt(dc, cx0, kBorder, cx1 - cx0, h, src.get(), cx0 - left, 0, SRCCOPY);
             GdiFlush();
+            DIBSECTION section;
+            if (cx1 > cx0 && GetObject(static_cast<HBITMAP>(e->cachedSpine), sizeof section, &section) ==
+                                 sizeof section) {
+                const uint32_t *spine = static_cast<const uint32_t *>(section.dsBm.bmBits);
+                const int rows = std::min(h, backHeight - kBorder);
+                for (int y = 0; y < rows; ++y)
+                    std::memcpy(backBits + static_cast<size_t>(y + kBorder) * backWidth + cx0,
+                                spine + static_cast<size_t>(y) * w + (cx0 - left), static_cast<size_t>(cx1 - cx0) * 4);
+            }
             forPixels(cx0, cx1, kBorder, std::min(kBorder + 10, kBorder + h), [](uint32_t p, int, int y) {
                 const double d = kTopShade[y - kBorder];
                 return mapChannels(p, [d](int v) { return static_cast<int>(v / d); });

@@ -125,5 +125,11 @@ private:
     void stretchBitmap(HDC dc, int id, int x0, int y0, int x1, int y1);
     void drawSpines(HDC dc);
     void drawScrollBar(HDC dc);
+    void drawFrame();
     HBITMAP frameBitmaps[40] = {};
+    // The frame and the back wall for the current size, copied into the back
+    // buffer at every paint.
+    HBITMAP frameCache = nullptr;
+    uint32_t *frameBits = nullptr;
+    int frameWidth = 0, frameHeight = 0;
 };
