@@ -4,6 +4,10 @@
   shelf_files.py fixtures FOLDER   writes FOLDER/index/*.lmi (index files)
                                    and FOLDER/albums/ (album folders with
                                    their data files and spine pictures)
+  shelf_files.py names ROOT        prints, in the order of ROOT's index
+                                   file, each album's folder name and the
+                                   title in its data file (one per line,
+                                   tab between, UTF-8)
   shelf_files.py check FILE        reads an index file the album program
                                    wrote (album_index_fixture) and compares
                                    it with WRITTEN, byte for byte as well
@@ -190,8 +194,23 @@ def check(path):
     print("%s: %d names" % (path, len(names)))
 
 
+def names(root):
+    magic, version, folders = read_index(open(os.path.join(root, "LumoroIndex.lmi"), "rb").read())
+    if magic != MAGIC or version != 1:
+        raise SystemExit("%s: not an index file" % root)
+    for folder in folders:
+        name = folder.decode("cp932")
+        data = open(os.path.join(root, name, "Bramwick.qza"), "rb").read(96)
+        if data[0:8] != b"Morlang\0" or data[8:16] != b"BRMW1\0\0\0":
+            raise SystemExit("%s: not an album data file" % name)
+        title = data[32:96].split(b"\0")[0].decode("cp932")
+        print("%s\t%s" % (name, title))
+
+
 def main(argv):
-    if len(argv) == 3 and argv[1] == "fixtures":
+    if len(argv) == 3 and argv[1] == "names":
+        names(argv[2])
+    elif len(argv) == 3 and argv[1] == "fixtures":
         fixtures(argv[2])
     elif len(argv) == 3 and argv[1] == "check":
         check(argv[2])

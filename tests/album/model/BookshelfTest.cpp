@@ -699,3 +699,26 @@ TEST_F(Shelf, SortsByTitleBothWays)
     EXPECT_EQ(namesOf(shelf->index), (Names{"A", "B", "C"}));
     EXPECT_EQ(namesInFile(root.indexPath()), (Names{"A", "B", "C"}));
 }
+
+TEST_F(Shelf, ADuplicateThatCannotFinishSaysSoAndLeavesNoHalfCopy)
+{
+    Root root({"A", "B"}, "order.lmi");
+    open(root.path, 400, 300);
+    ASSERT_EQ(namesOf(shelf->index), (Names{"B", "A"}));
+    // A file of the album no one else may open.
+    HANDLE held = ::CreateFileA(root.path + "B\\Parts\\AlbumSpine.qzb", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    command(CBookshelfWnd::kCmdDuplicate, spineCentre(0), 100);
+    ::CloseHandle(held);
+    EXPECT_EQ(g_questions, 1);
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(g_notices[0], "\x83\x41\x83\x8b\x83\x6f\x83\x80\x82\xf0\x95\xa1\x90\xbb\x82\xc5\x82\xab\x82\xdc\x82\xb9"
+                            "\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42");
+    EXPECT_EQ(namesOf(shelf->index), (Names{"B", "A"}));
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(root.path + "Lumoro_*", &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
+    if (search != INVALID_HANDLE_VALUE)
+        ::FindClose(search);
+}
