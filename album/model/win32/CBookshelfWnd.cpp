@@ -134,6 +134,12 @@ void CBookshelfWnd::refresh()
 void CBookshelfWnd::reload()
 {
     hoveredSpine = -1;
+    // No root yet: nothing to list (an empty root would name the current
+    // folder).
+    if (rootFolder.IsEmpty()) {
+        index.clear();
+        return;
+    }
     if (index.rebuild(rootFolder))
         index.save(rootFolder);
 }

@@ -722,3 +722,18 @@ TEST_F(Shelf, ADuplicateThatCannotFinishSaysSoAndLeavesNoHalfCopy)
     if (search != INVALID_HANDLE_VALUE)
         ::FindClose(search);
 }
+
+TEST_F(Shelf, WithoutARootTheShelfIsEmptyAndWritesNothing)
+{
+    QZTest::TempDir cwd;
+    char before[MAX_PATH];
+    ::GetCurrentDirectoryA(MAX_PATH, before);
+    ::SetCurrentDirectoryA(cwd.path().c_str());
+    ASSERT_TRUE(copyFolderTree(CString(fixtures("albums\\A").c_str()), CString((cwd.path() + "\\A").c_str())));
+    open(CString(), 400, 300);
+    shelf->refresh();
+    pump();
+    EXPECT_EQ(shelf->index.getCount(), 0);
+    EXPECT_FALSE(QZTest::fileExists(cwd.file("LumoroIndex.lmi")));
+    ::SetCurrentDirectoryA(before);
+}
