@@ -6,10 +6,10 @@
 #include "album/model/AlbumIndex.h"
 #include "album/model/Guarded_p.h"
 #include "album/model/LumoroStat.h"
-#include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/files/QZB.h"
 #include "framework/bitmap/generated/FBitmapTexture.h"
+#include "framework/bitmap/planes/FBitmapMLT.h"
 
 #include <memory>
 #include <windows.h>

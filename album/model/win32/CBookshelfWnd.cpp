@@ -5,12 +5,14 @@
 #include "album/model/CLumoroApp.h"
 #include "album/model/LumoroHost.h"
 #include "album/model/win32/PageSurface_p.h"
-#include "platform/mfc/win32/Controls.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
+#include "platform/mfc/win32/Controls.h"
 #include "platform/mfc/win32/Menu.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CBookshelfWnd, CWnd)
 
@@ -281,8 +283,7 @@ void CBookshelfWnd::drawShelf()
         drawFrame();
     if (!frameCache)
         return;
-    GdiFlush();
-    std::memcpy(backBits, frameBits, static_cast<size_t>(W) * H * 4);
+    copyFrame();
     BitmapDC mem(backBuffer);
     HDC dc = mem.get();
     drawSpines(dc);
@@ -314,6 +315,57 @@ void CBookshelfWnd::drawFrame()
     stretchBitmap(dc, kEdgeRight, W - B, B, W, H - B);
     stretchBitmap(dc, kBackground, B, B, W - B, H - B);
     GdiFlush();
+}
+
+void CBookshelfWnd::copyFrame()
+{
+    const int W = backWidth, H = backHeight;
+    const int h = innerHeight, w = h / 12;
+    // The columns of the inner area the spines drawn next cover (the
+    // dragged one's slot and a spine without an image do not).
+    std::vector<uint8_t> covered(static_cast<size_t>(W), 0);
+    if (w > 0) {
+        int left = kBorder - scrollOffset;
+        for (int i = 0; i < index.count; ++i, left += w) {
+            AlbumIndexEntry *e = index[i];
+            const int right = left + w;
+            if ((dragging && i == pressedSpine) || right <= 21)
+                continue;
+            if (left > W - kBorder)
+                break;
+            if (!e->cachedSpine || e->cachedWidth != w || e->cachedHeight != h)
+                renderSpine(e, w, h);
+            if (!e->cachedSpine)
+                continue;
+            const int x0 = hoveredSpine >= 0 && i == hoveredSpine + 1 ? left + 4 : left;
+            const int x1 = i == hoveredSpine ? right + 4 : right;
+            for (int x = std::max(x0, kBorder); x < std::min(x1, W - kBorder); ++x)
+                covered[static_cast<size_t>(x)] = 1;
+        }
+    }
+    std::vector<std::pair<int, int>> open;
+    for (int x = 0; x < W;) {
+        if (covered[static_cast<size_t>(x)]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < W && !covered[static_cast<size_t>(end)])
+            ++end;
+        open.emplace_back(x, end);
+        x = end;
+    }
+    GdiFlush();
+    for (int y = 0; y < H; ++y) {
+        uint32_t *to = backBits + static_cast<size_t>(y) * W;
+        const uint32_t *from = frameBits + static_cast<size_t>(y) * W;
+        if (y < kBorder || y >= H - kBorder) {
+            std::memcpy(to, from, static_cast<size_t>(W) * 4);
+            continue;
+        }
+        for (const auto &run : open)
+            std::memcpy(to + run.first, from + run.first, static_cast<size_t>(run.second - run.first) * 4);
+    }
 }
 
 void CBookshelfWnd::drawSpines(HDC dc)
@@ -371,8 +423,8 @@ void CBookshelfWnd::drawSpines(HDC dc)
             cx1 = std::min(right, clipRight);
             GdiFlush();
             DIBSECTION section;
-            if (cx1 > cx0 && GetObject(static_cast<HBITMAP>(e->cachedSpine), sizeof section, &section) ==
-                                 sizeof section) {
+            if (cx1 > cx0 &&
+                GetObject(static_cast<HBITMAP>(e->cachedSpine), sizeof section, &section) == sizeof section) {
                 const uint32_t *spine = static_cast<const uint32_t *>(section.dsBm.bmBits);
                 const int rows = std::min(h, backHeight - kBorder);
                 for (int y = 0; y < rows; ++y)
@@ -515,11 +567,21 @@ void CBookshelfWnd::OnLButtonDown(UINT flags, CPoint point)
                 SetCapture();
                 SetTimer(kScrollTimer, 500, nullptr);
                 switch (part) {
-                case kPartLeftArrow: scrollBy(-4); break;
-                case kPartRightArrow: scrollBy(4); break;
-                case kPartTrackLeft: scrollBy(-40); break;
-                case kPartTrackRight: scrollBy(40); break;
-                case kPartThumb: thumbGrabOffset = point.x - (trackX + thumbPosition); break;
+                case kPartLeftArrow:
+                    scrollBy(-4);
+                    break;
+                case kPartRightArrow:
+                    scrollBy(4);
+                    break;
+                case kPartTrackLeft:
+                    scrollBy(-40);
+                    break;
+                case kPartTrackRight:
+                    scrollBy(40);
+                    break;
+                case kPartThumb:
+                    thumbGrabOffset = point.x - (trackX + thumbPosition);
+                    break;
                 }
                 Invalidate(FALSE);
             }

@@ -126,6 +126,8 @@ private:
     void drawSpines(HDC dc);
     void drawScrollBar(HDC dc);
     void drawFrame();
+    // The frame and wall into the back buffer where no spine goes.
+    void copyFrame();
     HBITMAP frameBitmaps[40] = {};
     // The frame and the back wall for the current size, copied into the back
     // buffer at every paint.

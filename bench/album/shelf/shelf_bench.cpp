@@ -79,8 +79,8 @@ int main(int argc, char **argv)
         }
     }
 
-    HWND host = CreateWindowExA(0, "STATIC", "shelf", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr,
-                                nullptr);
+    HWND host =
+        CreateWindowExA(0, "STATIC", "shelf", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
     CBookshelfWnd shelf;
     shelf.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, w, h), CWnd::FromHandle(host), 0x1000);
     Clock::time_point start = Clock::now();
@@ -159,11 +159,11 @@ int main(int argc, char **argv)
     std::printf("a paint round that only copies the back buffer: %.2f ms; the full paint %.2f of it, during a drag "
                 "%.2f\n",
                 plainMs, fullMs / plainMs, dragMs / plainMs);
-    std::printf("bookshelf %dx%d, %d albums (index rebuilt in %.0f ms): full paint %.2f ms, paint during a drag "
-                "%.2f ms (composing alone %.2f ms); BitBlt of the back buffer %.2f ms; ratios %.2f and %.2f (target within "
-                "3)\n",
-                w, h, shelf.index.getCount(), loadMs, fullMs, dragMs, composeMs, blitMs, fullMs / blitMs,
-                dragMs / blitMs);
+    std::printf(
+        "bookshelf %dx%d, %d albums (index rebuilt in %.0f ms): full paint %.2f ms, paint during a drag "
+        "%.2f ms (composing alone %.2f ms); BitBlt of the back buffer %.2f ms; ratios %.2f and %.2f (target within "
+        "3)\n",
+        w, h, shelf.index.getCount(), loadMs, fullMs, dragMs, composeMs, blitMs, fullMs / blitMs, dragMs / blitMs);
     shelf.DestroyWindow();
     DestroyWindow(host);
     deleteFolderTree(root.Left(root.GetLength() - 1));

@@ -50,8 +50,8 @@ public:
             EXPECT_TRUE(copyFolderTree(CString(fixtures(std::string("albums\\") + a).c_str()), path + a)) << a;
         }
         if (indexFile) {
-            EXPECT_TRUE(::CopyFileA(fixtures(std::string("index\\") + indexFile).c_str(), path + AlbumIndex::kFileName,
-                                    FALSE));
+            EXPECT_TRUE(
+                ::CopyFileA(fixtures(std::string("index\\") + indexFile).c_str(), path + AlbumIndex::kFileName, FALSE));
         }
     }
     CString indexPath() const { return path + AlbumIndex::kFileName; }
@@ -202,8 +202,8 @@ protected:
                                  nullptr, nullptr);
         ASSERT_NE(host, nullptr);
         shelf.reset(new CBookshelfWnd);
-        ASSERT_TRUE(shelf->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                  CRect(0, 0, width, height), CWnd::FromHandle(host), 0x1000));
+        ASSERT_TRUE(shelf->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, width, height),
+                                  CWnd::FromHandle(host), 0x1000));
         shelf->setRootFolder(root);
         shelf->UpdateWindow();
         pump();
@@ -247,7 +247,10 @@ protected:
         ::KillTimer(nullptr, timer);
         pump();
     }
-    int spineCentre(int i) const { return CBookshelfWnd::kBorder - shelf->scrollOffset + i * shelf->innerHeight / 12 + shelf->innerHeight / 24; }
+    int spineCentre(int i) const
+    {
+        return CBookshelfWnd::kBorder - shelf->scrollOffset + i * shelf->innerHeight / 12 + shelf->innerHeight / 24;
+    }
 
     HWND host = nullptr;
     std::unique_ptr<CBookshelfWnd> shelf;
@@ -318,9 +321,8 @@ TEST(ShelfGeometry, HitTests)
     struct SpineCase {
         int x, y, spine;
     } spines[] = {
-        {22, 100, 0},  {32, 100, 0},  {33, 100, -1}, {34, 100, 1},  {53, 100, 1},   {54, 100, -1}, {55, 100, 2},
-        {21, 100, -1}, {377, 100, 17}, {378, 100, -1}, {100, 21, -1}, {100, 22, 4}, {100, 277, 4},
-        {100, 278, -1},
+        {22, 100, 0},  {32, 100, 0},   {33, 100, -1},  {34, 100, 1},  {53, 100, 1}, {54, 100, -1}, {55, 100, 2},
+        {21, 100, -1}, {377, 100, 17}, {378, 100, -1}, {100, 21, -1}, {100, 22, 4}, {100, 277, 4}, {100, 278, -1},
     };
     for (const SpineCase &c : spines)
         EXPECT_EQ(shelf.hitTestSpine(c.x, c.y), c.spine) << c.x << "," << c.y;
@@ -330,13 +332,13 @@ TEST(ShelfGeometry, HitTests)
     struct BarCase {
         int x, y, part;
     } bars[] = {
-        {30, 290, CBookshelfWnd::kPartLeftArrow},  {41, 290, CBookshelfWnd::kPartLeftArrow},
-        {42, 290, CBookshelfWnd::kPartTrackLeft},  {47, 290, CBookshelfWnd::kPartTrackLeft},
-        {48, 290, CBookshelfWnd::kPartThumb},      {311, 290, CBookshelfWnd::kPartThumb},
+        {30, 290, CBookshelfWnd::kPartLeftArrow},   {41, 290, CBookshelfWnd::kPartLeftArrow},
+        {42, 290, CBookshelfWnd::kPartTrackLeft},   {47, 290, CBookshelfWnd::kPartTrackLeft},
+        {48, 290, CBookshelfWnd::kPartThumb},       {311, 290, CBookshelfWnd::kPartThumb},
         {312, 290, CBookshelfWnd::kPartTrackRight}, {357, 290, CBookshelfWnd::kPartTrackRight},
         {358, 290, CBookshelfWnd::kPartRightArrow}, {369, 290, CBookshelfWnd::kPartRightArrow},
-        {370, 290, CBookshelfWnd::kPartNone},      {29, 290, CBookshelfWnd::kPartNone},
-        {100, 283, CBookshelfWnd::kPartNone},      {100, 296, CBookshelfWnd::kPartNone},
+        {370, 290, CBookshelfWnd::kPartNone},       {29, 290, CBookshelfWnd::kPartNone},
+        {100, 283, CBookshelfWnd::kPartNone},       {100, 296, CBookshelfWnd::kPartNone},
     };
     for (const BarCase &c : bars)
         EXPECT_EQ(shelf.hitTestScrollBar(c.x, c.y), c.part) << c.x << "," << c.y;
@@ -407,9 +409,8 @@ TEST_F(Shelf, DrawsTheSpinesWhereTheLayoutPutsThem)
                 c[ch] = v;
             }
             const COLORREF got = screen.at(x, y);
-            EXPECT_EQ(got, rgbOf(c[0], c[1], c[2]))
-                << "spine " << i << " column " << k << ": " << int(GetRValue(got)) << "," << int(GetGValue(got)) << ","
-                << int(GetBValue(got));
+            EXPECT_EQ(got, rgbOf(c[0], c[1], c[2])) << "spine " << i << " column " << k << ": " << int(GetRValue(got))
+                                                    << "," << int(GetGValue(got)) << "," << int(GetBValue(got));
         }
     }
     // The top rows darkened under the shelf board, in the middle of B.
@@ -447,6 +448,23 @@ TEST_F(Shelf, DrawsTheSpinesWhereTheLayoutPutsThem)
     }
     // No scroll bar: the shelf fits.
     EXPECT_FALSE(shelf->scrollBarShown);
+
+    // While A (the second) is dragged to the end: its slot shows the wall,
+    // the red drop bar stands at the last spine's right edge.
+    shelf->dragging = true;
+    shelf->pressedSpine = 1;
+    shelf->dropPosition = 3;
+    shelf->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Screen dragged(shelf->m_hWnd);
+    shelf->dragging = false;
+    shelf->pressedSpine = shelf->dropPosition = -1;
+    for (int k = 0; k < w; k += 5)
+        EXPECT_EQ(dragged.at(22 + w + k, y), dragged.at(22 + 3 * w + 20 + k, y)) << "slot column " << k;
+    for (int x = 22 + 3 * w - 3; x < 22 + 3 * w; ++x)
+        for (int yy : {22, y, 22 + 455})
+            EXPECT_EQ(dragged.at(x, yy), RGB(255, 0, 0)) << x << "," << yy;
+    EXPECT_NE(dragged.at(22 + 3 * w, y), RGB(255, 0, 0));
+    EXPECT_EQ(dragged.at(22 + 2 * w + 15, y), screen.at(22 + 2 * w + 15, y));
 }
 
 TEST_F(Shelf, AHoveredSpinePopsOutAndTheBarShows)
@@ -663,7 +681,8 @@ TEST_F(Shelf, ADeleteThatCannotFinishSaysSo)
     EXPECT_EQ(g_notices[0], "\x83\x41\x83\x8b\x83\x6f\x83\x80\x82\xf0\x8d\xed\x8f\x9c\x82\xc5\x82\xab\x82\xdc\x82\xb9"
                             "\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42");
     // What is left of it is on the shelf as the rescan finds it.
-    EXPECT_EQ(shelf->index.find("A") >= 0, ::GetFileAttributesA(root.path + "A\\Bramwick.qza") != INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(shelf->index.find("A") >= 0,
+              ::GetFileAttributesA(root.path + "A\\Bramwick.qza") != INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(Shelf, DuplicateAsksAndJoinsTheEnd)
@@ -706,8 +725,8 @@ TEST_F(Shelf, ADuplicateThatCannotFinishSaysSoAndLeavesNoHalfCopy)
     open(root.path, 400, 300);
     ASSERT_EQ(namesOf(shelf->index), (Names{"B", "A"}));
     // A file of the album no one else may open.
-    HANDLE held = ::CreateFileA(root.path + "B\\Parts\\AlbumSpine.qzb", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE held =
+        ::CreateFileA(root.path + "B\\Parts\\AlbumSpine.qzb", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     command(CBookshelfWnd::kCmdDuplicate, spineCentre(0), 100);
     ::CloseHandle(held);

@@ -11,8 +11,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: album_index_fixture FILE\n");
         return 2;
     }
-    const std::string names[] = {"B", "A", "\x8f\x74\x82\xcc\x97\xb7\x8d\x73", std::string(254, 'n'),
-                                 std::string(300, 'L'), ""};
+    const std::string names[] = {
+        "B", "A", "\x8f\x74\x82\xcc\x97\xb7\x8d\x73", std::string(254, 'n'), std::string(300, 'L'), ""};
     AlbumIndex index;
     for (const std::string &n : names) {
         AlbumIndexEntry *e = new AlbumIndexEntry;
