@@ -756,3 +756,44 @@ TEST_F(Shelf, WithoutARootTheShelfIsEmptyAndWritesNothing)
     EXPECT_FALSE(QZTest::fileExists(cwd.file("LumoroIndex.lmi")));
     ::SetCurrentDirectoryA(before);
 }
+
+TEST_F(Shelf, TheScrollBarsPartsScroll)
+{
+    open(CString(), 400, 300);
+    // 40 spines of 21: content 40 * 256 / 12 + 4 = 857, inner width 356,
+    // offset up to 501.
+    fill(shelf->index, 40);
+    shelf->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_TRUE(shelf->scrollBarShown);
+    ASSERT_EQ(shelf->contentWidth, 857);
+    struct Case {
+        int x;
+        int offset; // after the press
+    } cases[] = {
+        {363, 4},  // right arrow
+        {340, 44}, // track right of the thumb
+        {363, 48}, // right arrow
+        {50, 8},   // track left of the thumb
+        {35, 4},   // left arrow
+        {35, 0},   // left arrow
+        {35, 0},   // left arrow, at the start
+    };
+    for (const Case &c : cases) {
+        post(WM_LBUTTONDOWN, c.x, 290, MK_LBUTTON);
+        post(WM_LBUTTONUP, c.x, 290);
+        pump();
+        EXPECT_EQ(shelf->scrollOffset, c.offset) << c.x;
+        EXPECT_EQ(shelf->pressedScrollPart, 0);
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+    // The right end stops at content width - inner width.
+    shelf->scrollOffset = 495;
+    shelf->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    post(WM_LBUTTONDOWN, 363, 290, MK_LBUTTON);
+    post(WM_LBUTTONUP, 363, 290);
+    pump();
+    post(WM_LBUTTONDOWN, 363, 290, MK_LBUTTON);
+    post(WM_LBUTTONUP, 363, 290);
+    pump();
+    EXPECT_EQ(shelf->scrollOffset, 501);
+}
