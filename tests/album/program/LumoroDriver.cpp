@@ -1571,22 +1571,35 @@ int runShelfDrag(HWND frame)
     }
     ::PostMessageA(shelf, WM_LBUTTONUP, 0, MAKELPARAM(to, 100));
     settle(frame, 5);
-    // Narrower, so that the shelf scrolls; a spine under the cursor pops
-    // out.
+    // Narrower, so that the shelf scrolls (its inner width half the
+    // spines', or as narrow as the frame goes); a spine under the cursor
+    // pops out.
     RECT frameRect;
     ::GetWindowRect(frame, &frameRect);
-    ::MoveWindow(frame, frameRect.left, frameRect.top, 22 * 2 + 40 + (count * w) / 2 + 200, 600, TRUE);
+    const int frameWidth = frameRect.right - frameRect.left, frameHeight = frameRect.bottom - frameRect.top;
+    ::MoveWindow(frame, frameRect.left, frameRect.top, frameWidth - client.right + 44 + count * w / 2, frameHeight,
+                 TRUE);
     settle(frame, 5);
     ::GetClientRect(shelf, &client);
-    const int w2 = (client.bottom - 44) / 12;
-    POINT over = {22 + w2 + w2 / 2, 200};
+    std::printf("shelf narrowed: %ld x %ld\n", client.right, client.bottom);
+    POINT over = {22 + w + w / 2, 200};
     ::ClientToScreen(shelf, &over);
     ::SetCursorPos(over.x, over.y);
     ::Sleep(600);
     settle(frame, 5);
     shot("shelf.png", frame);
-    ::MoveWindow(frame, frameRect.left, frameRect.top, frameRect.right - frameRect.left,
-                 frameRect.bottom - frameRect.top, TRUE);
+    // The scroll bar's black line and brown band right of the thumb, before
+    // the track's right end.
+    POINT at = {42 + (client.right - 84) - 20, client.bottom - 12};
+    ::ClientToScreen(shelf, &at);
+    const RECT band = {at.x, at.y, at.x + 16, at.y + 6};
+    const std::vector<COLORREF> seen = screenPixels(band);
+    const bool black = std::count(seen.begin(), seen.end(), RGB(0, 0, 0)) >= 16,
+               brown = std::count(seen.begin(), seen.end(), RGB(145, 82, 61)) >= 16;
+    std::printf("scroll bar: black %d, brown %d of %zu pixels\n", black, brown, seen.size());
+    if (!black || !brown)
+        fail("no scroll bar on the narrowed shelf");
+    ::MoveWindow(frame, frameRect.left, frameRect.top, frameWidth, frameHeight, TRUE);
     settle(frame, 5);
     return failures;
 }
