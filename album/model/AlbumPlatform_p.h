@@ -8,3 +8,10 @@
 uint32_t tickClock();
 // The wait cursor on, or the arrow back.
 void showWaitCursor(bool on);
+// Frees a device bitmap handle (none on the host).
+void deleteDeviceBitmap(void *handle);
+// Puts the file `from` in the place of `to` in one move, replacing it; false
+// when the move fails (both files then stay as they were).
+bool replaceFileWith(const char *from, const char *to);
+// Deletes a file when it is there.
+void removeFileQuietly(const char *path);

@@ -1,6 +1,7 @@
 #include "album/model/AlbumPlatform_p.h"
 
 #include <chrono>
+#include <cstdio>
 
 uint32_t tickClock()
 {
@@ -9,3 +10,9 @@ uint32_t tickClock()
 }
 
 void showWaitCursor(bool) {}
+
+void deleteDeviceBitmap(void *) {}
+
+bool replaceFileWith(const char *from, const char *to) { return std::rename(from, to) == 0; }
+
+void removeFileQuietly(const char *path) { std::remove(path); }

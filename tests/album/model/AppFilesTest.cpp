@@ -2,9 +2,11 @@
 // document and template, with a stand-in frame and view and recording hosts
 // for the frame and the dialogs; albums are written below an album root with
 // a Japanese name.
+#include "album/model/AlbumFiles.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CLumoroDoc.h"
 #include "album/model/LumoroDocTemplate.h"
+#include "album/model/win32/CBookshelfWnd.h"
 #include "tests/album/model/AppTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -272,3 +274,27 @@ TEST_F(AppFiles, IdleTurns)
 }
 
 } // namespace
+
+TEST_F(AppFiles, AClickOnASpineOpensThatAlbumForEditing)
+{
+    // A summary-only album of the shelf fixtures: the document does not
+    // read it, but the open goes to its folder and the frame to editing.
+    ASSERT_TRUE(copyFolderTree(CString(QZTest::treePath(QZ_SHELF_FIXTURES, "albums\\B").c_str()), root + "B"));
+    CBookshelfWnd shelf;
+    ASSERT_TRUE(shelf.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), app.m_pMainWnd, 0x1000));
+    shelf.setRootFolder(root);
+    ASSERT_EQ(shelf.index.getCount(), 1);
+    shelf.UpdateWindow();
+    frames.currentMode = 0;
+    const size_t before = frames.modes.size();
+    shelf.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 100));
+    shelf.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 100));
+    ASSERT_EQ(frames.modes.size(), before + 1);
+    EXPECT_EQ(frames.modes.back(), 1);
+    EXPECT_STREQ(app.albumTemplate()->settings.folderPath, root + "B\\");
+    // Off the spines nothing opens.
+    shelf.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 100));
+    shelf.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 100));
+    EXPECT_EQ(frames.modes.size(), before + 1);
+    shelf.DestroyWindow();
+}

@@ -55,6 +55,7 @@
 
 #include <commctrl.h>
 #include <dbt.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1744,6 +1745,151 @@ int runRulers(HWND frame, HANDLE process, DWORD pid)
         fail("the view did not make room for the rulers again");
     command(frame, kSave, "save (rulers)");
     settle(frame, 10);
+
+// ---- The bookshelf -----------------------------------------------------------------
+
+const WPARAM kAlbumSettings = 32812;
+const int kAlbumName = 1000, kShelf = 0x1000;
+// The titles typed into the album settings of the shelf's three albums.
+const char *const kShelfTitles[3] = {"春の庭", "夏の海辺", "秋の山道"};
+
+HWND shelfOf(HWND frame)
+{
+    HWND view = viewOf(frame);
+    return view ? ::GetDlgItem(view, kShelf) : nullptr;
+}
+
+// Three albums through the wizard, each titled in the album settings and
+// saved.
+int runShelf(HWND frame, HANDLE process, DWORD pid)
+{
+    for (const char *title : kShelfTitles) {
+        if (!newAlbumByWizard(frame, process, pid, "new album (shelf)"))
+            return failures;
+        note("album settings (shelf)");
+        ::PostMessageA(frame, WM_COMMAND, kAlbumSettings, 0);
+        if (!answerDialog(frame, pid, kAlbumName, kAlbumName, title, "the album settings did not open"))
+            return failures;
+        char want[128];
+        std::snprintf(want, sizeof want, "ケストロ・アルバム - %s", title);
+        if (!titleIs(frame, want))
+            fail("the title bar does not show the new title");
+        command(frame, kSave, "save (shelf)");
+        settle(frame, 10);
+    }
+    return failures;
+}
+
+// The album root's index file as the program wrote it at its start.
+std::string shelfIndexPath()
+{
+    char documents[MAX_PATH] = "";
+    ::SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
+    return std::string(documents) + "\\ケストロ・アルバム\\LumoroIndex.lmi";
+}
+
+// The number of albums the index file lists (the int32 after the magic
+// "morlang" and the version).
+int shelfIndexCount()
+{
+    FILE *f = std::fopen(shelfIndexPath().c_str(), "rb");
+    unsigned char head[16] = {};
+    const size_t got = f ? std::fread(head, 1, sizeof head, f) : 0;
+    if (f)
+        std::fclose(f);
+    if (got < 16 || head[0] != 7 || std::memcmp(head + 1, "morlang", 7) != 0)
+        return -1;
+    return head[12] | head[13] << 8 | head[14] << 16 | head[15] << 24;
+}
+
+// The shelf on the start page: the first spine dragged past the last one,
+// a spine hovered for the screenshot. The index as the start wrote it is
+// kept as LumoroIndex.before beside it.
+int runShelfDrag(HWND frame)
+{
+    const int count = shelfIndexCount();
+    const std::string index = shelfIndexPath();
+    ::CopyFileA(index.c_str(), (index.substr(0, index.size() - 3) + "before").c_str(), FALSE);
+    if (count < 3) {
+        fail("the index file does not list the albums");
+        return failures;
+    }
+    HWND shelf = shelfOf(frame);
+    if (!shelf || !::IsWindowVisible(shelf)) {
+        fail("no bookshelf on the start page");
+        return failures;
+    }
+    RECT client;
+    ::GetClientRect(shelf, &client);
+    const int w = (client.bottom - 44) / 12;
+    std::printf("shelf: %ld x %ld, spines %d wide, %d albums\n", client.right, client.bottom, w, count);
+    shot("shelf-start.png", frame);
+    note("drag the first spine past the last");
+    const int x0 = 22 + w / 2, to = 22 + count * w;
+    ::PostMessageA(shelf, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, 100));
+    for (int step = 1; step <= 8; ++step) {
+        ::PostMessageA(shelf, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + (to - x0) * step / 8, 100));
+        settle(frame, 1);
+    }
+    ::PostMessageA(shelf, WM_LBUTTONUP, 0, MAKELPARAM(to, 100));
+    settle(frame, 5);
+    // Narrower, so that the shelf scrolls (its inner width half the
+    // spines', or as narrow as the frame goes); a spine under the cursor
+    // pops out.
+    RECT frameRect;
+    ::GetWindowRect(frame, &frameRect);
+    const int frameWidth = frameRect.right - frameRect.left, frameHeight = frameRect.bottom - frameRect.top;
+    ::MoveWindow(frame, frameRect.left, frameRect.top, frameWidth - client.right + 44 + count * w / 2, frameHeight,
+                 TRUE);
+    settle(frame, 5);
+    ::GetClientRect(shelf, &client);
+    std::printf("shelf narrowed: %ld x %ld\n", client.right, client.bottom);
+    POINT over = {22 + w + w / 2, 200};
+    ::ClientToScreen(shelf, &over);
+    ::SetCursorPos(over.x, over.y);
+    ::Sleep(600);
+    settle(frame, 5);
+    shot("shelf.png", frame);
+    // The scroll bar's black line and brown band right of the thumb, before
+    // the track's right end.
+    POINT at = {42 + (client.right - 84) - 20, client.bottom - 12};
+    ::ClientToScreen(shelf, &at);
+    const RECT band = {at.x, at.y, at.x + 16, at.y + 6};
+    const std::vector<COLORREF> seen = screenPixels(band);
+    const bool black = std::count(seen.begin(), seen.end(), RGB(0, 0, 0)) >= 16,
+               brown = std::count(seen.begin(), seen.end(), RGB(145, 82, 61)) >= 16;
+    std::printf("scroll bar: black %d, brown %d of %zu pixels\n", black, brown, seen.size());
+    if (!black || !brown)
+        fail("no scroll bar on the narrowed shelf");
+    ::MoveWindow(frame, frameRect.left, frameRect.top, frameWidth, frameHeight, TRUE);
+    settle(frame, 5);
+    return failures;
+}
+
+// A click on spine `index` opens that album for editing with its title.
+int runShelfOpen(HWND frame, int index, int title)
+{
+    HWND shelf = shelfOf(frame);
+    if (!shelf || !::IsWindowVisible(shelf)) {
+        fail("no bookshelf on the start page");
+        return failures;
+    }
+    RECT client;
+    ::GetClientRect(shelf, &client);
+    const int w = (client.bottom - 44) / 12;
+    note("click a spine");
+    clickAt(shelf, 22 + index * w + w / 2, 150);
+    settle(frame, 10);
+    ::Sleep(1000);
+    settle(frame, 5);
+    noMessageBox("the open from the shelf");
+    char want[128];
+    std::snprintf(want, sizeof want, "ケストロ・アルバム - %s", kShelfTitles[title]);
+    if (!titleIs(frame, want))
+        fail("the album opened from the shelf is not the one clicked");
+    if (::IsWindowVisible(shelf))
+        fail("the shelf still shows in editing mode");
+    shot("shelf-opened.png", frame);
     return failures;
 }
 
@@ -1807,6 +1953,13 @@ int main(int argc, char **argv)
             result = runRulers(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "parts-restart")
             result = runPartsRestart(frame, pi.dwProcessId);
+        else if (phase == "shelf")
+            result = runShelf(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase == "shelf-drag")
+            result = runShelfDrag(frame);
+        else if (phase.compare(0, 11, "shelf-open:") == 0)
+            result = runShelfOpen(frame, std::atoi(phase.c_str() + 11),
+                                  std::atoi(phase.c_str() + phase.find(':', 11) + 1));
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else
