@@ -1745,6 +1745,8 @@ int runRulers(HWND frame, HANDLE process, DWORD pid)
         fail("the view did not make room for the rulers again");
     command(frame, kSave, "save (rulers)");
     settle(frame, 10);
+    return failures;
+}
 
 // ---- The bookshelf -----------------------------------------------------------------
 
