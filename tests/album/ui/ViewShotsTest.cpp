@@ -259,13 +259,17 @@ TEST_F(ViewShots, TheAlbumPrintsItsSheetsOnTheFilePrinter)
         EXPECT_EQ(book->getPage(i)->getPrintBitmap(), nullptr) << i;
 
     // The preset went once to the printer software, for the job's A4 paper,
-    // with the preset file of the program folder; a preview skips it.
+    // with the preset file of the program folder, and then the job went
+    // once to the other library; a preview skips the preset only.
     std::string calls = QZTest::readFileBytes(vendorLog);
     const std::string::size_type pathAt = calls.find("path=");
     ASSERT_NE(pathAt, std::string::npos) << calls;
     EXPECT_EQ(calls.substr(0, pathAt), "EpsonModifyDevModeEx dialog=1 flag=0 words=-1,-1,9,-1,-1,1 ");
-    EXPECT_NE(calls.find("\\EpsonPrnPreset.dat reserved=0\n"), std::string::npos) << calls;
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 1) << calls;
+    const std::string presetEnd = "\\EpsonPrnPreset.dat reserved=0\n";
+    const std::string::size_type endAt = calls.find(presetEnd);
+    ASSERT_NE(endAt, std::string::npos) << calls;
+    EXPECT_EQ(calls.substr(endAt + presetEnd.size()), "ModifyDevMode info=1\n");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 2) << calls;
     CPrintInfo preview;
     preview.m_bPreview = TRUE;
     EpsonPrinterPreset preset = makeEpsonPrinterPreset(9);
@@ -281,7 +285,7 @@ TEST_F(ViewShots, TheAlbumPrintsItsSheetsOnTheFilePrinter)
     EXPECT_EQ(range.GetMaxPage(), 2u);
     EXPECT_EQ(range.m_nCurPage, 2u);
     EXPECT_NE(range.m_pPD->m_pd.hDC, nullptr);
-    EXPECT_EQ(QZTest::readFileBytes(vendorLog), calls);
+    EXPECT_EQ(QZTest::readFileBytes(vendorLog), calls + "ModifyDevMode info=1\n");
     // Nothing to print without a document.
     site->document = false;
     CPrintInfo none;
