@@ -177,6 +177,12 @@ FPrinterInfo *LumoroPrintPanel::printerInfo()
     return app ? app->getPrinterInfo() : nullptr;
 }
 
+void LumoroPrintPanel::storePaperSize(float width, float height)
+{
+    if (CLumoroApp *app = CLumoroApp::get())
+        app->setPaperSize(width, height);
+}
+
 void LumoroPrintPanel::OnPaperSelChange()
 {
     Busy guard(busy);
@@ -187,9 +193,8 @@ void LumoroPrintPanel::OnPaperSelChange()
         // Hundredths of a millimetre; a size that cannot be read leaves the
         // previous one.
         int width = 0, height = 0;
-        CLumoroApp *app = CLumoroApp::get();
-        if (app && printer->getPaperSize(width, height))
-            app->setPaperSize(static_cast<float>(width) * 0.01f, static_cast<float>(height) * 0.01f);
+        if (printer->getPaperSize(width, height))
+            storePaperSize(static_cast<float>(width) * 0.01f, static_cast<float>(height) * 0.01f);
         printer->selectAsAppPrinter(this);
     }
     notifyFrame(kPaperChanged);

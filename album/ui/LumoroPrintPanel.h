@@ -67,6 +67,8 @@ protected:
     virtual void notifyFrame(UINT command);
     // The printer whose papers the list shows and whose paper it sets.
     virtual FPrinterInfo *printerInfo();
+    // The chosen paper's size (millimetres) into the application's setting.
+    virtual void storePaperSize(float width, float height);
 
     void OnPaperSelChange();
     void OnPouchBinding();
