@@ -341,12 +341,10 @@ BOOL LumoroPrintPanel::OnEraseBkgnd(CDC *dc)
     return TRUE;
 }
 
-void LumoroPrintPanel::OnPaint()
-{
-    CRect r;
-    GetClientRect(&r);
-    ValidateRect(&r);
-}
+// Nothing is drawn here; the paint's begin erases the background where it
+// is due (a plain validation skipped that, and the panel kept whatever was
+// on the screen before it).
+void LumoroPrintPanel::OnPaint() { CPaintDC dc(this); }
 
 HBRUSH LumoroPrintPanel::OnCtlColor(CDC *dc, CWnd *, UINT kind)
 {
