@@ -168,7 +168,6 @@ BOOL CLumoroView::DoPrintPreview(UINT barTemplate, CView *printView, CRuntimeCla
         delete made;
         return FALSE;
     }
-    preview->m_pPreviewState = state;
     frame->OnSetPreviewMode(TRUE, state);
 
     auto *bar = new CPanelPreview;
@@ -177,8 +176,6 @@ BOOL CLumoroView::DoPrintPreview(UINT barTemplate, CView *printView, CRuntimeCla
         if (bar->m_hWnd)
             bar->DestroyWindow();
         delete bar;
-        // The state is the caller's to delete.
-        preview->m_pPreviewState = nullptr;
         delete preview;
         return FALSE;
     }
@@ -196,6 +193,8 @@ BOOL CLumoroView::DoPrintPreview(UINT barTemplate, CView *printView, CRuntimeCla
         // A view deletes itself with its window; the state stays the caller's.
         return FALSE;
     }
+    // From here the preview owns the state.
+    preview->m_pPreviewState = state;
     if (albumMain)
         albumMain->showPrintPanel(preview);
     state->pViewActiveOld = frame->GetActiveView();

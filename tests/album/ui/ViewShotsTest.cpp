@@ -515,6 +515,22 @@ TEST_F(ViewShots, PrintModeShowsOneSheetAtATime)
         QZTest::screenshot("preview-sheet.png", preview->GetSafeHwnd());
     }
 
+    // "100%" in the bar's zoom list shows the sheet at its unscaled size;
+    // choosing it again changes nothing.
+    HWND bar = ::GetDlgItem(frame->m_hWnd, AFX_IDW_PREVIEW_BAR);
+    ASSERT_NE(bar, nullptr);
+    HWND zoomList = ::GetDlgItem(bar, YPreviewView::kZoomList);
+    ASSERT_NE(zoomList, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        ::SendMessageA(zoomList, CB_SETCURSEL, 2, 0);
+        ::SendMessageA(bar, WM_COMMAND, MAKEWPARAM(YPreviewView::kZoomList, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(zoomList));
+        EXPECT_EQ(preview->zoomState(), 2u);
+        const CPreviewView::PAGE_INFO &at100 = preview->pageInfo(0);
+        EXPECT_EQ(at100.rectScreen.Width() - 3, at100.sizeUnscaled.cx);
+        EXPECT_EQ(at100.rectScreen.Height() - 3, at100.sizeUnscaled.cy);
+    }
+
     // Esc closes the preview: the view is the pane again, the preview flag
     // is off and nothing is left of the preview.
     frame->SendMessage(WM_COMMAND, 58112);
@@ -525,6 +541,17 @@ TEST_F(ViewShots, PrintModeShowsOneSheetAtATime)
     EXPECT_EQ(::GetDlgItem(frame->m_hWnd, AFX_IDW_PREVIEW_BAR), nullptr);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(book->getPage(i)->getPreviewBitmap(), nullptr) << i;
+
+    // Nothing to print (no document): the preview closes at once and print
+    // mode ends with it.
+    site->document = false;
+    view->SendMessage(WM_COMMAND, 57609);
+    site->document = true;
+    EXPECT_EQ(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), view->m_hWnd);
+    EXPECT_TRUE(view->IsWindowVisible());
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_FALSE(book->isPreviewMode());
+    EXPECT_EQ(::GetDlgItem(frame->m_hWnd, AFX_IDW_PREVIEW_BAR), nullptr);
     ::SetEnvironmentVariableA("QZ_VENDOR_LOG", nullptr);
 }
 
