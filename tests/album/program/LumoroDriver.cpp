@@ -1615,7 +1615,7 @@ int runPrint(HWND frame, HANDLE process, DWORD pid)
         return failures;
     }
     settle(dialog, 2);
-    shot("print-dialog.png", dialog);
+    shot("dialog-print.png", dialog);
     // Print mode ended before the dialog: the album view is the pane again.
     if (childById(frame, kPrintPanel) || childById(frame, kPreviewBar))
         fail("print mode did not end before the print dialog");
