@@ -43,6 +43,11 @@
 //                                       scaling (50 %) and the bitmap frame dialog,
 //                                       each undone and redone, saved
 //   lumoro_driver <Lumoro.exe> arrange-reopen  that album reopened: its page list
+//   lumoro_driver <Lumoro.exe> print    the prefix's file printer made the default
+//                                       (jobs into QZ_PRINT_OUT), a new album with a
+//                                       photo, print mode, the percentage over
+//                                       leaving it, the print adjust, the panel's
+//                                       print button and the print dialog's OK, saved
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
