@@ -1496,7 +1496,6 @@ int runImportReopen(HWND frame)
 const WPARAM kAlbumPrint = 57609;
 const int kPrintPanel = 32836, kPaperList = 1151, kPrintButton = 1303, kAdjustButton = 1319;
 const int kFit = 1154, kScaleMode = 1155, kPercent = 1156;
-const WPARAM kPreviewClose = 58112;
 const int kAdjustOffsetX = 1146, kPreviewBar = 0xE802, kPrinterCombo = 0x473;
 // The main panel, the tool bar and the menu bar.
 const int kEditBars[] = {130, 132, 135};
@@ -1582,7 +1581,11 @@ int runPrint(HWND frame, HANDLE process, DWORD pid)
     settle(frame, 2);
     ::SendMessageA(::GetDlgItem(panel, kPercent), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("50"));
     settle(frame, 2);
-    command(frame, kPreviewClose, "leave print mode");
+    // Esc through the preview's accelerators (58112).
+    note("leave print mode with Esc");
+    key(frame, VK_ESCAPE);
+    settle(frame, 5);
+    noMessageBox("leaving print mode");
     if (childById(frame, kPrintPanel) || childById(frame, kPreviewBar))
         fail("print mode did not end with Esc");
     for (int bar : kEditBars)
