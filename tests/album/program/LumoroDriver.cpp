@@ -1531,10 +1531,46 @@ std::string waitForJob(const char *path, DWORD ms)
     return std::string();
 }
 
+// The panel's print button: print mode ends, the print dialog opens and its
+// OK prints the album into the job file QZ_PRINT_OUT names, which must hold
+// two sheets. False when no dialog came.
+bool printFromPanel(HWND frame, DWORD pid, HWND panel, const char *what, const char *dialogShot)
+{
+    note(what);
+    clickPanelButton(panel, kPrintButton);
+    HWND dialog = waitForDialog(pid, kPrinterCombo, 20000);
+    if (!dialog) {
+        fail("the print dialog did not open");
+        return false;
+    }
+    settle(dialog, 2);
+    if (dialogShot)
+        shot(dialogShot, dialog);
+    // Print mode ended before the dialog: the album view is the pane again.
+    if (childById(frame, kPrintPanel) || childById(frame, kPreviewBar))
+        fail("print mode did not end before the print dialog");
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i)
+        ::Sleep(100);
+    settle(frame, 10);
+    noMessageBox(what);
+    const char *out = std::getenv("QZ_PRINT_OUT");
+    if (out && *out) {
+        const std::string job = waitForJob(out, 60000);
+        if (job.compare(0, 4, "%!PS") != 0)
+            fail("no PostScript job");
+        else if (job.find("%%Pages: 2") == std::string::npos)
+            fail("the job does not hold two pages");
+        std::printf("job: %u bytes\n", static_cast<unsigned>(job.size()));
+    }
+    return true;
+}
+
 // A new album with the companion's photo on its inner page; print mode with
-// the preview and the print panel; the print adjust answered with a 2 mm
-// shift; the panel's print button and the print dialog's OK print the two
-// sheets into the job file QZ_PRINT_OUT names.
+// the preview and the print panel; the panel's print button and the print
+// dialog's OK print the two sheets into the job file QZ_PRINT_OUT names, put
+// aside as <file>.plain; then print mode again, the print adjust answered
+// with a 2 mm shift, and the same job again.
 int runPrint(HWND frame, HANDLE process, DWORD pid)
 {
     if (!newAlbumByWizard(frame, process, pid, "new album to print"))
@@ -1609,38 +1645,30 @@ int runPrint(HWND frame, HANDLE process, DWORD pid)
     if (::IsWindowEnabled(::GetDlgItem(panel, kPercent)) || ::IsDlgButtonChecked(panel, kFit) != BST_CHECKED)
         fail("フィット left the percentage enabled");
 
+    // A first job without the adjust, kept beside the job file.
+    const char *out = std::getenv("QZ_PRINT_OUT");
+    if (!printFromPanel(frame, pid, panel, "print without the adjust", nullptr))
+        return failures;
+    if (out && *out) {
+        const std::string plain = std::string(out) + ".plain";
+        if (!::CopyFileA(out, plain.c_str(), FALSE) || !::DeleteFileA(out))
+            fail("the first job could not be put aside");
+    }
+
+    command(frame, kAlbumPrint, "print mode for the adjusted job");
+    settle(frame, 5);
+    panel = childById(frame, kPrintPanel);
+    if (!panel) {
+        fail("no print panel in print mode for the adjusted job");
+        return failures;
+    }
     note("print adjust");
     clickPanelButton(panel, kAdjustButton);
     if (!answerDialog(frame, pid, kAdjustOffsetX, kAdjustOffsetX, "2", "the print-adjust dialog did not open"))
         return failures;
     noMessageBox("the print adjust");
-
-    note("print");
-    clickPanelButton(panel, kPrintButton);
-    HWND dialog = waitForDialog(pid, kPrinterCombo, 20000);
-    if (!dialog) {
-        fail("the print dialog did not open");
+    if (!printFromPanel(frame, pid, panel, "print with the adjust", "dialog-print.png"))
         return failures;
-    }
-    settle(dialog, 2);
-    shot("dialog-print.png", dialog);
-    // Print mode ended before the dialog: the album view is the pane again.
-    if (childById(frame, kPrintPanel) || childById(frame, kPreviewBar))
-        fail("print mode did not end before the print dialog");
-    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100 && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i)
-        ::Sleep(100);
-    settle(frame, 10);
-    noMessageBox("the print job");
-    const char *out = std::getenv("QZ_PRINT_OUT");
-    if (out && *out) {
-        const std::string job = waitForJob(out, 60000);
-        if (job.compare(0, 4, "%!PS") != 0)
-            fail("no PostScript job");
-        else if (job.find("%%Pages: 2") == std::string::npos)
-            fail("the job does not hold two pages");
-        std::printf("job: %u bytes\n", static_cast<unsigned>(job.size()));
-    }
     for (int bar : kEditBars)
         if (!childById(frame, bar))
             fail("a bar of edit mode is hidden after print mode");
