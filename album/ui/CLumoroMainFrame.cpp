@@ -1,4 +1,5 @@
 #include "album/ui/CLumoroMainFrame.h"
+#include "album/ui/YPreviewView.h"
 
 #include "album/dialogs/CDlgSplash.h"
 #include "album/dialogs/YCtrlThumbnailList.h"
@@ -661,14 +662,25 @@ void CLumoroMainFrame::hidePrintPanel()
     printPreviewView = nullptr;
 }
 
-// The preview view positions its sheet when it draws; until it has its own
-// refresh, the whole view is drawn again at once.
 void CLumoroMainFrame::refreshPreview()
 {
-    if (printPreviewView && printPreviewView->m_hWnd) {
-        printPreviewView->Invalidate(TRUE);
-        printPreviewView->UpdateWindow();
+    if (!printPreviewView || !printPreviewView->m_hWnd)
+        return;
+    if (auto *preview = dynamic_cast<YPreviewView *>(printPreviewView)) {
+        preview->refresh();
+        return;
     }
+    printPreviewView->Invalidate(TRUE);
+    printPreviewView->UpdateWindow();
+}
+
+void CLumoroMainFrame::setPrintModeBars(bool printing)
+{
+    CControlBar *bars[] = {mainPanel, &menuBar, &toolBar};
+    for (CControlBar *bar : bars)
+        if (bar && bar->m_hWnd)
+            ShowControlBar(bar, !printing, FALSE);
+    mode = printing ? 2 : 1;
 }
 
 void CLumoroMainFrame::onPrintLayoutChanged()

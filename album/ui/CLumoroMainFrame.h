@@ -79,6 +79,9 @@ public:
     void hidePrintPanel();
     // The preview drawn again at once after a print setting changed.
     virtual void refreshPreview();
+    // Print mode's bars: the main panel, the menu bar and the tool bar
+    // hidden and mode 2, or shown again and mode 1.
+    void setPrintModeBars(bool printing);
     // The companion's requests (WM_COPYDATA): the state query, a photo list
     // placed into the open album, the close request; each answered to the
     // sender before the default processing's result is returned.

@@ -55,6 +55,18 @@ public:
     // DC; false without a DC or rectangle.
     bool drawPreviewSheet(CDC *dc, const CRect *rect, CPrintInfo *info);
 
+    // Print mode (57609): the printer record refilled, the book's preview
+    // flag on, the edit bars hidden, then the preview with the print panel;
+    // when it cannot start, the command-failure message and edit mode again.
+    void OnAlbumPrint();
+    void OnUpdateAlbumPrint(CCmdUI *ui) { ui->Enable(TRUE); }
+    // The framework's preview start with the album's bar (template
+    // barTemplate) and the print panel; FALSE when a window could not be
+    // made (the frame is out of preview mode again).
+    BOOL DoPrintPreview(UINT barTemplate, CView *printView, CRuntimeClass *previewClass, CPrintPreviewState *state);
+    // Print mode ends: the panel gone, the preview flag off, edit mode.
+    void OnEndPrintPreview(CDC *dc, CPrintInfo *info, POINT point, CPreviewView *view) override;
+
     // The site the view reaches its document, book and frame through (not
     // owned); none gives the process-wide one installed with setDefaultSite,
     // and without that the view's own over its document.

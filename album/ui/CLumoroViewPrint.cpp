@@ -4,8 +4,11 @@
 #include "album/model/CAlbumBook.h"
 #include "album/model/CLumoroApp.h"
 #include "album/model/FPrinterInfo.h"
+#include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/CLumoroView.h"
+#include "album/ui/CPanelPreview.h"
 #include "album/ui/PrinterPresets.h"
+#include "album/ui/YPreviewView.h"
 
 #include <cstring>
 
@@ -80,6 +83,7 @@ BOOL CLumoroView::OnPreparePrinting(CPrintInfo *info)
         getProgramFolder(folder);
     const CString path = folder + "EpsonPrnPreset.dat";
     applyEpsonPrinterPreset(info, &preset, path, 0);
+    ModifyDevMode(info);
     return result;
 }
 
@@ -115,4 +119,103 @@ bool CLumoroView::drawPreviewSheet(CDC *dc, const CRect *rect, CPrintInfo *info)
         book->drawSheetPreview(dc, static_cast<int>(info->m_nCurPage) - 1, rect->left, rect->top, 0, 0,
                                rect->Width(), rect->Height());
     return true;
+}
+
+namespace {
+
+CLumoroMainFrame *albumFrame(LumoroViewSite *site)
+{
+    return site ? dynamic_cast<CLumoroMainFrame *>(site->mainFrame()) : nullptr;
+}
+
+// The book's preview flag and the frame's bars for print mode, or back.
+void setPrintMode(LumoroViewSite *site, bool printing)
+{
+    if (CAlbumBook *book = site ? site->albumBook() : nullptr)
+        book->setPreviewMode(printing);
+    if (CLumoroMainFrame *frame = albumFrame(site))
+        frame->setPrintModeBars(printing);
+}
+
+} // namespace
+
+void CLumoroView::OnAlbumPrint()
+{
+    if (CLumoroApp *app = CLumoroApp::get())
+        app->getPrinterInfo()->initFromDefaultPrinter();
+    setPrintMode(site(), true);
+    auto *state = new CPrintPreviewState;
+    if (!DoPrintPreview(CPanelPreview::IDD, this, RUNTIME_CLASS(YPreviewView), state)) {
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+        delete state;
+        setPrintMode(site(), false);
+    }
+}
+
+BOOL CLumoroView::DoPrintPreview(UINT barTemplate, CView *printView, CRuntimeClass *previewClass,
+                                 CPrintPreviewState *state)
+{
+    CWaitCursor wait;
+    CFrameWnd *frame = GetParentFrame();
+    CLumoroMainFrame *albumMain = albumFrame(site());
+    if (albumMain)
+        frame = albumMain;
+    if (!frame || !previewClass)
+        return FALSE;
+    CObject *made = previewClass->CreateObject();
+    auto *preview = made && made->IsKindOf(RUNTIME_CLASS(CPreviewView)) ? static_cast<CPreviewView *>(made) : nullptr;
+    if (!preview) {
+        delete made;
+        return FALSE;
+    }
+    frame->OnSetPreviewMode(TRUE, state);
+
+    auto *bar = new CPanelPreview;
+    if (!bar->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_PREVIEW_BAR) || barTemplate != CPanelPreview::IDD) {
+        frame->OnSetPreviewMode(FALSE, state);
+        if (bar->m_hWnd)
+            bar->DestroyWindow();
+        delete bar;
+        delete preview;
+        return FALSE;
+    }
+    bar->m_bAutoDeleteBar = TRUE;
+    preview->m_pToolBar = bar;
+
+    CCreateContext context;
+    context.m_pCurrentFrame = frame;
+    context.m_pCurrentDoc = GetDocument();
+    context.m_pLastView = this;
+    if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 0, 0), frame,
+                         AFX_IDW_PANE_FIRST, &context)) {
+        frame->OnSetPreviewMode(FALSE, state);
+        bar->DestroyWindow();
+        // A view deletes itself with its window; the state stays the caller's.
+        return FALSE;
+    }
+    // From here the preview owns the state.
+    preview->m_pPreviewState = state;
+    if (albumMain)
+        albumMain->showPrintPanel(preview);
+    state->pViewActiveOld = frame->GetActiveView();
+    if (CView *old = state->pViewActiveOld)
+        old->OnActivateView(FALSE, old, old);
+    preview->m_pOrigView = printView;
+    if (preview->SetPrintView(printView)) {
+        frame->SetActiveView(preview);
+        bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        frame->RecalcLayout();
+        frame->UpdateWindow();
+    } else {
+        preview->OnPreviewClose();
+    }
+    return TRUE;
+}
+
+void CLumoroView::OnEndPrintPreview(CDC *dc, CPrintInfo *info, POINT point, CPreviewView *view)
+{
+    if (CLumoroMainFrame *frame = albumFrame(site()))
+        frame->hidePrintPanel();
+    setPrintMode(site(), false);
+    CView::OnEndPrintPreview(dc, info, point, view);
 }

@@ -1,6 +1,8 @@
 #include "album/ui/LumoroPrintPanel.h"
 
+#include "album/dialogs/CDlgPrintAdjust.h"
 #include "album/model/CLumoroApp.h"
+#include "album/model/FPrinterInfo.h"
 #include "album/ui/CLumoroMainFrame.h"
 
 #include <cmath>
@@ -87,10 +89,14 @@ BOOL LumoroPrintPanel::Create(CWnd *parent, UINT style, UINT id)
     printButton.setBitmapId(static_cast<int>(kPrint));
     adjustButton.SubclassDlgItem(kPrintAdjust, this);
     adjustButton.setBitmapId(static_cast<int>(kPrintAdjust));
-    // The printer's papers come with the printer record; until it is filled
-    // the list stays empty, and an empty list is disabled.
+    // The printer record's papers; the list is enabled only when the driver
+    // gave them. Selecting the record's paper here changes no setting.
     paperList.SubclassDlgItem(kPaper, this);
-    paperList.EnableWindow(paperList.GetCount() > 0);
+    FPrinterInfo *printer = printerInfo();
+    const bool filled = printer && paperList.fillPapers(printer->deviceName(), printer->portName());
+    paperList.EnableWindow(filled);
+    if (filled && !paperList.selectPaperId(printer->getPaperId()))
+        paperList.SetCurSel(0);
 
     const Settings s = loadSettings();
     check(kPouchBinding, s.pouchBinding);
@@ -165,11 +171,32 @@ void LumoroPrintPanel::notifyFrame(UINT command)
         main->SendMessage(WM_COMMAND, command, 0);
 }
 
+FPrinterInfo *LumoroPrintPanel::printerInfo()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app ? app->getPrinterInfo() : nullptr;
+}
+
+void LumoroPrintPanel::storePaperSize(float width, float height)
+{
+    if (CLumoroApp *app = CLumoroApp::get())
+        app->setPaperSize(width, height);
+}
+
 void LumoroPrintPanel::OnPaperSelChange()
 {
     Busy guard(busy);
     if (!guard.active())
         return;
+    if (FPrinterInfo *printer = printerInfo()) {
+        printer->setPaperId(paperList.getSelectedPaperId());
+        // Hundredths of a millimetre; a size that cannot be read leaves the
+        // previous one.
+        int width = 0, height = 0;
+        if (printer->getPaperSize(width, height))
+            storePaperSize(static_cast<float>(width) * 0.01f, static_cast<float>(height) * 0.01f);
+        printer->selectAsAppPrinter(this);
+    }
     notifyFrame(kPaperChanged);
 }
 
@@ -284,8 +311,25 @@ void LumoroPrintPanel::OnPrint()
         main->SendMessage(WM_COMMAND, 58116, 0);
 }
 
-// The print-adjust dialog belongs to the album dialogs and is not there yet.
-void LumoroPrintPanel::OnPrintAdjust() {}
+void LumoroPrintPanel::runPrintAdjust(CWnd *owner)
+{
+    CLumoroApp *app = CLumoroApp::get();
+    if (!app)
+        return;
+    CDlgPrintAdjust dialog(owner);
+    app->getPrintAdjust(dialog.m_offsetX, dialog.m_offsetY, dialog.m_scaleX, dialog.m_scaleY);
+    if (dialog.DoModal() == IDOK)
+        app->setPrintAdjust(dialog.m_offsetX, dialog.m_offsetY, dialog.m_scaleX, dialog.m_scaleY);
+}
+
+// The preview does not show the adjust: nothing to redraw.
+void LumoroPrintPanel::OnPrintAdjust()
+{
+    Busy guard(busy);
+    if (!guard.active())
+        return;
+    runPrintAdjust(this);
+}
 
 BOOL LumoroPrintPanel::OnEraseBkgnd(CDC *dc)
 {
@@ -297,12 +341,10 @@ BOOL LumoroPrintPanel::OnEraseBkgnd(CDC *dc)
     return TRUE;
 }
 
-void LumoroPrintPanel::OnPaint()
-{
-    CRect r;
-    GetClientRect(&r);
-    ValidateRect(&r);
-}
+// Nothing is drawn here; the paint's begin erases the background where it
+// is due (a plain validation skipped that, and the panel kept whatever was
+// on the screen before it).
+void LumoroPrintPanel::OnPaint() { CPaintDC dc(this); }
 
 HBRUSH LumoroPrintPanel::OnCtlColor(CDC *dc, CWnd *, UINT kind)
 {

@@ -4,7 +4,10 @@
 // as they change; the main frame is told with 32837 (layout, texture,
 // binding) or 32838 (paper, fit, percentage) so that the preview follows.
 #include "album/dialogs/CToolButton.h"
+#include "album/ui/FPrintPaperComboBox.h"
 #include "platform/mfc/win32/AfxWin.h"
+
+class FPrinterInfo;
 
 class LumoroPrintPanel : public CDialogBar {
 public:
@@ -48,6 +51,12 @@ public:
     // above 200 gives 200.
     static int clampPercentage(bool isNumber, int value);
 
+    // The print-adjust dialog over the application's four values, stored
+    // back on OK (the panel's 1319 and the preview's 1144).
+    static void runPrintAdjust(CWnd *owner);
+
+    FPrintPaperComboBox &papers() { return paperList; }
+
     int percentage = 100;
 
 protected:
@@ -56,6 +65,10 @@ protected:
     virtual void storeSettings(const Settings &settings);
     // 32837 or 32838 to the main window, when it is the main frame.
     virtual void notifyFrame(UINT command);
+    // The printer whose papers the list shows and whose paper it sets.
+    virtual FPrinterInfo *printerInfo();
+    // The chosen paper's size (millimetres) into the application's setting.
+    virtual void storePaperSize(float width, float height);
 
     void OnPaperSelChange();
     void OnPouchBinding();
@@ -77,7 +90,7 @@ private:
     bool checked(UINT id) const;
     void check(UINT id, bool on);
 
-    CComboBox paperList;
+    FPrintPaperComboBox paperList;
     CToolButton printButton, adjustButton;
     bool busy = false; // set while a handler or Create runs
     DECLARE_MESSAGE_MAP()

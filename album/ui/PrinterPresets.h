@@ -1,7 +1,9 @@
 #pragma once
 // The printer presets run on a job's printer settings after the print
 // dialog: the installed printer software's preset call (looked up at run
-// time; skipped in a preview and when the software is absent).
+// time; skipped in a preview and when the software is absent), then the
+// other printer library's ModifyDevMode (imported at load time; every job
+// and preview).
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <cstdint>
@@ -21,3 +23,7 @@ int applyEpsonPrinterPreset(CPrintInfo *info, EpsonPrinterPreset *preset, const 
 // when "PICSDK.DLL" and "EpsonPrn.dll" load; its result, else 1.
 int runEpsonModifyDevMode(CPrintDialog *dialog, BOOL preview, EpsonPrinterPreset *preset, const char *presetPath,
                           int reserved);
+
+// CanonPrn.dll: may rewrite the job's printer settings; its result means
+// nothing to the program.
+extern "C" __declspec(dllimport) int ModifyDevMode(CPrintInfo *info);

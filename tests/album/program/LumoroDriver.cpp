@@ -46,10 +46,16 @@
 //   lumoro_driver <Lumoro.exe> rulers   a new album, the rulers shown: the markers under
 //                                       the pointer, the ticks at auto-fit, 2.0 (after
 //                                       scrolling) and 1.0, the rulers hidden and shown
+//   lumoro_driver <Lumoro.exe> print    the prefix's file printer made the default
+//                                       (jobs into QZ_PRINT_OUT), a new album with a
+//                                       photo, print mode, the percentage over
+//                                       leaving it, the print adjust, the panel's
+//                                       print button and the print dialog's OK, saved
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
 #include "tests/mfc/ui/Screenshot.h"
+#include "tests/support/TestPrinter.h"
 
 #include <windows.h>
 
@@ -1897,6 +1903,193 @@ int runShelfOpen(HWND frame, int index, int title)
 
 } // namespace
 
+// ---- Print mode and a print job ------------------------------------------------------
+
+const WPARAM kAlbumPrint = 57609;
+const int kPrintPanel = 32836, kPaperList = 1151, kPrintButton = 1303, kAdjustButton = 1319;
+const int kFit = 1154, kScaleMode = 1155, kPercent = 1156;
+const int kAdjustOffsetX = 1146, kPreviewBar = 0xE802, kPrinterCombo = 0x473;
+// The main panel, the tool bar and the menu bar.
+const int kEditBars[] = {130, 132, 135};
+
+// A click of one of the print panel's buttons, as its notification.
+void clickPanelButton(HWND panel, int id)
+{
+    ::PostMessageA(panel, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(panel, id)));
+}
+
+// The job's file once the spooler has written all of it (its size holds
+// still and it ends with the PostScript trailer), or empty.
+std::string waitForJob(const char *path, DWORD ms)
+{
+    std::string last;
+    int still = 0;
+    for (DWORD waited = 0; waited < ms; waited += 250) {
+        ::Sleep(250);
+        FILE *f = std::fopen(path, "rb");
+        if (!f)
+            continue;
+        std::string data;
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            data.append(buffer, n);
+        std::fclose(f);
+        still = data.size() == last.size() && !data.empty() ? still + 1 : 0;
+        last = data;
+        if (still >= 4 && data.find("%%EOF") != std::string::npos)
+            return data;
+    }
+    return std::string();
+}
+
+// The panel's print button: print mode ends, the print dialog opens and its
+// OK prints the album into the job file QZ_PRINT_OUT names, which must hold
+// two sheets. False when no dialog came.
+bool printFromPanel(HWND frame, DWORD pid, HWND panel, const char *what, const char *dialogShot)
+{
+    note(what);
+    clickPanelButton(panel, kPrintButton);
+    HWND dialog = waitForDialog(pid, kPrinterCombo, 20000);
+    if (!dialog) {
+        fail("the print dialog did not open");
+        return false;
+    }
+    settle(dialog, 2);
+    if (dialogShot)
+        shot(dialogShot, dialog);
+    // Print mode ended before the dialog: the album view is the pane again.
+    if (childById(frame, kPrintPanel) || childById(frame, kPreviewBar))
+        fail("print mode did not end before the print dialog");
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i)
+        ::Sleep(100);
+    settle(frame, 10);
+    noMessageBox(what);
+    const char *out = std::getenv("QZ_PRINT_OUT");
+    if (out && *out) {
+        const std::string job = waitForJob(out, 60000);
+        if (job.compare(0, 4, "%!PS") != 0)
+            fail("no PostScript job");
+        else if (job.find("%%Pages: 2") == std::string::npos)
+            fail("the job does not hold two pages");
+        std::printf("job: %u bytes\n", static_cast<unsigned>(job.size()));
+    }
+    return true;
+}
+
+// A new album with the companion's photo on its inner page; print mode with
+// the preview and the print panel; the panel's print button and the print
+// dialog's OK print the two sheets into the job file QZ_PRINT_OUT names, put
+// aside as <file>.plain; then print mode again, the print adjust answered
+// with a 2 mm shift, and the same job again.
+int runPrint(HWND frame, HANDLE process, DWORD pid)
+{
+    if (!newAlbumByWizard(frame, process, pid, "new album to print"))
+        return failures;
+    clickPage(frame, 1, "inner page");
+    sendPhotoList(frame, programFolder + "Env\\Lumoro\\Texture\\Page\\T01_0001\\1009001.png");
+    ::Sleep(500);
+    clickPage(frame, 0, "cover");
+    settle(frame, 5);
+
+    command(frame, kAlbumPrint, "print mode");
+    settle(frame, 10);
+    ::Sleep(1000);
+    HWND panel = childById(frame, kPrintPanel);
+    if (!panel) {
+        fail("no print panel in print mode");
+        return failures;
+    }
+    if (!childById(frame, kPreviewBar))
+        fail("no preview bar in print mode");
+    HWND papers = ::GetDlgItem(panel, kPaperList);
+    const int paperCount = papers ? static_cast<int>(::SendMessageA(papers, CB_GETCOUNT, 0, 0)) : -1;
+    std::printf("papers: %d\n", paperCount);
+    if (paperCount != 2 || !::IsWindowEnabled(papers))
+        fail("the paper list does not hold the printer's two papers");
+    for (int bar : kEditBars)
+        if (childById(frame, bar))
+            fail("a bar of edit mode shows in print mode");
+    shot("preview.png", frame);
+    // The panel paints its own ground between its group frames.
+    POINT corner = {0, 0};
+    ::ClientToScreen(panel, &corner);
+    const RECT gap = {corner.x + 2, corner.y + 76, corner.x + 8, corner.y + 80};
+    const std::vector<COLORREF> ground = screenPixels(gap);
+    const long painted = std::count(ground.begin(), ground.end(), RGB(236, 233, 216));
+    std::printf("print panel ground: %ld of %u pixels\n", painted, static_cast<unsigned>(ground.size()));
+    if (ground.empty() || painted != static_cast<long>(ground.size()))
+        fail("the print panel's ground is not painted");
+
+    // The area percentage: 50 survives leaving print mode (Esc) and coming
+    // back; "フィット" disables the edit again.
+    note("percentage 50");
+    clickPanelButton(panel, kScaleMode);
+    settle(frame, 2);
+    ::SendMessageA(::GetDlgItem(panel, kPercent), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("50"));
+    settle(frame, 2);
+    // Esc through the preview's accelerators (58112).
+    note("leave print mode with Esc");
+    key(frame, VK_ESCAPE);
+    settle(frame, 5);
+    noMessageBox("leaving print mode");
+    if (childById(frame, kPrintPanel) || childById(frame, kPreviewBar))
+        fail("print mode did not end with Esc");
+    for (int bar : kEditBars)
+        if (!childById(frame, bar))
+            fail("a bar of edit mode is hidden after leaving print mode");
+    command(frame, kAlbumPrint, "print mode again");
+    settle(frame, 5);
+    panel = childById(frame, kPrintPanel);
+    if (!panel) {
+        fail("no print panel in print mode again");
+        return failures;
+    }
+    char percent[16] = "";
+    ::GetDlgItemTextA(panel, kPercent, percent, sizeof percent);
+    std::printf("percentage after coming back: %s\n", percent);
+    if (std::strcmp(percent, "50") != 0 || !::IsWindowEnabled(::GetDlgItem(panel, kPercent)) ||
+        ::IsDlgButtonChecked(panel, kScaleMode) != BST_CHECKED)
+        fail("the percentage 50 did not survive leaving print mode");
+    clickPanelButton(panel, kFit);
+    settle(frame, 2);
+    if (::IsWindowEnabled(::GetDlgItem(panel, kPercent)) || ::IsDlgButtonChecked(panel, kFit) != BST_CHECKED)
+        fail("フィット left the percentage enabled");
+
+    // A first job without the adjust, kept beside the job file.
+    const char *out = std::getenv("QZ_PRINT_OUT");
+    if (!printFromPanel(frame, pid, panel, "print without the adjust", nullptr))
+        return failures;
+    if (out && *out) {
+        const std::string plain = std::string(out) + ".plain";
+        if (!::CopyFileA(out, plain.c_str(), FALSE) || !::DeleteFileA(out))
+            fail("the first job could not be put aside");
+    }
+
+    command(frame, kAlbumPrint, "print mode for the adjusted job");
+    settle(frame, 5);
+    panel = childById(frame, kPrintPanel);
+    if (!panel) {
+        fail("no print panel in print mode for the adjusted job");
+        return failures;
+    }
+    note("print adjust");
+    clickPanelButton(panel, kAdjustButton);
+    if (!answerDialog(frame, pid, kAdjustOffsetX, kAdjustOffsetX, "2", "the print-adjust dialog did not open"))
+        return failures;
+    noMessageBox("the print adjust");
+    if (!printFromPanel(frame, pid, panel, "print with the adjust", "dialog-print.png"))
+        return failures;
+    for (int bar : kEditBars)
+        if (!childById(frame, bar))
+            fail("a bar of edit mode is hidden after print mode");
+    shot("after-print.png", frame);
+    command(frame, kSave, "save");
+    settle(frame, 10);
+    return failures;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -1907,6 +2100,15 @@ int main(int argc, char **argv)
     std::string folder = argv[1];
     folder = folder.substr(0, folder.find_last_of("\\/") + 1);
     programFolder = folder;
+    // The print phase's printer: the prefix's file printer as the default,
+    // its jobs into the file QZ_PRINT_OUT names.
+    if (std::string(argv[2]) == "print") {
+        const char *out = std::getenv("QZ_PRINT_OUT");
+        if (!QZTest::installFilePrinter(out ? out : "")) {
+            std::printf("FAIL: the file printer could not be installed\n");
+            return 99;
+        }
+    }
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -1962,6 +2164,8 @@ int main(int argc, char **argv)
         else if (phase.compare(0, 11, "shelf-open:") == 0)
             result = runShelfOpen(frame, std::atoi(phase.c_str() + 11),
                                   std::atoi(phase.c_str() + phase.find(':', 11) + 1));
+        else if (phase == "print")
+            result = runPrint(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else

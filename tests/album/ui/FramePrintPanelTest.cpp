@@ -18,6 +18,8 @@ public:
         settings = s;
         ++stores;
     }
+    // No printer: the paper list stays empty.
+    FPrinterInfo *printerInfo() override { return nullptr; }
     static Settings initial;
     Settings settings = initial;
     int stores = 0;
@@ -49,6 +51,26 @@ TEST(Frame, PercentageOfTheScaleAndItsBounds)
                  {true, 99999, 200}, {false, 0, 1}, {false, 150, 1}};
     for (const auto &c : cases)
         EXPECT_EQ(LumoroPrintPanel::clampPercentage(c.number, c.value), c.expected) << c.number << " " << c.value;
+}
+
+TEST(Frame, PrintModeHidesTheEditBarsAndEditModeShowsThem)
+{
+    TestFrame &f = frame();
+    setMode(1);
+    idle();
+    CControlBar *bars[] = {f.mainPanel, &f.menuBar, &f.toolBar};
+    f.setPrintModeBars(true);
+    idle();
+    EXPECT_EQ(f.mode, 2);
+    for (CControlBar *bar : bars) {
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->IsWindowVisible()) << bar->GetDlgCtrlID();
+    }
+    f.setPrintModeBars(false);
+    idle();
+    EXPECT_EQ(f.mode, 1);
+    for (CControlBar *bar : bars)
+        EXPECT_TRUE(bar->IsWindowVisible()) << bar->GetDlgCtrlID();
 }
 
 TEST(Frame, PrintPanelLivesBetweenShowAndHide)
