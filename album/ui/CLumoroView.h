@@ -14,6 +14,7 @@ class CAlbumBook;
 class CBookshelfWnd;
 class CDlgBookMark;
 class CDlgGridSetup;
+class CDlgPosLabel;
 
 namespace QZ {
 class FBitmap;
@@ -259,6 +260,14 @@ public:
     void OnUpdateScale(CCmdUI *ui);
     void OnMesh();
     void OnUpdateMesh(CCmdUI *ui);
+    // Align (32839) and distribute (32840) the selection within the page:
+    // the dialog's kind over the page less the margin, on a cover or back
+    // cover its visible side only; one step.
+    static QZ::FloatRect arrangeFrame(int pageKind, int width, int height, float marginMm);
+    void OnAlignInPage();
+    void OnDistributeInPage();
+    void OnUpdateAlignInPage(CCmdUI *ui);
+    void OnUpdateDistributeInPage(CCmdUI *ui);
     // ---- photo import (CLumoroViewImport.cpp) ----------------------------------
     // For the process, empty at start (My Pictures when first used): the
     // folder of the last folder import that found pictures, and the folder
@@ -309,6 +318,8 @@ private:
     // The one selected unit when it alone is selected and is a photo.
     QZ::FStroke::Unit *singlePhoto() const;
     bool canFit() const;
+    bool canArrangeInPage(int mode) const;
+    void arrangeInPage(CDlgPosLabel &dialog, int mode);
     bool canResetSize() const;
     bool canFlip() const;
     bool canRotate() const;

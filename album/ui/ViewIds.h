@@ -87,3 +87,7 @@
 #define ID_VIEW_SCALE 32806
 #define ID_VIEW_MESH 32832
 #define ID_VIEW_REVERT_PHOTO 32856
+
+// Align and distribute the selection within the page.
+#define ID_VIEW_ALIGN_IN_PAGE 32839
+#define ID_VIEW_DISTRIBUTE_IN_PAGE 32840

@@ -14,6 +14,7 @@
 #include "album/dialogs/CDlgBmpFrame.h"
 #include "album/dialogs/CDlgBookMark.h"
 #include "album/dialogs/CDlgPhotoClip.h"
+#include "album/dialogs/CDlgPosLabel.h"
 #include "album/dialogs/CDlgSmallValues.h"
 #include "album/dialogs/MeshPtnDlg.h"
 #include "album/model/AlbumBitmaps.h"
@@ -41,6 +42,7 @@
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Fat.h"
+#include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
 #include "framework/stroke/UnitMesh.h"
@@ -1390,7 +1392,7 @@ TEST_F(ArrangeCommands, DisabledCommandsChangeNothingAndOpenNoDialog)
         ID_VIEW_CLIP_PHOTO,  ID_VIEW_FLIP_VERTICAL, ID_VIEW_FLIP_HORIZONTAL,
         ID_VIEW_ROTATE_180,  ID_VIEW_ROTATE_LEFT,   ID_VIEW_ROTATE_RIGHT,
         ID_VIEW_ROTATE_FREE, ID_VIEW_ROTATE_ANGLE,  ID_VIEW_SCALE,
-        ID_VIEW_MESH,
+        ID_VIEW_MESH,        ID_VIEW_ALIGN_IN_PAGE, ID_VIEW_DISTRIBUTE_IN_PAGE,
     };
     view->onDialog = [](CDialog &) { return true; };
     const Bytes before = pageRecord(page);
@@ -1414,6 +1416,187 @@ TEST_F(ArrangeCommands, DisabledCommandsChangeNothingAndOpenNoDialog)
     command(ID_VIEW_INSERT_TEXT_FRAME);
     site->book = true;
     EXPECT_EQ(pageRecord(page), before);
+}
+
+
+// ---- align and distribute within the page ------------------------------------------
+
+// The unit's points mapped so that its bounds become the rectangle, as one
+// step of the page (so that its pictures follow).
+void placeAt(CAlbumBook &book, CAlbumPage *page, Unit *unit, const QZ::FloatRect &to)
+{
+    const QZ::FloatRect from = boundsOf(unit);
+    const float sx = (to.right - to.left) / (from.right - from.left);
+    const float sy = (to.bottom - to.top) / (from.bottom - from.top);
+    QZ::FStroke::ObjectList points(0, 64);
+    for (int j = 0; j < unit->pointCount(); ++j)
+        if (QZ::FStroke::Pt *p = unit->point(j))
+            if (points.find(p) < 0)
+                points.append(p);
+    book.drafter.beginUndo(page);
+    auto *record = new QZ::FStroke::UndoPtModify(points);
+    for (int k = 0; k < points.count; ++k) {
+        auto *p = static_cast<QZ::FStroke::Pt *>(points[k]);
+        p->setPosition(QZ::TmpPoint<float>(to.left + (p->position.x - from.left) * sx,
+                                           to.top + (p->position.y - from.top) * sy),
+                       false, true);
+    }
+    book.drafter.addUndo(record);
+    book.drafter.endUndo();
+}
+
+struct Box {
+    float l, t, r, b;
+};
+
+void expectBox(Unit *unit, const Box &want, const std::string &what)
+{
+    const QZ::FloatRect got = boundsOf(unit);
+    EXPECT_NEAR(got.left, want.l, 0.01f) << what;
+    EXPECT_NEAR(got.top, want.t, 0.01f) << what;
+    EXPECT_NEAR(got.right, want.r, 0.01f) << what;
+    EXPECT_NEAR(got.bottom, want.b, 0.01f) << what;
+}
+
+class ArrangeInPage : public ArrangeCommands {
+protected:
+    // Three new frames on the page at the boxes, all selected.
+    std::vector<Unit *> framesAt(int pageIndex, std::initializer_list<Box> boxes)
+    {
+        EXPECT_TRUE(book->setCurrentPage(pageIndex, true));
+        CAlbumPage *page = book->getCurrentPage();
+        std::vector<Unit *> units;
+        for (const Box &b : boxes) {
+            command(ID_VIEW_INSERT_PHOTO_FRAME);
+            Unit *u = selectedOf(page, kCategoryEmptyCell).at(0);
+            placeAt(*book, page, u, QZ::FloatRect(b.l, b.t, b.r, b.b));
+            units.push_back(u);
+        }
+        QZ::FStroke::Basis *doc = page->getVectorDocument();
+        delete doc->deselectAll(true);
+        for (Unit *u : units)
+            delete doc->select(u, false, false);
+        doc->rebuildGuides();
+        // The layer's picture drawn anew as a whole: the template's stored
+        // one differs from a fresh drawing wherever a step redraws.
+        QZ::FBitmap *layer = page->getVectorLayer();
+        layer->renderStrokeDocRect(QZ::IntRect(0, 0, layer->width - 1, layer->height - 1));
+        return units;
+    }
+    // The dialog answered with the kind and margin.
+    void answer(int kind, float margin)
+    {
+        view->onDialog = [this, kind, margin](CDialog &d) {
+            auto *pos = dynamic_cast<CDlgPosLabel *>(&d);
+            EXPECT_NE(pos, nullptr);
+            if (!pos)
+                return false;
+            shownDialog = pos->dialogId();
+            restoring = pos->saveEnabled();
+            pos->m_kind = kind;
+            pos->m_margin = margin;
+            return true;
+        };
+    }
+    int shownDialog = 0;
+    bool restoring = false;
+};
+
+TEST_F(ArrangeInPage, TheMarginFrameFollowsThePageKind)
+{
+    const struct {
+        int kind;
+        float margin;
+        QZ::FloatRect want;
+    } cases[] = {
+        {CAlbumPage::kInnerPage, 10, QZ::FloatRect(39, 39, 1131, 787)},
+        {CAlbumPage::kCover, 10, QZ::FloatRect(624, 39, 1131, 787)},
+        {CAlbumPage::kBackCover, 10, QZ::FloatRect(39, 39, 546, 787)},
+        {CAlbumPage::kInnerPage, 0, QZ::FloatRect(0, 0, 1170, 826)},
+        {CAlbumPage::kInnerPage, 100, QZ::FloatRect(393, 393, 777, 433)},
+        {CAlbumPage::kInnerPage, 1, QZ::FloatRect(3, 3, 1167, 823)},
+    };
+    for (const auto &c : cases) {
+        const QZ::FloatRect r = CLumoroView::arrangeFrame(c.kind, 1170, 826, c.margin);
+        EXPECT_TRUE(r.isValid());
+        EXPECT_EQ(r.left, c.want.left) << c.kind << " " << c.margin;
+        EXPECT_EQ(r.top, c.want.top) << c.kind << " " << c.margin;
+        EXPECT_EQ(r.right, c.want.right) << c.kind << " " << c.margin;
+        EXPECT_EQ(r.bottom, c.want.bottom) << c.kind << " " << c.margin;
+    }
+}
+
+// A (100, 100)-(300, 250), B (400, 300)-(500, 500) and C (700, 200)-(1000,
+// 260) on the inner page, 10 mm (39 units) in: the frame is 39 … 1131 by
+// 39 … 787, its centre (585, 413).
+TEST_F(ArrangeInPage, EachKindMovesTheFramesAsWorkedOutAndIsOneUndoStep)
+{
+    const struct {
+        int kind;
+        UINT command;
+        Box a, b, c;
+    } cases[] = {
+        {1, ID_VIEW_ALIGN_IN_PAGE, {100, 39, 300, 189}, {400, 39, 500, 239}, {700, 39, 1000, 99}},
+        {2, ID_VIEW_ALIGN_IN_PAGE, {100, 637, 300, 787}, {400, 587, 500, 787}, {700, 727, 1000, 787}},
+        {3, ID_VIEW_ALIGN_IN_PAGE, {39, 100, 239, 250}, {39, 300, 139, 500}, {39, 200, 339, 260}},
+        {4, ID_VIEW_ALIGN_IN_PAGE, {931, 100, 1131, 250}, {1031, 300, 1131, 500}, {831, 200, 1131, 260}},
+        {5, ID_VIEW_ALIGN_IN_PAGE, {100, 338, 300, 488}, {400, 313, 500, 513}, {700, 383, 1000, 443}},
+        {6, ID_VIEW_ALIGN_IN_PAGE, {485, 100, 685, 250}, {535, 300, 635, 500}, {435, 200, 735, 260}},
+        // Vertical order A, C, B: gaps of (748 - 410) / 2 = 169.
+        {7, ID_VIEW_DISTRIBUTE_IN_PAGE, {100, 39, 300, 189}, {400, 587, 500, 787}, {700, 358, 1000, 418}},
+        // Horizontal order A, B, C: gaps of (1092 - 600) / 2 = 246.
+        {8, ID_VIEW_DISTRIBUTE_IN_PAGE, {39, 100, 239, 250}, {485, 300, 585, 500}, {831, 200, 1131, 260}},
+        // Centres from 39 + 75 to 787 - 100, C halfway at 400.5.
+        {9, ID_VIEW_DISTRIBUTE_IN_PAGE, {100, 39, 300, 189}, {400, 587, 500, 787}, {700, 370.5f, 1000, 430.5f}},
+        // Centres from 39 + 100 to 1131 - 150, B halfway at 560.
+        {10, ID_VIEW_DISTRIBUTE_IN_PAGE, {39, 100, 239, 250}, {510, 300, 610, 500}, {831, 200, 1131, 260}},
+    };
+    const std::vector<Unit *> units =
+        framesAt(1, {{100, 100, 300, 250}, {400, 300, 500, 500}, {700, 200, 1000, 260}});
+    CAlbumPage *page = book->getCurrentPage();
+    for (const auto &c : cases) {
+        const std::string what = "kind " + std::to_string(c.kind);
+        answer(c.kind, 10);
+        const Bytes before = pageRecord(page);
+        expectOneStep(c.command, what.c_str());
+        EXPECT_EQ(shownDialog, c.command == ID_VIEW_ALIGN_IN_PAGE ? 210 : 211) << what;
+        EXPECT_TRUE(restoring) << what;
+        expectBox(units[0], c.a, what + " A");
+        expectBox(units[1], c.b, what + " B");
+        expectBox(units[2], c.c, what + " C");
+        command(ID_VIEW_EDIT_UNDO);
+        EXPECT_EQ(pageRecord(page), before) << what << ": the page as it was";
+        expectBox(units[0], {100, 100, 300, 250}, what + " A back");
+    }
+}
+
+TEST_F(ArrangeInPage, CoversUseTheirVisibleSideAndCancelChangesNothing)
+{
+    std::vector<Unit *> units = framesAt(0, {{700, 100, 800, 200}, {900, 300, 1000, 360}});
+    answer(3, 10);
+    command(ID_VIEW_ALIGN_IN_PAGE);
+    expectBox(units[0], {624, 100, 724, 200}, "cover A");
+    expectBox(units[1], {624, 300, 724, 360}, "cover B");
+
+    units = framesAt(2, {{100, 100, 200, 200}, {300, 300, 350, 400}});
+    answer(4, 10);
+    command(ID_VIEW_ALIGN_IN_PAGE);
+    expectBox(units[0], {446, 100, 546, 200}, "back cover A");
+    expectBox(units[1], {496, 300, 546, 400}, "back cover B");
+
+    // One unit alone is enough for both commands.
+    ASSERT_TRUE(book->setCurrentPage(2, true));
+    CAlbumPage *page = book->getCurrentPage();
+    selectOnly(page, {units[0]});
+    EXPECT_TRUE(enabled(ID_VIEW_ALIGN_IN_PAGE));
+    EXPECT_TRUE(enabled(ID_VIEW_DISTRIBUTE_IN_PAGE));
+    const Bytes before = pageRecord(page);
+    const int steps = undoable(2);
+    view->onDialog = [](CDialog &) { return false; };
+    command(ID_VIEW_ALIGN_IN_PAGE);
+    command(ID_VIEW_DISTRIBUTE_IN_PAGE);
+    EXPECT_EQ(pageRecord(page), before);
+    EXPECT_EQ(undoable(2), steps);
 }
 
 } // namespace
