@@ -81,6 +81,7 @@ public:
         kCover = 32853,
         kBinding = 32854,
         kAddPagesAfter = 32855,
+        kSlideShowExport = 32848,
     };
     void OnAddPagesBefore();
     void OnAddPagesAfter();
@@ -92,6 +93,10 @@ public:
     void OnSearchDate();
     void OnSearchText();
     void OnSearchSamePhoto();
+    // The album as a slide show: the settings dialog over two previews, the
+    // package's name, the player copied there and the data area appended.
+    // A failure after the name was chosen is reported and leaves no file.
+    void OnSlideShowExport();
     void OnUpdateSearchSamePhoto(CCmdUI *ui);
     void OnUpdateHasBook(CCmdUI *ui);
     void OnUpdateAddPagesBefore(CCmdUI *ui);
