@@ -14,6 +14,7 @@ class CAlbumBook;
 class CBookshelfWnd;
 class CDlgBookMark;
 class CDlgGridSetup;
+class CDlgPhotoInfo;
 class CDlgPosLabel;
 
 namespace QZ {
@@ -268,6 +269,26 @@ public:
     void OnDistributeInPage();
     void OnUpdateAlignInPage(CCmdUI *ui);
     void OnUpdateDistributeInPage(CCmdUI *ui);
+    // ---- photo commands (CLumoroViewPhoto.cpp) ---------------------------------
+    // The one selected photo handed to the outside image editor as
+    // externalEditPath and taken back, when the editor changed the file (its
+    // full time or size), as a new record in one undo step; the file goes.
+    void OnExternalEdit();
+    void OnUpdateExternalEdit(CCmdUI *ui);
+    // "Photo.qzf" in the temporary folder.
+    virtual CString externalEditPath();
+    // Runs program folder + "Pictrel.exe" on the file until it ends, the
+    // main window disabled and the thread's messages dispatched; false when
+    // it cannot be started.
+    virtual bool runExternalEditor(const CString &path);
+    // The photo's picture again at the thumbnail size chosen with OK, one
+    // undo step; the same size changes nothing.
+    void OnThumbnailQuality();
+    void OnUpdateThumbnailQuality(CCmdUI *ui);
+    virtual bool runThumbnailDialog(CDlgPhotoInfo &dialog);
+    // The photo's record in the property dialog.
+    void OnPhotoProperty();
+    void OnUpdatePhotoProperty(CCmdUI *ui);
     // ---- photo import (CLumoroViewImport.cpp) ----------------------------------
     // For the process, empty at start (My Pictures when first used): the
     // folder of the last folder import that found pictures, and the folder

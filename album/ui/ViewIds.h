@@ -91,3 +91,9 @@
 // Align and distribute the selection within the page.
 #define ID_VIEW_ALIGN_IN_PAGE 32839
 #define ID_VIEW_DISTRIBUTE_IN_PAGE 32840
+
+// The one selected photo: the outside image editor, its thumbnail quality
+// and its property dialog.
+#define ID_VIEW_EXTERNAL_EDIT 32809
+#define ID_VIEW_THUMBNAIL_QUALITY 32847
+#define ID_VIEW_PHOTO_PROPERTY 32813

@@ -16,6 +16,7 @@
 #include "album/dialogs/CDlgPhotoClip.h"
 #include "album/dialogs/CDlgPosLabel.h"
 #include "album/dialogs/CDlgSmallValues.h"
+#include "album/dialogs/CDlgPhotoProperty.h"
 #include "album/dialogs/MeshPtnDlg.h"
 #include "album/model/AlbumBitmaps.h"
 #include "album/model/AlbumFiles.h"
@@ -243,6 +244,17 @@ public:
         return onDialog ? onDialog(d) : false;
     }
     CString clipMaskPath() override { return maskPath; }
+    CString externalEditPath() override { return editPath; }
+    void showMessage(const char *text, UINT) override { messages.push_back(text); }
+    bool runThumbnailDialog(CDlgPhotoInfo &d) override
+    {
+        shownQuality = d.m_quality;
+        return onQuality ? onQuality(d) : false;
+    }
+    std::function<bool(CDlgPhotoInfo &)> onQuality;
+    int shownQuality = -1;
+    std::vector<std::string> messages;
+    CString editPath;
     std::function<bool(CDialog &)> onDialog;
     int arrangeDialogs = 0;
     CString maskPath;
@@ -1597,6 +1609,160 @@ TEST_F(ArrangeInPage, CoversUseTheirVisibleSideAndCancelChangesNothing)
     command(ID_VIEW_DISTRIBUTE_IN_PAGE);
     EXPECT_EQ(pageRecord(page), before);
     EXPECT_EQ(undoable(2), steps);
+}
+
+
+// ---- the one selected photo ---------------------------------------------------------
+
+class PhotoCommands : public ArrangeCommands {
+protected:
+    void SetUp() override
+    {
+        ArrangeCommands::SetUp();
+        view->editPath = CString((dir.path() + "\\Photo.qzf").c_str());
+        log = CString((dir.path() + "\\editor.log").c_str());
+        ::SetEnvironmentVariableA("QZ_PICTREL_LOG", log);
+        unit = placePhoto(1);
+        page = book->getCurrentPage();
+        selectOnly(page, {unit});
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"QZ_PICTREL_LOG", "QZ_PICTREL_SOURCE", "QZ_PICTREL_WAIT", "QZ_PICTREL_SAME_SECOND"})
+            ::SetEnvironmentVariableA(name, nullptr);
+        ArrangeCommands::TearDown();
+    }
+    // An edited picture for the editor to save: another image as a QZF file.
+    CString savedEdit()
+    {
+        const CString path((dir.path() + "\\saved.qzf").c_str());
+        std::unique_ptr<QZ::FBitmap> picture(YImageAccess::loadImage(edited, false, 0));
+        EXPECT_NE(picture, nullptr);
+        EXPECT_TRUE(picture && saveQZFFile(path, picture.get()));
+        return path;
+    }
+    Unit *unit = nullptr;
+    CAlbumPage *page = nullptr;
+    CString log;
+};
+
+TEST_F(PhotoCommands, AnEditedFileComesBackAsANewRecordInOneStep)
+{
+    ::SetEnvironmentVariableA("QZ_PICTREL_SOURCE", savedEdit());
+    const struct {
+        const char *what;
+        const char *sameSecond;
+    } cases[] = {{"saved at once", nullptr}, {"saved within the second of the hand-over", "1"}};
+    for (const auto &c : cases) {
+        ::SetEnvironmentVariableA("QZ_PICTREL_SAME_SECOND", c.sameSecond);
+        view->messages.clear();
+        const uint32_t oldId = getUnitTagId(unit);
+        const int records = book->getPhotoInfos().count;
+        expectOneStep(ID_VIEW_EXTERNAL_EDIT, c.what);
+        ASSERT_EQ(view->messages.size(), 1u);
+        EXPECT_EQ(view->messages[0], "画像の編集を行います。\nケストロ・アルバムで再編集するためには、画像編集ツールを終了させてください。");
+        const Bytes logged = AlbumTest::readBytes(log);
+        const std::string line(logged.begin(), logged.end());
+        EXPECT_NE(line.find(std::string(" \"/WM\" \"") + static_cast<const char *>(view->editPath) + "\""),
+                  std::string::npos)
+            << line;
+        EXPECT_FALSE(AlbumTest::exists(view->editPath)) << c.what << ": the temporary file goes";
+        // Undone and redone by the check: the new record is the unit's.
+        const uint32_t newId = getUnitTagId(unit);
+        EXPECT_NE(newId, oldId) << c.what;
+        const CAlbumPhotoInfo *fresh = recordOf(unit);
+        ASSERT_NE(fresh, nullptr) << c.what;
+        EXPECT_EQ(book->getPhotoInfos().count, records + 1) << c.what << ": the old record stays";
+        EXPECT_FALSE(fresh->editedName.IsEmpty());
+        EXPECT_EQ(fresh->getThumbnailSize(), 320);
+        command(ID_VIEW_EDIT_UNDO);
+        EXPECT_EQ(getUnitTagId(unit), oldId) << c.what << ": undo gives the old tag";
+        command(ID_VIEW_EDIT_REDO);
+        selectOnly(page, {unit});
+    }
+}
+
+TEST_F(PhotoCommands, AnUnchangedFileOrAMissingEditorChangesNothing)
+{
+    const Bytes before = documentRecord(page);
+    const int records = book->getPhotoInfos().count;
+    const int steps = undoable(1);
+    command(ID_VIEW_EXTERNAL_EDIT); // the editor saves nothing
+    EXPECT_EQ(documentRecord(page), before);
+    EXPECT_EQ(book->getPhotoInfos().count, records);
+    EXPECT_EQ(undoable(1), steps);
+    EXPECT_FALSE(AlbumTest::exists(view->editPath));
+    EXPECT_TRUE(AlbumTest::exists(log)) << "the editor ran";
+
+    CString folder;
+    getProgramFolder(folder);
+    const CString editor = folder + "Pictrel.exe", away = folder + "Pictrel.away";
+    ASSERT_TRUE(::MoveFileA(editor, away));
+    ::SetEnvironmentVariableA("QZ_PICTREL_SOURCE", savedEdit());
+    command(ID_VIEW_EXTERNAL_EDIT);
+    ::MoveFileA(away, editor);
+    EXPECT_EQ(documentRecord(page), before);
+    EXPECT_EQ(undoable(1), steps);
+    EXPECT_FALSE(AlbumTest::exists(view->editPath));
+}
+
+TEST_F(PhotoCommands, TheWaitForTheEditorSleeps)
+{
+    ::SetEnvironmentVariableA("QZ_PICTREL_WAIT", "2000");
+    FILETIME created, ended, kernel0, user0, kernel1, user1;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel0, &user0);
+    const DWORD start = ::GetTickCount();
+    command(ID_VIEW_EXTERNAL_EDIT);
+    const DWORD wall = ::GetTickCount() - start;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel1, &user1);
+    auto ticks = [](const FILETIME &f) { return (uint64_t(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 10000; };
+    const uint64_t busy = ticks(kernel1) - ticks(kernel0) + ticks(user1) - ticks(user0);
+    EXPECT_GE(wall, 2000u);
+    EXPECT_LT(busy * 10, uint64_t(wall)) << busy << " ms of processor time in " << wall << " ms";
+}
+
+TEST_F(PhotoCommands, ThumbnailQualityAppliesOnlyWhatOkChose)
+{
+    CAlbumPhotoInfo *record = recordOf(unit);
+    ASSERT_NE(record, nullptr);
+    record->setThumbnailSize(320); // the fixture places its photos smaller
+    const Bytes before = documentRecord(page);
+    const int steps = undoable(1);
+    // The same size, and another one cancelled: nothing.
+    for (bool ok : {true, false}) {
+        view->onQuality = [ok](CDlgPhotoInfo &d) {
+            d.m_quality = ok ? 320 : 640;
+            return ok;
+        };
+        command(ID_VIEW_THUMBNAIL_QUALITY);
+        EXPECT_EQ(view->shownQuality, 320);
+        EXPECT_EQ(record->getThumbnailSize(), 320) << ok;
+        EXPECT_EQ(documentRecord(page), before) << ok;
+        EXPECT_EQ(undoable(1), steps) << ok;
+    }
+    view->onQuality = [](CDlgPhotoInfo &d) {
+        d.m_quality = 640;
+        return true;
+    };
+    command(ID_VIEW_THUMBNAIL_QUALITY);
+    EXPECT_EQ(record->getThumbnailSize(), 640);
+    EXPECT_EQ(undoable(1), steps + 1) << "one step";
+    EXPECT_EQ(getUnitTagId(unit), uint32_t(record->id));
+    EXPECT_NE(documentRecord(page), before);
+    command(ID_VIEW_EDIT_UNDO);
+    EXPECT_EQ(record->getThumbnailSize(), 320);
+    EXPECT_EQ(documentRecord(page), before);
+
+    // The property dialog shows the record and changes nothing.
+    int shown = 0;
+    view->onDialog = [&](CDialog &d) {
+        shown += dynamic_cast<CDlgPhotoProperty *>(&d) != nullptr;
+        return true;
+    };
+    ASSERT_TRUE(enabled(ID_VIEW_PHOTO_PROPERTY));
+    command(ID_VIEW_PHOTO_PROPERTY);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(documentRecord(page), before);
 }
 
 } // namespace
