@@ -22,7 +22,7 @@ namespace {
 // Commands of the text edits a double click opens.
 constexpr UINT kCmdEditShapeText = ID_VIEW_SHAPE_TEXT_EDIT;
 constexpr UINT kCmdEditTextFrame = ID_VIEW_TEXT_FRAME_EDIT;
-constexpr UINT kCmdEditLogoText = 32841;
+constexpr UINT kCmdEditLogoText = ID_VIEW_LOGO_EDIT;
 
 // The registered class of every album view, kept for the process.
 CString &viewClassName()
@@ -854,6 +854,10 @@ ON_COMMAND(ID_VIEW_INSERT_TEXT_FRAME, OnInsertTextFrame)
 ON_UPDATE_COMMAND_UI(ID_VIEW_INSERT_TEXT_FRAME, OnUpdateInsertText)
 ON_COMMAND(ID_VIEW_INSERT_SHAPE_TEXT, OnInsertShapeText)
 ON_UPDATE_COMMAND_UI(ID_VIEW_INSERT_SHAPE_TEXT, OnUpdateInsertText)
+ON_COMMAND(ID_VIEW_LOGO_INSERT, OnLogoInsert)
+ON_UPDATE_COMMAND_UI(ID_VIEW_LOGO_INSERT, OnUpdateLogoInsert)
+ON_COMMAND(ID_VIEW_LOGO_EDIT, OnLogoEdit)
+ON_UPDATE_COMMAND_UI(ID_VIEW_LOGO_EDIT, OnUpdateLogoEdit)
 ON_COMMAND(ID_VIEW_EXTERNAL_EDIT, OnExternalEdit)
 ON_UPDATE_COMMAND_UI(ID_VIEW_EXTERNAL_EDIT, OnUpdateExternalEdit)
 ON_COMMAND(ID_VIEW_THUMBNAIL_QUALITY, OnThumbnailQuality)

@@ -10,6 +10,8 @@
 #include "framework/core/Rect.h"
 #include "platform/mfc/win32/AfxWin.h"
 
+#include <vector>
+
 class CAlbumBook;
 class CBookshelfWnd;
 class CDlgBookMark;
@@ -269,6 +271,18 @@ public:
     void OnDistributeInPage();
     void OnUpdateAlignInPage(CCmdUI *ui);
     void OnUpdateDistributeInPage(CCmdUI *ui);
+    // ---- logos (CLumoroViewLogo.cpp) --------------------------------------------
+    // A new logo from the logo library's editor, at logoPosition, tagged
+    // "BL  " with its source data; one undo group.
+    void OnLogoInsert();
+    void OnUpdateLogoInsert(CCmdUI *ui);
+    // The one selected logo through the library again: its picture replaced
+    // in place and its source data stored anew; Cancel changes nothing.
+    void OnLogoEdit();
+    void OnUpdateLogoEdit(CCmdUI *ui);
+    // The middle of the page, on a cover of its front face, on a back cover
+    // of its back face.
+    static PointF logoPosition(int pageKind, int width, int height);
     // ---- photo commands (CLumoroViewPhoto.cpp) ---------------------------------
     // The one selected photo handed to the outside image editor as
     // externalEditPath and taken back, when the editor changed the file (its
@@ -339,6 +353,10 @@ private:
     // The one selected unit when it alone is selected and is a photo.
     QZ::FStroke::Unit *singlePhoto() const;
     bool canFit() const;
+    QZ::FStroke::Unit *singleLogo() const;
+    // The picture (taken) as a new logo unit, or in place of `replace`,
+    // tagged with the source data, in one undo group.
+    void placeLogo(QZ::FBitmap *picture, QZ::FStroke::Unit *replace, const std::vector<uint8_t> &source);
     bool canArrangeInPage(int mode) const;
     void arrangeInPage(CDlgPosLabel &dialog, int mode);
     bool canResetSize() const;

@@ -1765,4 +1765,118 @@ TEST_F(PhotoCommands, ThumbnailQualityAppliesOnlyWhatOkChose)
     EXPECT_EQ(documentRecord(page), before);
 }
 
+
+// ---- logos ------------------------------------------------------------------------------
+
+class LogoCommands : public ArrangeCommands {
+protected:
+    void SetUp() override
+    {
+        ArrangeCommands::SetUp();
+        log = CString((dir.path() + "\\brandlet.log").c_str());
+        ::SetEnvironmentVariableA("QZ_BRANDLET_LOG", log);
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"QZ_BRANDLET_LOG", "QZ_BRANDLET_CANCEL", "QZ_BRANDLET_NO_PICTURE"})
+            ::SetEnvironmentVariableA(name, nullptr);
+        ArrangeCommands::TearDown();
+    }
+    // The lines the library logged: what it was handed each time.
+    std::vector<std::string> handed()
+    {
+        const Bytes b = AlbumTest::readBytes(log);
+        std::vector<std::string> lines;
+        std::string line;
+        for (uint8_t c : b)
+            if (c == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else {
+                line += char(c);
+            }
+        return lines;
+    }
+    static Bytes payloadOf(Unit *unit)
+    {
+        QZ::Array<uint8_t> bytes;
+        if (!getUnitTagPayload(unit, bytes))
+            return {};
+        return Bytes(bytes.begin(), bytes.end());
+    }
+    CString log;
+};
+
+// The stand-in's first source data: the length 16, "BRANDLET", number 1.
+const Bytes kFirstLogo = {0x10, 0, 0, 0, 'B', 'R', 'A', 'N', 'D', 'L', 'E', 'T', 1, 0, 0, 0};
+
+TEST_F(LogoCommands, ALogoLandsOnTheVisibleFaceTaggedWithItsSourceData)
+{
+    // 40 x 20 pixels at 360 per inch on a page of 100; the fixture's back
+    // cover has no template, and its document no resolution to scale by.
+    const struct {
+        int page;
+        float x;
+        bool scaled;
+    } faces[] = {{0, 877.5f, true}, {1, 585, true}, {2, 292.5f, false}};
+    for (const auto &c : faces) {
+        ASSERT_TRUE(book->setCurrentPage(c.page, true));
+        CAlbumPage *page = book->getCurrentPage();
+        ASSERT_TRUE(enabled(ID_VIEW_LOGO_INSERT));
+        expectOneStep(ID_VIEW_LOGO_INSERT, "logo");
+        const std::vector<Unit *> logos = unitsOf(page, kCategoryLogo);
+        ASSERT_EQ(logos.size(), 1u) << c.page;
+        Unit *logo = logos[0];
+        // The library is loaded for each run, so its numbering starts anew.
+        EXPECT_EQ(payloadOf(logo), kFirstLogo) << c.page;
+        EXPECT_EQ(getUnitTagId(logo), 0u);
+        const QZ::FloatRect r = boundsOf(logo);
+        const float scale = c.scaled ? 100 / 360.0f : 1.0f;
+        EXPECT_NEAR(r.right - r.left, 40 * scale, 0.6f) << c.page;
+        EXPECT_NEAR(r.bottom - r.top, 20 * scale, 0.6f) << c.page;
+        EXPECT_NEAR(centreX(logo), c.x, 1.0f) << c.page;
+        EXPECT_NEAR(centreY(logo), 413, 1.0f) << c.page;
+    }
+    EXPECT_EQ(handed(), (std::vector<std::string>{"-", "-", "-"})) << "a new logo gets no source data";
+}
+
+TEST_F(LogoCommands, EditingHandsTheSourceDataBackAndReplacesThePictureInPlace)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    command(ID_VIEW_LOGO_INSERT);
+    Unit *logo = unitsOf(page, kCategoryLogo).at(0);
+    selectOnly(page, {logo});
+    ASSERT_TRUE(enabled(ID_VIEW_LOGO_EDIT));
+    expectOneStep(ID_VIEW_LOGO_EDIT, "logo edit");
+    const std::vector<Unit *> logos = unitsOf(page, kCategoryLogo);
+    ASSERT_EQ(logos.size(), 1u);
+    EXPECT_EQ(logos[0], logo) << "the same unit";
+    EXPECT_EQ(payloadOf(logo), kFirstLogo);
+    const std::vector<std::string> lines = handed();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "10000000" "4252414e444c4554" "01000000") << "the payload handed back as stored";
+
+    // Cancel in the library, or no picture: nothing changes.
+    for (const char *planted : {"QZ_BRANDLET_CANCEL", "QZ_BRANDLET_NO_PICTURE"}) {
+        ::SetEnvironmentVariableA(planted, "1");
+        selectOnly(page, {logo});
+        const Bytes before = pageRecord(page);
+        const int steps = undoable(1);
+        command(ID_VIEW_LOGO_EDIT);
+        command(ID_VIEW_LOGO_INSERT);
+        EXPECT_EQ(pageRecord(page), before) << planted;
+        EXPECT_EQ(undoable(1), steps) << planted;
+        EXPECT_EQ(payloadOf(logo), kFirstLogo) << planted;
+        ::SetEnvironmentVariableA(planted, nullptr);
+    }
+
+    // Not a single logo: the edit is off.
+    Unit *photo = placePhoto(1);
+    selectOnly(page, {logo, photo});
+    EXPECT_FALSE(enabled(ID_VIEW_LOGO_EDIT));
+    selectOnly(page, {photo});
+    EXPECT_FALSE(enabled(ID_VIEW_LOGO_EDIT));
+}
+
 } // namespace
