@@ -12,6 +12,10 @@ left and the back cover's right half black; the settings bodies as laid
 out.
 
     slideshow_check.py WINE_RUN TEST_EXE
+    slideshow_check.py --package PACKAGE PLAYER LIBRARY WxH INTERVAL_MS LOOP
+
+The second form reads one package the album program wrote (no music; the
+page count is taken from its transition settings).
 """
 
 import os
@@ -21,11 +25,8 @@ import sys
 import tempfile
 import wave
 
-WINE_RUN, EXE = sys.argv[1], sys.argv[2]
-EXE_DIR = os.path.dirname(os.path.abspath(EXE))
-PLAYER = os.path.join(EXE_DIR, "Env", "Lumoro", "SlideShow", "Vistelle.exe")
-LIBRARY = os.path.join(EXE_DIR, "Transition.dll")
 failures = []
+PLAYER = LIBRARY = None
 
 
 def check(condition, what):
@@ -87,7 +88,7 @@ def half_brightest(w, h, rgb, left):
     return most
 
 
-def check_package(path, size, interval, loop, music):
+def check_package(path, size, interval, loop, music, pages=4):
     name = os.path.basename(path)
     data = open(path, "rb").read()
     player = open(PLAYER, "rb").read()
@@ -120,7 +121,11 @@ def check_package(path, size, interval, loop, music):
     r.zeros(16, "directory end")
     check(r.at == len(data), name + ": the directory ends the file")
 
-    expected = [("JPEG", "__PAGE__", k) for k in range(4)]
+    if pages is None:
+        jpegs = sum(1 for i in items if i[0] == "JPEG")
+        check(jpegs >= 3, name + ": at least three pages")
+        pages = jpegs
+    expected = [("JPEG", "__PAGE__", k) for k in range(pages)]
     if music:
         expected.append(("WAVE", "", 0))
     expected += [("EFFECTDLL", "", 0), ("EFFECTINFO", "", 0), ("HEADER", "", 0)]
@@ -147,7 +152,7 @@ def check_package(path, size, interval, loop, music):
             left, right = half_brightest(w, h, rgb, True), half_brightest(w, h, rgb, False)
             if k == 0:
                 check(left <= 24 and right > 64, name + ": the cover's left half black (%d, %d)" % (left, right))
-            elif k == 3:
+            elif k == pages - 1:
                 check(right <= 24 and left > 64, name + ": the back cover's right half black (%d, %d)" % (left, right))
             else:
                 check(left > 64 and right > 64, name + ": inner page %d whole" % k)
@@ -159,7 +164,7 @@ def check_package(path, size, interval, loop, music):
     info = Reader(bodies["EFFECTINFO"][0], 0)
     info.zeros(33, "effect info")
     m = info.i32()
-    check(m == 4, name + ": m = 4")
+    check(m == pages, name + ": m = %d" % pages)
     for k in range(m):
         info.zeros(36, "effect record")
         params = [info.i32() for _ in range(5)]
@@ -171,12 +176,12 @@ def check_package(path, size, interval, loop, music):
     hdr.zeros(16, "header body")
     values = [hdr.i32() for _ in range(8)]
     width, height = values[5], values[6]
-    check(values[:5] == [-1, interval, loop, 4, 4] and (width, height) == size and values[7] == (0 if music else -1),
+    check(values[:5] == [-1, interval, loop, pages, pages] and (width, height) == size and values[7] == (0 if music else -1),
           name + ": header values %r" % values)
     hdr.zeros(16, "header body")
     check(hdr.string("title") == "", name + ": no title")
-    check(hdr.i32() == 4 and hdr.i32() == 1000, name + ": p and the growth step")
-    for k in range(4):
+    check(hdr.i32() == pages and hdr.i32() == 1000, name + ": p and the growth step")
+    for k in range(pages):
         hdr.zeros(16, "photo")
         check([hdr.i32(), hdr.i32(), hdr.i32()] == [-1, -1, k], name + ": photo %d" % k)
         hdr.zeros(16, "photo")
@@ -188,6 +193,19 @@ def check_package(path, size, interval, loop, music):
 
 
 def main():
+    global PLAYER, LIBRARY
+    if sys.argv[1] == "--package":
+        package, PLAYER, LIBRARY, size, interval, loop = sys.argv[2:8]
+        w, h = (int(v) for v in size.split("x"))
+        check_package(package, (w, h), int(interval), int(loop), None, None)
+        for f in failures:
+            print("FAIL:", f)
+        print("slideshow_check: %d failures" % len(failures))
+        return 1 if failures else 0
+    WINE_RUN, EXE = sys.argv[1], sys.argv[2]
+    EXE_DIR = os.path.dirname(os.path.abspath(EXE))
+    PLAYER = os.path.join(EXE_DIR, "Env", "Lumoro", "SlideShow", "Vistelle.exe")
+    LIBRARY = os.path.join(EXE_DIR, "Transition.dll")
     with tempfile.TemporaryDirectory() as out:
         music = os.path.join(out, "music.wav")
         with wave.open(music, "wb") as w:

@@ -1357,6 +1357,103 @@ int runArrangeReopen(HWND frame)
     return failures;
 }
 
+// ---- commands of the page and the album -------------------------------------------
+
+const WPARAM kAlignInPage = 32839, kSlideShowExport = 32848;
+const int kLineupRight = 1188, kLineupMargin = 1192, kSlideInterval = 1278, kSlideSize640 = 1324;
+// The save dialog's file name (an editable combo box in the explorer-style
+// dialog, a plain edit in the old one).
+const int kFileNameCombo = 1148, kFileNameEdit = 1152;
+
+bool waitClosed(HWND dialog, int tenths = 100)
+{
+    for (int i = 0; i < tenths && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i)
+        ::Sleep(100);
+    return !::IsWindow(dialog) || !::IsWindowVisible(dialog);
+}
+
+// A new map album with two photos from the companion; on its inner page
+// everything aligned to the right edge 10 mm in (the picture button pressed
+// as a user would); then the album exported as a slide show of 640 x 480
+// pictures, 3 seconds apart, into the program folder as "show.exe".
+int runCommands(HWND frame, HANDLE process, DWORD pid)
+{
+    if (!newMapAlbum(frame, process, pid))
+        return failures;
+    sendPhotoList(frame, programFolder + "Env\\Lumoro\\Texture\\Page\\T01_0001\\1009001.png");
+    sendPhotoList(frame, programFolder + "Env\\Lumoro\\Texture\\Page\\T01_0001\\color_4001.png");
+    clickPage(frame, 1, "inner page (commands)");
+    command(frame, kSelectAll, "select all (commands)");
+    note("align in the page");
+    ::PostMessageA(frame, WM_COMMAND, kAlignInPage, 0);
+    HWND dialog = waitForDialog(pid, kLineupRight, 10000);
+    if (!dialog) {
+        fail("the align dialog did not open");
+        return failures;
+    }
+    settle(dialog, 3);
+    HWND right = ::GetDlgItem(dialog, kLineupRight);
+    ::PostMessageA(right, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(45, 18));
+    ::Sleep(200);
+    ::PostMessageA(right, WM_LBUTTONUP, 0, MAKELPARAM(45, 18));
+    settle(dialog, 3);
+    ::SendMessageA(::GetDlgItem(dialog, kLineupMargin), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("10"));
+    settle(dialog, 3);
+    ::Sleep(500);
+    shot("align.png", dialog);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(dialog))
+        fail("the align dialog stayed open");
+    settle(frame, 10);
+    noMessageBox("the alignment");
+    ::Sleep(1500);
+    settle(frame, 5);
+    shot("aligned.png", frame);
+
+    note("slide-show export");
+    ::PostMessageA(frame, WM_COMMAND, kSlideShowExport, 0);
+    HWND slide = waitForDialog(pid, kSlideInterval, 20000);
+    if (!slide) {
+        fail("the slide-show dialog did not open");
+        return failures;
+    }
+    settle(slide, 3);
+    ::SendMessageA(::GetDlgItem(slide, kSlideInterval), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("3"));
+    ::PostMessageA(::GetDlgItem(slide, kSlideSize640), BM_CLICK, 0, 0);
+    settle(slide, 3);
+    ::Sleep(300);
+    shot("slideshow.png", slide);
+    ::PostMessageA(slide, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(slide))
+        fail("the slide-show dialog stayed open");
+    HWND save = nullptr;
+    for (int i = 0; i < 200 && !save; ++i) {
+        save = waitForDialog(pid, kFileNameCombo, 100);
+        if (!save)
+            save = waitForDialog(pid, kFileNameEdit, 100);
+    }
+    if (!save) {
+        fail("the save dialog did not open");
+        return failures;
+    }
+    settle(save, 5);
+    const std::string path = programFolder + "show.exe";
+    HWND name = ::GetDlgItem(save, kFileNameCombo);
+    if (!name)
+        name = ::GetDlgItem(save, kFileNameEdit);
+    ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    settle(save, 2);
+    ::PostMessageA(save, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(save, 200))
+        fail("the save dialog stayed open");
+    settle(frame, 20);
+    ::Sleep(1000);
+    noMessageBox("the slide-show export");
+    command(frame, kSave, "save (commands)");
+    settle(frame, 10);
+    return failures;
+}
+
 // ---- photo import ---------------------------------------------------------------
 
 const WPARAM kImportFolder = 32782;
@@ -1537,6 +1634,8 @@ int main(int argc, char **argv)
             result = runParts(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "arrange")
             result = runArrange(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase == "commands")
+            result = runCommands(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "arrange-reopen")
             result = runArrangeReopen(frame);
         else if (phase == "parts-restart")
