@@ -1,7 +1,8 @@
 // Stand-in for the outside image editor: started with  "/WM" "<file>" , it
 // waits QZ_PICTREL_WAIT milliseconds, writes its command line to
 // QZ_PICTREL_LOG (when set) and, when QZ_PICTREL_SOURCE names a file, copies
-// it into the file it was handed, as a user's save would; then it ends.
+// it into the file it was handed, as a user's save would ("*" saves the
+// file's own bytes again); then it ends.
 // With QZ_PICTREL_SAME_SECOND set, the file's time is put back into the
 // second it had before the save (a tick away from the old time).
 #include <windows.h>
@@ -59,6 +60,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (had)
         before = data.ftLastWriteTime;
     // Rewritten in place, so that the file's time is the time of the save.
+    std::string own;
+    if (source == "*")
+        if (FILE *self = std::fopen(target.c_str(), "rb")) {
+            char chunk[65536];
+            size_t got;
+            while ((got = std::fread(chunk, 1, sizeof chunk, self)) > 0)
+                own.append(chunk, got);
+            std::fclose(self);
+        }
+    if (source == "*") {
+        FILE *out = std::fopen(target.c_str(), "wb");
+        const bool ok = out && std::fwrite(own.data(), 1, own.size(), out) == own.size();
+        return out && std::fclose(out) == 0 && ok ? 0 : 1;
+    }
     FILE *in = std::fopen(source.c_str(), "rb");
     FILE *out = in ? std::fopen(target.c_str(), "wb") : nullptr;
     int failed = out ? 0 : 1;
