@@ -82,6 +82,7 @@ public:
         kBinding = 32854,
         kAddPagesAfter = 32855,
         kMailPage = 32845,
+        kSlideShowExport = 32848,
     };
     void OnAddPagesBefore();
     void OnAddPagesAfter();
@@ -96,6 +97,10 @@ public:
     // The current page, half size, as "MailBmp.jpg" handed to the mail
     // program (Simple MAPI); the file is removed once the call returns.
     void OnMailPage();
+    // The album as a slide show: the settings dialog over two previews, the
+    // package's name, the player copied there and the data area appended.
+    // A failure after the name was chosen is reported and leaves no file.
+    void OnSlideShowExport();
     void OnUpdateSearchSamePhoto(CCmdUI *ui);
     void OnUpdateHasBook(CCmdUI *ui);
     void OnUpdateAddPagesBefore(CCmdUI *ui);

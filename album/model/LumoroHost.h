@@ -15,6 +15,7 @@
 class CAlbumBook;
 class CAlbumBookInfo;
 class CAlbumPage;
+class CDlgMakeSlideShow;
 class CLumoroMainFrame;
 
 namespace QZ {
@@ -170,4 +171,9 @@ public:
     virtual void runDateSearch(CAlbumBook *, AlbumSearch &) {}
     virtual void runTextSearch(CAlbumBook *, AlbumSearch &) {}
     virtual void runSamePhotoSearch(CAlbumBook *, AlbumSearch &) {}
+    // The slide-show export: its settings dialog (true after OK, the dialog
+    // having filled its settings) and the package's name in a save dialog
+    // that asks before overwriting (true when one was chosen).
+    virtual bool runSlideShowDialog(CDlgMakeSlideShow &) { return false; }
+    virtual bool chooseSlideShowPath(CString &) { return false; }
 };

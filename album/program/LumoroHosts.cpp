@@ -8,6 +8,7 @@
 #include "album/dialogs/CDlgSplash.h"
 #include "album/dialogs/EditAttrStringDlg.h"
 #include "album/model/CAlbumBook.h"
+#include "album/model/CDlgMakeSlideShow.h"
 #include "album/model/CLumoroApp.h"
 #include "album/ui/CLumoroMainFrame.h"
 #include "album/ui/CLumoroView.h"
@@ -341,4 +342,16 @@ void installLumoroHosts()
     AlbumDialogHost::install(&albumDialogHost);
     LumoroFrameHost::install(&frameHost);
     LumoroDialogHost::install(&dialogHost);
+}
+
+bool LumoroProgramDialogHost::runSlideShowDialog(CDlgMakeSlideShow &dialog) { return dialog.DoModal() == IDOK; }
+
+bool LumoroProgramDialogHost::chooseSlideShowPath(CString &path)
+{
+    CFileDialog dialog(FALSE, ".exe", "Vistelle.exe", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "ｽﾗｲﾄﾞｼｮｰ (*.exe)|*.exe|All Files (*.*)|*.*||", AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.GetPathName();
+    return true;
 }

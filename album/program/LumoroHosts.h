@@ -37,6 +37,8 @@ public:
     bool filterSplashMessage(MSG *msg) override;
     bool runNewAlbumWizard(CAlbumBookInfo &record) override;
     bool runAlbumSettings(CAlbumBookInfo &record) override;
+    bool runSlideShowDialog(CDlgMakeSlideShow &dialog) override;
+    bool chooseSlideShowPath(CString &path) override;
     bool rememberedNewAlbumChoices(NewAlbumChoices &out) override;
     int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *attrs, int flag) override;
     void runDateSearch(CAlbumBook *book, AlbumSearch &search) override;

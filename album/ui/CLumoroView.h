@@ -10,10 +10,14 @@
 #include "framework/core/Rect.h"
 #include "platform/mfc/win32/AfxWin.h"
 
+#include <vector>
+
 class CAlbumBook;
 class CBookshelfWnd;
 class CDlgBookMark;
 class CDlgGridSetup;
+class CDlgPhotoInfo;
+class CDlgPosLabel;
 
 namespace QZ {
 class FBitmap;
@@ -271,6 +275,46 @@ public:
     void OnUpdateScale(CCmdUI *ui);
     void OnMesh();
     void OnUpdateMesh(CCmdUI *ui);
+    // Align (32839) and distribute (32840) the selection within the page:
+    // the dialog's kind over the page less the margin, on a cover or back
+    // cover its visible side only; one step.
+    static QZ::FloatRect arrangeFrame(int pageKind, int width, int height, float marginMm);
+    void OnAlignInPage();
+    void OnDistributeInPage();
+    void OnUpdateAlignInPage(CCmdUI *ui);
+    void OnUpdateDistributeInPage(CCmdUI *ui);
+    // ---- logos (CLumoroViewLogo.cpp) --------------------------------------------
+    // A new logo from the logo library's editor, at logoPosition, tagged
+    // "BL  " with its source data; one undo group.
+    void OnLogoInsert();
+    void OnUpdateLogoInsert(CCmdUI *ui);
+    // The one selected logo through the library again: its picture replaced
+    // in place and its source data stored anew; Cancel changes nothing.
+    void OnLogoEdit();
+    void OnUpdateLogoEdit(CCmdUI *ui);
+    // The middle of the page, on a cover of its front face, on a back cover
+    // of its back face.
+    static PointF logoPosition(int pageKind, int width, int height);
+    // ---- photo commands (CLumoroViewPhoto.cpp) ---------------------------------
+    // The one selected photo handed to the outside image editor as
+    // externalEditPath and taken back, when the editor changed the file (its
+    // full time or size), as a new record in one undo step; the file goes.
+    void OnExternalEdit();
+    void OnUpdateExternalEdit(CCmdUI *ui);
+    // "Photo.qzf" in the temporary folder.
+    virtual CString externalEditPath();
+    // Runs program folder + "Pictrel.exe" on the file until it ends, the
+    // main window disabled and the thread's messages dispatched; false when
+    // it cannot be started.
+    virtual bool runExternalEditor(const CString &path);
+    // The photo's picture again at the thumbnail size chosen with OK, one
+    // undo step; the same size changes nothing.
+    void OnThumbnailQuality();
+    void OnUpdateThumbnailQuality(CCmdUI *ui);
+    virtual bool runThumbnailDialog(CDlgPhotoInfo &dialog);
+    // The photo's record in the property dialog.
+    void OnPhotoProperty();
+    void OnUpdatePhotoProperty(CCmdUI *ui);
     // ---- photo import (CLumoroViewImport.cpp) ----------------------------------
     // For the process, empty at start (My Pictures when first used): the
     // folder of the last folder import that found pictures, and the folder
@@ -321,6 +365,12 @@ private:
     // The one selected unit when it alone is selected and is a photo.
     QZ::FStroke::Unit *singlePhoto() const;
     bool canFit() const;
+    QZ::FStroke::Unit *singleLogo() const;
+    // The picture (taken) as a new logo unit, or in place of `replace`,
+    // tagged with the source data, in one undo group.
+    void placeLogo(QZ::FBitmap *picture, QZ::FStroke::Unit *replace, const std::vector<uint8_t> &source);
+    bool canArrangeInPage(int mode) const;
+    void arrangeInPage(CDlgPosLabel &dialog, int mode);
     bool canResetSize() const;
     bool canFlip() const;
     bool canRotate() const;

@@ -5,6 +5,7 @@
 // nothing (and is disabled) without one, or when its state query says no,
 // also when it is sent directly.
 #include "album/dialogs/CDlgBookMark.h"
+#include "album/dialogs/CDlgPosLabel.h"
 #include "album/dialogs/CDlgSmallValues.h"
 #include "album/model/AlbumHelpers.h"
 #include "album/model/CAlbumBook.h"
@@ -25,6 +26,9 @@ namespace {
 // What the menu's centring accepts among the selection.
 constexpr uint32_t kCentreCategories = kCategoryPicture | kCategoryImage | kCategoryPhoto | kCategoryEmptyCell;
 constexpr int32_t kArrangeCentre = 11;
+// The modes whose state decides whether align and distribute are offered.
+constexpr int32_t kAlignTest = 5;
+constexpr int32_t kDistributeTest = 7;
 constexpr float kMillimetresPerPixel = 0.254f;
 constexpr float kPixelsPerMillimetre = 3.937008f;
 
@@ -411,3 +415,57 @@ void CLumoroView::OnCentreAny()
 }
 
 void CLumoroView::OnUpdateCentreAny(CCmdUI *ui) { ui->Enable(canCentre(false)); }
+
+// ---- align and distribute within the page ------------------------------------------
+
+QZ::FloatRect CLumoroView::arrangeFrame(int pageKind, int width, int height, float marginMm)
+{
+    const int m = static_cast<int>(marginMm * kPixelsPerMillimetre);
+    QZ::FloatRect r(static_cast<float>(m), static_cast<float>(m), static_cast<float>(width - m),
+                    static_cast<float>(height - m));
+    if (pageKind == CAlbumPage::kCover)
+        r.left = static_cast<float>(width / 2 + m);
+    else if (pageKind == CAlbumPage::kBackCover)
+        r.right = static_cast<float>((width - m) - width / 2);
+    return r;
+}
+
+bool CLumoroView::canArrangeInPage(int mode) const
+{
+    CAlbumBook *book = editBook();
+    return book && book->isPathCommand() && QZ::FStroke::canArrangeActive(book->drafter, mode, true);
+}
+
+void CLumoroView::arrangeInPage(CDlgPosLabel &dialog, int mode)
+{
+    if (!canArrangeInPage(mode))
+        return;
+    dialog.EnableStateSave(true, true);
+    if (!runArrangeDialog(dialog))
+        return;
+    CAlbumBook *book = editBook();
+    CAlbumPage *page = book->getCurrentPage();
+    int width = 0, height = 0;
+    book->getPageSize(width, height);
+    const QZ::FloatRect frame = arrangeFrame(page->getPageType(), width, height, dialog.m_margin);
+    std::unique_ptr<QZ::FStroke::AidUnitArrange> arrange(new QZ::FStroke::AidUnitArrange(page, frame, dialog.m_kind));
+    auto *aid = new QZ::Pinsel::AidPathArrange(page, arrange.get());
+    arrange.release();
+    book->startAid(aid, 0);
+}
+
+void CLumoroView::OnAlignInPage()
+{
+    CDlgPosLineupLabel dialog(this);
+    arrangeInPage(dialog, kAlignTest);
+}
+
+void CLumoroView::OnDistributeInPage()
+{
+    CDlgPosSpaceLabel dialog(this);
+    arrangeInPage(dialog, kDistributeTest);
+}
+
+void CLumoroView::OnUpdateAlignInPage(CCmdUI *ui) { ui->Enable(canArrangeInPage(kAlignTest)); }
+
+void CLumoroView::OnUpdateDistributeInPage(CCmdUI *ui) { ui->Enable(canArrangeInPage(kDistributeTest)); }

@@ -87,3 +87,17 @@
 #define ID_VIEW_SCALE 32806
 #define ID_VIEW_MESH 32832
 #define ID_VIEW_REVERT_PHOTO 32856
+
+// Align and distribute the selection within the page.
+#define ID_VIEW_ALIGN_IN_PAGE 32839
+#define ID_VIEW_DISTRIBUTE_IN_PAGE 32840
+
+// The one selected photo: the outside image editor, its thumbnail quality
+// and its property dialog.
+#define ID_VIEW_EXTERNAL_EDIT 32809
+#define ID_VIEW_THUMBNAIL_QUALITY 32847
+#define ID_VIEW_PHOTO_PROPERTY 32813
+
+// Logos through the logo library.
+#define ID_VIEW_LOGO_INSERT 32807
+#define ID_VIEW_LOGO_EDIT 32841

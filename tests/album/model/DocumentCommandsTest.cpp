@@ -7,7 +7,12 @@
 #include "album/model/AlbumFiles.h"
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
+#include "album/model/CDlgMakeSlideShow.h"
 #include "album/model/CLumoroDoc.h"
+#include "album/model/SlideShow.h"
+#include "album/model/SlideShowIds.h"
+#include "framework/bitmap/base/FBitmap.h"
+#include "framework/tiles/Plane8.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/display/cache/CacheView.h"
 #include "framework/stroke/Basis.h"
@@ -16,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +80,22 @@ public:
     void runDateSearch(CAlbumBook *, AlbumSearch &s) override { searches.push_back({'d', s}); }
     void runTextSearch(CAlbumBook *, AlbumSearch &s) override { searches.push_back({'t', s}); }
     void runSamePhotoSearch(CAlbumBook *, AlbumSearch &s) override { searches.push_back({'s', s}); }
+    bool runSlideShowDialog(CDlgMakeSlideShow &d) override
+    {
+        ++slideDialogs;
+        return slideDialog ? slideDialog(d) : false;
+    }
+    bool chooseSlideShowPath(CString &path) override
+    {
+        ++slidePathQuestions;
+        if (slidePath.IsEmpty())
+            return false;
+        path = slidePath;
+        return true;
+    }
+    std::function<bool(CDlgMakeSlideShow &)> slideDialog;
+    CString slidePath;
+    int slideDialogs = 0, slidePathQuestions = 0;
 
     struct Search {
         char kind;
@@ -392,6 +417,270 @@ TEST_F(DocumentCommands, TheSearchesListTheAlbumsPhotosAndCaptionsInPageOrder)
     // Nothing selected: the command is disabled.
     book->takeStrokeUndo(book->getCurrentPage(), book->getCurrentPage()->getVectorDocument()->deselectAll(true));
     EXPECT_FALSE(enabled(CLumoroDoc::kSearchSamePhoto));
+}
+
+
+// ---- slide-show export ------------------------------------------------------------------
+
+int32_t le32(const Bytes &b, size_t at)
+{
+    return static_cast<int32_t>(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                                uint32_t(b[at + 3]) << 24);
+}
+
+// A sink over memory that refuses every write from the n-th on.
+class FailingSink : public SlideShowSink {
+public:
+    explicit FailingSink(int failAt) : failAt_(failAt) {}
+    bool seek(int32_t position) override
+    {
+        position_ = position;
+        return true;
+    }
+    bool write(const void *data, int32_t size) override
+    {
+        if (writes++ >= failAt_)
+            return false;
+        if (bytes.size() < size_t(position_) + size_t(size))
+            bytes.resize(size_t(position_) + size_t(size));
+        std::memcpy(bytes.data() + position_, data, size_t(size));
+        position_ += size;
+        return true;
+    }
+    int writes = 0;
+    Bytes bytes;
+
+private:
+    int failAt_;
+    int32_t position_ = 0;
+};
+
+class SlideShowExport : public DocumentCommands {
+protected:
+    void SetUp() override
+    {
+        DocumentCommands::SetUp();
+        CString folder;
+        getProgramFolder(folder);
+        player = folder + "Env\\Lumoro\\SlideShow\\Vistelle.exe";
+        library = folder + "Transition.dll";
+        ASSERT_TRUE(exists(player)) << "the player stand-in beside the tests";
+        ASSERT_TRUE(exists(library));
+        ::SetFileAttributesA(player, FILE_ATTRIBUTE_NORMAL);
+        package = CString(dir.file("show.exe").c_str());
+    }
+    void TearDown() override
+    {
+        ::SetFileAttributesA(player, FILE_ATTRIBUTE_NORMAL);
+        DocumentCommands::TearDown();
+    }
+    // The dialog answered as OK with the choices.
+    void choose(int interval, int loop, int sizeRadio, const CString &music)
+    {
+        answers.slideDialog = [=](CDlgMakeSlideShow &d) {
+            shownPreviews.clear();
+            for (QZ::FBitmap *p : {d.previewA, d.previewB})
+                shownPreviews.push_back(p ? std::make_pair(p->width, p->height) : std::make_pair(-1, -1));
+            previewLeftGrey = d.previewA ? leftGrey(d.previewA) : -1;
+            d.m_interval = interval;
+            d.m_loopMode = loop;
+            d.m_sizeRadio = sizeRadio;
+            d.m_musicPath = music;
+            return d.fillSettings();
+        };
+        answers.slidePath = package;
+    }
+    // The brightest red sample of the picture's left half.
+    static int leftGrey(QZ::FBitmap *picture)
+    {
+        QZ::Plane8Set planes;
+        planes.width = picture->width / 2;
+        planes.height = picture->height;
+        picture->readRect8Planes(QZ::FBitmap::Point(0, 0), QZ::FBitmap::Point(0, 0), planes.width, planes.height,
+                                 planes);
+        const QZ::Plane8 &red = *planes.plane(0);
+        if (!red.data)
+            return red.constant;
+        int most = 0;
+        for (int i = 0; i < planes.width * planes.height; ++i)
+            most = std::max(most, int(red.data[i]));
+        return most;
+    }
+
+    CString player, library, package;
+    std::vector<std::pair<int, int>> shownPreviews;
+    int previewLeftGrey = -1;
+};
+
+TEST_F(SlideShowExport, ThePackageIsThePlayerWithTheDataAreaBehindIt)
+{
+    pages(4, 1);
+    EXPECT_TRUE(enabled(CLumoroDoc::kSlideShowExport));
+    choose(7, 1, IDC_SLIDE_SIZE_640, CString());
+    command(CLumoroDoc::kSlideShowExport);
+    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_EQ(answers.progressDepth, 0);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "スライドショーを出力しています");
+    EXPECT_EQ(answers.positions, (std::vector<int>{0, 1, 2, 3}));
+    // Four pages: the previews are pages 1 and 2 at their own size.
+    EXPECT_EQ(shownPreviews, (std::vector<std::pair<int, int>>{{1170, 826}, {1170, 826}}));
+    EXPECT_GT(previewLeftGrey, 0);
+
+    const Bytes playerBytes = readBytes(player), out = readBytes(package);
+    const size_t D = playerBytes.size();
+    ASSERT_GT(out.size(), D + 36);
+    Bytes head(out.begin(), out.begin() + D);
+    const uint8_t marker[5] = {0x0D, 0x0D, 0x0A, 0x24, 0x00};
+    EXPECT_EQ(std::memcmp(&head[112], marker, 5), 0);
+    EXPECT_EQ(le32(head, 117), int32_t(D));
+    Bytes original = playerBytes;
+    std::memcpy(&original[112], &head[112], 9);
+    EXPECT_EQ(head, original) << "the player's bytes but the marker";
+    const int32_t directory = le32(out, D + 16);
+    ASSERT_LT(size_t(directory) + D, out.size());
+    EXPECT_EQ(le32(out, D + directory + 16), 7) << "four pages, EFFECTDLL, EFFECTINFO and HEADER";
+
+    // Three pages: the cover with its left half black, then page 1.
+    book->deletePage(1);
+    ASSERT_EQ(book->getPageCount(), 3);
+    command(CLumoroDoc::kSlideShowExport);
+    EXPECT_EQ(shownPreviews, (std::vector<std::pair<int, int>>{{1170, 826}, {1170, 826}}));
+    EXPECT_EQ(previewLeftGrey, 0);
+}
+
+TEST_F(SlideShowExport, CancelOrNoNameWritesNothing)
+{
+    command(CLumoroDoc::kSlideShowExport); // the dialog cancelled
+    EXPECT_EQ(answers.slideDialogs, 1);
+    EXPECT_EQ(answers.slidePathQuestions, 0);
+    choose(5, 0, IDC_SLIDE_SIZE_800, CString());
+    answers.slidePath = CString();
+    command(CLumoroDoc::kSlideShowExport);
+    EXPECT_EQ(answers.slidePathQuestions, 1);
+    EXPECT_FALSE(exists(package));
+    EXPECT_TRUE(answers.ranges.empty());
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(SlideShowExport, AFailureIsReportedAndLeavesNoPackage)
+{
+    // The player missing; a music file that does not open, after the pages
+    // were written (the partial package goes). The writer's own write
+    // failures are planted below.
+    const CString hidden = player + ".away";
+    const struct {
+        const char *what;
+        std::function<void()> plant, undo;
+        CString music;
+    } cases[] = {
+        {"no player", [&] { ASSERT_TRUE(::MoveFileA(player, hidden)); }, [&] { ::MoveFileA(hidden, player); },
+         CString()},
+        {"music", [] {}, [] {}, CString(dir.file("missing.wav").c_str())},
+    };
+    for (const auto &c : cases) {
+        app.boxes.clear();
+        choose(5, 0, IDC_SLIDE_SIZE_640, c.music);
+        c.plant();
+        command(CLumoroDoc::kSlideShowExport);
+        c.undo();
+        EXPECT_FALSE(exists(package)) << c.what;
+        ASSERT_EQ(app.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(app.boxes[0], "スライドショーを出力できませんでした。") << c.what;
+        EXPECT_EQ(answers.progressDepth, 0) << c.what;
+        ::SetFileAttributesA(package, FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileA(package);
+    }
+}
+
+TEST_F(SlideShowExport, EveryWriteThatFailsFailsTheWriter)
+{
+    SlideShowSettings settings;
+    settings.width = 320;
+    settings.height = 240;
+    SlideShowEffect effect;
+    CString folder;
+    getProgramFolder(folder);
+    // marker, header, three pages, EFFECTDLL, EFFECTINFO, HEADER, directory,
+    // header again: ten writes.
+    FailingSink all(1000);
+    SlideShowPackageWriter writer;
+    ASSERT_TRUE(writer.write(*book, package, CString(), settings, effect, folder, &all));
+    EXPECT_EQ(all.writes, 10);
+    EXPECT_EQ(settings.pageCounter, 3);
+    for (int n = 0; n < all.writes; ++n) {
+        SlideShowSettings again;
+        again.width = 320;
+        again.height = 240;
+        FailingSink sink(n);
+        EXPECT_FALSE(writer.write(*book, package, CString(), again, effect, folder, &sink)) << n;
+    }
+}
+
+TEST_F(SlideShowExport, TheDialogsChoicesBecomeTheSettings)
+{
+    SlideShowSettings settings;
+    SlideShowEffect effect;
+    EXPECT_EQ(effect.params[0], 38);
+    CDlgMakeSlideShow dialog(settings, effect, nullptr, nullptr);
+    EXPECT_EQ(dialog.m_interval, 5);
+    EXPECT_EQ(dialog.m_loopMode, 0);
+    const struct {
+        int interval, radio, width, height;
+        bool fits;
+        int32_t milliseconds;
+    } cases[] = {
+        {0, IDC_SLIDE_SIZE_640, 640, 480, true, 0},
+        {7, IDC_SLIDE_SIZE_800, 800, 600, true, 7000},
+        {-3, IDC_SLIDE_SIZE_1024, 1024, 768, true, -3000},
+        {2147483, IDC_SLIDE_SIZE_1280, 1280, 1024, true, 2147483000},
+        {2147484, IDC_SLIDE_SIZE_640, 0, 0, false, 0},
+        {-2147484, IDC_SLIDE_SIZE_640, 0, 0, false, 0},
+        {1, IDC_SLIDE_SIZE_SCREEN, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), true, 1000},
+    };
+    for (const auto &c : cases) {
+        settings = SlideShowSettings();
+        dialog.m_interval = c.interval;
+        dialog.m_sizeRadio = c.radio;
+        dialog.m_loopMode = 1;
+        EXPECT_EQ(dialog.fillSettings(), c.fits) << c.interval;
+        if (!c.fits) {
+            EXPECT_EQ(settings.interval, 0) << "nothing filled";
+            continue;
+        }
+        EXPECT_EQ(settings.interval, c.milliseconds) << c.interval;
+        EXPECT_EQ(settings.width, c.width) << c.interval;
+        EXPECT_EQ(settings.height, c.height) << c.interval;
+        EXPECT_EQ(settings.loopMode, 1);
+        EXPECT_EQ(settings.musicItem, -1);
+    }
+
+    // The transition library's dialog over the previews: its answer is
+    // copied back.
+    std::unique_ptr<QZ::FBitmap> a(book->renderPageImage(0, 0, 0, 2, true));
+    std::unique_ptr<QZ::FBitmap> b(book->renderPageImage(1, 0, 0, 0, true));
+    CDlgMakeSlideShow withPreviews(settings, effect, a.get(), b.get());
+    ASSERT_TRUE(withPreviews.runEffectDialog());
+    EXPECT_EQ(std::vector<int32_t>(effect.params, effect.params + 5), (std::vector<int32_t>{21, 38, 0, 0, 0}));
+}
+
+// Writes the packages the independent reader checks (slideshow_check.py),
+// when it asks for them.
+TEST_F(SlideShowExport, PackagesForTheReader)
+{
+    const char *out = std::getenv("QZ_SLIDESHOW_OUT");
+    const char *music = std::getenv("QZ_SLIDESHOW_MUSIC");
+    if (!out || !music)
+        GTEST_SKIP() << "run by slideshow_check.py";
+    pages(4, 1);
+    choose(7, 0, IDC_SLIDE_SIZE_640, CString(music));
+    answers.slidePath = CString(out) + "\\four.exe";
+    command(CLumoroDoc::kSlideShowExport);
+    EXPECT_TRUE(app.boxes.empty());
+    choose(0, 1, IDC_SLIDE_SIZE_800, CString());
+    answers.slidePath = CString(out) + "\\silent.exe";
+    command(CLumoroDoc::kSlideShowExport);
+    EXPECT_TRUE(app.boxes.empty());
 }
 
 } // namespace

@@ -370,15 +370,21 @@ public:
     static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l)
     {
         if (m == WM_COPYDATA) {
-            lastCode = static_cast<uint32_t>(reinterpret_cast<const COPYDATASTRUCT *>(l)->dwData);
+            const auto *data = reinterpret_cast<const COPYDATASTRUCT *>(l);
+            lastCode = static_cast<uint32_t>(data->dwData);
+            lastValue = 0;
+            if (data->lpData && data->cbData >= 4)
+                std::memcpy(&lastValue, data->lpData, 4);
             return TRUE;
         }
         return ::DefWindowProcA(h, m, w, l);
     }
     HWND hwnd;
     static uint32_t lastCode;
+    static uint32_t lastValue;
 };
 uint32_t ReplyWindow::lastCode = 0;
+uint32_t ReplyWindow::lastValue = 0;
 
 void append32(std::string &m, int32_t v)
 {
@@ -1368,6 +1374,152 @@ int runArrangeReopen(HWND frame)
     return failures;
 }
 
+// ---- commands of the page and the album -------------------------------------------
+
+const WPARAM kAlignInPage = 32839, kSlideShowExport = 32848, kExternalEdit = 32809;
+const uint32_t kCloseRequestCode = 0xE0800004u, kCloseReplyCode = 0xE0801004u;
+const int kLineupRight = 1188, kLineupMargin = 1192, kSlideInterval = 1278, kSlideSize640 = 1324;
+// The save dialog's file name (an editable combo box in the explorer-style
+// dialog, a plain edit in the old one).
+const int kFileNameCombo = 1148, kFileNameEdit = 1152;
+
+std::string answerMessageBox(DWORD ms);
+
+bool waitClosed(HWND dialog, int tenths = 100)
+{
+    for (int i = 0; i < tenths && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i)
+        ::Sleep(100);
+    return !::IsWindow(dialog) || !::IsWindowVisible(dialog);
+}
+
+// A new map album with two photos from the companion; on its inner page
+// everything aligned to the right edge 10 mm in (the picture button pressed
+// as a user would); then the album exported as a slide show of 640 x 480
+// pictures, 3 seconds apart, into the program folder as "show.exe".
+int runCommands(HWND frame, HANDLE process, DWORD pid)
+{
+    if (!newMapAlbum(frame, process, pid))
+        return failures;
+    sendPhotoList(frame, programFolder + "Env\\Lumoro\\Texture\\Page\\T01_0001\\1009001.png");
+    sendPhotoList(frame, programFolder + "Env\\Lumoro\\Texture\\Page\\T01_0001\\color_4001.png");
+    clickPage(frame, 1, "inner page (commands)");
+    command(frame, kSelectAll, "select all (commands)");
+    note("align in the page");
+    ::PostMessageA(frame, WM_COMMAND, kAlignInPage, 0);
+    HWND dialog = waitForDialog(pid, kLineupRight, 10000);
+    if (!dialog) {
+        fail("the align dialog did not open");
+        return failures;
+    }
+    settle(dialog, 3);
+    HWND right = ::GetDlgItem(dialog, kLineupRight);
+    ::PostMessageA(right, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(45, 18));
+    ::Sleep(200);
+    ::PostMessageA(right, WM_LBUTTONUP, 0, MAKELPARAM(45, 18));
+    settle(dialog, 3);
+    ::SendMessageA(::GetDlgItem(dialog, kLineupMargin), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("10"));
+    settle(dialog, 3);
+    ::Sleep(500);
+    shot("align.png", dialog);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(dialog))
+        fail("the align dialog stayed open");
+    settle(frame, 10);
+    noMessageBox("the alignment");
+    ::Sleep(1500);
+    settle(frame, 5);
+    shot("aligned.png", frame);
+
+    note("slide-show export");
+    ::PostMessageA(frame, WM_COMMAND, kSlideShowExport, 0);
+    HWND slide = waitForDialog(pid, kSlideInterval, 20000);
+    if (!slide) {
+        fail("the slide-show dialog did not open");
+        return failures;
+    }
+    settle(slide, 3);
+    ::SendMessageA(::GetDlgItem(slide, kSlideInterval), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("3"));
+    ::PostMessageA(::GetDlgItem(slide, kSlideSize640), BM_CLICK, 0, 0);
+    settle(slide, 3);
+    ::Sleep(300);
+    shot("slideshow.png", slide);
+    ::PostMessageA(slide, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(slide))
+        fail("the slide-show dialog stayed open");
+    HWND save = nullptr;
+    for (int i = 0; i < 200 && !save; ++i) {
+        save = waitForDialog(pid, kFileNameCombo, 100);
+        if (!save)
+            save = waitForDialog(pid, kFileNameEdit, 100);
+    }
+    if (!save) {
+        fail("the save dialog did not open");
+        return failures;
+    }
+    settle(save, 5);
+    const std::string path = programFolder + "show.exe";
+    HWND name = ::GetDlgItem(save, kFileNameCombo);
+    if (!name)
+        name = ::GetDlgItem(save, kFileNameEdit);
+    ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    settle(save, 2);
+    ::PostMessageA(save, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(save, 200))
+        fail("the save dialog stayed open");
+    settle(frame, 20);
+    ::Sleep(1000);
+    noMessageBox("the slide-show export");
+
+    // The cover's photo to the image editor, which keeps it 3 seconds and
+    // saves it unchanged; meanwhile the companion's close request is
+    // refused; afterwards the temporary file is gone.
+    clickPage(frame, 0, "cover (external edit)");
+    command(frame, kSelectNone, "select none (external edit)");
+    HWND view = childById(frame, kViewPane);
+    const POINT at = coverPointInView(view, 877, 413);
+    ::PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    settle(frame, 5);
+    note("external edit");
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::string photo = std::string(temp) + "Photo.qzf";
+    ::PostMessageA(frame, WM_COMMAND, kExternalEdit, 0);
+    const std::string notice = answerMessageBox(10000);
+    if (notice.find("画像の編集を行います。") == std::string::npos)
+        fail("no notice before the external edit");
+    ::Sleep(1000);
+    if (::GetFileAttributesA(photo.c_str()) == INVALID_FILE_ATTRIBUTES)
+        fail("no Photo.qzf in the temporary folder during the edit");
+    {
+        std::string m(8, '\0');
+        append32(m, 0);
+        m.append(44, '\0');
+        ReplyWindow replies;
+        COPYDATASTRUCT data = {kCloseRequestCode, static_cast<DWORD>(m.size()), &m[0]};
+        DWORD_PTR result = 0;
+        ReplyWindow::lastCode = 0;
+        ::SendMessageTimeoutA(frame, WM_COPYDATA, reinterpret_cast<WPARAM>(replies.hwnd),
+                              reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000, &result);
+        std::printf("close request during the edit: %08x %x\n", static_cast<unsigned>(ReplyWindow::lastCode),
+                    static_cast<unsigned>(ReplyWindow::lastValue));
+        if (ReplyWindow::lastCode != kCloseReplyCode || ReplyWindow::lastValue != 0x2003)
+            fail("the close request during the edit was not refused with 0x2003");
+    }
+    // (The processor time of the wait is measured by the view's own tests:
+    // Wine gives no times for another process.)
+    ::Sleep(3500);
+    settle(frame, 10);
+    noMessageBox("the external edit");
+    if (::GetFileAttributesA(photo.c_str()) != INVALID_FILE_ATTRIBUTES)
+        fail("Photo.qzf was left in the temporary folder");
+    viewShot(frame, "external-edit.png");
+    command(frame, kSave, "save (commands)");
+    settle(frame, 10);
+    return failures;
+}
+
 // ---- photo import ---------------------------------------------------------------
 
 const WPARAM kImportFolder = 32782;
@@ -2109,6 +2261,12 @@ int main(int argc, char **argv)
             return 99;
         }
     }
+    if (std::string(argv[2]) == "commands") {
+        // The image editor's stand-in, started by the program, keeps the
+        // photo 3 seconds and saves it unchanged.
+        ::SetEnvironmentVariableA("QZ_PICTREL_WAIT", "3000");
+        ::SetEnvironmentVariableA("QZ_PICTREL_SOURCE", "*");
+    }
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -2151,6 +2309,8 @@ int main(int argc, char **argv)
             result = runParts(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "arrange")
             result = runArrange(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase == "commands")
+            result = runCommands(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "arrange-reopen")
             result = runArrangeReopen(frame);
         else if (phase == "rulers")

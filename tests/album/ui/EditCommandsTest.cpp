@@ -14,7 +14,9 @@
 #include "album/dialogs/CDlgBmpFrame.h"
 #include "album/dialogs/CDlgBookMark.h"
 #include "album/dialogs/CDlgPhotoClip.h"
+#include "album/dialogs/CDlgPosLabel.h"
 #include "album/dialogs/CDlgSmallValues.h"
+#include "album/dialogs/CDlgPhotoProperty.h"
 #include "album/dialogs/MeshPtnDlg.h"
 #include "album/model/AlbumBitmaps.h"
 #include "album/model/AlbumFiles.h"
@@ -43,6 +45,7 @@
 #include "framework/stroke/AttrString.h"
 #include "framework/stroke/Basis.h"
 #include "framework/stroke/Fat.h"
+#include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
 #include "framework/stroke/UnitMesh.h"
@@ -243,6 +246,17 @@ public:
         return onDialog ? onDialog(d) : false;
     }
     CString clipMaskPath() override { return maskPath; }
+    CString externalEditPath() override { return editPath; }
+    void showMessage(const char *text, UINT) override { messages.push_back(text); }
+    bool runThumbnailDialog(CDlgPhotoInfo &d) override
+    {
+        shownQuality = d.m_quality;
+        return onQuality ? onQuality(d) : false;
+    }
+    std::function<bool(CDlgPhotoInfo &)> onQuality;
+    int shownQuality = -1;
+    std::vector<std::string> messages;
+    CString editPath;
     std::function<bool(CDialog &)> onDialog;
     int arrangeDialogs = 0;
     CString maskPath;
@@ -1474,7 +1488,7 @@ TEST_F(ArrangeCommands, DisabledCommandsChangeNothingAndOpenNoDialog)
         ID_VIEW_CLIP_PHOTO,  ID_VIEW_FLIP_VERTICAL, ID_VIEW_FLIP_HORIZONTAL,
         ID_VIEW_ROTATE_180,  ID_VIEW_ROTATE_LEFT,   ID_VIEW_ROTATE_RIGHT,
         ID_VIEW_ROTATE_FREE, ID_VIEW_ROTATE_ANGLE,  ID_VIEW_SCALE,
-        ID_VIEW_MESH,
+        ID_VIEW_MESH,        ID_VIEW_ALIGN_IN_PAGE, ID_VIEW_DISTRIBUTE_IN_PAGE,
     };
     view->onDialog = [](CDialog &) { return true; };
     const Bytes before = pageRecord(page);
@@ -1498,6 +1512,455 @@ TEST_F(ArrangeCommands, DisabledCommandsChangeNothingAndOpenNoDialog)
     command(ID_VIEW_INSERT_TEXT_FRAME);
     site->book = true;
     EXPECT_EQ(pageRecord(page), before);
+}
+
+
+// ---- align and distribute within the page ------------------------------------------
+
+// The unit's points mapped so that its bounds become the rectangle, as one
+// step of the page (so that its pictures follow).
+void placeAt(CAlbumBook &book, CAlbumPage *page, Unit *unit, const QZ::FloatRect &to)
+{
+    const QZ::FloatRect from = boundsOf(unit);
+    const float sx = (to.right - to.left) / (from.right - from.left);
+    const float sy = (to.bottom - to.top) / (from.bottom - from.top);
+    QZ::FStroke::ObjectList points(0, 64);
+    for (int j = 0; j < unit->pointCount(); ++j)
+        if (QZ::FStroke::Pt *p = unit->point(j))
+            if (points.find(p) < 0)
+                points.append(p);
+    book.drafter.beginUndo(page);
+    auto *record = new QZ::FStroke::UndoPtModify(points);
+    for (int k = 0; k < points.count; ++k) {
+        auto *p = static_cast<QZ::FStroke::Pt *>(points[k]);
+        p->setPosition(QZ::TmpPoint<float>(to.left + (p->position.x - from.left) * sx,
+                                           to.top + (p->position.y - from.top) * sy),
+                       false, true);
+    }
+    book.drafter.addUndo(record);
+    book.drafter.endUndo();
+}
+
+struct Box {
+    float l, t, r, b;
+};
+
+void expectBox(Unit *unit, const Box &want, const std::string &what)
+{
+    const QZ::FloatRect got = boundsOf(unit);
+    EXPECT_NEAR(got.left, want.l, 0.01f) << what;
+    EXPECT_NEAR(got.top, want.t, 0.01f) << what;
+    EXPECT_NEAR(got.right, want.r, 0.01f) << what;
+    EXPECT_NEAR(got.bottom, want.b, 0.01f) << what;
+}
+
+class ArrangeInPage : public ArrangeCommands {
+protected:
+    // Three new frames on the page at the boxes, all selected.
+    std::vector<Unit *> framesAt(int pageIndex, std::initializer_list<Box> boxes)
+    {
+        EXPECT_TRUE(book->setCurrentPage(pageIndex, true));
+        CAlbumPage *page = book->getCurrentPage();
+        std::vector<Unit *> units;
+        for (const Box &b : boxes) {
+            command(ID_VIEW_INSERT_PHOTO_FRAME);
+            Unit *u = selectedOf(page, kCategoryEmptyCell).at(0);
+            placeAt(*book, page, u, QZ::FloatRect(b.l, b.t, b.r, b.b));
+            units.push_back(u);
+        }
+        QZ::FStroke::Basis *doc = page->getVectorDocument();
+        delete doc->deselectAll(true);
+        for (Unit *u : units)
+            delete doc->select(u, false, false);
+        doc->rebuildGuides();
+        // The layer's picture drawn anew as a whole: the template's stored
+        // one differs from a fresh drawing wherever a step redraws.
+        QZ::FBitmap *layer = page->getVectorLayer();
+        layer->renderStrokeDocRect(QZ::IntRect(0, 0, layer->width - 1, layer->height - 1));
+        return units;
+    }
+    // The dialog answered with the kind and margin.
+    void answer(int kind, float margin)
+    {
+        view->onDialog = [this, kind, margin](CDialog &d) {
+            auto *pos = dynamic_cast<CDlgPosLabel *>(&d);
+            EXPECT_NE(pos, nullptr);
+            if (!pos)
+                return false;
+            shownDialog = pos->dialogId();
+            restoring = pos->saveEnabled();
+            pos->m_kind = kind;
+            pos->m_margin = margin;
+            return true;
+        };
+    }
+    int shownDialog = 0;
+    bool restoring = false;
+};
+
+TEST_F(ArrangeInPage, TheMarginFrameFollowsThePageKind)
+{
+    const struct {
+        int kind;
+        float margin;
+        QZ::FloatRect want;
+    } cases[] = {
+        {CAlbumPage::kInnerPage, 10, QZ::FloatRect(39, 39, 1131, 787)},
+        {CAlbumPage::kCover, 10, QZ::FloatRect(624, 39, 1131, 787)},
+        {CAlbumPage::kBackCover, 10, QZ::FloatRect(39, 39, 546, 787)},
+        {CAlbumPage::kInnerPage, 0, QZ::FloatRect(0, 0, 1170, 826)},
+        {CAlbumPage::kInnerPage, 100, QZ::FloatRect(393, 393, 777, 433)},
+        {CAlbumPage::kInnerPage, 1, QZ::FloatRect(3, 3, 1167, 823)},
+    };
+    for (const auto &c : cases) {
+        const QZ::FloatRect r = CLumoroView::arrangeFrame(c.kind, 1170, 826, c.margin);
+        EXPECT_TRUE(r.isValid());
+        EXPECT_EQ(r.left, c.want.left) << c.kind << " " << c.margin;
+        EXPECT_EQ(r.top, c.want.top) << c.kind << " " << c.margin;
+        EXPECT_EQ(r.right, c.want.right) << c.kind << " " << c.margin;
+        EXPECT_EQ(r.bottom, c.want.bottom) << c.kind << " " << c.margin;
+    }
+}
+
+// A (100, 100)-(300, 250), B (400, 300)-(500, 500) and C (700, 200)-(1000,
+// 260) on the inner page, 10 mm (39 units) in: the frame is 39 … 1131 by
+// 39 … 787, its centre (585, 413).
+TEST_F(ArrangeInPage, EachKindMovesTheFramesAsWorkedOutAndIsOneUndoStep)
+{
+    const struct {
+        int kind;
+        UINT command;
+        Box a, b, c;
+    } cases[] = {
+        {1, ID_VIEW_ALIGN_IN_PAGE, {100, 39, 300, 189}, {400, 39, 500, 239}, {700, 39, 1000, 99}},
+        {2, ID_VIEW_ALIGN_IN_PAGE, {100, 637, 300, 787}, {400, 587, 500, 787}, {700, 727, 1000, 787}},
+        {3, ID_VIEW_ALIGN_IN_PAGE, {39, 100, 239, 250}, {39, 300, 139, 500}, {39, 200, 339, 260}},
+        {4, ID_VIEW_ALIGN_IN_PAGE, {931, 100, 1131, 250}, {1031, 300, 1131, 500}, {831, 200, 1131, 260}},
+        {5, ID_VIEW_ALIGN_IN_PAGE, {100, 338, 300, 488}, {400, 313, 500, 513}, {700, 383, 1000, 443}},
+        {6, ID_VIEW_ALIGN_IN_PAGE, {485, 100, 685, 250}, {535, 300, 635, 500}, {435, 200, 735, 260}},
+        // Vertical order A, C, B: gaps of (748 - 410) / 2 = 169.
+        {7, ID_VIEW_DISTRIBUTE_IN_PAGE, {100, 39, 300, 189}, {400, 587, 500, 787}, {700, 358, 1000, 418}},
+        // Horizontal order A, B, C: gaps of (1092 - 600) / 2 = 246.
+        {8, ID_VIEW_DISTRIBUTE_IN_PAGE, {39, 100, 239, 250}, {485, 300, 585, 500}, {831, 200, 1131, 260}},
+        // Centres from 39 + 75 to 787 - 100, C halfway at 400.5.
+        {9, ID_VIEW_DISTRIBUTE_IN_PAGE, {100, 39, 300, 189}, {400, 587, 500, 787}, {700, 370.5f, 1000, 430.5f}},
+        // Centres from 39 + 100 to 1131 - 150, B halfway at 560.
+        {10, ID_VIEW_DISTRIBUTE_IN_PAGE, {39, 100, 239, 250}, {510, 300, 610, 500}, {831, 200, 1131, 260}},
+    };
+    const std::vector<Unit *> units =
+        framesAt(1, {{100, 100, 300, 250}, {400, 300, 500, 500}, {700, 200, 1000, 260}});
+    CAlbumPage *page = book->getCurrentPage();
+    for (const auto &c : cases) {
+        const std::string what = "kind " + std::to_string(c.kind);
+        answer(c.kind, 10);
+        const Bytes before = pageRecord(page);
+        expectOneStep(c.command, what.c_str());
+        EXPECT_EQ(shownDialog, c.command == ID_VIEW_ALIGN_IN_PAGE ? 210 : 211) << what;
+        EXPECT_TRUE(restoring) << what;
+        expectBox(units[0], c.a, what + " A");
+        expectBox(units[1], c.b, what + " B");
+        expectBox(units[2], c.c, what + " C");
+        command(ID_VIEW_EDIT_UNDO);
+        EXPECT_EQ(pageRecord(page), before) << what << ": the page as it was";
+        expectBox(units[0], {100, 100, 300, 250}, what + " A back");
+    }
+}
+
+TEST_F(ArrangeInPage, CoversUseTheirVisibleSideAndCancelChangesNothing)
+{
+    std::vector<Unit *> units = framesAt(0, {{700, 100, 800, 200}, {900, 300, 1000, 360}});
+    answer(3, 10);
+    command(ID_VIEW_ALIGN_IN_PAGE);
+    expectBox(units[0], {624, 100, 724, 200}, "cover A");
+    expectBox(units[1], {624, 300, 724, 360}, "cover B");
+
+    units = framesAt(2, {{100, 100, 200, 200}, {300, 300, 350, 400}});
+    answer(4, 10);
+    command(ID_VIEW_ALIGN_IN_PAGE);
+    expectBox(units[0], {446, 100, 546, 200}, "back cover A");
+    expectBox(units[1], {496, 300, 546, 400}, "back cover B");
+
+    // One unit alone is enough for both commands.
+    ASSERT_TRUE(book->setCurrentPage(2, true));
+    CAlbumPage *page = book->getCurrentPage();
+    selectOnly(page, {units[0]});
+    EXPECT_TRUE(enabled(ID_VIEW_ALIGN_IN_PAGE));
+    EXPECT_TRUE(enabled(ID_VIEW_DISTRIBUTE_IN_PAGE));
+    const Bytes before = pageRecord(page);
+    const int steps = undoable(2);
+    view->onDialog = [](CDialog &) { return false; };
+    command(ID_VIEW_ALIGN_IN_PAGE);
+    command(ID_VIEW_DISTRIBUTE_IN_PAGE);
+    EXPECT_EQ(pageRecord(page), before);
+    EXPECT_EQ(undoable(2), steps);
+}
+
+
+// ---- the one selected photo ---------------------------------------------------------
+
+class PhotoCommands : public ArrangeCommands {
+protected:
+    void SetUp() override
+    {
+        ArrangeCommands::SetUp();
+        view->editPath = CString((dir.path() + "\\Photo.qzf").c_str());
+        log = CString((dir.path() + "\\editor.log").c_str());
+        ::SetEnvironmentVariableA("QZ_PICTREL_LOG", log);
+        unit = placePhoto(1);
+        page = book->getCurrentPage();
+        selectOnly(page, {unit});
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"QZ_PICTREL_LOG", "QZ_PICTREL_SOURCE", "QZ_PICTREL_WAIT", "QZ_PICTREL_SAME_SECOND"})
+            ::SetEnvironmentVariableA(name, nullptr);
+        ArrangeCommands::TearDown();
+    }
+    // An edited picture for the editor to save: another image as a QZF file.
+    CString savedEdit()
+    {
+        const CString path((dir.path() + "\\saved.qzf").c_str());
+        std::unique_ptr<QZ::FBitmap> picture(YImageAccess::loadImage(edited, false, 0));
+        EXPECT_NE(picture, nullptr);
+        EXPECT_TRUE(picture && saveQZFFile(path, picture.get()));
+        return path;
+    }
+    Unit *unit = nullptr;
+    CAlbumPage *page = nullptr;
+    CString log;
+};
+
+TEST_F(PhotoCommands, AnEditedFileComesBackAsANewRecordInOneStep)
+{
+    ::SetEnvironmentVariableA("QZ_PICTREL_SOURCE", savedEdit());
+    const struct {
+        const char *what;
+        const char *sameSecond;
+    } cases[] = {{"saved at once", nullptr}, {"saved within the second of the hand-over", "1"}};
+    for (const auto &c : cases) {
+        ::SetEnvironmentVariableA("QZ_PICTREL_SAME_SECOND", c.sameSecond);
+        view->messages.clear();
+        const uint32_t oldId = getUnitTagId(unit);
+        const int records = book->getPhotoInfos().count;
+        expectOneStep(ID_VIEW_EXTERNAL_EDIT, c.what);
+        ASSERT_EQ(view->messages.size(), 1u);
+        EXPECT_EQ(view->messages[0], "画像の編集を行います。\nケストロ・アルバムで再編集するためには、画像編集ツールを終了させてください。");
+        const Bytes logged = AlbumTest::readBytes(log);
+        const std::string line(logged.begin(), logged.end());
+        EXPECT_NE(line.find(std::string(" \"/WM\" \"") + static_cast<const char *>(view->editPath) + "\""),
+                  std::string::npos)
+            << line;
+        EXPECT_FALSE(AlbumTest::exists(view->editPath)) << c.what << ": the temporary file goes";
+        // Undone and redone by the check: the new record is the unit's.
+        const uint32_t newId = getUnitTagId(unit);
+        EXPECT_NE(newId, oldId) << c.what;
+        const CAlbumPhotoInfo *fresh = recordOf(unit);
+        ASSERT_NE(fresh, nullptr) << c.what;
+        EXPECT_EQ(book->getPhotoInfos().count, records + 1) << c.what << ": the old record stays";
+        EXPECT_FALSE(fresh->editedName.IsEmpty());
+        EXPECT_EQ(fresh->getThumbnailSize(), 320);
+        command(ID_VIEW_EDIT_UNDO);
+        EXPECT_EQ(getUnitTagId(unit), oldId) << c.what << ": undo gives the old tag";
+        command(ID_VIEW_EDIT_REDO);
+        selectOnly(page, {unit});
+    }
+}
+
+TEST_F(PhotoCommands, AnUnchangedFileOrAMissingEditorChangesNothing)
+{
+    const Bytes before = documentRecord(page);
+    const int records = book->getPhotoInfos().count;
+    const int steps = undoable(1);
+    command(ID_VIEW_EXTERNAL_EDIT); // the editor saves nothing
+    EXPECT_EQ(documentRecord(page), before);
+    EXPECT_EQ(book->getPhotoInfos().count, records);
+    EXPECT_EQ(undoable(1), steps);
+    EXPECT_FALSE(AlbumTest::exists(view->editPath));
+    EXPECT_TRUE(AlbumTest::exists(log)) << "the editor ran";
+
+    CString folder;
+    getProgramFolder(folder);
+    const CString editor = folder + "Pictrel.exe", away = folder + "Pictrel.away";
+    ASSERT_TRUE(::MoveFileA(editor, away));
+    ::SetEnvironmentVariableA("QZ_PICTREL_SOURCE", savedEdit());
+    command(ID_VIEW_EXTERNAL_EDIT);
+    ::MoveFileA(away, editor);
+    EXPECT_EQ(documentRecord(page), before);
+    EXPECT_EQ(undoable(1), steps);
+    EXPECT_FALSE(AlbumTest::exists(view->editPath));
+}
+
+TEST_F(PhotoCommands, TheWaitForTheEditorSleeps)
+{
+    ::SetEnvironmentVariableA("QZ_PICTREL_WAIT", "2000");
+    FILETIME created, ended, kernel0, user0, kernel1, user1;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel0, &user0);
+    const DWORD start = ::GetTickCount();
+    command(ID_VIEW_EXTERNAL_EDIT);
+    const DWORD wall = ::GetTickCount() - start;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel1, &user1);
+    auto ticks = [](const FILETIME &f) { return (uint64_t(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 10000; };
+    const uint64_t busy = ticks(kernel1) - ticks(kernel0) + ticks(user1) - ticks(user0);
+    EXPECT_GE(wall, 2000u);
+    EXPECT_LT(busy * 10, uint64_t(wall)) << busy << " ms of processor time in " << wall << " ms";
+}
+
+TEST_F(PhotoCommands, ThumbnailQualityAppliesOnlyWhatOkChose)
+{
+    CAlbumPhotoInfo *record = recordOf(unit);
+    ASSERT_NE(record, nullptr);
+    record->setThumbnailSize(320); // the fixture places its photos smaller
+    const Bytes before = documentRecord(page);
+    const int steps = undoable(1);
+    // The same size, and another one cancelled: nothing.
+    for (bool ok : {true, false}) {
+        view->onQuality = [ok](CDlgPhotoInfo &d) {
+            d.m_quality = ok ? 320 : 640;
+            return ok;
+        };
+        command(ID_VIEW_THUMBNAIL_QUALITY);
+        EXPECT_EQ(view->shownQuality, 320);
+        EXPECT_EQ(record->getThumbnailSize(), 320) << ok;
+        EXPECT_EQ(documentRecord(page), before) << ok;
+        EXPECT_EQ(undoable(1), steps) << ok;
+    }
+    view->onQuality = [](CDlgPhotoInfo &d) {
+        d.m_quality = 640;
+        return true;
+    };
+    command(ID_VIEW_THUMBNAIL_QUALITY);
+    EXPECT_EQ(record->getThumbnailSize(), 640);
+    EXPECT_EQ(undoable(1), steps + 1) << "one step";
+    EXPECT_EQ(getUnitTagId(unit), uint32_t(record->id));
+    EXPECT_NE(documentRecord(page), before);
+    command(ID_VIEW_EDIT_UNDO);
+    EXPECT_EQ(record->getThumbnailSize(), 320);
+    EXPECT_EQ(documentRecord(page), before);
+
+    // The property dialog shows the record and changes nothing.
+    int shown = 0;
+    view->onDialog = [&](CDialog &d) {
+        shown += dynamic_cast<CDlgPhotoProperty *>(&d) != nullptr;
+        return true;
+    };
+    ASSERT_TRUE(enabled(ID_VIEW_PHOTO_PROPERTY));
+    command(ID_VIEW_PHOTO_PROPERTY);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(documentRecord(page), before);
+}
+
+
+// ---- logos ------------------------------------------------------------------------------
+
+class LogoCommands : public ArrangeCommands {
+protected:
+    void SetUp() override
+    {
+        ArrangeCommands::SetUp();
+        log = CString((dir.path() + "\\brandlet.log").c_str());
+        ::SetEnvironmentVariableA("QZ_BRANDLET_LOG", log);
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"QZ_BRANDLET_LOG", "QZ_BRANDLET_CANCEL", "QZ_BRANDLET_NO_PICTURE"})
+            ::SetEnvironmentVariableA(name, nullptr);
+        ArrangeCommands::TearDown();
+    }
+    // The lines the library logged: what it was handed each time.
+    std::vector<std::string> handed()
+    {
+        const Bytes b = AlbumTest::readBytes(log);
+        std::vector<std::string> lines;
+        std::string line;
+        for (uint8_t c : b)
+            if (c == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else {
+                line += char(c);
+            }
+        return lines;
+    }
+    static Bytes payloadOf(Unit *unit)
+    {
+        QZ::Array<uint8_t> bytes;
+        if (!getUnitTagPayload(unit, bytes))
+            return {};
+        return Bytes(bytes.begin(), bytes.end());
+    }
+    CString log;
+};
+
+// The stand-in's first source data: the length 16, "BRANDLET", number 1.
+const Bytes kFirstLogo = {0x10, 0, 0, 0, 'B', 'R', 'A', 'N', 'D', 'L', 'E', 'T', 1, 0, 0, 0};
+
+TEST_F(LogoCommands, ALogoLandsOnTheVisibleFaceTaggedWithItsSourceData)
+{
+    // 40 x 20 pixels at 360 per inch on a page of 100; the fixture's back
+    // cover has no template, and its document no resolution to scale by.
+    const struct {
+        int page;
+        float x;
+        bool scaled;
+    } faces[] = {{0, 877.5f, true}, {1, 585, true}, {2, 292.5f, false}};
+    for (const auto &c : faces) {
+        ASSERT_TRUE(book->setCurrentPage(c.page, true));
+        CAlbumPage *page = book->getCurrentPage();
+        ASSERT_TRUE(enabled(ID_VIEW_LOGO_INSERT));
+        expectOneStep(ID_VIEW_LOGO_INSERT, "logo");
+        const std::vector<Unit *> logos = unitsOf(page, kCategoryLogo);
+        ASSERT_EQ(logos.size(), 1u) << c.page;
+        Unit *logo = logos[0];
+        // The library is loaded for each run, so its numbering starts anew.
+        EXPECT_EQ(payloadOf(logo), kFirstLogo) << c.page;
+        EXPECT_EQ(getUnitTagId(logo), 0u);
+        const QZ::FloatRect r = boundsOf(logo);
+        const float scale = c.scaled ? 100 / 360.0f : 1.0f;
+        EXPECT_NEAR(r.right - r.left, 40 * scale, 0.6f) << c.page;
+        EXPECT_NEAR(r.bottom - r.top, 20 * scale, 0.6f) << c.page;
+        EXPECT_NEAR(centreX(logo), c.x, 1.0f) << c.page;
+        EXPECT_NEAR(centreY(logo), 413, 1.0f) << c.page;
+    }
+    EXPECT_EQ(handed(), (std::vector<std::string>{"-", "-", "-"})) << "a new logo gets no source data";
+}
+
+TEST_F(LogoCommands, EditingHandsTheSourceDataBackAndReplacesThePictureInPlace)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    command(ID_VIEW_LOGO_INSERT);
+    Unit *logo = unitsOf(page, kCategoryLogo).at(0);
+    selectOnly(page, {logo});
+    ASSERT_TRUE(enabled(ID_VIEW_LOGO_EDIT));
+    expectOneStep(ID_VIEW_LOGO_EDIT, "logo edit");
+    const std::vector<Unit *> logos = unitsOf(page, kCategoryLogo);
+    ASSERT_EQ(logos.size(), 1u);
+    EXPECT_EQ(logos[0], logo) << "the same unit";
+    EXPECT_EQ(payloadOf(logo), kFirstLogo);
+    const std::vector<std::string> lines = handed();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "10000000" "4252414e444c4554" "01000000") << "the payload handed back as stored";
+
+    // Cancel in the library, or no picture: nothing changes.
+    for (const char *planted : {"QZ_BRANDLET_CANCEL", "QZ_BRANDLET_NO_PICTURE"}) {
+        ::SetEnvironmentVariableA(planted, "1");
+        selectOnly(page, {logo});
+        const Bytes before = pageRecord(page);
+        const int steps = undoable(1);
+        command(ID_VIEW_LOGO_EDIT);
+        command(ID_VIEW_LOGO_INSERT);
+        EXPECT_EQ(pageRecord(page), before) << planted;
+        EXPECT_EQ(undoable(1), steps) << planted;
+        EXPECT_EQ(payloadOf(logo), kFirstLogo) << planted;
+        ::SetEnvironmentVariableA(planted, nullptr);
+    }
+
+    // Not a single logo: the edit is off.
+    Unit *photo = placePhoto(1);
+    selectOnly(page, {logo, photo});
+    EXPECT_FALSE(enabled(ID_VIEW_LOGO_EDIT));
+    selectOnly(page, {photo});
+    EXPECT_FALSE(enabled(ID_VIEW_LOGO_EDIT));
 }
 
 } // namespace

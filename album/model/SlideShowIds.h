@@ -1,0 +1,14 @@
+#pragma once
+// Template and controls of the slide-show export's settings dialog.
+#define IDD_MAKE_SLIDESHOW 260
+#define IDC_SLIDE_INTERVAL 1278
+#define IDC_SLIDE_MUSIC_NAME 1281
+#define IDC_SLIDE_MUSIC_BROWSE 1282
+#define IDC_SLIDE_LOOP 1283
+#define IDC_SLIDE_ONCE 1284
+#define IDC_SLIDE_EFFECT 1321
+#define IDC_SLIDE_SIZE_SCREEN 1322
+#define IDC_SLIDE_SIZE_640 1324
+#define IDC_SLIDE_SIZE_800 1325
+#define IDC_SLIDE_SIZE_1024 1326
+#define IDC_SLIDE_SIZE_1280 1327

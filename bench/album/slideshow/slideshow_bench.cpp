@@ -1,0 +1,136 @@
+// The slide-show export of a 20-page album at 1280 x 1024 (generated
+// layouts and textures), timed beside its own first half: the pages
+// rendered with renderPageImage into the same size, written as PPM files
+// into FOLDER for tools/bench-slideshow, which times cjpeg -quality 75 on
+// them in the same run and prints the ratio.
+// Output: "RESULT export_ms=… render_ms=… pages=…".
+#include "album/model/AlbumFiles.h"
+#include "album/model/CAlbumBook.h"
+#include "album/model/CAlbumBookInfo.h"
+#include "album/model/LumoroGlobalEnv.h"
+#include "album/model/SlideShow.h"
+#include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/imageio/YImageAccess.h"
+#include "framework/core/QZGlobal.h"
+#include "framework/tiles/Plane8.h"
+#include "platform/mfc/win32/AfxWin.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 20, kWidth = 1280, kHeight = 1024;
+
+CString dataPath(const char *relative)
+{
+    CString folder;
+    getProgramFolder(folder);
+    return folder + "Env\\Lumoro\\" + relative;
+}
+
+double since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bool writePpm(const std::string &path, QZ::FBitmap &picture)
+{
+    const int w = picture.width, h = picture.height;
+    QZ::Plane8Set planes;
+    planes.width = w;
+    planes.height = h;
+    picture.readRect8Planes(QZ::FBitmap::Point(0, 0), QZ::FBitmap::Point(0, 0), w, h, planes);
+    if (planes.count < 3)
+        return false;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (int c = 0; c < 3; ++c) {
+        const QZ::Plane8 &p = *planes.plane(c);
+        for (int i = 0; i < w * h; ++i)
+            rgb[size_t(i) * 3 + c] = p.data ? p.data[i] : p.constant;
+    }
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    const bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: slideshow_bench OUTFOLDER ALBUMFOLDER\n");
+        return 2;
+    }
+    static CWinApp app("slideshow_bench");
+    AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_HIDE);
+    static LumoroGlobalEnv env;
+    QZ::QZGlobal::init(&env, -1);
+    CString library;
+    getProgramFolder(library);
+    if (!YImageAccess::initImageLibrary(library + "slideshow_bench.ini")) {
+        std::fprintf(stderr, "slideshow_bench: the image library did not start\n");
+        return 1;
+    }
+    CAlbumBookInfo settings;
+    settings.pageWidth = 1170;
+    settings.pageHeight = 826;
+    settings.coverTemplate = dataPath("Template\\Cover\\002.fff");
+    settings.innerTexture = dataPath("Texture\\Page\\T01_0001\\1009001.png");
+    settings.innerTemplate = dataPath("Template\\Page\\0506.fff");
+    settings.backTemplate = dataPath("Template\\Cover\\001.fff");
+    settings.folderPath = argv[2];
+    CAlbumBook book(nullptr, settings);
+    if (!book.createPages(kPages)) {
+        std::fprintf(stderr, "slideshow_bench: no pages (is Env\\Lumoro beside the program?)\n");
+        return 1;
+    }
+    const std::string out = argv[1];
+    const CString package = CString(out.c_str()) + "\\show.exe";
+
+    // The pages as the export renders them, kept as PPM files for cjpeg.
+    double render = 0;
+    for (int k = 0; k < kPages; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::unique_ptr<QZ::FBitmap> picture(
+            book.renderPageImage(k, kWidth, kHeight, k == 0 ? 2 : k == kPages - 1 ? 1 : 0, false));
+        render += since(t0);
+        char name[32];
+        std::snprintf(name, sizeof name, "\\page%02d.ppm", k);
+        if (!picture || !writePpm(out + name, *picture)) {
+            std::fprintf(stderr, "slideshow_bench: page %d did not render\n", k);
+            return 1;
+        }
+    }
+
+    // The export proper, onto a copy of a small player.
+    double best = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        if (!::CopyFileA(library + "slideshow_bench.exe", package, FALSE))
+            return 1;
+        SlideShowSettings show;
+        show.width = kWidth;
+        show.height = kHeight;
+        SlideShowEffect effect;
+        SlideShowPackageWriter writer;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!writer.write(book, package, CString(), show, effect, library)) {
+            std::fprintf(stderr, "slideshow_bench: the export failed\n");
+            return 1;
+        }
+        best = std::min(best, since(t0));
+    }
+    std::printf("export of %d pages at %d x %d: %.1f ms; rendering them alone %.1f ms\n", kPages, kWidth, kHeight,
+                best, render);
+    std::printf("RESULT export_ms=%.1f render_ms=%.1f pages=%d\n", best, render, kPages);
+    return 0;
+}
