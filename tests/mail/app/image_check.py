@@ -76,20 +76,29 @@ def magick(*words):
     subprocess.run(["/usr/local/bin/convert"] + [str(w) for w in words], check=True)
 
 
-def compare(name, bgra, rgb, n, max_mean, max_worst):
-    """Mean and largest sample difference of n pixels (B, G, R, x) against R, G, B."""
+def compare(name, bgra, rgb, n, max_mean, max_p99):
+    """Mean and 99th-percentile sample difference of n pixels (B, G, R, x)
+    against R, G, B. Resamplers of other filters part most at sharp edges,
+    so a few samples there may differ a lot; the bulk must not."""
+    diffs = [0] * 256
     total = 0
-    worst = 0
     for i in range(n):
         for k in range(3):
             d = abs(bgra[4 * i + 2 - k] - rgb[3 * i + k])
             total += d
-            if d > worst:
-                worst = d
+            diffs[d] += 1
     mean = total / (3.0 * n)
-    print("%s: mean %.3f, worst %d" % (name, mean, worst))
-    if mean > max_mean or worst > max_worst:
-        fail("%s: mean %.3f (at most %s), worst %d (at most %d)" % (name, mean, max_mean, worst, max_worst))
+    seen = 0
+    p99 = 0
+    for d in range(256):
+        seen += diffs[d]
+        if seen >= 0.99 * 3 * n:
+            p99 = d
+            break
+    worst = max(d for d in range(256) if diffs[d])
+    print("%s: mean %.3f, 99%% within %d, worst %d" % (name, mean, p99, worst))
+    if mean > max_mean or p99 > max_p99:
+        fail("%s: mean %.3f (at most %s), 99%% within %d (at most %d)" % (name, mean, max_mean, p99, max_p99))
 
 
 photos = sorted(glob.glob(os.path.join(args.photos, "*.jpg")))
@@ -107,7 +116,7 @@ with tempfile.TemporaryDirectory() as tmp:
         ppm = os.path.join(tmp, name + ".ppm")
         raw = os.path.join(tmp, name + ".pnm")
         subprocess.run(["/usr/bin/djpeg", "-pnm", "-outfile", raw, photo], check=True)
-        magick(raw, "-type", "TrueColor", "ppm:" + ppm)
+        magick(raw, "-type", "TrueColor", "-depth", "8", "ppm:" + ppm)
         pw, ph, rgb = read_ppm(ppm)
         if (w, h) != (pw, ph):
             fail("%s: size %dx%d, djpeg %dx%d" % (name, w, h, pw, ph))
@@ -132,9 +141,9 @@ with tempfile.TemporaryDirectory() as tmp:
         ref = os.path.join(tmp, "thumb.ppm")
         decoded = os.path.join(tmp, "wide.pnm")
         subprocess.run(["/usr/bin/djpeg", "-pnm", "-outfile", decoded, big], check=True)
-        magick(decoded, "-resize", "128x64!", "-type", "TrueColor", "ppm:" + ref)
+        magick(decoded, "-resize", "128x64!", "-type", "TrueColor", "-depth", "8", "ppm:" + ref)
         _, _, rgb = read_ppm(ref)
-        compare("thumbnail vs ImageMagick -resize", bgra, rgb, w * h, 3.0, 64)
+        compare("thumbnail vs ImageMagick -resize", bgra, rgb, w * h, 3.0, 24)
 
     # Drawing: each photograph into a box smaller than it on one side, and
     # into one larger than it (drawn at its own size, centred).
@@ -147,17 +156,16 @@ with tempfile.TemporaryDirectory() as tmp:
         w, h, bgra = read_block(out)
         decoded = os.path.join(tmp, name + ".pnm")
         subprocess.run(["/usr/bin/djpeg", "-pnm", "-outfile", decoded, photo], check=True)
-        pw, ph = [int(v) for v in subprocess.run(["/usr/local/bin/identify", "-format", "%w %h", decoded],
-                                                 stdout=subprocess.PIPE, check=True).stdout.split()]
+        pw, ph, _ = read_ppm(decoded)
         f = min(box[0] / pw, box[1] / ph, 1.0)
         dw, dh = int(pw * f), int(ph * f)
         left, top = (box[0] - dw) // 2, (box[1] - dh) // 2
         ref = os.path.join(tmp, name + ".ref.ppm")
         magick("-size", "%dx%d" % box, "xc:white", "(", decoded, "-resize", "%dx%d!" % (dw, dh), ")",
-               "-geometry", "+%d+%d" % (left, top), "-composite", "-type", "TrueColor", "ppm:" + ref)
+               "-geometry", "+%d+%d" % (left, top), "-composite", "-type", "TrueColor", "-depth", "8", "ppm:" + ref)
         _, _, rgb = read_ppm(ref)
         compare("%s drawn into %dx%d" % (name, box[0], box[1]), bgra, rgb, w * h,
-                0.0 if f == 1.0 else 4.0, 0 if f == 1.0 else 96)
+                0.0 if f == 1.0 else 4.0, 0 if f == 1.0 else 48)
 
 if failures:
     print("%d failures" % len(failures))
