@@ -1,12 +1,15 @@
 #include "framework/bitmap/imageio/QZFLib.h"
 
 #include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/files/QZF.h"
 #include "framework/bitmap/files/win32/PartsFile.h"
 #include "framework/bitmap/files/win32/QZFFile.h"
 #include "framework/bitmap/files/win32/QZFStorage.h"
 #include "framework/bitmap/transform/Transform.h"
 #include "framework/core/Err.h"
 #include "framework/core/OwnPtr.h"
+#include "framework/core/win32/WARC.h"
+#include "platform/mfc/Exception.h"
 
 #include <windows.h>
 
@@ -69,6 +72,45 @@ HGLOBAL toBlock(FBitmap &picture)
     return block;
 }
 
+// The colour kind and bits per channel of a plain file's main picture, from
+// its chunk's kind word; layered and other kinds read as 8-bit RGB.
+void plainKind(const char *path, int32_t &kind, int32_t &bits)
+{
+    kind = 0;
+    bits = 8;
+    int mainKind = 0;
+    try {
+        QZ::TmpWArc archive(path, "r");
+        QZ::QZFProbe p;
+        if (!QZ::probeQZF(archive, &p, nullptr, nullptr, QZ::kQZFInfoBlockType))
+            return;
+        mainKind = p.mainKind;
+    } catch (QZ::Err) {
+        return;
+    } catch (CException *e) {
+        e->Delete();
+        return;
+    }
+    switch (mainKind) {
+    case FBitmap::KindCMYK:
+        kind = 1;
+        break;
+    case FBitmap::Kind8Bit:
+        kind = 2;
+        break;
+    case FBitmap::Kind16Bit:
+        kind = 2;
+        bits = 16;
+        break;
+    case FBitmap::Kind1Bit:
+        kind = 3;
+        bits = 1;
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 namespace QZFLib {
@@ -95,14 +137,15 @@ bool readQZFStat(const char *path, Stat &stat)
         return false;
     stat = Stat();
     int w = 0, h = 0, tw = 0, th = 0;
+    bool plain = false;
     try {
         if (QZ::isPartsFile(path)) {
             if (!QZ::probePartsFile(path, w, h, tw, th))
                 return false;
         } else {
             QZ::QZFSizes sizes{};
-            const bool ok =
-                QZ::isQZFStorageFile(path) ? QZ::probeQZFStorageFile(path, &sizes) : QZ::probeQZFFile(path, &sizes);
+            plain = !QZ::isQZFStorageFile(path);
+            const bool ok = plain ? QZ::probeQZFFile(path, &sizes) : QZ::probeQZFStorageFile(path, &sizes);
             if (!ok)
                 return false;
             w = sizes.width;
@@ -119,10 +162,11 @@ bool readQZFStat(const char *path, Stat &stat)
     stat.height = h;
     stat.thumbWidth = tw > 0 && th > 0 ? tw : 0;
     stat.thumbHeight = tw > 0 && th > 0 ? th : 0;
-    // Pictures are read flattened into 8-bit RGB.
     stat.resolution = 72;
     stat.kind = 0;
     stat.bits = 8;
+    if (plain)
+        plainKind(path, stat.kind, stat.bits);
     return true;
 }
 

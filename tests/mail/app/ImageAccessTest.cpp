@@ -3,6 +3,7 @@
 // against ImageMagick's readings (tests/data/imagelib), QZF files written by
 // the framework's writer, thumbnails, the option files and drawing.
 #include "framework/bitmap/files/QZF.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/win32/WARC.h"
@@ -400,6 +401,47 @@ TEST_F(ImageAccess, QZFThumbnailOfALargerPicture)
         }
     }
     EXPECT_EQ(bad, 0);
+}
+
+TEST_F(ImageAccess, QZFKindsOfRealFiles)
+{
+    QZTest::TempDir dir;
+    struct Case {
+        const char *name;
+        QZ::FBitmap *(*make)();
+        int kind, bits, channels, bitsPerPixel;
+    };
+    const Case cases[] = {
+        {"rgb.qzf", [] { return static_cast<QZ::FBitmap *>(new QZ::FBitmapRGB(40, 30, 1, 8, true)); }, 0, 8, 3, 32},
+        {"cmyk.qzf", [] { return static_cast<QZ::FBitmap *>(new QZ::FBitmapCMYK(40, 30, 1, 8, true)); }, 1, 8, 6,
+         40},
+        {"grey.qzf", [] { return static_cast<QZ::FBitmap *>(new QZ::FBitmap8Bit(40, 30, 1)); }, 2, 8, 2, 16},
+        {"bits.qzf", [] { return static_cast<QZ::FBitmap *>(new QZ::FBitmap1Bit(40, 30, 1)); }, 3, 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        {
+            QZ::OwnPtr<QZ::FBitmap> b(c.make());
+            QZ::TmpWArc archive(path.c_str(), "cw");
+            QZ::writeQZF(*b.get(), archive, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
+            archive.close();
+        }
+        QZFLib::Stat stat{};
+        ASSERT_TRUE(QZFLib::readQZFStat(path.c_str(), stat));
+        EXPECT_EQ(stat.width, 40);
+        EXPECT_EQ(stat.height, 30);
+        EXPECT_EQ(stat.kind, c.kind);
+        EXPECT_EQ(stat.bits, c.bits);
+        ImgFileInfo_t info;
+        ASSERT_EQ(FImageAccess::QZFxIO().probe(path.c_str(), info), 1);
+        EXPECT_EQ(info.channels, c.channels);
+        EXPECT_EQ(info.bitsPerPixel, c.bitsPerPixel);
+        QZWData data;
+        ASSERT_TRUE(FImageAccess().loadImage(path.c_str(), data));
+        EXPECT_EQ(data.width, 40);
+        EXPECT_EQ(data.height, 30);
+    }
 }
 
 const char *const kFixtures[] = {
