@@ -5,6 +5,7 @@
 #include "mail/app/CDocWnd.h"
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CSplashWnd.h"
+#include "mail/app/FImageAccess.h"
 #include "mail/app/MailFolders.h"
 #include "mail/app/RasBinding.h"
 #include "mail/skin/HelpMap.h"
@@ -121,6 +122,13 @@ BOOL CCorvaneApp::InitInstance()
         m_pMainWnd = nullptr;
         return FALSE;
     }
+    // An option file that cannot be read leaves the library's defaults.
+    try {
+        FImageAccess().loadDialogOptions(joined(settingsFolder, "RizivOVOZ.dat").c_str(),
+                                         joined(settingsFolder, "BatchFile.dat").c_str());
+    } catch (iXERR &e) {
+        e.report();
+    }
 
     dialUpEntries.removeAt(0, dialUpEntries.size());
     RasBinding ras;
@@ -142,6 +150,11 @@ int CCorvaneApp::ExitInstance()
     documentWindows.removeAt(0, documentWindows.size());
     currentDocWnd = nullptr;
     QZ::FWindow::clearHelpTable();
+    try {
+        FImageAccess().saveDialogOptions(1);
+    } catch (iXERR &e) {
+        e.report();
+    }
     QZW32LIB::Exit();
     return CWinApp::ExitInstance();
 }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 
+IMPLEMENT_DYNAMIC(QZWData, CObject)
+
 int pictureBlockBytes(int width, int height)
 {
     const int64_t bytes = static_cast<int64_t>(width) * height * 4 + 8;

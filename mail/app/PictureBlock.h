@@ -1,6 +1,11 @@
 #pragma once
 #include "platform/mfc/Object.h"
 
+#ifdef _WIN32
+#include <windows.h>
+class CDC;
+#endif
+
 namespace QZ {
 class SkinPlane8;
 }
@@ -22,6 +27,9 @@ void *lockPictureBlock(PictureBlockHandle block);
 void unlockPictureBlock(PictureBlockHandle block);
 // Frees a block; none is allowed and does nothing.
 void freePictureBlock(PictureBlockHandle block);
+// Counts a block made elsewhere in the same layout (the QZF reader's) as
+// one of these, so that freeing it here keeps the count; answers it.
+PictureBlockHandle adoptPictureBlock(PictureBlockHandle block);
 // Blocks allocated here and not yet freed (tests count them).
 int livePictureBlocks();
 
@@ -36,6 +44,8 @@ bool splitPictureBlock(PictureBlockHandle block, QZ::SkinPlane8 &red, QZ::SkinPl
 // The carrier of one decoded picture: owns its block, which its destructor
 // frees; whoever takes the block over sets the handle to none first.
 class QZWData : public CObject {
+    DECLARE_DYNAMIC(QZWData)
+
 public:
     QZWData() : block(nullptr), width(0), height(0), progress(nullptr), progressData(nullptr), fileInfo{0, 0} {}
     QZWData(const QZWData &) = delete;
@@ -49,4 +59,10 @@ public:
     void *progressData;
     // Set only by the image bridge's thumbnail loading.
     long fileInfo[2];
+
+#ifdef _WIN32
+    // Draws the picture into the rectangle, reduced to fit (never enlarged)
+    // and centred; nothing without a block.
+    void draw(CDC &dc, const RECT &rect);
+#endif
 };

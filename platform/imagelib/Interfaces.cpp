@@ -10,6 +10,16 @@
 #include <new>
 
 // ---------------------------------------------------------------------------
+void rgbToCmykBytes(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth, uint8_t out[5])
+{
+    const int k = std::min({255 - red, 255 - green, 255 - blue});
+    out[0] = static_cast<uint8_t>(255 - red - k);
+    out[1] = static_cast<uint8_t>(255 - green - k);
+    out[2] = static_cast<uint8_t>(255 - blue - k);
+    out[3] = static_cast<uint8_t>(k);
+    out[4] = fourth;
+}
+
 COLOR_t COLOR_t::fromRGBA8(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
     COLOR_t c;
@@ -17,11 +27,12 @@ COLOR_t COLOR_t::fromRGBA8(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     c.green = static_cast<uint16_t>(g * 257);
     c.blue = static_cast<uint16_t>(b * 257);
     c.alpha = static_cast<uint16_t>(a * 257);
-    const int k = std::min({255 - r, 255 - g, 255 - b});
-    c.cyan = static_cast<uint8_t>(255 - r - k);
-    c.magenta = static_cast<uint8_t>(255 - g - k);
-    c.yellow = static_cast<uint8_t>(255 - b - k);
-    c.black = static_cast<uint8_t>(k);
+    uint8_t cmyk[5];
+    rgbToCmykBytes(r, g, b, a, cmyk);
+    c.cyan = cmyk[0];
+    c.magenta = cmyk[1];
+    c.yellow = cmyk[2];
+    c.black = cmyk[3];
     return c;
 }
 

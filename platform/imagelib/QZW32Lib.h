@@ -34,6 +34,11 @@ struct DIBmp;
 // Records shared with the program. Words named "aux" are reserved: kept
 // zero and read by no one.
 
+// The 8-bit CMYK form of an 8-bit RGB colour, with the fourth byte carried
+// unchanged: k = min(255 - r, 255 - g, 255 - b), then 255 - r - k,
+// 255 - g - k, 255 - b - k. Out: cyan, magenta, yellow, black, fourth.
+void rgbToCmykBytes(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth, uint8_t out[5]);
+
 // A colour: 16-bit R, G, B and a fourth channel, then the 8-bit CMYK form.
 struct COLOR_t {
     uint16_t red = 0, green = 0, blue = 0, alpha = 0;

@@ -67,6 +67,31 @@ TEST(ImageLibRecords, WhiteColourAndItsCmyk) {
   EXPECT_EQ(c.yellow, 255);
 }
 
+TEST(ImageLibRecords, RgbToCmykBytes) {
+  struct Case { uint8_t r, g, b, a; uint8_t want[5]; };
+  const Case cases[] = {
+      {255, 255, 255, 9, {0, 0, 0, 0, 9}},
+      {0, 0, 0, 200, {0, 0, 0, 255, 200}},
+      {10, 20, 30, 7, {20, 10, 0, 225, 7}},
+  };
+  for (const Case& c : cases) {
+    uint8_t out[5] = {1, 1, 1, 1, 1};
+    rgbToCmykBytes(c.r, c.g, c.b, c.a, out);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], c.want[i]) << int(c.r) << " byte " << i;
+  }
+  // The colour record's CMYK half is the same function, for every triple.
+  int mismatches = 0;
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b) {
+        uint8_t out[5];
+        rgbToCmykBytes(uint8_t(r), uint8_t(g), uint8_t(b), 0, out);
+        const COLOR_t c = COLOR_t::fromRGBA8(uint8_t(r), uint8_t(g), uint8_t(b), 0);
+        if (c.cyan != out[0] || c.magenta != out[1] || c.yellow != out[2] || c.black != out[3]) ++mismatches;
+      }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(ImageLibDIBmp, CreateBoundsTheSizeFirst) {
   DIBmp d;
   d.create(3, 2, 0x80102030);

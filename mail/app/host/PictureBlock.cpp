@@ -36,4 +36,11 @@ void freePictureBlock(PictureBlockHandle block)
     }
 }
 
+PictureBlockHandle adoptPictureBlock(PictureBlockHandle block)
+{
+    if (block)
+        ++live;
+    return block;
+}
+
 int livePictureBlocks() { return live; }

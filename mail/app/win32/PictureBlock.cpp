@@ -42,4 +42,11 @@ void freePictureBlock(PictureBlockHandle block)
         --live;
 }
 
+PictureBlockHandle adoptPictureBlock(PictureBlockHandle block)
+{
+    if (block)
+        ++live;
+    return block;
+}
+
 int livePictureBlocks() { return live; }

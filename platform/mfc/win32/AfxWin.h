@@ -13,5 +13,6 @@
 #include "platform/mfc/win32/Ids.h"
 #include "platform/mfc/win32/Menu.h"
 #include "platform/mfc/win32/Print.h"
+#include "platform/mfc/win32/Sync.h"
 #include "platform/mfc/win32/WinApp.h"
 #include "platform/mfc/win32/Wnd.h"
