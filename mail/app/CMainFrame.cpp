@@ -104,6 +104,13 @@ CMainFrame::~CMainFrame()
     skinBank = nullptr;
 }
 
+void CMainFrame::setTitle(const char *title)
+{
+    m_strTitle = title;
+    if (m_hWnd)
+        SetWindowText(title);
+}
+
 int CMainFrame::programModeOf(int argc, char **argv)
 {
     int mode = 0;
