@@ -31,6 +31,18 @@ namespace {
 using QZ::FWindow::Component;
 using QZ::FWindow::Obj;
 
+// A panel's component and window to the inclusive rectangle (parent's
+// client coordinates), redrawn at the new size.
+void placePanel(QZ::FDialog *p, const QZ::IntRect &r, const QZ::IntRect *window = nullptr)
+{
+    if (!p)
+        return;
+    p->setRect(r, true);
+    p->updateComponent();
+    p->drawDirty();
+    p->moveWindow(window ? *window : r);
+}
+
 bool named(const Obj *o, const char *name) { return o && std::strcmp(o->name.c_str(), name) == 0; }
 
 // The six names of the transmission panel's fields, in Tab order.
@@ -268,14 +280,13 @@ void CDocWnd::layout(int width, int height)
     const DocLayout out = computeDocLayout(in);
 
     if (QZ::FDialog *p = panelWindow("status")) {
-        p->moveWindow(out.status);
+        placePanel(p, out.status);
         if (Obj *grip = p->findObj("Resize")) {
             CWnd *main = AfxGetMainWnd();
             grip->setVisible(!(main && main->GetSafeHwnd() && ::IsZoomed(main->GetSafeHwnd())));
         }
     }
-    if (QZ::FDialog *p = panelWindow("MGMenu"))
-        p->moveWindow(out.menu);
+    placePanel(panelWindow("MGMenu"), out.menu);
     if (bar) {
         ::MoveWindow(bar, out.menuBar.x, out.menuBar.y, out.menuBar.w, out.menuBar.h, TRUE);
         HRGN region = ::CreateRectRgn(out.upperBand.left, out.upperBand.top, out.upperBand.right,
@@ -287,18 +298,22 @@ void CDocWnd::layout(int width, int height)
         // The system owns the region from here on.
         ::SetWindowRgn(m_hWnd, region, TRUE);
     }
-    if (QZ::FDialog *p = panelWindow("MTBar"))
-        p->moveWindow(out.toolBar);
+    placePanel(panelWindow("MTBar"), out.toolBar);
     for (const char *name : {"MEditTBox", "TransmitBox"})
-        if (QZ::FDialog *p = panelWindow(name))
-            p->moveWindow(out.toolBox);
-    if (QZ::FDialog *p = panelWindow("editbar"))
-        p->moveWindow(QZ::IntRect(out.editBarWindow.x, out.editBarWindow.y, out.editBarWindow.x + out.editBarWindow.w,
-                                  out.editBarWindow.y + out.editBarWindow.h));
-    if (QZ::FDialog *p = panelWindow("vscrollbar"))
-        p->moveWindow(QZ::IntRect(out.scrollBarWindow.x, out.scrollBarWindow.y,
-                                  out.scrollBarWindow.x + out.scrollBarWindow.w,
-                                  out.scrollBarWindow.y + out.scrollBarWindow.h));
+        placePanel(panelWindow(name), out.toolBox);
+    const QZ::IntRect editWindow(out.editBarWindow.x, out.editBarWindow.y, out.editBarWindow.x + out.editBarWindow.w,
+                                 out.editBarWindow.y + out.editBarWindow.h);
+    placePanel(panelWindow("editbar"), out.editBar, &editWindow);
+    if (QZ::FDialog *p = panelWindow("vscrollbar")) {
+        const QZ::IntRect r(out.scrollBarWindow.x, out.scrollBarWindow.y, out.scrollBarWindow.x + out.scrollBarWindow.w,
+                            out.scrollBarWindow.y + out.scrollBarWindow.h);
+        // The bar fills its panel's height.
+        if (Obj *bar = p->findObj("vbar")) {
+            const QZ::IntRect b = bar->getRect();
+            bar->setRect(QZ::IntRect(b.left, 0, b.right, r.bottom - r.top), true);
+        }
+        placePanel(p, out.scrollBar, &r);
+    }
     if (content && content->GetSafeHwnd()) {
         const int cw = out.content.w > 0 ? out.content.w : 0, ch = out.content.h > 0 ? out.content.h : 0;
         content->MoveWindow(out.content.x, out.content.y, cw, ch, TRUE);
