@@ -11,6 +11,8 @@
 #include "mail/editor/FHTextCont.h"
 #include "mail/skin/Bank.h"
 #include "mail/skin/HelpMap.h"
+#include "mail/skin/ObjSlider.h"
+#include "mail/skin/Value.h"
 #include "mail/skin/SkinGraphics.h"
 #include "mail/skin/win32/FDialog.h"
 #include "tests/support/TestPaths.h"
@@ -452,4 +454,76 @@ TEST(DocWnd, ClickTableSwapsThePanelsAndMarksChanges)
     EXPECT_TRUE(a->mask & FHText::Attr::Bold);
     EXPECT_EQ(a->bold, 1);
     delete a;
+}
+
+TEST(DocWnd, ScrollRangeDrivesTheScrollBar)
+{
+    CWinApp app("scroll test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    Obj *vbar = doc.panel("vscrollbar")->findObj("vbar");
+    auto *bar = dynamic_cast<QZ::FWindow::ObjScrollBar *>(vbar);
+    ASSERT_NE(bar, nullptr);
+    // A position beyond the range is pulled back to it.
+    doc.scrollRangeChanged(true, 700, 400, 1000);
+    EXPECT_EQ(doc.scrollY, 600);
+    EXPECT_TRUE(vbar->isEnable());
+    auto *value = dynamic_cast<QZ::FWindow::ValueLong *>(vbar->getValue());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->value, 600);
+    EXPECT_EQ(value->min, 0);
+    EXPECT_EQ(value->max, 600);
+    EXPECT_EQ(bar->smallStep, 40);
+    EXPECT_EQ(bar->largeStep, 200);
+    EXPECT_FLOAT_EQ(bar->thumbProportion, 0.4f);
+    // A document no longer than the page disables the bar and scrolls to 0.
+    doc.scrollRangeChanged(true, 100, 400, 400);
+    EXPECT_EQ(doc.scrollY, 0);
+    EXPECT_FALSE(vbar->isEnable());
+}
+
+TEST(DocWnd, TypingAfterALinkDoesNotExtendIt)
+{
+    CWinApp app("link test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("abcd");
+    doc.setSelection(1, 3, true, true);
+    FHText::Attr link;
+    link.mask = FHText::Attr::Link;
+    link.link = QZ::String("http://example.jp/");
+    doc.applyAttr(&link);
+    auto linked = [&](int i) {
+        const FHText::Attr *a = doc.document->attrAt(i);
+        return a && (a->mask & FHText::Attr::Link) && std::strcmp(a->link.c_str(), "http://example.jp/") == 0;
+    };
+    // Inside the link ("b|c") the typed character joins it; right after it
+    // ("bc|d") it does not.
+    doc.setSelection(2, 2, true, true);
+    desk.type("x");
+    EXPECT_TRUE(linked(2));
+    doc.setSelection(4, 4, true, true);
+    desk.type("y");
+    EXPECT_FALSE(linked(4));
+    EXPECT_EQ(textOf(*doc.document), "abxcyd");
+    // The status bar shows the link inside it.
+    doc.setSelection(2, 2, true, true);
+    EXPECT_STREQ(doc.panel("status")->getObjText("Message"), "http://example.jp/");
+}
+
+TEST(DocWnd, TheReservationLampFollowsItsFile)
+{
+    CWinApp app("lamp test");
+    QZTest::TempDir dir;
+    reserveTimePath.set(dir.file("reserve.tm").c_str());
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    Obj *lamp = doc.panel("MGMenu")->findObj("ReserveLamp");
+    EXPECT_EQ(lamp->getState(), 0);
+    EXPECT_FALSE(doc.panel("MGMenu")->findObj("OpenReserve")->isEnable());
+    std::ofstream(dir.file("reserve.tm")) << "130 0 1 10 0 0\n";
+    doc.updateReserveControls();
+    EXPECT_EQ(lamp->getState(), 1);
+    EXPECT_TRUE(doc.panel("MGMenu")->findObj("OpenReserve")->isEnable());
+    reserveTimePath.set("");
 }
