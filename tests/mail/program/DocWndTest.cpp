@@ -11,6 +11,8 @@
 #include "mail/editor/FHTextCont.h"
 #include "mail/skin/Bank.h"
 #include "mail/skin/HelpMap.h"
+#include "mail/skin/ObjComboBox.h"
+#include "mail/skin/ObjList.h"
 #include "mail/skin/ObjSlider.h"
 #include "mail/skin/Value.h"
 #include "mail/skin/SkinGraphics.h"
@@ -526,4 +528,45 @@ TEST(DocWnd, TheReservationLampFollowsItsFile)
     EXPECT_EQ(lamp->getState(), 1);
     EXPECT_TRUE(doc.panel("MGMenu")->findObj("OpenReserve")->isEnable());
     reserveTimePath.set("");
+}
+
+TEST(DocWnd, ListAndFieldEventsApplyToTheSelection)
+{
+    CWinApp app("list events test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    Component *box = doc.panel("MEditTBox");
+    desk.type("abc\rdef");
+    doc.setSelection(0, 3, true, true);
+    auto select = [&](const char *name, int index) {
+        auto *combo = dynamic_cast<QZ::FWindow::ObjComboBox *>(box->findObj(name));
+        ASSERT_NE(combo, nullptr);
+        combo->list->selectOnly(index, false);
+        doc.onEvent(box, QZ::FWindow::EvChgSelect, combo->getID(), combo->getGroupID(), combo, 0, 0);
+    };
+    // "Size" index 0 is the size step -2.
+    select("Size", 0);
+    FHText::Attr *a = doc.document->getCommonAttr(0, 3);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->mask & FHText::Attr::Size);
+    EXPECT_EQ(a->size, -2);
+    delete a;
+    // "Marquee" index 2 is paragraph kind 5 and clears the alignment group.
+    box->setRadioID(2, 2, 1, 0, false);
+    select("Marquee", 2);
+    EXPECT_EQ(doc.document->getParagraphKind(0, 3), 5);
+    EXPECT_EQ(box->getRadioID(2, 1), -1);
+    // Enter in "Link" makes the selection a link to the field's text.
+    Obj *field = box->findObj("Link");
+    field->setText("http://example.jp/", false);
+    doc.onEvent(box, QZ::FWindow::EvKeyDown, field->getID(), field->getGroupID(), field, 13, 0);
+    a = doc.document->getCommonAttr(0, 3);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->mask & FHText::Attr::Link);
+    EXPECT_STREQ(a->link.c_str(), "http://example.jp/");
+    delete a;
+    // A selection of mixed sizes empties the "Size" text.
+    doc.setSelection(0, 6, true, true);
+    auto *size = dynamic_cast<QZ::FWindow::ObjComboBox *>(box->findObj("Size"));
+    EXPECT_EQ(size->list->firstSelected(), -1);
 }
