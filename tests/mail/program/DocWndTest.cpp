@@ -5,6 +5,7 @@
 #include "mail/app/BusyGuards.h"
 #include "mail/app/CCorvaneApp.h"
 #include "mail/app/CDocWnd.h"
+#include "mail/app/CSplashWnd.h"
 #include "mail/app/CWndContent.h"
 #include "mail/app/MailSettings.h"
 #include "mail/editor/FHTextAttr.h"
@@ -569,4 +570,39 @@ TEST(DocWnd, ListAndFieldEventsApplyToTheSelection)
     doc.setSelection(0, 6, true, true);
     auto *size = dynamic_cast<QZ::FWindow::ObjComboBox *>(box->findObj("Size"));
     EXPECT_EQ(size->list->firstSelected(), -1);
+}
+
+TEST(SplashWnd, ShownCentredUntilItsTimeOrTheFirstPress)
+{
+    CWinApp app("splash test");
+    CSplashWnd::EnableSplash(false);
+    CSplashWnd::ShowSplash(nullptr);
+    EXPECT_EQ(CSplashWnd::current(), nullptr);
+
+    CSplashWnd::EnableSplash(true);
+    CSplashWnd::ShowSplash(nullptr);
+    CSplashWnd *splash = CSplashWnd::current();
+    ASSERT_NE(splash, nullptr);
+    CRect r;
+    splash->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 360); // bitmap 158
+    EXPECT_EQ(r.Height(), 200);
+    EXPECT_EQ(r.left, (::GetSystemMetrics(SM_CXSCREEN) - 360) / 2);
+    CSplashWnd::ShowSplash(nullptr); // one at a time
+    EXPECT_EQ(CSplashWnd::current(), splash);
+    MSG move = {};
+    move.message = WM_MOUSEMOVE;
+    EXPECT_FALSE(CSplashWnd::FilterAppMessage(&move));
+    MSG key = {};
+    key.message = WM_KEYDOWN;
+    EXPECT_TRUE(CSplashWnd::FilterAppMessage(&key));
+    EXPECT_EQ(CSplashWnd::current(), nullptr);
+    EXPECT_FALSE(CSplashWnd::FilterAppMessage(&key));
+
+    // Left alone it goes after 750 ms.
+    CSplashWnd::ShowSplash(nullptr);
+    ASSERT_NE(CSplashWnd::current(), nullptr);
+    pump(1200);
+    EXPECT_EQ(CSplashWnd::current(), nullptr);
+    CSplashWnd::EnableSplash(false);
 }
