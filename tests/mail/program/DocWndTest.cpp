@@ -606,3 +606,39 @@ TEST(SplashWnd, ShownCentredUntilItsTimeOrTheFirstPress)
     EXPECT_EQ(CSplashWnd::current(), nullptr);
     CSplashWnd::EnableSplash(false);
 }
+
+TEST(DocWnd, TheReservationsButtonAsksBeforeReplacingEdits)
+{
+    CWinApp app("reserve test");
+    QZTest::TempDir dir;
+    reserveTimePath.set(dir.file("reserve.tm").c_str());
+    reserveDocumentPath.set(dir.file("reserve.ftr").c_str());
+    std::ofstream(dir.file("reserve.tm")) << "130 0 1 10 0 0\n";
+    {
+        Desk desk;
+        desk.type("reserved mail");
+        ASSERT_TRUE(desk.doc->saveDocument(dir.file("reserve.ftr").c_str()));
+    }
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("unsaved");
+    doc.updateReserveControls();
+    Component *menu = doc.panel("MGMenu");
+    Obj *button = menu->findObj("OpenReserve");
+    ASSERT_TRUE(button->isEnable());
+    {
+        BoxAnswer cancel(IDCANCEL);
+        doc.onEvent(menu, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+        EXPECT_EQ(cancel.text(), "｢無題｣は編集されています。\n変更を保存しますか？");
+    }
+    EXPECT_EQ(textOf(*doc.document), "unsaved");
+    EXPECT_TRUE(doc.documentPath.isEmpty());
+    {
+        BoxAnswer no(IDNO);
+        doc.onEvent(menu, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+    }
+    EXPECT_EQ(textOf(*doc.document), "reserved mail");
+    EXPECT_EQ(std::string(doc.documentPath.c_str()), dir.file("reserve.ftr"));
+    reserveTimePath.set("");
+    reserveDocumentPath.set("");
+}
