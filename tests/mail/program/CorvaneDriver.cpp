@@ -562,6 +562,44 @@ void checkMode(Program &p, HWND frame, int mode)
     settle(frame);
 }
 
+// The splash window: a visible pop-up of the program, 360 x 200, without a
+// caption. It swallows the first press while it shows, so the phases wait
+// for it to go (it goes by itself after 750 ms).
+struct SplashSearch {
+    DWORD pid;
+    HWND frame;
+    bool found;
+};
+
+BOOL CALLBACK findSplash(HWND h, LPARAM lp)
+{
+    auto *s = reinterpret_cast<SplashSearch *>(lp);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(h, &owner);
+    if (owner != s->pid || h == s->frame || !::IsWindowVisible(h))
+        return TRUE;
+    RECT r = {};
+    ::GetWindowRect(h, &r);
+    const LONG style = ::GetWindowLongA(h, GWL_STYLE);
+    if ((style & WS_POPUP) && !(style & WS_CAPTION) && r.right - r.left == 360 && r.bottom - r.top == 200) {
+        s->found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool waitSplashGone(DWORD pid, HWND frame, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        SplashSearch s = {pid, frame, false};
+        ::EnumWindows(findSplash, reinterpret_cast<LPARAM>(&s));
+        if (!s.found)
+            return true;
+        ::Sleep(50);
+    }
+    return false;
+}
+
 // The document window (identifier 256 in the pane) and its content window.
 HWND documentWindow(HWND frame) { return child(frame, 256); }
 
@@ -691,6 +729,8 @@ int main(int argc, char **argv)
         return 99;
     }
     settle(frame);
+    if (!waitSplashGone(p.info.dwProcessId, frame, 10000))
+        fail("the splash window did not go");
     note(phase.c_str());
     if (phase == "start") {
         checkStart(p, frame);
