@@ -12,6 +12,7 @@
 #include "mail/editor/FHTextCont.h"
 #include "mail/skin/Bank.h"
 #include "mail/skin/HelpMap.h"
+#include "mail/skin/MailJpeg.h"
 #include "mail/skin/ObjComboBox.h"
 #include "mail/skin/ObjList.h"
 #include "mail/skin/ObjSlider.h"
@@ -641,4 +642,60 @@ TEST(DocWnd, TheReservationsButtonAsksBeforeReplacingEdits)
     EXPECT_EQ(std::string(doc.documentPath.c_str()), dir.file("reserve.ftr"));
     reserveTimePath.set("");
     reserveDocumentPath.set("");
+}
+
+namespace {
+
+// A small smooth JPEG.
+std::string smallJpeg(int w, int h)
+{
+    QZ::SkinPlaneSet p;
+    p.reset(3, w, h);
+    for (int c = 0; c < 3; ++c) {
+        p[c].allocate(false);
+        for (int i = 0; i < w * h; ++i)
+            p[c].data[i] = static_cast<uint8_t>(i * (c + 3) * 5);
+    }
+    QZ::AlignedBuf out;
+    if (!QZ::encodeJpegToBuffer(p[0], p[1], p[2], out))
+        return std::string();
+    return std::string(static_cast<const char *>(out.data), static_cast<size_t>(out.count));
+}
+
+} // namespace
+
+TEST(DocWnd, APictureEntersAtTheCaretAndThePreviewWritesItsFiles)
+{
+    CWinApp app("picture test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("ab");
+    const std::string jpeg = smallJpeg(40, 30);
+    ASSERT_FALSE(jpeg.empty());
+    doc.insertPictureFile("C:\\pictures\\photo.jpg", jpeg.data(), static_cast<int>(jpeg.size()));
+    ASSERT_EQ(doc.documentLength(), 4);
+    EXPECT_EQ(doc.document->itemAt(2)->getType(), FHText::Cont::TypeBitmap);
+    EXPECT_EQ(doc.document->getImageAlign(2, 3), 4); // bottom
+    // Only a selection with the picture offers its size and alignment.
+    doc.setSelection(0, 1, true, true);
+    Component *box = doc.panel("MEditTBox");
+    EXPECT_FALSE(box->findObj("BitmapSize")->isEnable());
+    EXPECT_FALSE(box->findObjById(1, 229)->isEnable());
+    doc.setSelection(2, 3, true, true);
+    EXPECT_TRUE(box->findObj("BitmapSize")->isEnable());
+    EXPECT_TRUE(box->findObjById(1, 229)->isEnable());
+    EXPECT_EQ(box->getRadioID(229, 1), 3); // bottom is the third button
+
+    char temp[1000] = {};
+    ASSERT_GT(::GetTempPathA(sizeof temp, temp), 0u);
+    const std::string page = std::string(temp) + "tmp.html", picture = std::string(temp) + "10000.jpg";
+    ::DeleteFileA(page.c_str());
+    ::DeleteFileA(picture.c_str());
+    doc.showHtmlPreview();
+    const std::string html = bytesOf(page), image = bytesOf(picture);
+    EXPECT_NE(html.find("ab"), std::string::npos);
+    EXPECT_NE(html.find("10000"), std::string::npos);
+    ASSERT_GE(image.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(image[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(image[1]), 0xD8);
 }
