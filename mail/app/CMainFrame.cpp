@@ -2,6 +2,7 @@
 
 #include "framework/core/Err.h"
 #include "mail/app/CCorvaneApp.h"
+#include "mail/app/BusyGuards.h"
 #include "mail/app/CDocWnd.h"
 #include "mail/app/CSplashWnd.h"
 #include "mail/app/MailAccountImport.h"
@@ -102,6 +103,13 @@ CMainFrame::~CMainFrame()
 {
     delete skinBank;
     skinBank = nullptr;
+}
+
+void CMainFrame::setTitle(const char *title)
+{
+    m_strTitle = title;
+    if (m_hWnd)
+        SetWindowText(title);
 }
 
 int CMainFrame::programModeOf(int argc, char **argv)
@@ -336,6 +344,8 @@ void CMainFrame::WinHelp(DWORD_PTR data, UINT command)
 
 bool CMainFrame::askToClose()
 {
+    // The panels stay quiet while the question is open.
+    ModalGuard guard(currentDocWnd);
     if (currentDocWnd->isModified()) {
         CString subject = currentDocWnd->subjectText();
         if (subject.IsEmpty())

@@ -36,6 +36,8 @@ class CMainFrame : public CFrameWnd, public FMenuBarCtrl::Host {
 public:
     CMainFrame();
     ~CMainFrame() override;
+    // The caption, kept as the title that the class library puts back.
+    void setTitle(const char *title);
 
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
     BOOL PreTranslateMessage(MSG *msg) override;

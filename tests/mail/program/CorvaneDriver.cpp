@@ -562,6 +562,150 @@ void checkMode(Program &p, HWND frame, int mode)
     settle(frame);
 }
 
+// The splash window: a visible pop-up of the program, 360 x 200, without a
+// caption. It swallows the first press while it shows, so the phases wait
+// for it to go (it goes by itself after 750 ms).
+struct SplashSearch {
+    DWORD pid;
+    HWND frame;
+    bool found;
+};
+
+BOOL CALLBACK findSplash(HWND h, LPARAM lp)
+{
+    auto *s = reinterpret_cast<SplashSearch *>(lp);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(h, &owner);
+    if (owner != s->pid || h == s->frame || !::IsWindowVisible(h))
+        return TRUE;
+    RECT r = {};
+    ::GetWindowRect(h, &r);
+    const LONG style = ::GetWindowLongA(h, GWL_STYLE);
+    if ((style & WS_POPUP) && !(style & WS_CAPTION) && r.right - r.left == 360 && r.bottom - r.top == 200) {
+        s->found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool waitSplashGone(DWORD pid, HWND frame, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        SplashSearch s = {pid, frame, false};
+        ::EnumWindows(findSplash, reinterpret_cast<LPARAM>(&s));
+        if (!s.found)
+            return true;
+        ::Sleep(50);
+    }
+    return false;
+}
+
+// The document window (identifier 256 in the pane) and its content window.
+HWND documentWindow(HWND frame) { return child(frame, 256); }
+
+HWND contentWindow(HWND frame)
+{
+    HWND doc = documentWindow(frame);
+    return doc ? ::FindWindowExA(doc, nullptr, "Morlang:Corvane:WndContent", nullptr) : nullptr;
+}
+
+std::string titleOf(HWND h)
+{
+    char text[512] = {};
+    ::GetWindowTextA(h, text, sizeof text);
+    return text;
+}
+
+bool waitTitle(HWND frame, const std::string &want, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 100) {
+        if (titleOf(frame) == want)
+            return true;
+        ::Sleep(100);
+    }
+    return false;
+}
+
+// Types the mail into the editor: a click in the text, then each byte as
+// a character message to the document window (the window the click gives
+// the keyboard to).
+void typeMail(HWND frame, const char *text)
+{
+    HWND content = contentWindow(frame), doc = documentWindow(frame);
+    if (!content || !doc) {
+        fail("no document or content window");
+        return;
+    }
+    ::PostMessageA(content, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ::PostMessageA(content, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    settle(frame, 2);
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); *c; ++c)
+        ::PostMessageA(doc, WM_CHAR, *c, 1);
+    settle(frame);
+}
+
+// Writes a mail, saves it through the save dialog under path and leaves
+// the screenshot document.png.
+void checkWrite(Program &p, HWND frame, const char *path)
+{
+    typeMail(frame, "夏の集まりのお知らせ\r今年は八月十日、十時に駅前で。\rみなさまのお越しをお待ちしています。");
+    ::PostMessageA(frame, WM_COMMAND, 57603, 0);
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "名前を付けて保存", 15000);
+    if (!dialog) {
+        fail("no save dialog for a new document");
+        return;
+    }
+    ::Sleep(300);
+    HWND name = ::GetDlgItem(dialog, 0x47C);
+    if (!name) {
+        fail("the save dialog has no file field");
+        return;
+    }
+    ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    const char *file = std::strrchr(path, '\\');
+    const std::string want = std::string("ケストロ・メール - ") + (file ? file + 1 : path);
+    if (!waitTitle(frame, want, 15000))
+        fail(("the title after the save is not " + want + ": " + titleOf(frame)).c_str());
+    settle(frame);
+    if (titleOf(documentWindow(frame)) != path)
+        fail("the document window's title is not the saved file");
+    QZTest::screenshot("document.png", frame);
+}
+
+// After a restart: the reservation's button opens the reserved document
+// (the mail saved before), then the frame's save writes it again.
+void checkReopen(Program &p, HWND frame, const char *path)
+{
+    (void)p;
+    HWND doc = documentWindow(frame);
+    if (!doc) {
+        fail("no document window");
+        return;
+    }
+    // The "OpenReserve" button of the main button panel at the top.
+    POINT at = {160, 12};
+    HWND panel = ::ChildWindowFromPointEx(doc, at, CWP_SKIPINVISIBLE);
+    if (!panel || panel == doc) {
+        fail("no panel at the top of the document window");
+        return;
+    }
+    ::MapWindowPoints(doc, panel, &at, 1);
+    ::PostMessageA(panel, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    const char *file = std::strrchr(path, '\\');
+    const std::string want = std::string("ケストロ・メール - ") + (file ? file + 1 : path);
+    if (!waitTitle(frame, want, 15000)) {
+        fail(("the reserved document did not open: " + titleOf(frame)).c_str());
+        return;
+    }
+    settle(frame);
+    QZTest::screenshot("reopened.png", frame);
+    ::PostMessageA(frame, WM_COMMAND, 57603, 0);
+    settle(frame);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -585,6 +729,8 @@ int main(int argc, char **argv)
         return 99;
     }
     settle(frame);
+    if (!waitSplashGone(p.info.dwProcessId, frame, 10000))
+        fail("the splash window did not go");
     note(phase.c_str());
     if (phase == "start") {
         checkStart(p, frame);
@@ -598,6 +744,15 @@ int main(int argc, char **argv)
         closeAndEnd(p, frame, true);
     } else if (phase.rfind("mode", 0) == 0 && phase.size() == 5) {
         checkMode(p, frame, phase[4] - '0');
+        closeAndEnd(p, frame);
+    } else if (phase == "write" || phase == "reopen") {
+        const char *path = std::getenv("QZ_MAIL_DOCUMENT");
+        if (!path)
+            fail("QZ_MAIL_DOCUMENT is not set");
+        else if (phase == "write")
+            checkWrite(p, frame, path);
+        else
+            checkReopen(p, frame, path);
         closeAndEnd(p, frame);
     } else if (phase == "blocked") {
         checkBlockedClose(p, frame);

@@ -175,7 +175,8 @@ public:
     bool saveDocument(const char *path) override
     {
         calls.push_back(std::string("save ") + (path ? path : "(none)"));
-        return CDocWnd::saveDocument(path);
+        // Without a path the window's own rule (save as); nothing is written.
+        return path && *path ? true : CDocWnd::saveDocument(path);
     }
     bool saveDocumentAs(const char *title) override
     {

@@ -1,0 +1,701 @@
+// The document window over the program's own skin: its panels laid out
+// around the content window, typed text reaching the editor, a saved mail
+// document reopened into another window, the save dialog and the question
+// before a document is replaced, and the busy guards.
+#include "mail/app/BusyGuards.h"
+#include "mail/app/CCorvaneApp.h"
+#include "mail/app/CDocWnd.h"
+#include "mail/app/CSplashWnd.h"
+#include "mail/app/CWndContent.h"
+#include "mail/app/MailSettings.h"
+#include "mail/editor/FHTextAttr.h"
+#include "mail/editor/FHTextCont.h"
+#include "mail/skin/Bank.h"
+#include "mail/skin/HelpMap.h"
+#include "mail/skin/MailJpeg.h"
+#include "mail/skin/ObjComboBox.h"
+#include "mail/skin/ObjList.h"
+#include "mail/skin/ObjSlider.h"
+#include "mail/skin/Value.h"
+#include "mail/skin/SkinGraphics.h"
+#include "mail/skin/win32/FDialog.h"
+#include "tests/support/TestPaths.h"
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+extern CDocWnd *currentDocWnd;
+
+namespace {
+
+using QZ::FWindow::Component;
+using QZ::FWindow::Obj;
+
+void pump(int ms)
+{
+    const DWORD end = ::GetTickCount() + static_cast<DWORD>(ms);
+    MSG msg;
+    while (static_cast<int>(end - ::GetTickCount()) > 0) {
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(5);
+    }
+}
+
+std::string bytesOf(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program's skin, a pane of 800 x 600 with the frame's menu bar (20
+// high) and one document window in it.
+struct Desk {
+    std::unique_ptr<QZ::FWindow::Bank> bank;
+    CWnd pane;
+    CWnd menuBar;
+    std::unique_ptr<CDocWnd> doc;
+    explicit Desk(bool withMenuBar = true)
+    {
+        QZ::SkinGraphics::instance().setSystem(nullptr);
+        QZ::FWindow::clearHelpTable();
+        bank.reset(QZ::FWindow::loadBank(QZTest::treePath(QZ_MAIL_SKIN_FOLDER, "FWindowBank.fwb").c_str()));
+        pane.CreateEx(0, nullptr, "pane", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600, nullptr, nullptr);
+        if (withMenuBar)
+            menuBar.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 20, pane.GetSafeHwnd(),
+                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(CDocWnd::kMenuBarId)));
+        doc.reset(new CDocWnd);
+        CRect client;
+        pane.GetClientRect(&client);
+        doc->create(&pane, client);
+        currentDocWnd = doc.get();
+        pump(100);
+    }
+    ~Desk()
+    {
+        currentDocWnd = nullptr;
+        doc.reset();
+        if (menuBar.GetSafeHwnd())
+            menuBar.DestroyWindow();
+        pane.DestroyWindow();
+        bank.reset();
+        QZ::FWindow::clearHelpTable();
+    }
+    CRect inPane(HWND h) const
+    {
+        CRect r;
+        ::GetWindowRect(h, &r);
+        ::MapWindowPoints(HWND_DESKTOP, pane.GetSafeHwnd(), reinterpret_cast<POINT *>(&r), 2);
+        return r;
+    }
+    void type(const char *text)
+    {
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
+            ::PostMessageA(doc->GetSafeHwnd(), WM_CHAR, *p, 1);
+        pump(150);
+    }
+};
+
+// The text of the document's character items, in order.
+std::string textOf(const FHText &doc)
+{
+    std::string out;
+    for (int i = 0; i < doc.itemCount(); ++i) {
+        const FHText::Cont *c = doc.itemAt(i);
+        if (c && c->getType() == FHText::Cont::TypeCR)
+            out += '\r';
+        if (c && c->getType() == FHText::Cont::TypeCode) {
+            const unsigned code = static_cast<const FHText::ContCode *>(c)->code;
+            if (code > 0xFF)
+                out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+        }
+    }
+    return out;
+}
+
+// Answers the next save dialog of this process: the name typed into its
+// file field and OK, or cancel.
+class SaveDialogAnswer {
+public:
+    SaveDialogAnswer(const char *title, std::string file)
+        : title_(title), file_(std::move(file)), thread_([this] { run(); })
+    {
+    }
+    ~SaveDialogAnswer() { thread_.join(); }
+    bool seen() const { return seen_; }
+
+private:
+    void run()
+    {
+        for (int i = 0; i < 200; ++i) {
+            HWND dlg = ::FindWindowA("#32770", title_);
+            DWORD pid = 0;
+            if (dlg)
+                ::GetWindowThreadProcessId(dlg, &pid);
+            if (dlg && pid == ::GetCurrentProcessId() && ::IsWindowVisible(dlg)) {
+                seen_ = true;
+                ::Sleep(200);
+                if (file_.empty()) {
+                    ::PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+                } else {
+                    ::SendMessageA(dlg, CDM_SETCONTROLTEXT, 0x47C, reinterpret_cast<LPARAM>(file_.c_str()));
+                    ::PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+                }
+                return;
+            }
+            ::Sleep(50);
+        }
+    }
+    const char *title_;
+    std::string file_;
+    std::atomic<bool> seen_{false};
+    std::thread thread_;
+};
+
+// Answers the next message box of this process with the button; keeps the
+// texts of its static controls.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(int button) : button_(button), thread_([this] { run(); }) {}
+    ~BoxAnswer() { thread_.join(); }
+    std::string text() const { return text_; }
+
+private:
+    static BOOL CALLBACK collect(HWND h, LPARAM lp)
+    {
+        char cls[32] = {}, t[512] = {};
+        ::GetClassNameA(h, cls, sizeof cls);
+        ::GetWindowTextA(h, t, sizeof t);
+        if (std::strcmp(cls, "Static") == 0 && t[0])
+            reinterpret_cast<BoxAnswer *>(lp)->text_ += t;
+        return TRUE;
+    }
+    void run()
+    {
+        for (int i = 0; i < 200; ++i) {
+            for (HWND h = nullptr; (h = ::FindWindowExA(nullptr, h, "#32770", nullptr)) != nullptr;) {
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(h, &pid);
+                if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(h))
+                    continue;
+                ::Sleep(100);
+                ::EnumChildWindows(h, collect, reinterpret_cast<LPARAM>(this));
+                ::PostMessageA(h, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(h, button_)));
+                return;
+            }
+            ::Sleep(50);
+        }
+    }
+    int button_;
+    std::string text_;
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST(DocWnd, PanelsLaidOutFromTheSkin)
+{
+    CWinApp app("layout test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    ASSERT_NE(doc.panel("MGMenu"), nullptr);
+    // Every panel is a child of the document window; "TransmitBox" hides
+    // behind "MEditTBox".
+    for (const char *name : CDocWnd::kPanelNames) {
+        SCOPED_TRACE(name);
+        QZ::FDialog *p = doc.panelWindow(name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(::GetParent(p->GetSafeHwnd()), doc.GetSafeHwnd());
+        EXPECT_EQ(::IsWindowVisible(p->GetSafeHwnd()) != 0, std::strcmp(name, "TransmitBox") != 0);
+    }
+    // The skin's sizes: "MGMenu" 30 high, "status" 21, "editbar" 23,
+    // "MEditTBox" 99 wide, "vscrollbar" 15; the menu bar 20.
+    const CRect content = desk.inPane(doc.content->GetSafeHwnd());
+    EXPECT_EQ(content, CRect(100, 107, 784, 578));
+    EXPECT_EQ(doc.pageWidth, 684);
+    EXPECT_EQ(doc.pageHeight, 471);
+    EXPECT_EQ(desk.inPane(doc.panelWindow("status")->GetSafeHwnd()).top, 579);
+    EXPECT_EQ(desk.inPane(desk.menuBar.GetSafeHwnd()), CRect(0, 31, 800, 51));
+    EXPECT_EQ(desk.inPane(doc.panelWindow("MTBar")->GetSafeHwnd()).top, 51);
+    EXPECT_EQ(desk.inPane(doc.panelWindow("vscrollbar")->GetSafeHwnd()).left, 785);
+    // The window's region leaves the menu bar's rows free.
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(doc.GetSafeHwnd(), region), ERROR);
+    EXPECT_TRUE(::PtInRegion(region, 400, 30));
+    EXPECT_FALSE(::PtInRegion(region, 400, 31));
+    EXPECT_FALSE(::PtInRegion(region, 400, 50));
+    EXPECT_TRUE(::PtInRegion(region, 400, 51));
+    ::DeleteObject(region);
+    // The status bar has no receiver; the six others have the window.
+    EXPECT_EQ(doc.panel("status")->componentInfo(), nullptr);
+    for (const char *name : {"MEditTBox", "TransmitBox", "MGMenu", "MTBar", "vscrollbar", "editbar"})
+        EXPECT_EQ(doc.panel(name)->componentInfo(), &doc) << name;
+    // A new window: "無題" in "Subject", not modified, undo and redo off.
+    EXPECT_STREQ(static_cast<LPCSTR>(doc.subjectText()), "無題");
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_FALSE(doc.panel("MTBar")->findObj("EditUndo")->isEnable());
+    EXPECT_FALSE(doc.panel("MTBar")->findObj("EditRedo")->isEnable());
+}
+
+TEST(DocWnd, LayoutWithoutTheMenuBar)
+{
+    CWinApp app("layout test");
+    Desk desk(false);
+    EXPECT_EQ(desk.inPane(desk.doc->content->GetSafeHwnd()), CRect(100, 87, 784, 578));
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(::GetWindowRgn(desk.doc->GetSafeHwnd(), region), ERROR); // no region: nothing to leave free
+    ::DeleteObject(region);
+}
+
+TEST(DocWnd, TypedTextReachesTheEditorAndTheSubjectField)
+{
+    CWinApp app("typing test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("Hello 夏");
+    EXPECT_EQ(textOf(*doc.document), "Hello 夏");
+    EXPECT_TRUE(doc.isModified());
+    // Undo is offered at the next idle of the panels.
+    pump(400);
+    EXPECT_TRUE(doc.panel("MTBar")->findObj("EditUndo")->isEnable());
+    // The key as the system sends it: its character comes from the
+    // translation of the key-down.
+    ::PostMessageA(doc.GetSafeHwnd(), WM_KEYDOWN, VK_BACK, 1);
+    pump(150);
+    EXPECT_EQ(textOf(*doc.document), "Hello ");
+}
+
+TEST(DocWnd, ASavedDocumentOpensInAnotherWindowByteForByte)
+{
+    CWinApp app("file test");
+    QZTest::TempDir dir;
+    const std::string first = dir.file("a.ftx"), second = dir.file("b.ftx");
+    std::string text;
+    {
+        Desk desk;
+        CDocWnd &doc = *desk.doc;
+        desk.type("明日の集まり\rは十時から。");
+        doc.panel("editbar")->setObjText("Subject", "お知らせ", true);
+        text = textOf(*doc.document);
+        ASSERT_TRUE(doc.saveDocument(first.c_str()));
+        EXPECT_FALSE(doc.isModified());
+        EXPECT_STREQ(doc.subject.c_str(), "お知らせ");
+    }
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    ASSERT_TRUE(doc.openDocument(first.c_str()));
+    EXPECT_EQ(textOf(*doc.document), text);
+    EXPECT_STREQ(static_cast<LPCSTR>(doc.subjectText()), "お知らせ");
+    EXPECT_TRUE(doc.savedRect.isValid());
+    EXPECT_FALSE(doc.isModified());
+    ASSERT_TRUE(doc.saveDocument(second.c_str()));
+    EXPECT_EQ(bytesOf(second), bytesOf(first));
+}
+
+TEST(DocWnd, ARefusedFileLeavesTheDocumentAsItWas)
+{
+    CWinApp app("refused test");
+    QZTest::TempDir dir;
+    const std::string good = dir.file("good.ftx"), cut = dir.file("cut.ftx");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("keep me");
+    ASSERT_TRUE(doc.saveDocument(good.c_str()));
+    const std::string bytes = bytesOf(good);
+    {
+        std::ofstream out(cut, std::ios::binary);
+        out << bytes.substr(0, bytes.size() - 40);
+    }
+    desk.type(" too");
+    FHText *before = doc.document;
+    {
+        BoxAnswer ok(IDOK);
+        EXPECT_FALSE(doc.openDocument(cut.c_str()));
+    }
+    EXPECT_EQ(doc.document, before);
+    EXPECT_EQ(textOf(*doc.document), "keep me too");
+    EXPECT_EQ(doc.selectionStart, 11);
+    EXPECT_TRUE(doc.isModified());
+}
+
+TEST(DocWnd, SaveAsThroughTheDialogAndItsCancel)
+{
+    CWinApp app("save-as test");
+    QZTest::TempDir dir;
+    CFrameWnd *frame = nullptr;
+    Desk desk;
+    (void)frame;
+    CDocWnd &doc = *desk.doc;
+    desk.type("x");
+    mailSettings.documentFolder.set((dir.path() + "\\").c_str());
+    {
+        SaveDialogAnswer cancel("名前を付けて保存", "");
+        EXPECT_FALSE(doc.saveDocument(""));
+    }
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_TRUE(doc.documentPath.isEmpty());
+    const std::string target = dir.file("a.ftx");
+    {
+        SaveDialogAnswer answer("名前を付けて保存", target);
+        EXPECT_TRUE(doc.saveDocument(""));
+        EXPECT_TRUE(answer.seen());
+    }
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_EQ(std::string(doc.documentPath.c_str()), target);
+    char title[300] = {};
+    ::GetWindowTextA(doc.GetSafeHwnd(), title, sizeof title);
+    EXPECT_EQ(std::string(title), target);
+    EXPECT_EQ(std::string(mailSettings.documentFolder.c_str()), dir.path() + "\\");
+    EXPECT_FALSE(bytesOf(target).empty());
+}
+
+TEST(DocWnd, NewDocumentAsksAboutUnsavedEdits)
+{
+    CWinApp app("new test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("draft");
+    doc.panel("editbar")->setObjText("Subject", "夏のお便り", true);
+    {
+        BoxAnswer cancel(IDCANCEL);
+        doc.newDocument();
+        EXPECT_EQ(cancel.text(), "｢夏のお便り｣は編集されています。\n変更を保存しますか？");
+    }
+    EXPECT_EQ(textOf(*doc.document), "draft");
+    {
+        BoxAnswer no(IDNO);
+        doc.newDocument();
+    }
+    EXPECT_EQ(textOf(*doc.document), "");
+    EXPECT_EQ(doc.documentLength(), 1);
+    EXPECT_STREQ(static_cast<LPCSTR>(doc.subjectText()), "無題");
+    EXPECT_FALSE(doc.isModified());
+}
+
+TEST(DocWnd, TheSendGuardRefusesKeysAndTheModalGuardNests)
+{
+    CWinApp app("guard test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    {
+        CDocWnd::DisableEvent busy(&doc);
+        EXPECT_FALSE(doc.acceptsCommands());
+        for (const char *name : CDocWnd::kPanelNames)
+            EXPECT_FALSE(doc.panel(name)->isInputDevice()) << name;
+        desk.type("ignored");
+        ::PostMessageA(doc.GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+        pump(50);
+        EXPECT_EQ(doc.documentLength(), 1);
+    }
+    EXPECT_TRUE(doc.acceptsCommands());
+    for (const char *name : CDocWnd::kPanelNames)
+        EXPECT_TRUE(doc.panel(name)->isInputDevice()) << name;
+    desk.type("ok");
+    EXPECT_EQ(textOf(*doc.document), "ok");
+
+    ::SetFocus(desk.pane.GetSafeHwnd());
+    {
+        ModalGuard outer(&doc);
+        EXPECT_EQ(doc.idleActive, 0);
+        EXPECT_EQ(doc.modalGuardActive, 1);
+        {
+            ModalGuard inner(&doc);
+            EXPECT_EQ(doc.modalDepth, 2);
+        }
+        // The inner guard's end restores nothing.
+        EXPECT_EQ(doc.idleActive, 0);
+        EXPECT_EQ(doc.modalGuardActive, 1);
+        EXPECT_NE(::GetFocus(), doc.GetSafeHwnd());
+    }
+    EXPECT_EQ(doc.modalDepth, 0);
+    EXPECT_EQ(doc.idleActive, 1);
+    EXPECT_EQ(doc.modalGuardActive, 0);
+    EXPECT_EQ(::GetFocus(), doc.GetSafeHwnd());
+}
+
+TEST(DocWnd, ClickTableSwapsThePanelsAndMarksChanges)
+{
+    CWinApp app("events test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    Component *menu = doc.panel("MGMenu");
+    doc.onEvent(menu, 40960, 0, 0, menu->findObj("Transmit"), 0, 0);
+    EXPECT_TRUE(doc.panelWindow("TransmitBox")->IsWindowVisible());
+    EXPECT_FALSE(doc.panelWindow("MEditTBox")->IsWindowVisible());
+    doc.onEvent(menu, 40960, 0, 0, menu->findObj("Edit"), 0, 0);
+    EXPECT_FALSE(doc.panelWindow("TransmitBox")->IsWindowVisible());
+    EXPECT_TRUE(doc.panelWindow("MEditTBox")->IsWindowVisible());
+    // A disabled object does nothing.
+    menu->findObj("Transmit")->setEnable(false);
+    doc.onEvent(menu, 40960, 0, 0, menu->findObj("Transmit"), 0, 0);
+    EXPECT_FALSE(doc.panelWindow("TransmitBox")->IsWindowVisible());
+    // The mode group and the subject mark the document modified.
+    EXPECT_FALSE(doc.isModified());
+    Component *box = doc.panel("TransmitBox");
+    box->setRadioID(2, 301, 1, 0, true);
+    EXPECT_TRUE(doc.isModified());
+    doc.document->modified = 0;
+    doc.panel("editbar")->setObjText("Subject", "件名", true);
+    EXPECT_TRUE(doc.isModified());
+    // "Bold" in state 1 makes the selection bold.
+    desk.type("ab");
+    doc.setSelection(0, 2, true, true);
+    Obj *bold = doc.panel("MEditTBox")->findObj("Bold");
+    bold->setState(1, true);
+    FHText::Attr *a = doc.document->getCommonAttr(0, 2);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->mask & FHText::Attr::Bold);
+    EXPECT_EQ(a->bold, 1);
+    delete a;
+}
+
+TEST(DocWnd, ScrollRangeDrivesTheScrollBar)
+{
+    CWinApp app("scroll test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    Obj *vbar = doc.panel("vscrollbar")->findObj("vbar");
+    auto *bar = dynamic_cast<QZ::FWindow::ObjScrollBar *>(vbar);
+    ASSERT_NE(bar, nullptr);
+    // A position beyond the range is pulled back to it.
+    doc.scrollRangeChanged(true, 700, 400, 1000);
+    EXPECT_EQ(doc.scrollY, 600);
+    EXPECT_TRUE(vbar->isEnable());
+    auto *value = dynamic_cast<QZ::FWindow::ValueLong *>(vbar->getValue());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->value, 600);
+    EXPECT_EQ(value->min, 0);
+    EXPECT_EQ(value->max, 600);
+    EXPECT_EQ(bar->smallStep, 40);
+    EXPECT_EQ(bar->largeStep, 200);
+    EXPECT_FLOAT_EQ(bar->thumbProportion, 0.4f);
+    // A document no longer than the page disables the bar and scrolls to 0.
+    doc.scrollRangeChanged(true, 100, 400, 400);
+    EXPECT_EQ(doc.scrollY, 0);
+    EXPECT_FALSE(vbar->isEnable());
+}
+
+TEST(DocWnd, TypingAfterALinkDoesNotExtendIt)
+{
+    CWinApp app("link test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("abcd");
+    doc.setSelection(1, 3, true, true);
+    FHText::Attr link;
+    link.mask = FHText::Attr::Link;
+    link.link = QZ::String("http://example.jp/");
+    doc.applyAttr(&link);
+    auto linked = [&](int i) {
+        const FHText::Attr *a = doc.document->attrAt(i);
+        return a && (a->mask & FHText::Attr::Link) && std::strcmp(a->link.c_str(), "http://example.jp/") == 0;
+    };
+    // Inside the link ("b|c") the typed character joins it; right after it
+    // ("bc|d") it does not.
+    doc.setSelection(2, 2, true, true);
+    desk.type("x");
+    EXPECT_TRUE(linked(2));
+    doc.setSelection(4, 4, true, true);
+    desk.type("y");
+    EXPECT_FALSE(linked(4));
+    EXPECT_EQ(textOf(*doc.document), "abxcyd");
+    // The status bar shows the link inside it.
+    doc.setSelection(2, 2, true, true);
+    EXPECT_STREQ(doc.panel("status")->getObjText("Message"), "http://example.jp/");
+}
+
+TEST(DocWnd, TheReservationLampFollowsItsFile)
+{
+    CWinApp app("lamp test");
+    QZTest::TempDir dir;
+    reserveTimePath.set(dir.file("reserve.tm").c_str());
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    Obj *lamp = doc.panel("MGMenu")->findObj("ReserveLamp");
+    EXPECT_EQ(lamp->getState(), 0);
+    EXPECT_FALSE(doc.panel("MGMenu")->findObj("OpenReserve")->isEnable());
+    std::ofstream(dir.file("reserve.tm")) << "130 0 1 10 0 0\n";
+    doc.updateReserveControls();
+    EXPECT_EQ(lamp->getState(), 1);
+    EXPECT_TRUE(doc.panel("MGMenu")->findObj("OpenReserve")->isEnable());
+    reserveTimePath.set("");
+}
+
+TEST(DocWnd, ListAndFieldEventsApplyToTheSelection)
+{
+    CWinApp app("list events test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    Component *box = doc.panel("MEditTBox");
+    desk.type("abc\rdef");
+    doc.setSelection(0, 3, true, true);
+    auto select = [&](const char *name, int index) {
+        auto *combo = dynamic_cast<QZ::FWindow::ObjComboBox *>(box->findObj(name));
+        ASSERT_NE(combo, nullptr);
+        combo->list->selectOnly(index, false);
+        doc.onEvent(box, QZ::FWindow::EvChgSelect, combo->getID(), combo->getGroupID(), combo, 0, 0);
+    };
+    // "Size" index 0 is the size step -2.
+    select("Size", 0);
+    FHText::Attr *a = doc.document->getCommonAttr(0, 3);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->mask & FHText::Attr::Size);
+    EXPECT_EQ(a->size, -2);
+    delete a;
+    // "Marquee" index 2 is paragraph kind 5 and clears the alignment group.
+    box->setRadioID(2, 2, 1, 0, false);
+    select("Marquee", 2);
+    EXPECT_EQ(doc.document->getParagraphKind(0, 3), 5);
+    EXPECT_EQ(box->getRadioID(2, 1), -1);
+    // Enter in "Link" makes the selection a link to the field's text.
+    Obj *field = box->findObj("Link");
+    field->setText("http://example.jp/", false);
+    doc.onEvent(box, QZ::FWindow::EvKeyDown, field->getID(), field->getGroupID(), field, 13, 0);
+    a = doc.document->getCommonAttr(0, 3);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->mask & FHText::Attr::Link);
+    EXPECT_STREQ(a->link.c_str(), "http://example.jp/");
+    delete a;
+    // A selection of mixed sizes empties the "Size" text.
+    doc.setSelection(0, 6, true, true);
+    auto *size = dynamic_cast<QZ::FWindow::ObjComboBox *>(box->findObj("Size"));
+    EXPECT_EQ(size->list->firstSelected(), -1);
+}
+
+TEST(SplashWnd, ShownCentredUntilItsTimeOrTheFirstPress)
+{
+    CWinApp app("splash test");
+    CSplashWnd::EnableSplash(false);
+    CSplashWnd::ShowSplash(nullptr);
+    EXPECT_EQ(CSplashWnd::current(), nullptr);
+
+    CSplashWnd::EnableSplash(true);
+    CSplashWnd::ShowSplash(nullptr);
+    CSplashWnd *splash = CSplashWnd::current();
+    ASSERT_NE(splash, nullptr);
+    CRect r;
+    splash->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 360); // bitmap 158
+    EXPECT_EQ(r.Height(), 200);
+    EXPECT_EQ(r.left, (::GetSystemMetrics(SM_CXSCREEN) - 360) / 2);
+    CSplashWnd::ShowSplash(nullptr); // one at a time
+    EXPECT_EQ(CSplashWnd::current(), splash);
+    MSG move = {};
+    move.message = WM_MOUSEMOVE;
+    EXPECT_FALSE(CSplashWnd::FilterAppMessage(&move));
+    MSG key = {};
+    key.message = WM_KEYDOWN;
+    EXPECT_TRUE(CSplashWnd::FilterAppMessage(&key));
+    EXPECT_EQ(CSplashWnd::current(), nullptr);
+    EXPECT_FALSE(CSplashWnd::FilterAppMessage(&key));
+
+    // Left alone it goes after 750 ms.
+    CSplashWnd::ShowSplash(nullptr);
+    ASSERT_NE(CSplashWnd::current(), nullptr);
+    pump(1200);
+    EXPECT_EQ(CSplashWnd::current(), nullptr);
+    CSplashWnd::EnableSplash(false);
+}
+
+TEST(DocWnd, TheReservationsButtonAsksBeforeReplacingEdits)
+{
+    CWinApp app("reserve test");
+    QZTest::TempDir dir;
+    reserveTimePath.set(dir.file("reserve.tm").c_str());
+    reserveDocumentPath.set(dir.file("reserve.ftr").c_str());
+    std::ofstream(dir.file("reserve.tm")) << "130 0 1 10 0 0\n";
+    {
+        Desk desk;
+        desk.type("reserved mail");
+        ASSERT_TRUE(desk.doc->saveDocument(dir.file("reserve.ftr").c_str()));
+    }
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("unsaved");
+    doc.updateReserveControls();
+    Component *menu = doc.panel("MGMenu");
+    Obj *button = menu->findObj("OpenReserve");
+    ASSERT_TRUE(button->isEnable());
+    {
+        BoxAnswer cancel(IDCANCEL);
+        doc.onEvent(menu, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+        EXPECT_EQ(cancel.text(), "｢無題｣は編集されています。\n変更を保存しますか？");
+    }
+    EXPECT_EQ(textOf(*doc.document), "unsaved");
+    EXPECT_TRUE(doc.documentPath.isEmpty());
+    {
+        BoxAnswer no(IDNO);
+        doc.onEvent(menu, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+    }
+    EXPECT_EQ(textOf(*doc.document), "reserved mail");
+    EXPECT_EQ(std::string(doc.documentPath.c_str()), dir.file("reserve.ftr"));
+    reserveTimePath.set("");
+    reserveDocumentPath.set("");
+}
+
+namespace {
+
+// A small smooth JPEG.
+std::string smallJpeg(int w, int h)
+{
+    QZ::SkinPlaneSet p;
+    p.reset(3, w, h);
+    for (int c = 0; c < 3; ++c) {
+        p[c].allocate(false);
+        for (int i = 0; i < w * h; ++i)
+            p[c].data[i] = static_cast<uint8_t>(i * (c + 3) * 5);
+    }
+    QZ::AlignedBuf out;
+    if (!QZ::encodeJpegToBuffer(p[0], p[1], p[2], out))
+        return std::string();
+    return std::string(static_cast<const char *>(out.data), static_cast<size_t>(out.count));
+}
+
+} // namespace
+
+TEST(DocWnd, APictureEntersAtTheCaretAndThePreviewWritesItsFiles)
+{
+    CWinApp app("picture test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("ab");
+    const std::string jpeg = smallJpeg(40, 30);
+    ASSERT_FALSE(jpeg.empty());
+    doc.insertPictureFile("C:\\pictures\\photo.jpg", jpeg.data(), static_cast<int>(jpeg.size()));
+    ASSERT_EQ(doc.documentLength(), 4);
+    EXPECT_EQ(doc.document->itemAt(2)->getType(), FHText::Cont::TypeBitmap);
+    EXPECT_EQ(doc.document->getImageAlign(2, 3), 4); // bottom
+    // Only a selection with the picture offers its size and alignment.
+    doc.setSelection(0, 1, true, true);
+    Component *box = doc.panel("MEditTBox");
+    EXPECT_FALSE(box->findObj("BitmapSize")->isEnable());
+    EXPECT_FALSE(box->findObjById(1, 229)->isEnable());
+    doc.setSelection(2, 3, true, true);
+    EXPECT_TRUE(box->findObj("BitmapSize")->isEnable());
+    EXPECT_TRUE(box->findObjById(1, 229)->isEnable());
+    EXPECT_EQ(box->getRadioID(229, 1), 3); // bottom is the third button
+
+    char temp[1000] = {};
+    ASSERT_GT(::GetTempPathA(sizeof temp, temp), 0u);
+    const std::string page = std::string(temp) + "tmp.html", picture = std::string(temp) + "10000.jpg";
+    ::DeleteFileA(page.c_str());
+    ::DeleteFileA(picture.c_str());
+    doc.showHtmlPreview();
+    const std::string html = bytesOf(page), image = bytesOf(picture);
+    EXPECT_NE(html.find("ab"), std::string::npos);
+    EXPECT_NE(html.find("10000"), std::string::npos);
+    ASSERT_GE(image.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(image[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(image[1]), 0xD8);
+}
