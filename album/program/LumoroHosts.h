@@ -37,6 +37,10 @@ public:
     bool filterSplashMessage(MSG *msg) override;
     bool runNewAlbumWizard(CAlbumBookInfo &record) override;
     bool runAlbumSettings(CAlbumBookInfo &record) override;
+    bool runNewPageDialog(NewPageRequest &request) override;
+    bool chooseBackground(CString &path) override;
+    bool chooseCover(CString &path) override;
+    bool chooseBinding(CString &path) override;
     bool rememberedNewAlbumChoices(NewAlbumChoices &out) override;
     int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *attrs, int flag) override;
     void runDateSearch(CAlbumBook *book, AlbumSearch &search) override;
@@ -52,6 +56,7 @@ public:
     CFont *uiFont() override;
     CString pageTextureFolder() override;
     CString pageTemplateFolder() override;
+    CString bindTextureFolder() override;
     CString stampFolder() override;
     CString discRoot() override;
     void setDiscRoot(const CString &root) override;
