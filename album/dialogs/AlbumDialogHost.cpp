@@ -48,6 +48,13 @@ CString AlbumDialogHost::pageTemplateFolder()
     return folder + "Env\\Lumoro\\Template\\Page\\";
 }
 
+CString AlbumDialogHost::bindTextureFolder()
+{
+    CString folder;
+    getProgramFolder(folder);
+    return folder + "Env\\Lumoro\\Texture\\Bind\\";
+}
+
 CString AlbumDialogHost::stampFolder()
 {
     CString folder;

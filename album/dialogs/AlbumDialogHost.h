@@ -33,6 +33,8 @@ public:
     // <program folder>Env\Lumoro\Template\Page\, with trailing separators.
     virtual CString pageTextureFolder();
     virtual CString pageTemplateFolder();
+    // <program folder>Env\Lumoro\Texture\Bind\, with its trailing separator.
+    virtual CString bindTextureFolder();
     // <program folder>Stamp\, with its trailing separator.
     virtual CString stampFolder();
     // The partner disc's root ("%c:\"), or empty, as the application keeps

@@ -203,7 +203,7 @@ CString CDlgNewAlbum2::genreFolder(const QZ::Array<CString> &keys, const CComboB
     return AlbumDialogHost::get().pageTextureFolder() + keys[selection];
 }
 
-void CDlgNewAlbum2::showFolder(FShellThumbnailCtrl2 &list, const CString &folder)
+void CDlgNewAlbum2::showFolder(FShellThumbnailCtrl &list, const CString &folder)
 {
     // Without a genre there is no folder to show: the list stays empty.
     if (folder.IsEmpty())
@@ -215,7 +215,7 @@ void CDlgNewAlbum2::showFolder(FShellThumbnailCtrl2 &list, const CString &folder
     freeIDList(id);
 }
 
-void CDlgNewAlbum2::selectPath(FShellThumbnailCtrl2 &list, const CString &path)
+void CDlgNewAlbum2::selectPath(FShellThumbnailCtrl &list, const CString &path)
 {
     if (path.IsEmpty())
         return;
@@ -230,7 +230,7 @@ void CDlgNewAlbum2::selectPath(FShellThumbnailCtrl2 &list, const CString &path)
     }
 }
 
-CString CDlgNewAlbum2::itemPath(const FShellThumbnailCtrl2 &list, int index)
+CString CDlgNewAlbum2::itemPath(const FShellThumbnailCtrl &list, int index)
 {
     if (index < 0 || index >= list.GetItemCount())
         return CString();

@@ -54,6 +54,12 @@ public:
     static CString genreKeyOf(const CString &path);
     // The "Alias" section of a genre file, in file order: keys and shown names.
     static void readGenres(const CString &iniPath, QZ::Array<CString> &keys, CStringArray &names);
+    // The list shows the folder; nothing for an empty folder path.
+    static void showFolder(FShellThumbnailCtrl &list, const CString &folder);
+    // Selects and shows the item of the path, when the list holds it.
+    static void selectPath(FShellThumbnailCtrl &list, const CString &path);
+    // The file path of a list item, empty when there is none.
+    static CString itemPath(const FShellThumbnailCtrl &list, int index);
 
     CToolButton m_cancelButton, m_coverButton, m_layoutButton, m_backgroundButton;
     CStatic m_backgroundLabel;
@@ -77,11 +83,7 @@ protected:
 
     void placeControls(int clientWidth, int clientHeight, bool all);
     void fillGenres(const char *iniName, const CString &currentPath, QZ::Array<CString> &keys, CComboBox &combo);
-    void showFolder(FShellThumbnailCtrl2 &list, const CString &folder);
-    static void selectPath(FShellThumbnailCtrl2 &list, const CString &path);
     CString genreFolder(const QZ::Array<CString> &keys, const CComboBox &combo) const;
-    // The file path of a list item, empty when there is none.
-    static CString itemPath(const FShellThumbnailCtrl2 &list, int index);
     void finish();
 
     void OnPaint();

@@ -170,6 +170,23 @@
 #define IDC_WIZ_BACKGROUND_STEP 1310
 #define IDB_WIZ_CANCEL 1311
 
+// The design pickers: page background (160), cover (294), binding (295) and
+// the new page (191). Each has the size grip 1222.
+#define IDD_ALBUM_BACK 160
+#define IDC_BACK_LIST 1084
+#define IDC_BACK_GENRE 1159
+#define IDC_BACK_GENRE_LABEL 1160
+#define IDD_ALBUM_FRONT 294
+#define IDC_FRONT_GENRE 1312
+#define IDC_FRONT_LIST 1313
+#define IDD_ALBUM_RING 295
+#define IDC_RING_LIST 1314
+#define IDD_NEW_PAGE 191
+#define IDC_NEWPAGE_DUPLICATE 1082
+#define IDC_NEWPAGE_TEMPLATE 1083
+#define IDC_NEWPAGE_LIST 1102
+#define IDC_PICKER_GRIP 1222
+
 #define IDB_TREE_NO_DISC 186
 #define IDB_TREE_DISC 187
 #define IDB_TREE_FOLDER 188

@@ -1,5 +1,6 @@
 #include "album/program/LumoroHosts.h"
 
+#include "album/dialogs/CDlgAlbumPickers.h"
 #include "album/dialogs/CDlgNewAlbum2.h"
 #include "album/dialogs/CDlgSearch.h"
 #include "album/dialogs/YCtrlThumbnailList.h"
@@ -174,6 +175,44 @@ bool LumoroProgramDialogHost::runAlbumSettings(CAlbumBookInfo &record)
     return dialog.DoModal() == IDOK;
 }
 
+bool LumoroProgramDialogHost::runNewPageDialog(NewPageRequest &request)
+{
+    CDlgNewPage dialog(AfxGetMainWnd());
+    dialog.m_templatePath = request.innerTemplate;
+    dialog.m_texturePath = request.innerTexture;
+    dialog.m_bindingPath = request.binding;
+    dialog.m_pageCopy = request.pageCopy; // the dialog's from here on
+    request.pageCopy = nullptr;
+    dialog.m_canDuplicate = request.canDuplicate;
+    dialog.m_fromTemplate = request.fromTemplate;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    request.innerTemplate = dialog.m_templatePath;
+    request.innerTexture = dialog.m_texturePath;
+    request.binding = dialog.m_bindingPath;
+    request.count = dialog.m_count;
+    request.fromTemplate = dialog.m_fromTemplate;
+    return true;
+}
+
+namespace {
+
+template <class Picker> bool pick(CString &path)
+{
+    Picker dialog(AfxGetMainWnd());
+    dialog.m_path = path;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.m_path;
+    return true;
+}
+
+} // namespace
+
+bool LumoroProgramDialogHost::chooseBackground(CString &path) { return pick<CDlgAlbumBack>(path); }
+bool LumoroProgramDialogHost::chooseCover(CString &path) { return pick<CDlgAlbumFront>(path); }
+bool LumoroProgramDialogHost::chooseBinding(CString &path) { return pick<CDlgAlbumRing>(path); }
+
 void LumoroProgramDialogHost::runDateSearch(CAlbumBook *book, AlbumSearch &search)
 {
     CDlgSearchTime dialog(AfxGetMainWnd());
@@ -248,6 +287,12 @@ CString LumoroProgramAlbumDialogHost::pageTemplateFolder()
     CLumoroApp *app = CLumoroApp::get();
     return app && !app->pageTemplateFolder.IsEmpty() ? app->pageTemplateFolder
                                                      : AlbumDialogHost::pageTemplateFolder();
+}
+
+CString LumoroProgramAlbumDialogHost::bindTextureFolder()
+{
+    CLumoroApp *app = CLumoroApp::get();
+    return app && !app->bindTextureFolder.IsEmpty() ? app->bindTextureFolder : AlbumDialogHost::bindTextureFolder();
 }
 
 CString LumoroProgramAlbumDialogHost::stampFolder()

@@ -39,6 +39,10 @@ public:
     bool runAlbumSettings(CAlbumBookInfo &record) override;
     bool runSlideShowDialog(CDlgMakeSlideShow &dialog) override;
     bool chooseSlideShowPath(CString &path) override;
+    bool runNewPageDialog(NewPageRequest &request) override;
+    bool chooseBackground(CString &path) override;
+    bool chooseCover(CString &path) override;
+    bool chooseBinding(CString &path) override;
     bool rememberedNewAlbumChoices(NewAlbumChoices &out) override;
     int32_t editTextAttributes(QZ::Array<QZ::FStroke::Base *> *attrs, int flag) override;
     void runDateSearch(CAlbumBook *book, AlbumSearch &search) override;
@@ -54,6 +58,7 @@ public:
     CFont *uiFont() override;
     CString pageTextureFolder() override;
     CString pageTemplateFolder() override;
+    CString bindTextureFolder() override;
     CString stampFolder() override;
     CString discRoot() override;
     void setDiscRoot(const CString &root) override;

@@ -1,7 +1,7 @@
 """Page data below the program folder's Env\\Lumoro\\: the layout templates
 (QZF pictures whose vector layer holds the empty photo cells, tagged "BC  "
 with their ids, and the captions, tagged "SP  " with their cell's id), the
-page textures, the binding picture and the picture of an empty photo cell."""
+page textures, the binding pictures (the first standing for no binding) and the picture of an empty photo cell."""
 import os
 
 import _records as rec
@@ -70,6 +70,24 @@ def binding(x, y):
     return (shade, shade - 10, shade - 20, alpha)
 
 
+def binding_rings(x, y):
+    """Metal rings down the strip, transparent between them."""
+    ring = (y % 16) - 7.5
+    d = ((x - 23.5) / 14.0) ** 2 + (ring / 5.0) ** 2
+    if d > 1.0:
+        return (0, 0, 0, 0)
+    shade = 200 - int(90 * d)
+    return (shade, shade, shade + 20, 255)
+
+
+def no_binding(x, y):
+    """The binding list's first tile, which stands for no binding: a pale
+    frame crossed out."""
+    edge = x in (0, 47) or y in (0, 63)
+    cross = abs(x * 64 - y * 48) < 80 or abs((47 - x) * 64 - y * 48) < 80
+    return (150, 150, 150) if edge or cross else (250, 250, 250)
+
+
 def write(program_folder):
     data = os.path.join(program_folder, "Env", "Lumoro")
     cell = rec.rgb(2, 320, 240, (0xD8, 0xD8, 0xD8))
@@ -79,4 +97,6 @@ def write(program_folder):
     put(data, "Texture\\Page\\T00_0001\\color_4001.png", rec.png(128, 128, paper((196, 170, 120), 12)))
     put(data, "Texture\\Page\\T01_0001\\1009001.png", rec.png(256, 256, paper((242, 236, 222), 10)))
     put(data, "Texture\\Page\\T01_0001\\color_4001.png", rec.png(128, 128, paper((120, 140, 170), 12)))
+    put(data, "Texture\\Bind\\LumaroBind0_0.png", rec.png(48, 64, no_binding))
     put(data, "Texture\\Bind\\LumaroBind1_1.png", rec.png(48, 64, binding, alpha=True))
+    put(data, "Texture\\Bind\\LumaroBind2_1.png", rec.png(48, 64, binding_rings, alpha=True))

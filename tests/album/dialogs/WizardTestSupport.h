@@ -45,9 +45,11 @@ public:
     CString pageTextureFolder() override { return textureFolder.IsEmpty() ? AlbumDialogHost::pageTextureFolder() : textureFolder; }
     CString pageTemplateFolder() override { return templateFolder.IsEmpty() ? AlbumDialogHost::pageTemplateFolder() : templateFolder; }
 
+    CString bindTextureFolder() override { return bindFolder.IsEmpty() ? AlbumDialogHost::bindTextureFolder() : bindFolder; }
+
     int pages = 0;
     std::vector<PageMarker> markers;
-    CString textureFolder, templateFolder;
+    CString textureFolder, templateFolder, bindFolder;
 
 private:
     AlbumDialogHost *previous_ = nullptr;

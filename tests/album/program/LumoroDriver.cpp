@@ -43,6 +43,11 @@
 //                                       scaling (50 %) and the bitmap frame dialog,
 //                                       each undone and redone, saved
 //   lumoro_driver <Lumoro.exe> arrange-reopen  that album reopened: its page list
+//   lumoro_driver <Lumoro.exe> document a new album: its title typed in the album settings,
+//                                       two copies of its inner page added, one deleted,
+//                                       another cover chosen, the caption found by the
+//                                       text search, saved
+//   lumoro_driver <Lumoro.exe> document-reopen  that album reopened: its title and page list
 //   lumoro_driver <Lumoro.exe> rulers   a new album, the rulers shown: the markers under
 //                                       the pointer, the ticks at auto-fit, 2.0 (after
 //                                       scrolling) and 1.0, the rulers hidden and shown
@@ -1646,6 +1651,204 @@ int runImportReopen(HWND frame)
     return failures;
 }
 
+// ---- The document's commands ----------------------------------------------------------
+
+const WPARAM kAlbumSettings = 32812, kAddPagesAfter = 32855, kDeletePage = 32825, kCoverCommand = 32853,
+             kSearchText = 32817;
+const int kAlbumName = 1000, kQualityHigh = 1223, kNewPageDuplicate = 1082, kFrontList = 1313, kSearchEdit = 1162;
+const char kSummerTitle[] = "ケストロ・アルバム - 夏の旅行";
+
+// Types the text into an edit control after selecting what it holds, one
+// character message each, sent to the control as its Unicode character
+// (posted through the program's message pump, a double-byte character
+// arrives as two broken halves), and reads back what the control then holds
+// (through WM_GETTEXT: the control is another process's).
+std::string typeInto(HWND edit, const char *bytes)
+{
+    ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    wchar_t wide[128] = {};
+    const int count = ::MultiByteToWideChar(932, 0, bytes, -1, wide, 128);
+    for (int i = 0; i + 1 < count; ++i)
+        ::SendMessageW(edit, WM_CHAR, wide[i], 1);
+    char text[256] = "";
+    for (int i = 0; i < 30; ++i) {
+        ::Sleep(100);
+        ::SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        if (std::strcmp(text, bytes) == 0)
+            break;
+    }
+    return text;
+}
+
+// The message box that is up answered with Yes; its text, empty when none came.
+std::string answerYes(DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 200) {
+        BoxSearch s = {programPid, nullptr, nullptr};
+        ::EnumWindows(findBox, reinterpret_cast<LPARAM>(&s));
+        if (s.found) {
+            char text[512] = "";
+            ::GetDlgItemTextA(s.found, 0xFFFF, text, sizeof text);
+            ::PostMessageA(s.found, WM_COMMAND, IDYES, 0);
+            ::Sleep(300);
+            return text;
+        }
+        ::Sleep(200);
+    }
+    return std::string();
+}
+
+// A page added after the current one as a copy of it, through the new-page
+// dialog's duplicate choice.
+bool addCopyAfter(HWND frame, DWORD pid)
+{
+    note("add a copy after the current page");
+    ::PostMessageA(frame, WM_COMMAND, kAddPagesAfter, 0);
+    HWND dialog = waitForDialog(pid, kNewPageDuplicate, 20000);
+    if (!dialog) {
+        fail("the new-page dialog did not open");
+        return false;
+    }
+    settle(dialog, 2);
+    HWND duplicate = ::GetDlgItem(dialog, kNewPageDuplicate);
+    if (!::IsWindowEnabled(duplicate))
+        fail("the new-page dialog does not offer a copy of an inner page");
+    ::PostMessageA(duplicate, BM_CLICK, 0, 0);
+    settle(dialog, 2);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!closed(dialog)) {
+        fail("the new-page dialog stayed open");
+        return false;
+    }
+    settle(frame, 5);
+    noMessageBox("the new page");
+    return true;
+}
+
+// On a new album: the title typed in the album settings, two copies of the
+// inner page added after it, one of them deleted, another cover chosen in
+// the cover picker and the cover's caption found by the text search; the
+// page list with the cover current, saved.
+int runDocument(HWND frame, HANDLE process, DWORD pid)
+{
+    if (!newAlbumByWizard(frame, process, pid, "new album (document)"))
+        return failures;
+
+    note("album settings");
+    ::PostMessageA(frame, WM_COMMAND, kAlbumSettings, 0);
+    HWND settings = waitForDialog(pid, kQualityHigh, 20000);
+    if (!settings) {
+        fail("the album settings dialog did not open");
+        return failures;
+    }
+    settle(settings, 2);
+    const std::string typed = typeInto(::GetDlgItem(settings, kAlbumName), "夏の旅行");
+    if (typed != "夏の旅行")
+        fail((std::string("the album name holds \"") + typed + "\" after typing").c_str());
+    ::PostMessageA(settings, WM_COMMAND, IDOK, 0);
+    if (!closed(settings)) {
+        fail("the album settings dialog stayed open");
+        return failures;
+    }
+    settle(frame, 5);
+    noMessageBox("the album settings");
+    if (!titleIs(frame, kSummerTitle))
+        fail("the title bar did not follow the album's new title");
+
+    clickPage(frame, 1, "inner page (document)");
+    addCopyAfter(frame, pid);
+    addCopyAfter(frame, pid);
+
+    note("delete the current page");
+    ::PostMessageA(frame, WM_COMMAND, kDeletePage, 0);
+    const std::string question = answerYes(20000);
+    std::printf("delete: %s\n", question.c_str());
+    if (question != "ページ削除は元に戻すことができません。\nこのページを削除してもよろしいですか？")
+        fail("the delete command did not ask its question");
+    settle(frame, 5);
+    noMessageBox("the delete");
+
+    note("another cover");
+    clickPage(frame, 0, "cover (document)");
+    ::PostMessageA(frame, WM_COMMAND, kCoverCommand, 0);
+    HWND picker = waitForDialog(pid, kFrontList, 20000);
+    if (!picker) {
+        fail("the cover picker did not open");
+        return failures;
+    }
+    settle(picker, 3);
+    ::Sleep(1500); // thumbnails are drawn by the list's timer
+    settle(picker, 2);
+    shot("cover-picker.png", picker);
+    HWND covers = ::GetDlgItem(picker, kFrontList);
+    const int count = static_cast<int>(::SendMessageA(covers, LVM_GETITEMCOUNT, 0, 0));
+    const int current = static_cast<int>(::SendMessageA(covers, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    std::printf("cover picker: %d covers, the current one at %d\n", count, current);
+    if (count < 2 || current < 0) {
+        fail("the cover picker does not list the genre's covers with the current one selected");
+    } else {
+        const int other = current == count - 1 ? 0 : count - 1;
+        const std::string name = listItemText(process, covers, other);
+        RECT r;
+        ::SendMessageA(covers, LVM_ENSUREVISIBLE, static_cast<WPARAM>(other), FALSE);
+        if (listItemRect(process, covers, other, r))
+            clickAt(covers, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        settle(picker, 2);
+        std::printf("cover chosen: %s\n", name.c_str());
+    }
+    ::PostMessageA(picker, WM_COMMAND, IDOK, 0);
+    if (!closed(picker)) {
+        fail("the cover picker stayed open");
+        return failures;
+    }
+    settle(frame, 5);
+    noMessageBox("the cover picker");
+
+    note("search for the caption");
+    ::PostMessageA(frame, WM_COMMAND, kSearchText, 0);
+    HWND search = waitForDialog(pid, kSearchEdit, 20000);
+    if (!search) {
+        fail("the text search did not open");
+        return failures;
+    }
+    settle(search, 2);
+    const std::string wanted = typeInto(::GetDlgItem(search, kSearchEdit), "タイトル");
+    if (wanted != "タイトル")
+        fail((std::string("the search text holds \"") + wanted + "\" after typing").c_str());
+    ::PostMessageA(search, WM_COMMAND, IDOK, 0);
+    settle(frame, 5);
+    // "見つかりませんでした。" would be a message box over the dialog.
+    noMessageBox("the text search", search);
+    ::Sleep(800);
+    settle(frame, 3);
+    shot("search.png", frame);
+    ::PostMessageA(search, WM_COMMAND, IDCANCEL, 0);
+    if (!closed(search))
+        fail("the text search stayed open");
+    settle(frame, 5);
+
+    command(frame, kSelectNone, "select none (document)");
+    clickPage(frame, 0, "cover (document, before the save)");
+    ::Sleep(1000);
+    settle(frame, 5);
+    shot("document-pagelist.png", childById(frame, kPageList));
+    command(frame, kSave, "save (document)");
+    settle(frame, 10);
+    return failures;
+}
+
+int runDocumentReopen(HWND frame)
+{
+    command(frame, kReopen, "reopen (document)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    settle(frame, 5);
+    if (!titleIs(frame, kSummerTitle))
+        fail("the album's title did not come back after the restart");
+    shot("document-pagelist-reopened.png", childById(frame, kPageList));
+    return failures;
+}
+
 // ---- The rulers -----------------------------------------------------------------------
 
 const WPARAM kRulers = 32821;
@@ -2313,6 +2516,10 @@ int main(int argc, char **argv)
             result = runCommands(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "arrange-reopen")
             result = runArrangeReopen(frame);
+        else if (phase == "document")
+            result = runDocument(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase == "document-reopen")
+            result = runDocumentReopen(frame);
         else if (phase == "rulers")
             result = runRulers(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "parts-restart")
