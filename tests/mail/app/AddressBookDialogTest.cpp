@@ -9,6 +9,7 @@
 #include "mail/app/CCorvaneApp.h"
 #include "mail/app/MailSettings.h"
 #include "mail/app/SendRoad.h"
+#include "tests/mfc/ui/Screenshot.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -489,6 +490,32 @@ TEST(AddressBookDialog, ALargeBookListsExactlyTheAddressesWithMail)
         EXPECT_TRUE(d.errors.empty());
     }
     EXPECT_EQ(count, expected);
+}
+
+// The dialog as the user sees it: the four columns, the category list and
+// two selected rows.
+TEST(AddressBookDialog, Screenshot)
+{
+    CWinApp app("address book test");
+    startLibrary();
+    QZTest::TempDir dir;
+    resetSettings(copyBook(dir, "book"));
+    SendRequest request;
+    request.recipients.append(recipient("田中 一郎", "x@example.jp"));
+    bool taken = false;
+    {
+        Answer a(
+            [&](HWND dlg) {
+                selectRow(dlg, 2);
+                ::RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                ::Sleep(300);
+                taken = QZTest::screenshot("addressbook.png", dlg);
+            },
+            IDCANCEL);
+        TestDialog d(request);
+        EXPECT_EQ(d.DoModal(), IDCANCEL);
+    }
+    EXPECT_TRUE(taken || !QZTest::screenshotsWanted());
 }
 
 TEST(AddressBookDialog, ValueTexts)
