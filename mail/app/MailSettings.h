@@ -84,7 +84,7 @@ class SendHistory {
 public:
     SendHistory() : entries(0, 1000) {}
     SendHistory(const SendHistory &) = default;
-    // Deep copies: the entries a history held are freed first.
+    // Deep copies, by the entry arrays' assignment.
     SendHistory &operator=(const SendHistory &other);
 
     // A copy of the entry at the front (the only entry of an empty history).

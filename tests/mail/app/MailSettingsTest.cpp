@@ -374,10 +374,11 @@ TEST(SendHistoryEntryArray, CopyAssignAndClearOwnTheTexts)
         target = source;
         ASSERT_EQ(target.count, c.sourceCount);
         EXPECT_EQ(target.step, c.inPlace ? c.targetStep : c.sourceStep);
-        if (c.inPlace)
+        if (c.inPlace) {
             EXPECT_EQ(target.items, storage);
-        else if (c.sourceCount > 0)
+        } else if (c.sourceCount > 0) {
             EXPECT_EQ(target.capacity, c.sourceCount);
+        }
         for (int i = 0; i < c.sourceCount; ++i) {
             EXPECT_STREQ(target[i].address.c_str(), source[i].address.c_str());
             EXPECT_NE(target[i].address.text, source[i].address.text);
