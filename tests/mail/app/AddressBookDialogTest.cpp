@@ -225,10 +225,8 @@ SendHistoryEntry recipient(const char *name, const char *address)
 using Strings = std::vector<std::string>;
 
 const Strings kAllRows = {
-    "山田 太郎|taro@example.jp|山田商店|",
-    "田中 一郎||田中製作所|ichiro@corp.example.jp",
-    "ソ\\\\x|so@example.jp|表能|",
-    "佐藤 愛|ai@example.jp|佐藤\\r商会|sato@corp.example.jp",
+    "山田 太郎|taro@example.jp|山田商店|", "田中 一郎||田中製作所|ichiro@corp.example.jp",
+    "ソ\\\\x|so@example.jp|表能|",         "佐藤 愛|ai@example.jp|佐藤\\r商会|sato@corp.example.jp",
     "山田 太郎|taro2@example.jp||",
 };
 
@@ -550,9 +548,9 @@ TEST(AddressBookDialog, ValueTexts)
     v[13].vt = VT_LPWSTR, v[13].byref = wide;
     v[14].vt = VT_EMPTY;
     v[15].vt = VT_CY;
-    const std::string want[16] = {"-5",       "-1",  "4000000000", "1.500000",    shortDate, "binary data:size=10",
-                                  "",         "-3",  "200",        "0.250000",    "-2147483648",
-                                  "ソ\\x",    ansi,  "表\\",       "",            ""};
+    const std::string want[16] = {"-5", "-1",   "4000000000", "1.500000", shortDate,     "binary data:size=10",
+                                  "",   "-3",   "200",        "0.250000", "-2147483648", "ソ\\x",
+                                  ansi, "表\\", "",           ""};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(std::string(CDlgQuensoAddressBook::ValueToText(v[i])), want[i]) << i;
     EXPECT_STRNE(shortDate, "");
@@ -565,10 +563,10 @@ TEST(AddressBookDialog, ListTextsAndFolders)
     const struct {
         const char *text, *shown;
     } texts[] = {
-        {"ソ\\x", "ソ\\\\x"},      // the trail byte 5C of ソ stays single
+        {"ソ\\x", "ソ\\\\x"}, // the trail byte 5C of ソ stays single
         {"表能\\", "表能\\\\"},
         {"a\r\nb", "a\\r\\nb"},
-        {"ｱ\\", "ｱ\\\\"},          // a single-byte kana is no lead byte
+        {"ｱ\\", "ｱ\\\\"}, // a single-byte kana is no lead byte
         {"", ""},
     };
     for (const auto &t : texts)
@@ -580,7 +578,7 @@ TEST(AddressBookDialog, ListTextsAndFolders)
     } paths[] = {
         {"C:\\A\\B\\book.qsd", "C:\\A\\B\\"},
         {"C:\\book.qsd", ""},
-        {"C:\\ソ.qsd", ""},          // two parts: the 5C inside ソ is no separator
+        {"C:\\ソ.qsd", ""}, // two parts: the 5C inside ソ is no separator
         {"C:\\表\\book.qsd", "C:\\表\\"},
         {"\\\\host\\share\\b.qsd", "\\\\host\\share\\"},
     };
