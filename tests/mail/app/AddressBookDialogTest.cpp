@@ -395,6 +395,27 @@ TEST(AddressBookDialog, WithoutABookNothingIsListedAndOkLeavesNoRecipients)
     EXPECT_EQ(request.recipients.size(), 0);
 }
 
+// The text of the error the engine raises opening the book and its address
+// table directly (empty when both open).
+std::string engineError(const std::string &path)
+{
+    std::string text;
+    ACDBDatabase db;
+    try {
+        db.Open(path.c_str(), TRUE, TRUE);
+        ACDBTableDef def(&db);
+        def.Open("宛名名簿");
+        def.Close();
+    } catch (CException *e) {
+        char buffer[512] = {};
+        e->GetErrorMessage(buffer, sizeof buffer);
+        text = buffer;
+        e->Delete();
+    }
+    db.Close();
+    return text;
+}
+
 TEST(AddressBookDialog, BadBooksReportTheEngineErrorAndLeaveTheFileClosed)
 {
     CWinApp app("address book test");
@@ -418,7 +439,7 @@ TEST(AddressBookDialog, BadBooksReportTheEngineErrorAndLeaveTheFileClosed)
             EXPECT_EQ(d.DoModal(), IDCANCEL);
             ASSERT_EQ(d.errors.size(), 1u);
             EXPECT_FALSE(d.errors[0].empty());
-            EXPECT_NE(d.errors[0], "unknown");
+            EXPECT_EQ(d.errors[0], engineError(path));
             EXPECT_FALSE(d.loaded);
         }
         EXPECT_FALSE(listEnabled);
