@@ -6,19 +6,12 @@ MailSettings::MailSettings()
 {
 }
 
-void SendHistory::removeAll()
-{
-    for (SendHistoryEntry &e : entries)
-        e.~SendHistoryEntry();
-    entries.count = 0;
-}
+void SendHistory::removeAll() { entries.removeAll(); }
 
 SendHistory &SendHistory::operator=(const SendHistory &other)
 {
     if (this != &other) {
-        removeAll();
-        entries.appendAll(other.entries);
-        entries.step = other.entries.step;
+        entries = other.entries;
         historyText1 = other.historyText1;
         historyText2 = other.historyText2;
         historyText3 = other.historyText3;

@@ -22,14 +22,59 @@ struct SendHistoryEntry {
 
 namespace QZ {
 
-// Entry arrays free each entry's texts with their storage.
+// Arrays of records owning texts: clearing frees every entry's texts;
+// assigning replaces the entries in place when the lengths are equal,
+// otherwise frees the old entries, takes (for a source with entries)
+// storage of exactly the source's entries, copied, and the source's growth
+// step. Copies duplicate every text; destruction frees them.
+template <typename T>
+void clearOwningArray(Array<T> &a)
+{
+    for (int i = 0; i < a.count; ++i)
+        a.items[i].~T();
+    a.count = 0;
+}
+
+template <typename T>
+void assignOwningArray(Array<T> &a, const Array<T> &other)
+{
+    if (&a == &other)
+        return;
+    if (a.count == other.count) {
+        for (int i = 0; i < a.count; ++i)
+            a.items[i] = other.items[i];
+    } else {
+        clearOwningArray(a);
+        if (other.count > 0) {
+            T *p = static_cast<T *>(::operator new(sizeof(T) * static_cast<size_t>(other.count)));
+            for (int i = 0; i < other.count; ++i)
+                new (p + i) T(other.items[i]);
+            ::operator delete(a.items);
+            a.items = p;
+            a.capacity = a.count = other.count;
+        }
+        a.step = other.step;
+    }
+}
+
 template <>
 inline Array<SendHistoryEntry>::~Array()
 {
-    for (int i = 0; i < count; ++i)
-        items[i].~SendHistoryEntry();
-    count = 0;
+    clearOwningArray(*this);
     ::operator delete(items);
+}
+
+template <>
+inline Array<SendHistoryEntry> &Array<SendHistoryEntry>::operator=(const Array<SendHistoryEntry> &other)
+{
+    assignOwningArray(*this, other);
+    return *this;
+}
+
+template <>
+inline void Array<SendHistoryEntry>::removeAll()
+{
+    clearOwningArray(*this);
 }
 
 } // namespace QZ
@@ -39,7 +84,7 @@ class SendHistory {
 public:
     SendHistory() : entries(0, 1000) {}
     SendHistory(const SendHistory &) = default;
-    // Deep copies: the entries a history held are freed first.
+    // Deep copies, by the entry arrays' assignment.
     SendHistory &operator=(const SendHistory &other);
 
     // A copy of the entry at the front (the only entry of an empty history).

@@ -326,3 +326,70 @@ TEST(SendHistory, AddsNewestFirstAndInsertsAnywhere)
 }
 
 } // namespace
+
+// Recipient arrays own their entries' texts: copies duplicate them,
+// assignment replaces in place or takes exact copies of another length,
+// clearing frees them (the host tree's leak checker sees what is lost).
+TEST(SendHistoryEntryArray, CopyAssignAndClearOwnTheTexts)
+{
+    auto entry = [](const char *address, int32_t time) {
+        SendHistoryEntry e;
+        e.address.set(address);
+        e.name.set("名前");
+        e.note.set("note");
+        e.sentTime = time;
+        return e;
+    };
+    auto filled = [&](int n, int step) {
+        QZ::Array<SendHistoryEntry> a(0, step);
+        for (int i = 0; i < n; ++i)
+            a.append(entry(("a" + std::to_string(i) + "@example.jp").c_str(), i + 1));
+        return a;
+    };
+
+    const QZ::Array<SendHistoryEntry> three = filled(3, 5);
+    const QZ::Array<SendHistoryEntry> copy(three);
+    ASSERT_EQ(copy.count, 3);
+    EXPECT_EQ(copy.step, 5);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(copy[i].address.c_str(), three[i].address.c_str());
+        EXPECT_NE(copy[i].address.text, three[i].address.text) << "each text duplicated";
+        EXPECT_EQ(copy[i].sentTime, i + 1);
+    }
+
+    const struct {
+        int targetCount, targetStep, sourceCount, sourceStep;
+        bool inPlace;
+    } cases[] = {
+        {3, 7, 3, 5, true},   // equal length: in place, the step stays
+        {1, 7, 3, 5, false},  // shorter: exact copies, the source's step
+        {20, 7, 2, 9, false}, // longer: the old entries freed
+        {4, 7, 0, 11, false}, // an empty source empties it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.targetCount * 100 + c.sourceCount);
+        QZ::Array<SendHistoryEntry> target = filled(c.targetCount, c.targetStep);
+        const QZ::Array<SendHistoryEntry> source = filled(c.sourceCount, c.sourceStep);
+        SendHistoryEntry *storage = target.items;
+        target = source;
+        ASSERT_EQ(target.count, c.sourceCount);
+        EXPECT_EQ(target.step, c.inPlace ? c.targetStep : c.sourceStep);
+        if (c.inPlace) {
+            EXPECT_EQ(target.items, storage);
+        } else if (c.sourceCount > 0) {
+            EXPECT_EQ(target.capacity, c.sourceCount);
+        }
+        for (int i = 0; i < c.sourceCount; ++i) {
+            EXPECT_STREQ(target[i].address.c_str(), source[i].address.c_str());
+            EXPECT_NE(target[i].address.text, source[i].address.text);
+        }
+    }
+
+    QZ::Array<SendHistoryEntry> cleared = filled(4, 16);
+    SendHistoryEntry *storage = cleared.items;
+    cleared.removeAll();
+    EXPECT_EQ(cleared.count, 0);
+    EXPECT_EQ(cleared.items, storage) << "the storage stays";
+    cleared.append(entry("again@example.jp", 9));
+    EXPECT_STREQ(cleared[0].address.c_str(), "again@example.jp");
+}
