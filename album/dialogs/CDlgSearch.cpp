@@ -38,22 +38,6 @@ void showHit(CAlbumBook *book, YCtrlThumbnailList *pageList, const QZ::Array<int
     book->takeStrokeUndo(page, doc->select(units[i], true, true));
 }
 
-// The first index from `from` stepping by `step` (+1 or -1) that matches,
-// or -1; `end` is one past the last index to try.
-template <class Match> int firstMatch(int from, int end, int step, Match match)
-{
-    for (int i = from; i != end; i += step)
-        if (match(i))
-            return i;
-    return -1;
-}
-
-void storeNow(YDialogBase *dialog)
-{
-    if (StateStore *store = YDialogBase::stateStore())
-        store->saveDialogState(dialog, dialog->dialogId());
-}
-
 // The text of a unit's string attribute; false for a unit without one.
 bool unitText(QZ::FStroke::Unit *unit, QZ::String &out)
 {
@@ -81,9 +65,35 @@ int32_t getInt32(const uint8_t *p)
 
 } // namespace
 
+int CDlgSearchBase::findAndShow(int after, int before, int count, const std::function<bool(int)> &match)
+{
+    int hit = -1;
+    if (m_direction == 1) {
+        for (int i = after + 1; i < count && hit < 0; ++i)
+            if (match(i))
+                hit = i;
+    } else {
+        for (int i = before - 1; i >= 0 && hit < 0; --i)
+            if (match(i))
+                hit = i;
+    }
+    if (hit < 0) {
+        AfxMessageBox(kNotFound, MB_OK);
+        return -1;
+    }
+    showHit(m_book, m_pageList, *m_pages, *m_units, hit);
+    return hit;
+}
+
+void CDlgSearchBase::storeStateNow()
+{
+    if (StateStore *store = YDialogBase::stateStore())
+        store->saveDialogState(this, dialogId());
+}
+
 // ---- text ----------------------------------------------------------------------
 
-CDlgSearchString::CDlgSearchString(CWnd *parent) : YDialogBase(IDD, parent) {}
+CDlgSearchString::CDlgSearchString(CWnd *parent) : CDlgSearchBase(IDD, parent) {}
 
 bool CDlgSearchString::setStateData(const void *data, int size)
 {
@@ -126,26 +136,21 @@ void CDlgSearchString::OnOK()
     std::memset(m_text, 0, sizeof m_text);
     std::strncpy(m_text, typed, sizeof m_text - 1);
     m_direction = IsDlgButtonChecked(IDC_SEARCH_BACKWARD) == BST_CHECKED ? 1 : 0;
-    storeNow(this);
+    storeStateNow();
     if (!m_pages || !m_units)
         return;
     const auto matches = [this](int i) {
         QZ::String text;
         return unitText((*m_units)[i], text) && containsText(text.c_str(), m_text);
     };
-    const int hit = m_direction == 1 ? firstMatch(m_upStart + 1, m_units->count, 1, matches)
-                                     : firstMatch(m_downStart - 1, -1, -1, matches);
-    if (hit < 0) {
-        AfxMessageBox(kNotFound, MB_OK);
-        return;
-    }
-    m_upStart = m_downStart = hit;
-    showHit(m_book, m_pageList, *m_pages, *m_units, hit);
+    const int hit = findAndShow(m_upStart, m_downStart, m_units->count, matches);
+    if (hit >= 0)
+        m_upStart = m_downStart = hit;
 }
 
 // ---- date ----------------------------------------------------------------------
 
-CDlgSearchTime::CDlgSearchTime(CWnd *parent) : YDialogBase(IDD, parent) {}
+CDlgSearchTime::CDlgSearchTime(CWnd *parent) : CDlgSearchBase(IDD, parent) {}
 
 bool CDlgSearchTime::setStateData(const void *data, int size)
 {
@@ -210,7 +215,7 @@ void CDlgSearchTime::OnOK()
     m_month = date.month.value_or(-1);
     m_day = date.day.value_or(-1);
     m_hour = date.hour.value_or(-1);
-    storeNow(this);
+    storeStateNow();
     if (!m_paths || !m_pages || !m_units)
         return;
     const auto matches = [this, &date](int i) {
@@ -222,19 +227,14 @@ void CDlgSearchTime::OnOK()
         const std::tm *local = std::localtime(&seconds);
         return local && dateMatches(date, *local);
     };
-    const int hit = m_direction == 1 ? firstMatch(m_upStart + 1, m_paths->count, 1, matches)
-                                     : firstMatch(m_downStart - 1, -1, -1, matches);
-    if (hit < 0) {
-        AfxMessageBox(kNotFound, MB_OK);
-        return;
-    }
-    m_upStart = m_downStart = hit;
-    showHit(m_book, m_pageList, *m_pages, *m_units, hit);
+    const int hit = findAndShow(m_upStart, m_downStart, m_paths->count, matches);
+    if (hit >= 0)
+        m_upStart = m_downStart = hit;
 }
 
 // ---- same picture ----------------------------------------------------------------
 
-CDlgSearchSamePhoto::CDlgSearchSamePhoto(CWnd *parent) : YDialogBase(IDD, parent) {}
+CDlgSearchSamePhoto::CDlgSearchSamePhoto(CWnd *parent) : CDlgSearchBase(IDD, parent) {}
 
 bool CDlgSearchSamePhoto::setStateData(const void *data, int size)
 {
@@ -263,17 +263,12 @@ void CDlgSearchSamePhoto::OnOK()
 {
     CWaitCursor wait;
     m_direction = IsDlgButtonChecked(IDC_SAME_BACKWARD) == BST_CHECKED ? 1 : 0;
-    storeNow(this);
+    storeStateNow();
     if (!m_paths || !m_pages || !m_units || m_current < 0 || m_current >= m_paths->count)
         return;
     const CString reference = (*m_paths)[m_current];
     const auto matches = [this, &reference](int i) { return filesEqual((*m_paths)[i], reference); };
-    const int hit = m_direction == 1 ? firstMatch(m_current + 1, m_paths->count, 1, matches)
-                                     : firstMatch(m_current - 1, -1, -1, matches);
-    if (hit < 0) {
-        AfxMessageBox(kNotFound, MB_OK);
-        return;
-    }
-    m_current = hit;
-    showHit(m_book, m_pageList, *m_pages, *m_units, hit);
+    const int hit = findAndShow(m_current, m_current, m_paths->count, matches);
+    if (hit >= 0)
+        m_current = hit;
 }

@@ -9,6 +9,7 @@
 #include "framework/core/Array.h"
 
 #include <cstdint>
+#include <functional>
 
 class CAlbumBook;
 class YCtrlThumbnailList;
@@ -19,8 +20,28 @@ class Unit;
 } // namespace FStroke
 } // namespace QZ
 
+// What the three share: the book they move in, the main panel's page list,
+// the candidates with the page of each, and the direction.
+class CDlgSearchBase : public YDialogBase {
+public:
+    CAlbumBook *m_book = nullptr;
+    YCtrlThumbnailList *m_pageList = nullptr;
+    QZ::Array<int> *m_pages = nullptr;
+    QZ::Array<QZ::FStroke::Unit *> *m_units = nullptr;
+    uint8_t m_direction = 1;
+
+protected:
+    using YDialogBase::YDialogBase;
+    // The first matching candidate of `count`, from after + 1 upward
+    // (direction 1) or from before - 1 downward, made the selection on its
+    // page; "見つかりませんでした。" and -1 when none matches.
+    int findAndShow(int after, int before, int count, const std::function<bool(int)> &match);
+    // Stores the dialog's state at once: "閉じる" stores nothing.
+    void storeStateNow();
+};
+
 // A text object whose text holds the search text.
-class CDlgSearchString : public YDialogBase {
+class CDlgSearchString : public CDlgSearchBase {
 public:
     static constexpr UINT IDD = 207;
     explicit CDlgSearchString(CWnd *parent = nullptr);
@@ -34,19 +55,14 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    CAlbumBook *m_book = nullptr;
-    YCtrlThumbnailList *m_pageList = nullptr;
-    QZ::Array<int> *m_pages = nullptr;
-    QZ::Array<QZ::FStroke::Unit *> *m_units = nullptr;
     int m_upStart = 0;   // the backward search begins after it
     int m_downStart = 0; // the forward search begins before it
-    uint8_t m_direction = 1;
     char m_text[256] = {};
 };
 
 // A photo whose file was last written at the given year, month, day and
 // hour (-1: any).
-class CDlgSearchTime : public YDialogBase {
+class CDlgSearchTime : public CDlgSearchBase {
 public:
     static constexpr UINT IDD = 208;
     explicit CDlgSearchTime(CWnd *parent = nullptr);
@@ -61,14 +77,9 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    CAlbumBook *m_book = nullptr;
-    YCtrlThumbnailList *m_pageList = nullptr;
     QZ::Array<CString> *m_paths = nullptr;
-    QZ::Array<int> *m_pages = nullptr;
-    QZ::Array<QZ::FStroke::Unit *> *m_units = nullptr;
     int m_upStart = 0;
     int m_downStart = 0;
-    uint8_t m_direction = 1;
     int m_year = 2002;
     int m_month = -1;
     int m_day = -1;
@@ -76,7 +87,7 @@ public:
 };
 
 // Another photo whose file holds exactly the bytes of the current one's.
-class CDlgSearchSamePhoto : public YDialogBase {
+class CDlgSearchSamePhoto : public CDlgSearchBase {
 public:
     static constexpr UINT IDD = 209;
     explicit CDlgSearchSamePhoto(CWnd *parent = nullptr);
@@ -89,11 +100,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    CAlbumBook *m_book = nullptr;
-    YCtrlThumbnailList *m_pageList = nullptr;
     QZ::Array<CString> *m_paths = nullptr;
-    QZ::Array<int> *m_pages = nullptr;
-    QZ::Array<QZ::FStroke::Unit *> *m_units = nullptr;
     int m_current = -1;
-    uint8_t m_direction = 1;
 };

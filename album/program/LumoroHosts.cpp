@@ -213,44 +213,44 @@ bool LumoroProgramDialogHost::chooseBackground(CString &path) { return pick<CDlg
 bool LumoroProgramDialogHost::chooseCover(CString &path) { return pick<CDlgAlbumFront>(path); }
 bool LumoroProgramDialogHost::chooseBinding(CString &path) { return pick<CDlgAlbumRing>(path); }
 
-void LumoroProgramDialogHost::runDateSearch(CAlbumBook *book, AlbumSearch &search)
+namespace {
+
+// A search dialog over the book and the search's lists, run modally.
+void runSearch(CDlgSearchBase &dialog, CAlbumBook *book, AlbumSearch &search)
 {
-    CDlgSearchTime dialog(AfxGetMainWnd());
     dialog.EnableStateSave(true, true);
     dialog.m_book = book;
     dialog.m_pageList = pageList();
-    dialog.m_paths = &search.paths;
     dialog.m_pages = &search.pages;
     dialog.m_units = &search.units;
+    dialog.DoModal();
+}
+
+} // namespace
+
+void LumoroProgramDialogHost::runDateSearch(CAlbumBook *book, AlbumSearch &search)
+{
+    CDlgSearchTime dialog(AfxGetMainWnd());
+    dialog.m_paths = &search.paths;
     dialog.m_upStart = search.backward;
     dialog.m_downStart = search.forward;
-    dialog.DoModal();
+    runSearch(dialog, book, search);
 }
 
 void LumoroProgramDialogHost::runTextSearch(CAlbumBook *book, AlbumSearch &search)
 {
     CDlgSearchString dialog(AfxGetMainWnd());
-    dialog.EnableStateSave(true, true);
-    dialog.m_book = book;
-    dialog.m_pageList = pageList();
-    dialog.m_pages = &search.pages;
-    dialog.m_units = &search.units;
     dialog.m_upStart = search.backward;
     dialog.m_downStart = search.forward;
-    dialog.DoModal();
+    runSearch(dialog, book, search);
 }
 
 void LumoroProgramDialogHost::runSamePhotoSearch(CAlbumBook *book, AlbumSearch &search)
 {
     CDlgSearchSamePhoto dialog(AfxGetMainWnd());
-    dialog.EnableStateSave(true, true);
-    dialog.m_book = book;
-    dialog.m_pageList = pageList();
     dialog.m_paths = &search.paths;
-    dialog.m_pages = &search.pages;
-    dialog.m_units = &search.units;
     dialog.m_current = search.selected;
-    dialog.DoModal();
+    runSearch(dialog, book, search);
 }
 
 bool LumoroProgramDialogHost::rememberedNewAlbumChoices(NewAlbumChoices &out)

@@ -41,13 +41,6 @@ namespace {
 using namespace AlbumTest;
 using QZ::FStroke::Unit;
 
-CString dataPath(const char *relative)
-{
-    CString folder;
-    getProgramFolder(folder);
-    return folder + "Env\\Lumoro\\" + relative;
-}
-
 std::vector<uint32_t> tagIds(CAlbumPage *page, uint32_t mask)
 {
     QZ::Array<KV::UnitInfo> units;
@@ -78,9 +71,7 @@ class AlbumBookPhotos : public AlbumRoot {
 protected:
     static void SetUpTestSuite()
     {
-        static QZTest::TempDir *settings = new QZTest::TempDir;
-        static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(startImageLibrary());
     }
     void SetUp() override
     {

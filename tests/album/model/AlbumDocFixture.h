@@ -2,10 +2,12 @@
 // What the book and document tests share: frame and dialog hosts that record
 // what the model asks of them, an application object that answers message boxes,
 // album roots with Japanese names, and file helpers.
+#include "album/model/AlbumFiles.h"
 #include "album/model/CAlbumBookInfo.h"
 #include "album/model/LumoroHost.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
+#include "framework/bitmap/imageio/YImageAccess.h"
 #include "platform/mfc/win32/WinApp.h"
 #include "tests/support/TestPaths.h"
 
@@ -18,6 +20,23 @@
 #include <windows.h>
 
 namespace AlbumTest {
+
+// The image library, started once for the test program over option files
+// in a folder of its own.
+inline bool startImageLibrary()
+{
+    static QZTest::TempDir *settings = new QZTest::TempDir;
+    static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
+    return started;
+}
+
+// A file of the program's data folder below the test program.
+inline CString dataPath(const char *relative)
+{
+    CString folder;
+    getProgramFolder(folder);
+    return folder + "Env\\Lumoro\\" + relative;
+}
 
 using Bytes = std::vector<uint8_t>;
 

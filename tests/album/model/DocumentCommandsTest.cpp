@@ -32,13 +32,6 @@ namespace {
 
 using namespace AlbumTest;
 
-CString dataPath(const char *relative)
-{
-    CString folder;
-    getProgramFolder(folder);
-    return folder + "Env\\Lumoro\\" + relative;
-}
-
 // The dialogs answered as the test sets them; what each was handed kept.
 class AnsweringSide : public FakeWindowSide {
 public:
@@ -123,9 +116,7 @@ class DocumentCommands : public AlbumRoot {
 protected:
     static void SetUpTestSuite()
     {
-        static QZTest::TempDir *settings = new QZTest::TempDir;
-        static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(startImageLibrary());
     }
     void SetUp() override
     {

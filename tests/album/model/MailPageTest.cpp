@@ -62,9 +62,7 @@ class MailPage : public AlbumRoot {
 protected:
     static void SetUpTestSuite()
     {
-        static QZTest::TempDir *settings = new QZTest::TempDir;
-        static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(startImageLibrary());
     }
     void SetUp() override
     {

@@ -66,14 +66,10 @@
 
 namespace {
 
-using QZ::FStroke::Unit;
+using AlbumTest::dataPath;
+using AlbumTest::startImageLibrary;
 
-CString dataPath(const char *relative)
-{
-    CString folder;
-    getProgramFolder(folder);
-    return folder + "Env\\Lumoro\\" + relative;
-}
+using QZ::FStroke::Unit;
 
 std::vector<Unit *> unitsOf(CAlbumPage *page, uint32_t mask)
 {
@@ -312,9 +308,7 @@ class EditCommands : public AlbumTest::AlbumRoot {
 protected:
     static void SetUpTestSuite()
     {
-        static QZTest::TempDir *settings = new QZTest::TempDir;
-        static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(startImageLibrary());
         static LumoroGlobalEnv env;
         QZ::QZGlobal::init(&env, -1);
     }
@@ -1653,7 +1647,8 @@ TEST_F(ArrangeInPage, EachKindMovesTheFramesAsWorkedOutAndIsOneUndoStep)
     for (const auto &c : cases) {
         const std::string what = "kind " + std::to_string(c.kind);
         answer(c.kind, 10);
-        const Bytes before = pageRecord(page);
+        const Bytes document = documentRecord(page), record = pageRecordBesideTheRaster(page);
+        const std::vector<uint16_t> shown = shownRaster(page);
         expectOneStep(c.command, what.c_str());
         EXPECT_EQ(shownDialog, c.command == ID_VIEW_ALIGN_IN_PAGE ? 210 : 211) << what;
         EXPECT_TRUE(restoring) << what;
@@ -1661,7 +1656,9 @@ TEST_F(ArrangeInPage, EachKindMovesTheFramesAsWorkedOutAndIsOneUndoStep)
         expectBox(units[1], c.b, what + " B");
         expectBox(units[2], c.c, what + " C");
         command(ID_VIEW_EDIT_UNDO);
-        EXPECT_EQ(pageRecord(page), before) << what << ": the page as it was";
+        EXPECT_EQ(documentRecord(page), document) << what << ": the document as it was";
+        EXPECT_EQ(pageRecordBesideTheRaster(page), record) << what << ": the page as it was";
+        EXPECT_EQ(shownRaster(page), shown) << what << ": the page shows what it showed";
         expectBox(units[0], {100, 100, 300, 250}, what + " A back");
     }
 }

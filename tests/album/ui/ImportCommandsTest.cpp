@@ -30,12 +30,8 @@
 
 namespace {
 
-CString dataPath(const char *relative)
-{
-    CString folder;
-    getProgramFolder(folder);
-    return folder + "Env\\Lumoro\\" + relative;
-}
+using AlbumTest::dataPath;
+using AlbumTest::startImageLibrary;
 
 int emptyCells(CAlbumPage *page)
 {
@@ -121,9 +117,7 @@ class ImportCommands : public AlbumTest::AlbumRoot {
 protected:
     static void SetUpTestSuite()
     {
-        static QZTest::TempDir *settings = new QZTest::TempDir;
-        static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(startImageLibrary());
     }
     void SetUp() override
     {

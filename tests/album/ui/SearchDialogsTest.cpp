@@ -28,13 +28,6 @@ namespace {
 
 using namespace AlbumTest;
 
-CString dataPath(const char *relative)
-{
-    CString folder;
-    getProgramFolder(folder);
-    return folder + "Env\\Lumoro\\" + relative;
-}
-
 // Keeps the lists the document's search commands hand over.
 class KeepingSide : public FakeWindowSide {
 public:
@@ -76,9 +69,7 @@ class SearchDialogs : public AlbumRoot {
 protected:
     static void SetUpTestSuite()
     {
-        static QZTest::TempDir *settings = new QZTest::TempDir;
-        static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(startImageLibrary());
     }
     void SetUp() override
     {
