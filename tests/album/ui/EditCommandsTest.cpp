@@ -381,16 +381,19 @@ protected:
         view->PostMessage(message, w, MAKELPARAM(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
         pump();
     }
+    // The screen's pointer over a client point of the view: a move the
+    // system makes up from it (at capture, for one) then changes nothing.
+    void pointerOver(CPoint at)
+    {
+        view->ClientToScreen(&at);
+        ::SetCursorPos(at.x, at.y);
+        pump();
+    }
     // A drag with the left button from `press` past the drag threshold to
     // `release`, in client coordinates of the view.
     void drag(CPoint press, CPoint release)
     {
-        // The screen's pointer over the press point: a move the system makes
-        // up from it (at capture, for one) then changes nothing.
-        CPoint screen = press;
-        view->ClientToScreen(&screen);
-        ::SetCursorPos(screen.x, screen.y);
-        pump();
+        pointerOver(press);
         post(WM_LBUTTONDOWN, MK_LBUTTON, press);
         post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 20, press.y));
         post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 60, press.y));
@@ -848,6 +851,40 @@ TEST_F(EditCommands, ADragReleasedElsewherePutsThePhotoBack)
         EXPECT_NEAR(centreX(photoUnit), x0, 1.0f) << c.where;
         EXPECT_NEAR(centreY(photoUnit), y0, 1.0f) << c.where;
     }
+}
+
+// Clicks that only select leave the album unmodified (quitting asks nothing);
+// one that moves a unit marks it.
+TEST_F(EditCommands, AClickThatOnlySelectsLeavesTheAlbumUnmodified)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    view->recalcLayout();
+    const std::vector<Unit *> cells = unitsOf(page, kCategoryEmptyCell);
+    ASSERT_GE(cells.size(), 2u);
+    Unit *a = cells.front(), *b = cells.back();
+    ASSERT_GT(std::fabs(centreX(a) - centreX(b)) + std::fabs(centreY(a) - centreY(b)), 100.0f);
+    doc.SetModifiedFlag(FALSE);
+    for (Unit *cell : {a, b, a}) {
+        const CPoint at = client(centreX(cell), centreY(cell));
+        pointerOver(at);
+        post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        post(WM_LBUTTONUP, 0, at);
+        EXPECT_EQ(selectedOf(page, kCategoryEmptyCell), std::vector<Unit *>{cell});
+        EXPECT_FALSE(doc.IsModified());
+    }
+    EXPECT_GT(undoable(1), 0) << "the selections are undoable all the same";
+    // A click on the bare page deselects: still nothing changed.
+    pointerOver(client(3, 3));
+    post(WM_LBUTTONDOWN, MK_LBUTTON, client(3, 3));
+    post(WM_LBUTTONUP, 0, client(3, 3));
+    EXPECT_TRUE(selectedOf(page, 0xFFFFFFFFu).empty());
+    EXPECT_FALSE(doc.IsModified());
+
+    const float x0 = centreX(b), y0 = centreY(b);
+    drag(client(x0, y0), client(x0 + 60, y0));
+    EXPECT_GT(std::fabs(centreX(b) - x0), 1.0f);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 // The plain text of a text unit; empty for any other unit.
