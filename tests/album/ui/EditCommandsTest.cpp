@@ -1454,3 +1454,33 @@ TEST_F(ArrangeCommands, DisabledCommandsChangeNothingAndOpenNoDialog)
 }
 
 } // namespace
+
+// The page lays a text out flat at its own size: every caption and title
+// of the generated templates has a frame of its text's extent (else the
+// text is stretched over the frame), centred under its photo cell.
+TEST_F(EditCommands, EveryTemplateTextHasAFrameOfItsOwnExtentCentredUnderItsCell)
+{
+    int texts = 0;
+    for (int i = 0; i < book->getPageCount(); ++i) {
+        CAlbumPage *page = book->getPage(i);
+        for (Unit *text : unitsOf(page, kCategoryTexts)) {
+            ++texts;
+            const std::string where = "page " + std::to_string(i) + " text " + textOf(text);
+            float w = 0, h = 0;
+            ASSERT_TRUE(text->attr(0) && text->attr(0)->contentSize(w, h)) << where;
+            const QZ::FloatRect f = cornersOf(text);
+            EXPECT_NEAR(f.right - f.left, w, 1.0f) << where;
+            EXPECT_NEAR(f.bottom - f.top, h, 1.0f) << where;
+            Unit *cell = nullptr;
+            for (Unit *u : unitsOf(page, kCategoryEmptyCell | kCategoryPhoto))
+                if (getUnitTagId(u) == getUnitTagId(text))
+                    cell = u;
+            ASSERT_NE(cell, nullptr) << where;
+            const QZ::FloatRect c = cornersOf(cell);
+            EXPECT_NEAR((f.left + f.right) / 2, (c.left + c.right) / 2, 1.0f) << where;
+            EXPECT_GT(f.top, c.bottom) << where << ": below its cell";
+            EXPECT_LT(f.top, c.bottom + 60) << where;
+        }
+    }
+    EXPECT_EQ(texts, 1 + 6) << "the cover's title and the inner page's six captions";
+}
