@@ -1088,14 +1088,14 @@ int runEditor(HWND frame, DWORD pid)
     ::Sleep(1000);
     viewShot(frame, "editor-start.png");
 
-    // The caption "タイトル" lies in 700..1055 x 600..650 of the cover; its
-    // text begins at the box's left.
+    // The caption "タイトル" (a frame of its text's size, 56 x 18) stands
+    // centred in 700..1055 x 600..650 of the cover.
     HWND view = childById(frame, kViewPane);
     if (!view) {
         fail("no album view");
         return failures;
     }
-    const POINT at = coverPointInView(view, 720, 625);
+    const POINT at = coverPointInView(view, 877, 625);
     const LPARAM where = MAKELPARAM(at.x, at.y);
     note("the caption selected");
     ::PostMessageA(view, WM_MOUSEMOVE, 0, where);
@@ -1165,7 +1165,7 @@ HWND openCaptionDialog(HWND frame, DWORD pid)
     HWND view = childById(frame, kViewPane);
     if (!view)
         return nullptr;
-    const POINT at = coverPointInView(view, 720, 625);
+    const POINT at = coverPointInView(view, 877, 625);
     const LPARAM where = MAKELPARAM(at.x, at.y);
     ::PostMessageA(view, WM_MOUSEMOVE, 0, where);
     for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})

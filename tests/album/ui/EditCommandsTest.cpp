@@ -1510,3 +1510,54 @@ TEST_F(EditCommands, AWizardCoverPictureCoversHalfTheSpreadOnce)
         EXPECT_EQ(tile->height, 826) << c.picture;
     }
 }
+
+// The view shows the selection's marks (squares at a cell's corners) where
+// the selection is now: after A, then B, is selected by a click, B has them
+// and A has none, without any other redraw.
+TEST_F(EditCommands, SelectingAnotherUnitTakesTheMarksOffTheFirst)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    view->recalcLayout();
+    const std::vector<Unit *> cells = unitsOf(page, kCategoryEmptyCell);
+    ASSERT_GE(cells.size(), 2u);
+    Unit *a = cells.front(), *b = cells.back();
+    const double z = page->getViewCache()->scale();
+    CClientDC screen(view);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateCompatibleBitmap(&screen, 1200, 900));
+    CBitmap *old = memory.SelectObject(&picture);
+    // The page's view drawn as the view's timer draws it, until done.
+    auto draw = [&] {
+        for (int i = 0; i < 200; ++i)
+            if (!page->drawView(&memory, 0, 0, CRect(0, 0, 1170, 826), 100000))
+                break;
+    };
+    // Dark pixels around a unit's top-left corner: the mark's square (the
+    // cells and the paper are light).
+    auto markAt = [&](Unit *u) {
+        const QZ::FloatRect r = cornersOf(u);
+        int dark = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const COLORREF c = memory.GetPixel(static_cast<int>(r.left * z) + dx, static_cast<int>(r.top * z) + dy);
+                dark += GetRValue(c) < 100 && GetGValue(c) < 100;
+            }
+        return dark > 8;
+    };
+    draw();
+    EXPECT_FALSE(markAt(a));
+    EXPECT_FALSE(markAt(b));
+    for (Unit *cell : {a, b, a}) {
+        const CPoint at = client(centreX(cell), centreY(cell));
+        pointerOver(at);
+        post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        post(WM_LBUTTONUP, 0, at);
+        draw();
+        EXPECT_EQ(markAt(a), cell == a) << (cell == a ? "A" : "B") << " selected";
+        EXPECT_EQ(markAt(b), cell == b) << (cell == a ? "A" : "B") << " selected";
+    }
+    memory.SelectObject(old);
+}
