@@ -647,10 +647,11 @@ std::vector<COLORREF> screenPixels(const RECT &r)
     return out;
 }
 
-// The tulip's and the butterfly's colours (the photo cell's tan handles are
-// neither).
+// The tulip's and the butterfly's colours (250, 190, 60), not the
+// selection's marks: those invert what lies below, and over the blue cover
+// give a dull ochre.
 bool isRed(COLORREF c) { return GetRValue(c) > 140 && GetGValue(c) < 100 && GetBValue(c) < 120; }
-bool isYellow(COLORREF c) { return GetRValue(c) > 170 && GetGValue(c) > 110 && GetBValue(c) < 85; }
+bool isYellow(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 150 && GetBValue(c) < 90; }
 
 // The screen rectangle of the pixels the test picks in a screen rectangle;
 // empty when there are none.
@@ -1088,8 +1089,8 @@ int runEditor(HWND frame, DWORD pid)
     ::Sleep(1000);
     viewShot(frame, "editor-start.png");
 
-    // The caption "タイトル" (a frame of its text's size, 56 x 18) stands
-    // centred in 700..1055 x 600..650 of the cover.
+    // The caption "タイトル" lies in 700..1055 x 600..650 of the cover, its
+    // text in the middle.
     HWND view = childById(frame, kViewPane);
     if (!view) {
         fail("no album view");

@@ -864,13 +864,18 @@ TEST_F(EditCommands, AClickThatOnlySelectsLeavesTheAlbumUnmodified)
     ASSERT_GE(cells.size(), 2u);
     Unit *a = cells.front(), *b = cells.back();
     ASSERT_GT(std::fabs(centreX(a) - centreX(b)) + std::fabs(centreY(a) - centreY(b)), 100.0f);
+    // A caption's frame follows its text; one that already fits is not
+    // laid out anew by a click either.
+    const std::vector<Unit *> captions = unitsOf(page, kCategoryTexts);
+    ASSERT_FALSE(captions.empty());
+    Unit *caption = captions.front();
     doc.SetModifiedFlag(FALSE);
-    for (Unit *cell : {a, b, a}) {
-        const CPoint at = client(centreX(cell), centreY(cell));
+    for (Unit *unit : {a, b, a, caption, b}) {
+        const CPoint at = client(centreX(unit), centreY(unit));
         pointerOver(at);
         post(WM_LBUTTONDOWN, MK_LBUTTON, at);
         post(WM_LBUTTONUP, 0, at);
-        EXPECT_EQ(selectedOf(page, kCategoryEmptyCell), std::vector<Unit *>{cell});
+        EXPECT_EQ(selectedOf(page, 0xFFFFFFFFu), std::vector<Unit *>{unit});
         EXPECT_FALSE(doc.IsModified());
     }
     EXPECT_GT(undoable(1), 0) << "the selections are undoable all the same";
@@ -1455,13 +1460,14 @@ TEST_F(ArrangeCommands, DisabledCommandsChangeNothingAndOpenNoDialog)
 
 } // namespace
 
-// The page lays a text out flat at its own size: every caption and title
-// of the generated templates has a frame of its text's extent (else the
-// text is stretched over the frame), centred under its photo cell.
-TEST_F(EditCommands, EveryTemplateTextHasAFrameOfItsOwnExtentCentredUnderItsCell)
+// The page lays a text out flat at its own size: every caption of the
+// generated templates has a frame of its text's extent (else the text is
+// stretched over the frame), centred under its photo cell. (The cover's
+// title keeps its whole area, as room for the title a user writes.)
+TEST_F(EditCommands, EveryTemplateCaptionHasAFrameOfItsOwnExtentCentredUnderItsCell)
 {
     int texts = 0;
-    for (int i = 0; i < book->getPageCount(); ++i) {
+    for (int i = 1; i < book->getPageCount(); ++i) {
         CAlbumPage *page = book->getPage(i);
         for (Unit *text : unitsOf(page, kCategoryTexts)) {
             ++texts;
@@ -1482,7 +1488,7 @@ TEST_F(EditCommands, EveryTemplateTextHasAFrameOfItsOwnExtentCentredUnderItsCell
             EXPECT_LT(f.top, c.bottom + 60) << where;
         }
     }
-    EXPECT_EQ(texts, 1 + 6) << "the cover's title and the inner page's six captions";
+    EXPECT_EQ(texts, 6) << "the inner page's six captions";
 }
 
 // The wizard's cover pictures are drawn at half the spread: the page lays
