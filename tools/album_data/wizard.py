@@ -17,10 +17,6 @@ import zlib
 
 TEXTURE_FOLDER = "Env/Lumoro/Texture/Page"
 WIDTH, HEIGHT = 234, 165  # the page's proportions (1170 x 826), reduced
-# A cover picture covers one half of the cover's spread: the page stretches
-# a picture wider than 500 pixels over half the spread (a narrower one would
-# be repeated as a tile), so the covers are drawn at that half's size.
-COVER_WIDTH, COVER_HEIGHT = 585, 826
 
 # Cover genres: folder, shown name, base colours of its covers.
 COVER_GENRES = [
@@ -57,64 +53,29 @@ def mix(a, b, t):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
 
 
-def png_rows(width, height, row):
-    """An 8-bit RGB PNG; row(y) gives the row's 3 x width bytes."""
-    data = bytearray()
-    for y in range(height):
-        data.append(0)
-        data.extend(row(y))
-
-    def chunk(kind, body):
-        body = kind + body
-        return struct.pack(">I", len(body) - 4) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(data), 6))
-            + chunk(b"IEND", b""))
-
-
-def cover(base, variant, back, width=COVER_WIDTH, height=COVER_HEIGHT):
-    """A cloth-like cover of one half of the spread: a vertical shading with
-    a fine weave, a spine band on the binding side (left on the front, right
-    on the back), a framed title plate with dashed lines (front) or a round
-    emblem (back). Drawn row by row."""
+def cover(base, variant, back):
+    """A cloth-like cover: a vertical shading, a spine band on the binding
+    side, a framed title plate (front) or a small emblem (back)."""
     light = mix(base, (255, 255, 255), 0.35)
     dark = mix(base, (0, 0, 0), 0.35)
-    spine = width * 18 // WIDTH
-    plate = (width * 3 // 20, height * 3 // 20, width * 17 // 20, height * 3 // 10)
-    lines = [plate[1] + (plate[3] - plate[1]) * k // 4 for k in (1, 2, 3)]
-    radius = width // 16
 
-    def row(y):
-        c = mix(light, base, y / float(height))
-        # The weave repeats every 5 pixels along a row.
-        unit = b"".join(bytes(max(0, v - ((x * 7 + y * 3 + variant) % 5) * 3) for v in c) for x in range(5))
-        out = bytearray((unit * (width // 5 + 1))[:3 * width])
+    def pixel(x, y):
+        weave = ((x * 7 + y * 3 + variant) % 5) * 3
+        c = mix(light, base, y / HEIGHT)
+        c = tuple(max(0, v - weave) for v in c)
+        spine = x < 18 if not back else x >= WIDTH - 18
+        if spine:
+            c = dark
+        if not back and 70 <= x <= 200 and 45 <= y <= 100:
+            edge = x in (70, 200) or y in (45, 100)
+            c = (255, 255, 255) if not edge else dark
+            if 90 <= x <= 180 and y in (62, 72, 82) and (x // 6) % 3 != 2:
+                c = base
+        if back and (x - WIDTH // 2) ** 2 + (y - HEIGHT // 2) ** 2 < 14 ** 2:
+            c = light
+        return c
 
-        def span(x0, x1, colour):
-            out[3 * x0:3 * x1] = bytes(colour) * (x1 - x0)
-
-        if back:
-            span(width - spine, width, dark)
-            dy = y - height // 2
-            if abs(dy) < radius:
-                half = int((radius * radius - dy * dy) ** 0.5)
-                span(width // 2 - half, width // 2 + half, light)
-        else:
-            span(0, spine, dark)
-            left, top, right, bottom = plate
-            if y in (top, bottom):
-                span(left, right + 1, dark)
-            elif top < y < bottom:
-                span(left, right + 1, (255, 255, 255))
-                span(left, left + 1, dark)
-                span(right, right + 1, dark)
-                if y in lines:
-                    for x in range(left + 20, right - 19, 18):
-                        span(x, min(x + 12, right - 19), base)
-        return bytes(out)
-
-    return row
+    return pixel
 
 
 def background(paper, ink, variant, patterned):
@@ -188,8 +149,8 @@ def write(program_folder):
         back_folder = "B" + folder[1:]
         for i, base in enumerate(colours):
             name = "%02d.png" % (i + 1)
-            write_file(os.path.join(top, folder, "C" + name), png_rows(COVER_WIDTH, COVER_HEIGHT, cover(base, i, False)))
-            write_file(os.path.join(top, back_folder, "B" + name), png_rows(COVER_WIDTH, COVER_HEIGHT, cover(base, i, True)))
+            write_file(os.path.join(top, folder, "C" + name), png(WIDTH, HEIGHT, cover(base, i, False)))
+            write_file(os.path.join(top, back_folder, "B" + name), png(WIDTH, HEIGHT, cover(base, i, True)))
     for g, (folder, _, colours) in enumerate(PAGE_GENRES):
         for i, (paper, ink) in enumerate(colours):
             write_file(os.path.join(top, folder, "P%02d.png" % (i + 1)),

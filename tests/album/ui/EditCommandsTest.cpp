@@ -1491,32 +1491,6 @@ TEST_F(EditCommands, EveryTemplateCaptionHasAFrameOfItsOwnExtentCentredUnderItsC
     EXPECT_EQ(texts, 6) << "the inner page's six captions";
 }
 
-// The wizard's cover pictures are drawn at half the spread: the page lays
-// one picture over that half instead of repeating a small one as a tile.
-TEST_F(EditCommands, AWizardCoverPictureCoversHalfTheSpreadOnce)
-{
-    const struct {
-        const char *picture;
-        bool back;
-    } cases[] = {{"Texture\\Page\\C_basic\\C01.png", false}, {"Texture\\Page\\B_pop\\B02.png", true}};
-    for (const auto &c : cases) {
-        if (c.back)
-            side.settings.backTexture = dataPath(c.picture);
-        else
-            side.settings.coverTexture = dataPath(c.picture);
-        CLumoroDoc other;
-        ASSERT_TRUE(other.OnNewDocument()) << c.picture;
-        CAlbumBook *b = other.getBook();
-        CAlbumPage *page = b->getPage(c.back ? b->getPageCount() - 1 : 0);
-        QZ::FBitmap *texture = page->getBitmap()->layerAt(CAlbumPage::kTextureLayer);
-        ASSERT_NE(texture, nullptr) << c.picture;
-        QZ::FBitmap *tile = texture->childAt(0);
-        ASSERT_NE(tile, nullptr) << c.picture;
-        EXPECT_EQ(tile->width, 1170 / 2) << c.picture;
-        EXPECT_EQ(tile->height, 826) << c.picture;
-    }
-}
-
 // The view shows the selection's marks (squares at a cell's corners) where
 // the selection is now: after A, then B, is selected by a click, B has them
 // and A has none, without any other redraw.
