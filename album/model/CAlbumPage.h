@@ -217,6 +217,10 @@ public:
 
 private:
     void setDefaults();
+    // The editing view's guides (the selection's marks) brought up to the
+    // document after the tool host handled an input: the area of marks that
+    // came or went is marked for redrawing, so none stays on the screen.
+    void refreshViewGuides();
     // Fills the photo units of a tree's vector layer from their records'
     // output pictures (a copy of the page's document).
     void fillPhotoUnits(QZ::FBitmap *root, QZ::FStroke::Basis *document);

@@ -341,6 +341,7 @@ void CAlbumPage::buttonDown(const QZ::TmpPoint<float> &point, int button, uint32
                                   uint16_t(button), uint8_t(keys));
             return true;
         });
+    refreshViewGuides();
 }
 
 void CAlbumPage::buttonUp(const QZ::TmpPoint<float> &point, int button, uint32_t keys)
@@ -351,6 +352,7 @@ void CAlbumPage::buttonUp(const QZ::TmpPoint<float> &point, int button, uint32_t
                                 uint16_t(button), uint8_t(keys));
             return true;
         });
+    refreshViewGuides();
 }
 
 void CAlbumPage::mouseMove(const QZ::TmpPoint<float> &point, int button, uint32_t keys)
@@ -361,6 +363,7 @@ void CAlbumPage::mouseMove(const QZ::TmpPoint<float> &point, int button, uint32_
                                  uint16_t(button), uint8_t(keys));
             return true;
         });
+    refreshViewGuides();
 }
 
 void CAlbumPage::rightButtonDown(const QZ::TmpPoint<float> &point, int button, uint32_t keys)
@@ -370,6 +373,7 @@ void CAlbumPage::rightButtonDown(const QZ::TmpPoint<float> &point, int button, u
             book->pageToolHost()->rightButtonDown(this, point, button, keys, -1);
             return true;
         });
+    refreshViewGuides();
 }
 
 void CAlbumPage::rightButtonUp(const QZ::TmpPoint<float> &point, int button, uint32_t keys)
@@ -379,6 +383,7 @@ void CAlbumPage::rightButtonUp(const QZ::TmpPoint<float> &point, int button, uin
             book->pageToolHost()->rightButtonUp(this, point, button, keys, -1);
             return true;
         });
+    refreshViewGuides();
 }
 
 void CAlbumPage::keyDown(int virtualKey, int repeat)
@@ -388,6 +393,7 @@ void CAlbumPage::keyDown(int virtualKey, int repeat)
             viewCache->keyDown(book->pageToolHost(), this, QZ::QZGlobal::translateKey(virtualKey), repeat);
             return true;
         });
+    refreshViewGuides();
 }
 
 void CAlbumPage::keyUp(int virtualKey, int repeat)
@@ -397,6 +403,7 @@ void CAlbumPage::keyUp(int virtualKey, int repeat)
             viewCache->keyUp(book->pageToolHost(), this, QZ::QZGlobal::translateKey(virtualKey), repeat);
             return true;
         });
+    refreshViewGuides();
 }
 
 void CAlbumPage::onIdle()
@@ -408,6 +415,17 @@ void CAlbumPage::onIdle()
     // redraw them. Called from timers, so a failure ends here.
     guarded(false, [&] {
         pageBitmap->stepOutlinePattern();
+        return true;
+    });
+    refreshViewGuides();
+}
+
+void CAlbumPage::refreshViewGuides()
+{
+    if (!viewCache || !viewCache->strokeView)
+        return;
+    guarded(false, [&] {
+        viewCache->strokeView->refreshGuides();
         return true;
     });
 }

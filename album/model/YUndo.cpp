@@ -3,9 +3,57 @@
 #include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/AlbumPlatform_p.h"
 #include "framework/bitmap/base/Caches.h"
+#include "framework/bitmap/undo/Undo.h"
+#include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 
 namespace {
+
+// Selection and guide records change no content; a move or point record
+// only when a point now stands elsewhere than the record keeps.
+bool strokeChanges(QZ::FStroke::Undo *record)
+{
+    using namespace QZ::FStroke;
+    if (!record)
+        return false;
+    if (auto *list = dynamic_cast<UndoAry *>(record)) {
+        for (int i = 0; i < list->count; ++i)
+            if (strokeChanges(list->items[i]))
+                return true;
+        return false;
+    }
+    if (dynamic_cast<UndoActive *>(record) || dynamic_cast<UndoActiveAll *>(record) ||
+        dynamic_cast<UndoGuideDirty *>(record))
+        return false;
+    if (auto *move = dynamic_cast<UndoMove *>(record))
+        return move->vector.x != 0 || move->vector.y != 0;
+    if (auto *points = dynamic_cast<UndoPtModify *>(record)) {
+        for (int i = 0; i < points->snapshots.count; ++i) {
+            const PtSnapshot &s = points->snapshots[i];
+            if (s.point && (s.point->position.x != s.position.x || s.point->position.y != s.position.y))
+                return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+// A raster step changes content unless all it holds is vector steps that
+// change none.
+bool bitmapChanges(QZ::FBitmap::UndoBase *record)
+{
+    if (!record)
+        return false;
+    if (auto *list = dynamic_cast<QZ::FBitmap::UndoAry *>(record)) {
+        for (int i = 0; i < list->count; ++i)
+            if (bitmapChanges(list->items[i]))
+                return true;
+        return false;
+    }
+    if (auto *path = dynamic_cast<QZ::FBitmap::UndoPath *>(record))
+        return strokeChanges(path->pathUndo);
+    return true;
+}
 
 // Shows the wait cursor while an undo or redo runs.
 class WaitCursor {
@@ -58,6 +106,14 @@ int32_t LumUndoArray::size()
     return sum;
 }
 
+bool LumUndoArray::changesContent()
+{
+    for (int i = 0; i < count; ++i)
+        if (items[i]->changesContent())
+            return true;
+    return false;
+}
+
 LumUndoPhotoInfoThumbnail::LumUndoPhotoInfoThumbnail(CAlbumPhotoInfo *p, int32_t previous)
     : photo(p), thumbnailSize(previous)
 {
@@ -102,6 +158,8 @@ void LumUndoFStroke::merge(YUndoBase *other)
     o->wrapped = nullptr;
 }
 
+bool LumUndoFStroke::changesContent() { return strokeChanges(wrapped); }
+
 LumUndoPinsel::LumUndoPinsel(QZ::FBitmap::UndoBase *record) : wrapped(record)
 {
     if (wrapped)
@@ -115,6 +173,8 @@ void LumUndoPinsel::undo()
     if (wrapped)
         wrapped->toggle(true);
 }
+
+bool LumUndoPinsel::changesContent() { return bitmapChanges(wrapped); }
 
 bool LumUndoPinsel::canMergeWith(YUndoBase *other)
 {
@@ -314,15 +374,16 @@ bool YUndoControl::take(YUndoBase *record)
 {
     if (!record)
         return false;
+    const bool changes = record->changesContent();
     if (groupDepth == 0) {
         YUndoBase *top = newest();
         if (top && top->canMergeWith(record)) {
             top->merge(record);
             delete record;
-            return false;
+            return changes;
         }
         push(record);
-        return true;
+        return changes;
     }
     // Inside a group the record joins it; without a record to join it is
     // dropped. The edit happened either way.
@@ -330,5 +391,5 @@ bool YUndoControl::take(YUndoBase *record)
         push(record);
     else
         delete record;
-    return true;
+    return changes;
 }

@@ -32,6 +32,10 @@ public:
     virtual bool canMergeWith(YUndoBase *other);
     // Takes other's wrapped record; other is left empty.
     virtual void merge(YUndoBase *other);
+    // Whether applying the record changed the album's content, not only
+    // its selection or guides (a plain click records those too). Asked of
+    // a record that was just made, while the document holds its result.
+    virtual bool changesContent() { return true; }
 
     uint32_t stamp;     // tick count at construction
     int32_t recordSize; // fixed when the record is made
@@ -44,6 +48,7 @@ public:
     void undo() override;
     void redo() override;
     int32_t size() override;
+    bool changesContent() override;
 
     uint8_t undone = 0;
 };
@@ -64,6 +69,7 @@ public:
     void undo() override;
     bool canMergeWith(YUndoBase *other) override;
     void merge(YUndoBase *other) override;
+    bool changesContent() override;
 
     QZ::FStroke::Undo *wrapped; // owned
 };
@@ -75,6 +81,7 @@ public:
     void undo() override;
     bool canMergeWith(YUndoBase *other) override;
     void merge(YUndoBase *other) override;
+    bool changesContent() override;
 
     QZ::FBitmap::UndoBase *wrapped; // owned
 };
@@ -113,7 +120,8 @@ public:
     // the newest record absorbs a mergeable one (which is deleted), else the
     // record is pushed; inside a group it joins the group (deleted when no
     // group record is there). Returns whether the document is to be marked
-    // modified: always, except after a merge.
+    // modified: when the record changes the album's content (a merged
+    // record too), not when it only selects.
     bool take(YUndoBase *record);
 
     int undoableCount() const;

@@ -264,6 +264,78 @@ def string_attr(key, users, user, runs):
     return Obj(key, 514, deps=users, data=lambda ref: attr_record(user) + string_data(runs))
 
 
+# The font files of the faces the generated texts name (Debian's IPA fonts).
+FONT_FILES = {
+    b"IPAPGothic": "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf",
+}
+_advance_tables = {}
+
+
+def _font_advances(path):
+    """A TrueType file's advance of a character (font units, from its
+    Windows Unicode cmap, format 4, and hmtx), its units per em and its
+    Windows ascent plus descent."""
+    with open(path, "rb") as f:
+        d = f.read()
+    tables = {}
+    for i in range(struct.unpack(">H", d[4:6])[0]):
+        tag, _, off, length = struct.unpack(">4sIII", d[12 + 16 * i:28 + 16 * i])
+        tables[tag] = off
+    units = struct.unpack(">H", d[tables[b"head"] + 18:tables[b"head"] + 20])[0]
+    metrics = struct.unpack(">H", d[tables[b"hhea"] + 34:tables[b"hhea"] + 36])[0]
+    os2 = tables[b"OS/2"]
+    win_height = sum(struct.unpack(">HH", d[os2 + 74:os2 + 78]))
+    hmtx = tables[b"hmtx"]
+    widths = [struct.unpack(">H", d[hmtx + 4 * i:hmtx + 4 * i + 2])[0] for i in range(metrics)]
+    cmap = tables[b"cmap"]
+    sub = None
+    for i in range(struct.unpack(">H", d[cmap + 2:cmap + 4])[0]):
+        platform, encoding, off = struct.unpack(">HHI", d[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+        if platform == 3 and encoding == 1:
+            sub = cmap + off
+    if sub is None or struct.unpack(">H", d[sub:sub + 2])[0] != 4:
+        raise ValueError("%s: no Unicode cmap of format 4" % path)
+    segs = struct.unpack(">H", d[sub + 6:sub + 8])[0] // 2
+    p = sub + 14
+    ends = struct.unpack(">%dH" % segs, d[p:p + 2 * segs])
+    p += 2 * segs + 2
+    starts = struct.unpack(">%dH" % segs, d[p:p + 2 * segs])
+    p += 2 * segs
+    deltas = struct.unpack(">%dh" % segs, d[p:p + 2 * segs])
+    p += 2 * segs
+    range_base = p
+    offsets = struct.unpack(">%dH" % segs, d[p:p + 2 * segs])
+
+    def glyph(c):
+        for i in range(segs):
+            if starts[i] <= c <= ends[i]:
+                if offsets[i] == 0:
+                    return (c + deltas[i]) & 0xFFFF
+                at = range_base + 2 * i + offsets[i] + 2 * (c - starts[i])
+                g = struct.unpack(">H", d[at:at + 2])[0]
+                return (g + deltas[i]) & 0xFFFF if g else 0
+        return 0
+
+    def advance(ch):
+        return widths[min(glyph(ord(ch)), metrics - 1)]
+
+    return advance, units, win_height
+
+
+def text_extent(text, face, size):
+    """The box a text of one run takes laid out flat, as the program measures
+    it: the font is made with the size as its cell height, so its em is
+    size x units / (Windows ascent + descent) pixels, rounded, and each
+    character advances by its own width at that em, rounded; the height is
+    the size."""
+    if face not in _advance_tables:
+        _advance_tables[face] = _font_advances(FONT_FILES[face])
+    advance, units, win_height = _advance_tables[face]
+    em = int(size * units / win_height + 0.5)
+    width = sum(int(advance(ch) * em / units + 0.5) for ch in text.decode("cp932"))
+    return float(width), float(size)
+
+
 def mesh_unit(key, attr, corner_keys, node_keys, text_mode):
     """A 1 x 1 mesh: four corners, then per node its point and four empty
     handle slots."""
@@ -332,11 +404,21 @@ class Layout:
         ck, nk = self._quad(unit, left, top, right, bottom)
         self.objs.append(mesh_unit(unit, attr, ck, nk, 0))
 
-    def caption(self, tag_id, text, left, top, right, bottom):
+    def caption(self, tag_id, text, left, top, right, bottom, own_extent=True):
+        """A text of one run laid out flat. With own_extent its frame is the
+        text's own extent, centred in the caption's area: the page draws the
+        text at its size into the frame, so a larger frame would stretch it.
+        Otherwise the frame is the whole area (room for a longer text: an
+        edit does not lay a flat text's frame out again)."""
         n = self.count = self.count + 1
         unit, attr = "u%d" % n, "a%d" % n
-        runs = text_runs(text, b"IPAPGothic", 18.0, (0x3333, 0x3333, 0x3333))
+        face, size = b"IPAPGothic", 18.0
+        runs = text_runs(text, face, size, (0x3333, 0x3333, 0x3333))
         self.objs.append(string_attr(attr, [unit], unit_tag(b"SP  ", tag_id), runs))
+        if own_extent:
+            w, h = text_extent(text, face, size)
+            cx, cy = (left + right) / 2.0, (top + bottom) / 2.0
+            left, top, right, bottom = cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2
         ck, nk = self._quad(unit, left, top, right, bottom)
         self.objs.append(mesh_unit(unit, attr, ck, nk, 0))
 

@@ -4,7 +4,11 @@ background textures in their own genre folders, and the genre files
 ALIASCOVER.INI and ALIASPAGE.INI (Shift-JIS, section "Alias": folder = shown
 name) in Env/Lumoro/Texture/Page/, and the layout templates the wizard lists
 (its list shows .qzf, .png and .jpg files of Env/Lumoro/Template/Page/: the
-page module's layouts, written by its template writer under .qzf names).
+page module's layouts, written by its template writer under .qzf names, each
+with its preview copy of the same name in the subfolder S, which the list
+shows: a template's own picture is its transparent vector layer, so the
+preview is drawn here, as a PNG picture, which the image library knows by
+its content).
 Every picture is drawn here."""
 import math
 import os
@@ -108,10 +112,38 @@ LAYOUTS = {
 }
 
 
+def layout_preview(cells, page_width=1170):
+    """A layout's picture at the list's size: white paper, a binding line in
+    the middle, the grey cells of both halves with a caption bar under
+    each."""
+    s = WIDTH / float(page_width)
+    half = page_width // 2
+    boxes, bars = [], []
+    for dx in (0, half):
+        for l, t, r, b in cells:
+            boxes.append(((l + dx) * s, t * s, (r + dx) * s, b * s))
+            bars.append(((l + dx) * s + 4, (b + 12) * s, (r + dx) * s - 4, (b + 28) * s))
+
+    def inside(x, y, rects):
+        return any(l <= x < r and t <= y < b for l, t, r, b in rects)
+
+    def pixel(x, y):
+        if abs(x + 0.5 - WIDTH / 2.0) < 1:
+            return (150, 140, 130)
+        if inside(x, y, boxes):
+            return (192, 192, 192)
+        if inside(x, y, bars):
+            return (120, 120, 120)
+        return (255, 255, 255)
+    return png(WIDTH, HEIGHT, pixel)
+
+
 def write(program_folder):
     import pages  # the page module's template writer (tools/album_data is on the path)
     for name, cells in LAYOUTS.items():
-        write_file(os.path.join(program_folder, "Env/Lumoro/Template/Page", name), pages.spread(cells).file())
+        folder = os.path.join(program_folder, "Env/Lumoro/Template/Page")
+        write_file(os.path.join(folder, name), pages.spread(cells).file())
+        write_file(os.path.join(folder, "S", name), layout_preview(cells))
     top = os.path.join(program_folder, TEXTURE_FOLDER)
     for folder, _, colours in COVER_GENRES:
         back_folder = "B" + folder[1:]

@@ -115,6 +115,36 @@ public:
         if (QZTest::screenshotsWanted()) {
             EXPECT_TRUE(screenshotPumping("wizard.png", m_hWnd));
         }
+
+        // The layout step: every layout shows its picture (white paper and
+        // grey cells), not the bare grey tile.
+        showStep(kLayoutStep);
+        ASSERT_EQ(m_layoutList.GetItemCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            m_layoutList.EnsureVisible(i, FALSE);
+        m_layoutList.EnsureVisible(0, FALSE);
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+        QZTest::pumpMessages(20);
+        for (int i = 0; i < 4; ++i) {
+            const FShellThumbnailCtrl::ItemData *d = m_layoutList.itemData(i);
+            ASSERT_NE(d, nullptr) << i;
+            EXPECT_NE(d->thumbnail, nullptr) << static_cast<const char *>(itemPath(m_layoutList, i));
+            CRect icon;
+            if (!m_layoutList.GetItemRect(i, &icon, LVIR_ICON))
+                continue;
+            int paper = 0, cells = 0;
+            for (int y = icon.top + 6; y < icon.bottom - 6; ++y)
+                for (int x = icon.left + 6; x < icon.right - 6; ++x) {
+                    const COLORREF c = QZTest::clientPixel(m_layoutList.m_hWnd, x, y);
+                    paper += c == RGB(255, 255, 255);
+                    cells += c == RGB(192, 192, 192);
+                }
+            EXPECT_GT(paper, 100) << i;
+            EXPECT_GT(cells, 500) << i;
+        }
+        if (QZTest::screenshotsWanted()) {
+            EXPECT_TRUE(screenshotPumping("wizard-layouts.png", m_hWnd));
+        }
     }
 };
 

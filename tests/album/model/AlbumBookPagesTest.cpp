@@ -191,18 +191,31 @@ TEST_F(AlbumBookPages, UndoStepsReachTheCurrentPage)
     ASSERT_NE(page->getUndoControl(), nullptr);
     EXPECT_FALSE(doc.IsModified());
 
-    book->takeUndo(page, book, new QZ::FBitmap::UndoAry);
-    EXPECT_EQ(page->getUndoControl()->undoableCount(), 1);
-    EXPECT_TRUE(doc.IsModified());
+    // Steps that move something, as the tool host hands them over.
+    auto strokeMove = [] {
+        auto *step = new QZ::FStroke::UndoAry;
+        step->append(new QZ::FStroke::UndoMove(nullptr, QZ::TmpPoint<float>(4, 0)));
+        return step;
+    };
+    auto rasterMove = [&strokeMove] {
+        auto *step = new QZ::FBitmap::UndoAry;
+        step->append(new QZ::FBitmap::UndoPath(strokeMove()));
+        return step;
+    };
 
-    // An empty raster step takes the next one: merged, nothing modified.
-    doc.SetModifiedFlag(FALSE);
+    // An empty step is kept for undo but changes nothing.
     book->takeUndo(page, book, new QZ::FBitmap::UndoAry);
     EXPECT_EQ(page->getUndoControl()->undoableCount(), 1);
     EXPECT_FALSE(doc.IsModified());
 
+    // The empty step takes the next one: merged, and the move marks the
+    // document.
+    book->takeUndo(page, book, rasterMove());
+    EXPECT_EQ(page->getUndoControl()->undoableCount(), 1);
+    EXPECT_TRUE(doc.IsModified());
+
     doc.SetModifiedFlag(FALSE);
-    book->takeStrokeUndo(page, new QZ::FStroke::UndoAry);
+    book->takeStrokeUndo(page, strokeMove());
     EXPECT_EQ(page->getUndoControl()->undoableCount(), 2);
     EXPECT_TRUE(doc.IsModified());
 

@@ -1,10 +1,13 @@
 #include "album/model/YUndo.h"
 
 #include "album/model/CAlbumPhotoInfo.h"
+#include "framework/bitmap/undo/Undo.h"
+#include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,8 +116,9 @@ TEST_F(UndoTest, MergingOutsideGroupsOnly)
     int live = 0;
     YUndoControl c;
     EXPECT_TRUE(c.take(new LumUndoPinsel(new MergingRaster(&live))));
-    // The second record merges: the document is left unmodified.
-    EXPECT_FALSE(c.take(new LumUndoPinsel(new MergingRaster(&live))));
+    // The second record merges; it changed the picture all the same, so the
+    // document is marked (after a save, a merged move is an edit too).
+    EXPECT_TRUE(c.take(new LumUndoPinsel(new MergingRaster(&live))));
     EXPECT_EQ(c.undoableCount(), 1);
     EXPECT_EQ(live, 2); // the absorbed record lives on in the first
     c.undoGroup(true);
@@ -175,6 +179,62 @@ TEST_F(UndoTest, ThumbnailAndVectorRecords)
     c.undo();
     c.redo();
     EXPECT_EQ(YUndoControl::registry().count, 1);
+}
+
+// Steps that only select or mark guides leave the document unmodified; a
+// step with a move or moved points marks it, also inside raster steps and
+// groups.
+TEST_F(UndoTest, OnlyStepsThatChangeContentMarkTheDocument)
+{
+    using namespace QZ::FStroke;
+    int live = 0;
+    Pt point(10, 20);
+    auto pointStep = [&point](float x) {
+        auto *r = new UndoPtModify(&point);
+        point.position.x = x;
+        point.workPosition.x = x;
+        return r;
+    };
+    auto vector = [](std::initializer_list<Undo *> records) {
+        auto *a = new UndoAry;
+        for (Undo *r : records)
+            a->append(r);
+        return a;
+    };
+    auto raster = [](UndoAry *path) {
+        auto *a = new QZ::FBitmap::UndoAry;
+        a->append(new QZ::FBitmap::UndoPath(path));
+        return a;
+    };
+    const struct {
+        const char *what;
+        std::function<YUndoBase *()> make;
+        bool changes;
+    } cases[] = {
+        {"guides only", [&] { return new LumUndoFStroke(vector({new UndoGuideDirty(nullptr)})); }, false},
+        {"a move of nothing", [&] { return new LumUndoFStroke(new UndoMove(nullptr, QZ::TmpPoint<float>(0, 0))); },
+         false},
+        {"a move", [&] { return new LumUndoFStroke(new UndoMove(nullptr, QZ::TmpPoint<float>(3, 0))); }, true},
+        {"points where they were", [&] { return new LumUndoFStroke(pointStep(point.position.x)); }, false},
+        {"moved points", [&] { return new LumUndoFStroke(pointStep(point.position.x + 1)); }, true},
+        {"a raster step of guides and unmoved points",
+         [&] { return new LumUndoPinsel(raster(vector({new UndoGuideDirty(nullptr), pointStep(point.position.x)}))); },
+         false},
+        {"a raster step with moved points",
+         [&] { return new LumUndoPinsel(raster(vector({new UndoGuideDirty(nullptr), pointStep(point.position.x + 1)}))); },
+         true},
+        {"a tile record", [&] { return new LumUndoPinsel(new MergingRaster(&live)); }, true},
+        {"a thumbnail size", [&] { return new LumUndoPhotoInfoThumbnail(nullptr, 320); }, true},
+    };
+    for (const auto &c : cases) {
+        YUndoControl control;
+        EXPECT_EQ(control.take(c.make()), c.changes) << c.what;
+        EXPECT_EQ(control.undoableCount(), 1) << c.what << ": kept for undo either way";
+        control.undoGroup(true);
+        EXPECT_EQ(control.take(c.make()), c.changes) << c.what << " in a group";
+        control.undoGroup(false);
+        EXPECT_EQ(control.newest()->changesContent(), c.changes) << c.what << ": the group";
+    }
 }
 
 } // namespace

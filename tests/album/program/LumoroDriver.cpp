@@ -669,10 +669,11 @@ std::vector<COLORREF> screenPixels(const RECT &r)
     return out;
 }
 
-// The tulip's and the butterfly's colours (the photo cell's tan handles are
-// neither).
+// The tulip's and the butterfly's colours (250, 190, 60), not the
+// selection's marks: those invert what lies below, and over the blue cover
+// give a dull ochre.
 bool isRed(COLORREF c) { return GetRValue(c) > 140 && GetGValue(c) < 100 && GetBValue(c) < 120; }
-bool isYellow(COLORREF c) { return GetRValue(c) > 170 && GetGValue(c) > 110 && GetBValue(c) < 85; }
+bool isYellow(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 150 && GetBValue(c) < 90; }
 
 // The screen rectangle of the pixels the test picks in a screen rectangle;
 // empty when there are none.
@@ -1110,14 +1111,14 @@ int runEditor(HWND frame, DWORD pid)
     ::Sleep(1000);
     viewShot(frame, "editor-start.png");
 
-    // The caption "タイトル" lies in 700..1055 x 600..650 of the cover; its
-    // text begins at the box's left.
+    // The caption "タイトル" lies in 700..1055 x 600..650 of the cover, its
+    // text in the middle.
     HWND view = childById(frame, kViewPane);
     if (!view) {
         fail("no album view");
         return failures;
     }
-    const POINT at = coverPointInView(view, 720, 625);
+    const POINT at = coverPointInView(view, 877, 625);
     const LPARAM where = MAKELPARAM(at.x, at.y);
     note("the caption selected");
     ::PostMessageA(view, WM_MOUSEMOVE, 0, where);
@@ -1187,7 +1188,7 @@ HWND openCaptionDialog(HWND frame, DWORD pid)
     HWND view = childById(frame, kViewPane);
     if (!view)
         return nullptr;
-    const POINT at = coverPointInView(view, 720, 625);
+    const POINT at = coverPointInView(view, 877, 625);
     const LPARAM where = MAKELPARAM(at.x, at.y);
     ::PostMessageA(view, WM_MOUSEMOVE, 0, where);
     for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})

@@ -391,16 +391,19 @@ protected:
         view->PostMessage(message, w, MAKELPARAM(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
         pump();
     }
+    // The screen's pointer over a client point of the view: a move the
+    // system makes up from it (at capture, for one) then changes nothing.
+    void pointerOver(CPoint at)
+    {
+        view->ClientToScreen(&at);
+        ::SetCursorPos(at.x, at.y);
+        pump();
+    }
     // A drag with the left button from `press` past the drag threshold to
     // `release`, in client coordinates of the view.
     void drag(CPoint press, CPoint release)
     {
-        // The screen's pointer over the press point: a move the system makes
-        // up from it (at capture, for one) then changes nothing.
-        CPoint screen = press;
-        view->ClientToScreen(&screen);
-        ::SetCursorPos(screen.x, screen.y);
-        pump();
+        pointerOver(press);
         post(WM_LBUTTONDOWN, MK_LBUTTON, press);
         post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 20, press.y));
         post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(press.x + 60, press.y));
@@ -858,6 +861,45 @@ TEST_F(EditCommands, ADragReleasedElsewherePutsThePhotoBack)
         EXPECT_NEAR(centreX(photoUnit), x0, 1.0f) << c.where;
         EXPECT_NEAR(centreY(photoUnit), y0, 1.0f) << c.where;
     }
+}
+
+// Clicks that only select leave the album unmodified (quitting asks nothing);
+// one that moves a unit marks it.
+TEST_F(EditCommands, AClickThatOnlySelectsLeavesTheAlbumUnmodified)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    view->recalcLayout();
+    const std::vector<Unit *> cells = unitsOf(page, kCategoryEmptyCell);
+    ASSERT_GE(cells.size(), 2u);
+    Unit *a = cells.front(), *b = cells.back();
+    ASSERT_GT(std::fabs(centreX(a) - centreX(b)) + std::fabs(centreY(a) - centreY(b)), 100.0f);
+    // A caption's frame follows its text; one that already fits is not
+    // laid out anew by a click either.
+    const std::vector<Unit *> captions = unitsOf(page, kCategoryTexts);
+    ASSERT_FALSE(captions.empty());
+    Unit *caption = captions.front();
+    doc.SetModifiedFlag(FALSE);
+    for (Unit *unit : {a, b, a, caption, b}) {
+        const CPoint at = client(centreX(unit), centreY(unit));
+        pointerOver(at);
+        post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        post(WM_LBUTTONUP, 0, at);
+        EXPECT_EQ(selectedOf(page, 0xFFFFFFFFu), std::vector<Unit *>{unit});
+        EXPECT_FALSE(doc.IsModified());
+    }
+    EXPECT_GT(undoable(1), 0) << "the selections are undoable all the same";
+    // A click on the bare page deselects: still nothing changed.
+    pointerOver(client(3, 3));
+    post(WM_LBUTTONDOWN, MK_LBUTTON, client(3, 3));
+    post(WM_LBUTTONUP, 0, client(3, 3));
+    EXPECT_TRUE(selectedOf(page, 0xFFFFFFFFu).empty());
+    EXPECT_FALSE(doc.IsModified());
+
+    const float x0 = centreX(b), y0 = centreY(b);
+    drag(client(x0, y0), client(x0 + 60, y0));
+    EXPECT_GT(std::fabs(centreX(b) - x0), 1.0f);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 // The plain text of a text unit; empty for any other unit.
@@ -1961,3 +2003,85 @@ TEST_F(LogoCommands, EditingHandsTheSourceDataBackAndReplacesThePictureInPlace)
 }
 
 } // namespace
+
+// The page lays a text out flat at its own size: every caption of the
+// generated templates has a frame of its text's extent (else the text is
+// stretched over the frame), centred under its photo cell. (The cover's
+// title keeps its whole area, as room for the title a user writes.)
+TEST_F(EditCommands, EveryTemplateCaptionHasAFrameOfItsOwnExtentCentredUnderItsCell)
+{
+    int texts = 0;
+    for (int i = 1; i < book->getPageCount(); ++i) {
+        CAlbumPage *page = book->getPage(i);
+        for (Unit *text : unitsOf(page, kCategoryTexts)) {
+            ++texts;
+            const std::string where = "page " + std::to_string(i) + " text " + textOf(text);
+            float w = 0, h = 0;
+            ASSERT_TRUE(text->attr(0) && text->attr(0)->contentSize(w, h)) << where;
+            const QZ::FloatRect f = cornersOf(text);
+            EXPECT_NEAR(f.right - f.left, w, 1.0f) << where;
+            EXPECT_NEAR(f.bottom - f.top, h, 1.0f) << where;
+            Unit *cell = nullptr;
+            for (Unit *u : unitsOf(page, kCategoryEmptyCell | kCategoryPhoto))
+                if (getUnitTagId(u) == getUnitTagId(text))
+                    cell = u;
+            ASSERT_NE(cell, nullptr) << where;
+            const QZ::FloatRect c = cornersOf(cell);
+            EXPECT_NEAR((f.left + f.right) / 2, (c.left + c.right) / 2, 1.0f) << where;
+            EXPECT_GT(f.top, c.bottom) << where << ": below its cell";
+            EXPECT_LT(f.top, c.bottom + 60) << where;
+        }
+    }
+    EXPECT_EQ(texts, 6) << "the inner page's six captions";
+}
+
+// The view shows the selection's marks (squares at a cell's corners) where
+// the selection is now: after A, then B, is selected by a click, B has them
+// and A has none, without any other redraw.
+TEST_F(EditCommands, SelectingAnotherUnitTakesTheMarksOffTheFirst)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    view->recalcLayout();
+    const std::vector<Unit *> cells = unitsOf(page, kCategoryEmptyCell);
+    ASSERT_GE(cells.size(), 2u);
+    Unit *a = cells.front(), *b = cells.back();
+    const double z = page->getViewCache()->scale();
+    CClientDC screen(view);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateCompatibleBitmap(&screen, 1200, 900));
+    CBitmap *old = memory.SelectObject(&picture);
+    // The page's view drawn as the view's timer draws it, until done.
+    auto draw = [&] {
+        for (int i = 0; i < 200; ++i)
+            if (!page->drawView(&memory, 0, 0, CRect(0, 0, 1170, 826), 100000))
+                break;
+    };
+    // Dark pixels around a unit's top-left corner: the mark's square (the
+    // cells and the paper are light).
+    auto markAt = [&](Unit *u) {
+        const QZ::FloatRect r = cornersOf(u);
+        int dark = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const COLORREF c = memory.GetPixel(static_cast<int>(r.left * z) + dx, static_cast<int>(r.top * z) + dy);
+                dark += GetRValue(c) < 100 && GetGValue(c) < 100;
+            }
+        return dark > 8;
+    };
+    draw();
+    EXPECT_FALSE(markAt(a));
+    EXPECT_FALSE(markAt(b));
+    for (Unit *cell : {a, b, a}) {
+        const CPoint at = client(centreX(cell), centreY(cell));
+        pointerOver(at);
+        post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        post(WM_LBUTTONUP, 0, at);
+        draw();
+        EXPECT_EQ(markAt(a), cell == a) << (cell == a ? "A" : "B") << " selected";
+        EXPECT_EQ(markAt(b), cell == b) << (cell == a ? "A" : "B") << " selected";
+    }
+    memory.SelectObject(old);
+}

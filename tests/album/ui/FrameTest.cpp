@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -286,6 +287,48 @@ TEST(Frame, MenuHelpStringIds)
     EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(32852, MF_SEPARATOR), 0u);
     EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(0, 0), 0u);
     EXPECT_EQ(CLumoroMainFrame::menuHelpStringId(32852, 0), 32852u);
+}
+
+BOOL CALLBACK collectMenuId(HMODULE, LPCSTR, LPSTR name, LONG_PTR list)
+{
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<UINT> *>(list)->push_back(static_cast<UINT>(reinterpret_cast<UINT_PTR>(name)));
+    return TRUE;
+}
+
+// Every item of the frame's and the page list's menus: no half-width
+// katakana (a stray sound mark once stood in the page menu).
+TEST(Frame, MenuTextsHoldNoHalfWidthKana)
+{
+    std::function<void(HMENU, const std::string &)> walk = [&](HMENU menu, const std::string &where) {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            char text[128] = {};
+            ::GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+                if (::IsDBCSLeadByteEx(932, *p) && p[1]) {
+                    ++p;
+                    continue;
+                }
+                EXPECT_FALSE(*p >= 0xA1 && *p <= 0xDF) << where << " item " << i << ": " << text;
+            }
+            if (HMENU sub = ::GetSubMenu(menu, i))
+                walk(sub, where + "/" + text);
+        }
+    };
+    std::vector<UINT> ids;
+    ::EnumResourceNamesA(::GetModuleHandleA(nullptr), RT_MENU, collectMenuId, reinterpret_cast<LONG_PTR>(&ids));
+    EXPECT_GE(ids.size(), 6u);
+    for (UINT id : ids) {
+        HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
+        ASSERT_NE(menu, nullptr) << id;
+        walk(menu, std::to_string(id));
+        ::DestroyMenu(menu);
+    }
+    HMENU frame = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(129));
+    char text[64] = {};
+    ::GetMenuStringA(frame, 32825, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "ページ削除(&D)");
+    ::DestroyMenu(frame);
 }
 
 TEST(Frame, MenuSelectShowsHelpAndRecordsTheMenu)

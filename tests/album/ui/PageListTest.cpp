@@ -228,7 +228,7 @@ TEST_F(PageList, TheMenuHoldsThePageCommands)
     EXPECT_EQ(::GetMenuItemID(popup, 1), 32825u);
     char text[64] = {};
     ::GetMenuStringA(popup, 1, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ(text, "ページﾞ削除(&D)");
+    EXPECT_STREQ(text, "ページ削除(&D)");
     ::DestroyMenu(menu);
 }
 
