@@ -8,7 +8,9 @@
 #include "framework/display/cache/CacheView.h"
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Basis.h"
+#include "framework/stroke/Aid.h"
 #include "framework/stroke/Undo.h"
+#include "framework/tools/PinselAids.h"
 
 #include <memory>
 
@@ -112,8 +114,11 @@ BOOL CDlgBmpFrame::OnInitDialog()
     ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("回転する"));
     ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("回転しない"));
     ::SendMessageA(combo, CB_SETCURSEL, m_rotate ? 0 : 1, 0);
+    m_preview.setCommand(m_select.build(), 0);
     if (page_) {
-        m_preview.target = m_preview.base = page_;
+        m_preview.base = page_;
+        m_preview.target = page_->layerCount() > 1 ? page_->layerAt(1) : nullptr;
+        m_preview.drafter.setBasis(m_preview.target ? m_preview.target->pathDocument.get() : nullptr);
         m_preview.setBitmap(page_);
         pageShown_ = true;
     }
@@ -135,8 +140,9 @@ void CDlgBmpFrame::applyToPreview()
     values->frameSizeX = static_cast<float>(m_imageWidth);
     values->frameSizeY = static_cast<float>(m_imageHeight);
     values->frameParamA = static_cast<float>(m_gap);
-    // The preview keeps no undo of its own.
-    delete doc->setActiveFrameAttr(values.get(), true);
+    m_preview.drafter.beginUndo(&m_preview);
+    m_preview.drafter.addUndo(doc->setActiveFrameAttr(values.get(), true));
+    m_preview.drafter.endUndo();
     if (QZ::CacheView *view = m_preview.view())
         view->setAll(true);
     if (m_preview.m_hWnd)
@@ -172,8 +178,26 @@ void CDlgBmpFrame::OnChooseImage()
     CDlgStampFileSelect chooser(this);
     if (chooser.DoModal() != IDOK || !chooser.m_picture)
         return;
-    setImage(chooser.m_picture);
+    QZ::FBitmap *image = chooser.m_picture;
     chooser.m_picture = nullptr;
+    setImage(image);
+    startFrameAid();
+}
+
+void CDlgBmpFrame::startFrameAid()
+{
+    if (!image_ || !pageShown_)
+        return;
+    m_preview.startAid(new QZ::Pinsel::AidPathSetBitmapFrame(
+                           nullptr, new QZ::FStroke::AidSetBitmapFrame(
+                                        nullptr, nullptr, image_, m_rotate, static_cast<float>(m_imageWidth),
+                                        static_cast<float>(m_imageHeight), 30.0f, static_cast<float>(m_gap), 0.0f,
+                                        0.0f, 0, nullptr, 0)),
+                       0);
+    if (QZ::CacheView *view = m_preview.view())
+        view->setAll(true);
+    if (m_preview.m_hWnd)
+        m_preview.Invalidate(FALSE);
 }
 
 void CDlgBmpFrame::OnOK()

@@ -6,6 +6,7 @@
 #include "album/dialogs/YCtrlCacheViewFrame.h"
 #include "album/dialogs/YDialogBase.h"
 #include "controls/FCustomSimpleSlider.h"
+#include "framework/tools/YCmdBase.h"
 
 namespace QZ {
 class FBitmap;
@@ -45,6 +46,7 @@ public:
     CComboBox m_orientation;
     FCustomSimpleSlider m_gapSlider;
     FCustomSimpleSlider m_sizeSlider;
+    YCmdSelect m_select; // the preview's tool; outlives the preview
     YCtrlCacheViewFrame m_preview;
 
     int m_rotate = 1; // 1: the copies turn with the outline
@@ -58,6 +60,8 @@ public:
 protected:
     void OnChooseImage();
     void OnOrientation();
+    // Lays the chosen image along the selected shapes of the preview.
+    void startFrameAid();
     // Width and height from the size and the aspect ratio.
     void sizeFromAspect();
     QZ::FBitmap *page_ = nullptr;

@@ -3,6 +3,7 @@
 // at OK, and the page copy shown in the preview.
 #include "album/dialogs/CDlgBmpFrame.h"
 #include "album/dialogs/resource.h"
+#include "album/model/AlbumBitmaps.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/colour/ColorModel.h"
@@ -17,6 +18,7 @@ namespace {
 
 class ScriptedFrame : public CDlgBmpFrame {
 public:
+    using CDlgBmpFrame::startFrameAid;
     explicit ScriptedFrame(std::function<void(ScriptedFrame &)> script) : script_(std::move(script)) {}
     BOOL OnInitDialog() override
     {
@@ -75,6 +77,13 @@ TEST(BmpFrame, SlidersOrientationAndPreview)
         EXPECT_DOUBLE_EQ(d.m_gap, 32.0);
         d.slide(IDC_BMPFRAME_GAP, static_cast<UINT>(NM_CUSTOMDRAW), 0);
         EXPECT_EQ(d.previewApplications(), before + 3) << "custom drawing applies nothing";
+
+        // An image chosen over a page without shapes: nothing to lay it
+        // along, the values still follow the image.
+        d.setImage(newBitmapRGB(300, 150, false, false, 8));
+        d.startFrameAid();
+        EXPECT_DOUBLE_EQ(d.m_imageWidth, 64.0);
+        EXPECT_DOUBLE_EQ(d.m_imageHeight, 32.0);
 
         d.SendDlgItemMessage(IDC_BMPFRAME_ROTATE, CB_SETCURSEL, 1, 0);
         QZTest::screenshot("bmpframe.png", d.m_hWnd);
