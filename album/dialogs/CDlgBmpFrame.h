@@ -41,6 +41,8 @@ public:
     // page copy (nothing without selected framed shapes).
     void applyToPreview();
     int previewApplications() const { return applications_; }
+    // Lays the chosen image along the selected shapes of the preview.
+    void startFrameAid();
 
     CButton m_choose;
     CComboBox m_orientation;
@@ -60,8 +62,6 @@ public:
 protected:
     void OnChooseImage();
     void OnOrientation();
-    // Lays the chosen image along the selected shapes of the preview.
-    void startFrameAid();
     // Width and height from the size and the aspect ratio.
     void sizeFromAspect();
     QZ::FBitmap *page_ = nullptr;

@@ -18,7 +18,6 @@ namespace {
 
 class ScriptedFrame : public CDlgBmpFrame {
 public:
-    using CDlgBmpFrame::startFrameAid;
     explicit ScriptedFrame(std::function<void(ScriptedFrame &)> script) : script_(std::move(script)) {}
     BOOL OnInitDialog() override
     {
