@@ -3,7 +3,10 @@
 // sets the page copy and the frame values (rotate, image width and height,
 // gap) and reads them and the chosen image after OK. The chosen image is
 // the dialog's and is deleted with it.
+#include "album/dialogs/YCtrlCacheViewFrame.h"
 #include "album/dialogs/YDialogBase.h"
+#include "controls/FCustomSimpleSlider.h"
+#include "framework/tools/YCmdBase.h"
 
 namespace QZ {
 class FBitmap;
@@ -30,8 +33,23 @@ public:
     void setGapValue(int percent);
     QZ::FBitmap *image() const { return image_; }
 
+    void DoDataExchange(CDataExchange *dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override;
+    // The dialog's frame values onto the selected shapes of the preview's
+    // page copy (nothing without selected framed shapes).
+    void applyToPreview();
+    int previewApplications() const { return applications_; }
+    // Lays the chosen image along the selected shapes of the preview.
+    void startFrameAid();
+
+    CButton m_choose;
+    CComboBox m_orientation;
+    FCustomSimpleSlider m_gapSlider;
+    FCustomSimpleSlider m_sizeSlider;
+    YCmdSelect m_select; // the preview's tool; outlives the preview
+    YCtrlCacheViewFrame m_preview;
 
     int m_rotate = 1; // 1: the copies turn with the outline
     double m_imageWidth = 30.0;
@@ -43,9 +61,12 @@ public:
 
 protected:
     void OnChooseImage();
+    void OnOrientation();
     // Width and height from the size and the aspect ratio.
     void sizeFromAspect();
     QZ::FBitmap *page_ = nullptr;
     QZ::FBitmap *image_ = nullptr;
+    bool pageShown_ = false; // the preview owns page_ from then on
+    int applications_ = 0;
     DECLARE_MESSAGE_MAP()
 };

@@ -2,7 +2,9 @@
 // Deform by a mesh pattern (template 642): one of the preset patterns and
 // an amount, or no deformation; OnOK gives the result pattern (-1 for none)
 // and the result amount.
+#include "album/dialogs/MeshPtnList.h"
 #include "album/dialogs/YDialogBase.h"
+#include "controls/FCustomSimpleSlider.h"
 
 class MeshPtnDlg : public YDialogBase {
 public:
@@ -19,8 +21,29 @@ public:
     int stateDataSize() override { return kStateSize; }
     bool getStateData(void *destination, int size) override;
 
+    // The grid tells the dialog of a clicked pattern.
+    class MyMeshPtnList : public MeshPtnList {
+    public:
+        explicit MyMeshPtnList(MeshPtnDlg *dialog) : dialog_(dialog) {}
+        void selectionChanged(int index) override;
+
+    private:
+        MeshPtnDlg *dialog_;
+    };
+
+    void DoDataExchange(CDataExchange *dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override;
+    // Draws the outline of the chosen pattern (none without deformation) at
+    // the amount into the preview frame.
+    void drawPreview();
+    // The pattern the preview last drew.
+    int previewedPattern() const { return previewed_; }
+
+    MyMeshPtnList m_list{this};
+    CStatic m_preview;
+    FCustomSimpleSlider m_slider;
 
     bool m_deform = true;
     int m_pattern = 0;
@@ -29,7 +52,9 @@ public:
     float m_resultAmount = 1.0f;
 
 protected:
-    void OnDeform() { m_deform = true; }
-    void OnNoDeform() { m_deform = false; }
+    void OnDeform();
+    void OnNoDeform();
+    void OnPaint();
+    int previewed_ = -2;
     DECLARE_MESSAGE_MAP()
 };

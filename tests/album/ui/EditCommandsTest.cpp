@@ -15,6 +15,7 @@
 #include "album/dialogs/CDlgBookMark.h"
 #include "album/dialogs/CDlgPhotoClip.h"
 #include "album/dialogs/CDlgPosLabel.h"
+#include "album/dialogs/resource.h"
 #include "album/dialogs/CDlgSmallValues.h"
 #include "album/dialogs/CDlgPhotoProperty.h"
 #include "album/dialogs/MeshPtnDlg.h"
@@ -1364,6 +1365,66 @@ TEST_F(ArrangeCommands, RevertGivesThePhotoARecordOfItsOwnPicture)
     EXPECT_FALSE(enabled(ID_VIEW_REVERT_PHOTO)) << "nothing edited left to revert";
     command(ID_VIEW_EDIT_UNDO);
     EXPECT_EQ(getUnitTagId(unit), oldId);
+}
+
+std::function<void()> timedScript;
+void CALLBACK runTimedScript(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    if (timedScript)
+        timedScript();
+}
+
+// The dialog shown for real: an image chosen there goes along the selected
+// shape of its page copy; the page itself keeps its shape until OK.
+TEST_F(ArrangeCommands, TheBitmapFrameDialogFramesItsPreviewOnly)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    QZ::FStroke::Basis *doc = page->getVectorDocument();
+    std::vector<QZ::FStroke::UnitBez *> shape = StrokeDocKit::path(*doc, 1, 200);
+    selectOnly(page, {shape[0]});
+    bool ran = false;
+    view->onDialog = [&](CDialog &d) {
+        auto &frameDialog = dynamic_cast<CDlgBmpFrame &>(d);
+        timedScript = [&] {
+            ran = true;
+            QZ::FBitmap *copy = frameDialog.pageCopy();
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(frameDialog.m_preview.bitmap(), copy);
+            ASSERT_GT(copy->layerCount(), 1);
+            QZ::FStroke::Basis *shown = copy->layerAt(1)->pathDocument.get();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(std::unique_ptr<QZ::FStroke::AttrBitmapFrame>(shown->activeFrameAttr()), nullptr);
+            frameDialog.setImage(newBitmapRGB(40, 20, false, false, 8));
+            frameDialog.startFrameAid();
+            std::unique_ptr<QZ::FStroke::AttrBitmapFrame> framed(shown->activeFrameAttr());
+            ASSERT_NE(framed, nullptr) << "the preview's shape carries the frame";
+            EXPECT_EQ(framed->frameSizeX, 30.0f);
+            EXPECT_EQ(framed->frameSizeY, 15.0f);
+            // A released size slider re-frames the preview's shape.
+            FSliderNotify n = {};
+            n.hdr.hwndFrom = frameDialog.m_sizeSlider.m_hWnd;
+            n.hdr.idFrom = IDC_BMPFRAME_SIZE;
+            n.hdr.code = kSliderReleased;
+            n.values[0] = 50;
+            frameDialog.SendMessage(WM_NOTIFY, IDC_BMPFRAME_SIZE, reinterpret_cast<LPARAM>(&n));
+            framed.reset(shown->activeFrameAttr());
+            ASSERT_NE(framed, nullptr);
+            EXPECT_EQ(framed->frameSizeX, 50.0f);
+            EXPECT_EQ(framed->frameSizeY, 25.0f);
+            EXPECT_EQ(std::unique_ptr<QZ::FStroke::AttrBitmapFrame>(doc->activeFrameAttr()), nullptr)
+                << "the page is untouched";
+            frameDialog.PostMessage(WM_COMMAND, IDCANCEL);
+        };
+        ::SetTimer(nullptr, 0, 100, runTimedScript);
+        const INT_PTR answer = frameDialog.DoModal();
+        timedScript = nullptr;
+        return answer == IDOK;
+    };
+    command(ID_VIEW_BITMAP_FRAME);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(std::unique_ptr<QZ::FStroke::AttrBitmapFrame>(doc->activeFrameAttr()), nullptr);
 }
 
 TEST_F(ArrangeCommands, ABitmapFrameGoesAlongTheShapeAndComesOffAsAPlainLine)
