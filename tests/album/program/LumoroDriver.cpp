@@ -2112,8 +2112,7 @@ int runRulers(HWND frame, HANDLE process, DWORD pid)
 
 // ---- The bookshelf -----------------------------------------------------------------
 
-const WPARAM kAlbumSettings = 32812;
-const int kAlbumName = 1000, kShelf = 0x1000;
+const int kShelf = 0x1000;
 // The titles typed into the album settings of the shelf's three albums.
 const char *const kShelfTitles[3] = {"春の庭", "夏の海辺", "秋の山道"};
 
