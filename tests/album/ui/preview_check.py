@@ -55,7 +55,9 @@ def main():
                         os.path.join(SHOTS, "preview-print.png")], check=True)
         ink = [i for i, v in enumerate(drawn) if v < DARK]
         print("preview: %d x %d, %d dark pixels" % (width, height, len(ink)))
-        if len(ink) < 200:
+        # The inner page's ink is its captions, drawn at their text's own
+        # size: about a hundred pixels at the preview's scale.
+        if len(ink) < 50:
             failures.append("the preview's sheet holds almost no ink (%d pixels)" % len(ink))
         for name, expect_on in (("print-page.ppm", True), ("print-cover.ppm", False)):
             w, h, printed = grey(os.path.join(tmp, name), os.path.join(tmp, name + ".pgm"), (width, height), True)
