@@ -274,7 +274,7 @@ public:
     void OnScale();
     void OnUpdateScale(CCmdUI *ui);
     void OnMesh();
-    void OnUpdateMesh(CCmdUI *ui);
+    void OnUpdateDeform(CCmdUI *ui);
     // Align (32839) and distribute (32840) the selection within the page:
     // the dialog's kind over the page less the margin, on a cover or back
     // cover its visible side only; one step.

@@ -632,7 +632,7 @@ void CLumoroView::OnMesh()
         *book, page, new QZ::FStroke::AidChgActiveUnitMeshPtn(page, dialog.m_resultPattern, dialog.m_resultAmount, 1));
 }
 
-void CLumoroView::OnUpdateMesh(CCmdUI *ui)
+void CLumoroView::OnUpdateDeform(CCmdUI *ui)
 {
     CAlbumBook *book = vectorBook();
     ui->Enable(book && QZ::FStroke::canDeformActive(book->drafter));
