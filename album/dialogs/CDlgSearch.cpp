@@ -12,6 +12,7 @@
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/Unit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -67,13 +68,15 @@ int32_t getInt32(const uint8_t *p)
 
 int CDlgSearchBase::findAndShow(int after, int before, int count, const std::function<bool(int)> &match)
 {
+    // A start may lie beyond either end of the list (nothing found before
+    // or after the current page): the walk begins at the nearest entry.
     int hit = -1;
     if (m_direction == 1) {
-        for (int i = after + 1; i < count && hit < 0; ++i)
+        for (int i = std::max(after + 1, 0); i < count && hit < 0; ++i)
             if (match(i))
                 hit = i;
     } else {
-        for (int i = before - 1; i >= 0 && hit < 0; --i)
+        for (int i = std::min(before - 1, count - 1); i >= 0 && hit < 0; --i)
             if (match(i))
                 hit = i;
     }

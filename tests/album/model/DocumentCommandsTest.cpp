@@ -556,26 +556,25 @@ TEST_F(SlideShowExport, CancelOrNoNameWritesNothing)
 
 TEST_F(SlideShowExport, AFailureIsReportedAndLeavesNoPackage)
 {
-    // The player missing; a music file that does not open, after the pages
-    // were written (the partial package goes). The writer's own write
-    // failures are planted below.
-    const CString hidden = player + ".away";
+    // The player's copy failing (a package in a folder that is not there:
+    // the player itself is shared with the shards running beside this one);
+    // a music file that does not open, after the pages were written (the
+    // partial package goes). The writer's own write failures are planted
+    // below.
+    const CString nowhere(dir.file("missing\\show.exe").c_str());
     const struct {
         const char *what;
-        std::function<void()> plant, undo;
-        CString music;
+        CString path, music;
     } cases[] = {
-        {"no player", [&] { ASSERT_TRUE(::MoveFileA(player, hidden)); }, [&] { ::MoveFileA(hidden, player); },
-         CString()},
-        {"music", [] {}, [] {}, CString(dir.file("missing.wav").c_str())},
+        {"the player's copy", nowhere, CString()},
+        {"music", package, CString(dir.file("missing.wav").c_str())},
     };
     for (const auto &c : cases) {
         app.boxes.clear();
         choose(5, 0, IDC_SLIDE_SIZE_640, c.music);
-        c.plant();
+        answers.slidePath = c.path;
         command(CLumoroDoc::kSlideShowExport);
-        c.undo();
-        EXPECT_FALSE(exists(package)) << c.what;
+        EXPECT_FALSE(exists(c.path)) << c.what;
         ASSERT_EQ(app.boxes.size(), 1u) << c.what;
         EXPECT_EQ(app.boxes[0], "スライドショーを出力できませんでした。") << c.what;
         EXPECT_EQ(answers.progressDepth, 0) << c.what;

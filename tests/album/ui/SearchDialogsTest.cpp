@@ -297,4 +297,38 @@ TEST_F(SearchDialogs, SamePhotoSearchFindsOnlyEqualFiles)
     dialog.DestroyWindow();
 }
 
+// The walk stays inside the list whatever its starts: with no candidate
+// before the current page the backward start lies two before the first
+// entry, and a forward start may lie past the last.
+TEST_F(SearchDialogs, TheWalkNeverLeavesTheList)
+{
+    struct Walker : CDlgSearchBase {
+        Walker() : CDlgSearchBase(CDlgSearchSamePhoto::IDD) {}
+        using CDlgSearchBase::findAndShow;
+    };
+    const struct {
+        uint8_t direction;
+        int after, before, count;
+        std::vector<int> visited;
+    } cases[] = {
+        {1, -2, 0, 2, {0, 1}},
+        {1, 1, 0, 2, {}},
+        {0, 0, 5, 2, {1, 0}},
+        {0, 0, 0, 2, {}},
+        {0, 0, 3, 0, {}},
+    };
+    for (const auto &c : cases) {
+        Walker walker;
+        walker.m_direction = c.direction;
+        std::vector<int> visited;
+        app.boxes.clear();
+        EXPECT_EQ(walker.findAndShow(c.after, c.before, c.count, [&](int i) {
+            visited.push_back(i);
+            return false;
+        }), -1);
+        EXPECT_EQ(visited, c.visited) << int(c.direction) << " " << c.after << " " << c.before;
+        EXPECT_EQ(app.boxes.size(), 1u);
+    }
+}
+
 } // namespace
