@@ -685,8 +685,13 @@ void FShellTreeCtrl::addShareEntry(LPCITEMIDLIST list)
     const int shared = (attributes & SFGAO_SHARE) ? 1 : 0;
     const bool paused = pauseWorker();
     bool found = false;
+    // Entries are file-system folders: one of another path is another item,
+    // so the shell's own comparison (slow: a folder of a few hundred folders
+    // took minutes) is asked only about the entry of the same path.
     for (POSITION p = m_shareList.GetHeadPosition(); p && !found;) {
         tagFITEMINFO *entry = m_shareList.GetNext(p);
+        if (!path.IsEmpty() && !entry->path.IsEmpty() && entry->path.CompareNoCase(path) != 0)
+            continue;
         if (sameShellItem(entry->list, list)) {
             // The newer bytes, so that the worker asks about the item as it is.
             if (!isSameIDList(entry->list, list)) {
@@ -703,6 +708,7 @@ void FShellTreeCtrl::addShareEntry(LPCITEMIDLIST list)
         tagFITEMINFO *entry = new tagFITEMINFO;
         entry->list = copyIDList(list);
         entry->shared = shared;
+        entry->path = path;
         m_shareList.AddTail(entry);
     }
     if (paused)
@@ -711,9 +717,12 @@ void FShellTreeCtrl::addShareEntry(LPCITEMIDLIST list)
 
 void FShellTreeCtrl::removeShareEntries(LPCITEMIDLIST list)
 {
+    const CString path = getIDListPath(list);
     for (POSITION p = m_shareList.GetHeadPosition(); p;) {
         POSITION at = p;
         tagFITEMINFO *entry = m_shareList.GetNext(p);
+        if (!path.IsEmpty() && !entry->path.IsEmpty() && entry->path.CompareNoCase(path) != 0)
+            continue;
         if (sameShellItem(entry->list, list)) {
             m_shareList.RemoveAt(at);
             freeIDList(entry->list);

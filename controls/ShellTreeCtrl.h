@@ -60,6 +60,7 @@ public:
     struct tagFITEMINFO {
         LPITEMIDLIST list = nullptr; // own copy
         int shared = 0;
+        CString path; // the folder's file-system path, compared first
     };
 
     enum Option { kShowFiles = 1, kNoFilter = 2, kShowHidden = 4 };
