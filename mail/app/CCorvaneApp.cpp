@@ -132,12 +132,13 @@ BOOL CCorvaneApp::InitInstance()
 
     dialUpEntries.removeAt(0, dialUpEntries.size());
     RasBinding ras;
-    if (ras.load()) {
-        QZ::Array<QZ::String> names(0, 16);
-        if (ras.listEntries(names))
-            for (int i = 0; i < names.size(); ++i)
-                dialUpEntries.append(names[i]);
-        ras.unload();
+    ras.load();
+    if (ras.isAvailable()) {
+        CStringArray names;
+        const int count = ras.listEntries(names);
+        for (int i = 0; i < count; ++i)
+            dialUpEntries.append(QZ::String(static_cast<LPCSTR>(names[i])));
+        ras.release();
     }
     return TRUE;
 }
