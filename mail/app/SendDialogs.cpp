@@ -126,7 +126,8 @@ void CDialogSendProgress::onTick()
         shownText_ = text;
     }
     drawBar();
-    if (close_.tick(tickCount(), workerRunning())) {
+    const uint32_t now = tickCount();
+    if (close_.tick(now, workerRunning())) {
         KillTimer(kTimerId);
         EndDialog(1);
     }
