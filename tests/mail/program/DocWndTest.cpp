@@ -1,13 +1,17 @@
 // The document window over the program's own skin: its panels laid out
 // around the content window, typed text reaching the editor, a saved mail
 // document reopened into another window, the save dialog and the question
-// before a document is replaced, and the busy guards.
+// before a document is replaced, a save that fails over a saved document,
+// and the busy guards.
+#include "framework/core/Err.h"
 #include "mail/app/BusyGuards.h"
 #include "mail/app/CCorvaneApp.h"
 #include "mail/app/CDocWnd.h"
 #include "mail/app/CSplashWnd.h"
 #include "mail/app/CWndContent.h"
+#include "mail/app/MailDocumentFile.h"
 #include "mail/app/MailSettings.h"
+#include "mail/editor/EditorScreen.h"
 #include "mail/editor/FHTextAttr.h"
 #include "mail/editor/FHTextCont.h"
 #include "mail/skin/Bank.h"
@@ -16,8 +20,8 @@
 #include "mail/skin/ObjComboBox.h"
 #include "mail/skin/ObjList.h"
 #include "mail/skin/ObjSlider.h"
-#include "mail/skin/Value.h"
 #include "mail/skin/SkinGraphics.h"
+#include "mail/skin/Value.h"
 #include "mail/skin/win32/FDialog.h"
 #include "tests/support/TestPaths.h"
 
@@ -358,6 +362,57 @@ TEST(DocWnd, SaveAsThroughTheDialogAndItsCancel)
     EXPECT_EQ(std::string(title), target);
     EXPECT_EQ(std::string(mailSettings.documentFolder.c_str()), dir.path() + "\\");
     EXPECT_FALSE(bytesOf(target).empty());
+}
+
+// The screen's own services, except that coding the page preview fails
+// part way through a save.
+class PreviewFails : public EditorScreen {
+public:
+    void *bitmapFromPlanes(const QZ::SkinPlaneSet &p) override { return own->bitmapFromPlanes(p); }
+    void *tileBitmap(void *b, int w, int h, int nx, int ny) override { return own->tileBitmap(b, w, h, nx, ny); }
+    void *loadPictographStrip() override { return own->loadPictographStrip(); }
+    void deleteBitmap(void *b) override { own->deleteBitmap(b); }
+    bool encodeBitmap(void *, int, int, QZ::AlignedBuf &) override { throw QZ::ErrNoMemory; }
+    void *bitmapFromJpeg(const void *bytes, int size, int *w, int *h) override
+    {
+        return own->bitmapFromJpeg(bytes, size, w, h);
+    }
+    EditorScreen *own = defaultEditorScreen();
+};
+
+TEST(DocWnd, AFailedSaveKeepsTheSavedFileAndSaysSo)
+{
+    CWinApp app("failed save test");
+    QZTest::TempDir dir;
+    const std::string path = dir.file("a.ftx");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("saved text");
+    ASSERT_TRUE(doc.saveDocument(path.c_str()));
+    const std::string before = bytesOf(path);
+    desk.type(" and edits");
+    PreviewFails failing;
+    EditorScreen *own = EditorScreen::install(&failing);
+    std::string said;
+    bool saved;
+    {
+        BoxAnswer ok(IDOK);
+        saved = doc.saveDocument(path.c_str());
+        EditorScreen::install(own);
+        said = ok.text();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(said, path + " に保存できません。");
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_FALSE(QZTest::fileExists(path + ".~tmp"));
+    EXPECT_TRUE(doc.isModified());
+    // The next save goes through and leaves no temporary.
+    ASSERT_TRUE(doc.saveDocument(path.c_str()));
+    EXPECT_NE(bytesOf(path), before);
+    EXPECT_FALSE(QZTest::fileExists(path + ".~tmp"));
+    MailDocument back;
+    ASSERT_TRUE(openMailDocument(path.c_str(), 0, 0, back));
+    EXPECT_EQ(textOf(*back.document), "saved text and edits");
 }
 
 TEST(DocWnd, NewDocumentAsksAboutUnsavedEdits)
