@@ -1,6 +1,7 @@
 #include "mail/app/CDocWnd.h"
 
 #include "mail/app/CCorvaneApp.h"
+#include "mail/app/CDlgQuensoAddressBook.h"
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CWndContent.h"
 #include "mail/app/MailDocumentFile.h"
@@ -899,6 +900,9 @@ void CDocWnd::onClick(Obj *object)
     } else if (is("HTMLPreview")) {
         ModalGuard guard(this);
         showHtmlPreview();
+    } else if (is("Quenso")) {
+        CDlgQuensoAddressBook dialog(sendRequest, this);
+        dialog.DoModal();
     } else if (is("SendMail"))
         sendNow();
     else if (is("SendMail2"))
@@ -1126,7 +1130,14 @@ void CDocWnd::showHtmlPreview()
 
 // ---- Send commands --------------------------------------------------------------
 
-int CDocWnd::fillSendRequest() { return recipientCount; }
+int CDocWnd::fillSendRequest()
+{
+    sendRequest.subject = QZ::String(static_cast<LPCSTR>(subjectText()));
+    sendRequest.senderAddress = mailSettings.senderAddress;
+    sendRequest.smtpServer = mailSettings.smtpServer;
+    sendRequest.senderName = mailSettings.senderName;
+    return sendRequest.recipients.count;
+}
 
 void CDocWnd::sendMail(const std::tm *) {}
 

@@ -10,6 +10,7 @@
 #include "framework/core/String.h"
 #include "mail/app/BusyGuards.h"
 #include "mail/app/DocLayout.h"
+#include "mail/app/SendRoad.h"
 #include "mail/editor/FHTextView.h"
 #include "mail/skin/Component.h"
 #include "platform/mfc/win32/AfxWin.h"
@@ -92,8 +93,9 @@ public:
     // goes to the send road.
     void sendNow();
     void sendReserved();
-    // The recipients taken from the panels and settings (the recipients
-    // dialog fills them); the count.
+    // The send request's subject from "Subject" and its sender and server
+    // from the settings; the number of recipients (the address-book and
+    // recipients dialogs fill them).
     virtual int fillSendRequest();
     // The send road with or without a reservation time.
     virtual void sendMail(const std::tm *reservation);
@@ -130,7 +132,7 @@ public:
     uint8_t commandsAccepted = 1;
     uint8_t modalGuardActive = 0;
     int modalDepth = 0;
-    int recipientCount = 0;
+    SendRequest sendRequest;
     int focusArea = 0;
     uint8_t editorImeOpen = 1;
     QZ::String documentPath;

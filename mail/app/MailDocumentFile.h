@@ -41,8 +41,8 @@ bool readDocumentHeader(QZ::ARCBase &archive, QZ::AlignedBuf &preview, QZ::Strin
 
 // The same on files (Windows tree, win32/MailDocumentFile.cpp).
 
-// Creates (or truncates) and writes the file; false, with no file written,
-// when it cannot be.
+// Writes the file as "<path>.~tmp" and moves it over the old one; false,
+// with the old file as it was and no temporary left, when it cannot be.
 bool saveMailDocument(const char *path, int mode, FHText::View &view, const char *subject, const FHText &document,
                       const QZ::IntRect &rect);
 bool openMailDocument(const char *path, int pageWidth, int pageHeight, MailDocument &out);

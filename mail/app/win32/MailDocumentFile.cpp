@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
 
 // Runs f on the file opened in the mode; false when the file cannot be
@@ -34,13 +36,22 @@ bool onFile(const char *path, const char *mode, F f)
 bool saveMailDocument(const char *path, int mode, FHText::View &view, const char *subject, const FHText &document,
                       const QZ::IntRect &rect)
 {
-    const bool done = onFile(path, "cw", [&](QZ::ARCBase &a) {
+    // The file is written whole beside the old one and moved over it in one
+    // step: a write that fails or is cut short leaves the previous document.
+    // A read-only document stays as it is, as an overwrite in place would
+    // leave it (the move alone would replace it).
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    const std::string temp = std::string(path) + ".~tmp";
+    const bool written = onFile(temp.c_str(), "cw", [&](QZ::ARCBase &a) {
         writeMailDocument(a, mode, view, subject, document, rect);
         return true;
     });
-    if (!done)
-        ::DeleteFileA(path);
-    return done;
+    if (written && ::MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    ::DeleteFileA(temp.c_str());
+    return false;
 }
 
 bool openMailDocument(const char *path, int pageWidth, int pageHeight, MailDocument &out)

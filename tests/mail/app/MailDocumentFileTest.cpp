@@ -1,6 +1,7 @@
 // The mail document file: the whole frame as golden bytes, round trips, the
 // mode, the header and preview readers, and damaged files that change
-// nothing. Under Wine also on disk, with the page's JPEG preview.
+// nothing. Under Wine also on disk, with the page's JPEG preview, and saves
+// that fail over an existing file.
 #include "mail/app/MailDocumentFile.h"
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/MemArc.h"
@@ -14,6 +15,8 @@
 
 #ifdef _WIN32
 #include "framework/core/AlignedBuf.h"
+#include "framework/core/Err.h"
+#include "mail/editor/EditorScreen.h"
 #include "mail/skin/MailJpeg.h"
 #include "mail/skin/SkinPlane8.h"
 
@@ -174,6 +177,92 @@ TEST(MailDocumentFile, OnDiskWithThePagePreview)
     EXPECT_FALSE(openMailDocument(dir.file("none.ftx").c_str(), 0, 0, out));
     EXPECT_EQ(readDocumentPreview(dir.file("none.ftx").c_str(), &w, &h), nullptr);
     EXPECT_FALSE(saveMailDocument(dir.file("no\\such\\folder.ftx").c_str(), 1, view, "", doc, QZ::IntRect()));
+}
+
+// The screen's own services, except that coding the page preview fails:
+// the file's frame and the view's fields are written by then.
+class PreviewFails : public EditorScreen {
+public:
+    void *bitmapFromPlanes(const QZ::SkinPlaneSet &p) override { return own->bitmapFromPlanes(p); }
+    void *tileBitmap(void *b, int w, int h, int nx, int ny) override { return own->tileBitmap(b, w, h, nx, ny); }
+    void *loadPictographStrip() override { return own->loadPictographStrip(); }
+    void deleteBitmap(void *b) override { own->deleteBitmap(b); }
+    bool encodeBitmap(void *, int, int, QZ::AlignedBuf &) override { throw QZ::ErrNoMemory; }
+    void *bitmapFromJpeg(const void *bytes, int size, int *w, int *h) override
+    {
+        return own->bitmapFromJpeg(bytes, size, w, h);
+    }
+    EditorScreen *own = defaultEditorScreen();
+};
+
+HANDLE heldFile = INVALID_HANDLE_VALUE;
+EditorScreen *screenBefore = nullptr;
+PreviewFails failingScreen;
+
+// A save over an existing document that cannot be completed leaves that
+// document byte for byte and no temporary beside it; a good save replaces
+// it whole and leaves no temporary either.
+TEST(MailDocumentFile, AFailedSaveKeepsThePreviousFile)
+{
+    FHText doc;
+    doc.insertText(0, "first", nullptr);
+    FHText::View view(&doc, false);
+    view.beginUpdate();
+    view.setPageWidth(160);
+    view.setPageHeight(100);
+    QZTest::TempDir dir;
+    const std::string path = dir.file("doc.ftx"), temp = path + ".~tmp";
+    ASSERT_TRUE(saveMailDocument(path.c_str(), 1, view, "old", doc, QZ::IntRect(0, 0, 10, 10)));
+    EXPECT_FALSE(QZTest::fileExists(temp));
+    const std::string before = QZTest::readFileBytes(path);
+    ASSERT_GT(before.size(), 212u);
+
+    doc.insertText(5, " and more", nullptr);
+    struct Case {
+        const char *what;
+        void (*block)(const std::string &path);
+        void (*unblock)(const std::string &path);
+    };
+    const Case cases[] = {
+        // The temporary cannot be created: a folder holds its name.
+        {"temporary blocked", [](const std::string &p) { ::CreateDirectoryA((p + ".~tmp").c_str(), nullptr); },
+         [](const std::string &p) { ::RemoveDirectoryA((p + ".~tmp").c_str()); }},
+        // The write stops part way: the preview cannot be coded.
+        {"write fails part way", [](const std::string &) { screenBefore = EditorScreen::install(&failingScreen); },
+         [](const std::string &) { EditorScreen::install(screenBefore); }},
+        // The move cannot replace the file: it is held open without sharing.
+        {"target held open",
+         [](const std::string &p) {
+             heldFile = ::CreateFileA(p.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         },
+         [](const std::string &) { ::CloseHandle(heldFile); }},
+        // The target is read-only.
+        {"target read-only", [](const std::string &p) { ::SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_READONLY); },
+         [](const std::string &p) { ::SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL); }},
+    };
+    for (const Case &c : cases) {
+        c.block(path);
+        const bool saved = saveMailDocument(path.c_str(), 2, view, "new", doc, QZ::IntRect(0, 0, 20, 20));
+        c.unblock(path);
+        EXPECT_FALSE(saved) << c.what;
+        EXPECT_EQ(QZTest::readFileBytes(path), before) << c.what;
+        EXPECT_FALSE(QZTest::fileExists(temp)) << c.what;
+    }
+
+    // A good save replaces the file whole.
+    ASSERT_TRUE(saveMailDocument(path.c_str(), 2, view, "new", doc, QZ::IntRect(0, 0, 20, 20)));
+    EXPECT_FALSE(QZTest::fileExists(temp));
+    MailDocument out;
+    ASSERT_TRUE(openMailDocument(path.c_str(), 0, 0, out));
+    EXPECT_STREQ(out.subject.c_str(), "new");
+    EXPECT_EQ(out.mode, 2);
+    EXPECT_EQ(out.document->itemCount(), doc.itemCount());
+    // A new file in an empty folder, the same bytes.
+    const std::string other = dir.file("other.ftx");
+    ASSERT_TRUE(saveMailDocument(other.c_str(), 2, view, "new", doc, QZ::IntRect(0, 0, 20, 20)));
+    EXPECT_EQ(QZTest::readFileBytes(other), QZTest::readFileBytes(path));
+    EXPECT_FALSE(QZTest::fileExists(other + ".~tmp"));
+    view.endUpdate();
 }
 
 #endif

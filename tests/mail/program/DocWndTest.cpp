@@ -1,13 +1,20 @@
 // The document window over the program's own skin: its panels laid out
 // around the content window, typed text reaching the editor, a saved mail
 // document reopened into another window, the save dialog and the question
-// before a document is replaced, and the busy guards.
+// before a document is replaced, a save that fails over a saved document,
+// the partner address book opened from the sending panel, and the busy
+// guards.
+#include "framework/core/Err.h"
 #include "mail/app/BusyGuards.h"
 #include "mail/app/CCorvaneApp.h"
 #include "mail/app/CDocWnd.h"
 #include "mail/app/CSplashWnd.h"
 #include "mail/app/CWndContent.h"
+#include "mail/app/MailDialogIds.h"
+#include "mail/app/MailDocumentFile.h"
 #include "mail/app/MailSettings.h"
+#include "mail/app/SendRoad.h"
+#include "mail/editor/EditorScreen.h"
 #include "mail/editor/FHTextAttr.h"
 #include "mail/editor/FHTextCont.h"
 #include "mail/skin/Bank.h"
@@ -16,18 +23,21 @@
 #include "mail/skin/ObjComboBox.h"
 #include "mail/skin/ObjList.h"
 #include "mail/skin/ObjSlider.h"
-#include "mail/skin/Value.h"
 #include "mail/skin/SkinGraphics.h"
+#include "mail/skin/Value.h"
 #include "mail/skin/win32/FDialog.h"
 #include "tests/support/TestPaths.h"
 
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +370,57 @@ TEST(DocWnd, SaveAsThroughTheDialogAndItsCancel)
     EXPECT_FALSE(bytesOf(target).empty());
 }
 
+// The screen's own services, except that coding the page preview fails
+// part way through a save.
+class PreviewFails : public EditorScreen {
+public:
+    void *bitmapFromPlanes(const QZ::SkinPlaneSet &p) override { return own->bitmapFromPlanes(p); }
+    void *tileBitmap(void *b, int w, int h, int nx, int ny) override { return own->tileBitmap(b, w, h, nx, ny); }
+    void *loadPictographStrip() override { return own->loadPictographStrip(); }
+    void deleteBitmap(void *b) override { own->deleteBitmap(b); }
+    bool encodeBitmap(void *, int, int, QZ::AlignedBuf &) override { throw QZ::ErrNoMemory; }
+    void *bitmapFromJpeg(const void *bytes, int size, int *w, int *h) override
+    {
+        return own->bitmapFromJpeg(bytes, size, w, h);
+    }
+    EditorScreen *own = defaultEditorScreen();
+};
+
+TEST(DocWnd, AFailedSaveKeepsTheSavedFileAndSaysSo)
+{
+    CWinApp app("failed save test");
+    QZTest::TempDir dir;
+    const std::string path = dir.file("a.ftx");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("saved text");
+    ASSERT_TRUE(doc.saveDocument(path.c_str()));
+    const std::string before = bytesOf(path);
+    desk.type(" and edits");
+    PreviewFails failing;
+    EditorScreen *own = EditorScreen::install(&failing);
+    std::string said;
+    bool saved;
+    {
+        BoxAnswer ok(IDOK);
+        saved = doc.saveDocument(path.c_str());
+        EditorScreen::install(own);
+        said = ok.text();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(said, path + " に保存できません。");
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_FALSE(QZTest::fileExists(path + ".~tmp"));
+    EXPECT_TRUE(doc.isModified());
+    // The next save goes through and leaves no temporary.
+    ASSERT_TRUE(doc.saveDocument(path.c_str()));
+    EXPECT_NE(bytesOf(path), before);
+    EXPECT_FALSE(QZTest::fileExists(path + ".~tmp"));
+    MailDocument back;
+    ASSERT_TRUE(openMailDocument(path.c_str(), 0, 0, back));
+    EXPECT_EQ(textOf(*back.document), "saved text and edits");
+}
+
 TEST(DocWnd, NewDocumentAsksAboutUnsavedEdits)
 {
     CWinApp app("new test");
@@ -606,6 +667,164 @@ TEST(SplashWnd, ShownCentredUntilItsTimeOrTheFirstPress)
     pump(1200);
     EXPECT_EQ(CSplashWnd::current(), nullptr);
     CSplashWnd::EnableSplash(false);
+}
+
+// Runs steps on the address-book dialog once it shows, from a helper
+// thread, then posts the closing command.
+class AddressBookAnswer {
+public:
+    AddressBookAnswer(std::function<void(HWND)> steps, WPARAM close)
+        : steps_(std::move(steps)), close_(close), thread_([this] { run(); })
+    {
+    }
+    ~AddressBookAnswer() { thread_.join(); }
+    bool seen() const { return seen_; }
+
+private:
+    void run()
+    {
+        for (int i = 0; i < 300; ++i) {
+            HWND dlg = ::FindWindowA("#32770", "翠墨の住所録からアドレスを選択する");
+            DWORD pid = 0;
+            if (dlg)
+                ::GetWindowThreadProcessId(dlg, &pid);
+            if (dlg && pid == ::GetCurrentProcessId() && ::IsWindowVisible(dlg)) {
+                seen_ = true;
+                ::Sleep(100);
+                steps_(dlg);
+                ::PostMessageA(dlg, WM_COMMAND, close_, 0);
+                return;
+            }
+            ::Sleep(50);
+        }
+    }
+    std::function<void(HWND)> steps_;
+    WPARAM close_;
+    std::atomic<bool> seen_{false};
+    std::thread thread_;
+};
+
+std::vector<int> selectedRows(HWND list)
+{
+    std::vector<int> out;
+    const int n = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int r = 0; r < n; ++r)
+        if (::SendMessageA(list, LVM_GETITEMSTATE, r, LVIS_SELECTED) & LVIS_SELECTED)
+            out.push_back(r);
+    return out;
+}
+
+void selectRows(HWND list, std::initializer_list<int> rows)
+{
+    for (int r : rows) {
+        LVITEMA item = {};
+        item.stateMask = LVIS_SELECTED;
+        item.state = LVIS_SELECTED;
+        ::SendMessageA(list, LVM_SETITEMSTATE, r, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+std::vector<std::string> recipientsOf(const SendRequest &request)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < request.recipients.count; ++i)
+        out.push_back(std::string(request.recipients.items[i].name.c_str()) + "|" +
+                      request.recipients.items[i].address.c_str());
+    return out;
+}
+
+// "Quenso" opens the partner address book on the stored file; the rows
+// taken become the send request's recipients, and cancelling changes
+// nothing.
+TEST(DocWnd, TheAddressBookButtonFillsTheRecipients)
+{
+    CWinApp app("address book button test");
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    QZTest::TempDir dir;
+    // A copy of its own: the book is opened exclusively.
+    const std::string book = dir.file("book.qsd");
+    ASSERT_TRUE(::CopyFileA(QZ_PROGRAM_BOOK, book.c_str(), FALSE));
+    addressBookPath.set(book.c_str());
+    mailSettings.addressBookDialogRect = QZ::IntRect();
+    mailSettings.addressBookColumns.removeAll();
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    SendHistoryEntry old;
+    old.name.set("前の人");
+    old.address.set("before@example.jp");
+    doc.sendRequest.recipients.append(old);
+    Component *menu = doc.panel("MGMenu");
+    Component *box = doc.panel("TransmitBox");
+    ASSERT_NE(box, nullptr);
+    Obj *quenso = box->findObj("Quenso");
+    ASSERT_NE(quenso, nullptr);
+
+    // Cancelled with rows selected: the recipients stay.
+    {
+        AddressBookAnswer cancel([](HWND dlg) { selectRows(::GetDlgItem(dlg, IDC_ADDRESS_LIST), {0, 3}); }, IDCANCEL);
+        doc.onEvent(box, 40960, quenso->getID(), quenso->getGroupID(), quenso, 0, 0);
+        EXPECT_TRUE(cancel.seen());
+    }
+    EXPECT_EQ(recipientsOf(doc.sendRequest), (std::vector<std::string>{"前の人|before@example.jp"}));
+
+    // A click on the button in the sending panel; two rows taken, one of
+    // them with only a company address.
+    doc.onEvent(menu, 40960, 0, 0, menu->findObj("Transmit"), 0, 0);
+    pump(100);
+    QZ::FDialog *transmit = doc.panelWindow("TransmitBox");
+    ASSERT_TRUE(transmit && transmit->IsWindowVisible());
+    std::string shownPath;
+    int rowCount = 0;
+    {
+        AddressBookAnswer ok(
+            [&](HWND dlg) {
+                char text[MAX_PATH] = {};
+                ::GetWindowTextA(::GetDlgItem(dlg, IDC_ADDRESS_BOOK_PATH), text, sizeof text);
+                shownPath = text;
+                HWND list = ::GetDlgItem(dlg, IDC_ADDRESS_LIST);
+                rowCount = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+                selectRows(list, {1, 2});
+            },
+            IDOK);
+        const LPARAM at = MAKELPARAM(15, 91);
+        ::PostMessageA(transmit->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
+        ::PostMessageA(transmit->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(transmit->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        for (int i = 0; i < 100 && !ok.seen(); ++i)
+            pump(50);
+        EXPECT_TRUE(ok.seen());
+    }
+    pump(100);
+    EXPECT_EQ(shownPath, book);
+    EXPECT_EQ(rowCount, 5);
+    const std::vector<std::string> taken = {"田中 一郎|ichiro@corp.example.jp", "ソ\\x|so@example.jp"};
+    EXPECT_EQ(recipientsOf(doc.sendRequest), taken);
+
+    // Opened again, the recipients' rows are preselected; cancel keeps them.
+    std::vector<int> preselected;
+    {
+        AddressBookAnswer cancel([&](HWND dlg) { preselected = selectedRows(::GetDlgItem(dlg, IDC_ADDRESS_LIST)); },
+                                 IDCANCEL);
+        doc.onEvent(box, 40960, quenso->getID(), quenso->getGroupID(), quenso, 0, 0);
+    }
+    EXPECT_EQ(preselected, (std::vector<int>{1, 2}));
+    EXPECT_EQ(recipientsOf(doc.sendRequest), taken);
+
+    // The send request carries them with the subject and the sender.
+    doc.panel("editbar")->setObjText("Subject", "ご案内", true);
+    mailSettings.senderAddress.set("me@example.jp");
+    mailSettings.senderName.set("差出人");
+    mailSettings.smtpServer.set("127.0.0.1");
+    EXPECT_EQ(doc.fillSendRequest(), 2);
+    EXPECT_STREQ(doc.sendRequest.subject.c_str(), "ご案内");
+    EXPECT_STREQ(doc.sendRequest.senderAddress.c_str(), "me@example.jp");
+    EXPECT_STREQ(doc.sendRequest.senderName.c_str(), "差出人");
+    EXPECT_STREQ(doc.sendRequest.smtpServer.c_str(), "127.0.0.1");
+    mailSettings.senderAddress.set("");
+    mailSettings.senderName.set("");
+    mailSettings.smtpServer.set("");
+    addressBookPath.set("");
 }
 
 TEST(DocWnd, TheReservationsButtonAsksBeforeReplacingEdits)
