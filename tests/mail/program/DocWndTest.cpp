@@ -292,10 +292,14 @@ TEST(DocWnd, HelpOverTheToolButtonsIsTheirCommandsHelp)
         QZ::FWindow::Obj *button = doc.panel(c.panel)->findObj(c.object);
         ASSERT_NE(button, nullptr);
         const QZ::IntRect r = button->getRect();
-        const LRESULT id = ::SendMessageA(doc.panelWindow(c.panel)->GetSafeHwnd(), 0x0366 /* WM_HELPHITTEST */, 0,
-                                          MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        const HWND panel = doc.panelWindow(c.panel)->GetSafeHwnd();
+        POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const LRESULT id = ::SendMessageA(panel, 0x0366 /* WM_HELPHITTEST */, 0, MAKELPARAM(centre.x, centre.y));
         EXPECT_EQ(id, QZ::FWindow::lookupHelpId(c.helpName));
         ASSERT_GT(id, 0);
+        // The context-help mode asks the window under a screen point the same.
+        ::ClientToScreen(panel, &centre);
+        EXPECT_EQ(CFrameWnd::HelpHitTest(panel, centre), static_cast<DWORD>(id));
         EXPECT_EQ(std::count(seen.begin(), seen.end(), id), 0);
         seen.push_back(id);
         helpShown.clear();
