@@ -8,6 +8,7 @@
 #include "mail/app/BusyGuards.h"
 #include "mail/app/CCorvaneApp.h"
 #include "mail/app/CDocWnd.h"
+#include "mail/app/CMainFrame.h"
 #include "mail/app/CSplashWnd.h"
 #include "mail/app/CWndContent.h"
 #include "mail/app/MailDialogIds.h"
@@ -28,6 +29,7 @@
 #include "mail/skin/win32/FDialog.h"
 #include "tests/support/TestPaths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -37,6 +39,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -256,6 +259,90 @@ TEST(DocWnd, PanelsLaidOutFromTheSkin)
     EXPECT_FALSE(doc.isModified());
     EXPECT_FALSE(doc.panel("MTBar")->findObj("EditUndo")->isEnable());
     EXPECT_FALSE(doc.panel("MTBar")->findObj("EditRedo")->isEnable());
+}
+
+namespace {
+std::vector<std::pair<UINT, DWORD_PTR>> helpShown;
+BOOL recordHelp(HWND, LPCSTR, UINT command, DWORD_PTR data)
+{
+    helpShown.emplace_back(command, data);
+    return TRUE;
+}
+} // namespace
+
+// The skin's tool buttons under the help pointer: each panel answers the help
+// hit test over the button with the id of its name in the skin's help map,
+// and the frame's help turns that id into the help of the button's command.
+TEST(DocWnd, HelpOverTheToolButtonsIsTheirCommandsHelp)
+{
+    CWinApp app("help test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    const struct {
+        const char *panel, *object, *helpName;
+        UINT command;
+    } cases[] = {
+        {"MTBar", "insJPEG", "HIDFWDOBJ_MTBAR_INSJPEG", 32798},
+        {"MTBar", "Background", "HIDFWDOBJ_MTBAR_BACKGROUND", 32797},
+        {"MTBar", "EditCut", "HIDFWDOBJ_MTBAR_EDITCUT", 57635},
+        {"MTBar", "EditCopy", "HIDFWDOBJ_MTBAR_EDITCOPY", 57634},
+        {"MTBar", "EditPaste", "HIDFWDOBJ_MTBAR_EDITPASTE", 57637},
+        {"MTBar", "EditUndo", "HIDFWDOBJ_MTBAR_EDITUNDO", 57643},
+        {"MTBar", "EditRedo", "HIDFWDOBJ_MTBAR_EDITREDO", 57644},
+        {"MEditTBox", "MailTo", "HIDFWDOBJ_MEDITTBOX_MAILTO", 32801},
+        {"MEditTBox", "HyperLink", "HIDFWDOBJ_MEDITTBOX_HYPERLINK", 32802},
+        {"MEditTBox", "insHR", "HIDFWDOBJ_MEDITTBOX_INSHR", 32799},
+    };
+    AfxWinHelpHook previous = AfxSetWinHelpHook(recordHelp);
+    CMainFrame frame;
+    std::vector<LRESULT> seen;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.object);
+        QZ::FWindow::Obj *button = doc.panel(c.panel)->findObj(c.object);
+        ASSERT_NE(button, nullptr);
+        const QZ::IntRect r = button->getRect();
+        const HWND panel = doc.panelWindow(c.panel)->GetSafeHwnd();
+        POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const LRESULT id = ::SendMessageA(panel, 0x0366 /* WM_HELPHITTEST */, 0, MAKELPARAM(centre.x, centre.y));
+        EXPECT_EQ(id, QZ::FWindow::lookupHelpId(c.helpName));
+        ASSERT_GT(id, 0);
+        // The context-help mode asks the window under a screen point the same.
+        ::ClientToScreen(panel, &centre);
+        EXPECT_EQ(CFrameWnd::HelpHitTest(panel, centre), static_cast<DWORD>(id));
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), id), 0);
+        seen.push_back(id);
+        helpShown.clear();
+        frame.WinHelp(static_cast<DWORD>(id), HELP_CONTEXT);
+        ASSERT_EQ(helpShown.size(), 1u);
+        EXPECT_EQ(helpShown[0].first, static_cast<UINT>(HELP_CONTEXT));
+        EXPECT_EQ(helpShown[0].second, static_cast<DWORD_PTR>(0x10000 + c.command));
+    }
+    AfxSetWinHelpHook(previous);
+}
+
+// The window's creation over the skin: the panel switch (group 1) and the
+// mode (group 301) start at their first member, and the size box kept for
+// testing skins is hidden.
+TEST(DocWnd, CreationSetsTheSkinsGroupsAndHidesTheTestSizeBox)
+{
+    CWinApp app("groups test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    QZ::FWindow::Component *menu = doc.panel("MGMenu");
+    EXPECT_EQ(menu->findObj("Edit")->getState(), 1);
+    EXPECT_EQ(menu->findObj("Transmit")->getState(), 0);
+    EXPECT_EQ(menu->findObj("Edit")->getGroupID(), 1);
+    QZ::FWindow::Component *transmit = doc.panel("TransmitBox");
+    for (const char *name : {"ModeNormal", "ModeMobile"}) {
+        QZ::FWindow::Obj *o = transmit->findObj(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_EQ(o->getGroupID(), 301);
+        EXPECT_EQ(o->getState(), o->getID() == 1 ? 1 : 0) << name;
+    }
+    QZ::FWindow::Obj *sizeBox = doc.panel("MEditTBox")->findObj("ResizeBoxForTest");
+    ASSERT_NE(sizeBox, nullptr);
+    EXPECT_FALSE(sizeBox->isVisible());
+    EXPECT_TRUE(doc.panel("MEditTBox")->findObj("insHR")->isVisible());
 }
 
 TEST(DocWnd, LayoutWithoutTheMenuBar)
