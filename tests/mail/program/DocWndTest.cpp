@@ -831,3 +831,45 @@ TEST(DocWnd, TheInsertDialogsEditTheDocumentAtTheCaretOrTheSelection)
     }
     EXPECT_EQ(textOf(*doc.document), "abhttp://x.example/");
 }
+
+TEST(DocWnd, ThePictureSizeDialogStartsAtTheScaleAndOkSetsIt)
+{
+    CWinApp app("picture size test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("ab");
+    const std::string jpeg = smallJpeg(40, 30);
+    ASSERT_FALSE(jpeg.empty());
+    doc.insertPictureFile("C:\\pictures\\photo.jpg", jpeg.data(), static_cast<int>(jpeg.size()));
+    doc.setSelection(2, 3, true, true);
+    doc.document->setImageScale(2, 3, 1500);
+    Component *box = doc.panel("MEditTBox");
+    Obj *button = box->findObj("BitmapSize");
+    ASSERT_NE(button, nullptr);
+    struct Case {
+        const wchar_t *typed; // none: leave it
+        WPARAM close;
+        int scale;
+    } cases[] = {{nullptr, IDOK, 1500}, {L"40", IDOK, 400}, {L"180", IDCANCEL, 400}};
+    for (const Case &c : cases) {
+        std::wstring shown;
+        {
+            DialogAnswer a(
+                "画像サイズ",
+                [&](HWND dlg) {
+                    wchar_t text[32] = {};
+                    ::SendMessageW(::GetDlgItem(dlg, 1040), WM_GETTEXT, 32, reinterpret_cast<LPARAM>(text));
+                    shown = text;
+                    if (c.typed)
+                        setEditText(dlg, 1040, c.typed);
+                },
+                c.close);
+            doc.onEvent(box, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+            EXPECT_TRUE(a.seen());
+        }
+        EXPECT_EQ(doc.document->getImageScale(2, 3), c.scale) << c.scale;
+        if (&c == cases) {
+            EXPECT_EQ(shown, L"150");
+        }
+    }
+}
