@@ -6,6 +6,9 @@
 #include "mail/app/CWndContent.h"
 #include "mail/app/MailDocumentFile.h"
 #include "mail/app/MailSettings.h"
+#include "mail/editor/CDialogLink.h"
+#include "mail/editor/CDialogResizeBitmap.h"
+#include "mail/editor/Dlg_iModePictChar.h"
 #include "mail/editor/FHTextAttr.h"
 #include "mail/editor/MailPart.h"
 #include "mail/skin/Bank.h"
@@ -676,6 +679,68 @@ void CDocWnd::applyToSelection(const FHText::Attr &attr)
     delete typed;
 }
 
+void CDocWnd::runLinkDialog(bool mailTo)
+{
+    FHText::Attr none, result;
+    const FHText::Attr &current = typingAttr ? *typingAttr : none;
+    INT_PTR answer;
+    {
+        ModalGuard guard(this);
+        if (mailTo) {
+            CDialogMailTo dialog(current, result, this);
+            answer = dialog.DoModal();
+        } else {
+            CDialogLink dialog(current, result, this);
+            answer = dialog.DoModal();
+        }
+    }
+    if (answer != IDOK)
+        return;
+    const QZ::String &text = mailTo ? result.mailto : result.link;
+    if (selectionLow() == selectionHigh() && !text.isEmpty()) {
+        // The URL or address itself goes in at the caret, carrying it.
+        FHText::Attr *attr = FHText::Attr::combine(typingAttr, &result, true);
+        insertText(text.c_str(), attr);
+        delete attr;
+    } else {
+        applyToSelection(result);
+    }
+}
+
+void CDocWnd::runPictureSizeDialog()
+{
+    if (!document)
+        return;
+    const int low = selectionLow(), high = selectionHigh();
+    CDialogResizeBitmap dialog(this);
+    dialog.percent = document->getImageScale(low, high) / 10;
+    ModalGuard guard(this);
+    if (dialog.DoModal() == IDOK)
+        document->setImageScale(low, high, dialog.percent * 10);
+}
+
+void CDocWnd::runPictographDialog()
+{
+    Dlg_iModePictChar dialog(this);
+    dialog.notifyTarget = m_hWnd;
+    ModalGuard guard(this);
+    dialog.DoModal();
+}
+
+BOOL CDocWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result)
+{
+    const auto *notify = reinterpret_cast<const IModePictNotify *>(lParam);
+    if (notify && notify->hdr.idFrom == Dlg_iModePictChar::IDD && notify->hdr.code == Dlg_iModePictChar::kInsert) {
+        if (document) {
+            insertIModeChar(notify->code, typingAttr);
+            if (content && content->GetSafeHwnd())
+                content->Invalidate(FALSE);
+        }
+        return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, result);
+}
+
 int CDocWnd::modeOfPanels() const
 {
     Component *box = panel("TransmitBox");
@@ -903,7 +968,13 @@ void CDocWnd::onClick(Obj *object)
     } else if (is("Quenso")) {
         CDlgQuensoAddressBook dialog(sendRequest, this);
         dialog.DoModal();
-    } else if (is("SendMail"))
+    } else if (is("HyperLink") || is("MailTo"))
+        runLinkDialog(is("MailTo"));
+    else if (is("BitmapSize"))
+        runPictureSizeDialog();
+    else if (is("IModeChar"))
+        runPictographDialog();
+    else if (is("SendMail"))
         sendNow();
     else if (is("SendMail2"))
         sendReserved();

@@ -161,6 +161,13 @@ protected:
     // Swaps in a new document (deleting the old) with the view reset.
     void replaceDocument(FHText *next);
     void applyToSelection(const FHText::Attr &attr);
+    // The editor's insert dialogs: the link (or mail-to) dialog and what
+    // OK makes of it, the selection's picture scale, the pictograph picker.
+    void runLinkDialog(bool mailTo);
+    void runPictureSizeDialog();
+    void runPictographDialog();
+    // The pictograph picker's insertions.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override;
     int modeOfPanels() const;
     void setMainTitle(const char *title);
     DECLARE_MESSAGE_MAP()

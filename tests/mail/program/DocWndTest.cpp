@@ -1005,3 +1005,176 @@ TEST(DocWnd, APictureEntersAtTheCaretAndThePreviewWritesItsFiles)
     EXPECT_EQ(static_cast<unsigned char>(image[0]), 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(image[1]), 0xD8);
 }
+
+namespace {
+
+// The first of the tool panels holding an object of that name, with it.
+std::pair<Component *, Obj *> toolObject(CDocWnd &doc, const char *name)
+{
+    for (const char *p : {"MEditTBox", "TransmitBox", "MGMenu", "MTBar", "editbar"})
+        if (Component *c = doc.panel(p))
+            if (Obj *o = c->findObj(name))
+                return {c, o};
+    return {nullptr, nullptr};
+}
+
+// Runs steps on this process's visible dialog of that title from a helper
+// thread, then posts the closing command.
+class DialogAnswer {
+public:
+    DialogAnswer(const char *title, std::function<void(HWND)> steps, WPARAM close)
+        : title_(title), steps_(std::move(steps)), close_(close), thread_([this] { run(); })
+    {
+    }
+    ~DialogAnswer() { thread_.join(); }
+    bool seen() const { return seen_; }
+
+private:
+    void run()
+    {
+        std::wstring wide(64, L'\0');
+        wide.resize(::MultiByteToWideChar(932, 0, title_, -1, &wide[0], 64) - 1);
+        for (int i = 0; i < 200; ++i) {
+            HWND dlg = ::FindWindowW(L"#32770", wide.c_str());
+            DWORD pid = 0;
+            if (dlg)
+                ::GetWindowThreadProcessId(dlg, &pid);
+            if (dlg && pid == ::GetCurrentProcessId() && ::IsWindowVisible(dlg)) {
+                seen_ = true;
+                ::Sleep(100);
+                if (steps_)
+                    steps_(dlg);
+                ::PostMessageA(dlg, WM_COMMAND, close_, 0);
+                return;
+            }
+            ::Sleep(25);
+        }
+    }
+    const char *title_;
+    std::function<void(HWND)> steps_;
+    WPARAM close_;
+    std::atomic<bool> seen_{false};
+    std::thread thread_;
+};
+
+void setEditText(HWND dlg, int id, const wchar_t *text)
+{
+    ::SendMessageW(::GetDlgItem(dlg, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+} // namespace
+
+TEST(DocWnd, TheInsertDialogsEditTheDocumentAtTheCaretOrTheSelection)
+{
+    CWinApp app("insert dialogs test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("ab");
+    auto click = [&](const char *name) {
+        auto [component, object] = toolObject(doc, name);
+        ASSERT_NE(object, nullptr) << name;
+        doc.onEvent(component, 40960, object->getID(), object->getGroupID(), object, 0, 0);
+    };
+
+    // A link with nothing selected goes in at the caret as its own text.
+    doc.setSelection(2, 2, true, true);
+    {
+        DialogAnswer a(
+            "リンクの挿入", [](HWND dlg) { setEditText(dlg, 1004, L"http://x.example/"); }, IDOK);
+        click("HyperLink");
+        EXPECT_TRUE(a.seen());
+    }
+    EXPECT_EQ(textOf(*doc.document), "abhttp://x.example/");
+    const FHText::Attr *a = doc.document->attrAt(2);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->mask & FHText::Attr::Link);
+    EXPECT_STREQ(a->link.c_str(), "http://x.example/");
+    a = doc.document->attrAt(0);
+    EXPECT_FALSE(a && (a->mask & FHText::Attr::Link) && !a->link.isEmpty());
+
+    // A mail-to address on a selection replaces its link.
+    doc.setSelection(2, 6, true, true);
+    {
+        DialogAnswer d(
+            "メール先の挿入", [](HWND dlg) { setEditText(dlg, 1004, L"me@x.example"); }, IDOK);
+        click("MailTo");
+        EXPECT_TRUE(d.seen());
+    }
+    EXPECT_EQ(textOf(*doc.document), "abhttp://x.example/");
+    a = doc.document->attrAt(3);
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->mailto.c_str(), "me@x.example");
+    EXPECT_TRUE(a->link.isEmpty());
+    a = doc.document->attrAt(7);
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->link.c_str(), "http://x.example/");
+
+    // Two pictographs from the picker, at the caret one after the other.
+    doc.setSelection(0, 0, true, true);
+    {
+        DialogAnswer p(
+            "iモード用絵文字の挿入",
+            [](HWND dlg) {
+                HWND list = ::GetDlgItem(dlg, 1014);
+                for (int item : {0, 2}) {
+                    ::SendMessageA(list, LB_SETCURSEL, item, 0);
+                    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1014, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+                    ::SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+                }
+            },
+            IDCANCEL);
+        click("IModeChar");
+        EXPECT_TRUE(p.seen());
+    }
+    ASSERT_GE(doc.document->itemCount(), 2);
+    const unsigned expected[2] = {0xF89F, 0xF8A1};
+    for (int i = 0; i < 2; ++i) {
+        const FHText::Cont *c = doc.document->itemAt(i);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->getType(), FHText::Cont::TypeIModeChar) << i;
+        EXPECT_EQ(static_cast<const FHText::ContCode *>(c)->code, expected[i]);
+    }
+    EXPECT_EQ(textOf(*doc.document), "abhttp://x.example/");
+}
+
+TEST(DocWnd, ThePictureSizeDialogStartsAtTheScaleAndOkSetsIt)
+{
+    CWinApp app("picture size test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("ab");
+    const std::string jpeg = smallJpeg(40, 30);
+    ASSERT_FALSE(jpeg.empty());
+    doc.insertPictureFile("C:\\pictures\\photo.jpg", jpeg.data(), static_cast<int>(jpeg.size()));
+    doc.setSelection(2, 3, true, true);
+    doc.document->setImageScale(2, 3, 1500);
+    Component *box = doc.panel("MEditTBox");
+    Obj *button = box->findObj("BitmapSize");
+    ASSERT_NE(button, nullptr);
+    struct Case {
+        const wchar_t *typed; // none: leave it
+        WPARAM close;
+        int scale;
+    } cases[] = {{nullptr, IDOK, 1500}, {L"40", IDOK, 400}, {L"180", IDCANCEL, 400}};
+    for (const Case &c : cases) {
+        std::wstring shown;
+        {
+            DialogAnswer a(
+                "画像サイズ",
+                [&](HWND dlg) {
+                    wchar_t text[32] = {};
+                    ::SendMessageW(::GetDlgItem(dlg, 1040), WM_GETTEXT, 32, reinterpret_cast<LPARAM>(text));
+                    shown = text;
+                    if (c.typed)
+                        setEditText(dlg, 1040, c.typed);
+                },
+                c.close);
+            doc.onEvent(box, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+            EXPECT_TRUE(a.seen());
+        }
+        EXPECT_EQ(doc.document->getImageScale(2, 3), c.scale) << c.scale;
+        if (&c == cases) {
+            EXPECT_EQ(shown, L"150");
+        }
+    }
+}
