@@ -874,7 +874,8 @@ TEST(DocWnd, TheAddressBookButtonFillsTheRecipients)
                 selectRows(list, {1, 2});
             },
             IDOK);
-        const LPARAM at = MAKELPARAM(15, 91);
+        const QZ::IntRect r = quenso->getRect();
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         ::PostMessageA(transmit->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
         ::PostMessageA(transmit->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
         ::PostMessageA(transmit->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
