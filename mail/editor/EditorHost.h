@@ -1,0 +1,45 @@
+#pragma once
+// What the editor's dialogs need of the mail program around them: its start
+// mode, the settings' picture folders and the image library's file dialog
+// and reader. The program installs its own; until then a host that knows
+// nothing answers (mode 0, no folder, no file chosen, nothing read).
+#include "framework/core/String.h"
+#include "mail/editor/Seam.h"
+
+namespace QZ {
+class SkinPlane8;
+}
+
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+
+    // 0 for a normal start; otherwise the program was started for a single
+    // job ("-i", "-ip") and the background picture is not offered.
+    virtual int programMode() = 0;
+
+    // The folder the background picture's file dialog starts in (ends with
+    // a backslash; empty when none was kept), and its replacement.
+    virtual QZ::String backgroundFolder() = 0;
+    virtual void setBackgroundFolder(const char *folder) = 0;
+
+    // The image library's open-file dialog over the window (an HWND) with
+    // the title, starting in the folder; true with the chosen file's path.
+    virtual bool openPictureFile(void *owner, const char *title, const char *folder, QZ::String &path) = 0;
+
+    // Outcomes of readPicture.
+    enum ReadResult { ReadDone = 0, ReadFailed = 1, ReadLibraryError = 2 };
+    // Reads the picture file into its red, green and blue planes. On
+    // ReadLibraryError, error holds the image library's message (may be
+    // empty); ReadFailed when the file cannot be read otherwise.
+    virtual ReadResult readPicture(const char *path, QZ::SkinPlane8 &red, QZ::SkinPlane8 &green,
+                                   QZ::SkinPlane8 &blue, QZ::String &error) = 0;
+
+    // The installed host (install(none): the one that knows nothing).
+    static EditorHost *current() { return HostSeam::current(); }
+    static EditorHost *install(EditorHost *host) { return HostSeam::install(host); }
+
+private:
+    static EditorHost *makeDefault();
+    using HostSeam = Seam<EditorHost, &EditorHost::makeDefault>;
+};
