@@ -147,7 +147,7 @@ void CDialogBackground::onPicture()
     QZ::String path;
     if (host->openPictureFile(m_hWnd, "背景に敷き詰める画像ファイルを開く", folder.c_str(), path)) {
         const QZ::String chosenFolder = folderOf(path.c_str());
-        if (!chosenFolder.isEmpty())
+        if (chosenFolder.c_str()[0])
             host->setBackgroundFolder(chosenFolder.c_str());
         loadPicture(path.c_str());
     }
@@ -175,7 +175,7 @@ void CDialogBackground::loadPicture(const char *path)
     case EditorHost::ReadDone:
         break;
     case EditorHost::ReadLibraryError:
-        if (!error.isEmpty())
+        if (error.c_str()[0])
             showMessage(error.c_str());
         return;
     default:
