@@ -6,6 +6,7 @@
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CSplashWnd.h"
 #include "mail/app/FImageAccess.h"
+#include "mail/app/MailEditorHost.h"
 #include "mail/app/MailFolders.h"
 #include "mail/app/RasBinding.h"
 #include "mail/skin/HelpMap.h"
@@ -94,6 +95,7 @@ BOOL CCorvaneApp::InitInstance()
     reserveListPath = joined(settingsFolder, "reserve.lst");
     partnerDataFolder.set(::getPartnerDataFolder(systemMailFolders(), programFolder.c_str()).c_str());
 
+    MailEditorHost::installForProgram();
     AfxEnableControlContainer();
     Enable3dControlsStatic();
     SetRegistryKey("Corvane");

@@ -1,0 +1,17 @@
+#pragma once
+// The mail program's side of the editor's dialogs: the start mode, the
+// settings' background folder and the image bridge (Windows tree only).
+#include "mail/editor/EditorHost.h"
+
+class MailEditorHost : public EditorHost {
+public:
+    int programMode() override;
+    QZ::String backgroundFolder() override;
+    void setBackgroundFolder(const char *folder) override;
+    bool openPictureFile(void *owner, const char *title, const char *folder, QZ::String &path) override;
+    ReadResult readPicture(const char *path, QZ::SkinPlane8 &red, QZ::SkinPlane8 &green, QZ::SkinPlane8 &blue,
+                           QZ::String &error) override;
+
+    // The program's one host, installed for the editor.
+    static void installForProgram();
+};
