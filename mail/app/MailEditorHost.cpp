@@ -2,6 +2,7 @@
 #include "mail/app/MailEditorHost.h"
 
 #include "mail/app/FImageAccess.h"
+#include "mail/app/MailDocumentFile.h"
 #include "mail/app/MailService.h"
 #include "mail/app/MailSettings.h"
 #include "mail/app/PictureBlock.h"
@@ -42,6 +43,13 @@ EditorHost::ReadResult MailEditorHost::readPicture(const char *path, QZ::SkinPla
     freePictureBlock(data.block);
     data.block = nullptr;
     return split ? ReadDone : ReadFailed;
+}
+
+int MailEditorHost::pickFolder(void *, const char *, const char *, QZ::String &) { return 0; }
+
+bool MailEditorHost::readDocumentHeader(const char *path, QZ::AlignedBuf &preview, QZ::String &subject)
+{
+    return ::readDocumentHeader(path, preview, subject);
 }
 
 void MailEditorHost::installForProgram()

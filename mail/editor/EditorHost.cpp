@@ -14,6 +14,8 @@ public:
     {
         return ReadFailed;
     }
+    int pickFolder(void *, const char *, const char *, QZ::String &) override { return 0; }
+    bool readDocumentHeader(const char *, QZ::AlignedBuf &, QZ::String &) override { return false; }
 };
 
 } // namespace

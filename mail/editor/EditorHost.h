@@ -7,6 +7,7 @@
 #include "mail/editor/Seam.h"
 
 namespace QZ {
+class AlignedBuf;
 class SkinPlane8;
 }
 
@@ -34,6 +35,14 @@ public:
     // empty); ReadFailed when the file cannot be read otherwise.
     virtual ReadResult readPicture(const char *path, QZ::SkinPlane8 &red, QZ::SkinPlane8 &green,
                                    QZ::SkinPlane8 &blue, QZ::String &error) = 0;
+
+    // The folder picker over the window with the title, starting in the
+    // folder: 1 with the chosen folder, else nothing was chosen.
+    virtual int pickFolder(void *owner, const char *title, const char *start, QZ::String &folder) = 0;
+    // A mail document's JPEG preview (empty without one) and subject; false
+    // when the file cannot be read. Called from the template dialog's loader
+    // thread.
+    virtual bool readDocumentHeader(const char *path, QZ::AlignedBuf &preview, QZ::String &subject) = 0;
 
     // The installed host (install(none): the one that knows nothing).
     static EditorHost *current() { return HostSeam::current(); }

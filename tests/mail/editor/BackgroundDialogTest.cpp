@@ -55,6 +55,8 @@ public:
         blue = QZ::SkinPlane8(width, height, 40);
         return ReadDone;
     }
+    int pickFolder(void *, const char *, const char *, QZ::String &) override { return 0; }
+    bool readDocumentHeader(const char *, QZ::AlignedBuf &, QZ::String &) override { return false; }
 
     int mode = 0;
     std::string folder = "D:\\bg\\";
