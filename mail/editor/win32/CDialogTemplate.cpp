@@ -131,6 +131,9 @@ BOOL CDialogTemplate::OnInitDialog()
     scanFolder();
     SetDlgItemText(IDC_TPL_FOLDER, folder.c_str());
     SetWindowText("開く");
+    // The services the loader uses, settled before it starts.
+    EditorScreen::current();
+    EditorHost::current();
     loader_ = std::thread([this] { loaderMain(); });
     return TRUE;
 }
