@@ -428,3 +428,26 @@ TEST(TemplateDialog, ScrollingMovesByRowsAndHalfPagesWithinTheRange)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TemplateDialog, ADoubleClickInTheColumnWithASelectionIsOk)
+{
+    FakeHost host;
+    Folder folder({"one.ftx"});
+    QZ::String f = folder.path.c_str();
+    bool stillOpen = false;
+    ScriptedTemplate dialog(f, [&](ScriptedTemplate &d) {
+        const LPARAM below = MAKELPARAM(d.gridRect.left + 20, d.gridRect.top + 200);
+        // Nothing selected yet: the double click does nothing.
+        ::SendMessageA(d.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, below);
+        stillOpen = ::IsWindowVisible(d.m_hWnd) != FALSE && d.selected == -1;
+        d.clickRow(0);
+        ::SendMessageA(d.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(d.gridRect.left + 20, d.gridRect.top + 10));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_STREQ(dialog.selectedPath.c_str(), (folder.path + "one.ftx").c_str());
+}
+
+} // namespace
