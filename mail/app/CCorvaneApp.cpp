@@ -96,6 +96,7 @@ BOOL CCorvaneApp::InitInstance()
     partnerDataFolder.set(::getPartnerDataFolder(systemMailFolders(), programFolder.c_str()).c_str());
     MailEditorHost::installForProgram();
 
+    MailEditorHost::installForProgram();
     AfxEnableControlContainer();
     Enable3dControlsStatic();
     SetRegistryKey("Corvane");

@@ -1,31 +1,29 @@
+// The answers of a host that knows nothing, the one the editor's dialogs
+// have before the program installs its own.
 #include "mail/editor/EditorHost.h"
 
-namespace {
+int EditorHost::programMode() { return 0; }
 
-class EmptyHost : public EditorHost {
-public:
-    const char *senderAddress() override { return ""; }
-};
+QZ::String EditorHost::backgroundFolder() { return QZ::String(); }
 
-EditorHost *emptyHost()
+void EditorHost::setBackgroundFolder(const char *) {}
+
+const char *EditorHost::senderAddress() { return ""; }
+
+bool EditorHost::openPictureFile(void *, const char *, const char *, QZ::String &) { return false; }
+
+EditorHost::ReadResult EditorHost::readPicture(const char *, QZ::SkinPlane8 &, QZ::SkinPlane8 &, QZ::SkinPlane8 &,
+                                               QZ::String &)
 {
-    static EmptyHost empty;
-    return &empty;
+    return ReadFailed;
 }
 
-EditorHost *&slot()
+int EditorHost::pickFolder(void *, const char *, const char *, QZ::String &) { return 0; }
+
+bool EditorHost::readDocumentHeader(const char *, QZ::AlignedBuf &, QZ::String &) { return false; }
+
+EditorHost *EditorHost::makeDefault()
 {
-    static EditorHost *installed = emptyHost();
-    return installed;
-}
-
-} // namespace
-
-EditorHost *EditorHost::current() { return slot(); }
-
-EditorHost *EditorHost::install(EditorHost *host)
-{
-    EditorHost *old = slot();
-    slot() = host ? host : emptyHost();
-    return old;
+    static EditorHost host;
+    return &host;
 }

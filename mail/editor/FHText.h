@@ -46,6 +46,8 @@ public:
     class UndoContBitmap;
     class UndoAttr;
     class UndoAry;
+    class UndoBGColor;
+    class UndoBGBitmap;
     class View;
     class Line;
     class WidthCache;

@@ -119,6 +119,28 @@ void FHText::UndoAttr::apply(int &outFrom, int &outTo)
     outTo = to;
 }
 
+// ---- The page's background ------------------------------------------------
+
+FHText::UndoBGColor::UndoBGColor(FHText *doc) : document(doc), color(doc->backgroundColor) {}
+
+void FHText::UndoBGColor::apply(int &, int &)
+{
+    const int32_t present = document->backgroundColor;
+    document->setBackgroundColor(color);
+    color = present;
+}
+
+FHText::UndoBGBitmap::UndoBGBitmap(FHText *doc) : document(doc), bitmap(doc->background) {}
+
+FHText::UndoBGBitmap::~UndoBGBitmap() { delete bitmap; }
+
+void FHText::UndoBGBitmap::apply(int &, int &)
+{
+    ContBitmap *present = document->background;
+    document->setBackground(bitmap, false);
+    bitmap = present;
+}
+
 // ---- Groups ----------------------------------------------------------------
 
 FHText::UndoAry::~UndoAry()

@@ -96,3 +96,29 @@ public:
 
     uint8_t done;
 };
+
+// The page's background colour: the stored one exchanged with the
+// document's; reports nothing.
+class FHText::UndoBGColor : public FHText::Undo {
+public:
+    // Takes the document's present colour.
+    explicit UndoBGColor(FHText *document);
+    void apply(int &from, int &to) override;
+
+    FHText *document;
+    int32_t color;
+};
+
+// The page's background picture (owned, none allowed): the stored one
+// exchanged with the document's, neither destroyed; reports nothing.
+class FHText::UndoBGBitmap : public FHText::Undo {
+public:
+    // Takes the document's present picture over; the caller gives the
+    // document its next one with deleteOld false.
+    explicit UndoBGBitmap(FHText *document);
+    ~UndoBGBitmap() override;
+    void apply(int &from, int &to) override;
+
+    FHText *document;
+    ContBitmap *bitmap;
+};
