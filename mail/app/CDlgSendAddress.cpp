@@ -1,5 +1,7 @@
 #include "mail/app/CDlgSendAddress.h"
 
+#include "mail/app/CDlgSendHistory.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -124,7 +126,15 @@ void CDlgSendAddress::OnRemove()
     }
 }
 
-bool CDlgSendAddress::pickFromHistory(QZ::Array<SendHistoryEntry> &) { return false; }
+bool CDlgSendAddress::pickFromHistory(QZ::Array<SendHistoryEntry> &picked)
+{
+    CDlgSendHistory history(this);
+    if (history.DoModal() != IDOK)
+        return false;
+    for (const SendHistoryEntry &entry : history.picked)
+        picked.append(entry);
+    return true;
+}
 
 void CDlgSendAddress::OnHistory()
 {

@@ -2,6 +2,7 @@
 
 #include "mail/app/CCorvaneApp.h"
 #include "mail/app/CDlgQuensoAddressBook.h"
+#include "mail/app/CDlgSendAddress.h"
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CWndContent.h"
 #include "mail/app/MailDocumentFile.h"
@@ -967,6 +968,9 @@ void CDocWnd::onClick(Obj *object)
         showHtmlPreview();
     } else if (is("Quenso")) {
         CDlgQuensoAddressBook dialog(sendRequest, this);
+        dialog.DoModal();
+    } else if (is("MailAdd")) {
+        CDlgSendAddress dialog(sendRequest, this);
         dialog.DoModal();
     } else if (is("HyperLink") || is("MailTo"))
         runLinkDialog(is("MailTo"));

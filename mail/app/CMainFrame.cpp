@@ -3,6 +3,7 @@
 #include "framework/core/Err.h"
 #include "mail/app/CCorvaneApp.h"
 #include "mail/app/BusyGuards.h"
+#include "mail/app/CDlgEnvSetup.h"
 #include "mail/app/CDocWnd.h"
 #include "mail/app/CSplashWnd.h"
 #include "mail/app/MailAccountImport.h"
@@ -35,6 +36,7 @@ namespace {
 
 const UINT kMenuBarId = 4097;
 const UINT kPartsPalette = 32798;
+const UINT kEnvSetup = 32807;
 const UINT kMemoryCard = 32808;
 const UINT kEmptyCommand = 32780;
 const UINT kNewDocument = 32772;
@@ -85,6 +87,7 @@ ON_UPDATE_COMMAND_UI(kEditUndo, onUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(kEditRedo, onUpdateEditCommand)
 ON_COMMAND(kPartsPalette, onPartsPalette)
 ON_UPDATE_COMMAND_UI(kPartsPalette, onUpdatePartsPalette)
+ON_COMMAND(kEnvSetup, onEnvSetup)
 ON_COMMAND(kMemoryCard, onMemoryCard)
 ON_COMMAND(kEmptyCommand, onNothing)
 ON_COMMAND(kNewDocument, onNewDocument)
@@ -576,6 +579,12 @@ void CMainFrame::onUpdatePartsPalette(CCmdUI *ui)
 {
     ui->Enable(TRUE);
     ui->SetCheck(m_partPalette.m_hWnd && m_partPalette.IsWindowVisible() ? 1 : 0);
+}
+
+void CMainFrame::onEnvSetup()
+{
+    CDlgEnvSetup dialog(this);
+    dialog.DoModal();
 }
 
 void CMainFrame::onMemoryCard()

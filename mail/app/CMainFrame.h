@@ -116,6 +116,7 @@ protected:
     void onUpdateEditCommand(CCmdUI *ui);
     void onPartsPalette();
     void onUpdatePartsPalette(CCmdUI *ui);
+    void onEnvSetup();
     void onMemoryCard();
     void onNothing() {}
 

@@ -2,6 +2,7 @@
 #include "mail/app/MailEditorHost.h"
 
 #include "mail/app/FImageAccess.h"
+#include "mail/app/FolderPicker.h"
 #include "mail/app/MailDocumentFile.h"
 #include "mail/app/MailService.h"
 #include "mail/app/MailSettings.h"
@@ -47,7 +48,14 @@ EditorHost::ReadResult MailEditorHost::readPicture(const char *path, QZ::SkinPla
     return split ? ReadDone : ReadFailed;
 }
 
-int MailEditorHost::pickFolder(void *, const char *, const char *, QZ::String &) { return 0; }
+int MailEditorHost::pickFolder(void *owner, const char *title, const char *start, QZ::String &folder)
+{
+    FolderPicker picker(title, start, owner ? CWnd::FromHandle(static_cast<HWND>(owner)) : nullptr);
+    if (picker.DoModal() != 1)
+        return 0;
+    folder.set(picker.folder());
+    return 1;
+}
 
 bool MailEditorHost::readDocumentHeader(const char *path, QZ::AlignedBuf &preview, QZ::String &subject)
 {

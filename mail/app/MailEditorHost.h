@@ -13,7 +13,7 @@ public:
     bool openPictureFile(void *owner, const char *title, const char *folder, QZ::String &path) override;
     ReadResult readPicture(const char *path, QZ::SkinPlane8 &red, QZ::SkinPlane8 &green, QZ::SkinPlane8 &blue,
                            QZ::String &error) override;
-    // The folder picker is not part of the program yet: nothing is chosen.
+    // The shell's folder browser over the window (an HWND, or the main window).
     int pickFolder(void *owner, const char *title, const char *start, QZ::String &folder) override;
     bool readDocumentHeader(const char *path, QZ::AlignedBuf &preview, QZ::String &subject) override;
 

@@ -10,6 +10,7 @@
 #include "mail/app/MailSettings.h"
 #include "mail/app/SendRoad.h"
 #include "tests/mfc/ui/Screenshot.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+using DialogDriving::Answer;
+using DialogDriving::ownWindow;
 
 const char kTitle[] = "翠墨の住所録からアドレスを選択する";
 
@@ -54,67 +58,6 @@ void resetSettings(const std::string &path)
     mailSettings.addressBookDialogRect = QZ::IntRect();
     mailSettings.addressBookColumns.removeAll();
 }
-
-// The visible top-level window of this process with that title (test
-// processes run side by side on one desktop).
-struct WindowSearch {
-    const char *title;
-    HWND found;
-};
-
-BOOL CALLBACK matchOwnWindow(HWND w, LPARAM p)
-{
-    WindowSearch &s = *reinterpret_cast<WindowSearch *>(p);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    char text[256] = {};
-    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(w) && ::GetWindowTextA(w, text, sizeof text) &&
-        std::string(text) == s.title) {
-        s.found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ownWindow(const char *title)
-{
-    WindowSearch search = {title, nullptr};
-    ::EnumWindows(matchOwnWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Runs steps on the dialog once it shows, from a helper thread, then posts
-// the closing command.
-class Answer {
-public:
-    Answer(std::function<void(HWND)> steps, WPARAM close)
-        : steps_(std::move(steps)), close_(close), t_([this] { run(); })
-    {
-    }
-    ~Answer() { t_.join(); }
-    bool found() const { return found_; }
-
-private:
-    void run()
-    {
-        for (int i = 0; i < 400 && !found_; ++i) {
-            HWND dlg = ownWindow(kTitle);
-            if (!dlg) {
-                ::Sleep(25);
-                continue;
-            }
-            found_ = true;
-            ::Sleep(100);
-            if (steps_)
-                steps_(dlg);
-            ::PostMessageA(dlg, WM_COMMAND, close_, 0);
-        }
-    }
-    std::function<void(HWND)> steps_;
-    WPARAM close_;
-    std::atomic<bool> found_{false};
-    std::thread t_;
-};
 
 class TestDialog : public CDlgQuensoAddressBook {
 public:
@@ -242,7 +185,7 @@ TEST(AddressBookDialog, ListsEveryAddressWithMailAndEachCategoryInAssignmentOrde
     bool listEnabled = false, boxEnabled = false;
     std::vector<int> preselected;
     {
-        Answer a(
+        Answer a(kTitle, 
             [&](HWND dlg) {
                 listEnabled = ::IsWindowEnabled(listOf(dlg));
                 boxEnabled = ::IsWindowEnabled(categoryOf(dlg));
@@ -293,7 +236,7 @@ TEST(AddressBookDialog, SelectionSurvivesCategoriesAndOkReplacesTheRecipientsInR
     std::vector<int> preselected, inFamily, back;
     RECT shownAt = {};
     {
-        Answer a(
+        Answer a(kTitle, 
             [&](HWND dlg) {
                 preselected = selectedRows(dlg);
                 selectRow(dlg, 1);
@@ -346,7 +289,7 @@ TEST(AddressBookDialog, SelectionSurvivesCategoriesAndOkReplacesTheRecipientsInR
     RECT reopened = {};
     int width0 = 0, width1 = 0, width3 = 0;
     {
-        Answer a(
+        Answer a(kTitle, 
             [&](HWND dlg) {
                 ::GetWindowRect(dlg, &reopened);
                 width0 = static_cast<int>(::SendMessageA(listOf(dlg), LVM_GETCOLUMNWIDTH, 0, 0));
@@ -377,7 +320,7 @@ TEST(AddressBookDialog, WithoutABookNothingIsListedAndOkLeavesNoRecipients)
     bool listEnabled = true, boxEnabled = true;
     int count = -1;
     {
-        Answer a(
+        Answer a(kTitle, 
             [&](HWND dlg) {
                 listEnabled = ::IsWindowEnabled(listOf(dlg));
                 boxEnabled = ::IsWindowEnabled(categoryOf(dlg));
@@ -434,7 +377,7 @@ TEST(AddressBookDialog, BadBooksReportTheEngineErrorAndLeaveTheFileClosed)
         SendRequest request;
         bool listEnabled = true;
         {
-            Answer a([&](HWND dlg) { listEnabled = ::IsWindowEnabled(listOf(dlg)); }, IDCANCEL);
+            Answer a(kTitle, [&](HWND dlg) { listEnabled = ::IsWindowEnabled(listOf(dlg)); }, IDCANCEL);
             TestDialog d(request);
             EXPECT_EQ(d.DoModal(), IDCANCEL);
             ASSERT_EQ(d.errors.size(), 1u);
@@ -470,7 +413,7 @@ TEST(AddressBookDialog, ABookWithoutTheCompanyMailFieldListsNothingButItsCategor
     int count = -1;
     bool listEnabled = false;
     {
-        Answer a(
+        Answer a(kTitle, 
             [&](HWND dlg) {
                 categories = categoryItems(dlg);
                 count = rowCount(dlg);
@@ -503,7 +446,7 @@ TEST(AddressBookDialog, ALargeBookListsExactlyTheAddressesWithMail)
     SendRequest request;
     int count = -1;
     {
-        Answer a([&](HWND dlg) { count = rowCount(dlg); }, IDCANCEL);
+        Answer a(kTitle, [&](HWND dlg) { count = rowCount(dlg); }, IDCANCEL);
         TestDialog d(request);
         EXPECT_EQ(d.DoModal(), IDCANCEL);
         EXPECT_TRUE(d.errors.empty());
@@ -523,7 +466,7 @@ TEST(AddressBookDialog, Screenshot)
     request.recipients.append(recipient("田中 一郎", "x@example.jp"));
     bool taken = false;
     {
-        Answer a(
+        Answer a(kTitle, 
             [&](HWND dlg) {
                 selectRow(dlg, 2);
                 ::RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -647,7 +590,7 @@ TEST(AddressBookDialog, TheFileChoiceReadsTheBookAndKeepsItsFolder)
     Strings listed;
     bool enabled = false;
     {
-        Answer a(
+        Answer a(kTitle, 
             [&](HWND dlg) {
                 chooseThroughTheFileDialog(dlg, book, title);
                 char text[MAX_PATH] = {};
@@ -671,7 +614,7 @@ TEST(AddressBookDialog, TheFileChoiceReadsTheBookAndKeepsItsFolder)
     // A book at a drive's root leaves the folder.
     partnerDataFolder.set("C:\\partner\\");
     {
-        Answer a([&](HWND dlg) { chooseThroughTheFileDialog(dlg, root, title); }, IDCANCEL);
+        Answer a(kTitle, [&](HWND dlg) { chooseThroughTheFileDialog(dlg, root, title); }, IDCANCEL);
         TestDialog d(request);
         EXPECT_EQ(d.DoModal(), IDCANCEL);
         EXPECT_TRUE(d.errors.empty());

@@ -8,7 +8,7 @@
 #include "mail/app/CCorvaneApp.h"
 #include "mail/app/MailAccountImport.h"
 #include "mail/app/MailSettings.h"
-#include "tests/mail/app/DialogDriving.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/mfc/ui/Screenshot.h"
 
 #include <gtest/gtest.h>

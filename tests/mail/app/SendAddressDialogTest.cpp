@@ -5,8 +5,9 @@
 #include "mail/app/CDlgSendAddress.h"
 
 #include "mail/app/MailSettings.h"
+#include "mail/app/SendDialogIds.h"
 #include "mail/app/SendRoad.h"
-#include "tests/mail/app/DialogDriving.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/mfc/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +339,54 @@ TEST(SendAddressDialog, PickedHistoryRowsAreAppendedInTheOrderPicked)
         EXPECT_EQ(shown, c.rows) << c.what;
         EXPECT_EQ(recipientsOf(request), c.recipients) << c.what;
     }
+}
+
+// The history button opens the send history itself: the rows picked there
+// are appended, and the history is left as it was.
+TEST(SendAddressDialog, TheHistoryButtonOpensTheSendHistory)
+{
+    CWinApp app("recipients test");
+    startLibrary();
+    resetPlace();
+    SendHistory kept = mailSettings.sendHistory;
+    mailSettings.sendHistory.removeAll();
+    SendHistoryEntry h1 = recipient("h1@x", "歴一", "hn1"), h2 = recipient("h2@x", "歴二", "hn2");
+    h1.sentTime = h2.sentTime = 1000000000;
+    mailSettings.sendHistory.insertAt(-1, h1);
+    mailSettings.sendHistory.insertAt(-1, h2);
+
+    SendRequest request;
+    fillTexts(request);
+    request.recipients.append(recipient("first@x", "一"));
+    Strings shown;
+    bool historySeen = false;
+    {
+        Answer a(
+            kTitle,
+            [&](HWND dlg) {
+                Answer history(
+                    "送信履歴",
+                    [](HWND h) {
+                        LVITEMW item = {};
+                        item.stateMask = LVIS_SELECTED;
+                        item.state = LVIS_SELECTED;
+                        ::SendMessageW(::GetDlgItem(h, IDC_HISTORY_LIST), LVM_SETITEMSTATE, 1,
+                                       reinterpret_cast<LPARAM>(&item));
+                    },
+                    IDOK);
+                command(dlg, IDC_RECIPIENT_HISTORY);
+                historySeen = history.found();
+                shown = rows(dlg);
+            },
+            IDOK);
+        CDlgSendAddress d(request);
+        EXPECT_EQ(d.DoModal(), IDOK);
+    }
+    EXPECT_TRUE(historySeen);
+    EXPECT_EQ(shown, (Strings{"first@x|一", "h2@x|歴二"}));
+    EXPECT_EQ(recipientsOf(request), (Strings{"first@x|一|note|subject|77", "h2@x|歴二|hn2||0"}));
+    EXPECT_EQ(mailSettings.sendHistory.entries.size(), 2);
+    mailSettings.sendHistory = kept;
 }
 
 } // namespace

@@ -9,12 +9,13 @@
 #include "mail/app/SendDialogs.h"
 
 #include "mail/app/CCorvaneApp.h"
-#include "mail/app/MailSettings.h"
 #include "mail/app/MailClock.h"
-#include "mail/editor/MailPart.h"
+#include "mail/app/MailSettings.h"
 #include "mail/app/SendRoad.h"
 #include "mail/app/SmtpClient.h"
+#include "mail/editor/MailPart.h"
 #include "tests/mfc/ui/Screenshot.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,9 @@
 
 namespace {
 
+using DialogDriving::Answer;
+using DialogDriving::ownWindow;
+
 const char kAppName[] = "send dialogs test";
 
 void startLibrary()
@@ -42,32 +46,6 @@ void startLibrary()
         ::InitCommonControlsEx(&icc);
         started = true;
     }
-}
-
-struct WindowSearch {
-    std::string title;
-    HWND found;
-};
-
-BOOL CALLBACK matchOwnWindow(HWND w, LPARAM p)
-{
-    WindowSearch &s = *reinterpret_cast<WindowSearch *>(p);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    char text[256] = {};
-    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(w) && ::GetWindowTextA(w, text, sizeof text) &&
-        s.title == text) {
-        s.found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ownWindow(const std::string &title)
-{
-    WindowSearch search = {title, nullptr};
-    ::EnumWindows(matchOwnWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 HWND waitWindow(const std::string &title, int ms = 10000)
@@ -114,37 +92,6 @@ std::string staticTexts(HWND w)
 void setItemText(HWND dlg, int id, const char *text) { ::SendMessageA(::GetDlgItem(dlg, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); }
 
 void command(HWND dlg, int id) { ::PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-
-// Runs steps on the dialog once it shows, from a helper thread; posts the
-// closing command afterwards unless it is 0.
-class Answer {
-public:
-    Answer(std::string title, std::function<void(HWND)> steps, int close)
-        : title_(std::move(title)), steps_(std::move(steps)), close_(close), t_([this] { run(); })
-    {
-    }
-    ~Answer() { t_.join(); }
-    bool found() const { return found_; }
-
-private:
-    void run()
-    {
-        HWND dlg = waitWindow(title_);
-        if (!dlg)
-            return;
-        found_ = true;
-        ::Sleep(100);
-        if (steps_)
-            steps_(dlg);
-        if (close_)
-            command(dlg, close_);
-    }
-    std::string title_;
-    std::function<void(HWND)> steps_;
-    int close_;
-    std::atomic<bool> found_{false};
-    std::thread t_;
-};
 
 SendHistoryEntry entry(const char *name, const char *address, const char *note = "", const char *subject = "",
                        int32_t sentTime = 0)

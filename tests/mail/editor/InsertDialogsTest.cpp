@@ -10,6 +10,7 @@
 #include "mail/editor/IModePictCategories.h"
 #include "mail/editor/InsertDialogIds.h"
 #include "tests/mfc/ui/Screenshot.h"
+#include "tests/support/DialogDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using DialogDriving::Answer;
 
 // Catches the dialogs' message boxes.
 class TestApp : public CWinApp {
@@ -57,62 +60,6 @@ void startLibrary()
     }
 }
 
-struct WindowSearch {
-    std::string title;
-    HWND found;
-};
-
-BOOL CALLBACK matchOwnWindow(HWND w, LPARAM p)
-{
-    WindowSearch &s = *reinterpret_cast<WindowSearch *>(p);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    wchar_t wide[256] = {};
-    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(w) || !::GetWindowTextW(w, wide, 256))
-        return TRUE;
-    char text[512] = {};
-    ::WideCharToMultiByte(932, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-    if (s.title == text) {
-        s.found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Runs steps on the dialog with that title once it shows, from a helper
-// thread, then posts the closing command.
-class Answer {
-public:
-    Answer(const char *title, std::function<void(HWND)> steps, WPARAM close)
-        : title_(title), steps_(std::move(steps)), close_(close), t_([this] { run(); })
-    {
-    }
-    ~Answer() { t_.join(); }
-    bool found() const { return found_; }
-
-private:
-    void run()
-    {
-        for (int i = 0; i < 400 && !found_; ++i) {
-            WindowSearch search = {title_, nullptr};
-            ::EnumWindows(matchOwnWindow, reinterpret_cast<LPARAM>(&search));
-            if (!search.found) {
-                ::Sleep(25);
-                continue;
-            }
-            found_ = true;
-            ::Sleep(100);
-            if (steps_)
-                steps_(search.found);
-            ::PostMessageA(search.found, WM_COMMAND, close_, 0);
-        }
-    }
-    std::string title_;
-    std::function<void(HWND)> steps_;
-    WPARAM close_;
-    std::atomic<bool> found_{false};
-    std::thread t_;
-};
 
 // Texts cross threads as UTF-16 (Wine hands another thread's narrow request
 // the wide text) and are compared in code page 932.

@@ -27,6 +27,7 @@
 #include "mail/skin/SkinGraphics.h"
 #include "mail/skin/Value.h"
 #include "mail/skin/win32/FDialog.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestPaths.h"
 
 #include <algorithm>
@@ -913,6 +914,42 @@ TEST(DocWnd, TheAddressBookButtonFillsTheRecipients)
     mailSettings.senderName.set("");
     mailSettings.smtpServer.set("");
     addressBookPath.set("");
+}
+
+// "MailAdd" opens the recipients dialog on the send request: an address
+// typed and confirmed there is a recipient after OK.
+TEST(DocWnd, TheRecipientsButtonEditsTheSendRequest)
+{
+    CWinApp app("recipients button test");
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    SendHistoryEntry old;
+    old.name.set("前の人");
+    old.address.set("before@example.jp");
+    doc.sendRequest.recipients.append(old);
+    Component *box = doc.panel("TransmitBox");
+    ASSERT_NE(box, nullptr);
+    Obj *button = box->findObj("MailAdd");
+    ASSERT_NE(button, nullptr);
+    int rowsShown = 0;
+    {
+        DialogDriving::Answer answer(
+            "送信先の入力",
+            [&](HWND dlg) {
+                rowsShown = static_cast<int>(::SendMessageW(::GetDlgItem(dlg, IDC_ADDRESS_LIST), LVM_GETITEMCOUNT, 0, 0));
+                DialogDriving::type(::GetDlgItem(dlg, IDC_RECIPIENT_EDIT), "new@example.jp");
+                ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_RECIPIENT_ADD, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_RECIPIENT_ADD)));
+            },
+            IDOK);
+        doc.onEvent(box, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+        EXPECT_TRUE(answer.found());
+    }
+    EXPECT_EQ(rowsShown, 1);
+    EXPECT_EQ(recipientsOf(doc.sendRequest),
+              (std::vector<std::string>{"前の人|before@example.jp", "|new@example.jp"}));
 }
 
 TEST(DocWnd, TheReservationsButtonAsksBeforeReplacingEdits)

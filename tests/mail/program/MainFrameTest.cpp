@@ -6,10 +6,13 @@
 #include "mail/app/CDocWnd.h"
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CPartPaletteDlg.h"
+#include "mail/app/MailDialogIds.h"
 #include "mail/app/MailService.h"
+#include "mail/app/MailSettings.h"
 #include "mail/app/CCorvaneApp.h"
 #include "mail/skin/HelpMap.h"
 #include "mail/skin/Obj.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestPaths.h"
 
 #include <atomic>
@@ -548,6 +551,35 @@ TEST(MainFrame, PaletteCommandAndCheck)
         frame.m_partPalette.DestroyWindow();
     }
     owner.DestroyWindow();
+}
+
+// "環境設定..." (32807) opens the settings dialog; cancelled, it leaves the
+// settings as they were.
+TEST(MainFrame, TheSettingsCommandOpensTheSettingsDialog)
+{
+    CWinApp app("settings test");
+    const QZ::String server = mailSettings.smtpServer;
+    std::atomic<bool> seen{false};
+    std::thread answer([&] {
+        for (int i = 0; i < 400 && !seen; ++i) {
+            HWND dialog = DialogDriving::ownWindow("環境設定");
+            if (!dialog) {
+                ::Sleep(25);
+                continue;
+            }
+            seen = true;
+            ::Sleep(100);
+            DialogDriving::type(::GetDlgItem(dialog, IDC_SMTP_SERVER), "typed.example.jp");
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    {
+        CMainFrame frame;
+        EXPECT_TRUE(frame.OnCmdMsg(32807, CN_COMMAND, nullptr, nullptr));
+    }
+    answer.join();
+    EXPECT_TRUE(seen);
+    EXPECT_STREQ(mailSettings.smtpServer.c_str(), server.c_str());
 }
 
 // The program's accelerator table holds exactly these keys.
