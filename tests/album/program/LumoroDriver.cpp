@@ -56,6 +56,9 @@
 //                                       photo, print mode, the percentage over
 //                                       leaving it, the print adjust, the panel's
 //                                       print button and the print dialog's OK, saved
+//   lumoro_driver <Lumoro.exe> pictures a new map album with a photo on its cover,
+//                                       the photo clipped through the clip dialog
+//                                       (shape 12, soft edges), one undo
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -2445,6 +2448,90 @@ int runPrint(HWND frame, HANDLE process, DWORD pid)
     return failures;
 }
 
+// ---- Clipping a photo ---------------------------------------------------------------
+
+const WPARAM kClipPhoto = 32797;
+const int kClipShapes = 1174, kClipSoftEdge = 1176;
+
+// A new map album; its cover shot without the photo, with the companion's
+// photo (a real photograph the run names in QZ_PICTURES_PHOTO), then with
+// the photo clipped through the clip dialog (shape 12, the triangle on its
+// point, with soft edges) and after the clip's undo; the page list beside
+// the last three. The run's script compares the clipped cover with the
+// photo's shot through the shape's mask file.
+int runPictures(HWND frame, HANDLE process, DWORD pid)
+{
+    if (!newMapAlbum(frame, process, pid))
+        return failures;
+    clickPage(frame, 0, "cover (pictures)");
+    command(frame, kSelectNone, "select none (pictures, empty)");
+    viewShot(frame, "pictures-empty.png");
+    // A real photograph when the run names one, else the companion's.
+    const char *real = std::getenv("QZ_PICTURES_PHOTO");
+    sendPhotoList(frame, real && *real ? std::string(real)
+                                       : programFolder + "Env\\Lumoro\\Texture\\Page\\T01_0001\\1009001.png");
+    clickPage(frame, 0, "cover (pictures, photo)");
+    command(frame, kSelectNone, "select none (pictures, photo)");
+    viewShot(frame, "pictures-photo.png");
+    pageListShot(frame, "pictures-pagelist-photo.png");
+
+    HWND view = childById(frame, kViewPane);
+    const POINT at = coverPointInView(view, 877, 413);
+    clickAt(view, at.x, at.y);
+    settle(frame, 5);
+    note("clip the photo");
+    ::PostMessageA(frame, WM_COMMAND, kClipPhoto, 0);
+    HWND dialog = waitForDialog(pid, kClipShapes, 10000);
+    if (!dialog) {
+        fail("the clip dialog did not open");
+        return failures;
+    }
+    settle(dialog, 3);
+    HWND list = ::GetDlgItem(dialog, kClipShapes);
+    RECT client;
+    ::GetClientRect(list, &client);
+    // Square cells, two to a row; shape 12 is the first of row 6, scrolled
+    // to the top when the range allows it.
+    const int cell = static_cast<int>(client.right / 2), rows = static_cast<int>(client.bottom);
+    for (int i = 0; i < 6; ++i)
+        ::SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0);
+    settle(dialog, 2);
+    // The list's scroll position does not read from outside the program:
+    // six rows down lie within the range of its 24 rows.
+    const int y = cell / 2;
+    std::printf("shape list: cells of %d, %d rows shown\n", cell, cell > 0 ? rows / cell : 0);
+    if (cell <= 0 || rows / cell >= 24 - 6) {
+        fail("the clip dialog's list does not scroll as expected");
+        return failures;
+    }
+    clickAt(list, cell / 2, y);
+    settle(dialog, 3);
+    ::PostMessageA(::GetDlgItem(dialog, kClipSoftEdge), BM_CLICK, 0, 0);
+    settle(dialog, 3);
+    ::Sleep(1500); // the preview refines on its timer
+    settle(dialog, 2);
+    shot("clip.png", dialog);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(dialog))
+        fail("the clip dialog stayed open");
+    settle(frame, 10);
+    noMessageBox("the clip dialog");
+    command(frame, kSelectNone, "select none (pictures, clipped)");
+    viewShot(frame, "pictures-clipped.png");
+    pageListShot(frame, "pictures-pagelist-clipped.png");
+    ::Sleep(500);
+    shot("pictures.png", frame);
+    // The selection's change, then the clip.
+    command(frame, kUndo, "undo (select none)");
+    command(frame, kUndo, "undo (clip)");
+    command(frame, kSelectNone, "select none (pictures, undone)");
+    viewShot(frame, "pictures-undone.png");
+    pageListShot(frame, "pictures-pagelist-undone.png");
+    command(frame, kSave, "save (pictures)");
+    settle(frame, 10);
+    return failures;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -2531,6 +2618,8 @@ int main(int argc, char **argv)
         else if (phase.compare(0, 11, "shelf-open:") == 0)
             result = runShelfOpen(frame, std::atoi(phase.c_str() + 11),
                                   std::atoi(phase.c_str() + phase.find(':', 11) + 1));
+        else if (phase == "pictures")
+            result = runPictures(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "print")
             result = runPrint(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "target" || killAfter >= 0)
