@@ -58,7 +58,8 @@
 //                                       print button and the print dialog's OK, saved
 //   lumoro_driver <Lumoro.exe> pictures a new map album with a photo on its cover,
 //                                       the photo clipped through the clip dialog
-//                                       (shape 12, soft edges), one undo
+//                                       (shape 12, soft edges), undone; deformed by
+//                                       mesh pattern 7 at 37 %, undone; saved
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -2450,15 +2451,16 @@ int runPrint(HWND frame, HANDLE process, DWORD pid)
 
 // ---- Clipping a photo ---------------------------------------------------------------
 
-const WPARAM kClipPhoto = 32797;
-const int kClipShapes = 1174, kClipSoftEdge = 1176;
+const WPARAM kClipPhoto = 32797, kMesh = 32832;
+const int kClipShapes = 1174, kClipSoftEdge = 1176, kMeshList = 6030, kMeshAmount = 6032;
 
 // A new map album; its cover shot without the photo, with the companion's
 // photo (a real photograph the run names in QZ_PICTURES_PHOTO), then with
 // the photo clipped through the clip dialog (shape 12, the triangle on its
-// point, with soft edges) and after the clip's undo; the page list beside
-// the last three. The run's script compares the clipped cover with the
-// photo's shot through the shape's mask file.
+// point, with soft edges) and after the clip's undo, the page list beside
+// the last three; then deformed by mesh pattern 7 at 37 % and undone. The
+// run's script compares the clipped cover with the photo's shot through the
+// shape's mask file, and the deformed one through the pattern's corners.
 int runPictures(HWND frame, HANDLE process, DWORD pid)
 {
     if (!newMapAlbum(frame, process, pid))
@@ -2527,6 +2529,42 @@ int runPictures(HWND frame, HANDLE process, DWORD pid)
     command(frame, kSelectNone, "select none (pictures, undone)");
     viewShot(frame, "pictures-undone.png");
     pageListShot(frame, "pictures-pagelist-undone.png");
+
+    // The photo deformed by mesh pattern 7 at 37 %, then undone.
+    clickAt(view, at.x, at.y);
+    settle(frame, 5);
+    note("deform the photo");
+    ::PostMessageA(frame, WM_COMMAND, kMesh, 0);
+    HWND mesh = waitForDialog(pid, kMeshList, 10000);
+    if (!mesh) {
+        fail("the mesh pattern dialog did not open");
+        return failures;
+    }
+    settle(mesh, 3);
+    HWND grid = ::GetDlgItem(mesh, kMeshList);
+    ::GetClientRect(grid, &client);
+    // Four to a row, cells two thirds as high as wide: pattern 7 ends row 1.
+    const int column = static_cast<int>(client.right / 4), line = 2 * column / 3;
+    clickAt(grid, 3 * column + column / 2, line + line / 2);
+    settle(mesh, 3);
+    HWND amount = ::GetDlgItem(mesh, kMeshAmount);
+    ::SendMessageA(amount, WM_KEYDOWN, VK_HOME, 0);
+    for (int i = 0; i < 37; ++i)
+        ::SendMessageA(amount, WM_KEYDOWN, VK_RIGHT, 0);
+    settle(mesh, 3);
+    ::Sleep(500);
+    shot("mesh.png", mesh);
+    ::PostMessageA(mesh, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(mesh))
+        fail("the mesh pattern dialog stayed open");
+    settle(frame, 10);
+    noMessageBox("the mesh pattern dialog");
+    command(frame, kSelectNone, "select none (pictures, deformed)");
+    viewShot(frame, "pictures-mesh.png");
+    command(frame, kUndo, "undo (select none)");
+    command(frame, kUndo, "undo (deform)");
+    command(frame, kSelectNone, "select none (pictures, deform undone)");
+    viewShot(frame, "pictures-mesh-undone.png");
     command(frame, kSave, "save (pictures)");
     settle(frame, 10);
     return failures;

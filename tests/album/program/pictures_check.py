@@ -1,10 +1,11 @@
-"""The cover after the driver's clip, against a rendering of our own: the
-shown photo weighed by the shape's mask file (read here from its bytes,
-stretched by ImageMagick) over white, the photo's place found from its cell
-and checked against ImageMagick's reduction of the photograph's file. Also:
-the undo gives the photo's shot back, and the page list's cell changes with
-the clip and comes back with the undo.
-  clip_check.py <screenshots> <mask .qzb> <photograph>"""
+"""The cover after the driver's pictures phase, against renderings of our
+own. The clip: the shown photo weighed by the shape's mask file (read here
+from its bytes, stretched by ImageMagick) over white, the photo's place found
+from its cell and checked against ImageMagick's reduction of the
+photograph's file; the page list's cell changes with the clip. The mesh
+deform: the shown photo mapped onto the quadrilateral of the pattern's
+corners. Each undo gives the photo's shot back.
+  pictures_check.py <screenshots> <mask .qzb> <photograph>"""
 import struct, subprocess, sys
 import numpy as np
 shots, mask_file, original = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -107,4 +108,62 @@ if cell_changed < 100:
     fail("the page list's cell did not show the clip")
 if cell_back != 0:
     fail("the page list's cell differs after the undo")
+# ---- the photo deformed by mesh pattern 7 at 37 %
+# The preset's corners as its tables give them: table C (top left (0, 0.28),
+# top right (0.82, 0), bottom left (0.24, 0.78), bottom right (1, 1)),
+# mirrored left to right, then top to bottom, blended with the plain square
+# at the strength. Its edges stay straight: the photo is mapped bilinearly
+# onto that quadrilateral of its rectangle.
+def corners(strength):
+    tl, tr, bl, br = (0.0, 0.28), (0.82, 0.0), (0.24, 0.78), (1.0, 1.0)
+    tl, tr, bl, br = ((1 - tr[0], tr[1]), (1 - tl[0], tl[1]), (1 - br[0], br[1]), (1 - bl[0], bl[1]))
+    tl, tr, bl, br = ((bl[0], 1 - bl[1]), (br[0], 1 - br[1]), (tl[0], 1 - tl[1]), (tr[0], 1 - tr[1]))
+    plain = ((0, 0), (1, 0), (0, 1), (1, 1))
+    return [(strength * p[0] + (1 - strength) * q[0], strength * p[1] + (1 - strength) * q[1])
+            for p, q in zip((tl, tr, bl, br), plain)]
+deformed, deform_back = load("pictures-mesh.png"), load("pictures-mesh-undone.png")
+(a, b, d, c) = [np.array([x0 + p[0] * w, y0 + p[1] * h]) for p in corners(0.37)]
+print("deformed corners on the screen: %s" % " ".join("(%.1f, %.1f)" % tuple(p) for p in (a, b, c, d)))
+# Every screen pixel's (u, v) in the photo by Newton's method on
+# (1-u)(1-v)a + u(1-v)b + uv c + (1-u)v d.
+gy, gx = np.mgrid[0:deformed.shape[0], 0:deformed.shape[1]].astype(np.float64) + 0.5
+u, v = (gx - x0) / w, (gy - y0) / h
+for _ in range(20):
+    px = (1 - u) * (1 - v) * a[0] + u * (1 - v) * b[0] + u * v * c[0] + (1 - u) * v * d[0] - gx
+    py = (1 - u) * (1 - v) * a[1] + u * (1 - v) * b[1] + u * v * c[1] + (1 - u) * v * d[1] - gy
+    dxu = (1 - v) * (b[0] - a[0]) + v * (c[0] - d[0])
+    dyu = (1 - v) * (b[1] - a[1]) + v * (c[1] - d[1])
+    dxv = (1 - u) * (d[0] - a[0]) + u * (c[0] - b[0])
+    dyv = (1 - u) * (d[1] - a[1]) + u * (c[1] - b[1])
+    det = dxu * dyv - dxv * dyu
+    u, v = u - (px * dyv - py * dxv) / det, v - (py * dxu - px * dyu) / det
+margin = 4.0 / min(w, h)
+inside = (u > margin) & (u < 1 - margin) & (v > margin) & (v < 1 - margin)
+outside_quad = ((u < -margin) | (u > 1 + margin) | (v < -margin) | (v > 1 + margin))
+in_rect = np.zeros(inside.shape, bool)
+in_rect[y0 + 2:y0 + h - 2, x0 + 2:x0 + w - 2] = True
+shown = photo[region]
+sx = np.clip((u * w).astype(int), 0, w - 1)
+sy = np.clip((v * h).astype(int), 0, h - 1)
+warped = shown[sy, sx]
+far = np.abs(deformed - warped).max(axis=2) > 40
+print("inside the deformed photo: %d pixels, %d beyond 40 levels of the photo mapped there" %
+      (inside.sum(), (far & inside).sum()))
+cut = outside_quad & in_rect
+moved = (np.abs(deformed - photo).max(axis=2) > 24) & cut
+print("in the photo's rectangle outside the quadrilateral: %d pixels, %d changed" % (cut.sum(), moved.sum()))
+rest = ~np.zeros(inside.shape, bool)
+rest[y0 - 4:y0 + h + 4, x0 - 4:x0 + w + 4] = False
+elsewhere = ((np.abs(deformed - photo).max(axis=2) > 24) & rest).sum()
+print("beyond the photo's rectangle: %d pixels changed" % elsewhere)
+if (far & inside).sum() > inside.sum() // 20:
+    fail("the deformed photo is not the photo mapped onto the pattern's quadrilateral")
+if cut.sum() < w * h // 50 or moved.sum() < cut.sum() * 9 // 10:
+    fail("the deform did not pull the photo off the pattern's cut-away corners")
+if elsewhere > w * h // 100:
+    fail("the deform changed the cover beyond the photo")
+back = (np.abs(deform_back - photo).max(axis=2) > 5).sum()
+print("after the deform's undo: %d pixels differ from the photo's shot" % back)
+if back:
+    fail("the undo did not give the undeformed photo back")
 sys.exit(0 if ok else 1)
