@@ -56,6 +56,10 @@
 //                                       photo, print mode, the percentage over
 //                                       leaving it, the print adjust, the panel's
 //                                       print button and the print dialog's OK, saved
+//   lumoro_driver <Lumoro.exe> pictures a new map album with a photo on its cover,
+//                                       the photo clipped through the clip dialog
+//                                       (shape 12, soft edges), undone; deformed by
+//                                       mesh pattern 7 at 37 %, undone; saved
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -2445,6 +2449,127 @@ int runPrint(HWND frame, HANDLE process, DWORD pid)
     return failures;
 }
 
+// ---- Clipping a photo ---------------------------------------------------------------
+
+const WPARAM kClipPhoto = 32797, kMesh = 32832;
+const int kClipShapes = 1174, kClipSoftEdge = 1176, kMeshList = 6030, kMeshAmount = 6032;
+
+// A new map album; its cover shot without the photo, with the companion's
+// photo (a real photograph the run names in QZ_PICTURES_PHOTO), then with
+// the photo clipped through the clip dialog (shape 12, the triangle on its
+// point, with soft edges) and after the clip's undo, the page list beside
+// the last three; then deformed by mesh pattern 7 at 37 % and undone. The
+// run's script compares the clipped cover with the photo's shot through the
+// shape's mask file, and the deformed one through the pattern's corners.
+int runPictures(HWND frame, HANDLE process, DWORD pid)
+{
+    if (!newMapAlbum(frame, process, pid))
+        return failures;
+    clickPage(frame, 0, "cover (pictures)");
+    command(frame, kSelectNone, "select none (pictures, empty)");
+    viewShot(frame, "pictures-empty.png");
+    // A real photograph when the run names one, else the companion's.
+    const char *real = std::getenv("QZ_PICTURES_PHOTO");
+    sendPhotoList(frame, real && *real ? std::string(real)
+                                       : programFolder + "Env\\Lumoro\\Texture\\Page\\T01_0001\\1009001.png");
+    clickPage(frame, 0, "cover (pictures, photo)");
+    command(frame, kSelectNone, "select none (pictures, photo)");
+    viewShot(frame, "pictures-photo.png");
+    pageListShot(frame, "pictures-pagelist-photo.png");
+
+    HWND view = childById(frame, kViewPane);
+    const POINT at = coverPointInView(view, 877, 413);
+    clickAt(view, at.x, at.y);
+    settle(frame, 5);
+    note("clip the photo");
+    ::PostMessageA(frame, WM_COMMAND, kClipPhoto, 0);
+    HWND dialog = waitForDialog(pid, kClipShapes, 10000);
+    if (!dialog) {
+        fail("the clip dialog did not open");
+        return failures;
+    }
+    settle(dialog, 3);
+    HWND list = ::GetDlgItem(dialog, kClipShapes);
+    RECT client;
+    ::GetClientRect(list, &client);
+    // Square cells, two to a row; shape 12 is the first of row 6, scrolled
+    // to the top when the range allows it.
+    const int cell = static_cast<int>(client.right / 2), rows = static_cast<int>(client.bottom);
+    for (int i = 0; i < 6; ++i)
+        ::SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0);
+    settle(dialog, 2);
+    // The list's scroll position does not read from outside the program:
+    // six rows down lie within the range of its 24 rows.
+    const int y = cell / 2;
+    std::printf("shape list: cells of %d, %d rows shown\n", cell, cell > 0 ? rows / cell : 0);
+    if (cell <= 0 || rows / cell >= 24 - 6) {
+        fail("the clip dialog's list does not scroll as expected");
+        return failures;
+    }
+    clickAt(list, cell / 2, y);
+    settle(dialog, 3);
+    ::PostMessageA(::GetDlgItem(dialog, kClipSoftEdge), BM_CLICK, 0, 0);
+    settle(dialog, 3);
+    ::Sleep(1500); // the preview refines on its timer
+    settle(dialog, 2);
+    shot("clip.png", dialog);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(dialog))
+        fail("the clip dialog stayed open");
+    settle(frame, 10);
+    noMessageBox("the clip dialog");
+    command(frame, kSelectNone, "select none (pictures, clipped)");
+    viewShot(frame, "pictures-clipped.png");
+    pageListShot(frame, "pictures-pagelist-clipped.png");
+    ::Sleep(500);
+    shot("pictures.png", frame);
+    // The selection's change, then the clip.
+    command(frame, kUndo, "undo (select none)");
+    command(frame, kUndo, "undo (clip)");
+    command(frame, kSelectNone, "select none (pictures, undone)");
+    viewShot(frame, "pictures-undone.png");
+    pageListShot(frame, "pictures-pagelist-undone.png");
+
+    // The photo deformed by mesh pattern 7 at 37 %, then undone.
+    clickAt(view, at.x, at.y);
+    settle(frame, 5);
+    note("deform the photo");
+    ::PostMessageA(frame, WM_COMMAND, kMesh, 0);
+    HWND mesh = waitForDialog(pid, kMeshList, 10000);
+    if (!mesh) {
+        fail("the mesh pattern dialog did not open");
+        return failures;
+    }
+    settle(mesh, 3);
+    HWND grid = ::GetDlgItem(mesh, kMeshList);
+    ::GetClientRect(grid, &client);
+    // Four to a row, cells two thirds as high as wide: pattern 7 ends row 1.
+    const int column = static_cast<int>(client.right / 4), line = 2 * column / 3;
+    clickAt(grid, 3 * column + column / 2, line + line / 2);
+    settle(mesh, 3);
+    HWND amount = ::GetDlgItem(mesh, kMeshAmount);
+    ::SendMessageA(amount, WM_KEYDOWN, VK_HOME, 0);
+    for (int i = 0; i < 37; ++i)
+        ::SendMessageA(amount, WM_KEYDOWN, VK_RIGHT, 0);
+    settle(mesh, 3);
+    ::Sleep(500);
+    shot("mesh.png", mesh);
+    ::PostMessageA(mesh, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(mesh))
+        fail("the mesh pattern dialog stayed open");
+    settle(frame, 10);
+    noMessageBox("the mesh pattern dialog");
+    command(frame, kSelectNone, "select none (pictures, deformed)");
+    viewShot(frame, "pictures-mesh.png");
+    command(frame, kUndo, "undo (select none)");
+    command(frame, kUndo, "undo (deform)");
+    command(frame, kSelectNone, "select none (pictures, deform undone)");
+    viewShot(frame, "pictures-mesh-undone.png");
+    command(frame, kSave, "save (pictures)");
+    settle(frame, 10);
+    return failures;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -2531,6 +2656,8 @@ int main(int argc, char **argv)
         else if (phase.compare(0, 11, "shelf-open:") == 0)
             result = runShelfOpen(frame, std::atoi(phase.c_str() + 11),
                                   std::atoi(phase.c_str() + phase.find(':', 11) + 1));
+        else if (phase == "pictures")
+            result = runPictures(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "print")
             result = runPrint(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "target" || killAfter >= 0)
