@@ -520,6 +520,26 @@ BOOL CALLBACK findTitle(HWND w, LPARAM p)
     return TRUE;
 }
 
+// The name of the folder every browser of these tests opens on.
+const char kOpenedName[] = "送信フォルダ";
+
+// The text of the tree's selected item, empty without one.
+std::string caretText(HWND tree)
+{
+    if (!tree)
+        return std::string();
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    char text[MAX_PATH] = {};
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    if (!item || !::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv)))
+        return std::string();
+    return text;
+}
+
 // Acts on the folder browser once it shows: `steps` then the closing
 // command; keeps the text of the tree's selected item as it opened.
 class BrowserAnswer {
@@ -548,19 +568,16 @@ private:
                 continue;
             }
             found = true;
-            ::Sleep(300);
+            // The browser selects the folder it opens on once its tree is
+            // filled down to it, which under load comes well after the
+            // window: the selection is read until it names that folder, for
+            // ten seconds at most, before anything is done.
             HWND tree = nullptr;
-            ::EnumChildWindows(dlg, findTree, reinterpret_cast<LPARAM>(&tree));
-            if (tree) {
-                HTREEITEM item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-                char text[MAX_PATH] = {};
-                TVITEMA tv = {};
-                tv.mask = TVIF_TEXT;
-                tv.hItem = item;
-                tv.pszText = text;
-                tv.cchTextMax = sizeof text;
-                if (item && ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv)))
-                    selected = text;
+            for (int k = 0; k < 200 && selected != kOpenedName; ++k) {
+                ::Sleep(50);
+                if (!tree)
+                    ::EnumChildWindows(dlg, findTree, reinterpret_cast<LPARAM>(&tree));
+                selected = caretText(tree);
             }
             ::EnumChildWindows(dlg, findTitle, reinterpret_cast<LPARAM>(&title));
             if (steps_)
@@ -578,7 +595,7 @@ protected:
     void SetUp() override
     {
         ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        folder = longPath(dir.path()) + "\\送信フォルダ";
+        folder = longPath(dir.path()) + "\\" + kOpenedName;
         ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
     }
     void TearDown() override
@@ -597,7 +614,7 @@ TEST_F(FolderPickerTest, OpensOnItsFolderAndReturnsIt)
     const int result = picker.DoModal();
     answer.join();
     ASSERT_TRUE(answer.found);
-    EXPECT_EQ("送信フォルダ", answer.selected);
+    EXPECT_EQ(kOpenedName, answer.selected);
     EXPECT_EQ("フォルダの指定", answer.title);
     EXPECT_EQ(1, result);
     EXPECT_EQ(lower(folder), lower(longPath(static_cast<LPCSTR>(picker.folder()))));
