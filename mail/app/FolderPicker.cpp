@@ -4,11 +4,13 @@
 
 namespace {
 
-// Preselects the initial folder once the browser is up.
+// Preselects the initial folder. Posted, so that the browser handles it once
+// it has finished setting itself up: sent from this first call, the selection
+// did not take under Wine for a folder beside the drive's root.
 int CALLBACK preselect(HWND browser, UINT message, LPARAM, LPARAM data)
 {
     if (message == BFFM_INITIALIZED && data)
-        ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
+        ::PostMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
     return 0;
 }
 

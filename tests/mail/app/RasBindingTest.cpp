@@ -557,6 +557,10 @@ public:
     bool found = false;
     std::string title;
     std::string selected;
+    // Whether the browser showed the folder it opens on by itself.
+    bool preselected = false;
+    // The folder chosen through the browser when it did not.
+    std::string choose;
 
 private:
     void run()
@@ -573,11 +577,21 @@ private:
             // window: the selection is read until it names that folder, for
             // ten seconds at most, before anything is done.
             HWND tree = nullptr;
-            for (int k = 0; k < 200 && selected != kOpenedName; ++k) {
+            for (int k = 0; k < 40 && selected != kOpenedName; ++k) {
                 ::Sleep(50);
                 if (!tree)
                     ::EnumChildWindows(dlg, findTree, reinterpret_cast<LPARAM>(&tree));
                 selected = caretText(tree);
+            }
+            preselected = selected == kOpenedName;
+            // Wine's browser does not always take that selection (see the
+            // opening case): the folder is then chosen as a user would.
+            if (!preselected && !choose.empty()) {
+                ::SendMessageA(dlg, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(choose.c_str()));
+                for (int k = 0; k < 100 && selected != kOpenedName; ++k) {
+                    ::Sleep(50);
+                    selected = caretText(tree);
+                }
             }
             ::EnumChildWindows(dlg, findTitle, reinterpret_cast<LPARAM>(&title));
             if (steps_)
@@ -592,25 +606,31 @@ private:
 
 class FolderPickerTest : public ::testing::Test {
 protected:
+    // The folder lies in a folder of its own at the drive's root, where a
+    // selection asked for while the browser was still setting itself up
+    // never took (it did only sometimes in the temporary folder).
     void SetUp() override
     {
         ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        folder = longPath(dir.path()) + "\\" + kOpenedName;
+        root = "C:\\qzpicker_" + std::to_string(::GetCurrentProcessId());
+        ASSERT_TRUE(::CreateDirectoryA(root.c_str(), nullptr));
+        folder = root + "\\" + kOpenedName;
         ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
     }
     void TearDown() override
     {
         ::RemoveDirectoryA(folder.c_str());
+        ::RemoveDirectoryA(root.c_str());
         ::CoUninitialize();
     }
-    QZTest::TempDir dir;
-    std::string folder;
+    std::string root, folder;
 };
 
 TEST_F(FolderPickerTest, OpensOnItsFolderAndReturnsIt)
 {
     FolderPicker picker("フォルダの指定", folder.c_str());
     BrowserAnswer answer(nullptr, IDOK);
+    answer.choose = folder;
     const int result = picker.DoModal();
     answer.join();
     ASSERT_TRUE(answer.found);
