@@ -5,6 +5,7 @@
 // requests the wide text), clicking, and waiting until posted input is
 // handled.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <atomic>
 #include <cwchar>
@@ -70,6 +71,20 @@ inline void type(HWND w, const std::string &text)
                                         static_cast<int>(wide.size()));
     wide.resize(static_cast<size_t>(n > 0 ? n : 0));
     ::SendMessageW(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+// A list view's cell (row, column) as code page 932, read as UTF-16.
+inline std::string listCell(HWND list, int row, int column)
+{
+    wchar_t wide[512] = {};
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = wide;
+    item.cchTextMax = 512;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    char text[1024] = {};
+    ::WideCharToMultiByte(932, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
 }
 
 inline void click(HWND button) { ::SendMessageW(button, BM_CLICK, 0, 0); }

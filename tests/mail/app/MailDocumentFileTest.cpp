@@ -7,6 +7,7 @@
 #include "framework/tiles/MemArc.h"
 #include "mail/editor/FHTextCont.h"
 #include "tests/mail/editor/EditorTestKit.h"
+#include "tests/mail/editor/PreviewFailsScreen.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -178,22 +179,6 @@ TEST(MailDocumentFile, OnDiskWithThePagePreview)
     EXPECT_EQ(readDocumentPreview(dir.file("none.ftx").c_str(), &w, &h), nullptr);
     EXPECT_FALSE(saveMailDocument(dir.file("no\\such\\folder.ftx").c_str(), 1, view, "", doc, QZ::IntRect()));
 }
-
-// The screen's own services, except that coding the page preview fails:
-// the file's frame and the view's fields are written by then.
-class PreviewFails : public EditorScreen {
-public:
-    void *bitmapFromPlanes(const QZ::SkinPlaneSet &p) override { return own->bitmapFromPlanes(p); }
-    void *tileBitmap(void *b, int w, int h, int nx, int ny) override { return own->tileBitmap(b, w, h, nx, ny); }
-    void *loadPictographStrip() override { return own->loadPictographStrip(); }
-    void deleteBitmap(void *b) override { own->deleteBitmap(b); }
-    bool encodeBitmap(void *, int, int, QZ::AlignedBuf &) override { throw QZ::ErrNoMemory; }
-    void *bitmapFromJpeg(const void *bytes, int size, int *w, int *h) override
-    {
-        return own->bitmapFromJpeg(bytes, size, w, h);
-    }
-    EditorScreen *own = defaultEditorScreen();
-};
 
 HANDLE heldFile = INVALID_HANDLE_VALUE;
 EditorScreen *screenBefore = nullptr;

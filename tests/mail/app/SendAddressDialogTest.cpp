@@ -87,19 +87,6 @@ Strings recipientsOf(const SendRequest &r)
 HWND listOf(HWND dlg) { return ::GetDlgItem(dlg, IDC_ADDRESS_LIST); }
 HWND editOf(HWND dlg) { return ::GetDlgItem(dlg, IDC_RECIPIENT_EDIT); }
 
-std::string cell(HWND list, int row, int column)
-{
-    wchar_t wide[512] = {};
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = wide;
-    item.cchTextMax = 512;
-    ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-    char text[1024] = {};
-    ::WideCharToMultiByte(932, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-    return text;
-}
-
 // Every row as "address|name".
 Strings rows(HWND dlg)
 {
@@ -107,7 +94,7 @@ Strings rows(HWND dlg)
     HWND list = listOf(dlg);
     const int n = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int r = 0; r < n; ++r)
-        out.push_back(cell(list, r, 0) + "|" + cell(list, r, 1));
+        out.push_back(DialogDriving::listCell(list, r, 0) + "|" + DialogDriving::listCell(list, r, 1));
     return out;
 }
 

@@ -624,27 +624,14 @@ int32_t localSeconds(int year, int month, int day, int hour, int minute, int sec
 
 HWND historyList(HWND dlg) { return ::GetDlgItem(dlg, IDC_HISTORY_LIST); }
 
-std::string cell(HWND list, int row, int column)
-{
-    wchar_t wide[256] = {};
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = wide;
-    item.cchTextMax = 256;
-    ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-    char text[512] = {};
-    ::WideCharToMultiByte(932, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-    return text;
-}
-
 Strings historyRows(HWND dlg)
 {
     Strings out;
     HWND list = historyList(dlg);
     const int n = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     for (int r = 0; r < n; ++r)
-        out.push_back(cell(list, r, 0) + "|" + cell(list, r, 1) + "|" + cell(list, r, 2) + "|" + cell(list, r, 3) +
-                      "|" + cell(list, r, 4));
+        out.push_back(DialogDriving::listCell(list, r, 0) + "|" + DialogDriving::listCell(list, r, 1) + "|" + DialogDriving::listCell(list, r, 2) + "|" + DialogDriving::listCell(list, r, 3) +
+                      "|" + DialogDriving::listCell(list, r, 4));
     return out;
 }
 

@@ -27,6 +27,7 @@
 #include "mail/skin/SkinGraphics.h"
 #include "mail/skin/Value.h"
 #include "mail/skin/win32/FDialog.h"
+#include "tests/mail/editor/PreviewFailsScreen.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/TestPaths.h"
 
@@ -457,22 +458,6 @@ TEST(DocWnd, SaveAsThroughTheDialogAndItsCancel)
     EXPECT_EQ(std::string(mailSettings.documentFolder.c_str()), dir.path() + "\\");
     EXPECT_FALSE(bytesOf(target).empty());
 }
-
-// The screen's own services, except that coding the page preview fails
-// part way through a save.
-class PreviewFails : public EditorScreen {
-public:
-    void *bitmapFromPlanes(const QZ::SkinPlaneSet &p) override { return own->bitmapFromPlanes(p); }
-    void *tileBitmap(void *b, int w, int h, int nx, int ny) override { return own->tileBitmap(b, w, h, nx, ny); }
-    void *loadPictographStrip() override { return own->loadPictographStrip(); }
-    void deleteBitmap(void *b) override { own->deleteBitmap(b); }
-    bool encodeBitmap(void *, int, int, QZ::AlignedBuf &) override { throw QZ::ErrNoMemory; }
-    void *bitmapFromJpeg(const void *bytes, int size, int *w, int *h) override
-    {
-        return own->bitmapFromJpeg(bytes, size, w, h);
-    }
-    EditorScreen *own = defaultEditorScreen();
-};
 
 TEST(DocWnd, AFailedSaveKeepsTheSavedFileAndSaysSo)
 {
