@@ -7,8 +7,10 @@
 #include "mail/app/CWndContent.h"
 #include "mail/app/MailDocumentFile.h"
 #include "mail/app/MailSettings.h"
+#include "mail/editor/CDialogBackground.h"
 #include "mail/editor/CDialogLink.h"
 #include "mail/editor/CDialogResizeBitmap.h"
+#include "mail/editor/CDialogTemplate.h"
 #include "mail/editor/Dlg_iModePictChar.h"
 #include "mail/editor/FHTextAttr.h"
 #include "mail/editor/MailPart.h"
@@ -720,6 +722,16 @@ void CDocWnd::runPictureSizeDialog()
         document->setImageScale(low, high, dialog.percent * 10);
 }
 
+void CDocWnd::runBackgroundDialog()
+{
+    if (!document)
+        return;
+    ModalGuard guard(this);
+    CDialogBackground dialog(document, this);
+    if (dialog.DoModal() == IDOK && content && content->GetSafeHwnd())
+        content->Invalidate(FALSE);
+}
+
 void CDocWnd::runPictographDialog()
 {
     Dlg_iModePictChar dialog(this);
@@ -976,6 +988,8 @@ void CDocWnd::onClick(Obj *object)
         runLinkDialog(is("MailTo"));
     else if (is("BitmapSize"))
         runPictureSizeDialog();
+    else if (is("Background"))
+        runBackgroundDialog();
     else if (is("IModeChar"))
         runPictographDialog();
     else if (is("SendMail"))
@@ -1077,6 +1091,19 @@ void CDocWnd::newDocument()
         content->Invalidate(FALSE);
     document->modified = 0;
     selectionChanged(0, 0);
+}
+
+void CDocWnd::openFromFolder()
+{
+    ModalGuard guard(this);
+    if (!askToSave())
+        return;
+    CDialogTemplate dialog(mailSettings.documentFolder, this);
+    if (dialog.DoModal() != IDOK || dialog.selectedPath.isEmpty())
+        return;
+    const QZ::String path = dialog.selectedPath;
+    if (openDocument(path.c_str()))
+        setDocumentPath(path.c_str());
 }
 
 bool CDocWnd::openDocument(const char *path)

@@ -44,6 +44,9 @@ public:
     // Reads the file into a new document; the window changes only when the
     // whole file was read. False (with a message) when it was not.
     bool openDocument(const char *path);
+    // The open command: the template dialog on the document folder, the
+    // chosen file opened (after asking about unsaved edits).
+    void openFromFolder();
     // Saves to path (save-as without one); false when the save did not
     // complete.
     virtual bool saveDocument(const char *path);
@@ -165,6 +168,7 @@ protected:
     // OK makes of it, the selection's picture scale, the pictograph picker.
     void runLinkDialog(bool mailTo);
     void runPictureSizeDialog();
+    void runBackgroundDialog();
     void runPictographDialog();
     // The pictograph picker's insertions.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override;

@@ -41,6 +41,7 @@ const UINT kMemoryCard = 32808;
 const UINT kEmptyCommand = 32780;
 const UINT kNewDocument = 32772;
 const UINT kSaveAs = 32774;
+const UINT kOpen = 32775;
 const UINT kHtmlPreview = 32781;
 
 void storeRect(QZ::IntRect &out, CWnd &window)
@@ -92,6 +93,7 @@ ON_COMMAND(kMemoryCard, onMemoryCard)
 ON_COMMAND(kEmptyCommand, onNothing)
 ON_COMMAND(kNewDocument, onNewDocument)
 ON_COMMAND(kSaveAs, onSaveAs)
+ON_COMMAND(kOpen, onOpen)
 ON_COMMAND(ID_FILE_SAVE, onSave)
 ON_COMMAND(kHtmlPreview, onHtmlPreview)
 ON_COMMAND(ID_HELP_FINDER, CFrameWnd::OnHelpFinder)
@@ -399,6 +401,12 @@ void CMainFrame::onNewDocument()
 {
     if (currentDocWnd)
         currentDocWnd->newDocument();
+}
+
+void CMainFrame::onOpen()
+{
+    if (currentDocWnd)
+        currentDocWnd->openFromFolder();
 }
 
 void CMainFrame::onSaveAs()

@@ -98,6 +98,7 @@ protected:
     // The document commands go to the current document window, when there
     // is one.
     void onNewDocument();
+    void onOpen();
     void onSaveAs();
     void onSave();
     void onHtmlPreview();

@@ -15,6 +15,7 @@
 #include "mail/app/MailDocumentFile.h"
 #include "mail/app/MailSettings.h"
 #include "mail/app/SendRoad.h"
+#include "mail/editor/EditorDialogIds.h"
 #include "mail/editor/EditorScreen.h"
 #include "mail/editor/FHTextAttr.h"
 #include "mail/editor/FHTextCont.h"
@@ -1200,4 +1201,75 @@ TEST(DocWnd, ThePictureSizeDialogStartsAtTheScaleAndOkSetsIt)
             EXPECT_EQ(shown, L"150");
         }
     }
+}
+
+// The open command: the template dialog lists the document folder's files,
+// a click and OK open one (the title follows), cancel leaves the document.
+TEST(DocWnd, TheOpenCommandOpensTheFileChosenInTheTemplateDialog)
+{
+    CWinApp app("open command test");
+    QZTest::TempDir dir;
+    const std::string saved = dir.file("a.ftx");
+    std::string text;
+    {
+        Desk desk;
+        desk.type("夏の便り\rお元気ですか。");
+        text = textOf(*desk.doc->document);
+        ASSERT_TRUE(desk.doc->saveDocument(saved.c_str()));
+    }
+    const QZ::String keptFolder = mailSettings.documentFolder;
+    mailSettings.documentFolder = QZ::String((dir.path() + "\\").c_str());
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    for (const WPARAM close : {static_cast<WPARAM>(IDCANCEL), static_cast<WPARAM>(IDOK)}) {
+        DialogAnswer answer(
+            "開く",
+            [](HWND dlg) {
+                // The column of files is the grid control's place.
+                RECT grid = {0, 0, 0, 0};
+                ::GetWindowRect(::GetDlgItem(dlg, IDC_TPL_GRID), &grid);
+                ::MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT *>(&grid), 2);
+                const LPARAM first = MAKELPARAM(grid.left + 20, grid.top + 10);
+                ::SendMessageA(dlg, WM_LBUTTONDOWN, MK_LBUTTON, first);
+                ::SendMessageA(dlg, WM_LBUTTONUP, 0, first);
+            },
+            close);
+        doc.openFromFolder();
+        EXPECT_TRUE(answer.seen());
+        if (close == IDCANCEL) {
+            EXPECT_EQ(textOf(*doc.document), "");
+            EXPECT_TRUE(doc.documentPath.isEmpty());
+        }
+    }
+    mailSettings.documentFolder = keptFolder;
+    EXPECT_EQ(textOf(*doc.document), text);
+    EXPECT_STRCASEEQ(doc.documentPath.c_str(), saved.c_str());
+    EXPECT_FALSE(doc.isModified());
+}
+
+// "Background" opens the background dialog on the document; its OK is one
+// undo step that the document's undo takes back.
+TEST(DocWnd, TheBackgroundButtonSetsTheDocumentsBackground)
+{
+    CWinApp app("background button test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    auto [component, object] = toolObject(doc, "Background");
+    ASSERT_NE(object, nullptr);
+    doc.document->backgroundColor = 0x00ff00;
+    {
+        DialogAnswer answer(
+            "背景の設定",
+            [](HWND dlg) {
+                ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_BG_RESET, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_BG_RESET)));
+            },
+            IDOK);
+        doc.onEvent(component, 40960, object->getID(), object->getGroupID(), object, 0, 0);
+        EXPECT_TRUE(answer.seen());
+    }
+    EXPECT_EQ(doc.document->backgroundColor, 0xffffff);
+    EXPECT_TRUE(doc.isModified());
+    doc.document->undo();
+    EXPECT_EQ(doc.document->backgroundColor, 0x00ff00);
 }
