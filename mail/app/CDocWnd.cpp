@@ -333,10 +333,22 @@ void CDocWnd::layout(int width, int height)
 
 // ---- Keys -----------------------------------------------------------------
 
+Component *CDocWnd::keyPanel(bool withSubject) const
+{
+    for (const char *name : {"MGMenu", "TransmitBox", "editbar"}) {
+        if (!withSubject && std::strcmp(name, "editbar") == 0)
+            break;
+        if (Component *c = panel(name))
+            if (c->wantsKeys())
+                return c;
+    }
+    return nullptr;
+}
+
 bool CDocWnd::keyToPanels(int kind, UINT key)
 {
-    Component *menu = panel("MGMenu");
-    if (menu && menu->wantsKeys()) {
+    Component *menu = keyPanel(false);
+    if (menu) {
         switch (kind) {
         case 0:
             if (key == '\t')
@@ -374,8 +386,11 @@ void CDocWnd::tabInTransmitBox(bool backwards)
     if (at < 0)
         return;
     const int next = (at + (backwards ? 5 : 1)) % 6;
-    if (Obj *o = menu->findObj(kTransmitFields[next]))
-        menu->setFocusObj(o, true);
+    for (Component *holder : {menu, box})
+        if (Obj *o = holder->findObj(kTransmitFields[next])) {
+            holder->setFocusObj(o, true);
+            break;
+        }
 }
 
 void CDocWnd::OnChar(UINT ch, UINT, UINT)
@@ -866,6 +881,9 @@ void CDocWnd::onEvent(Component *component, int32_t code, int32_t, int32_t group
         } else if (component) {
             if (Component *m = panel("MGMenu"))
                 m->setFocus();
+            // The account fields are in the transmit box beside the menu.
+            if (component == panel("TransmitBox"))
+                component->setFocus();
             if (Component *e = panel("editbar"))
                 e->killFocus();
         }
@@ -886,10 +904,10 @@ void CDocWnd::onIdle(Component *from)
 {
     if (!idleActive)
         return;
-    Component *menu = panel("MGMenu"), *bar = panel("editbar");
+    Component *menu = keyPanel(false), *bar = panel("editbar");
     const bool focused = ::GetFocus() == m_hWnd;
     bool panelHasKeys = false;
-    if (focused && menu && menu->wantsKeys()) {
+    if (focused && menu) {
         menu->setFocus();
         for (const char *p : kToolPanels)
             if (Component *c = panel(p))
@@ -905,8 +923,9 @@ void CDocWnd::onIdle(Component *from)
         setCaretBlink(true);
     }
     if (!panelHasKeys) {
-        if (menu)
-            menu->killFocus();
+        for (const char *p : {"MGMenu", "TransmitBox"})
+            if (Component *c = panel(p))
+                c->killFocus();
         for (const char *p : kToolPanels)
             if (Component *c = panel(p))
                 c->setActive(false);

@@ -38,6 +38,11 @@ public:
     virtual bool isModified() const { return document && document->modified; }
     // The "Subject" object's text, empty without one.
     virtual CString subjectText() const;
+    // The panel whose text field is being edited, which takes the keys:
+    // the menu panel or the transmit box beside it (the skin keeps the
+    // account fields there), then the subject bar when withSubject; none
+    // while the editor has them.
+    QZ::FWindow::Component *keyPanel(bool withSubject) const;
 
     // Document commands.
     virtual void newDocument();

@@ -501,13 +501,7 @@ void CMainFrame::fireSkinButton(CDocWnd *doc, const char *name)
 
 QZ::FWindow::Component *CMainFrame::keyPanel(CDocWnd *doc)
 {
-    if (!doc)
-        return nullptr;
-    for (const char *name : {"MGMenu", "editbar"})
-        if (QZ::FWindow::Component *root = doc->panel(name))
-            if (root->wantsKeys())
-                return root;
-    return nullptr;
+    return doc ? doc->keyPanel(true) : nullptr;
 }
 
 bool CMainFrame::editInPanel(CDocWnd *doc, UINT command)

@@ -18,12 +18,6 @@ struct Update {
     FHText::View *view;
 };
 
-bool panelWantsKeys(CDocWnd *w, const char *name)
-{
-    QZ::FWindow::Component *c = w ? w->panel(name) : nullptr;
-    return c && c->wantsKeys();
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CWndContent, CWnd)
@@ -79,7 +73,7 @@ int CWndContent::OnCreate(LPCREATESTRUCT)
 void CWndContent::drawContent(HDC dc)
 {
     const bool quiet = !documentWindow || documentWindow->modalGuardActive ||
-                       panelWantsKeys(documentWindow, "MGMenu") || panelWantsKeys(documentWindow, "editbar");
+                       documentWindow->keyPanel(true);
     if (quiet)
         view->draw(dc, nullptr, nullptr);
     else

@@ -1273,3 +1273,39 @@ TEST(DocWnd, TheBackgroundButtonSetsTheDocumentsBackground)
     doc.document->undo();
     EXPECT_EQ(doc.document->backgroundColor, 0x00ff00);
 }
+
+// The account fields of the transmit box: a click on one starts editing it,
+// typed characters land there and not in the mail, Tab walks to the next.
+// Sent, not posted, with no idle step between: the idle step ends the
+// editing when the window is not the focus, which another test process on
+// the display can take at any moment.
+TEST(DocWnd, TheAccountFieldsTakeTypingAndTabWalksThem)
+{
+    CWinApp app("account fields test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    Component *menu = doc.panel("MGMenu"), *box = doc.panel("TransmitBox");
+    ASSERT_NE(box, nullptr);
+    Obj *transmit = menu->findObj("Transmit");
+    transmit->setState(1, false);
+    doc.onEvent(menu, 40960, 0, 0, transmit, 0, 0);
+    Obj *smtp = box->findObj("SMTP"), *saver = box->findObj("Saver");
+    ASSERT_NE(smtp, nullptr);
+    ASSERT_NE(saver, nullptr);
+    const QZ::IntRect r = smtp->getRect();
+    const HWND panel = doc.panelWindow("TransmitBox")->GetSafeHwnd();
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(panel, WM_LBUTTONUP, 0, at);
+    ASSERT_TRUE(box->wantsKeys());
+    auto send = [&](const char *text) {
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
+            ::SendMessageA(doc.GetSafeHwnd(), WM_CHAR, *p, 1);
+    };
+    send("mail.example.jp");
+    EXPECT_STREQ(smtp->getText(), "mail.example.jp");
+    send("\t25");
+    EXPECT_STREQ(smtp->getText(), "mail.example.jp");
+    EXPECT_STREQ(saver->getText(), "25");
+    EXPECT_EQ(textOf(*doc.document), "");
+}
