@@ -315,8 +315,12 @@ const char kText[] = "こんにちは。\r本日のお知らせです。";
 
 TEST(DocumentSend, AnOrdinarySendReachesTheWorkerWithTheDocumentAndEndsInTheWindowsBox)
 {
-    Desk desk(kText, {recipient("山田", "yamada@example.jp"), recipient("", "sato@example.jp")});
+    // A long paragraph, so that the estimate's time at 28.8K tells the
+    // parts' base64 lengths from their bytes.
+    const std::string text = std::string(kText) + "\r" + std::string(30000, 'a');
+    Desk desk(text.c_str(), {recipient("山田", "yamada@example.jp"), recipient("", "sato@example.jp")});
     const int size = desk.mailSize();
+    ASSERT_GT(size, 40000);
     Responder answers(Script{});
     desk.doc.sendNow();
     const Strings seen = answers.stop();
@@ -543,6 +547,50 @@ TEST(DocumentSend, ADateSpecifiedSendStopsOnTheConfirmationAndOnItsSize)
     ASSERT_EQ(2u, seen.size());
     EXPECT_EQ("期日指定送信", seen[0]);
     EXPECT_NE(std::string::npos, seen[1].find(std::string(": ") + message)) << seen[1];
+    EXPECT_TRUE(desk.transport.mails.empty());
+}
+
+TEST(DocumentSend, TheReservationDialogsOtherButtonsSendNothing)
+{
+    struct Case {
+        const char *name;
+        WPARAM button;
+        bool filesLeft;
+    };
+    const Case cases[] = {
+        {"cancel", IDCANCEL, true},
+        {"release", IDC_RESERVE_RELEASE, false},
+    };
+    for (const Case &c : cases) {
+        Desk desk(kText, {recipient("山田", "yamada@example.jp")});
+        std::tm when = {};
+        reserveTomorrow(when);
+        QZTest::writeFileBytes(desk.dir.file("reserve.ftr"), "doc");
+        Script script;
+        script.reserve = c.button;
+        Responder answers(script);
+        desk.doc.sendReserved();
+        EXPECT_EQ(Strings{"期日指定送信"}, answers.stop()) << c.name;
+        EXPECT_EQ(c.filesLeft, QZTest::fileExists(desk.dir.file("reserve.tm"))) << c.name;
+        EXPECT_EQ(c.filesLeft, QZTest::fileExists(desk.dir.file("reserve.ftr"))) << c.name;
+        EXPECT_TRUE(desk.transport.mails.empty()) << c.name;
+        EXPECT_TRUE(desk.doc.acceptsCommands()) << c.name;
+    }
+}
+
+TEST(DocumentSend, AReservationNotAfterTodayIsRefused)
+{
+    Desk desk(kText, {recipient("山田", "yamada@example.jp")});
+    std::time_t now = std::time(nullptr);
+    std::tm today = *std::localtime(&now);
+    today.tm_hour = 23;
+    today.tm_min = 59;
+    ASSERT_TRUE(writeReservationTime(today));
+    Responder answers(Script{});
+    desk.doc.sendReserved();
+    Strings seen = answers.stop();
+    shorten(seen);
+    EXPECT_EQ((Strings{"期日指定送信", ": 指定期日は明日以降でないといけません。"}), seen);
     EXPECT_TRUE(desk.transport.mails.empty());
 }
 

@@ -50,13 +50,14 @@ inline BOOL CALLBACK addOwnDialog(HWND w, LPARAM p)
 }
 
 // How the user answers: the send-time dialog, the date-specified
-// confirmation, the progress dialog's check box 1050 and the message boxes
-// in turn (OK once the list is used up).
+// confirmation, the progress dialog's check box 1050, the message boxes in
+// turn (OK once the list is used up) and the reservation dialog.
 struct Script {
     WPARAM sendTime = IDOK;
     WPARAM sure = IDOK;
     bool checkHangUp = false;
     std::vector<WPARAM> boxes;
+    WPARAM reserve = IDOK; // the reservation dialog
 };
 
 // Answers every dialog of this process as it shows and notes it: "送信 <the
@@ -111,7 +112,7 @@ private:
                         ::SendMessageW(::GetDlgItem(w, IDC_HANG_UP_AFTER), BM_CLICK, 0, 0);
                 } else if (title == "期日指定送信") {
                     seen_.push_back(title);
-                    ::PostMessageW(w, WM_COMMAND, IDOK, 0);
+                    ::PostMessageW(w, WM_COMMAND, script_.reserve, 0);
                 } else {
                     seen_.push_back(title + ": " + staticTexts(w));
                     const WPARAM answer = box < script_.boxes.size() ? script_.boxes[box] : IDOK;
