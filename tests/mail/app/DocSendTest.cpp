@@ -326,8 +326,8 @@ TEST(DocumentSend, AnOrdinarySendReachesTheWorkerWithTheDocumentAndEndsInTheWind
     const Strings seen = answers.stop();
 
     const Strings want = {
-        sendTimeLine(size * 3LL, {recipientLineText("山田", "yamada@example.jp"),
-                                  recipientLineText("", "sato@example.jp")}),
+        sendTimeLine(size * 3LL,
+                     {recipientLineText("山田", "yamada@example.jp"), recipientLineText("", "sato@example.jp")}),
         "送信中です",
         "送信完了: メール ｢お知らせ｣ を 2通 送信しました。",
     };
@@ -358,7 +358,7 @@ TEST(DocumentSend, ChecksBeforeTheSendStopItWithTheirMessage)
         bool useDialUp;
         Strings entries;
         BOOL dialResult;
-        Strings wantSeen;     // the send-time line as "送信" + the figures, checked apart
+        Strings wantSeen; // as shortened
         Strings wantRasEvents;
     };
     const SendHistoryEntry imode = recipient("鈴木", "suzuki@docomo.ne.jp");
@@ -372,7 +372,9 @@ TEST(DocumentSend, ChecksBeforeTheSendStopItWithTheirMessage)
          false,
          {},
          TRUE,
-         {": iモード宛てのメールのうち１つ以上が文字数制限(半角500文字)を超えています。\n送信を続行してもよろしいですか？"},
+         {": "
+          "iモード宛てのメールのうち１つ以上が文字数制限(半角500文字)"
+          "を超えています。\n送信を続行してもよろしいですか？"},
          {}},
         {"i-mode text over 500 bytes, Yes, then the time dialog cancelled",
          longText,
@@ -381,14 +383,30 @@ TEST(DocumentSend, ChecksBeforeTheSendStopItWithTheirMessage)
          false,
          {},
          TRUE,
-         {": iモード宛てのメールのうち１つ以上が文字数制限(半角500文字)を超えています。\n送信を続行してもよろしいですか？",
+         {": "
+          "iモード宛てのメールのうち１つ以上が文字数制限(半角500文字)"
+          "を超えています。\n送信を続行してもよろしいですか？",
           "送信"},
          {}},
         {"the time dialog cancelled", kText, {plain}, {IDCANCEL, IDOK, false, {}}, false, {}, TRUE, {"送信"}, {}},
-        {"dial-up without an entry", kText, {plain}, {}, true, {}, TRUE,
-         {"送信", ": ダイアルアップ設定が見つかりませんでした。"}, {}},
-        {"the dial fails", kText, {plain}, {}, true, {"会社", "自宅"}, FALSE,
-         {"送信", ": インターネットにダイアルアップできませんでした。"}, {"dial:会社"}},
+        {"dial-up without an entry",
+         kText,
+         {plain},
+         {},
+         true,
+         {},
+         TRUE,
+         {"送信", ": ダイアルアップ設定が見つかりませんでした。"},
+         {}},
+        {"the dial fails",
+         kText,
+         {plain},
+         {},
+         true,
+         {"会社", "自宅"},
+         FALSE,
+         {"送信", ": インターネットにダイアルアップできませんでした。"},
+         {"dial:会社"}},
     };
     for (const Case &c : cases) {
         Desk desk(c.text.c_str());
@@ -430,16 +448,36 @@ TEST(DocumentSend, HangsUpAfterTheSendAskingUnlessTheBoxWasChecked)
     const std::string done = "送信完了: メール ｢お知らせ｣ を 1通 送信しました。";
     const std::string question = ": ﾀﾞｲﾔﾙｱｯﾌﾟ接続を切断しますか？";
     const Case cases[] = {
-        {"dialled, asked, Yes", true, false, {IDOK, IDOK, false, {IDYES}}, {"送信", "送信中です", question, done},
+        {"dialled, asked, Yes",
+         true,
+         false,
+         {IDOK, IDOK, false, {IDYES}},
+         {"送信", "送信中です", question, done},
          {"dial:会社", "hangUp:会社"}},
-        {"dialled, asked, No", true, false, {IDOK, IDOK, false, {IDNO}}, {"送信", "送信中です", question, done},
+        {"dialled, asked, No",
+         true,
+         false,
+         {IDOK, IDOK, false, {IDNO}},
+         {"送信", "送信中です", question, done},
          {"dial:会社"}},
-        {"dialled, 1050 checked", true, false, {IDOK, IDOK, true, {}}, {"送信", "送信中です", done},
+        {"dialled, 1050 checked",
+         true,
+         false,
+         {IDOK, IDOK, true, {}},
+         {"送信", "送信中です", done},
          {"dial:会社", "hangUp:会社"}},
-        {"the entry connected already", true, true, {IDOK, IDOK, false, {IDYES}},
-         {"送信", "送信中です", question, done}, {"hangUp:会社"}},
-        {"no dial-up, a connection of the system's", false, true, {IDOK, IDOK, false, {IDYES}},
-         {"送信", "送信中です", question, done}, {"hangUp:会社"}},
+        {"the entry connected already",
+         true,
+         true,
+         {IDOK, IDOK, false, {IDYES}},
+         {"送信", "送信中です", question, done},
+         {"hangUp:会社"}},
+        {"no dial-up, a connection of the system's",
+         false,
+         true,
+         {IDOK, IDOK, false, {IDYES}},
+         {"送信", "送信中です", question, done},
+         {"hangUp:会社"}},
         {"no connection", false, false, {}, {"送信", "送信中です", done}, {}},
     };
     for (const Case &c : cases) {
@@ -497,8 +535,8 @@ TEST(DocumentSend, ADateSpecifiedSendGoesToTheServiceAfterTheReservationAndTheCo
     // Without a merge field one request carries every recipient.
     const Strings want = {
         "期日指定送信",
-        sendTimeLine(size, {recipientLineText("山田", "yamada@example.jp"),
-                            recipientLineText("佐藤", "sato@example.jp")}),
+        sendTimeLine(size,
+                     {recipientLineText("山田", "yamada@example.jp"), recipientLineText("佐藤", "sato@example.jp")}),
         "送信確認",
         "送信中です",
         "送信完了: メール ｢お知らせ｣ を 期日指定送信しました。",
