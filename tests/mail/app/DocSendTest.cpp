@@ -167,6 +167,9 @@ class RecordingTransport : public MailTransport {
 public:
     bool failing = false;
     std::vector<SentMail> mails;
+    // The window whose busy guard each mail notes.
+    const CDocWnd *window = nullptr;
+    std::vector<bool> guarded;
 
     bool sendPlainText(const char *recipient, const char *, const char *, const char *, const char *, const char *,
                        const char *subject, const char *body, QZ::String &errorText, bool) override
@@ -195,6 +198,7 @@ private:
             return false;
         }
         mails.push_back(m);
+        guarded.push_back(window && !window->acceptsCommands());
         errorText.set(nullptr);
         return true;
     }
@@ -258,6 +262,7 @@ struct Desk {
         for (const SendHistoryEntry &e : to)
             doc.sendRequest.recipients.add(e);
         docSendParts().rasLayer = &fakeLayer();
+        transport.window = &doc;
         docSendParts().prepareJob = [this](SendJob &job) { job.transport = &transport; };
     }
     ~Desk()
@@ -343,7 +348,9 @@ TEST(DocumentSend, AnOrdinarySendReachesTheWorkerWithTheDocumentAndEndsInTheWind
         EXPECT_TRUE(holds(m, "本日のお知らせです。")) << m.recipient;
     }
     EXPECT_EQ(2, mailSettings.sendHistory.entries.count);
-    // The window takes commands again.
+    // The busy guard held while the worker sent; the window takes commands
+    // again after.
+    EXPECT_EQ(std::vector<bool>(3, true), desk.transport.guarded);
     EXPECT_TRUE(desk.doc.acceptsCommands());
 }
 
