@@ -5,8 +5,10 @@
 #include "mail/app/CDlgSendAddress.h"
 #include "mail/app/CMainFrame.h"
 #include "mail/app/CWndContent.h"
+#include "mail/app/DocSendSeam.h"
 #include "mail/app/MailDocumentFile.h"
 #include "mail/app/MailSettings.h"
+#include "mail/app/SendDialogs.h"
 #include "mail/editor/CDialogBackground.h"
 #include "mail/editor/CDialogLink.h"
 #include "mail/editor/CDialogResizeBitmap.h"
@@ -1260,7 +1262,7 @@ int CDocWnd::fillSendRequest()
     return sendRequest.recipients.count;
 }
 
-void CDocWnd::sendMail(const std::tm *) {}
+void CDocWnd::sendMail(const std::tm *reservation) { runDocumentSend(*this, reservation); }
 
 void CDocWnd::sendNow()
 {
@@ -1283,9 +1285,10 @@ void CDocWnd::sendReserved()
         AfxMessageBox("内容文がありません。");
         return;
     }
-    // The reservation dialog is not there yet: the time file stands for its
-    // answer.
     ModalGuard guard(this);
+    CDialogSendReserve reserve(this, this);
+    if (reserve.DoModal() != IDOK)
+        return;
     if (fillSendRequest() == 0) {
         AfxMessageBox("メール送信できません。以下をチェックしてください。\n\n・住所録カードにメールアドレスが入力されていな"
                       "い\n・メール送信を指定した住所録カードがない");
