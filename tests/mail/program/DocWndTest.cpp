@@ -321,6 +321,10 @@ TEST(DocWnd, HelpOverTheToolButtonsIsTheirCommandsHelp)
         EXPECT_EQ(helpShown[0].second, static_cast<DWORD_PTR>(0x10000 + c.command));
     }
     AfxSetWinHelpHook(previous);
+    // A spot without a tool button has no help of its own: the panel leaves
+    // it to the windows around it.
+    EXPECT_EQ(::SendMessageA(doc.panelWindow("MTBar")->GetSafeHwnd(), 0x0366 /* WM_HELPHITTEST */, 0, MAKELPARAM(500, 15)),
+              0);
 }
 
 // The window's creation over the skin: the panel switch (group 1) and the
