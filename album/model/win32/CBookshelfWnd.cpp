@@ -919,6 +919,8 @@ void CBookshelfWnd::OnDeleteAlbum()
     if (AfxMessageBox("削除してもよろしいですか？", MB_YESNO) != IDYES)
         return;
     AlbumIndexEntry *entry = index.detach(spine);
+    if (entry == popOutEntry)
+        popOutEntry = nullptr;
     const CString name = entry->folderName;
     hoveredSpine = -1;
     index.save(rootFolder);
