@@ -140,7 +140,7 @@ private:
     void copyFrame(int x0, int x1);
     HBITMAP frameBitmaps[40] = {};
     // The frame and the back wall for the current size, copied into the back
-    // buffer at every paint.
+    // buffer where a composition needs them.
     HBITMAP frameCache = nullptr;
     uint32_t *frameBits = nullptr;
     int frameWidth = 0, frameHeight = 0;
