@@ -103,6 +103,8 @@ CBookshelfWnd::~CBookshelfWnd()
         DeleteObject(backBuffer);
     if (frameCache)
         DeleteObject(frameCache);
+    if (popOut)
+        DeleteObject(popOut);
     for (HBITMAP b : frameBitmaps)
         if (b)
             DeleteObject(b);
@@ -136,6 +138,9 @@ void CBookshelfWnd::refresh()
 void CBookshelfWnd::reload()
 {
     hoveredSpine = -1;
+    // The entries are new: nothing of the last composition stands.
+    composed.valid = false;
+    popOutEntry = nullptr;
     // No root yet: nothing to list (an empty root would name the current
     // folder).
     if (rootFolder.IsEmpty()) {
@@ -262,34 +267,102 @@ void CBookshelfWnd::stretchBitmap(HDC dc, int id, int x0, int y0, int x1, int y1
     StretchBlt(dc, x0, y0, x1 - x0, y1 - y0, src.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
 }
 
-void CBookshelfWnd::drawShelf()
+CBookshelfWnd::Composed CBookshelfWnd::currentState() const
+{
+    Composed state;
+    state.valid = true;
+    state.width = backWidth;
+    state.height = backHeight;
+    state.offset = scrollOffset;
+    state.hovered = hoveredSpine >= 0 && hoveredSpine < index.count ? hoveredSpine : -1;
+    state.dragging = dragging;
+    state.pressed = dragging ? pressedSpine : -1;
+    state.drop = dragging ? dropPosition : -1;
+    state.spines.reserve(static_cast<size_t>(index.count));
+    for (const AlbumIndexEntry *e : index)
+        state.spines.emplace_back(e, e->cachedSpine);
+    return state;
+}
+
+bool CBookshelfWnd::drawShelf()
 {
     CRect client;
     GetClientRect(&client);
     const int W = client.Width(), H = client.Height();
     updateLayout(W, H);
     if (W <= 0 || H <= 0)
-        return;
+        return false;
     if (!backBuffer || backWidth != W || backHeight != H) {
         if (backBuffer)
             DeleteObject(backBuffer);
+        composed.valid = false;
         backBuffer = newDib(W, H, &backBits);
         backWidth = backBuffer ? W : 0;
         backHeight = backBuffer ? H : 0;
         if (!backBuffer)
-            return;
+            return false;
     }
-    if (!frameCache || frameWidth != W || frameHeight != H)
+    if (!frameCache || frameWidth != W || frameHeight != H) {
+        composed.valid = false;
         drawFrame();
+    }
     if (!frameCache)
-        return;
-    copyFrame();
-    BitmapDC mem(backBuffer);
-    HDC dc = mem.get();
-    drawSpines(dc);
-    if (scrollBarShown)
-        drawScrollBar(dc);
-    GdiFlush();
+        return false;
+    Composed now = currentState();
+    const bool same = composed.valid && now.width == composed.width && now.height == composed.height &&
+                      now.offset == composed.offset && now.dragging == composed.dragging &&
+                      now.pressed == composed.pressed && now.spines == composed.spines;
+    if (same && now.hovered == composed.hovered && now.drop == composed.drop)
+        return false;
+    const int w = innerHeight / 12;
+    // The column spans to compose again, whole when anything but the hover
+    // or the drop position changed.
+    std::vector<std::pair<int, int>> spans;
+    if (!same || w <= 0) {
+        spans.emplace_back(0, W);
+    } else {
+        auto spineLeft = [&](int i) { return kBorder - scrollOffset + i * w; };
+        // A hovered spine pops out over the first columns of the next one,
+        // which its shadow darkens.
+        for (int hovered : {composed.hovered, now.hovered})
+            if (hovered >= 0)
+                spans.emplace_back(spineLeft(hovered), spineLeft(hovered) + 2 * w + 4);
+        // The drop bar stands at the edge between two spines.
+        const int reach = std::max(w, 3);
+        for (int drop : {composed.drop, now.drop})
+            if (drop >= 0)
+                spans.emplace_back(spineLeft(drop) - reach, spineLeft(drop) + reach);
+        for (auto &span : spans) {
+            span.first = std::max(span.first, 0);
+            span.second = std::min(span.second, W);
+        }
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<int, int>> merged;
+        for (const auto &span : spans) {
+            if (span.second <= span.first)
+                continue;
+            if (!merged.empty() && span.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, span.second);
+            else
+                merged.push_back(span);
+        }
+        spans.swap(merged);
+    }
+    {
+        BitmapDC mem(backBuffer);
+        HDC dc = mem.get();
+        for (const auto &span : spans) {
+            copyFrame(span.first, span.second);
+            drawSpines(span.first, span.second);
+        }
+        // Over the bar's own pixels the bar draws the same again.
+        if (scrollBarShown)
+            drawScrollBar(dc);
+        GdiFlush();
+    }
+    // The spines rendered by this composition are part of what it shows.
+    composed = currentState();
+    return true;
 }
 
 void CBookshelfWnd::drawFrame()
@@ -317,7 +390,7 @@ void CBookshelfWnd::drawFrame()
     GdiFlush();
 }
 
-void CBookshelfWnd::copyFrame()
+void CBookshelfWnd::copyFrame(int x0, int x1)
 {
     const int W = backWidth, H = backHeight;
     const int h = innerHeight, w = h / 12;
@@ -343,14 +416,16 @@ void CBookshelfWnd::copyFrame()
                 covered[static_cast<size_t>(x)] = 1;
         }
     }
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, W);
     std::vector<std::pair<int, int>> open;
-    for (int x = 0; x < W;) {
+    for (int x = x0; x < x1;) {
         if (covered[static_cast<size_t>(x)]) {
             ++x;
             continue;
         }
         int end = x;
-        while (end < W && !covered[static_cast<size_t>(end)])
+        while (end < x1 && !covered[static_cast<size_t>(end)])
             ++end;
         open.emplace_back(x, end);
         x = end;
@@ -360,7 +435,8 @@ void CBookshelfWnd::copyFrame()
         uint32_t *to = backBits + static_cast<size_t>(y) * W;
         const uint32_t *from = frameBits + static_cast<size_t>(y) * W;
         if (y < kBorder || y >= H - kBorder) {
-            std::memcpy(to, from, static_cast<size_t>(W) * 4);
+            if (x1 > x0)
+                std::memcpy(to + x0, from + x0, static_cast<size_t>(x1 - x0) * 4);
             continue;
         }
         for (const auto &run : open)
@@ -368,18 +444,20 @@ void CBookshelfWnd::copyFrame()
     }
 }
 
-void CBookshelfWnd::drawSpines(HDC dc)
+void CBookshelfWnd::drawSpines(int spanLeft, int spanRight)
 {
     const int W = backWidth;
     const int h = innerHeight;
     const int w = h / 12;
     if (w <= 0 || index.count == 0)
         return;
-    const int clipLeft = kBorder, clipRight = W - kBorder;
+    const int clipLeft = std::max(kBorder, spanLeft), clipRight = std::min(W - kBorder, spanRight);
+    if (clipRight <= clipLeft)
+        return;
     // Pixel work on the back buffer within [x0, x1) x [y0, y1).
     auto forPixels = [&](int x0, int x1, int y0, int y1, auto f) {
-        x0 = std::max(x0, 0);
-        x1 = std::min(x1, backWidth);
+        x0 = std::max(x0, clipLeft);
+        x1 = std::min(x1, clipRight);
         y0 = std::max(y0, 0);
         y1 = std::min(y1, backHeight);
         for (int y = y0; y < y1; ++y) {
@@ -396,8 +474,11 @@ void CBookshelfWnd::drawSpines(HDC dc)
             continue;
         if (right <= 21)
             continue;
-        if (left > W - kBorder)
+        if (left > W - kBorder || left >= clipRight)
             break;
+        // Wholly left of the span, its pop-out included.
+        if (left + w + 4 <= clipLeft)
+            continue;
         if (!e->cachedSpine || e->cachedWidth != w || e->cachedHeight != h)
             renderSpine(e, w, h);
         if (!e->cachedSpine)
@@ -407,16 +488,13 @@ void CBookshelfWnd::drawSpines(HDC dc)
         if (hovered) {
             cx0 = std::max(left, clipLeft);
             cx1 = std::min(right + 4, clipRight);
-            if (cx1 > cx0) {
-                BitmapDC src(static_cast<HBITMAP>(e->cachedSpine));
-                const int saved = SaveDC(dc);
-                IntersectClipRect(dc, cx0, 12, cx1, h + 26);
-                SetStretchBltMode(dc, HALFTONE);
-                SetBrushOrgEx(dc, 0, 0, nullptr);
-                StretchBlt(dc, left, 12, w + 4, h + 14, src.get(), 0, 0, w, h, SRCCOPY);
-                RestoreDC(dc, saved);
+            if (cx1 > cx0 && renderPopOut(e, w, h)) {
+                const int rows = std::min(h + 14, backHeight - 12);
+                for (int y = 0; y < rows; ++y)
+                    std::memcpy(backBits + static_cast<size_t>(y + 12) * backWidth + cx0,
+                                popOutBits + static_cast<size_t>(y) * (w + 4) + (cx0 - left),
+                                static_cast<size_t>(cx1 - cx0) * 4);
             }
-            GdiFlush();
         } else {
             const int x0 = hoveredSpine >= 0 && i == hoveredSpine + 1 ? left + 4 : left;
             cx0 = std::max(x0, clipLeft);
@@ -469,8 +547,36 @@ void CBookshelfWnd::drawScrollBar(HDC dc)
     drawBitmap(dc, kThumbRight, x + thumbLength - 4, trackY);
 }
 
+bool CBookshelfWnd::renderPopOut(const AlbumIndexEntry *entry, int w, int h)
+{
+    if (popOut && popOutEntry == entry && popOutSpine == entry->cachedSpine && popOutWidth == w + 4 &&
+        popOutHeight == h + 14)
+        return true;
+    if (popOut)
+        DeleteObject(popOut);
+    popOutEntry = popOutSpine = nullptr;
+    popOut = newDib(w + 4, h + 14, &popOutBits);
+    popOutWidth = popOut ? w + 4 : 0;
+    popOutHeight = popOut ? h + 14 : 0;
+    if (!popOut || !entry->cachedSpine)
+        return false;
+    {
+        BitmapDC src(static_cast<HBITMAP>(entry->cachedSpine));
+        BitmapDC dst(popOut);
+        SetStretchBltMode(dst.get(), HALFTONE);
+        SetBrushOrgEx(dst.get(), 0, 0, nullptr);
+        StretchBlt(dst.get(), 0, 0, w + 4, h + 14, src.get(), 0, 0, w, h, SRCCOPY);
+        GdiFlush();
+    }
+    popOutEntry = entry;
+    popOutSpine = entry->cachedSpine;
+    return true;
+}
+
 void CBookshelfWnd::renderSpine(AlbumIndexEntry *entry, int w, int h)
 {
+    if (entry == popOutEntry)
+        popOutEntry = nullptr;
     deleteDeviceBitmap(entry->cachedSpine);
     entry->cachedSpine = nullptr;
     entry->cachedWidth = entry->cachedHeight = 0;
@@ -545,8 +651,14 @@ void CBookshelfWnd::OnPaint()
     drawShelf();
     if (!backBuffer)
         return;
+    // Only the area to paint (the paint's DC is clipped to it anyway).
+    RECT area = {0, 0, backWidth, backHeight};
+    IntersectRect(&area, &area, &paint.m_ps.rcPaint);
+    if (IsRectEmpty(&area))
+        return;
     BitmapDC mem(backBuffer);
-    BitBlt(paint.GetSafeHdc(), 0, 0, backWidth, backHeight, mem.get(), 0, 0, SRCCOPY);
+    BitBlt(paint.GetSafeHdc(), area.left, area.top, area.right - area.left, area.bottom - area.top, mem.get(),
+           area.left, area.top, SRCCOPY);
 }
 
 // ---- mouse --------------------------------------------------------------------------
@@ -807,6 +919,8 @@ void CBookshelfWnd::OnDeleteAlbum()
     if (AfxMessageBox("削除してもよろしいですか？", MB_YESNO) != IDYES)
         return;
     AlbumIndexEntry *entry = index.detach(spine);
+    if (entry == popOutEntry)
+        popOutEntry = nullptr;
     const CString name = entry->folderName;
     hoveredSpine = -1;
     index.save(rootFolder);

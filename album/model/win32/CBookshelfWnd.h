@@ -4,11 +4,14 @@
 // mouse pops out, a click opens its album, a drag moves it, the context menu
 // opens, deletes, duplicates and sorts; a shelf wider than the window
 // scrolls through an owner-drawn bar at the bottom. Everything is composed
-// in a back buffer (a DIB section whose pixels the shading works on).
+// in a back buffer (a DIB section whose pixels the shading works on), which
+// a paint that changes nothing only copies.
 #include "album/model/AlbumIndex.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class CImageList;
 
@@ -55,8 +58,13 @@ public:
     int hitTestSpine(int x, int y) const;
     // The scroll part under a client point (ScrollPart).
     int hitTestScrollBar(int x, int y) const;
-    // Composes the whole window into the back buffer.
-    void drawShelf();
+    // Brings the back buffer up to the window's state: nothing when nothing
+    // that shows changed since the last composition, the columns of the old
+    // and new spot when only the hover or the drop position moved, the whole
+    // window otherwise. True when it drew anything.
+    bool drawShelf();
+    // The next drawShelf composes the whole window.
+    void invalidateShelf() { composed.valid = false; }
     // The entry's spine for display width w and inner height h into its
     // cached image: the picture, the title, the edge lighting.
     void renderSpine(AlbumIndexEntry *entry, int w, int h);
@@ -123,15 +131,36 @@ private:
     HBITMAP resourceBitmap(int id);
     void drawBitmap(HDC dc, int id, int x, int y);
     void stretchBitmap(HDC dc, int id, int x0, int y0, int x1, int y1);
-    void drawSpines(HDC dc);
+    // Within the columns [x0, x1).
+    void drawSpines(int x0, int x1);
     void drawScrollBar(HDC dc);
     void drawFrame();
-    // The frame and wall into the back buffer where no spine goes.
-    void copyFrame();
+    // The frame and wall into the back buffer where no spine goes, within the
+    // columns [x0, x1).
+    void copyFrame(int x0, int x1);
     HBITMAP frameBitmaps[40] = {};
     // The frame and the back wall for the current size, copied into the back
-    // buffer at every paint.
+    // buffer where a composition needs them.
     HBITMAP frameCache = nullptr;
     uint32_t *frameBits = nullptr;
     int frameWidth = 0, frameHeight = 0;
+    // What the back buffer shows: the size, the offset, the hover, the drag
+    // and each spine (entry and rendered image).
+    struct Composed {
+        bool valid = false;
+        int width = 0, height = 0, offset = 0, hovered = -1;
+        bool dragging = false;
+        int pressed = -1, drop = -1;
+        std::vector<std::pair<const void *, const void *>> spines;
+    };
+    Composed composed;
+    // The hovered spine stretched to its pop-out size, for the entry and
+    // spine image it was made from.
+    bool renderPopOut(const AlbumIndexEntry *entry, int w, int h);
+    HBITMAP popOut = nullptr;
+    uint32_t *popOutBits = nullptr;
+    int popOutWidth = 0, popOutHeight = 0;
+    const void *popOutEntry = nullptr;
+    const void *popOutSpine = nullptr;
+    Composed currentState() const;
 };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -796,4 +797,147 @@ TEST_F(Shelf, TheScrollBarsPartsScroll)
     post(WM_LBUTTONUP, 363, 290);
     pump();
     EXPECT_EQ(shelf->scrollOffset, 501);
+}
+
+// ---- repainting what changed ----------------------------------------------------------
+
+namespace {
+
+// The pixels of a fresh window's composition of the state the shelf under
+// test is in (its root, scroll offset, hover and drag) against what the
+// screen shows of the shelf under test: the number of pixels that differ,
+// the first of them described in *first.
+int differencesFromAFreshPaint(const CBookshelfWnd &shelf, HWND host, std::string *first)
+{
+    Screen screen(shelf.m_hWnd);
+    CBookshelfWnd fresh;
+    if (!fresh.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, screen.width, screen.height), CWnd::FromHandle(host),
+                      0x1001)) {
+        *first = "no fresh window";
+        return -1;
+    }
+    fresh.setRootFolder(shelf.getRootFolder());
+    fresh.scrollOffset = shelf.scrollOffset;
+    fresh.hoveredSpine = shelf.hoveredSpine;
+    fresh.dragging = shelf.dragging;
+    fresh.pressedSpine = shelf.pressedSpine;
+    fresh.dropPosition = shelf.dropPosition;
+    fresh.drawShelf();
+    int differ = 0;
+    if (!fresh.backBits || fresh.backWidth != screen.width || fresh.backHeight != screen.height) {
+        *first = "no fresh composition";
+        differ = -1;
+    } else {
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x) {
+                const uint32_t p = fresh.backBits[static_cast<size_t>(y) * screen.width + x];
+                const COLORREF want = RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+                if (screen.at(x, y) != want && differ++ == 0) {
+                    char text[128];
+                    std::snprintf(text, sizeof text, "first at (%d, %d): %06lx, fresh %06lx", x, y,
+                                  static_cast<unsigned long>(screen.at(x, y)), static_cast<unsigned long>(want));
+                    *first = text;
+                }
+            }
+    }
+    fresh.DestroyWindow();
+    return differ;
+}
+
+} // namespace
+
+#define EXPECT_AS_A_FRESH_PAINT(what)                                                                                  \
+    do {                                                                                                               \
+        std::string first;                                                                                             \
+        EXPECT_EQ(differencesFromAFreshPaint(*shelf, host, &first), 0) << (what) << ": " << first;                     \
+    } while (0)
+
+TEST_F(Shelf, HoverScrollAndDropMarkerRepaintWhatChanged)
+{
+    Root root({"A", "B", "C", "NoSpine", "BadSpine"});
+    // Inner 106 x 256: spines 21 wide, the bar shown, offsets 0 to 4.
+    open(root.path, 150, 300);
+    ASSERT_TRUE(shelf->scrollBarShown);
+    EXPECT_AS_A_FRESH_PAINT("opened");
+    // The real cursor over a spine: the hover timer follows it.
+    auto hoverAt = [&](int x, int y, int spine) {
+        ::SetCursorPos(x, y);
+        post(WM_MOUSEMOVE, x, y);
+        for (int i = 0; i < 50 && shelf->hoveredSpine != spine; ++i)
+            pump();
+        pump();
+        ASSERT_EQ(shelf->hoveredSpine, spine) << x;
+    };
+    struct Hover {
+        int spine; // -1: the cursor off the window
+        const char *what;
+    } hovers[] = {
+        {0, "hover on the first spine"},        {1, "hover to the next spine"},
+        {2, "hover to the next again"},         {0, "hover back two spines"},
+        {-1, "hover off the window"},           {4, "hover on the last spine (scrolls)"},
+        {3, "hover one back after the scroll"}, {-1, "hover off again"},
+    };
+    for (const Hover &h : hovers) {
+        if (h.spine >= 0)
+            hoverAt(spineCentre(h.spine), 100, h.spine);
+        else
+            hoverAt(400, 400, -1);
+        EXPECT_AS_A_FRESH_PAINT(h.what);
+    }
+    EXPECT_EQ(shelf->scrollOffset, 3);
+    // The bar's arrows scroll.
+    struct Scroll {
+        int x, offset;
+        const char *what;
+    } scrolls[] = {{35, 0, "left arrow"}, {114, 4, "right arrow"}, {35, 0, "left arrow again"}};
+    for (const Scroll &s : scrolls) {
+        post(WM_LBUTTONDOWN, s.x, 290, MK_LBUTTON);
+        post(WM_LBUTTONUP, s.x, 290);
+        pump();
+        EXPECT_EQ(shelf->scrollOffset, s.offset) << s.what;
+        EXPECT_AS_A_FRESH_PAINT(s.what);
+    }
+    // During a drag of the second spine, with the third hovered, the drop
+    // bar moves: beside the pop-out, onto the far side of it, to the end and
+    // the front.
+    shelf->dragging = true;
+    shelf->pressedSpine = 1;
+    shelf->hoveredSpine = 2;
+    for (int drop : {3, 2, 5, 0, -1, 4}) {
+        shelf->dropPosition = drop;
+        shelf->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_AS_A_FRESH_PAINT("drop position " + std::to_string(drop));
+    }
+    shelf->dragging = false;
+    shelf->pressedSpine = shelf->dropPosition = shelf->hoveredSpine = -1;
+    shelf->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_AS_A_FRESH_PAINT("drag ended");
+}
+
+TEST_F(Shelf, DropDeleteDuplicateSortAndRefreshRepaintWhatChanged)
+{
+    Root root({"A", "B", "C"}, "order.lmi");
+    open(root.path, 400, 300); // spines 21 wide: B, A, C
+    EXPECT_AS_A_FRESH_PAINT("opened");
+    drag(spineCentre(0), 22 + 3 * 21);
+    ASSERT_EQ(namesOf(shelf->index), (Names{"A", "C", "B"}));
+    EXPECT_AS_A_FRESH_PAINT("dropped at the end");
+    command(CBookshelfWnd::kCmdDelete, spineCentre(1), 100);
+    ASSERT_EQ(namesOf(shelf->index), (Names{"A", "B"}));
+    EXPECT_AS_A_FRESH_PAINT("deleted");
+    command(CBookshelfWnd::kCmdDuplicate, spineCentre(1), 100);
+    ASSERT_EQ(shelf->index.getCount(), 3);
+    EXPECT_AS_A_FRESH_PAINT("duplicated");
+    command(CBookshelfWnd::kCmdSortDescending, 0, 0);
+    EXPECT_AS_A_FRESH_PAINT("sorted");
+    // An album put in the root from outside shows at the next refresh.
+    ASSERT_TRUE(copyFolderTree(CString(fixtures("albums\\C").c_str()), root.path + "C"));
+    shelf->refresh();
+    pump();
+    ASSERT_EQ(shelf->index.getCount(), 4);
+    EXPECT_AS_A_FRESH_PAINT("refreshed");
+    // The same refresh again: the entries are new, the picture the same.
+    shelf->refresh();
+    pump();
+    EXPECT_AS_A_FRESH_PAINT("refreshed again");
 }
