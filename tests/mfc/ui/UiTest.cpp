@@ -611,6 +611,90 @@ TEST(Ui, MiniFrameKeepsItsBehaviourBitsAndDeletesItself)
 
 namespace {
 
+// ---- a message to every descendant ---------------------------------------------------
+
+// Windows of ours that note each WM_APP + 9 they get.
+std::vector<HWND> g_reached;
+
+class CNotingWnd : public CWnd {
+public:
+    LRESULT OnNote(WPARAM, LPARAM)
+    {
+        g_reached.push_back(m_hWnd);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNotingWnd, CWnd)
+ON_MESSAGE(WM_APP + 9, OnNote)
+END_MESSAGE_MAP()
+
+// The order a walk from child to sibling reaches the descendants in: each
+// child before its own children.
+void walkDescendants(HWND parent, std::vector<HWND> &out)
+{
+    for (HWND child = ::GetTopWindow(parent); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        out.push_back(child);
+        walkDescendants(child, out);
+    }
+}
+
+TEST(Ui, MessageToDescendantsReachesEachChildBeforeItsChildren)
+{
+    CNotingWnd top, a, a1, a2, b, c1;
+    ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "top", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+    const auto child = [](CNotingWnd &w, HWND parent, UINT id) {
+        return w.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50),
+                          CWnd::FromHandle(parent), id) != FALSE;
+    };
+    ASSERT_TRUE(child(a, top.m_hWnd, 1));
+    ASSERT_TRUE(child(a1, a.m_hWnd, 11));
+    ASSERT_TRUE(child(a2, a.m_hWnd, 12));
+    ASSERT_TRUE(child(b, top.m_hWnd, 2));
+    // A window that is not ours, holding one of ours.
+    HWND plain = ::CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top.m_hWnd,
+                                 reinterpret_cast<HMENU>(3), ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(child(c1, plain, 31));
+
+    std::vector<HWND> all;
+    walkDescendants(top.m_hWnd, all);
+    std::vector<HWND> ours, direct;
+    for (HWND h : all)
+        if (h != plain)
+            ours.push_back(h);
+    for (HWND h = ::GetTopWindow(top.m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (h != plain)
+            direct.push_back(h);
+    ASSERT_EQ(ours.size(), 5u);
+
+    // Deep, ours only: every window of ours in the walk's order, the one
+    // below the plain window too.
+    g_reached.clear();
+    top.SendMessageToDescendants(WM_APP + 9, 0, 0, TRUE, TRUE);
+    EXPECT_EQ(g_reached, ours);
+    // Deep to every window: the plain one too, and what lies below it.
+    g_reached.clear();
+    top.SendMessageToDescendants(WM_APP + 9, 0, 0, TRUE, FALSE);
+    EXPECT_EQ(g_reached, ours);
+    const auto text = [](HWND h) {
+        char buf[32] = "";
+        ::GetWindowTextA(h, buf, sizeof buf);
+        return std::string(buf);
+    };
+    top.SendMessageToDescendants(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ours"), TRUE, TRUE);
+    EXPECT_EQ(text(plain), "");
+    EXPECT_EQ(text(c1.m_hWnd), "ours");
+    top.SendMessageToDescendants(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("every"), TRUE, FALSE);
+    EXPECT_EQ(text(plain), "every");
+    EXPECT_EQ(text(c1.m_hWnd), "every");
+    // Not deep: the direct children only.
+    g_reached.clear();
+    top.SendMessageToDescendants(WM_APP + 9, 0, 0, FALSE, TRUE);
+    EXPECT_EQ(g_reached, direct);
+    ::DestroyWindow(plain);
+}
+
 // ---- the pump's idle run -------------------------------------------------------------
 
 // Idle work at counts 0, 1, 10 and 100 (or at every count), a 20 ms timer
