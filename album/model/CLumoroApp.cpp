@@ -237,22 +237,28 @@ CFrameWnd *CLumoroApp::getFrameWnd()
 
 // ---- idle -----------------------------------------------------------------------------
 
+namespace {
+const LONG kPanelTurn = 10, kToolHostTurn = 100, kLastTurn = 1000;
+}
+
 BOOL CLumoroApp::OnIdle(LONG count)
 {
     const BOOL more = CWinApp::OnIdle(count);
     switch (count) {
-    case 10:
+    case kPanelTurn:
         idlePanelTurn();
         return TRUE;
-    case 100:
+    case kToolHostTurn:
         idleToolHostTurn();
         return TRUE;
-    case 1000:
+    case kLastTurn:
         return more;
     default:
         return TRUE;
     }
 }
+
+BOOL CLumoroApp::IsIdleStep(LONG count) { return count <= 1 || count == kPanelTurn || count == kToolHostTurn; }
 
 // ---- help -----------------------------------------------------------------------------
 

@@ -28,6 +28,9 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL OnIdle(LONG count) override;
+    // The counts OnIdle works at: the base's first two, the panel's turn and
+    // the tool host's.
+    BOOL IsIdleStep(LONG count) override;
     BOOL PreTranslateMessage(MSG *msg) override;
     void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override;
 

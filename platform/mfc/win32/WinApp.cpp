@@ -173,7 +173,8 @@ int CWinThread::Run()
     BOOL idle = TRUE;
     LONG count = 0;
     for (;;) {
-        while (idle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE))
+        // Idle work while the queue is empty, looked at before each step.
+        while (idle && (!IsIdleStep(count) || !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)))
             if (!OnIdle(count++))
                 idle = FALSE;
         do {
@@ -201,6 +202,8 @@ BOOL CWinThread::OnIdle(LONG count)
         deleteTempMaps();
     return FALSE;
 }
+
+BOOL CWinThread::IsIdleStep(LONG) { return TRUE; }
 
 LRESULT CWinThread::ProcessWndProcException(CException *e, const MSG *msg)
 {

@@ -33,6 +33,11 @@ public:
     virtual int Run();
     // count counts the idle calls since the last input; TRUE asks for more.
     virtual BOOL OnIdle(LONG count);
+    // Whether OnIdle(count) may do work: the pump looks at the queue only
+    // before such counts (each look is a call into the system) and passes
+    // the others at once. Every count by default; a thread whose idle work
+    // sits at a few counts names them.
+    virtual BOOL IsIdleStep(LONG count);
     virtual BOOL PreTranslateMessage(MSG *msg);
     virtual BOOL PumpMessage();
     virtual BOOL IsIdleMessage(MSG *msg);

@@ -688,16 +688,43 @@ int CWnd::ReleaseDC(CDC *dc)
     return ::ReleaseDC(m_hWnd, dc->m_hDC);
 }
 
+namespace {
+
+struct DescendantMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    BOOL onlyPermanent;
+};
+
+void sendToChild(HWND child, const DescendantMessage &m)
+{
+    if (CWnd *w = CWnd::FromHandlePermanent(child))
+        w->SendMessage(m.message, m.wParam, m.lParam);
+    else if (!m.onlyPermanent)
+        ::SendMessageA(child, m.message, m.wParam, m.lParam);
+}
+
+BOOL CALLBACK sendToDescendant(HWND child, LPARAM lp)
+{
+    sendToChild(child, *reinterpret_cast<const DescendantMessage *>(lp));
+    return TRUE;
+}
+
+} // namespace
+
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPermanent)
 {
-    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (CWnd *w = FromHandlePermanent(child))
-            w->SendMessage(message, wParam, lParam);
-        else if (!onlyPermanent)
-            ::SendMessageA(child, message, wParam, lParam);
-        if (deep && ::GetTopWindow(child))
-            FromHandle(child)->SendMessageToDescendants(message, wParam, lParam, deep, onlyPermanent);
+    const DescendantMessage m = {message, wParam, lParam, onlyPermanent};
+    // Deep: each child before its own children, in Z order, the system
+    // listing each window's children once (one call for each window, where
+    // stepping from sibling to sibling takes two).
+    if (deep) {
+        ::EnumChildWindows(m_hWnd, sendToDescendant, reinterpret_cast<LPARAM>(&m));
+        return;
     }
+    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        sendToChild(child, m);
 }
 
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type)

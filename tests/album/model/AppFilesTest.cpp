@@ -238,6 +238,11 @@ TEST_F(AppFiles, IdleTurns)
     for (LONG count : {2L, 5L, 11L, 99L, 101L, 999L})
         EXPECT_TRUE(app.OnIdle(count)) << count;
     EXPECT_FALSE(app.OnIdle(1000));
+    // The pump looks at the queue only before the counts that work.
+    for (LONG count : {0L, 1L, 10L, 100L})
+        EXPECT_TRUE(app.IsIdleStep(count)) << count;
+    for (LONG count : {2L, 9L, 11L, 99L, 101L, 999L, 1000L})
+        EXPECT_FALSE(app.IsIdleStep(count)) << count;
 
     // Without the panel the book's refresh waits.
     frames.panel = false;

@@ -2,7 +2,8 @@
 // and accelerators, command routing through a child, the frame and the
 // application, the idle update of menu items, a modal dialog from a template
 // driven by posted messages, the profile, and exceptions stopped at the
-// window procedures. Leaves frame.png and dialog.png in the build tree.
+// window procedures; the pump's idle run between timer ticks. Leaves frame.png
+// and dialog.png in the build tree.
 #include "platform/mfc/win32/AfxWin.h"
 #include "platform/mfc/win32/MiniFrameWnd.h"
 #include "tests/mfc/ui/Screenshot.h"
@@ -607,3 +608,203 @@ TEST(Ui, MiniFrameKeepsItsBehaviourBitsAndDeletesItself)
     EXPECT_EQ(CountedMiniFrame::alive, 0) << "the frame deletes itself with its window";
     EXPECT_FALSE(::IsWindow(wnd));
 }
+
+namespace {
+
+// ---- a message to every descendant ---------------------------------------------------
+
+// Windows of ours that note each WM_APP + 9 they get.
+std::vector<HWND> g_reached;
+
+class CNotingWnd : public CWnd {
+public:
+    LRESULT OnNote(WPARAM, LPARAM)
+    {
+        g_reached.push_back(m_hWnd);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNotingWnd, CWnd)
+ON_MESSAGE(WM_APP + 9, OnNote)
+END_MESSAGE_MAP()
+
+// The order a walk from child to sibling reaches the descendants in: each
+// child before its own children.
+void walkDescendants(HWND parent, std::vector<HWND> &out)
+{
+    for (HWND child = ::GetTopWindow(parent); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        out.push_back(child);
+        walkDescendants(child, out);
+    }
+}
+
+TEST(Ui, MessageToDescendantsReachesEachChildBeforeItsChildren)
+{
+    CNotingWnd top, a, a1, a2, b, c1;
+    ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "top", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+    const auto child = [](CNotingWnd &w, HWND parent, UINT id) {
+        return w.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50),
+                          CWnd::FromHandle(parent), id) != FALSE;
+    };
+    ASSERT_TRUE(child(a, top.m_hWnd, 1));
+    ASSERT_TRUE(child(a1, a.m_hWnd, 11));
+    ASSERT_TRUE(child(a2, a.m_hWnd, 12));
+    ASSERT_TRUE(child(b, top.m_hWnd, 2));
+    // A window that is not ours, holding one of ours.
+    HWND plain = ::CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top.m_hWnd,
+                                 reinterpret_cast<HMENU>(3), ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(child(c1, plain, 31));
+
+    std::vector<HWND> all;
+    walkDescendants(top.m_hWnd, all);
+    std::vector<HWND> ours, direct;
+    for (HWND h : all)
+        if (h != plain)
+            ours.push_back(h);
+    for (HWND h = ::GetTopWindow(top.m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (h != plain)
+            direct.push_back(h);
+    ASSERT_EQ(ours.size(), 5u);
+
+    // Deep, ours only: every window of ours in the walk's order, the one
+    // below the plain window too.
+    g_reached.clear();
+    top.SendMessageToDescendants(WM_APP + 9, 0, 0, TRUE, TRUE);
+    EXPECT_EQ(g_reached, ours);
+    // Deep to every window: the plain one too, and what lies below it.
+    g_reached.clear();
+    top.SendMessageToDescendants(WM_APP + 9, 0, 0, TRUE, FALSE);
+    EXPECT_EQ(g_reached, ours);
+    const auto text = [](HWND h) {
+        char buf[32] = "";
+        ::GetWindowTextA(h, buf, sizeof buf);
+        return std::string(buf);
+    };
+    top.SendMessageToDescendants(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ours"), TRUE, TRUE);
+    EXPECT_EQ(text(plain), "");
+    EXPECT_EQ(text(c1.m_hWnd), "ours");
+    top.SendMessageToDescendants(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("every"), TRUE, FALSE);
+    EXPECT_EQ(text(plain), "every");
+    EXPECT_EQ(text(c1.m_hWnd), "every");
+    // Not deep: the direct children only.
+    g_reached.clear();
+    top.SendMessageToDescendants(WM_APP + 9, 0, 0, FALSE, TRUE);
+    EXPECT_EQ(g_reached, direct);
+    ::DestroyWindow(plain);
+}
+
+// ---- the pump's idle run -------------------------------------------------------------
+
+// Idle work at counts 0, 1, 10 and 100 (or at every count), a 20 ms timer
+// that restarts the run, and messages posted from inside the run: one at
+// count 5 the first time, one at count 10.
+class CTickApp;
+CTickApp *theTickApp = nullptr;
+
+class CTickApp : public CWinApp {
+public:
+    explicit CTickApp(bool fewSteps) : CWinApp("QzMfcUiTickTest"), fewSteps(fewSteps) { theTickApp = this; }
+    ~CTickApp() override { theTickApp = nullptr; }
+    BOOL IsIdleStep(LONG count) override
+    {
+        return !fewSteps || count <= 1 || count == 10 || count == 100 ? TRUE : FALSE;
+    }
+    BOOL OnIdle(LONG count) override
+    {
+        CWinApp::OnIdle(count);
+        if (count != 0 && count != last + 1)
+            ++gaps;
+        last = count;
+        MSG m;
+        if ((count == 10 || count == 100) && ::PeekMessageA(&m, window, WM_APP, WM_APP + 1, PM_NOREMOVE))
+            ++waitingAtStep;
+        if (count == 5 && !postedEarly) {
+            postedEarly = true;
+            ::PostMessageA(window, WM_APP + 1, 0, 0);
+        }
+        if (count == 10 && !posted) {
+            posted = true;
+            ::PostMessageA(window, WM_APP, 0, 0);
+        }
+        if (count == 100) {
+            stepTicks.push_back(ticks);
+            appsAtStep.push_back(apps);
+            if (stepTicks.size() == 6) {
+                ::KillTimer(window, 1);
+                ::PostQuitMessage(0);
+            }
+        }
+        return count < 200;
+    }
+
+    const bool fewSteps;
+    HWND window = nullptr;
+    LONG last = -1, lastBeforeEarly = -1;
+    int gaps = 0, waitingAtStep = 0, ticks = 0, apps = 0;
+    bool postedEarly = false, posted = false;
+    std::vector<int> stepTicks, appsAtStep;
+};
+
+LRESULT CALLBACK tickWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp)
+{
+    CTickApp *app = theTickApp;
+    if (app && message == WM_TIMER && wp == 1) {
+        ++app->ticks;
+        return 0;
+    }
+    if (app && message == WM_APP) {
+        ++app->apps;
+        return 0;
+    }
+    if (app && message == WM_APP + 1) {
+        app->lastBeforeEarly = app->last;
+        return 0;
+    }
+    return ::DefWindowProcA(h, message, wp, lp);
+}
+
+TEST(Ui, IdleRunLooksAtTheQueueBeforeItsStepsAndRestartsOnEachTick)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = tickWindowProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QzMfcUiTickWindow";
+    ::RegisterClassA(&wc);
+    // Every count a step (the default), and steps at four counts only: a
+    // message posted at count 5 is handled at once, or once the run reaches
+    // its next step.
+    const struct {
+        bool fewSteps;
+        LONG lastBeforeEarly;
+    } cases[] = {{false, 5}, {true, 9}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fewSteps ? "steps at 0, 1, 10, 100" : "every count a step");
+        CTickApp app(c.fewSteps);
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
+        app.window = ::CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                                     nullptr);
+        ASSERT_NE(app.window, nullptr);
+        ASSERT_NE(::SetTimer(app.window, 1, 20, nullptr), 0u);
+        EXPECT_EQ(app.Run(), 0);
+        ::DestroyWindow(app.window);
+
+        EXPECT_EQ(app.lastBeforeEarly, c.lastBeforeEarly);
+        // Every count reaches OnIdle in order, and no message of ours waits
+        // when a step runs.
+        EXPECT_EQ(app.gaps, 0);
+        EXPECT_EQ(app.waitingAtStep, 0);
+        // The message posted at count 10 ended that run before its step at
+        // 100; the next run reached it.
+        ASSERT_EQ(app.appsAtStep.size(), 6u);
+        EXPECT_EQ(app.appsAtStep.front(), 1);
+        // Then each tick restarts the run and its step at 100 runs once per
+        // tick: the pump waits between ticks instead of running again.
+        for (size_t i = 1; i < app.stepTicks.size(); ++i)
+            EXPECT_GT(app.stepTicks[i], app.stepTicks[i - 1]) << i;
+        EXPECT_GE(app.ticks, 5);
+    }
+}
+
+} // namespace
