@@ -6,270 +6,29 @@
 #include "mail/editor/CDialogHTMLPreview.h"
 #include "mail/editor/CWebBrowser2.h"
 #include "mail/editor/EditorDialogIds.h"
+#include "tests/mfc/ui/Screenshot.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/FakeWebBrowser.h"
 
 #include <gtest/gtest.h>
 
 #include <ole2.h>
 
 #include <atomic>
-#include <new>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 using DialogDriving::Answer;
+using FakeWebBrowser::record;
 
 const char kTitle[] = "HTMLプレビュー";
 
 class TestApp : public CWinApp {
 public:
     TestApp() : CWinApp("preview dialog test") {}
-};
-
-// What the fake control saw.
-struct Record {
-    int created = 0;
-    std::atomic<int> live{0};
-    int navigations = 0;
-    std::wstring url;
-    std::vector<VARTYPE> argTypes;    // as passed, in reverse order
-    std::vector<VARTYPE> pointedTypes; // what by-reference variants point at
-    bool activated = false, deactivated = false, closed = false;
-    std::atomic<HWND> window{nullptr};
-    HWND parent = nullptr;
-    RECT lastRects = {};
-};
-Record record;
-
-// A WebBrowser stand-in: in-place activates as a child window of the
-// site's window and answers Navigate (dispatch id 104) by recording it.
-class FakeBrowser final : public IOleObject, public IOleInPlaceObject, public IDispatch {
-public:
-    FakeBrowser()
-    {
-        ++record.created;
-        ++record.live;
-    }
-    virtual ~FakeBrowser() { --record.live; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleObject))
-            *out = static_cast<IOleObject *>(this);
-        else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceObject))
-            *out = static_cast<IOleInPlaceObject *>(this);
-        else if (IsEqualIID(iid, IID_IDispatch))
-            *out = static_cast<IDispatch *>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG n = --refs_;
-        if (n == 0)
-            delete this;
-        return n;
-    }
-
-    // IOleObject
-    HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite *site) override
-    {
-        if (site)
-            site->AddRef();
-        if (site_)
-            site_->Release();
-        site_ = site;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite **site) override
-    {
-        *site = site_;
-        if (site_)
-            site_->AddRef();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Close(DWORD) override
-    {
-        record.closed = true;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE SetMoniker(DWORD, IMoniker *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE InitFromData(IDataObject *, BOOL, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD, IDataObject **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, LPMSG, IOleClientSite *site, LONG, HWND parent, LPCRECT) override
-    {
-        if (verb != OLEIVERB_INPLACEACTIVATE || !site)
-            return E_NOTIMPL;
-        IOleInPlaceSite *inPlace = nullptr;
-        if (FAILED(site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void **>(&inPlace))))
-            return E_FAIL;
-        HWND siteWindow = nullptr;
-        IOleInPlaceFrame *frame = nullptr;
-        IOleInPlaceUIWindow *document = nullptr;
-        RECT position = {}, clip = {};
-        OLEINPLACEFRAMEINFO info = {};
-        info.cb = sizeof info;
-        const bool ok = inPlace->CanInPlaceActivate() == S_OK && SUCCEEDED(inPlace->OnInPlaceActivate()) &&
-                        SUCCEEDED(inPlace->GetWindow(&siteWindow)) &&
-                        SUCCEEDED(inPlace->GetWindowContext(&frame, &document, &position, &clip, &info));
-        if (frame) {
-            HWND frameWindow = nullptr;
-            frame->GetWindow(&frameWindow);
-            frame->Release();
-        }
-        if (document)
-            document->Release();
-        if (ok && siteWindow == parent) {
-            record.parent = parent;
-            record.window = ::CreateWindowExA(0, "STATIC", "fake browser", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME,
-                                              position.left, position.top, position.right - position.left,
-                                              position.bottom - position.top, parent, nullptr, nullptr, nullptr);
-            record.activated = record.window != nullptr;
-        }
-        inPlace_ = inPlace;
-        return record.activated ? S_OK : E_FAIL;
-    }
-    HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Update() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE IsUpToDate() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetUserClassID(CLSID *id) override
-    {
-        *id = CWebBrowser2::kClassId;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetUserType(DWORD, LPOLESTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetExtent(DWORD, SIZEL *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetExtent(DWORD, SIZEL *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Advise(IAdviseSink *, DWORD *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumAdvise(IEnumSTATDATA **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD, DWORD *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE *) override { return E_NOTIMPL; }
-
-    // IOleWindow, IOleInPlaceObject
-    HRESULT STDMETHODCALLTYPE GetWindow(HWND *w) override
-    {
-        *w = record.window;
-        return *w ? S_OK : E_FAIL;
-    }
-    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override
-    {
-        record.deactivated = true;
-        if (HWND w = record.window.exchange(nullptr))
-            ::DestroyWindow(w);
-        if (inPlace_) {
-            inPlace_->OnInPlaceDeactivate();
-            inPlace_->Release();
-            inPlace_ = nullptr;
-        }
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE UIDeactivate() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT position, LPCRECT) override
-    {
-        record.lastRects = *position;
-        if (HWND w = record.window)
-            ::MoveWindow(w, position->left, position->top, position->right - position->left,
-                         position->bottom - position->top, TRUE);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override { return E_NOTIMPL; }
-
-    // IDispatch
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *n) override
-    {
-        *n = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS *params, VARIANT *,
-                                     EXCEPINFO *, UINT *) override
-    {
-        if (id != 104 || !(flags & DISPATCH_METHOD) || !params)
-            return DISP_E_MEMBERNOTFOUND;
-        ++record.navigations;
-        record.argTypes.clear();
-        record.pointedTypes.clear();
-        for (UINT i = 0; i < params->cArgs; ++i) {
-            const VARIANTARG &a = params->rgvarg[i];
-            record.argTypes.push_back(a.vt);
-            record.pointedTypes.push_back(a.vt == (VT_VARIANT | VT_BYREF) && a.pvarVal ? a.pvarVal->vt
-                                                                                   : static_cast<VARTYPE>(VT_ILLEGAL));
-        }
-        if (params->cArgs == 5 && params->rgvarg[4].vt == VT_BSTR && params->rgvarg[4].bstrVal)
-            record.url = params->rgvarg[4].bstrVal;
-        return S_OK;
-    }
-
-private:
-    ULONG refs_ = 1;
-    IOleClientSite *site_ = nullptr;
-    IOleInPlaceSite *inPlace_ = nullptr;
-};
-
-class Factory final : public IClassFactory {
-public:
-    virtual ~Factory() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-            *out = static_cast<IClassFactory *>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown *outer, REFIID iid, void **out) override
-    {
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        FakeBrowser *b = new FakeBrowser;
-        const HRESULT hr = b->QueryInterface(iid, out);
-        b->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
-Factory factory;
-
-// The fake stands for the control while it lives.
-class FakeControl {
-public:
-    FakeControl()
-    {
-        ::OleInitialize(nullptr);
-        record.~Record();
-        new (&record) Record;
-        registered_ = SUCCEEDED(::CoRegisterClassObject(CWebBrowser2::kClassId, &factory, CLSCTX_INPROC_SERVER,
-                                                        REGCLS_MULTIPLEUSE, &cookie_));
-    }
-    ~FakeControl()
-    {
-        if (registered_)
-            ::CoRevokeClassObject(cookie_);
-        ::OleUninitialize();
-    }
-    bool registered() const { return registered_; }
-
-private:
-    DWORD cookie_ = 0;
-    bool registered_ = false;
 };
 
 RECT clientRect(HWND dlg, HWND control)
@@ -291,7 +50,7 @@ const wchar_t kWidePath[] = L"C:\\temp\\プレビュー\\tmp.html";
 TEST(HtmlPreviewDialog, NavigatesToThePageAndTheBrowserGrowsWithTheDialog)
 {
     TestApp app;
-    FakeControl fake;
+    FakeWebBrowser::Registration fake;
     ASSERT_TRUE(fake.registered());
     CDialogHTMLPreview d(kPath);
     SIZE start = {}, grownBy = {}, clientGrownBy = {}, browserGrownBy = {}, shrunk = {};
@@ -398,7 +157,7 @@ TEST(HtmlPreviewDialog, NavigatesToThePageAndTheBrowserGrowsWithTheDialog)
 TEST(HtmlPreviewDialog, TheButtonAndTheCloseBoxEndIt)
 {
     TestApp app;
-    FakeControl fake;
+    FakeWebBrowser::Registration fake;
     ASSERT_TRUE(fake.registered());
     struct Case {
         const char *name;
@@ -422,4 +181,74 @@ TEST(HtmlPreviewDialog, TheButtonAndTheCloseBoxEndIt)
     }
     EXPECT_EQ(record.created, 2);
     EXPECT_EQ(record.live.load(), 0);
+}
+
+namespace {
+
+struct OwnWindows {
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK collectOwn(HWND w, LPARAM p)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(w))
+        reinterpret_cast<OwnWindows *>(p)->windows.push_back(w);
+    return TRUE;
+}
+
+} // namespace
+
+// With the system's control (under Wine: its browser without the HTML
+// engine's package): the dialog opens, shows no other window (no download
+// prompt) and closes.
+TEST(HtmlPreviewDialog, WithTheSystemsControlItOpensAndCloses)
+{
+    TestApp app;
+    ::OleInitialize(nullptr);
+    char temp[MAX_PATH] = {};
+    ASSERT_GT(::GetTempPathA(sizeof temp, temp), 0u);
+    const std::string page = std::string(temp) + "tmp.html";
+    {
+        HANDLE f = ::CreateFileA(page.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        const char html[] = "<html><body bgcolor=\"#ffffff\"><p>preview</p></body></html>";
+        DWORD done = 0;
+        ::WriteFile(f, html, sizeof html - 1, &done, nullptr);
+        ::CloseHandle(f);
+    }
+    CDialogHTMLPreview d(page.c_str());
+    std::vector<std::string> others;
+    bool hostThere = false;
+    std::string controlClass;
+    {
+        Answer a(
+            kTitle,
+            [&](HWND dlg) {
+                ::Sleep(1500);
+                HWND host = ::GetDlgItem(dlg, IDC_PREVIEW_BROWSER);
+                hostThere = host && ::IsWindowVisible(host);
+                if (HWND child = ::GetWindow(host, GW_CHILD)) {
+                    char name[128] = {};
+                    ::GetClassNameA(child, name, sizeof name);
+                    controlClass = name;
+                }
+                OwnWindows own;
+                ::EnumWindows(collectOwn, reinterpret_cast<LPARAM>(&own));
+                for (HWND w : own.windows)
+                    if (w != dlg)
+                        others.push_back(DialogDriving::textOf(w));
+                ::RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                QZTest::screenshot("preview.png", dlg);
+            },
+            IDOK);
+        EXPECT_EQ(d.DoModal(), IDOK);
+        EXPECT_TRUE(a.found());
+    }
+    std::printf("control window class: '%s'\n", controlClass.c_str());
+    EXPECT_TRUE(hostThere);
+    for (const std::string &t : others)
+        ADD_FAILURE() << "another window: " << t;
+    ::OleUninitialize();
 }
