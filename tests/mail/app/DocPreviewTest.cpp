@@ -1,12 +1,14 @@
-// The document window's HTML preview under Wine over a fake browser
-// control: the page and its pictures are written into the temporary folder
-// and the preview dialog opens on the page's path.
+// The document window's HTML preview under Wine: over a fake browser
+// control, the page and its pictures are written into the temporary folder
+// and the preview dialog opens on the page's path; over the system's
+// control it opens and closes (leaves preview.png in screenshots/ here).
 #include "framework/core/Array.h"
 #include "mail/app/CDocWnd.h"
 #include "mail/editor/FHText.h"
 #include "mail/editor/FHTextCont.h"
 #include "mail/skin/MailJpeg.h"
 #include "mail/skin/SkinGraphics.h"
+#include "tests/mfc/ui/Screenshot.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/FakeWebBrowser.h"
 #include "tests/support/TestPaths.h"
@@ -42,39 +44,55 @@ std::string bytesOf(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A document window in a pane holding "ab", two pictures and a tiled
+// background picture.
+struct Desk {
+    CWnd pane;
+    CDocWnd doc;
+    QZTest::TempDir dir;
+    bool ready = false;
+
+    Desk()
+    {
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_STANDARD_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        pane.CreateEx(0, nullptr, "pane", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr, nullptr);
+        doc.create(&pane, CRect(0, 0, 640, 480));
+        {
+            CDocWnd::LayoutPause pause(&doc);
+            doc.document->insertText(0, "ab", nullptr);
+        }
+        const std::string first = smallJpeg(40, 30, 3), second = smallJpeg(24, 16, 7), tile = smallJpeg(16, 16, 11);
+        if (first.empty() || second.empty() || tile.empty())
+            return;
+        doc.setSelection(2, 2, true, true);
+        doc.insertPictureFile("C:\\pictures\\one.jpg", first.data(), static_cast<int>(first.size()));
+        doc.insertPictureFile("C:\\pictures\\two.jpg", second.data(), static_cast<int>(second.size()));
+        const std::string tilePath = dir.file("tile.jpg");
+        {
+            std::ofstream out(tilePath, std::ios::binary);
+            out << tile;
+        }
+        CDocWnd::LayoutPause pause(&doc);
+        ready = doc.document->setBackgroundFile(tilePath.c_str(), FHText::ContBitmap::KindJpeg, true);
+    }
+    ~Desk()
+    {
+        doc.DestroyWindow();
+        pane.DestroyWindow();
+    }
+};
+
 } // namespace
 
 TEST(DocPreview, ThePageAndItsPicturesAreWrittenAndTheDialogOpensOnThePage)
 {
     CWinApp app("preview test");
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&icc);
     FakeWebBrowser::Registration fake;
     ASSERT_TRUE(fake.registered());
-    QZTest::TempDir dir;
-
-    CWnd pane;
-    pane.CreateEx(0, nullptr, "pane", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr, nullptr);
-    CDocWnd doc;
-    doc.create(&pane, CRect(0, 0, 640, 480));
-    {
-        CDocWnd::LayoutPause pause(&doc);
-        doc.document->insertText(0, "ab", nullptr);
-    }
-    const std::string first = smallJpeg(40, 30, 3), second = smallJpeg(24, 16, 7), tile = smallJpeg(16, 16, 11);
-    ASSERT_FALSE(first.empty());
-    doc.setSelection(2, 2, true, true);
-    doc.insertPictureFile("C:\\pictures\\one.jpg", first.data(), static_cast<int>(first.size()));
-    doc.insertPictureFile("C:\\pictures\\two.jpg", second.data(), static_cast<int>(second.size()));
-    const std::string tilePath = dir.file("tile.jpg");
-    {
-        std::ofstream out(tilePath, std::ios::binary);
-        out << tile;
-    }
-    {
-        CDocWnd::LayoutPause pause(&doc);
-        ASSERT_TRUE(doc.document->setBackgroundFile(tilePath.c_str(), FHText::ContBitmap::KindJpeg, true));
-    }
+    Desk desk;
+    ASSERT_TRUE(desk.ready);
+    CDocWnd &doc = desk.doc;
 
     char temp[1000] = {};
     ASSERT_GT(::GetTempPathA(sizeof temp, temp), 0u);
@@ -116,7 +134,43 @@ TEST(DocPreview, ThePageAndItsPicturesAreWrittenAndTheDialogOpensOnThePage)
     ::MultiByteToWideChar(CP_ACP, 0, page.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
     EXPECT_EQ(FakeWebBrowser::record.url, std::wstring(wide.data()));
     EXPECT_EQ(FakeWebBrowser::record.live.load(), 0);
+}
 
-    doc.DestroyWindow();
-    pane.DestroyWindow();
+// With the system's control: under Wine its browser without the HTML
+// engine's package (turned off in the prefix). The dialog opens over the
+// written page, no other window shows (no download offer), and it closes.
+TEST(DocPreview, WithTheSystemsControlTheDialogOpensAndCloses)
+{
+    CWinApp app("preview test");
+    ::OleInitialize(nullptr);
+    {
+        Desk desk;
+        ASSERT_TRUE(desk.ready);
+        std::vector<std::string> others;
+        bool taken = false;
+        {
+            DialogDriving::Answer a(
+                "HTMLプレビュー",
+                [&](HWND dlg) {
+                    ::Sleep(1500);
+                    for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+                        DWORD pid = 0;
+                        ::GetWindowThreadProcessId(w, &pid);
+                        if (w != dlg && w != desk.pane.m_hWnd && pid == ::GetCurrentProcessId() &&
+                            ::IsWindowVisible(w))
+                            others.push_back(DialogDriving::textOf(w));
+                    }
+                    ::RedrawWindow(dlg, nullptr, nullptr,
+                                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                    taken = QZTest::screenshot("preview.png", dlg);
+                },
+                IDOK);
+            desk.doc.showHtmlPreview();
+            EXPECT_TRUE(a.found());
+        }
+        for (const std::string &t : others)
+            ADD_FAILURE() << "another window: " << t;
+        EXPECT_TRUE(taken || !QZTest::screenshotsWanted());
+    }
+    ::OleUninitialize();
 }

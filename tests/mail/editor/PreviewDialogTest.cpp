@@ -6,7 +6,6 @@
 #include "mail/editor/CDialogHTMLPreview.h"
 #include "mail/editor/CWebBrowser2.h"
 #include "mail/editor/EditorDialogIds.h"
-#include "tests/mfc/ui/Screenshot.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/FakeWebBrowser.h"
 
@@ -15,7 +14,6 @@
 #include <ole2.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -201,8 +199,8 @@ BOOL CALLBACK collectOwn(HWND w, LPARAM p)
 } // namespace
 
 // With the system's control (under Wine: its browser without the HTML
-// engine's package): the dialog opens, shows no other window (no download
-// prompt) and closes.
+// engine's package): the dialog opens, the control's window is inside the
+// host, no other window shows (no download offer), and it closes.
 TEST(HtmlPreviewDialog, WithTheSystemsControlItOpensAndCloses)
 {
     TestApp app;
@@ -239,15 +237,13 @@ TEST(HtmlPreviewDialog, WithTheSystemsControlItOpensAndCloses)
                 for (HWND w : own.windows)
                     if (w != dlg)
                         others.push_back(DialogDriving::textOf(w));
-                ::RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-                QZTest::screenshot("preview.png", dlg);
             },
             IDOK);
         EXPECT_EQ(d.DoModal(), IDOK);
         EXPECT_TRUE(a.found());
     }
-    std::printf("control window class: '%s'\n", controlClass.c_str());
     EXPECT_TRUE(hostThere);
+    EXPECT_FALSE(controlClass.empty());
     for (const std::string &t : others)
         ADD_FAILURE() << "another window: " << t;
     ::OleUninitialize();
