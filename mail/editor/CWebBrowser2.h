@@ -40,7 +40,7 @@ protected:
     void releaseControl();
 
     class Site;
-    Site *site_ = nullptr;        // one reference
+    Site *site_ = nullptr;         // one reference
     IOleObject *object_ = nullptr; // one reference
     IOleInPlaceObject *inPlace_ = nullptr;
     bool oleStarted_ = false;

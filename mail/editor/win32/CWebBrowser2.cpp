@@ -188,8 +188,7 @@ CWebBrowser2::~CWebBrowser2()
     DestroyWindow();
 }
 
-BOOL CWebBrowser2::Create(LPCSTR, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id,
-                          void *)
+BOOL CWebBrowser2::Create(LPCSTR, LPCSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id, void *)
 {
     const HINSTANCE instance = AfxGetInstanceHandle();
     WNDCLASSA existing = {};
@@ -271,8 +270,8 @@ void CWebBrowser2::Navigate(BSTR url, VARIANT *flags, VARIANT *targetFrame, VARI
     DISPPARAMS params = {args, nullptr, 5, 0};
     EXCEPINFO error = {};
     UINT wrong = 0;
-    if (dispatch->Invoke(kNavigate, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, &error,
-                         &wrong) == DISP_E_EXCEPTION) {
+    if (dispatch->Invoke(kNavigate, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, &error, &wrong) ==
+        DISP_E_EXCEPTION) {
         ::SysFreeString(error.bstrSource);
         ::SysFreeString(error.bstrDescription);
         ::SysFreeString(error.bstrHelpFile);

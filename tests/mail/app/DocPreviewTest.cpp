@@ -8,9 +8,9 @@
 #include "mail/editor/FHTextCont.h"
 #include "mail/skin/MailJpeg.h"
 #include "mail/skin/SkinGraphics.h"
+#include "tests/mail/editor/FakeWebBrowser.h"
 #include "tests/mfc/ui/Screenshot.h"
 #include "tests/support/DialogDriving.h"
-#include "tests/support/FakeWebBrowser.h"
 #include "tests/support/TestPaths.h"
 
 #include <commctrl.h>
@@ -156,12 +156,10 @@ TEST(DocPreview, WithTheSystemsControlTheDialogOpensAndCloses)
                     for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
                         DWORD pid = 0;
                         ::GetWindowThreadProcessId(w, &pid);
-                        if (w != dlg && w != desk.pane.m_hWnd && pid == ::GetCurrentProcessId() &&
-                            ::IsWindowVisible(w))
+                        if (w != dlg && w != desk.pane.m_hWnd && pid == ::GetCurrentProcessId() && ::IsWindowVisible(w))
                             others.push_back(DialogDriving::textOf(w));
                     }
-                    ::RedrawWindow(dlg, nullptr, nullptr,
-                                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                    ::RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
                     taken = QZTest::screenshot("preview.png", dlg);
                 },
                 IDOK);

@@ -6,8 +6,8 @@
 #include "mail/editor/CDialogHTMLPreview.h"
 #include "mail/editor/CWebBrowser2.h"
 #include "mail/editor/EditorDialogIds.h"
+#include "tests/mail/editor/FakeWebBrowser.h"
 #include "tests/support/DialogDriving.h"
-#include "tests/support/FakeWebBrowser.h"
 
 #include <gtest/gtest.h>
 

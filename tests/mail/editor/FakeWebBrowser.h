@@ -21,7 +21,7 @@ struct Record {
     std::atomic<int> live{0};
     int navigations = 0;
     std::wstring url;
-    std::vector<VARTYPE> argTypes;    // as passed, in reverse order
+    std::vector<VARTYPE> argTypes;     // as passed, in reverse order
     std::vector<VARTYPE> pointedTypes; // what by-reference variants point at
     bool activated = false, deactivated = false, closed = false;
     std::atomic<HWND> window{nullptr};
@@ -179,12 +179,9 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS *params, VARIANT *,
-                                     EXCEPINFO *, UINT *) override
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS *params, VARIANT *, EXCEPINFO *,
+                                     UINT *) override
     {
         if (id != 104 || !(flags & DISPATCH_METHOD) || !params)
             return DISP_E_MEMBERNOTFOUND;
@@ -194,8 +191,8 @@ public:
         for (UINT i = 0; i < params->cArgs; ++i) {
             const VARIANTARG &a = params->rgvarg[i];
             record.argTypes.push_back(a.vt);
-            record.pointedTypes.push_back(a.vt == (VT_VARIANT | VT_BYREF) && a.pvarVal ? a.pvarVal->vt
-                                                                                   : static_cast<VARTYPE>(VT_ILLEGAL));
+            record.pointedTypes.push_back(
+                a.vt == (VT_VARIANT | VT_BYREF) && a.pvarVal ? a.pvarVal->vt : static_cast<VARTYPE>(VT_ILLEGAL));
         }
         if (params->cArgs == 5 && params->rgvarg[4].vt == VT_BSTR && params->rgvarg[4].bstrVal)
             record.url = params->rgvarg[4].bstrVal;
