@@ -17,6 +17,7 @@ namespace FakeWebBrowser {
 
 // What the fake control saw.
 struct Record {
+    bool refuse = false; // the class object makes no control
     int created = 0;
     std::atomic<int> live{0};
     int navigations = 0;
@@ -223,6 +224,10 @@ public:
     {
         if (outer)
             return CLASS_E_NOAGGREGATION;
+        if (record.refuse) {
+            *out = nullptr;
+            return REGDB_E_CLASSNOTREG;
+        }
         FakeBrowser *b = new FakeBrowser;
         const HRESULT hr = b->QueryInterface(iid, out);
         b->Release();

@@ -181,6 +181,41 @@ TEST(HtmlPreviewDialog, TheButtonAndTheCloseBoxEndIt)
     EXPECT_EQ(record.live.load(), 0);
 }
 
+// Without a control (none can be made) the host stays empty and the dialog
+// still opens, grows and closes.
+TEST(HtmlPreviewDialog, WithoutAControlTheHostStaysEmpty)
+{
+    TestApp app;
+    FakeWebBrowser::Registration fake;
+    ASSERT_TRUE(fake.registered());
+    record.refuse = true;
+    CDialogHTMLPreview d(kPath);
+    bool hostThere = false, hostEmpty = false;
+    SIZE hostStart = {}, hostGrown = {};
+    {
+        Answer a(
+            kTitle,
+            [&](HWND dlg) {
+                HWND host = ::GetDlgItem(dlg, IDC_PREVIEW_BROWSER);
+                hostThere = host && ::IsWindowVisible(host);
+                hostEmpty = host && !::GetWindow(host, GW_CHILD);
+                hostStart = sizeOf(clientRect(dlg, host));
+                RECT w = {};
+                ::GetWindowRect(dlg, &w);
+                ::SetWindowPos(dlg, nullptr, 0, 0, sizeOf(w).cx + 40, sizeOf(w).cy + 30, SWP_NOMOVE | SWP_NOZORDER);
+                hostGrown = sizeOf(clientRect(dlg, host));
+            },
+            IDOK);
+        EXPECT_EQ(d.DoModal(), IDOK);
+    }
+    EXPECT_TRUE(hostThere);
+    EXPECT_TRUE(hostEmpty);
+    EXPECT_EQ(record.created, 0);
+    EXPECT_EQ(record.navigations, 0);
+    EXPECT_GT(hostGrown.cx, hostStart.cx);
+    EXPECT_GT(hostGrown.cy, hostStart.cy);
+}
+
 namespace {
 
 struct OwnWindows {
