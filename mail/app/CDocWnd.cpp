@@ -10,6 +10,7 @@
 #include "mail/app/MailSettings.h"
 #include "mail/app/SendDialogs.h"
 #include "mail/editor/CDialogBackground.h"
+#include "mail/editor/CDialogHTMLPreview.h"
 #include "mail/editor/CDialogLink.h"
 #include "mail/editor/CDialogResizeBitmap.h"
 #include "mail/editor/CDialogTemplate.h"
@@ -1248,7 +1249,11 @@ void CDocWnd::showHtmlPreview()
         else if (part.type == MailPart::Gif)
             write(std::string(folder) + part.contentId.c_str() + ".gif", part.data.data, part.data.count);
     }
-    (void)page; // the preview dialog is not there yet
+    if (!page)
+        return;
+    ModalGuard guard(this);
+    CDialogHTMLPreview dialog((std::string(folder) + "tmp.html").c_str(), this);
+    dialog.DoModal();
 }
 
 // ---- Send commands --------------------------------------------------------------

@@ -14,3 +14,8 @@
 #define IDC_TPL_LARGE 1010
 #define IDC_TPL_FOLDER 1016
 #define IDC_TPL_BROWSE 1017
+
+// The HTML preview dialog.
+#define IDD_HTML_PREVIEW 130
+#define IDC_PREVIEW_BROWSER 1001
+#define IDC_PREVIEW_GRIP 1015
