@@ -302,9 +302,7 @@ LRESULT FWnd::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT default
     case 0x0366: { // WM_HELPHITTEST
         const Obj *hit = childAt(p, true);
         const char *helpName = alternateText.isEmpty() ? windowName.c_str() : alternateText.c_str();
-        // No help here (-1) leaves the point to the parent windows.
-        const int32_t id = FWindow::findHelpId(helpName, hit ? hit->name.c_str() : nullptr, true);
-        return id == -1 ? 0 : id;
+        return FWindow::findHelpId(helpName, hit ? hit->name.c_str() : nullptr, true);
     }
     default:
         return defaultResult;

@@ -383,8 +383,9 @@ DWORD CFrameWnd::HelpHitTest(HWND window, POINT screen)
     for (HWND w = window; w; w = (::GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? ::GetParent(w) : nullptr) {
         POINT client = screen;
         ::ScreenToClient(w, &client);
+        // 0 and -1 both say the window has no help there: its parent decides.
         const LRESULT context = ::SendMessageA(w, WM_HELPHITTEST, 0, MAKELPARAM(client.x, client.y));
-        if (context)
+        if (context != 0 && context != -1)
             return static_cast<DWORD>(context);
     }
     return 0;

@@ -321,10 +321,13 @@ TEST(DocWnd, HelpOverTheToolButtonsIsTheirCommandsHelp)
         EXPECT_EQ(helpShown[0].second, static_cast<DWORD_PTR>(0x10000 + c.command));
     }
     AfxSetWinHelpHook(previous);
-    // A spot without a tool button has no help of its own: the panel leaves
-    // it to the windows around it.
-    EXPECT_EQ(::SendMessageA(doc.panelWindow("MTBar")->GetSafeHwnd(), 0x0366 /* WM_HELPHITTEST */, 0, MAKELPARAM(500, 15)),
-              0);
+    // A spot without a tool button has no help of its own (-1): the walk
+    // goes on to the windows around it, none of which has help here.
+    const HWND bar = doc.panelWindow("MTBar")->GetSafeHwnd();
+    EXPECT_EQ(::SendMessageA(bar, 0x0366 /* WM_HELPHITTEST */, 0, MAKELPARAM(500, 15)), -1);
+    POINT spot = {500, 15};
+    ::ClientToScreen(bar, &spot);
+    EXPECT_EQ(CFrameWnd::HelpHitTest(bar, spot), 0u);
 }
 
 // The window's creation over the skin: the panel switch (group 1) and the
@@ -1025,7 +1028,12 @@ TEST(DocWnd, APictureEntersAtTheCaretAndThePreviewWritesItsFiles)
     const std::string page = std::string(temp) + "tmp.html", picture = std::string(temp) + "10000.jpg";
     ::DeleteFileA(page.c_str());
     ::DeleteFileA(picture.c_str());
-    doc.showHtmlPreview();
+    {
+        // The preview dialog opens on the written page; closed at once.
+        DialogDriving::Answer close("HTMLプレビュー", nullptr, IDOK);
+        doc.showHtmlPreview();
+        EXPECT_TRUE(close.found());
+    }
     const std::string html = bytesOf(page), image = bytesOf(picture);
     EXPECT_NE(html.find("ab"), std::string::npos);
     EXPECT_NE(html.find("10000"), std::string::npos);
