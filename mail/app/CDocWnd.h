@@ -166,6 +166,7 @@ protected:
     void runLinkDialog(bool mailTo);
     void runPictureSizeDialog();
     void runPictographDialog();
+    void runColourDialog();
     // The pictograph picker's insertions.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override;
     int modeOfPanels() const;

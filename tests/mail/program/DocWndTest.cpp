@@ -22,6 +22,7 @@
 #include "mail/skin/HelpMap.h"
 #include "mail/skin/MailJpeg.h"
 #include "mail/skin/ObjComboBox.h"
+#include "mail/skin/ObjGraphic.h"
 #include "mail/skin/ObjList.h"
 #include "mail/skin/ObjSlider.h"
 #include "mail/skin/SkinGraphics.h"
@@ -1200,4 +1201,118 @@ TEST(DocWnd, ThePictureSizeDialogStartsAtTheScaleAndOkSetsIt)
             EXPECT_EQ(shown, L"150");
         }
     }
+}
+
+namespace {
+
+// Answers the next colour chooser of this process: keeps the red, green and
+// blue its edits show, types rgb into them (none: leaves them) and closes
+// it with the button.
+class ColourAnswer {
+public:
+    ColourAnswer(const wchar_t *rgb[3], WPARAM close) : close_(close), thread_([this] { run(); })
+    {
+        for (int i = 0; i < 3; ++i)
+            rgb_[i] = rgb ? rgb[i] : nullptr;
+    }
+    ~ColourAnswer() { thread_.join(); }
+    bool seen() const { return seen_; }
+    std::string shown() const { return shown_; }
+
+private:
+    void run()
+    {
+        for (int i = 0; i < 200; ++i) {
+            for (HWND h = nullptr; (h = ::FindWindowExA(nullptr, h, "#32770", nullptr)) != nullptr;) {
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(h, &pid);
+                if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(h) || !::GetDlgItem(h, 706))
+                    continue;
+                seen_ = true;
+                ::Sleep(200);
+                std::string shown;
+                for (int id = 706; id <= 708; ++id) {
+                    char t[16] = {};
+                    ::GetDlgItemTextA(h, id, t, sizeof t);
+                    shown += (id > 706 ? " " : "") + std::string(t);
+                }
+                shown_ = shown;
+                for (int k = 0; k < 3; ++k)
+                    if (rgb_[k])
+                        ::SendMessageW(::GetDlgItem(h, 706 + k), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rgb_[k]));
+                ::PostMessageA(h, WM_COMMAND, close_, 0);
+                return;
+            }
+            ::Sleep(25);
+        }
+    }
+    const wchar_t *rgb_[3] = {};
+    WPARAM close_;
+    std::atomic<bool> seen_{false};
+    std::string shown_;
+    std::thread thread_;
+};
+
+} // namespace
+
+// "Color" opens the colour chooser on the typing colour: OK colours the
+// selection and what is typed next and shows the colour in "ColorBox";
+// cancel changes nothing.
+TEST(DocWnd, TheColourButtonColoursTheSelectionAndTheTyping)
+{
+    CWinApp app("colour button test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("abc");
+    doc.setSelection(0, 2, true, true);
+    auto [box, button] = toolObject(doc, "Color");
+    ASSERT_NE(button, nullptr);
+    auto *shownColour = dynamic_cast<QZ::FWindow::ObjGraphic *>(box->findObj("ColorBox"));
+    ASSERT_NE(shownColour, nullptr);
+    auto colourOf = [&](int item) -> std::string {
+        const FHText::Attr *a = doc.document->attrAt(item);
+        if (!a || !(a->mask & FHText::Attr::Colour))
+            return "none";
+        return std::to_string(a->red) + " " + std::to_string(a->green) + " " + std::to_string(a->blue);
+    };
+    const std::string third = colourOf(2);
+    {
+        const wchar_t *red[3] = {L"255", L"0", L"0"};
+        ColourAnswer answer(red, IDOK);
+        doc.onEvent(box, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+        EXPECT_TRUE(answer.seen());
+        EXPECT_EQ(answer.shown(), "0 0 0"); // black without a typing colour
+    }
+    EXPECT_EQ(colourOf(0), "255 0 0");
+    EXPECT_EQ(colourOf(1), "255 0 0");
+    EXPECT_EQ(colourOf(2), third);
+    EXPECT_NE(third, "255 0 0");
+    EXPECT_EQ(shownColour->colorMode, 0);
+    EXPECT_EQ(shownColour->color1.red, 255 * 257);
+    EXPECT_EQ(shownColour->color1.green, 0);
+    EXPECT_EQ(shownColour->color1.extra, 0xFFFF);
+    // Opened again it starts at red (laid over the typing attribute);
+    // cancelled, nothing changes.
+    {
+        const wchar_t *blue[3] = {L"0", L"0", L"255"};
+        ColourAnswer answer(blue, IDCANCEL);
+        doc.onEvent(box, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+        EXPECT_TRUE(answer.seen());
+        EXPECT_EQ(answer.shown(), "255 0 0");
+    }
+    EXPECT_EQ(colourOf(0), "255 0 0");
+    EXPECT_EQ(colourOf(2), third);
+    // With the caret at the end, what is typed after OK has the colour.
+    doc.setSelection(3, 3, true, true);
+    {
+        const wchar_t *blue[3] = {L"0", L"0", L"255"};
+        ColourAnswer answer(blue, IDOK);
+        doc.onEvent(box, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+        EXPECT_TRUE(answer.seen());
+    }
+    desk.type("d");
+    EXPECT_EQ(colourOf(3), "0 0 255");
+    EXPECT_EQ(colourOf(2), third);
+    EXPECT_EQ(shownColour->color1.blue, 255 * 257);
+    EXPECT_EQ(shownColour->color1.red, 0);
 }
