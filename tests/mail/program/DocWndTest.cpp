@@ -1316,3 +1316,56 @@ TEST(DocWnd, TheColourButtonColoursTheSelectionAndTheTyping)
     EXPECT_EQ(shownColour->color1.blue, 255 * 257);
     EXPECT_EQ(shownColour->color1.red, 0);
 }
+
+// The character-state buttons toggle: a real click on "Bold" turns it on
+// for what is typed next, a second one off again.
+TEST(DocWnd, AClickOnBoldTogglesTheTypedTextsBoldness)
+{
+    CWinApp app("bold button test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("a");
+    QZ::FDialog *tools = doc.panelWindow("MEditTBox");
+    ASSERT_TRUE(tools && tools->IsWindowVisible());
+    Obj *bold = doc.panel("MEditTBox")->findObj("Bold");
+    ASSERT_NE(bold, nullptr);
+    auto click = [&] {
+        const QZ::IntRect r = bold->getRect();
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::PostMessageA(tools->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
+        ::PostMessageA(tools->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(tools->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        pump(150);
+    };
+    auto boldAt = [&](int item) {
+        const FHText::Attr *a = doc.document->attrAt(item);
+        return a && (a->mask & FHText::Attr::Bold) && a->bold;
+    };
+    click();
+    EXPECT_EQ(bold->getState(), 1);
+    desk.type("b");
+    click();
+    EXPECT_EQ(bold->getState(), 0);
+    desk.type("c");
+    EXPECT_FALSE(boldAt(0));
+    EXPECT_TRUE(boldAt(1));
+    EXPECT_FALSE(boldAt(2));
+
+    // The sending panel's account lock toggles the same way.
+    Component *menu = doc.panel("MGMenu");
+    doc.onEvent(menu, 40960, 0, 0, menu->findObj("Transmit"), 0, 0);
+    pump(100);
+    QZ::FDialog *transmit = doc.panelWindow("TransmitBox");
+    ASSERT_TRUE(transmit && transmit->IsWindowVisible());
+    const QZ::IntRect r = doc.panel("TransmitBox")->findObj("AutoCheck")->getRect();
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const int before = mailSettings.protectInput;
+    for (int round = 1; round <= 2; ++round) {
+        ::PostMessageA(transmit->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
+        ::PostMessageA(transmit->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(transmit->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        pump(150);
+        EXPECT_EQ(mailSettings.protectInput != 0, (before != 0) != (round == 1)) << round;
+    }
+    mailSettings.protectInput = before;
+}
