@@ -915,6 +915,53 @@ void checkCompose(Program &p, HWND frame, const char *path)
     saveAs(p, frame, path);
 }
 
+// A cell of a list view of the program, read through memory of its own.
+std::string remoteCell(Program &p, HWND list, int row, int column)
+{
+    struct Block {
+        LVITEMA item;
+        char text[512];
+    };
+    Block local = {};
+    auto *remote = static_cast<Block *>(
+        ::VirtualAllocEx(p.info.hProcess, nullptr, sizeof(Block), MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return "";
+    local.item.iSubItem = column;
+    local.item.pszText = remote->text;
+    local.item.cchTextMax = sizeof local.text;
+    SIZE_T n = 0;
+    ::WriteProcessMemory(p.info.hProcess, remote, &local, sizeof local, &n);
+    ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&remote->item));
+    ::ReadProcessMemory(p.info.hProcess, remote, &local, sizeof local, &n);
+    ::VirtualFreeEx(p.info.hProcess, remote, 0, MEM_RELEASE);
+    local.text[sizeof local.text - 1] = 0;
+    return local.text;
+}
+
+// The recipients as "MailAdd"'s dialog lists them ("recipient: address|name"),
+// then cancelled.
+void printRecipients(Program &p, HWND frame)
+{
+    clickPanel(frame, Panel::ToolBox, 15, 91, "MailAdd");
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信先の入力", 15000);
+    if (!dialog) {
+        fail("no recipients dialog after a click on MailAdd");
+        return;
+    }
+    settle(dialog, 2);
+    HWND list = ::GetDlgItem(dialog, 1007);
+    const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int r = 0; r < rows; ++r)
+        std::printf("recipient: %s|%s\n", remoteCell(p, list, r, 0).c_str(), remoteCell(p, list, r, 1).c_str());
+    std::fflush(stdout);
+    QZTest::screenshot("recipients-driven.png", dialog);
+    press(dialog, IDCANCEL);
+    if (!waitGone(dialog, 10000))
+        fail("the recipients dialog stayed");
+    settle(frame, 2);
+}
+
 // The sending panel's "Quenso": the book chosen through the dialog's browse
 // button when it has none (QZ_ADDRESS_BOOK), its rows counted, rows 1 and 2
 // taken; addressbook.png. With "cancel" the dialog is only looked at.
@@ -971,6 +1018,9 @@ void checkAddressBook(Program &p, HWND frame, bool take)
     press(dialog, take ? IDOK : IDCANCEL);
     if (!waitGone(dialog, 10000))
         fail("the address book stayed");
+    settle(frame, 2);
+    if (take)
+        printRecipients(p, frame);
     clickPanel(frame, Panel::MGMenu, 15, 13, "Edit");
     settle(frame);
 }
