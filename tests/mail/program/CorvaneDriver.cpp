@@ -19,6 +19,21 @@
 //                                          from the answer to the program's end
 //   corvane_driver <Corvane.exe> kill:MS   closed and confirmed, then killed MS
 //                                          milliseconds after the answer
+//   corvane_driver <Corvane.exe> settings  the server, sender and "指定しない" set
+//                                          through 32807; start.png
+//   corvane_driver <Corvane.exe> compose   subject, two paragraphs with a bold red
+//                                          run and a pictograph; compose.png; saved
+//                                          as QZ_MAIL_DOCUMENT through the save dialog
+//   corvane_driver <Corvane.exe> address   "Quenso": QZ_ADDRESS_BOOK chosen, rows 1
+//                                          and 2 taken, the recipients printed;
+//                                          "again": the book only looked at
+//   corvane_driver <Corvane.exe> save[:MS] the reserved mail opened, a character
+//                                          typed, the save posted: timed, or the
+//                                          program killed MS ms after the post
+//   corvane_driver <Corvane.exe> send      the reserved mail sent to two recipients
+//                                          of the book over QZ_SMTP_SERVER (and
+//                                          QZ_SMTP_SERVER2 after a failure)
+//   corvane_driver <Corvane.exe> history   the send history's rows; history.png
 // Prints "frame: L T R B" (the frame's window rectangle just before its
 // close). Every failed check is printed as "FAIL: ..."; the exit code is the
 // number of failures (99 when the program could not be started or found).
@@ -816,6 +831,23 @@ void checkSettings(Program &p, HWND frame)
     QZTest::screenshot("start.png", frame);
 }
 
+// 32807 answered with only the SMTP server changed.
+void setServer(Program &p, HWND frame, const char *server)
+{
+    ::PostMessageA(frame, WM_COMMAND, 32807, 0);
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "環境設定", 15000);
+    if (!dialog) {
+        fail("no settings dialog after 32807");
+        return;
+    }
+    settle(dialog, 2);
+    setText(dialog, 1055, server);
+    press(dialog, IDOK);
+    if (!waitGone(dialog, 10000))
+        fail("the settings dialog stayed after OK");
+    settle(frame);
+}
+
 // The colour chooser answered with red, green and blue typed into its edits.
 void chooseColour(Program &p, HWND frame, const char *r, const char *g, const char *b)
 {
@@ -962,6 +994,44 @@ void printRecipients(Program &p, HWND frame)
     settle(frame, 2);
 }
 
+// "送信履歴の表示" of the recipients dialog: its rows ("history: cells"),
+// history.png, closed.
+void printHistory(Program &p, HWND frame)
+{
+    clickPanel(frame, Panel::MGMenu, 43, 13, "Transmit");
+    settle(frame, 2);
+    clickPanel(frame, Panel::ToolBox, 15, 91, "MailAdd");
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信先の入力", 15000);
+    if (!dialog) {
+        fail("no recipients dialog after a click on MailAdd");
+        return;
+    }
+    settle(dialog, 2);
+    press(dialog, 1069);
+    HWND history = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信履歴", 15000);
+    if (!history) {
+        fail("no send history after 送信履歴の表示");
+    } else {
+        settle(history, 2);
+        HWND list = ::GetDlgItem(history, 1007);
+        const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int r = 0; r < rows; ++r) {
+            std::string line;
+            for (int c = 0; c < 4; ++c)
+                line += (c ? "|" : "") + remoteCell(p, list, r, c);
+            std::printf("history: %s\n", line.c_str());
+        }
+        std::fflush(stdout);
+        QZTest::screenshot("history.png", history);
+        press(history, IDCANCEL);
+        waitGone(history, 10000);
+    }
+    press(dialog, IDCANCEL);
+    waitGone(dialog, 10000);
+    clickPanel(frame, Panel::MGMenu, 15, 13, "Edit");
+    settle(frame);
+}
+
 // The sending panel's "Quenso": the book chosen through the dialog's browse
 // button when it has none (QZ_ADDRESS_BOOK), its rows counted, rows 1 and 2
 // taken; addressbook.png. With "cancel" the dialog is only looked at.
@@ -1027,8 +1097,8 @@ void checkAddressBook(Program &p, HWND frame, bool take)
 
 // "SendMail" with the server of QZ_SMTP_SERVER: the send-time dialog, the
 // progress dialog (progress.png while the server holds its reply), the
-// closing report; QZ_SEND_EXPECT "fail" expects the client's error box.
-void checkSend(Program &p, HWND frame)
+// closing report; failing: the client's error box instead.
+void checkSend(Program &p, HWND frame, bool failing)
 {
     clickPanel(frame, Panel::MGMenu, 43, 13, "Transmit");
     settle(frame, 2);
@@ -1046,7 +1116,6 @@ void checkSend(Program &p, HWND frame)
         fail("no progress dialog");
     else
         QZTest::screenshot("progress.png", progress);
-    const bool failing = std::strcmp(envOr("QZ_SEND_EXPECT", "ok"), "fail") == 0;
     // The end: a box of the program (the report, or the client's error).
     HWND box = nullptr;
     for (int i = 0; i < 600 && !box; ++i) {
@@ -1076,6 +1145,8 @@ void checkSend(Program &p, HWND frame)
     ::EnumChildWindows(box, Collect::each, reinterpret_cast<LPARAM>(&texts));
     std::printf("send end box: %s [%s]\n", titleOf(box).c_str(), texts.c_str());
     QZTest::screenshot(failing ? "send-error.png" : "sent.png", box);
+    if (failing && texts.find("送信完了") != std::string::npos)
+        fail("a send to a server that drops the connection reported its completion");
     if (!failing && texts.find("送信完了") == std::string::npos && titleOf(box).find("送信完了") == std::string::npos)
         fail("the send did not end with 送信完了");
     press(box, IDOK);
@@ -1203,7 +1274,8 @@ int main(int argc, char **argv)
     } else if (phase == "settings") {
         checkSettings(p, frame);
         closeAndEnd(p, frame);
-    } else if (phase == "compose" || phase == "address" || phase == "again" || phase == "send") {
+    } else if (phase == "compose" || phase == "address" || phase == "again" || phase == "send" ||
+               phase == "history") {
         const char *path = std::getenv("QZ_MAIL_DOCUMENT");
         if (phase == "compose") {
             if (!path)
@@ -1211,10 +1283,21 @@ int main(int argc, char **argv)
             else
                 checkCompose(p, frame, path);
         } else if (phase == "send") {
+            // QZ_SMTP_SERVER first (QZ_SEND_EXPECT "fail": a server that
+            // fails the send), then, when set, QZ_SMTP_SERVER2 once more.
             if (path)
                 openReserved(frame, path);
+            setServer(p, frame, envOr("QZ_SMTP_SERVER", "127.0.0.1"));
             checkAddressBook(p, frame, true);
-            checkSend(p, frame);
+            const bool failing = std::strcmp(envOr("QZ_SEND_EXPECT", "ok"), "fail") == 0;
+            checkSend(p, frame, failing);
+            if (const char *second = std::getenv("QZ_SMTP_SERVER2")) {
+                printRecipients(p, frame);
+                setServer(p, frame, second);
+                checkSend(p, frame, false);
+            }
+        } else if (phase == "history") {
+            printHistory(p, frame);
         } else {
             checkAddressBook(p, frame, phase == "address");
         }
