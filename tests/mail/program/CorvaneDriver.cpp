@@ -994,7 +994,7 @@ void printRecipients(Program &p, HWND frame)
     settle(frame, 2);
 }
 
-// "送信履歴の表示" of the recipients dialog: its rows ("history: cells"),
+// "送信履歴の表示" of the recipients dialog: its rows ("history row: cells"),
 // history.png, closed.
 void printHistory(Program &p, HWND frame)
 {
@@ -1017,9 +1017,9 @@ void printHistory(Program &p, HWND frame)
         const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
         for (int r = 0; r < rows; ++r) {
             std::string line;
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < 5; ++c) // date, time, address, name, subject
                 line += (c ? "|" : "") + remoteCell(p, list, r, c);
-            std::printf("history: %s\n", line.c_str());
+            std::printf("history row: %s\n", line.c_str());
         }
         std::fflush(stdout);
         QZTest::screenshot("history.png", history);

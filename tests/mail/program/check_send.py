@@ -265,7 +265,7 @@ def main():
 
     # After a restart the history dialog lists both with the subject.
     text = run_driver("history", "history")
-    rows = [l[len("history: "):] for l in text.splitlines() if l.startswith("history: ")]
+    rows = [l[len("history row: "):] for l in text.splitlines() if l.startswith("history row: ")]
     for _, address in RECIPIENTS:
         if not any(address in r and SUBJECT in r for r in rows):
             fail("the history after the restart lacks %s: %r" % (address, rows))
