@@ -1195,6 +1195,12 @@ std::string fileBytes(const char *path)
 void checkTimedSave(Program &p, HWND frame, const char *path, long killAfter)
 {
     openReserved(frame, path);
+    // A click in the text gives the keys to the editor.
+    if (HWND content = contentWindow(frame)) {
+        ::PostMessageA(content, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        ::PostMessageA(content, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        settle(frame, 2);
+    }
     typeBytes(frame, "x");
     printFrame(frame);
     const std::string before = fileBytes(path);
