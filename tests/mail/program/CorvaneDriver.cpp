@@ -1214,15 +1214,27 @@ void checkTimedSave(Program &p, HWND frame, const char *path, long killAfter)
         waitExit(p, 20000, code);
         return;
     }
-    // Done when the file holds other bytes and its temporary is gone.
+    // Done when the file's size or time has changed and its temporary is
+    // gone (looked at without opening it, so that the save's move is never
+    // refused for a reader).
     const std::string tmp = std::string(path) + ".~tmp";
+    auto stamp = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA a = {};
+        if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &a))
+            return std::string();
+        return std::to_string(a.nFileSizeLow) + " " + std::to_string(a.ftLastWriteTime.dwHighDateTime) + " " +
+               std::to_string(a.ftLastWriteTime.dwLowDateTime);
+    };
+    const std::string old = stamp();
     bool done = false;
     while (!done && ::GetTickCount() - at < 60000) {
-        const std::string now = fileBytes(path);
-        done = !now.empty() && now != before && ::GetFileAttributesA(tmp.c_str()) == INVALID_FILE_ATTRIBUTES;
+        const std::string now = stamp();
+        done = !now.empty() && now != old && ::GetFileAttributesA(tmp.c_str()) == INVALID_FILE_ATTRIBUTES;
         if (!done)
             ::Sleep(1);
     }
+    if (done && fileBytes(path) == before)
+        fail("the posted save left the same bytes");
     if (!done)
         fail("the posted save did not change the file");
     std::printf("save: %lu ms\n", ::GetTickCount() - at);
