@@ -1369,3 +1369,35 @@ TEST(DocWnd, AClickOnBoldTogglesTheTypedTextsBoldness)
     }
     mailSettings.protectInput = before;
 }
+
+// The radio groups follow a click: the sending mode (group 301) marks the
+// document modified, and the panel switch (group 1) shows its panel and
+// selects its button.
+TEST(DocWnd, AClickOnARadioButtonSelectsItInItsGroup)
+{
+    CWinApp app("radio button test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    auto clickOn = [&](const char *panel, const char *name) {
+        QZ::FDialog *window = doc.panelWindow(panel);
+        ASSERT_TRUE(window && window->IsWindowVisible()) << panel;
+        const QZ::IntRect r = doc.panel(panel)->findObj(name)->getRect();
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::PostMessageA(window->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
+        ::PostMessageA(window->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(window->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        pump(150);
+    };
+    clickOn("MGMenu", "Transmit");
+    EXPECT_TRUE(doc.panelWindow("TransmitBox")->IsWindowVisible());
+    EXPECT_EQ(doc.panel("MGMenu")->getRadioID(1, 1), 2);
+    doc.document->modified = 0;
+    clickOn("TransmitBox", "ModeMobile");
+    EXPECT_EQ(doc.panel("TransmitBox")->getRadioID(301, 1), 2);
+    EXPECT_TRUE(doc.isModified());
+    clickOn("TransmitBox", "ModeNormal");
+    EXPECT_EQ(doc.panel("TransmitBox")->getRadioID(301, 1), 1);
+    clickOn("MGMenu", "Edit");
+    EXPECT_TRUE(doc.panelWindow("MEditTBox")->IsWindowVisible());
+    EXPECT_EQ(doc.panel("MGMenu")->getRadioID(1, 1), 1);
+}
