@@ -18,11 +18,13 @@
 #include "mail/editor/FHTextAttr.h"
 #include "mail/editor/MailPart.h"
 #include "mail/skin/Bank.h"
+#include "mail/skin/ObjGraphic.h"
 #include "mail/skin/ObjComboBox.h"
 #include "mail/skin/ObjList.h"
 #include "mail/skin/ObjSlider.h"
 #include "mail/skin/Value.h"
 #include "mail/skin/win32/FDialog.h"
+#include "platform/mfc/win32/ColorDialog.h"
 #include "platform/mfc/win32/FileDialog.h"
 
 #include <cstdio>
@@ -750,6 +752,35 @@ void CDocWnd::runBackgroundDialog()
         content->Invalidate(FALSE);
 }
 
+// The colour chooser, open in full, on the typing colour (else black); OK
+// colours the selection and the typing attribute and shows the colour in
+// "ColorBox".
+void CDocWnd::runColourDialog()
+{
+    const bool coloured = typingAttr && (typingAttr->mask & FHText::Attr::Colour);
+    const COLORREF initial = coloured ? RGB(typingAttr->red, typingAttr->green, typingAttr->blue) : 0;
+    CColorDialog dialog(initial, CC_FULLOPEN, this);
+    INT_PTR answer;
+    {
+        ModalGuard guard(this);
+        answer = dialog.DoModal();
+    }
+    if (answer != IDOK)
+        return;
+    const COLORREF chosen = dialog.GetColor();
+    FHText::Attr attr;
+    attr.mask = FHText::Attr::Colour;
+    attr.red = GetRValue(chosen);
+    attr.green = GetGValue(chosen);
+    attr.blue = GetBValue(chosen);
+    applyToSelection(attr);
+    if (Component *box = panel("MEditTBox"))
+        if (auto *shown = dynamic_cast<QZ::FWindow::ObjGraphic *>(box->findObj("ColorBox"))) {
+            shown->setColorMode(QZ::FWindow::ObjGraphic::Solid);
+            shown->setColor1(attr.red, attr.green, attr.blue);
+        }
+}
+
 void CDocWnd::runPictographDialog()
 {
     Dlg_iModePictChar dialog(this);
@@ -1014,6 +1045,8 @@ void CDocWnd::onClick(Obj *object)
         runBackgroundDialog();
     else if (is("IModeChar"))
         runPictographDialog();
+    else if (is("Color"))
+        runColourDialog();
     else if (is("SendMail"))
         sendNow();
     else if (is("SendMail2"))

@@ -175,6 +175,7 @@ protected:
     void runPictureSizeDialog();
     void runBackgroundDialog();
     void runPictographDialog();
+    void runColourDialog();
     // The pictograph picker's insertions.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override;
     int modeOfPanels() const;

@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,8 +106,19 @@ public:
         started = true;
         if (version != 0x0101)
             return WrongVersion;
+        // "host:port" names the port along with the host.
+        std::string host = safe(server);
+        const size_t colon = host.rfind(':');
+        if (colon != std::string::npos && colon > 0 && host.size() - colon >= 2 && host.size() - colon <= 6 &&
+            host.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+            const int named = std::atoi(host.c_str() + colon + 1);
+            if (named > 0 && named < 65536) {
+                port = named;
+                host.resize(colon);
+            }
+        }
         uint32_t address = 0;
-        if (!api.resolve(safe(server), address))
+        if (!api.resolve(host.c_str(), address))
             return NotFound;
         socket = api.open();
         if (socket == MailSocketApi::invalidSocket)

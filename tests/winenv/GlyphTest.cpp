@@ -54,6 +54,30 @@ TEST(Fonts, TheJapaneseFacesAreKnown)
     EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << face; // set means variable pitch
 }
 
+// The dialogs' face ("MS Shell Dlg" stands for "MS UI Gothic") is the
+// proportional Gothic: narrow letters take less room than wide ones.
+TEST(Fonts, TheDialogFaceIsProportional)
+{
+    HDC dc = ::GetDC(nullptr);
+    for (const char *name : {"MS UI Gothic", "MS Shell Dlg"}) {
+        HFONT font = ::CreateFontA(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, name);
+        HGDIOBJ old = ::SelectObject(dc, font);
+        TEXTMETRICA tm;
+        ::GetTextMetricsA(dc, &tm);
+        SIZE narrow = {}, wide = {};
+        ::GetTextExtentPoint32A(dc, "iiii", 4, &narrow);
+        ::GetTextExtentPoint32A(dc, "WWWW", 4, &wide);
+        char face[64] = {};
+        ::GetTextFaceA(dc, sizeof face, face);
+        ::SelectObject(dc, old);
+        ::DeleteObject(font);
+        EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET) << name;
+        EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << name << " gave " << face; // set: variable pitch
+        EXPECT_LT(narrow.cx * 2, wide.cx) << name << " gave " << face;
+    }
+    ::ReleaseDC(nullptr, dc);
+}
+
 TEST(Fonts, SelectFontKeysAndTolerance)
 {
     WGlobalEnv env;

@@ -22,6 +22,7 @@ void ScriptedSockets::cleanup() { ++cleanups; }
 bool ScriptedSockets::resolve(const char *host, uint32_t &address)
 {
     address = 0x0100007F;
+    resolved = host;
     return !failsNow() && std::strcmp(host, "unknown.invalid") != 0;
 }
 
@@ -35,6 +36,7 @@ MailSocketApi::Socket ScriptedSockets::open()
 
 int ScriptedSockets::connect(Socket, uint32_t, int port, int)
 {
+    this->port = port;
     if (failsNow() || port == 9)
         return Failed;
     pending = greeting;

@@ -32,6 +32,8 @@ public:
     std::vector<std::string> commands; // command lines, without CR LF
     std::string message;               // the text between DATA's 354 and the lone dot, as sent
     int calls = 0, startups = 0, cleanups = 0, opens = 0, closes = 0;
+    std::string resolved; // the last host name resolved
+    int port = 0;         // the last port connected to
 
     bool startup(int &v) override;
     void cleanup() override;

@@ -229,6 +229,32 @@ TEST(SmtpClient, SessionSetUpFailures)
     EXPECT_EQ(sockets.cleanups, 1);
 }
 
+// A server named "host:port" is reached on that port; anything else after
+// a colon is part of the name, which goes to the resolver whole.
+TEST(SmtpClient, AServerNameMayCarryItsPort)
+{
+    struct Case {
+        const char *server;
+        const char *host;
+        int port;
+    };
+    const Case cases[] = {
+        {"mail.test", "mail.test", 25},          {"127.0.0.1:2525", "127.0.0.1", 2525},
+        {"mail.test:65535", "mail.test", 65535}, {"mail.test:65536", "mail.test:65536", 25},
+        {"mail.test:0", "mail.test:0", 25},      {"mail.test:", "mail.test:", 25},
+        {"mail.test:25x", "mail.test:25x", 25},  {":2525", ":2525", 25},
+        {"mail.test:1234567", "mail.test:1234567", 25},
+    };
+    for (const Case &c : cases) {
+        ScriptedSockets sockets;
+        smtpServer(sockets);
+        QZ::String error;
+        smtpMIME("r@y", "s@x", "Name", "", c.server, "subject", htmlMail("hi"), error, false, "");
+        EXPECT_EQ(sockets.resolved, c.host) << c.server;
+        EXPECT_EQ(sockets.port, c.port) << c.server;
+    }
+}
+
 // Failing each socket call in turn: every session ends with false, a
 // message, one clean-up and every socket closed; only a failure in the QUIT
 // after the mail was accepted (the last send and receive) still succeeds.

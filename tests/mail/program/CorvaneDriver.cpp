@@ -19,6 +19,21 @@
 //                                          from the answer to the program's end
 //   corvane_driver <Corvane.exe> kill:MS   closed and confirmed, then killed MS
 //                                          milliseconds after the answer
+//   corvane_driver <Corvane.exe> settings  the server, sender and "指定しない" set
+//                                          through 32807; start.png
+//   corvane_driver <Corvane.exe> compose   subject, two paragraphs with a bold red
+//                                          run and a pictograph; compose.png; saved
+//                                          as QZ_MAIL_DOCUMENT through the save dialog
+//   corvane_driver <Corvane.exe> address   "Quenso": QZ_ADDRESS_BOOK chosen, rows 1
+//                                          and 2 taken, the recipients printed;
+//                                          "again": the book only looked at
+//   corvane_driver <Corvane.exe> save[:MS] the reserved mail opened, a character
+//                                          typed, the save posted: timed, or the
+//                                          program killed MS ms after the post
+//   corvane_driver <Corvane.exe> send      the reserved mail sent to two recipients
+//                                          of the book over QZ_SMTP_SERVER (and
+//                                          QZ_SMTP_SERVER2 after a failure)
+//   corvane_driver <Corvane.exe> history   the send history's rows; history.png
 // Prints "frame: L T R B" (the frame's window rectangle just before its
 // close). Every failed check is printed as "FAIL: ..."; the exit code is the
 // number of failures (99 when the program could not be started or found).
@@ -26,6 +41,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -706,6 +722,525 @@ void checkReopen(Program &p, HWND frame, const char *path)
     settle(frame);
 }
 
+
+// ---- The mail's own phases: settings, compose, address book, send --------
+
+// A panel of the document window, found by where the layout puts it: the
+// main buttons at the top, the tool bar under the menu bar, the subject
+// bar, the visible one of the two tool boxes at the left.
+enum class Panel { MGMenu, MTBar, EditBar, ToolBox };
+
+HWND panelOf(HWND frame, Panel which)
+{
+    HWND doc = documentWindow(frame);
+    if (!doc)
+        return nullptr;
+    for (HWND h = ::GetWindow(doc, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(h) || ::GetDlgCtrlID(h) != 0)
+            continue;
+        RECT r = {};
+        ::GetWindowRect(h, &r);
+        ::MapWindowPoints(HWND_DESKTOP, doc, reinterpret_cast<POINT *>(&r), 2);
+        const int w = r.right - r.left, hgt = r.bottom - r.top;
+        const bool match = which == Panel::MGMenu    ? r.top == 0 && hgt >= 30 && hgt <= 32 && w > 200
+                           : which == Panel::MTBar   ? r.top > 0 && hgt >= 30 && hgt <= 32 && w > 200
+                           : which == Panel::EditBar ? hgt == 24 && w > 200
+                                                     : w == 100 && hgt > 300;
+        if (match)
+            return h;
+    }
+    return nullptr;
+}
+
+// A click at a point of a panel (the skin's coordinates of an object).
+void clickPanel(HWND frame, Panel which, int x, int y, const char *what)
+{
+    HWND panel = panelOf(frame, which);
+    if (!panel) {
+        fail((std::string("no panel for ") + what).c_str());
+        return;
+    }
+    const LPARAM at = MAKELPARAM(x, y);
+    ::PostMessageA(panel, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(panel, WM_LBUTTONUP, 0, at);
+}
+
+// Each byte as a character message to the document window.
+void typeBytes(HWND frame, const char *text)
+{
+    HWND doc = documentWindow(frame);
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); *c; ++c)
+        ::PostMessageA(doc, WM_CHAR, *c, 1);
+    settle(frame, 2);
+}
+
+void setText(HWND dialog, int id, const char *text)
+{
+    HWND edit = ::GetDlgItem(dialog, id);
+    if (!edit)
+        fail(("no control " + std::to_string(id)).c_str());
+    else
+        ::SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void press(HWND dialog, int id)
+{
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+bool waitGone(HWND h, DWORD ms)
+{
+    for (DWORD waited = 0; ::IsWindow(h) && ::IsWindowVisible(h) && waited < ms; waited += 50)
+        ::Sleep(50);
+    return !::IsWindow(h) || !::IsWindowVisible(h);
+}
+
+const char *envOr(const char *name, const char *fallback)
+{
+    const char *v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+// 32807: the server, the sender and no dial-up, answered through the
+// settings dialog's controls.
+void checkSettings(Program &p, HWND frame)
+{
+    ::PostMessageA(frame, WM_COMMAND, 32807, 0);
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "環境設定", 15000);
+    if (!dialog) {
+        fail("no settings dialog after 32807");
+        return;
+    }
+    settle(dialog, 2);
+    setText(dialog, 1055, envOr("QZ_SMTP_SERVER", "127.0.0.1"));
+    setText(dialog, 1061, "hanako@example.jp");
+    setText(dialog, 1062, "佐藤花子");
+    HWND dialUp = ::GetDlgItem(dialog, 1063);
+    const LRESULT none = ::SendMessageA(dialUp, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>("指定しない"));
+    if (none == CB_ERR)
+        fail("the dial-up list lacks 指定しない");
+    ::SendMessageA(dialUp, CB_SETCURSEL, static_cast<WPARAM>(none), 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1063, CBN_SELCHANGE), reinterpret_cast<LPARAM>(dialUp));
+    QZTest::screenshot("settings-driven.png", dialog);
+    press(dialog, IDOK);
+    if (!waitGone(dialog, 10000))
+        fail("the settings dialog stayed after OK");
+    settle(frame);
+    QZTest::screenshot("start.png", frame);
+}
+
+// 32807 answered with only the SMTP server changed.
+void setServer(Program &p, HWND frame, const char *server)
+{
+    ::PostMessageA(frame, WM_COMMAND, 32807, 0);
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "環境設定", 15000);
+    if (!dialog) {
+        fail("no settings dialog after 32807");
+        return;
+    }
+    settle(dialog, 2);
+    setText(dialog, 1055, server);
+    press(dialog, IDOK);
+    if (!waitGone(dialog, 10000))
+        fail("the settings dialog stayed after OK");
+    settle(frame);
+}
+
+// The colour chooser answered with red, green and blue typed into its edits.
+void chooseColour(Program &p, HWND frame, const char *r, const char *g, const char *b)
+{
+    clickPanel(frame, Panel::ToolBox, 43, 177, "Color");
+    HWND dialog = nullptr;
+    for (int i = 0; i < 150 && !dialog; ++i) {
+        HWND h = waitForWindow(p.info.dwProcessId, "#32770", nullptr, nullptr, 0);
+        if (h && ::GetDlgItem(h, 706))
+            dialog = h;
+        else
+            ::Sleep(100);
+    }
+    if (!dialog) {
+        fail("no colour chooser after a click on Color");
+        return;
+    }
+    ::Sleep(200);
+    setText(dialog, 706, r);
+    setText(dialog, 707, g);
+    setText(dialog, 708, b);
+    press(dialog, IDOK);
+    if (!waitGone(dialog, 10000))
+        fail("the colour chooser stayed after OK");
+    settle(frame, 2);
+}
+
+// Saves through the save dialog as path (a new document's save).
+void saveAs(Program &p, HWND frame, const char *path)
+{
+    ::PostMessageA(frame, WM_COMMAND, 57603, 0);
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "名前を付けて保存", 15000);
+    if (!dialog) {
+        fail("no save dialog for a new document");
+        return;
+    }
+    ::Sleep(300);
+    setText(dialog, 0x47C, path);
+    press(dialog, IDOK);
+    const char *file = std::strrchr(path, '\\');
+    const std::string want = std::string("ケストロ・メール - ") + (file ? file + 1 : path);
+    if (!waitTitle(frame, want, 15000))
+        fail(("the title after the save is not " + want + ": " + titleOf(frame)).c_str());
+    settle(frame);
+}
+
+// The mail: a subject, two paragraphs of Japanese and ASCII with a bold red
+// run in the first, a pictograph from the picker at the end; compose.png;
+// saved as QZ_MAIL_DOCUMENT.
+void checkCompose(Program &p, HWND frame, const char *path)
+{
+    // The subject: a click in its field, then the keys.
+    clickPanel(frame, Panel::EditBar, 300, 11, "Subject");
+    settle(frame, 2);
+    HWND doc = documentWindow(frame);
+    for (int i = 0; i < 6; ++i) {
+        ::PostMessageA(doc, WM_KEYDOWN, VK_BACK, 1);
+        ::PostMessageA(doc, WM_KEYUP, VK_BACK, 0xC0000001);
+    }
+    settle(frame, 2);
+    typeBytes(frame, "夏の集まり Summer 2004");
+    // The body: a click in the text gives the keys back to the editor.
+    HWND content = contentWindow(frame);
+    if (!content) {
+        fail("no content window");
+        return;
+    }
+    ::PostMessageA(content, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ::PostMessageA(content, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    settle(frame, 2);
+    typeBytes(frame, "夏の集まりは ");
+    clickPanel(frame, Panel::ToolBox, 15, 99, "Bold");
+    settle(frame, 2);
+    chooseColour(p, frame, "255", "0", "0");
+    typeBytes(frame, "8月10日 10:00");
+    clickPanel(frame, Panel::ToolBox, 15, 99, "Bold");
+    settle(frame, 2);
+    chooseColour(p, frame, "0", "0", "0");
+    typeBytes(frame, " に駅前で (at the station).\rPlease reply by 8/1. お返事をお待ちしています");
+    // A pictograph: the first of the picker's first category.
+    clickPanel(frame, Panel::ToolBox, 15, 257, "IModeChar");
+    HWND picker = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "iモード用絵文字の挿入", 15000);
+    if (!picker) {
+        fail("no pictograph picker after a click on IModeChar");
+    } else {
+        settle(picker, 2);
+        HWND list = ::GetDlgItem(picker, 1014);
+        ::SendMessageA(list, LB_SETCURSEL, 0, 0);
+        ::SendMessageA(picker, WM_COMMAND, MAKEWPARAM(1014, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        ::SendMessageA(picker, WM_COMMAND, IDOK, 0);
+        settle(picker, 1);
+        ::PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
+        if (!waitGone(picker, 10000))
+            fail("the pictograph picker stayed after its cancel");
+    }
+    settle(frame);
+    QZTest::screenshot("compose.png", frame);
+    saveAs(p, frame, path);
+}
+
+// A cell of a list view of the program, read through memory of its own.
+std::string remoteCell(Program &p, HWND list, int row, int column)
+{
+    struct Block {
+        LVITEMA item;
+        char text[512];
+    };
+    Block local = {};
+    auto *remote = static_cast<Block *>(
+        ::VirtualAllocEx(p.info.hProcess, nullptr, sizeof(Block), MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return "";
+    local.item.iSubItem = column;
+    local.item.pszText = remote->text;
+    local.item.cchTextMax = sizeof local.text;
+    SIZE_T n = 0;
+    ::WriteProcessMemory(p.info.hProcess, remote, &local, sizeof local, &n);
+    ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&remote->item));
+    ::ReadProcessMemory(p.info.hProcess, remote, &local, sizeof local, &n);
+    ::VirtualFreeEx(p.info.hProcess, remote, 0, MEM_RELEASE);
+    local.text[sizeof local.text - 1] = 0;
+    return local.text;
+}
+
+// The recipients as "MailAdd"'s dialog lists them ("recipient: address|name"),
+// then cancelled.
+void printRecipients(Program &p, HWND frame)
+{
+    clickPanel(frame, Panel::ToolBox, 15, 91, "MailAdd");
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信先の入力", 15000);
+    if (!dialog) {
+        fail("no recipients dialog after a click on MailAdd");
+        return;
+    }
+    settle(dialog, 2);
+    HWND list = ::GetDlgItem(dialog, 1007);
+    const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int r = 0; r < rows; ++r)
+        std::printf("recipient: %s|%s\n", remoteCell(p, list, r, 0).c_str(), remoteCell(p, list, r, 1).c_str());
+    std::fflush(stdout);
+    QZTest::screenshot("recipients-driven.png", dialog);
+    press(dialog, IDCANCEL);
+    if (!waitGone(dialog, 10000))
+        fail("the recipients dialog stayed");
+    settle(frame, 2);
+}
+
+// "送信履歴の表示" of the recipients dialog: its rows ("history row: cells"),
+// history.png, closed.
+void printHistory(Program &p, HWND frame)
+{
+    clickPanel(frame, Panel::MGMenu, 43, 13, "Transmit");
+    settle(frame, 2);
+    clickPanel(frame, Panel::ToolBox, 15, 91, "MailAdd");
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信先の入力", 15000);
+    if (!dialog) {
+        fail("no recipients dialog after a click on MailAdd");
+        return;
+    }
+    settle(dialog, 2);
+    press(dialog, 1069);
+    HWND history = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信履歴", 15000);
+    if (!history) {
+        fail("no send history after 送信履歴の表示");
+    } else {
+        settle(history, 2);
+        HWND list = ::GetDlgItem(history, 1007);
+        const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int r = 0; r < rows; ++r) {
+            std::string line;
+            for (int c = 0; c < 5; ++c) // date, time, address, name, subject
+                line += (c ? "|" : "") + remoteCell(p, list, r, c);
+            std::printf("history row: %s\n", line.c_str());
+        }
+        std::fflush(stdout);
+        QZTest::screenshot("history.png", history);
+        press(history, IDCANCEL);
+        waitGone(history, 10000);
+    }
+    press(dialog, IDCANCEL);
+    waitGone(dialog, 10000);
+    clickPanel(frame, Panel::MGMenu, 15, 13, "Edit");
+    settle(frame);
+}
+
+// The sending panel's "Quenso": the book chosen through the dialog's browse
+// button when it has none (QZ_ADDRESS_BOOK), its rows counted, rows 1 and 2
+// taken; addressbook.png. With "cancel" the dialog is only looked at.
+void checkAddressBook(Program &p, HWND frame, bool take)
+{
+    clickPanel(frame, Panel::MGMenu, 43, 13, "Transmit");
+    settle(frame, 2);
+    clickPanel(frame, Panel::ToolBox, 43, 91, "Quenso");
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "翠墨の住所録からアドレスを選択する", 15000);
+    if (!dialog) {
+        fail("no address book after a click on Quenso");
+        return;
+    }
+    settle(dialog, 2);
+    char shown[MAX_PATH] = {};
+    ::GetDlgItemTextA(dialog, 1051, shown, sizeof shown);
+    std::printf("address book: [%s]\n", shown);
+    const char *book = std::getenv("QZ_ADDRESS_BOOK");
+    if (!shown[0] && book) {
+        press(dialog, 1052);
+        HWND open = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "翠墨住所録参照", 15000);
+        if (!open) {
+            fail("no file dialog after the browse button");
+        } else {
+            ::Sleep(300);
+            setText(open, 0x47C, book);
+            press(open, IDOK);
+            if (!waitGone(open, 10000))
+                fail("the file dialog stayed");
+            settle(dialog, 2);
+        }
+        ::GetDlgItemTextA(dialog, 1051, shown, sizeof shown);
+    }
+    HWND list = ::GetDlgItem(dialog, 1007);
+    const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    std::printf("address book rows: %d, path [%s]\n", rows, shown);
+    if (book && _stricmp(shown, book) != 0)
+        fail("the address book is not the chosen one");
+    if (take) {
+        for (int r : {1, 2}) {
+            LVITEMA item = {};
+            item.stateMask = LVIS_SELECTED;
+            item.state = LVIS_SELECTED;
+            // The item travels to the other process through its own memory.
+            void *remote = ::VirtualAllocEx(p.info.hProcess, nullptr, sizeof item, MEM_COMMIT, PAGE_READWRITE);
+            SIZE_T n = 0;
+            ::WriteProcessMemory(p.info.hProcess, remote, &item, sizeof item, &n);
+            ::SendMessageA(list, LVM_SETITEMSTATE, r, reinterpret_cast<LPARAM>(remote));
+            ::VirtualFreeEx(p.info.hProcess, remote, 0, MEM_RELEASE);
+        }
+        settle(dialog, 2);
+    }
+    QZTest::screenshot(take ? "addressbook.png" : "addressbook-again.png", dialog);
+    press(dialog, take ? IDOK : IDCANCEL);
+    if (!waitGone(dialog, 10000))
+        fail("the address book stayed");
+    settle(frame, 2);
+    if (take)
+        printRecipients(p, frame);
+    clickPanel(frame, Panel::MGMenu, 15, 13, "Edit");
+    settle(frame);
+}
+
+// "SendMail" with the server of QZ_SMTP_SERVER: the send-time dialog, the
+// progress dialog (progress.png while the server holds its reply), the
+// closing report; failing: the client's error box instead.
+void checkSend(Program &p, HWND frame, bool failing)
+{
+    clickPanel(frame, Panel::MGMenu, 43, 13, "Transmit");
+    settle(frame, 2);
+    clickPanel(frame, Panel::ToolBox, 15, 65, "SendMail");
+    HWND when = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信", 15000);
+    if (!when) {
+        fail("no send-time dialog after a click on SendMail");
+        return;
+    }
+    settle(when, 2);
+    QZTest::screenshot("sendtime-driven.png", when);
+    press(when, IDOK);
+    HWND progress = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信中です", 15000);
+    if (!progress)
+        fail("no progress dialog");
+    else
+        QZTest::screenshot("progress.png", progress);
+    // The end: a box of the program (the report, or the client's error).
+    HWND box = nullptr;
+    for (int i = 0; i < 600 && !box; ++i) {
+        HWND h = waitForWindow(p.info.dwProcessId, "#32770", nullptr, nullptr, 0);
+        char title[128] = {};
+        if (h)
+            ::GetWindowTextA(h, title, sizeof title);
+        if (h && h != progress && std::strcmp(title, "送信中です") != 0 && std::strcmp(title, "送信") != 0)
+            box = h;
+        else
+            ::Sleep(100);
+    }
+    if (!box) {
+        fail("no box at the end of the send");
+        return;
+    }
+    struct Collect {
+        static BOOL CALLBACK each(HWND h, LPARAM lp)
+        {
+            char t[512] = {};
+            ::GetWindowTextA(h, t, sizeof t);
+            *reinterpret_cast<std::string *>(lp) += std::string(t) + "|";
+            return TRUE;
+        }
+    };
+    std::string texts;
+    ::EnumChildWindows(box, Collect::each, reinterpret_cast<LPARAM>(&texts));
+    std::printf("send end box: %s [%s]\n", titleOf(box).c_str(), texts.c_str());
+    QZTest::screenshot(failing ? "send-error.png" : "sent.png", box);
+    if (failing && texts.find("送信完了") != std::string::npos)
+        fail("a send to a server that drops the connection reported its completion");
+    if (!failing && texts.find("送信完了") == std::string::npos && titleOf(box).find("送信完了") == std::string::npos)
+        fail("the send did not end with 送信完了");
+    press(box, IDOK);
+    waitGone(box, 10000);
+    clickPanel(frame, Panel::MGMenu, 15, 13, "Edit");
+    settle(frame);
+}
+
+// After a restart: the reserved copy of the saved mail opened through
+// "OpenReserve" (as checkReopen), looked at, and then the mail either saved
+// unchanged (57603), or a character typed and the save posted: "save:MS"
+// kills the program MS ms after the post; "save" waits for it and prints
+// the time it took.
+void openReserved(HWND frame, const char *path)
+{
+    HWND menu = panelOf(frame, Panel::MGMenu);
+    if (!menu) {
+        fail("no main button panel");
+        return;
+    }
+    ::PostMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(163, 13));
+    ::PostMessageA(menu, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(163, 13));
+    ::PostMessageA(menu, WM_LBUTTONUP, 0, MAKELPARAM(163, 13));
+    const char *file = std::strrchr(path, '\\');
+    const std::string want = std::string("ケストロ・メール - ") + (file ? file + 1 : path);
+    if (!waitTitle(frame, want, 15000))
+        fail(("the reserved document did not open: " + titleOf(frame)).c_str());
+    settle(frame);
+}
+
+std::string fileBytes(const char *path)
+{
+    std::string out;
+    HANDLE f = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return out;
+    char buffer[65536];
+    DWORD got = 0;
+    while (::ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got)
+        out.append(buffer, got);
+    ::CloseHandle(f);
+    return out;
+}
+
+void checkTimedSave(Program &p, HWND frame, const char *path, long killAfter)
+{
+    openReserved(frame, path);
+    // A click in the text gives the keys to the editor.
+    if (HWND content = contentWindow(frame)) {
+        ::PostMessageA(content, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        ::PostMessageA(content, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        settle(frame, 2);
+    }
+    typeBytes(frame, "x");
+    printFrame(frame);
+    const std::string before = fileBytes(path);
+    const DWORD at = ::GetTickCount();
+    ::PostMessageA(frame, WM_COMMAND, 57603, 0);
+    if (killAfter >= 0) {
+        ::Sleep(static_cast<DWORD>(killAfter));
+        if (::TerminateProcess(p.info.hProcess, 9))
+            std::printf("killed at %ld ms\n", killAfter);
+        DWORD code = 0;
+        waitExit(p, 20000, code);
+        return;
+    }
+    // Done when the file's size or time has changed and its temporary is
+    // gone (looked at without opening it, so that the save's move is never
+    // refused for a reader).
+    const std::string tmp = std::string(path) + ".~tmp";
+    auto stamp = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA a = {};
+        if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &a))
+            return std::string();
+        return std::to_string(a.nFileSizeLow) + " " + std::to_string(a.ftLastWriteTime.dwHighDateTime) + " " +
+               std::to_string(a.ftLastWriteTime.dwLowDateTime);
+    };
+    const std::string old = stamp();
+    bool done = false;
+    while (!done && ::GetTickCount() - at < 60000) {
+        const std::string now = stamp();
+        done = !now.empty() && now != old && ::GetFileAttributesA(tmp.c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (!done)
+            ::Sleep(1);
+    }
+    if (done && fileBytes(path) == before)
+        fail("the posted save left the same bytes");
+    if (!done)
+        fail("the posted save did not change the file");
+    std::printf("save: %lu ms\n", ::GetTickCount() - at);
+    std::fflush(stdout);
+    settle(frame);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -754,6 +1289,46 @@ int main(int argc, char **argv)
         else
             checkReopen(p, frame, path);
         closeAndEnd(p, frame);
+    } else if (phase == "settings") {
+        checkSettings(p, frame);
+        closeAndEnd(p, frame);
+    } else if (phase == "compose" || phase == "address" || phase == "again" || phase == "send" ||
+               phase == "history") {
+        const char *path = std::getenv("QZ_MAIL_DOCUMENT");
+        if (phase == "compose") {
+            if (!path)
+                fail("QZ_MAIL_DOCUMENT is not set");
+            else
+                checkCompose(p, frame, path);
+        } else if (phase == "send") {
+            // QZ_SMTP_SERVER first (QZ_SEND_EXPECT "fail": a server that
+            // fails the send), then, when set, QZ_SMTP_SERVER2 once more.
+            if (path)
+                openReserved(frame, path);
+            setServer(p, frame, envOr("QZ_SMTP_SERVER", "127.0.0.1"));
+            checkAddressBook(p, frame, true);
+            const bool failing = std::strcmp(envOr("QZ_SEND_EXPECT", "ok"), "fail") == 0;
+            checkSend(p, frame, failing);
+            if (const char *second = std::getenv("QZ_SMTP_SERVER2")) {
+                printRecipients(p, frame);
+                setServer(p, frame, second);
+                checkSend(p, frame, false);
+            }
+        } else if (phase == "history") {
+            printHistory(p, frame);
+        } else {
+            checkAddressBook(p, frame, phase == "address");
+        }
+        closeAndEnd(p, frame);
+    } else if (phase == "save" || phase.rfind("save:", 0) == 0) {
+        const char *path = std::getenv("QZ_MAIL_DOCUMENT");
+        if (!path) {
+            fail("QZ_MAIL_DOCUMENT is not set");
+        } else {
+            checkTimedSave(p, frame, path, phase == "save" ? -1 : std::atol(phase.c_str() + 5));
+            if (phase == "save")
+                closeAndEnd(p, frame);
+        }
     } else if (phase == "blocked") {
         checkBlockedClose(p, frame);
         closeAndEnd(p, frame);

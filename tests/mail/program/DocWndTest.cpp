@@ -23,6 +23,7 @@
 #include "mail/skin/HelpMap.h"
 #include "mail/skin/MailJpeg.h"
 #include "mail/skin/ObjComboBox.h"
+#include "mail/skin/ObjGraphic.h"
 #include "mail/skin/ObjList.h"
 #include "mail/skin/ObjSlider.h"
 #include "mail/skin/SkinGraphics.h"
@@ -1320,4 +1321,203 @@ TEST(DocWnd, TheAccountFieldsTakeTypingAndTabWalksThem)
     EXPECT_STREQ(smtp->getText(), "mail.example.jp");
     EXPECT_STREQ(saver->getText(), "25");
     EXPECT_EQ(textOf(*doc.document), "");
+}
+
+namespace {
+
+// Answers the next colour chooser of this process: keeps the red, green and
+// blue its edits show, types rgb into them (none: leaves them) and closes
+// it with the button.
+class ColourAnswer {
+public:
+    ColourAnswer(const wchar_t *rgb[3], WPARAM close) : close_(close), thread_([this] { run(); })
+    {
+        for (int i = 0; i < 3; ++i)
+            rgb_[i] = rgb ? rgb[i] : nullptr;
+    }
+    ~ColourAnswer() { thread_.join(); }
+    bool seen() const { return seen_; }
+    std::string shown() const { return shown_; }
+
+private:
+    void run()
+    {
+        for (int i = 0; i < 200; ++i) {
+            for (HWND h = nullptr; (h = ::FindWindowExA(nullptr, h, "#32770", nullptr)) != nullptr;) {
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(h, &pid);
+                if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(h) || !::GetDlgItem(h, 706))
+                    continue;
+                seen_ = true;
+                ::Sleep(200);
+                std::string shown;
+                for (int id = 706; id <= 708; ++id) {
+                    char t[16] = {};
+                    ::GetDlgItemTextA(h, id, t, sizeof t);
+                    shown += (id > 706 ? " " : "") + std::string(t);
+                }
+                shown_ = shown;
+                for (int k = 0; k < 3; ++k)
+                    if (rgb_[k])
+                        ::SendMessageW(::GetDlgItem(h, 706 + k), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rgb_[k]));
+                ::PostMessageA(h, WM_COMMAND, close_, 0);
+                return;
+            }
+            ::Sleep(25);
+        }
+    }
+    const wchar_t *rgb_[3] = {};
+    WPARAM close_;
+    std::atomic<bool> seen_{false};
+    std::string shown_;
+    std::thread thread_;
+};
+
+} // namespace
+
+// "Color" opens the colour chooser on the typing colour: OK colours the
+// selection and what is typed next and shows the colour in "ColorBox";
+// cancel changes nothing.
+TEST(DocWnd, TheColourButtonColoursTheSelectionAndTheTyping)
+{
+    CWinApp app("colour button test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("abc");
+    doc.setSelection(0, 2, true, true);
+    auto [box, button] = toolObject(doc, "Color");
+    ASSERT_NE(button, nullptr);
+    auto *shownColour = dynamic_cast<QZ::FWindow::ObjGraphic *>(box->findObj("ColorBox"));
+    ASSERT_NE(shownColour, nullptr);
+    auto colourOf = [&](int item) -> std::string {
+        const FHText::Attr *a = doc.document->attrAt(item);
+        if (!a || !(a->mask & FHText::Attr::Colour))
+            return "none";
+        return std::to_string(a->red) + " " + std::to_string(a->green) + " " + std::to_string(a->blue);
+    };
+    const std::string third = colourOf(2);
+    {
+        const wchar_t *red[3] = {L"255", L"0", L"0"};
+        ColourAnswer answer(red, IDOK);
+        doc.onEvent(box, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+        EXPECT_TRUE(answer.seen());
+        EXPECT_EQ(answer.shown(), "0 0 0"); // black without a typing colour
+    }
+    EXPECT_EQ(colourOf(0), "255 0 0");
+    EXPECT_EQ(colourOf(1), "255 0 0");
+    EXPECT_EQ(colourOf(2), third);
+    EXPECT_NE(third, "255 0 0");
+    EXPECT_EQ(shownColour->colorMode, 0);
+    EXPECT_EQ(shownColour->color1.red, 255 * 257);
+    EXPECT_EQ(shownColour->color1.green, 0);
+    EXPECT_EQ(shownColour->color1.extra, 0xFFFF);
+    // Opened again it starts at red (laid over the typing attribute);
+    // cancelled, nothing changes.
+    {
+        const wchar_t *blue[3] = {L"0", L"0", L"255"};
+        ColourAnswer answer(blue, IDCANCEL);
+        doc.onEvent(box, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+        EXPECT_TRUE(answer.seen());
+        EXPECT_EQ(answer.shown(), "255 0 0");
+    }
+    EXPECT_EQ(colourOf(0), "255 0 0");
+    EXPECT_EQ(colourOf(2), third);
+    // With the caret at the end, what is typed after OK has the colour.
+    doc.setSelection(3, 3, true, true);
+    {
+        const wchar_t *blue[3] = {L"0", L"0", L"255"};
+        ColourAnswer answer(blue, IDOK);
+        doc.onEvent(box, 40960, button->getID(), button->getGroupID(), button, 0, 0);
+        EXPECT_TRUE(answer.seen());
+    }
+    desk.type("d");
+    EXPECT_EQ(colourOf(3), "0 0 255");
+    EXPECT_EQ(colourOf(2), third);
+    EXPECT_EQ(shownColour->color1.blue, 255 * 257);
+    EXPECT_EQ(shownColour->color1.red, 0);
+}
+
+// The character-state buttons toggle: a real click on "Bold" turns it on
+// for what is typed next, a second one off again.
+TEST(DocWnd, AClickOnBoldTogglesTheTypedTextsBoldness)
+{
+    CWinApp app("bold button test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    desk.type("a");
+    QZ::FDialog *tools = doc.panelWindow("MEditTBox");
+    ASSERT_TRUE(tools && tools->IsWindowVisible());
+    Obj *bold = doc.panel("MEditTBox")->findObj("Bold");
+    ASSERT_NE(bold, nullptr);
+    auto click = [&] {
+        const QZ::IntRect r = bold->getRect();
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::PostMessageA(tools->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
+        ::PostMessageA(tools->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(tools->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        pump(150);
+    };
+    auto boldAt = [&](int item) {
+        const FHText::Attr *a = doc.document->attrAt(item);
+        return a && (a->mask & FHText::Attr::Bold) && a->bold;
+    };
+    click();
+    EXPECT_EQ(bold->getState(), 1);
+    desk.type("b");
+    click();
+    EXPECT_EQ(bold->getState(), 0);
+    desk.type("c");
+    EXPECT_FALSE(boldAt(0));
+    EXPECT_TRUE(boldAt(1));
+    EXPECT_FALSE(boldAt(2));
+
+    // The sending panel's account lock toggles the same way.
+    Component *menu = doc.panel("MGMenu");
+    doc.onEvent(menu, 40960, 0, 0, menu->findObj("Transmit"), 0, 0);
+    pump(100);
+    QZ::FDialog *transmit = doc.panelWindow("TransmitBox");
+    ASSERT_TRUE(transmit && transmit->IsWindowVisible());
+    const QZ::IntRect r = doc.panel("TransmitBox")->findObj("AutoCheck")->getRect();
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const int before = mailSettings.protectInput;
+    for (int round = 1; round <= 2; ++round) {
+        ::PostMessageA(transmit->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
+        ::PostMessageA(transmit->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(transmit->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        pump(150);
+        EXPECT_EQ(mailSettings.protectInput != 0, (before != 0) != (round == 1)) << round;
+    }
+    mailSettings.protectInput = before;
+}
+
+// The radio groups follow a click: the sending mode (group 301) marks the
+// document modified, and the panel switch (group 1) shows its panel and
+// selects its button.
+TEST(DocWnd, AClickOnARadioButtonSelectsItInItsGroup)
+{
+    CWinApp app("radio button test");
+    Desk desk;
+    CDocWnd &doc = *desk.doc;
+    auto clickOn = [&](const char *panel, const char *name) {
+        QZ::FDialog *window = doc.panelWindow(panel);
+        ASSERT_TRUE(window && window->IsWindowVisible()) << panel;
+        const QZ::IntRect r = doc.panel(panel)->findObj(name)->getRect();
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::PostMessageA(window->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
+        ::PostMessageA(window->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(window->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        pump(150);
+    };
+    clickOn("MGMenu", "Transmit");
+    EXPECT_TRUE(doc.panelWindow("TransmitBox")->IsWindowVisible());
+    EXPECT_EQ(doc.panel("MGMenu")->getRadioID(1, 1), 2);
+    doc.document->modified = 0;
+    clickOn("TransmitBox", "ModeMobile");
+    EXPECT_EQ(doc.panel("TransmitBox")->getRadioID(301, 1), 2);
+    EXPECT_TRUE(doc.isModified());
+    clickOn("TransmitBox", "ModeNormal");
+    EXPECT_EQ(doc.panel("TransmitBox")->getRadioID(301, 1), 1);
+    clickOn("MGMenu", "Edit");
+    EXPECT_TRUE(doc.panelWindow("MEditTBox")->IsWindowVisible());
+    EXPECT_EQ(doc.panel("MGMenu")->getRadioID(1, 1), 1);
 }
