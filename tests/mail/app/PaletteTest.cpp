@@ -442,6 +442,48 @@ TEST(PartPalette, TheDataDiscFollowsVolumeEvents)
     EXPECT_EQ(std::string(trees("disc")), std::string(w.discRoot));
 }
 
+TEST(PartPalette, TheDiscArrivesAndLeavesWithItsDrive)
+{
+    // Drive Q: is the data disc of the fixtures (tests/mail/app/with_disc_drive).
+    const std::string disc = trees("ejectable"), away = trees("ejectable.away");
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA("Q:\\ALIAS.INI"));
+    Palette p;
+    CPartPaletteDlg &w = *p.palette;
+    ASSERT_EQ("翠墨ﾃﾞｰﾀDVD/CD-ROMを挿入してください", p.firstDiscText());
+    // Arrival while the insert-disc item shows: the tree of that drive.
+    p.volumeEvent(DBT_DEVICEARRIVAL, 'Q');
+    EXPECT_EQ(std::string("Q:\\"), std::string(w.discRoot));
+    EXPECT_EQ("翠墨ﾃﾞｰﾀDVD/CD-ROM", p.firstDiscText());
+    // The disc tab lists an archive of the disc.
+    p.selectTab(CPartPaletteDlg::kDiscTab);
+    EXPECT_TRUE(w.m_discTree.IsWindowVisible() || !w.IsWindowVisible());
+    HTREEITEM archive = nullptr;
+    std::vector<HTREEITEM> todo = {w.m_discTree.GetRootItem()};
+    while (!todo.empty() && !archive) {
+        HTREEITEM at = todo.back();
+        todo.pop_back();
+        if (w.m_discTree.GetItemName(at) == "kudamono.ifi") {
+            archive = at;
+            break;
+        }
+        w.m_discTree.ExpandItem(at);
+        for (HTREEITEM c = w.m_discTree.GetChildItem(at); c; c = w.m_discTree.GetNextSiblingItem(c))
+            todo.push_back(c);
+    }
+    ASSERT_NE(nullptr, archive);
+    w.m_discTree.SelectItem(archive);
+    EXPECT_EQ(3, w.m_list.GetItemCount());
+    // Another letter's removal changes nothing.
+    p.volumeEvent(DBT_DEVICEREMOVECOMPLETE, 'R');
+    EXPECT_EQ(3, w.m_list.GetItemCount());
+    // The disc taken out: the insert-disc item, and the disc tab's list empty.
+    ASSERT_TRUE(::MoveFileA(disc.c_str(), away.c_str()));
+    p.volumeEvent(DBT_DEVICEREMOVECOMPLETE, 'Q');
+    ::MoveFileA(away.c_str(), disc.c_str());
+    EXPECT_EQ("翠墨ﾃﾞｰﾀDVD/CD-ROMを挿入してください", p.firstDiscText());
+    EXPECT_EQ(0, w.m_list.GetItemCount());
+}
+
 TEST(PartPalette, ClosingOnlyHidesAndTheStampTabShows)
 {
     Palette p;
