@@ -416,6 +416,74 @@ TEST(PartPalette, PartsReachTheTargetOnlyWhenTheyDecode)
     EXPECT_EQ(4u, p.receiver.got.size());
 }
 
+TEST(PartPalette, TheListNotifiesForAnItemAndForDropsOnTheTargetOnly)
+{
+    Palette p;
+    CPartPaletteDlg &w = *p.palette;
+    p.resizeClient(640, 420);
+    w.ToggleVisible();
+    p.listArchive(QZTest::ifiFixture("plain.ifi"));
+    pump();
+    CPartListCtrl &list = w.m_list;
+    auto reflect = [&](UINT code, int item) {
+        NMLISTVIEW n = {};
+        n.hdr.hwndFrom = list.m_hWnd;
+        n.hdr.idFrom = IDC_PART_LIST;
+        n.hdr.code = code;
+        n.iItem = item;
+        w.SendMessage(WM_NOTIFY, IDC_PART_LIST, reinterpret_cast<LPARAM>(&n));
+    };
+    auto toScreen = [](CWnd &of, CPoint at) {
+        of.ClientToScreen(&at);
+        return at;
+    };
+    CRect item0, client;
+    list.GetItemRect(0, &item0, LVIR_BOUNDS);
+    list.GetClientRect(&client);
+    // A double-click on an item: one record; on empty space: none.
+    const CPoint onItem = toScreen(list, item0.CenterPoint());
+    ::SetCursorPos(onItem.x, onItem.y);
+    reflect(NM_DBLCLK, -1);
+    ASSERT_EQ(1u, p.receiver.got.size());
+    EXPECT_EQ(std::string(list.partItem(0)->name), p.receiver.got[0].name);
+    const CPoint empty = toScreen(list, CPoint(client.right - 5, client.bottom - 5));
+    ::SetCursorPos(empty.x, empty.y);
+    reflect(NM_DBLCLK, -1);
+    EXPECT_EQ(1u, p.receiver.got.size());
+
+    // A drag of item 1 released over the target: its client point.
+    CRect target;
+    p.receiver.GetClientRect(&target);
+    const CPoint over = toScreen(p.receiver, CPoint(30, 40));
+    ASSERT_EQ(p.receiver.m_hWnd, ::WindowFromPoint(over));
+    struct Drop {
+        const char *what;
+        CPoint screen;
+        bool sends;
+    } drops[] = {
+        {"on the target", over, true},
+        {"on the list", toScreen(list, CPoint(client.right - 5, client.bottom - 5)), false},
+        {"on the palette's frame", toScreen(w, CPoint(5, 5)), false},
+        {"on the desktop", CPoint(1200, 950), false},
+    };
+    for (const Drop &d : drops) {
+        SCOPED_TRACE(d.what);
+        const size_t had = p.receiver.got.size();
+        reflect(LVN_BEGINDRAG, 1);
+        EXPECT_TRUE(list.isDragging());
+        CPoint at = d.screen;
+        list.ScreenToClient(&at);
+        list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(short(at.x), short(at.y)));
+        EXPECT_FALSE(list.isDragging());
+        ASSERT_EQ(had + (d.sends ? 1 : 0), p.receiver.got.size());
+        if (d.sends) {
+            EXPECT_EQ(std::string(list.partItem(1)->name), p.receiver.got.back().name);
+            EXPECT_EQ(30, p.receiver.got.back().x);
+            EXPECT_EQ(40, p.receiver.got.back().y);
+        }
+    }
+}
+
 TEST(PartPalette, TheDataDiscFollowsVolumeEvents)
 {
     Palette p;
