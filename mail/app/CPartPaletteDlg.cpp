@@ -68,12 +68,18 @@ bool CPartPaletteDlg::isPartnerDisc(char letter)
 CPartPaletteDlg::CPartPaletteDlg()
 {
     discRoot = discPath = stampRoot = stampPath = "C:\\";
+    if (const char letter = firstPartnerDrive(isPartnerDisc)) {
+        discRoot.Format("%c:\\", letter);
+        discPath = discRoot;
+    }
+}
+
+char CPartPaletteDlg::firstPartnerDrive(const std::function<bool(char)> &probe)
+{
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (isPartnerDisc(letter)) {
-            discRoot.Format("%c:\\", letter);
-            discPath = discRoot;
-            break;
-        }
+        if (probe(letter))
+            return letter;
+    return 0;
 }
 
 CPartPaletteDlg::~CPartPaletteDlg()

@@ -14,6 +14,8 @@
 #include "platform/mfc/win32/AfxWin.h"
 #include "platform/mfc/win32/MiniFrameWnd.h"
 
+#include <functional>
+
 class CPartSplitCtrl : public YCtrlDlgSplitter {
 };
 
@@ -54,6 +56,8 @@ public:
     static LRESULT frameHitTest(const RECT &window, POINT p, LRESULT standard);
     // Whether a drive letter's drive is a CD-ROM drive holding CDDATA.INF.
     static bool isPartnerDisc(char letter);
+    // The first letter from A to Z that the probe accepts, or 0.
+    static char firstPartnerDrive(const std::function<bool(char)> &probe);
 
     CPartSplitCtrl m_splitter;
     CStatic m_sizeText;

@@ -270,6 +270,28 @@ TEST(PartPalette, LayoutAtTwoSizesAndAfterASplitterDrag)
     }
 }
 
+TEST(PartPalette, ThePartnerDiscIsTheLowestLetterThatHoldsOne)
+{
+    struct Case {
+        std::string discs; // the letters whose CD-ROM drive holds CDDATA.INF
+        char want;
+    } cases[] = {{"MK", 'K'}, {"ZD", 'D'}, {"A", 'A'}, {"Z", 'Z'}, {"", 0}};
+    for (const Case &c : cases) {
+        std::string asked;
+        const char got = CPartPaletteDlg::firstPartnerDrive([&](char letter) {
+            asked += letter;
+            return c.discs.find(letter) != std::string::npos;
+        });
+        EXPECT_EQ(c.want, got) << c.discs;
+        // From A, and no further than the first.
+        const std::string all = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        EXPECT_EQ(c.want ? all.substr(0, size_t(c.want - 'A' + 1)) : all, asked) << c.discs;
+    }
+    // A drive that is no CD-ROM drive is never the disc, CDDATA.INF or not.
+    EXPECT_FALSE(CPartPaletteDlg::isPartnerDisc('C'));
+    EXPECT_FALSE(CPartPaletteDlg::isPartnerDisc('Z'));
+}
+
 TEST(PartPalette, HitTestTable)
 {
     const RECT w = {100, 200, 700, 600}; // L T R B
