@@ -17,6 +17,7 @@
 #include <dbt.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -377,6 +378,55 @@ TEST(PartPalette, TheListFitsThumbnailsAndTakesTheSmallSize)
     const DWORD spacing = DWORD(w.m_list.SendMessage(LVM_GETITEMSPACING, FALSE, 0));
     EXPECT_EQ(88, LOWORD(spacing));
     EXPECT_EQ(88, HIWORD(spacing));
+}
+
+TEST(PartPalette, AWideThumbnailIsDrawnFittedAndCentredInItsFrame)
+{
+    Palette p;
+    CPartPaletteDlg &w = *p.palette;
+    p.resizeClient(640, 420);
+    w.ToggleVisible();
+    p.listArchive(trees("wide.ifi"));
+    ASSERT_EQ(1, w.m_list.GetItemCount());
+    w.m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    pump();
+    const PartItem *item = w.m_list.partItem(0);
+    ASSERT_NE(nullptr, item->thumbnail);
+    ASSERT_NE(nullptr, item->thumbnail->block);
+    const int32_t *head = static_cast<const int32_t *>(lockPictureBlock(item->thumbnail->block));
+    const int tw = head[0], th = head[1];
+    unlockPictureBlock(item->thumbnail->block);
+    CRect icon;
+    w.m_list.GetItemRect(0, &icon, LVIR_ICON);
+    CRect area = icon;
+    area.DeflateRect(5, 5);
+    const RECT want = fitThumbnail(area, tw, th);
+    EXPECT_EQ(area.Width(), want.right - want.left); // a wide picture meets the width
+    CClientDC dc(&w.m_list);
+    const std::vector<COLORREF> px = QZTest::readPixels(dc.m_hDC, area);
+    int left = area.right, top = area.bottom, right = area.left, bottom = area.top;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF c = px[size_t((y - area.top) * area.Width() + (x - area.left))];
+            if (GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    // The bridge's drawing fits the picture into that rectangle once more,
+    // truncating (its own rule): at most a pixel less than the list's fit.
+    const int rw = want.right - want.left, rh = want.bottom - want.top;
+    const double f = std::min({double(rw) / tw, double(rh) / th, 1.0});
+    const int dw = int(tw * f), dh = int(th * f);
+    const int x0 = want.left + (rw - dw) / 2, y0 = want.top + (rh - dh) / 2;
+    EXPECT_EQ(x0, left);
+    EXPECT_EQ(y0, top);
+    EXPECT_EQ(x0 + dw, right);
+    EXPECT_EQ(y0 + dh, bottom);
+    EXPECT_LE(rw - dw, 1);
+    EXPECT_LE(rh - dh, 1);
 }
 
 TEST(PartPalette, PartsReachTheTargetOnlyWhenTheyDecode)
