@@ -110,8 +110,8 @@ void CPartListCtrl::OnMouseMove(UINT, CPoint p)
     ClientToScreen(&screen);
     const HWND under = ::WindowFromPoint(screen);
     const bool over = m_target && under && under == m_target;
-    ::SetCursor(::LoadCursorA(AfxGetResourceHandle(),
-                              MAKEINTRESOURCEA(over ? IDC_PART_CURSOR_DROP : IDC_PART_CURSOR_NO_DROP)));
+    ::SetCursor(
+        ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(over ? IDC_PART_CURSOR_DROP : IDC_PART_CURSOR_NO_DROP)));
 }
 
 void CPartListCtrl::OnLButtonUp(UINT, CPoint p)

@@ -88,15 +88,12 @@ CPartPaletteDlg::~CPartPaletteDlg()
         DestroyWindow();
 }
 
-void CPartPaletteDlg::SetStampRoot(const char *folder)
-{
-    stampRoot = stampPath = folder ? folder : "";
-}
+void CPartPaletteDlg::SetStampRoot(const char *folder) { stampRoot = stampPath = folder ? folder : ""; }
 
 BOOL CPartPaletteDlg::Create(CWnd *parent)
 {
-    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | MFS_MOVEFRAME | MFS_THICKFRAME |
-                        MFS_SYNCACTIVE;
+    const DWORD style =
+        WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | MFS_MOVEFRAME | MFS_THICKFRAME | MFS_SYNCACTIVE;
     return CMiniFrameWnd::Create(nullptr, "パーツパレット", style, CRect(0, 0, 500, 400), parent);
 }
 
@@ -129,9 +126,9 @@ int CPartPaletteDlg::OnCreate(LPCREATESTRUCT cs)
         !m_tabs.Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, none, this, IDC_PART_TABS))
         return -1;
     m_splitter.setKind(YCtrlDlgSplitter::kPartsPalette);
-    for (CWnd *w : {static_cast<CWnd *>(&m_splitter), static_cast<CWnd *>(&m_sizeText),
-                    static_cast<CWnd *>(&m_pasteButton), static_cast<CWnd *>(&m_sizeCombo),
-                    static_cast<CWnd *>(&m_closeButton), static_cast<CWnd *>(&m_tabs)})
+    for (CWnd *w :
+         {static_cast<CWnd *>(&m_splitter), static_cast<CWnd *>(&m_sizeText), static_cast<CWnd *>(&m_pasteButton),
+          static_cast<CWnd *>(&m_sizeCombo), static_cast<CWnd *>(&m_closeButton), static_cast<CWnd *>(&m_tabs)})
         w->SetFont(&m_font);
     m_sizeCombo.AddString("大");
     m_sizeCombo.AddString("小");
@@ -145,8 +142,8 @@ int CPartPaletteDlg::OnCreate(LPCREATESTRUCT cs)
         !m_stampTree.Create(kTreeStyle, none, &m_tabs, IDC_PART_STAMP_TREE) ||
         !m_shellTree.Create(kTreeStyle, none, &m_tabs, IDC_PART_SHELL_TREE))
         return -1;
-    for (CWnd *w : {static_cast<CWnd *>(&m_discTree), static_cast<CWnd *>(&m_stampTree),
-                    static_cast<CWnd *>(&m_shellTree)}) {
+    for (CWnd *w :
+         {static_cast<CWnd *>(&m_discTree), static_cast<CWnd *>(&m_stampTree), static_cast<CWnd *>(&m_shellTree)}) {
         w->ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
         w->SetFont(&m_font);
     }
@@ -189,8 +186,8 @@ void CPartPaletteDlg::layoutControls(int W, int H)
     place(m_splitter, s, 14, YCtrlDlgSplitter::kWidth, H - 25);
     CRect in;
     m_tabs.GetClientRect(&in);
-    for (CWnd *tree : {static_cast<CWnd *>(&m_discTree), static_cast<CWnd *>(&m_stampTree),
-                       static_cast<CWnd *>(&m_shellTree)})
+    for (CWnd *tree :
+         {static_cast<CWnd *>(&m_discTree), static_cast<CWnd *>(&m_stampTree), static_cast<CWnd *>(&m_shellTree)})
         place(*tree, in.left + 8, in.top + 27, in.right - in.left - 17, in.bottom - in.top - 37);
     place(m_list, s + 7, 40, W - s - 15, H - 75);
     m_list.Arrange(LVA_DEFAULT);
@@ -306,7 +303,8 @@ void CPartPaletteDlg::LoadParts(int tab)
         readArchiveParts(path, items);
     } else {
         FImageAccess access;
-        readFolderParts(path, [&](const CString &full) { return access.isImageFile(full); }, items);
+        readFolderParts(
+            path, [&](const CString &full) { return access.isImageFile(full); }, items);
     }
     for (auto &item : items)
         m_list.appendPart(std::move(item));

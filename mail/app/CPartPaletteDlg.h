@@ -16,8 +16,7 @@
 
 #include <functional>
 
-class CPartSplitCtrl : public YCtrlDlgSplitter {
-};
+class CPartSplitCtrl : public YCtrlDlgSplitter {};
 
 class CPartPaletteDlg : public CMiniFrameWnd, public YSplitterParent {
     DECLARE_DYNCREATE(CPartPaletteDlg)

@@ -3,8 +3,10 @@
 #include "album/dialogs/NIIntFile.h"
 #include "controls/PathHelpers.h"
 #include "mail/app/PictureBlock.h"
+
 // After the picture block's windows.h: CFileFind::FindNextFile by its name.
 #include "platform/mfc/WinNames.h"
+
 #include "platform/mfc/File.h"
 #include "platform/mfc/FileFind.h"
 
@@ -34,7 +36,10 @@ bool readArchiveRange(const CString &path, int offset, int size, CByteArray &out
 
 PartItem::~PartItem() { delete thumbnail; }
 
-bool isPartArchivePath(const CString &path) { return path.GetLength() >= 4 && path.Right(4).CompareNoCase(".ifi") == 0; }
+bool isPartArchivePath(const CString &path)
+{
+    return path.GetLength() >= 4 && path.Right(4).CompareNoCase(".ifi") == 0;
+}
 
 bool readArchiveParts(const CString &archive, PartItems &out)
 {

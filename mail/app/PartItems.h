@@ -21,8 +21,8 @@ struct PartItem {
     PartItem(const PartItem &) = delete;
     PartItem &operator=(const PartItem &) = delete;
 
-    CString path; // the picture file, or the archive of an entry
-    CString name; // the file name, or the entry's "name"
+    CString path;                       // the picture file, or the archive of an entry
+    CString name;                       // the file name, or the entry's "name"
     int bodyOffset = 0, bodySize = 0;   // "bpos", "bsiz"; 0 for a file
     int thumbOffset = 0, thumbSize = 0; // "tpos", "tsiz"; 0 for a file
     QZWData *thumbnail = nullptr;       // made when first drawn; owned

@@ -214,12 +214,9 @@ TEST(PartPalette, LayoutAtTwoSizesAndAfterASplitterDrag)
         int drag; // -1: none; else the splitter dragged to this client x
         int s;    // the splitter position that results
     } cases[] = {
-        {700, 450, -1, 233},
-        {900, 600, -1, 233},
-        {900, 600, 20, 100},   // stops at 100
-        {900, 600, 850, 600},  // stops at W - 300
-        {900, 600, 400, 400},
-        {700, 450, -1, 400},   // a new size keeps the position
+        {700, 450, -1, 233},  {900, 600, -1, 233}, {900, 600, 20, 100}, // stops at 100
+        {900, 600, 850, 600},                                           // stops at W - 300
+        {900, 600, 400, 400}, {700, 450, -1, 400},                      // a new size keeps the position
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + " drag " + std::to_string(c.drag));
@@ -300,24 +297,18 @@ TEST(PartPalette, HitTestTable)
         int x, y;
         LRESULT standard, want;
     } cases[] = {
-        {650, 400, HTSYSMENU, HTSYSMENU},
-        {650, 400, HTCLOSE, HTCLOSE},
+        {650, 400, HTSYSMENU, HTSYSMENU},    {650, 400, HTCLOSE, HTCLOSE},
         {690, 590, HTCLIENT, HTBOTTOMRIGHT}, // rule 1
         {698, 203, HTCLIENT, HTTOPRIGHT},    // rule 2
-        {698, 205, HTCLIENT, HTTOPRIGHT},
-        {698, 206, HTCLIENT, HTRIGHT},
-        {698, 589, HTCLIENT, HTRIGHT},
-        {689, 598, HTCAPTION, HTBOTTOM},
-        {400, 400, HTCLIENT, HTCAPTION},     // rule 3: the inside drags
-        {104, 204, HTCLIENT, HTCAPTION},
-        {400, 597, HTCLIENT, HTBOTTOM},
-        {400, 203, HTCLIENT, HTTOP},         // rule 4
-        {694, 201, HTCLIENT, HTTOP},
-        {695, 201, HTCLIENT, HTTOPRIGHT},
-        {103, 300, HTCLIENT, HTLEFT},        // rule 5
-        {100, 206, HTCLIENT, HTLEFT},
-        {100, 595, HTCLIENT, HTBOTTOMLEFT},
-        {100, 205, HTCLIENT, HTTOPLEFT},     // rule 6
+        {698, 205, HTCLIENT, HTTOPRIGHT},    {698, 206, HTCLIENT, HTRIGHT},
+        {698, 589, HTCLIENT, HTRIGHT},       {689, 598, HTCAPTION, HTBOTTOM},
+        {400, 400, HTCLIENT, HTCAPTION}, // rule 3: the inside drags
+        {104, 204, HTCLIENT, HTCAPTION},     {400, 597, HTCLIENT, HTBOTTOM},
+        {400, 203, HTCLIENT, HTTOP}, // rule 4
+        {694, 201, HTCLIENT, HTTOP},         {695, 201, HTCLIENT, HTTOPRIGHT},
+        {103, 300, HTCLIENT, HTLEFT}, // rule 5
+        {100, 206, HTCLIENT, HTLEFT},        {100, 595, HTCLIENT, HTBOTTOMLEFT},
+        {100, 205, HTCLIENT, HTTOPLEFT}, // rule 6
         {104, 202, HTCLIENT, HTTOPLEFT},
     };
     for (const Case &c : cases)
@@ -488,8 +479,17 @@ TEST(PartPalette, PartsReachTheTargetOnlyWhenTheyDecode)
     EXPECT_EQ(4u, p.receiver.got.size());
 }
 
+// The pointer goes back where it was: other programs on the display (menus
+// answered by keys) must not find it over their windows.
+struct KeptCursor {
+    KeptCursor() { ::GetCursorPos(&at); }
+    ~KeptCursor() { ::SetCursorPos(at.x, at.y); }
+    POINT at = {};
+};
+
 TEST(PartPalette, TheListNotifiesForAnItemAndForDropsOnTheTargetOnly)
 {
+    KeptCursor kept;
     Palette p;
     CPartPaletteDlg &w = *p.palette;
     p.resizeClient(640, 420);

@@ -37,16 +37,17 @@ struct Folder {
     }
 };
 
-template <class Tree> struct Host {
+template <class Tree>
+struct Host {
     Host()
     {
         // The wait cursor asks the application; one for the whole process.
         static CWinApp *app = new CWinApp("palette trees test");
         (void)app;
         parent.CreateEx(0, AfxRegisterWndClass(0), "trees", WS_POPUP | WS_VISIBLE, CRect(40, 40, 440, 540), nullptr, 0);
-        EXPECT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                                    TVS_SHOWSELALWAYS,
-                                CRect(0, 0, 400, 500), &parent, 3006));
+        EXPECT_TRUE(
+            tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                        CRect(0, 0, 400, 500), &parent, 3006));
         attachPartTreeImages(tree);
     }
     ~Host() { parent.DestroyWindow(); }
@@ -105,10 +106,10 @@ void writeDisc(Folder &f)
     f.alias("D_2", {"inner=読まない"});
     f.alias("D_1", {"a=フォルダ甲", "B=二段目", "C=三段目"});
     f.folder("D_1\\a");
-    f.archive("D_1\\b.IFI", "disc\\D_001\\leaf.ifi");     // alias 葉
-    f.archive("D_1\\x.ifi", "disc\\D_001\\upper.IFI");    // alias 大文字
-    f.archive("D_1\\e.ifi", "disc\\D_001\\empty.IFI");    // empty alias
-    f.archive("D_1\\n.ifi", "disc\\D_001\\noalias.ifi");  // no alias
+    f.archive("D_1\\b.IFI", "disc\\D_001\\leaf.ifi");    // alias 葉
+    f.archive("D_1\\x.ifi", "disc\\D_001\\upper.IFI");   // alias 大文字
+    f.archive("D_1\\e.ifi", "disc\\D_001\\empty.IFI");   // empty alias
+    f.archive("D_1\\n.ifi", "disc\\D_001\\noalias.ifi"); // no alias
     QZTest::writeFileBytes(f.at("D_1\\notes.txt"), "no archive");
     f.folder("D_1\\B");
     f.folder("D_1\\B\\C"); // named by D_1's file
@@ -207,19 +208,16 @@ TEST(PaletteTrees, TheSelectWalkEndsOnABoldLeafInBothTrees)
         const char *selected; // the selected item's data, "" for none
         bool bold;
     } cases[] = {
-        {"\\D_1\\b.IFI", "b.IFI", true},
-        {"\\D_1\\B\\C\\deep.ifi", "deep.ifi", true},
-        {"\\D_1\\B", "B", false},
-        {"\\D_1\\nothere", "D_1", false},
-        {"\\d_1\\b.IFI", "", false},
-        {"", "", false},
+        {"\\D_1\\b.IFI", "b.IFI", true}, {"\\D_1\\B\\C\\deep.ifi", "deep.ifi", true},
+        {"\\D_1\\B", "B", false},        {"\\D_1\\nothere", "D_1", false},
+        {"\\d_1\\b.IFI", "", false},     {"", "", false},
     };
     Host<CDirTreeQuenCtrl> disc;
     Host<CDirTreeStampCtrl> stamps;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.select);
-        for (YCtrlDirTreeBase *tree : {static_cast<YCtrlDirTreeBase *>(&disc.tree),
-                                       static_cast<YCtrlDirTreeBase *>(&stamps.tree)}) {
+        for (YCtrlDirTreeBase *tree :
+             {static_cast<YCtrlDirTreeBase *>(&disc.tree), static_cast<YCtrlDirTreeBase *>(&stamps.tree)}) {
             tree->FillTree(root.c_str(), (root + c.select).c_str());
             HTREEITEM s = tree->GetSelectedItem();
             EXPECT_EQ(std::string(c.selected), std::string(s ? tree->GetItemName(s) : CString()));

@@ -22,7 +22,10 @@
 
 namespace {
 
-std::string bytes(const CByteArray &a) { return std::string(reinterpret_cast<const char *>(a.GetData()), size_t(a.GetSize())); }
+std::string bytes(const CByteArray &a)
+{
+    return std::string(reinterpret_cast<const char *>(a.GetData()), size_t(a.GetSize()));
+}
 
 PartItems listArchive(const std::string &name, bool *ok = nullptr)
 {
@@ -83,7 +86,8 @@ TEST(PartItems, DamagedArchivesListWhatTheyHoldAndReadNothingOutsideTheFile)
     };
     const std::vector<Case> cases = {
         // Lying offsets and sizes: beyond the end, too long, negative, none.
-        {"badbody.ifi", true,
+        {"badbody.ifi",
+         true,
          {{"", 10, 0x7FFFFFF, 0, 16, false, true},
           {"", 0, 0x8000000, 0, -1, false, false},
           {"", -4, 4, 100000, 1, false, false},
@@ -144,13 +148,14 @@ TEST(PartItems, AFolderListsItsPictureFilesOnly)
     std::vector<std::string> asked;
     PartItems items;
     // The folder with its separator (the root item's path) and without it.
-    readFolderParts(dir.file("").c_str(),
-                    [&](const CString &full) {
-                        asked.emplace_back(full);
-                        const CString ext = full.Right(4);
-                        return ext.CompareNoCase(".png") == 0 || ext.CompareNoCase(".jpg") == 0;
-                    },
-                    items);
+    readFolderParts(
+        dir.file("").c_str(),
+        [&](const CString &full) {
+            asked.emplace_back(full);
+            const CString ext = full.Right(4);
+            return ext.CompareNoCase(".png") == 0 || ext.CompareNoCase(".jpg") == 0;
+        },
+        items);
     // The folder "sub.png" is never offered to the picture test.
     for (const std::string &a : asked)
         EXPECT_EQ(a.find("sub.png"), std::string::npos) << a;
@@ -171,7 +176,8 @@ TEST(PartItems, AFolderListsItsPictureFilesOnly)
 #ifdef _WIN32
     // Without the separator the folder is joined with one.
     PartItems again;
-    readFolderParts(dir.path().c_str(), [](const CString &) { return true; }, again);
+    readFolderParts(
+        dir.path().c_str(), [](const CString &) { return true; }, again);
     EXPECT_EQ(again.size(), 4u);
     for (const auto &it : again)
         EXPECT_EQ(std::string(it->path), dir.file(std::string(it->name)));
