@@ -6,7 +6,9 @@
 // and palette.png of the stamp tab.
 #include "mail/app/CPartPaletteDlg.h"
 
+#include "controls/ShellHelpers.h"
 #include "controls/ThumbnailFit.h"
+#include "mail/app/FImageAccess.h"
 #include "mail/app/PartPaletteIds.h"
 #include "mail/app/PictureBlock.h"
 #include "platform/imagelib/QZW32Lib.h"
@@ -554,6 +556,42 @@ TEST(PartPalette, TheListNotifiesForAnItemAndForDropsOnTheTargetOnly)
             EXPECT_EQ(40, p.receiver.got.back().y);
         }
     }
+}
+
+TEST(PartPalette, TheDesktopTabListsTheShellSelectionsPictures)
+{
+    // The picture-name test reads the dialog options as the program starts.
+    QZTest::TempDir options;
+    FImageAccess().loadDialogOptions(options.file("RizivOVOZ.dat").c_str(), options.file("BatchFile.dat").c_str());
+    Palette p;
+    CPartPaletteDlg &w = *p.palette;
+    w.ToggleVisible();
+    p.selectTab(CPartPaletteDlg::kDesktopTab);
+    EXPECT_TRUE(w.m_shellTree.IsWindowVisible());
+    EXPECT_FALSE(w.m_stampTree.IsWindowVisible());
+    EXPECT_EQ(0, w.m_list.GetItemCount());
+    LPITEMIDLIST pictures = findIDListByPath(trees("pictures").c_str(), nullptr);
+    ASSERT_NE(nullptr, pictures);
+    ASSERT_NE(nullptr, w.m_shellTree.SelectIDList(pictures));
+    freeIDList(pictures);
+    for (int i = 0; i < 5; ++i) {
+        ::Sleep(100);
+        pump();
+    }
+
+    // The picture files through the bridge's name test; the text file and
+    // the folder named like a picture are not listed.
+    std::vector<std::string> names = p.listed();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"blue.png", "system.png", "\x90\xd4.png"}), names);
+    for (int i = 0; i < w.m_list.GetItemCount(); ++i)
+        EXPECT_EQ(trees("pictures") + "\\" + std::string(w.m_list.partItem(i)->name),
+                  std::string(w.m_list.partItem(i)->path));
+    // Back on the stamp tab the list is the stamp tree's again (empty here:
+    // nothing is selected in it).
+    p.selectTab(CPartPaletteDlg::kStampTab);
+    EXPECT_TRUE(w.m_stampTree.IsWindowVisible());
+    EXPECT_FALSE(w.m_shellTree.IsWindowVisible());
 }
 
 TEST(PartPalette, TheDataDiscFollowsVolumeEvents)
