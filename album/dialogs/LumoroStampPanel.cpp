@@ -268,6 +268,11 @@ void LumoroStampPanel::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
+    paintSizeGrip(dc, client);
+}
+
+void LumoroStampPanel::paintSizeGrip(CDC &dc, const CRect &client)
+{
     const int R = client.right, B = client.bottom;
     CPen shadow(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW)), light(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
     CPen *old = dc.SelectObject(&shadow);

@@ -55,6 +55,10 @@ public:
     // screen point converted through the active view.
     void placePicture(const StampItem *record, const StampNotify *drop);
 
+    // The size grip in the bottom-right corner of a client rectangle:
+    // button-shadow lines from (R - d, B) to (R, B - d) for d = 11, 10, 7,
+    // 6, 3, 2, button-highlight lines for d = 12, 8, 4.
+    static void paintSizeGrip(CDC &dc, const CRect &client);
     // The frame hit test of a window rectangle and a screen point.
     static LRESULT frameHitTest(const RECT &window, POINT p);
     // The stored placement's clamps against the maximised size less two

@@ -85,12 +85,14 @@ void splitComponents(const CString &path, CStringArray &out)
 
 } // namespace
 
-void attachTreeImages(CTreeCtrl &tree)
+void attachTreeImages(CTreeCtrl &tree) { attachTreeImages(tree, IDB_TREE_NO_DISC); }
+
+void attachTreeImages(CTreeCtrl &tree, UINT firstId)
 {
     CImageList images;
     if (!images.Create(16, 16, ILC_COLOR8, 3, 2))
         return;
-    for (UINT id = IDB_TREE_NO_DISC; id <= IDB_TREE_ARCHIVE; ++id) {
+    for (UINT id = firstId; id <= firstId + (IDB_TREE_ARCHIVE - IDB_TREE_NO_DISC); ++id) {
         CBitmap bitmap;
         bitmap.Attach(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)));
         images.Add(&bitmap, static_cast<CBitmap *>(nullptr));
@@ -265,7 +267,7 @@ void YCtrlDirTreeBase::FillChildren(const CString &path, HTREEITEM item)
             }
             image = kFolder;
         } else {
-            text = archiveAlias(joinPartsPath(path, name));
+            text = m_family.archivesByAlias ? archiveAlias(joinPartsPath(path, name)) : name;
             image = kArchive;
         }
         if (text.IsEmpty())
@@ -318,9 +320,9 @@ namespace {
 using Base = YCtrlDirTreeBase;
 const Base::Family kDiscFamily = {"翠墨ﾃﾞｰﾀDVD/CD-ROM", Base::kDisc, Base::kDisc,
                                   "翠墨ﾃﾞｰﾀDVD/CD-ROMを挿入してください", Base::kNoDisc, Base::kNoDisc,
-                                  false, false, true};
+                                  false, false, true, true};
 const Base::Family kStampFamily = {"ｽﾀﾝﾌﾟ", Base::kFolder, Base::kFolderOpen, "ｽﾀﾝﾌﾟ", Base::kFolder,
-                                   Base::kFolderOpen, true, true, false};
+                                   Base::kFolderOpen, true, true, false, true};
 
 } // namespace
 

@@ -19,6 +19,8 @@
 // closed folder, open folder, parts archive) as a new image list attached to
 // the tree, which destroys it with its window.
 void attachTreeImages(CTreeCtrl &tree);
+// The same five pictures from the bitmap resources firstId to firstId + 4.
+void attachTreeImages(CTreeCtrl &tree, UINT firstId);
 
 // What the two trees share; each family sets its texts, pictures and rules.
 class YCtrlDirTreeBase : public CTreeCtrl {
@@ -40,6 +42,9 @@ public:
         bool anythingCounts;
         // The select walk: true, it ends on a childless item shown bold.
         bool endOnLeaf;
+        // Archives: true, shown under their alias chunk (none without one);
+        // false, under their file names.
+        bool archivesByAlias;
     };
 
     ~YCtrlDirTreeBase() override;

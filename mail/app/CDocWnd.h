@@ -88,6 +88,8 @@ public:
 
     // 0 the editor, 1 the subject field, 2 a text field of "MGMenu".
     void setFocusArea(int area);
+    // The editing surface (the parts palette's target).
+    CWndContent *contentWindow() const { return content.get(); }
     // A JPEG picture item at the caret (read from path when bytes is none).
     void insertPictureFile(const char *path, const void *bytes, int size);
     void updateReserveControls();

@@ -6,6 +6,7 @@
 #include "mail/app/CDlgEnvSetup.h"
 #include "mail/app/CDocWnd.h"
 #include "mail/app/CSplashWnd.h"
+#include "mail/app/CWndContent.h"
 #include "mail/app/MailAccountImport.h"
 #include "mail/app/MailService.h"
 #include "mail/app/MailSettings.h"
@@ -161,7 +162,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     QZ::String stamp(programFolder);
     stamp.append(QZ::String("Stamp\\"));
     m_partPalette.SetStampRoot(stamp.c_str());
-    if (!m_partPalette.create(this))
+    if (!m_partPalette.Create(this))
         return -1;
 
     CSplashWnd::ShowSplash(this);
@@ -210,7 +211,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     }
     documentWindows.append(doc);
     currentDocWnd = doc;
-    m_partPalette.SetTargetWindow(doc);
+    m_partPalette.SetTargetWindow(doc->contentWindow());
 
     if (!m_menuBar.Create("", WS_CHILD | SS_NOTIFY, CRect(0, 0, 300, 30), &m_wndView, kMenuBarId))
         return -1;
@@ -574,7 +575,7 @@ void CMainFrame::onPartsPalette()
 {
     if (!m_partPalette.m_hWnd)
         return;
-    m_partPalette.ShowWindow(m_partPalette.IsWindowVisible() ? SW_HIDE : SW_SHOW);
+    m_partPalette.ToggleVisible();
 }
 
 void CMainFrame::onUpdatePartsPalette(CCmdUI *ui)

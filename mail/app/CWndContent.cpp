@@ -1,7 +1,13 @@
 #include "mail/app/CWndContent.h"
 
 #include "mail/app/CDocWnd.h"
+#include "framework/core/AlignedBuf.h"
 #include "mail/app/MailService.h"
+#include "mail/app/PartPaletteIds.h"
+#include "mail/app/PartPasteNotify.h"
+#include "mail/app/PictureBlock.h"
+#include "mail/skin/MailJpeg.h"
+#include "mail/skin/SkinPlane8.h"
 #include "mail/skin/win32/FDialog.h"
 
 #include <shellapi.h>
@@ -174,6 +180,29 @@ void CWndContent::OnRButtonUp(UINT, CPoint point)
         ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, main->GetSafeHwnd(), nullptr);
     }
     ::DestroyMenu(menu);
+}
+
+BOOL CWndContent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result)
+{
+    const auto *header = reinterpret_cast<const NMHDR *>(lParam);
+    if (!header || header->idFrom != IDN_PART_PASTE)
+        return CWnd::OnNotify(wParam, lParam, result);
+    acceptPart(*reinterpret_cast<const PartPasteNotify *>(lParam));
+    *result = 0;
+    return TRUE;
+}
+
+void CWndContent::acceptPart(const PartPasteNotify &part)
+{
+    if (!part.block)
+        return;
+    QZ::SkinPlane8 red, green, blue, alpha;
+    const bool split = splitPictureBlock(part.block, red, green, blue, alpha);
+    freePictureBlock(part.block);
+    QZ::AlignedBuf jpeg;
+    if (!split || !QZ::encodeJpegToBuffer(red, green, blue, jpeg) || !documentWindow)
+        return;
+    documentWindow->insertPictureFile("FileName", jpeg.data, static_cast<int>(jpeg.count));
 }
 
 void CWndContent::OnDropFiles(HDROP drop)

@@ -23,7 +23,13 @@ public:
     FHText::View *view;
     CDocWnd *documentWindow;
 
+    // A part from the parts palette (a PartPasteNotify, identifier 3110):
+    // its picture block becomes a JPEG picture item named "FileName" at the
+    // caret and is freed; the point and the name are not used.
+    void acceptPart(const struct PartPasteNotify &part);
+
 protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override;
     int OnCreate(LPCREATESTRUCT cs);
     void OnPaint();
     BOOL OnEraseBkgnd(CDC *dc);

@@ -465,6 +465,54 @@ bool FImageAccess::loadThumbnail(const char *path, int width, int height, QZWDat
     }
 }
 
+bool FImageAccess::loadThumbnailFromMemory(const void *data, unsigned size, int width, int height, QZWData &target)
+{
+    Held held;
+    dropBlock(target);
+    try {
+        ImageLIB lib;
+        ImageLIB::LOADIMAGE_t image;
+        image.name = "";
+        image.data = data;
+        image.size = size;
+        image.width = width;
+        image.height = height;
+        image.page = -1;
+        image.reserved = 0;
+        image.flags = (image.flags & ~uint32_t(ImageLIB::LoadModeMask)) | ImageLIB::LoadReduced;
+        ImageLIB::FileIO list(nullptr);
+        DIBmp dib;
+        if (!lib.load(image, dib, list) || !dib.pixels || dib.width <= 0 || dib.height <= 0)
+            return false;
+        PictureBlockHandle block = allocPictureBlock(dib.width, dib.height);
+        int32_t *head = static_cast<int32_t *>(lockPictureBlock(block));
+        if (!head) {
+            freePictureBlock(block);
+            return false;
+        }
+        head[0] = dib.width;
+        head[1] = dib.height;
+        uint8_t *out = reinterpret_cast<uint8_t *>(head + 2);
+        for (int32_t y = 0; y < dib.height; ++y) {
+            const uint8_t *in = dib.row(y);
+            for (int32_t x = 0; x < dib.width; ++x, in += 4, out += 4) {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+                out[3] = 255;
+            }
+        }
+        unlockPictureBlock(block);
+        target.width = dib.width;
+        target.height = dib.height;
+        target.block = block;
+        return true;
+    } catch (iXERR &e) {
+        dropBlock(target);
+        return false;
+    }
+}
+
 int FImageAccess::openFileDialog(ImageLIB::FileBuf &buf, ImageLIB::FileDlg &dlg)
 {
     Held held;

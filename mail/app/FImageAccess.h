@@ -78,5 +78,9 @@ public:
     bool loadImage(const char *path, QZWData &target);
     bool loadImageFromMemory(const void *data, unsigned size, QZWData &target);
     bool loadThumbnail(const char *path, int width, int height, QZWData &target);
+    // An encoded picture in memory (a parts archive's stored thumbnail)
+    // decoded reduced toward width x height into a new block of its decoded
+    // size; false, with no block, when it does not decode.
+    bool loadThumbnailFromMemory(const void *data, unsigned size, int width, int height, QZWData &target);
     int openFileDialog(ImageLIB::FileBuf &buf, ImageLIB::FileDlg &dlg);
 };

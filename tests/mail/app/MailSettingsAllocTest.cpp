@@ -1,9 +1,12 @@
 // Reading damaged settings files never asks for much memory: every word of
 // a full file set to a count no data backs, and every truncation, read with
-// the largest single allocation recorded. This program replaces the global
+// the largest single allocation recorded. Likewise the palette's parts of
+// archives whose offsets and sizes lie (tests/data/ifi). This program replaces the global
 // operator new so that it can see every request.
 #include "framework/core/BuffArc.h"
 #include "mail/app/MailSettings.h"
+#include "mail/app/PartItems.h"
+#include "tests/album/dialogs/IfiManifest.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,27 @@ TEST(MailSettingsAlloc, DamagedFilesAskForLittleMemory)
         g_watching = false;
         // The history's first growth (1,000 entries) is the most any read asks.
         EXPECT_LE(g_largest, 1001 * sizeof(SendHistoryEntry)) << bytes.size();
+    }
+}
+
+TEST(MailSettingsAlloc, LyingPartArchivesAskForNoMoreThanTheFileHolds)
+{
+    // lengths.ifi lists nothing; the others list entries whose numbers lie.
+    for (const char *name : {"badbody.ifi", "cutshort.ifi", "cutlong.ifi", "lengths.ifi", "plain.ifi"}) {
+        const std::string path = QZTest::ifiFixture(name);
+        const size_t size = QZTest::readFileBytes(path).size();
+        g_largest = 0;
+        g_watching = true;
+        PartItems items;
+        readArchiveParts(path.c_str(), items);
+        for (const auto &item : items) {
+            CByteArray body, thumb;
+            readPartBody(*item, body);
+            readPartThumbnail(*item, thumb);
+        }
+        g_watching = false;
+        // The reader takes a payload longer than the file in 64 KiB steps.
+        EXPECT_LE(g_largest, size + 65536 + 4096) << name;
     }
 }
 
