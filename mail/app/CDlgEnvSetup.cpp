@@ -23,7 +23,8 @@ void readEdit(const CEdit &edit, QZ::String &out)
 {
     char text[kTextBuffer] = {};
     edit.GetWindowText(text, kTextBuffer);
-    out.set(text);
+    // An empty edit is no setting (a set empty text would count as one).
+    out.set(text[0] ? text : nullptr);
 }
 
 } // namespace

@@ -102,8 +102,12 @@ void finish(SendJob &job)
         job.resultText = format(textDateSpecifiedSent, job.subject.c_str());
         return;
     }
-    if (!popGate(job))
+    // A refused POP login is the send's failure: its message is not a
+    // report of mails sent.
+    if (!popGate(job)) {
+        job.failed = true;
         return;
+    }
     job.sendingReport = true;
     const String subject = format(textReportSubject, job.subject.c_str(), job.sentCount.load());
     const String intro = format(textReportIntro, subject.c_str());
@@ -288,8 +292,10 @@ int sendWorker(SendJob &job)
             parts.add(request);
             address = service.requestAddress.text;
         }
-        if (!popGate(job))
+        if (!popGate(job)) {
+            job.failed = true;
             break;
+        }
 
         const bool smtpAuth = job.settings->smtpAuth != 0;
         const bool sent =

@@ -353,7 +353,8 @@ TEST(EnvSetupDialog, OkStoresEveryEditCutTo999Characters)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(std::string(fields[i]->c_str()), std::string(999, letters[i])) << i;
 
-    // Empty texts are taken as they are.
+    // An emptied edit leaves no setting at all: the send's checks (no
+    // server, no POP login) ask for that.
     {
         Answer a(
             kTitle,
@@ -366,7 +367,7 @@ TEST(EnvSetupDialog, OkStoresEveryEditCutTo999Characters)
         EXPECT_EQ(d.DoModal(), IDOK);
     }
     for (int i = 0; i < 6; ++i)
-        EXPECT_STREQ(fields[i]->c_str(), "") << i;
+        EXPECT_TRUE(fields[i]->isEmpty()) << i;
 }
 
 TEST(EnvSetupDialog, TheDialUpChoiceFollowsTheEntriesOfThePhoneBook)

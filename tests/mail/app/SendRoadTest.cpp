@@ -352,8 +352,15 @@ TEST_F(SendWorker, PopBeforeSmtp)
     transport.popFails = true;
     SendJob &j = run(account);
     EXPECT_TRUE(transport.sent.empty());
-    EXPECT_FALSE(j.failed); // the POP message stands, the flag is the SMTP side's
+    EXPECT_TRUE(j.failed); // shown as the failure it is, not under "送信完了"
     EXPECT_EQ(str(j.resultText), "pop refused");
+    // Refused before the report: the mails went, the send still failed.
+    transport = FakeTransport();
+    transport.onSend = [&](int n) { transport.popFails = n == 1; };
+    SendJob &k = run(account);
+    EXPECT_EQ(transport.sent.size(), 2u);
+    EXPECT_TRUE(k.failed);
+    EXPECT_EQ(str(k.resultText), "pop refused");
 }
 
 TEST(SendRoadHelpers, DomainsAndLengths)

@@ -842,6 +842,8 @@ void setServer(Program &p, HWND frame, const char *server)
     }
     settle(dialog, 2);
     setText(dialog, 1055, server);
+    // The run has no POP server: without one no POP login comes first.
+    setText(dialog, 1056, "");
     press(dialog, IDOK);
     if (!waitGone(dialog, 10000))
         fail("the settings dialog stayed after OK");
