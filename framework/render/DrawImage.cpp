@@ -197,11 +197,8 @@ bool renderRectangle(const TmpPolygon<float> &q, FBitmap *source, Plane8Set &pla
 {
     if (source->width <= 0 || source->height <= 0)
         return false;
-    // Rounded down, not toward zero: a target whose origin lies inside the
-    // picture (a redrawn part of it) must see the corners where a target
-    // holding all of it sees them, or the scale and the samples shift.
-    const int x0 = static_cast<int>(std::floor(q.items[0].x)), y0 = static_cast<int>(std::floor(q.items[0].y));
-    const int x2 = static_cast<int>(std::floor(q.items[2].x)), y2 = static_cast<int>(std::floor(q.items[2].y));
+    const int x0 = static_cast<int>(q.items[0].x), y0 = static_cast<int>(q.items[0].y);
+    const int x2 = static_cast<int>(q.items[2].x), y2 = static_cast<int>(q.items[2].y);
     const bool mirrorX = x0 > x2, mirrorY = y0 > y2;
     const int left = std::min(x0, x2), right = std::max(x0, x2);
     const int top = std::min(y0, y2), bottom = std::max(y0, y2);

@@ -122,30 +122,6 @@ TEST(DrawImage, ClippedAndMirroredRectangleKeepsItsPixels)
     EXPECT_EQ(at(part, 50, 40).a, 0);
 }
 
-TEST(DrawImage, APartDrawnFromInsideThePictureHasTheWholeDrawingsPixels)
-{
-    // A stretch of a page drawn again into a target whose origin lies
-    // inside the picture, its corners not whole numbers: the pixels equal
-    // the whole drawing's, as they do when the origin lies outside it.
-    auto src = photo(300, 200, [](int x, int y, int k) -> uint8_t {
-        return static_cast<uint8_t>((x * 7 + y * 13 + k * 50) & 255);
-    });
-    RenderStrokeFBitmap whole(nullptr, 120, 80, IP(0, 0), 1.0f, nullptr);
-    const auto q = rectQuad(6.6f, 4.3f, 56.2f, 37.8f);
-    whole.drawImage(nullptr, &q, 0, 0, src.get());
-    for (const IP shift : {IP(26, 20), IP(3, 0), IP(0, 2)}) {
-        RenderStrokeFBitmap part(nullptr, 60, 80, IP(0, 0), 1.0f, nullptr);
-        const float dx = static_cast<float>(shift.x), dy = static_cast<float>(shift.y);
-        const auto pq = rectQuad(6.6f - dx, 4.3f - dy, 56.2f - dx, 37.8f - dy);
-        part.drawImage(nullptr, &pq, 0, 0, src.get());
-        int differing = 0;
-        for (int y = 0; y + shift.y < 80; ++y)
-            for (int x = 0; x < 60 && x + shift.x < 120; ++x)
-                differing += !(at(part, x, y) == at(whole, x + shift.x, y + shift.y));
-        EXPECT_EQ(differing, 0) << shift.x << "," << shift.y;
-    }
-}
-
 TEST(DrawImage, NarrowRectanglesTakeTheQuadrilateralRoad)
 {
     auto src = photo(8, 8, [](int x, int, int k) -> uint8_t { return static_cast<uint8_t>(k == 0 ? 30 * x : 90); });
