@@ -92,6 +92,18 @@ FBitmap *deepCopy(FBitmap *bitmap)
     return QZ::copyTreeFrom(*bitmap, nullptr, 0, 0, true, true, true, false, nullptr, nullptr);
 }
 
+// A page's texture tile from its file, as a page of (width, height) is
+// built with it; none when the file is missing or unreadable.
+FBitmap *textureTile(const CString &path, int width, int height)
+{
+    std::unique_ptr<FBitmap> picture(loadPicture(path));
+    if (!picture)
+        return nullptr;
+    if (picture->width > kWideTexture)
+        resizeBitmap(picture.get(), float(width) * 0.5f / float(picture->width), float(height) / float(picture->height));
+    return flattenOnWhite(picture.get());
+}
+
 CString dataFolder()
 {
     CString folder;
@@ -482,8 +494,17 @@ bool CAlbumPage::read(QZ::ARCBase &archive, const CString &albumFolder)
     if (textureCode == 1) {
         if (FBitmap *tile = record.pictures[PageRecord::kTexture].release())
             textureLayer->setChildAt(0, tile, false);
-    } else if (textureCode == 2 && book && book->getCoverPicture()) {
-        if (FBitmap *tile = deepCopy(book->getCoverPicture()))
+    } else if (textureCode == 2) {
+        // The album keeps the cover's texture; a back cover's own texture
+        // (another picture) comes from its file, and from the cover's only
+        // when that file is gone.
+        FBitmap *tile = pageKind == kBackCover ? guarded<FBitmap *>(nullptr, [&] {
+            return textureTile(texturePath, width, height);
+        })
+                                               : nullptr;
+        if (!tile && book && book->getCoverPicture())
+            tile = deepCopy(book->getCoverPicture());
+        if (tile)
             textureLayer->setChildAt(0, tile, false);
     }
     // A page always has a texture tile: a later write of an inner page

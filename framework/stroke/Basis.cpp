@@ -79,38 +79,6 @@ Base *readObject(int32_t kind, ARCBase &archive, Basis *owner)
     }
 }
 
-// A text mesh keeps the point its text is aligned on: the alignment gives
-// the anchor across the writing direction's start, turned with the content.
-void anchorTextMesh(UnitMesh &mesh)
-{
-    const Attr *a = mesh.attr(0);
-    if (!a || a->kind() != KindAttrString)
-        return;
-    const AttrString *text = static_cast<const AttrString *>(a);
-    const float v = text->alignment == 1 ? 0.5f : text->alignment == 2 ? 1.0f : 0.0f;
-    const bool vertical = text->isVertical();
-    switch (mesh.quarterTurns & 3) {
-    case 0:
-        (vertical ? mesh.anchorY : mesh.anchorX) = v;
-        break;
-    case 1:
-        if (vertical)
-            mesh.anchorX = 1 - v;
-        else
-            mesh.anchorY = v;
-        break;
-    case 2:
-        (vertical ? mesh.anchorY : mesh.anchorX) = 1 - v;
-        break;
-    default:
-        if (vertical)
-            mesh.anchorX = v;
-        else
-            mesh.anchorY = 1 - v;
-        break;
-    }
-}
-
 // Both ends of every path link agree, and only units are segments. With
 // that, every walk along a path ends or comes back to where it began.
 void checkPathLinks(Base *o)
@@ -154,6 +122,38 @@ void cutLinks(Base *o)
 }
 
 } // namespace
+
+// A text mesh keeps the point its text is aligned on: the alignment gives
+// the anchor across the writing direction's start, turned with the content.
+void anchorTextMesh(UnitMesh &mesh)
+{
+    const Attr *a = mesh.attr(0);
+    if (!a || a->kind() != KindAttrString)
+        return;
+    const AttrString *text = static_cast<const AttrString *>(a);
+    const float v = text->alignment == 1 ? 0.5f : text->alignment == 2 ? 1.0f : 0.0f;
+    const bool vertical = text->isVertical();
+    switch (mesh.quarterTurns & 3) {
+    case 0:
+        (vertical ? mesh.anchorY : mesh.anchorX) = v;
+        break;
+    case 1:
+        if (vertical)
+            mesh.anchorX = 1 - v;
+        else
+            mesh.anchorY = v;
+        break;
+    case 2:
+        (vertical ? mesh.anchorY : mesh.anchorX) = 1 - v;
+        break;
+    default:
+        if (vertical)
+            mesh.anchorX = v;
+        else
+            mesh.anchorY = 1 - v;
+        break;
+    }
+}
 
 void Basis::initFields(int32_t mode)
 {

@@ -14,7 +14,9 @@
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/TextAttrSet.h"
 #include "framework/stroke/Undo.h"
+#include "framework/stroke/UndoEdit.h"
 #include "framework/stroke/Unit.h"
+#include "framework/stroke/UnitMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -720,6 +722,12 @@ void Drafter::swapEditedStrings(void *view, const ObjectList &units, const Objec
             if (now->owner != basis || !now->present)
                 basis->link(now);
             u->setAttr(now, 0);
+            // The anchor follows the new text's alignment, as the saved
+            // document will have it when it is read again.
+            if (u->kind() == KindUnitMesh) {
+                addUndo(new UndoUnitEmptyMember(u));
+                anchorTextMesh(*static_cast<UnitMesh *>(u));
+            }
             addUndo(u->fit(true, false, false, 0.5f, 0.5f));
         }
         basis->invalidateViews(true);

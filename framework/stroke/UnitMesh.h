@@ -170,5 +170,10 @@ public:
     Unit *unit;
 };
 
+// Sets a text mesh's anchor (the point its text is aligned on) from its
+// string's alignment and direction and the mesh's quarter turns, as a read
+// document has it; a mesh of no text is left alone.
+void anchorTextMesh(UnitMesh &mesh);
+
 } // namespace FStroke
 } // namespace QZ

@@ -595,6 +595,34 @@ TEST_F(DrafterEdit, EditActiveStringsSwapsTheEditedAttributesInOneStep)
     EXPECT_TRUE(host.steps.empty());
 }
 
+// A read document anchors each text mesh on its string's alignment: the
+// swapped string's alignment moves the anchor the same way at once, and the
+// step's undo gives the old anchor back.
+TEST_F(DrafterEdit, EditedStringsMoveTheMeshAnchorToTheirAlignmentAndUndoGivesItBack)
+{
+    std::unique_ptr<UndoAry> a(doc.newStringUnit(PointF(0, 0), PointF(0, 0), "abc", nullptr, nullptr, true, true));
+    UnitMesh *m = newestMesh(doc);
+    static_cast<AttrString *>(m->attr(0))->alignment = 2;
+    anchorTextMesh(*m);
+    ASSERT_FLOAT_EQ(m->anchorX, 1.0f);
+    const float anchorY = m->anchorY;
+    host.stringAnswer = 0x8001;
+    host.editAttr = [](Attr *attr) -> Attr * {
+        auto *clone = static_cast<AttrString *>(attr->cloneAttr());
+        clone->alignment = 0;
+        return clone;
+    };
+    host.dropSteps();
+    host.editActiveStrings(nullptr);
+    ASSERT_EQ(host.steps.size(), 1u);
+    EXPECT_EQ(static_cast<AttrString *>(m->attr(0))->alignment, 0);
+    EXPECT_FLOAT_EQ(m->anchorX, 0.0f);
+    EXPECT_FLOAT_EQ(m->anchorY, anchorY);
+    host.steps[0]->Do();
+    EXPECT_EQ(static_cast<AttrString *>(m->attr(0))->alignment, 2);
+    EXPECT_FLOAT_EQ(m->anchorX, 1.0f);
+}
+
 TEST_F(DrafterEdit, EditTextsClearsNamesSetsTextsAndReportsAFontChangeOnce)
 {
     TextAttrSet latin;

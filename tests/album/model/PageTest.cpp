@@ -485,6 +485,45 @@ TEST_F(AlbumPage, RecordRoundTrip)
     }
 }
 
+// A back cover keeps a texture of its own, which the album's cover picture
+// (the cover's texture) is not: read back, it shows its own texture again,
+// and the cover picture only when its file is gone.
+TEST_F(AlbumPage, ABackCoverReadsItsOwnTextureBackAndTheCoversOnlyWhenItsFileIsGone)
+{
+    // Stored paths are kept relative to the data folder: the copy lies there.
+    const CString own = dataPath("Texture\\Page\\T00_0001\\back_cover_own.png");
+    ASSERT_TRUE(::CopyFileA(coverTexture(), own, FALSE));
+    auto cover = newPage(CAlbumPage::kCover, 1170, 826, innerTexture(), binding(), coverTemplate());
+    delete book.cover;
+    book.cover = layer(*cover, CAlbumPage::kTextureLayer)->childAt(0)->duplicate(true);
+    for (const bool fileKept : {true, false}) {
+        auto page = newPage(CAlbumPage::kBackCover, 1170, 826, own, binding(), coverTemplate());
+        QZ::BuffArc arc;
+        ASSERT_TRUE(page->write(arc));
+        if (!fileKept) {
+            ASSERT_TRUE(::DeleteFileA(own));
+        }
+        CAlbumPage back;
+        back.setBook(&book);
+        arc.seek(0);
+        ASSERT_TRUE(back.read(arc, "C:\\album\\"));
+        SCOPED_TRACE(fileKept ? "the file kept" : "the file gone");
+        if (fileKept)
+            expectSameTrees(*page, back);
+        FBitmap *want = fileKept ? layer(*page, CAlbumPage::kTextureLayer)->childAt(0) : book.cover;
+        FBitmap *got = layer(back, CAlbumPage::kTextureLayer)->childAt(0);
+        ASSERT_TRUE(got);
+        ASSERT_EQ(got->width, want->width);
+        ASSERT_EQ(got->height, want->height);
+        int differing = 0;
+        for (int y = 0; y < want->height; y += 7)
+            for (int x = 0; x < want->width; x += 5)
+                for (int p = 0; p < 3; ++p)
+                    differing += sample(got, p, x, y) != sample(want, p, x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // A record written by hand: an inner page at (w, h) whose texture path is
 // the given one, codes 3 (no pictures), no vector layer, no panel.
 std::vector<uint8_t> handRecord(const char *texturePath, int32_t lastMark)

@@ -60,6 +60,14 @@
 //                                       the photo clipped through the clip dialog
 //                                       (shape 12, soft edges), undone; deformed by
 //                                       mesh pattern 7 at 37 %, undone; saved
+//   lumoro_driver <Lumoro.exe> job:N    one user's job on a new album (N photos in
+//                                       My Pictures\夏の旅行): wizard, title, folder
+//                                       import, caption, photo frame, stamp, rectangle,
+//                                       bitmap frame, five undos and redos, a page added
+//                                       and deleted, printed, exported as a slide show,
+//                                       saved (each save kept as job-*.qza)
+//   lumoro_driver <Lumoro.exe> job-reopen  that album opened from the shelf, saved unchanged
+//   lumoro_driver <Lumoro.exe> job-save / job-kill:MS  as target and kill:MS, for that album
 // Every failed check is printed as "FAIL: ..."; the exit code is the number
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
@@ -974,11 +982,11 @@ int runReopen(HWND frame)
 // Reopened, the inner page made current, then the save: timed (the save
 // runs when its posted command arrives; the WM_NULL behind it returns when it
 // is done), or cut short by killing the program.
-int runTarget(HWND frame, HANDLE process, int killAfter)
+int runTarget(HWND frame, HANDLE process, int killAfter, const char *title = kTitle)
 {
     command(frame, kReopen, "reopen");
     settle(frame, 10);
-    if (!titleIs(frame, kTitle))
+    if (!titleIs(frame, title))
         fail("title bar text after reopening");
     clickPage(frame, 1, "inner page");
     settle(frame, 5);
@@ -1402,6 +1410,52 @@ bool waitClosed(HWND dialog, int tenths = 100)
     return !::IsWindow(dialog) || !::IsWindowVisible(dialog);
 }
 
+// The album exported as a slide show (32848) of 640 x 480 pictures, 3
+// seconds apart, into `path` through the save dialog; false when a dialog
+// did not come.
+bool exportSlideShow(HWND frame, DWORD pid, const std::string &path, const char *dialogShot)
+{
+    note("slide-show export");
+    ::PostMessageA(frame, WM_COMMAND, kSlideShowExport, 0);
+    HWND slide = waitForDialog(pid, kSlideInterval, 20000);
+    if (!slide) {
+        fail("the slide-show dialog did not open");
+        return false;
+    }
+    settle(slide, 3);
+    ::SendMessageA(::GetDlgItem(slide, kSlideInterval), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("3"));
+    ::PostMessageA(::GetDlgItem(slide, kSlideSize640), BM_CLICK, 0, 0);
+    settle(slide, 3);
+    ::Sleep(300);
+    shot(dialogShot, slide);
+    ::PostMessageA(slide, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(slide))
+        fail("the slide-show dialog stayed open");
+    HWND save = nullptr;
+    for (int i = 0; i < 200 && !save; ++i) {
+        save = waitForDialog(pid, kFileNameCombo, 100);
+        if (!save)
+            save = waitForDialog(pid, kFileNameEdit, 100);
+    }
+    if (!save) {
+        fail("the save dialog did not open");
+        return false;
+    }
+    settle(save, 5);
+    HWND name = ::GetDlgItem(save, kFileNameCombo);
+    if (!name)
+        name = ::GetDlgItem(save, kFileNameEdit);
+    ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    settle(save, 2);
+    ::PostMessageA(save, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(save, 200))
+        fail("the save dialog stayed open");
+    settle(frame, 20);
+    ::Sleep(1000);
+    noMessageBox("the slide-show export");
+    return true;
+}
+
 // A new map album with two photos from the companion; on its inner page
 // everything aligned to the right edge 10 mm in (the picture button pressed
 // as a user would); then the album exported as a slide show of 640 x 480
@@ -1440,45 +1494,8 @@ int runCommands(HWND frame, HANDLE process, DWORD pid)
     settle(frame, 5);
     shot("aligned.png", frame);
 
-    note("slide-show export");
-    ::PostMessageA(frame, WM_COMMAND, kSlideShowExport, 0);
-    HWND slide = waitForDialog(pid, kSlideInterval, 20000);
-    if (!slide) {
-        fail("the slide-show dialog did not open");
+    if (!exportSlideShow(frame, pid, programFolder + "show.exe", "slideshow.png"))
         return failures;
-    }
-    settle(slide, 3);
-    ::SendMessageA(::GetDlgItem(slide, kSlideInterval), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("3"));
-    ::PostMessageA(::GetDlgItem(slide, kSlideSize640), BM_CLICK, 0, 0);
-    settle(slide, 3);
-    ::Sleep(300);
-    shot("slideshow.png", slide);
-    ::PostMessageA(slide, WM_COMMAND, IDOK, 0);
-    if (!waitClosed(slide))
-        fail("the slide-show dialog stayed open");
-    HWND save = nullptr;
-    for (int i = 0; i < 200 && !save; ++i) {
-        save = waitForDialog(pid, kFileNameCombo, 100);
-        if (!save)
-            save = waitForDialog(pid, kFileNameEdit, 100);
-    }
-    if (!save) {
-        fail("the save dialog did not open");
-        return failures;
-    }
-    settle(save, 5);
-    const std::string path = programFolder + "show.exe";
-    HWND name = ::GetDlgItem(save, kFileNameCombo);
-    if (!name)
-        name = ::GetDlgItem(save, kFileNameEdit);
-    ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    settle(save, 2);
-    ::PostMessageA(save, WM_COMMAND, IDOK, 0);
-    if (!waitClosed(save, 200))
-        fail("the save dialog stayed open");
-    settle(frame, 20);
-    ::Sleep(1000);
-    noMessageBox("the slide-show export");
 
     // The cover's photo to the image editor, which keeps it 3 seconds and
     // saves it unchanged; meanwhile the companion's close request is
@@ -2304,8 +2321,8 @@ std::string waitForJob(const char *path, DWORD ms)
 
 // The panel's print button: print mode ends, the print dialog opens and its
 // OK prints the album into the job file QZ_PRINT_OUT names, which must hold
-// two sheets. False when no dialog came.
-bool printFromPanel(HWND frame, DWORD pid, HWND panel, const char *what, const char *dialogShot)
+// `sheets` sheets. False when no dialog came.
+bool printFromPanel(HWND frame, DWORD pid, HWND panel, const char *what, const char *dialogShot, int sheets = 2)
 {
     note(what);
     clickPanelButton(panel, kPrintButton);
@@ -2330,8 +2347,9 @@ bool printFromPanel(HWND frame, DWORD pid, HWND panel, const char *what, const c
         const std::string job = waitForJob(out, 60000);
         if (job.compare(0, 4, "%!PS") != 0)
             fail("no PostScript job");
-        else if (job.find("%%Pages: 2") == std::string::npos)
-            fail("the job does not hold two pages");
+        else if (sheets > 0 && job.find("%%Pages: " + std::to_string(sheets) + "\n") == std::string::npos &&
+                 job.find("%%Pages: " + std::to_string(sheets) + "\r") == std::string::npos)
+            fail(("the job does not hold " + std::to_string(sheets) + " pages").c_str());
         std::printf("job: %u bytes\n", static_cast<unsigned>(job.size()));
     }
     return true;
@@ -2570,6 +2588,389 @@ int runPictures(HWND frame, HANDLE process, DWORD pid)
     return failures;
 }
 
+
+// ---- One user's whole job -----------------------------------------------------------
+
+const int kChooserList = 1215, kChooserStampTree = 1217, kBitmapFrameChooseButton = 1066, kToolSelect = 1006, kToolRect = 1009,
+          kDrawTab = 1304, kThumbTab = 1305;
+
+// The album folder below the album root (the run's root holds one album),
+// with its backslash; empty when there is none.
+std::string jobAlbumFolder()
+{
+    char documents[MAX_PATH] = "";
+    ::SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
+    const std::string root = std::string(documents) + "\\ケストロ・アルバム\\";
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA((root + "Lumoro_*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        ::FindClose(h);
+        return root + found.cFileName + "\\";
+    }
+    // A new album stays in the temporary folder until it is closed.
+    const std::string temporary = root + "_CreateNow_tmp_\\";
+    return ::GetFileAttributesA((temporary + "Bramwick.qza").c_str()) != INVALID_FILE_ATTRIBUTES ? temporary
+                                                                                                  : std::string();
+}
+
+// Saved, and the album's data file kept in the program folder as `name`.
+void saveAndKeep(HWND frame, const char *name)
+{
+    command(frame, kSave, "save (job)");
+    settle(frame, 10);
+    const std::string folder = jobAlbumFolder();
+    if (folder.empty() || !::CopyFileA((folder + "Bramwick.qza").c_str(), (programFolder + name).c_str(), FALSE)) {
+        std::printf("album folder \"%s\", error %lu\n", folder.c_str(), static_cast<unsigned long>(::GetLastError()));
+        char documents[MAX_PATH] = "";
+        ::SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
+        WIN32_FIND_DATAA found;
+        HANDLE h = ::FindFirstFileA((std::string(documents) + "\\*").c_str(), &found);
+        std::printf("documents %s:", documents);
+        for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(h, &found))
+            std::printf(" [%s]", found.cFileName);
+        std::printf("\n");
+        if (h != INVALID_HANDLE_VALUE)
+            ::FindClose(h);
+        fail((std::string("the saved album could not be kept as ") + name).c_str());
+    }
+}
+
+// A page added after the current one through the new-page dialog's OK.
+bool addPageAfter(HWND frame, DWORD pid)
+{
+    note("add a page after the current one");
+    ::PostMessageA(frame, WM_COMMAND, kAddPagesAfter, 0);
+    HWND dialog = waitForDialog(pid, kNewPageDuplicate, 20000);
+    if (!dialog) {
+        fail("the new-page dialog did not open");
+        return false;
+    }
+    settle(dialog, 2);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!closed(dialog)) {
+        fail("the new-page dialog stayed open");
+        return false;
+    }
+    settle(frame, 5);
+    noMessageBox("the new page (job)");
+    return true;
+}
+
+// A rectangle drawn with the tool panel's rectangle tool, dragged from one
+// point of the inner page (1170 x 826 page units at auto-fit) to another;
+// then the selection tool again.
+void drawRectangle(HWND frame, int x0, int y0, int x1, int y1)
+{
+    note("a rectangle drawn (job)");
+    HWND drawTab = childById(frame, kDrawTab);
+    if (!drawTab) {
+        fail("no drawing tab on the main panel");
+        return;
+    }
+    RECT r;
+    ::GetClientRect(drawTab, &r);
+    clickAt(drawTab, r.right / 2, r.bottom / 2);
+    settle(frame, 3);
+    HWND rect = childById(frame, kToolRect), select = childById(frame, kToolSelect);
+    HWND view = childById(frame, kViewPane);
+    if (!rect || !select || !view) {
+        fail("no rectangle tool or view");
+        return;
+    }
+    ::GetClientRect(rect, &r);
+    clickAt(rect, r.right / 2, r.bottom / 2);
+    settle(frame, 3);
+    const POINT a = coverPointInView(view, x0, y0), b = coverPointInView(view, x1, y1);
+    ::PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(a.x, a.y));
+    ::PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
+    for (int step = 1; step <= 6; ++step) {
+        ::PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON,
+                       MAKELPARAM(a.x + (b.x - a.x) * step / 6, a.y + (b.y - a.y) * step / 6));
+        settle(frame, 1);
+    }
+    ::PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+    settle(frame, 5);
+    noMessageBox("the rectangle (job)");
+    ::GetClientRect(select, &r);
+    clickAt(select, r.right / 2, r.bottom / 2);
+    settle(frame, 3);
+    if (HWND thumbTab = childById(frame, kThumbTab)) {
+        ::GetClientRect(thumbTab, &r);
+        clickAt(thumbTab, r.right / 2, r.bottom / 2);
+        settle(frame, 3);
+    }
+    if (!childById(frame, kPageList))
+        fail("the page list did not come back after drawing");
+}
+
+// The bitmap frame dialog over the selection, its image chosen in the
+// chooser (the first picture of the stamp folder it opens on), OK.
+bool bitmapFrameWithImage(HWND frame, HANDLE process, DWORD pid)
+{
+    note("bitmap frame with an image");
+    ::PostMessageA(frame, WM_COMMAND, kBitmapFrame, 0);
+    HWND dialog = waitForDialog(pid, kBitmapFrameChooseButton, 10000);
+    if (!dialog) {
+        fail("the bitmap frame dialog did not open");
+        return false;
+    }
+    settle(dialog, 2);
+    ::PostMessageA(::GetDlgItem(dialog, kBitmapFrameChooseButton), BM_CLICK, 0, 0);
+    HWND chooser = waitForDialog(pid, kChooserList, 20000);
+    if (!chooser) {
+        fail("the image chooser did not open");
+        return false;
+    }
+    settle(chooser, 3);
+    HWND list = childById(chooser, kChooserList), tree = childById(chooser, kChooserStampTree);
+    HTREEITEM root = tree ? reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)) : nullptr;
+    // The tree opens folded: 季節, 春 and the archive clicked in turn (each
+    // opens as it is chosen).
+    HTREEITEM archive = nullptr;
+    for (const char *name : {"季節", "春", "春のパーツ"}) {
+        archive = root ? findTreeItem(process, tree, root, name) : nullptr;
+        if (!archive || !clickTreeItem(process, tree, archive))
+            break;
+        settle(chooser, 3);
+        ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(archive));
+        settle(chooser, 2);
+    }
+    if (!archive || !waitForItems(list, 3)) {
+        std::printf("chooser: tree %p root \"%s\", list %p with %d items\n", static_cast<void *>(tree),
+                    root ? treeItemText(process, tree, root).c_str() : "", static_cast<void *>(list),
+                    list ? static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : -1);
+        shot("job-chooser.png", chooser);
+        fail("the chooser does not list the archive 春のパーツ");
+    }
+    settle(chooser, 3);
+    if (!clickFirstItem(process, chooser, kChooserList))
+        fail("no picture to choose");
+    settle(chooser, 2);
+    ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    if (!closed(chooser)) {
+        fail("the image chooser stayed open");
+        ::PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    }
+    settle(dialog, 3);
+    ::Sleep(800); // the preview
+    shot("job-bmpframe.png", dialog);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!waitClosed(dialog)) {
+        fail("the bitmap frame dialog stayed open");
+        return false;
+    }
+    settle(frame, 10);
+    noMessageBox("the bitmap frame (job)");
+    return true;
+}
+
+// One user's job on a new album: made through the wizard, titled "夏の旅行",
+// filled with the photos of My Pictures\夏の旅行 (N of them) through the
+// folder import, its cover caption rewritten through a double-click, on its
+// inner page a stamp from the palette, a photo frame, the bitmap frame with
+// an image, each undone and redone (the page list shot before and after);
+// a page added after the inner one and removed; printed to the file printer
+// (QZ_PRINT_OUT, `sheets` sheets when given); exported as a slide show
+// (job-show.exe in the program folder); saved. The saves are kept in the
+// program folder as job-*.qza.
+int runJob(HWND frame, HANDLE process, DWORD pid, int photos, int sheets)
+{
+    command(frame, kNewAlbum, "new album (job)");
+    HWND wizard = waitForDialog(pid, kCoverList, 20000);
+    if (!wizard) {
+        fail("the new-album wizard did not open");
+        return failures;
+    }
+    settle(wizard);
+    ::Sleep(1000); // thumbnails are drawn by the lists' timers
+    settle(wizard, 2);
+    shot("job-wizard.png", wizard);
+    if (!clickFirstItem(process, wizard, kCoverList) || !clickFirstItem(process, wizard, kLayoutList) ||
+        !clickFirstItem(process, wizard, kBackgroundList))
+        fail("the wizard's lists did not take the choices");
+    if (!waitClosed(wizard)) {
+        fail("the wizard stayed open");
+        return failures;
+    }
+    settle(frame, 10);
+    noMessageBox("the wizard (job)");
+
+    note("album settings (job)");
+    ::PostMessageA(frame, WM_COMMAND, kAlbumSettings, 0);
+    HWND settings = waitForDialog(pid, kQualityHigh, 20000);
+    if (!settings) {
+        fail("the album settings dialog did not open");
+        return failures;
+    }
+    settle(settings, 2);
+    const std::string typed = typeInto(::GetDlgItem(settings, kAlbumName), kSummerFolder);
+    if (typed != kSummerFolder)
+        fail((std::string("the album name holds \"") + typed + "\" after typing").c_str());
+    ::PostMessageA(settings, WM_COMMAND, IDOK, 0);
+    if (!closed(settings)) {
+        fail("the album settings dialog stayed open");
+        return failures;
+    }
+    settle(frame, 5);
+    noMessageBox("the album settings (job)");
+    if (!titleIs(frame, kSummerTitle))
+        fail("the title bar does not carry the album's title");
+    saveAndKeep(frame, "job-titled.qza");
+
+    note("import from a folder (job)");
+    ::PostMessageA(frame, WM_COMMAND, kImportFolder, 0);
+    HWND folders = waitForDialog(pid, kFolderTree, 20000);
+    if (!folders) {
+        fail("the folder dialog did not open");
+        return failures;
+    }
+    settle(folders, 5);
+    if (!selectChildFolder(process, ::GetDlgItem(folders, kFolderTree), kSummerFolder))
+        fail("no folder 夏の旅行 below My Pictures in the folder dialog");
+    settle(folders, 3);
+    ::PostMessageA(folders, WM_COMMAND, IDOK, 0);
+    char want[64];
+    std::snprintf(want, sizeof want, "%d枚取り込みました。", photos);
+    const std::string said = answerMessageBox(120000);
+    std::printf("import: %s\n", said.c_str());
+    if (said != want)
+        fail("the information box does not give the count placed");
+    settle(frame, 10);
+    noMessageBox("the import (job)");
+    clickPage(frame, 1, "inner page (job)");
+    ::Sleep(1500);
+    settle(frame, 5);
+    shot("job-photos.png", frame);
+    saveAndKeep(frame, "job-photos.qza");
+
+    // The cover's caption rewritten in the attribute dialog.
+    clickPage(frame, 0, "cover (job)");
+    command(frame, kSelectNone, "select none (job, cover)");
+    note("double-click on the cover's caption (job)");
+    HWND text = openCaptionDialog(frame, pid);
+    if (!text) {
+        fail("the text dialog did not open (job)");
+        return failures;
+    }
+    settle(text, 3);
+    HWND editor = ::GetDlgItem(text, kEditorControl);
+    postChars(editor, "\x01");
+    postChars(editor, "夏の旅行 2024");
+    settle(text, 3);
+    ::Sleep(600);
+    shot("job-caption.png", text);
+    ::PostMessageA(text, WM_COMMAND, IDOK, 0);
+    if (!closed(text)) {
+        fail("the text dialog stayed open (job)");
+        return failures;
+    }
+    settle(frame, 5);
+    noMessageBox("the text dialog (job)");
+    command(frame, kSelectNone, "select none (job, caption)");
+    viewShot(frame, "job-cover.png");
+
+    // The inner page: five steps, each undone and redone.
+    clickPage(frame, 1, "inner page (job, steps)");
+    command(frame, kSelectNone, "select none (job, inner)");
+    pageListShot(frame, "job-pagelist-before.png");
+    command(frame, kPhotoFrame, "photo frame (job)");
+    HWND palette = showPalette(frame, pid);
+    if (!palette)
+        return failures;
+    ::SetWindowPos(palette, nullptr, kPalettePlace.left, kPalettePlace.top, kPalettePlace.right - kPalettePlace.left,
+                   kPalettePlace.bottom - kPalettePlace.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    settle(frame, 3);
+    HWND tree = ::GetDlgItem(::GetDlgItem(palette, kTabs), kStampTree), list = ::GetDlgItem(palette, kStampList);
+    HTREEITEM root = tree ? reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)) : nullptr;
+    HTREEITEM archive = root ? findTreeItem(process, tree, root, "春のパーツ") : nullptr;
+    if (!archive || !clickTreeItem(process, tree, archive) || !waitForItems(list, 3)) {
+        fail("the archive 春のパーツ is not listed in the palette");
+        return failures;
+    }
+    settle(frame, 3);
+    note("a double-click on チューリップ (job)");
+    doubleClickItem(process, list, listIndexOf(process, list, "チューリップ"));
+    settle(frame, 5);
+    noMessageBox("the stamp (job)");
+    drawRectangle(frame, 300, 150, 500, 300);
+    bitmapFrameWithImage(frame, process, pid);
+    command(frame, kSelectNone, "select none (job, steps)");
+    pageListShot(frame, "job-pagelist-after.png");
+    viewShot(frame, "job-inner.png");
+    for (int i = 0; i < 5; ++i)
+        command(frame, kUndo, "undo (job)");
+    pageListShot(frame, "job-pagelist-undone.png");
+    for (int i = 0; i < 5; ++i)
+        command(frame, kRedo, "redo (job)");
+    pageListShot(frame, "job-pagelist-redone.png");
+
+    // A page after the inner one, then removed.
+    if (addPageAfter(frame, pid))
+        saveAndKeep(frame, "job-added.qza");
+    note("delete the current page (job)");
+    ::PostMessageA(frame, WM_COMMAND, kDeletePage, 0);
+    const std::string question = answerYes(20000);
+    if (question.find("このページを削除してもよろしいですか") == std::string::npos)
+        fail("the delete command did not ask its question");
+    settle(frame, 5);
+    noMessageBox("the delete (job)");
+    saveAndKeep(frame, "job-removed.qza");
+
+    // Printed: print mode, the panel's print button, the print dialog's OK.
+    clickPage(frame, 0, "cover (job, print)");
+    command(frame, kAlbumPrint, "print mode (job)");
+    settle(frame, 10);
+    ::Sleep(1000);
+    HWND panel = childById(frame, kPrintPanel);
+    if (!panel) {
+        fail("no print panel in print mode (job)");
+        return failures;
+    }
+    shot("job-preview.png", frame);
+    if (!printFromPanel(frame, pid, panel, "print (job)", "job-printdialog.png", sheets))
+        return failures;
+
+    exportSlideShow(frame, pid, programFolder + "job-show.exe", "job-slideshow.png");
+
+    // An opened album shows its cover: the last save has it current.
+    clickPage(frame, 0, "cover (job, before the quit)");
+    command(frame, kSelectNone, "select none (job, before the quit)");
+    pageListShot(frame, "job-pagelist-final.png");
+    saveAndKeep(frame, "job-final.qza");
+    return failures;
+}
+
+// After the restart: the start page's shelf with the album, a click on its
+// spine reopens it (the page list shot), an unchanged save.
+int runJobReopen(HWND frame)
+{
+    HWND shelf = shelfOf(frame);
+    if (!shelf || !::IsWindowVisible(shelf)) {
+        fail("no bookshelf on the start page");
+        return failures;
+    }
+    ::SetCursorPos(1, 1);
+    settle(frame, 3);
+    shot("job-shelf.png", frame);
+    RECT client;
+    ::GetClientRect(shelf, &client);
+    const int w = (client.bottom - 44) / 12;
+    note("click the album's spine");
+    clickAt(shelf, 22 + w / 2, 150);
+    settle(frame, 10);
+    ::Sleep(1000);
+    settle(frame, 5);
+    noMessageBox("the open from the shelf (job)");
+    if (!titleIs(frame, kSummerTitle))
+        fail("the album opened from the shelf does not carry its title");
+    ::Sleep(500);
+    shot("job-reopened.png", frame);
+    pageListShot(frame, "job-pagelist-reopened.png");
+    command(frame, kSave, "save unchanged (job)");
+    settle(frame, 10);
+    return failures;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -2582,7 +2983,7 @@ int main(int argc, char **argv)
     programFolder = folder;
     // The print phase's printer: the prefix's file printer as the default,
     // its jobs into the file QZ_PRINT_OUT names.
-    if (std::string(argv[2]) == "print") {
+    if (std::string(argv[2]) == "print" || std::string(argv[2]).compare(0, 4, "job:") == 0) {
         const char *out = std::getenv("QZ_PRINT_OUT");
         if (!QZTest::installFilePrinter(out ? out : "")) {
             std::printf("FAIL: the file printer could not be installed\n");
@@ -2612,7 +3013,9 @@ int main(int argc, char **argv)
         ::Sleep(1000);
         noMessageBox("start-up");
         const std::string phase = argv[2];
-        const int killAfter = phase.compare(0, 5, "kill:") == 0 ? std::atoi(phase.c_str() + 5) : -1;
+        const int killAfter = phase.compare(0, 5, "kill:") == 0        ? std::atoi(phase.c_str() + 5)
+                              : phase.compare(0, 9, "job-kill:") == 0 ? std::atoi(phase.c_str() + 9)
+                                                                       : -1;
         if (phase == "reopen")
             result = runReopen(frame);
         else if (phase == "roads")
@@ -2660,6 +3063,13 @@ int main(int argc, char **argv)
             result = runPictures(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "print")
             result = runPrint(frame, pi.hProcess, pi.dwProcessId);
+        else if (phase.compare(0, 4, "job:") == 0)
+            result = runJob(frame, pi.hProcess, pi.dwProcessId, std::atoi(phase.c_str() + 4),
+                            std::atoi(phase.c_str() + phase.find(':', 4) + 1));
+        else if (phase == "job-reopen")
+            result = runJobReopen(frame);
+        else if (phase == "job-save" || phase.compare(0, 9, "job-kill:") == 0)
+            result = runTarget(frame, pi.hProcess, killAfter, kSummerTitle);
         else if (phase == "target" || killAfter >= 0)
             result = runTarget(frame, pi.hProcess, killAfter);
         else
