@@ -38,6 +38,22 @@ SUBJECT = "夏の集まり Summer 2004"
 TEXT = "夏の集まりは 8月10日 10:00 に駅前で (at the station).\nPlease reply by 8/1. お返事をお待ちしています"
 BOLD_RED = "8月10日 10:00"
 PICTOGRAPH = b"\xf8\x9f"
+
+
+def sjis_to_jis(pair):
+    """The standard Shift-JIS to JIS arithmetic, for a pair that has no JIS
+    character (the mail's conversion applies it all the same)."""
+    c1, c2 = pair
+    if c1 < 160:
+        c1 = 2 * c1 - (225 if c2 <= 158 else 224)
+    else:
+        c1 = 2 * c1 - (353 if c2 <= 158 else 352)
+    c2 = c2 - 31 if c2 <= 126 else c2 - 126 if c2 > 158 else c2 - 32
+    return bytes([c1, c2])
+
+
+# In the ISO-2022-JP HTML part the pictograph stands as its converted pair.
+PICTOGRAPH_JIS = sjis_to_jis(PICTOGRAPH)
 SENDER = ("佐藤花子", "hanako@example.jp")
 RECIPIENTS = [("田中 一郎", "ichiro@corp.example.jp"), ("佐藤 愛", "ai@example.jp")]
 failures = []
@@ -210,10 +226,10 @@ def check_mails(keeper, what):
         if text != TEXT:
             fail("%s: text/plain %r" % (tag, text))
         body = html.get_payload(decode=True)
-        if PICTOGRAPH not in body:
+        if PICTOGRAPH_JIS not in body:
             fail("%s: the pictograph's pair is not in the HTML part" % tag)
         page = Html()
-        page.feed(body.replace(PICTOGRAPH, b"").decode("iso2022_jp"))
+        page.feed(body.replace(PICTOGRAPH_JIS, b"").decode("iso2022_jp"))
         flat = " ".join(page.text.split())
         for piece in TEXT.split("\n"):
             if " ".join(piece.split()) not in flat:
