@@ -977,6 +977,9 @@ std::string remoteCell(Program &p, HWND list, int row, int column)
 // then cancelled.
 void printRecipients(Program &p, HWND frame)
 {
+    // "MailAdd" is on the sending panel.
+    clickPanel(frame, Panel::MGMenu, 43, 13, "Transmit");
+    settle(frame, 2);
     clickPanel(frame, Panel::ToolBox, 15, 91, "MailAdd");
     HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信先の入力", 15000);
     if (!dialog) {

@@ -234,7 +234,7 @@ def check_mails(keeper, what):
         for piece in TEXT.split("\n"):
             if " ".join(piece.split()) not in flat:
                 fail("%s: the HTML lacks %r" % (tag, piece))
-        if "font" not in page.tags or BOLD_RED not in page.bold:
+        if "font" not in page.tags or BOLD_RED not in page.bold.replace("\xa0", " "):
             fail("%s: the bold red run: tags %r, bold %r" % (tag, sorted(set(page.tags)), page.bold))
         for src in page.images:
             cid = src[4:] if src.lower().startswith("cid:") else None
