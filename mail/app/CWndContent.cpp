@@ -2,14 +2,17 @@
 
 #include "mail/app/CDocWnd.h"
 #include "framework/core/AlignedBuf.h"
+#include "framework/core/Sjis.h"
 #include "mail/app/MailService.h"
 #include "mail/app/PartPaletteIds.h"
 #include "mail/app/PartPasteNotify.h"
 #include "mail/app/PictureBlock.h"
+#include "mail/editor/EditorHost.h"
 #include "mail/skin/MailJpeg.h"
 #include "mail/skin/SkinPlane8.h"
 #include "mail/skin/win32/FDialog.h"
 
+#include <cstring>
 #include <shellapi.h>
 
 extern CDocWnd *currentDocWnd;
@@ -205,9 +208,49 @@ void CWndContent::acceptPart(const PartPasteNotify &part)
     documentWindow->insertPictureFile("FileName", jpeg.data, static_cast<int>(jpeg.count));
 }
 
+namespace {
+
+// True when the file's own name (after the last separator, double-byte
+// aware) holds a ".".
+bool nameHasExtension(const char *path)
+{
+    const char *name = path;
+    for (const char *p = path; *p; ++p) {
+        if (QZ::isSjisLeadByte(static_cast<unsigned char>(*p)) && p[1]) {
+            ++p;
+            continue;
+        }
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    }
+    return std::strchr(name, '.') != nullptr;
+}
+
+} // namespace
+
 void CWndContent::OnDropFiles(HDROP drop)
 {
-    // Pictures from files come with the image library's reader; until then
-    // a drop is only finished.
+    if (documentWindow && documentWindow->acceptsCommands() && view) {
+        Update update(view);
+        const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            char path[MAX_PATH] = {};
+            if (!::DragQueryFileA(drop, i, path, sizeof path))
+                break;
+            if (!nameHasExtension(path))
+                continue;
+            QZ::SkinPlane8 red, green, blue;
+            QZ::String error;
+            const EditorHost::ReadResult read = EditorHost::current()->readPicture(path, red, green, blue, error);
+            if (read == EditorHost::ReadLibraryError && error.c_str()[0])
+                AfxMessageBox(error.c_str(), MB_OK);
+            if (read != EditorHost::ReadDone)
+                break;
+            QZ::AlignedBuf jpeg;
+            if (!QZ::encodeJpegToBuffer(red, green, blue, jpeg))
+                break;
+            documentWindow->insertPictureFile(path, jpeg.data, static_cast<int>(jpeg.count));
+        }
+    }
     ::DragFinish(drop);
 }

@@ -13,6 +13,7 @@
 #include "mail/app/CWndContent.h"
 #include "mail/app/MailDialogIds.h"
 #include "mail/app/MailDocumentFile.h"
+#include "mail/app/MailEditorHost.h"
 #include "mail/app/MailSettings.h"
 #include "mail/app/SendRoad.h"
 #include "mail/editor/EditorDialogIds.h"
@@ -20,6 +21,7 @@
 #include "mail/editor/FHTextAttr.h"
 #include "mail/editor/FHTextCont.h"
 #include "mail/skin/Bank.h"
+#include "platform/imagelib/QZW32Lib.h"
 #include "mail/skin/HelpMap.h"
 #include "mail/skin/MailJpeg.h"
 #include "mail/skin/ObjComboBox.h"
@@ -47,6 +49,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 extern CDocWnd *currentDocWnd;
 
@@ -1520,4 +1523,77 @@ TEST(DocWnd, AClickOnARadioButtonSelectsItInItsGroup)
     clickOn("MGMenu", "Edit");
     EXPECT_TRUE(doc.panelWindow("MEditTBox")->IsWindowVisible());
     EXPECT_EQ(doc.panel("MGMenu")->getRadioID(1, 1), 1);
+}
+
+namespace {
+
+// A drop of these files on the window, as the shell hands it over.
+HDROP dropOf(const std::vector<std::string> &files)
+{
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string &f : files)
+        bytes += f.size() + 1;
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    auto *head = static_cast<DROPFILES *>(::GlobalLock(memory));
+    head->pFiles = sizeof(DROPFILES);
+    char *at = reinterpret_cast<char *>(head) + sizeof(DROPFILES);
+    for (const std::string &f : files) {
+        std::memcpy(at, f.c_str(), f.size() + 1);
+        at += f.size() + 1;
+    }
+    ::GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+// The paths of the document's picture items, in order.
+std::vector<std::string> picturePaths(const FHText &doc)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < doc.itemCount(); ++i)
+        if (doc.itemAt(i)->getType() == FHText::Cont::TypeBitmap) {
+            const auto *b = static_cast<const FHText::ContBitmap *>(doc.itemAt(i));
+            out.push_back(b->path.c_str());
+            EXPECT_EQ(b->kind, FHText::ContBitmap::KindJpeg) << b->path.c_str();
+        }
+    return out;
+}
+
+} // namespace
+
+// Files dropped on the mail enter as JPEG pictures at the caret, in order; a
+// name without an extension is passed over; a file the image library cannot
+// read shows its message and ends the drop.
+TEST(DocWnd, DroppedPictureFilesEnterInOrderUntilOneCannotBeRead)
+{
+    CWinApp app("dropped pictures test");
+    QZW32LIB::CFG_t cfg;
+    ASSERT_TRUE(QZW32LIB::Init(cfg, "test", "test 1", 1089));
+    MailEditorHost::installForProgram();
+    QZTest::TempDir dir;
+    const std::string jpeg = smallJpeg(40, 30);
+    const std::string a = dir.file("a.jpg"), b = dir.file("b.jpg"), c = dir.file("c.jpg"), bare = dir.file("bare"),
+                      broken = dir.file("broken.jpg");
+    for (const std::string &f : {a, b, c, bare})
+        QZTest::writeFileBytes(f, jpeg);
+    QZTest::writeFileBytes(broken, std::string(200, 'x'));
+    {
+        Desk desk;
+        CDocWnd &doc = *desk.doc;
+        desk.type("ab");
+        ::SendMessageA(doc.contentWindow()->GetSafeHwnd(), WM_DROPFILES,
+                       reinterpret_cast<WPARAM>(dropOf({a, bare, b, c})), 0);
+        EXPECT_EQ(picturePaths(*doc.document), (std::vector<std::string>{a, b, c}));
+        EXPECT_EQ(doc.documentLength(), 6);
+    }
+    {
+        Desk desk;
+        CDocWnd &doc = *desk.doc;
+        BoxAnswer box(IDOK);
+        ::SendMessageA(doc.contentWindow()->GetSafeHwnd(), WM_DROPFILES,
+                       reinterpret_cast<WPARAM>(dropOf({a, broken, c})), 0);
+        EXPECT_EQ(picturePaths(*doc.document), (std::vector<std::string>{a}));
+        EXPECT_FALSE(box.text().empty()); // the library's message
+    }
+    EditorHost::install(nullptr);
+    QZW32LIB::Exit();
 }
