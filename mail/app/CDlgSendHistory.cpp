@@ -55,6 +55,10 @@ BOOL CDlgSendHistory::OnInitDialog()
         list.SetColumnWidth(i, widths[i] & 0xFFFF);
 
     history = mailSettings.sendHistory;
+    // One redraw for the whole list, its rows reserved at once (a history
+    // can hold tens of thousands of entries).
+    list.SetRedraw(FALSE);
+    ::SendMessageA(list.m_hWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(history.entries.size()), 0);
     for (int i = 0; i < history.entries.size(); ++i) {
         const SendHistoryEntry &e = history.entries[i];
         list.InsertItem(i, historyDateText(e.sentTime).c_str());
@@ -63,6 +67,8 @@ BOOL CDlgSendHistory::OnInitDialog()
         list.SetItemText(i, 3, e.name.c_str());
         list.SetItemText(i, 4, e.subject.c_str());
     }
+    list.SetRedraw(TRUE);
+    list.Invalidate();
     list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     list.SetFocus();
     return FALSE;

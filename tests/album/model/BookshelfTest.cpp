@@ -177,11 +177,25 @@ void pump()
 std::vector<std::string> g_notices;
 int g_questions = 0;
 int g_answer = IDYES;
+HWND g_answered = nullptr; // the box last answered, until it has gone
 void CALLBACK answerBoxes(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND box = ::FindWindowA("#32770", nullptr);
+    // This process's box; one still closing after its answer (a slow
+    // machine) is not counted again.
+    HWND box = nullptr;
+    for (HWND h = nullptr; (h = ::FindWindowExA(nullptr, h, "#32770", nullptr)) != nullptr;) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(h, &pid);
+        if (pid == ::GetCurrentProcessId() && h != g_answered) {
+            box = h;
+            break;
+        }
+    }
+    if (g_answered && !::IsWindow(g_answered))
+        g_answered = nullptr;
     if (!box)
         return;
+    g_answered = box;
     if (::GetDlgItem(box, IDYES)) {
         ++g_questions;
         ::PostMessageA(box, WM_COMMAND, g_answer, 0);
@@ -218,6 +232,7 @@ protected:
             ::DestroyWindow(host);
         host = nullptr;
         g_notices.clear();
+        g_answered = nullptr;
         g_questions = 0;
         g_answer = IDYES;
     }

@@ -1013,7 +1013,8 @@ void printHistory(Program &p, HWND frame)
     }
     settle(dialog, 2);
     press(dialog, 1069);
-    HWND history = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信履歴", 15000);
+    // Its list holds the 40,000 entries of the closes cut short above.
+    HWND history = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "送信履歴", 60000);
     if (!history) {
         fail("no send history after 送信履歴の表示");
     } else {

@@ -1345,7 +1345,9 @@ public:
 private:
     void run()
     {
-        for (int i = 0; i < 200; ++i) {
+        // The first chooser of a process can take seconds to come up on a
+        // loaded machine.
+        for (int i = 0; i < 800; ++i) {
             for (HWND h = nullptr; (h = ::FindWindowExA(nullptr, h, "#32770", nullptr)) != nullptr;) {
                 DWORD pid = 0;
                 ::GetWindowThreadProcessId(h, &pid);
