@@ -139,6 +139,21 @@ function(qz_fuzzer name)
   set_property(GLOBAL APPEND PROPERTY QZ_FUZZERS ${name})
 endfunction()
 
+# qz_fuzz_coverage_ignore(<target>): in the fuzz build, the target's sources
+# leave the functions of cmake/fuzz-coverage-ignore.txt untraced. The list is
+# handed over as a copy named by its hash, so that a changed list recompiles
+# them (neither the build tool nor the compiler cache looks into the file).
+function(qz_fuzz_coverage_ignore target)
+  if(NOT QZ_FUZZ OR NOT QZ_HOST)
+    return()
+  endif()
+  set(ignore ${PROJECT_SOURCE_DIR}/cmake/fuzz-coverage-ignore.txt)
+  file(MD5 ${ignore} hash)
+  set(copy ${CMAKE_BINARY_DIR}/fuzz-coverage-ignore-${hash}.txt)
+  configure_file(${ignore} ${copy} COPYONLY)
+  target_compile_options(${target} PRIVATE -fsanitize-coverage-ignorelist=${copy})
+endfunction()
+
 # qz_benchmark(<name> SOURCES ... DEPS ...): a Google Benchmark program (host
 # tree only, never part of the test run).
 function(qz_benchmark name)

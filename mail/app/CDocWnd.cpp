@@ -533,6 +533,7 @@ void CDocWnd::selectionChanged(int start, int end)
         selectIndex(box->findObj("Font"), font);
         selectIndex(box->findObj("Size"), (a->mask & FHText::Attr::Size) ? a->size + 2 : -1);
     }
+    showColour(a);
     setTypingAttr(a);
     delete a;
 }
@@ -774,11 +775,23 @@ void CDocWnd::runColourDialog()
     attr.green = GetGValue(chosen);
     attr.blue = GetBValue(chosen);
     applyToSelection(attr);
-    if (Component *box = panel("MEditTBox"))
-        if (auto *shown = dynamic_cast<QZ::FWindow::ObjGraphic *>(box->findObj("ColorBox"))) {
-            shown->setColorMode(QZ::FWindow::ObjGraphic::Solid);
-            shown->setColor1(attr.red, attr.green, attr.blue);
-        }
+    showColour(&attr);
+}
+
+// "ColorBox" shows the attribute's colour, or no colour (black) without one.
+void CDocWnd::showColour(const FHText::Attr *a)
+{
+    Component *box = panel("MEditTBox");
+    auto *shown = box ? dynamic_cast<QZ::FWindow::ObjGraphic *>(box->findObj("ColorBox")) : nullptr;
+    if (!shown)
+        return;
+    if (a && (a->mask & FHText::Attr::Colour)) {
+        shown->setColorMode(QZ::FWindow::ObjGraphic::Solid);
+        shown->setColor1(a->red, a->green, a->blue);
+    } else {
+        shown->setColorMode(QZ::FWindow::ObjGraphic::NoColour);
+        shown->setColor1(0, 0, 0);
+    }
 }
 
 void CDocWnd::runPictographDialog()

@@ -178,6 +178,7 @@ protected:
     void runBackgroundDialog();
     void runPictographDialog();
     void runColourDialog();
+    void showColour(const FHText::Attr *a);
     // The pictograph picker's insertions.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override;
     int modeOfPanels() const;

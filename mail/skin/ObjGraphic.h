@@ -14,7 +14,8 @@ namespace FWindow {
 class ObjGraphic : public Obj {
 public:
     enum Shape : uint32_t { Rect = 0, Frame = 1, Ellipse = 2 }; // any other: a line
-    enum ColorMode : uint32_t { Solid = 0, Vertical = 1, Horizontal = 2 }; // any other: black
+    // Any other mode draws black; 4 is the one used for "no colour".
+    enum ColorMode : uint32_t { Solid = 0, Vertical = 1, Horizontal = 2, NoColour = 4 };
 
     ObjGraphic(Obj *templ, Component *parent, const IntRect &rect);
     // Body after the Obj part: shape, colour mode (uint32), colour 1 and 2

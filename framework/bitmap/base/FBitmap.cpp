@@ -811,6 +811,33 @@ void forMasksChildrenLayers(FBitmap *b, F f)
     fbitmap::forEachPart(b, [&f](FBitmap *p) { forMasksChildrenLayers(p, f); });
 }
 
+// The extent of a tile's samples (rows of 64, w × h used) that differ from
+// the background, placed at the tile's origin: each row from both ends to
+// its first differing sample. Invalid when every sample is background.
+IntRect sampleExtent(const uint16_t *s, int w, int h, uint16_t background, FBitmap::Point at)
+{
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint16_t *row = s + y * 64;
+        int x0 = 0;
+        while (x0 < w && row[x0] == background)
+            ++x0;
+        if (x0 == w)
+            continue;
+        int x1 = w - 1;
+        while (row[x1] == background)
+            --x1;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    if (top < 0)
+        return IntRect();
+    return IntRect(at.x + left, at.y + top, at.x + right, at.y + bottom);
+}
+
 } // namespace
 
 void FBitmap::optimizeTree()
@@ -865,27 +892,7 @@ IntRect &FBitmap::opaqueBounds(IntRect &out, uint16_t background)
             Tile16 t;
             getTileImpl(t, at);
             uint16_t buffer[Tile16::kSamples];
-            const uint16_t *s = t.samples(buffer);
-            // Each row from both ends to its first differing sample.
-            int top = -1, bottom = -1, left = w, right = -1;
-            for (int y = 0; y < h; ++y) {
-                const uint16_t *row = s + y * 64;
-                int x0 = 0;
-                while (x0 < w && row[x0] == background)
-                    ++x0;
-                if (x0 == w)
-                    continue;
-                int x1 = w - 1;
-                while (row[x1] == background)
-                    --x1;
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                left = std::min(left, x0);
-                right = std::max(right, x1);
-            }
-            if (top >= 0)
-                e = IntRect(at.x + left, at.y + top, at.x + right, at.y + bottom);
+            e = sampleExtent(t.samples(buffer), w, h, background, at);
         }
         extents[k] = e;
         return extents[k];

@@ -1440,6 +1440,22 @@ TEST(DocWnd, TheColourButtonColoursTheSelectionAndTheTyping)
     EXPECT_EQ(colourOf(2), third);
     EXPECT_EQ(shownColour->color1.blue, 255 * 257);
     EXPECT_EQ(shownColour->color1.red, 0);
+    // The box follows the selection: the common colour, else no colour
+    // (mode 4, black); an empty selection shows the colour before the caret.
+    // The text typed first is black.
+    ASSERT_EQ(colourOf(2), "0 0 0");
+    struct Case { int start, end, mode, red, blue; } cases[] = {
+        {0, 2, 0, 255, 0}, {1, 1, 0, 255, 0}, {2, 3, 0, 0, 0}, {0, 4, 4, 0, 0}, {1, 3, 4, 0, 0}, {4, 4, 0, 0, 255},
+    };
+    for (const Case &c : cases) {
+        shownColour->setColorMode(QZ::FWindow::ObjGraphic::Vertical);
+        shownColour->setColor1(1, 2, 3);
+        doc.setSelection(c.start, c.end, true, true);
+        EXPECT_EQ(shownColour->colorMode, c.mode) << c.start << "-" << c.end;
+        EXPECT_EQ(shownColour->color1.red, c.red * 257) << c.start << "-" << c.end;
+        EXPECT_EQ(shownColour->color1.green, 0) << c.start << "-" << c.end;
+        EXPECT_EQ(shownColour->color1.blue, c.blue * 257) << c.start << "-" << c.end;
+    }
 }
 
 // The character-state buttons toggle: a real click on "Bold" turns it on
