@@ -529,6 +529,25 @@ TEST(DocWnd, NewDocumentAsksAboutUnsavedEdits)
     EXPECT_FALSE(doc.isModified());
 }
 
+namespace {
+
+// The items of the pop-up menu on the screen, read by a timer inside the
+// menu's own loop, which it then ends.
+std::vector<UINT> shownMenuItems;
+void CALLBACK readShownMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = ::FindWindowA("#32768", nullptr);
+    if (!popup)
+        return;
+    ::KillTimer(nullptr, timer);
+    if (HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(popup, MN_GETHMENU, 0, 0)))
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+            shownMenuItems.push_back(::GetMenuItemID(menu, i));
+    ::EndMenu();
+}
+
+} // namespace
+
 TEST(DocWnd, TheSendGuardRefusesKeysAndTheModalGuardNests)
 {
     CWinApp app("guard test");
@@ -543,6 +562,16 @@ TEST(DocWnd, TheSendGuardRefusesKeysAndTheModalGuardNests)
         ::PostMessageA(doc.GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
         pump(50);
         EXPECT_EQ(doc.documentLength(), 1);
+        // A right-button release still opens the edit menu (its commands
+        // go to the main window).
+        shownMenuItems.clear();
+        app.m_pMainWnd = &desk.pane;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, readShownMenu);
+        ::SendMessageA(doc.contentWindow()->GetSafeHwnd(), WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+        ::KillTimer(nullptr, timer);
+        app.m_pMainWnd = nullptr;
+        const std::vector<UINT> edit = {57643, 57644, 0, 57635, 57634, 57637, 57632, 0, 57642};
+        EXPECT_EQ(shownMenuItems, edit);
     }
     EXPECT_TRUE(doc.acceptsCommands());
     for (const char *name : CDocWnd::kPanelNames)
