@@ -21,6 +21,17 @@ struct WndState {
     // The object whose window is being created on this thread.
     CWnd *creating = nullptr;
     HHOOK cbtHook = nullptr;
+    // The creations under way on this thread, innermost first.
+    struct CreationWatch *watches = nullptr;
+};
+
+// One window creation under way: set when the object's window is destroyed
+// before the creation returns (a refused WM_NCCREATE or WM_CREATE), after
+// which the object may have deleted itself and is not touched again.
+struct CreationWatch {
+    CWnd *window;
+    CreationWatch *outer;
+    bool destroyed = false;
 };
 
 WndState &state()
@@ -133,6 +144,9 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
                     ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(still->m_pfnSuper));
                 still->m_pfnSuper = nullptr;
                 still->Detach();
+                for (CreationWatch *w = s.watches; w; w = w->outer)
+                    if (w->window == still)
+                        w->destroyed = true;
                 CWinThread *thread = AfxGetThread();
                 if (thread && thread->m_pMainWnd == still) {
                     thread->m_pMainWnd = nullptr;
@@ -286,10 +300,16 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         PostNcDestroy();
         return FALSE;
     }
+    WndState &s = state();
+    CreationWatch watch{this, s.watches};
+    s.watches = &watch;
     AfxHookWindowCreate(this);
     HWND h = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     AfxUnhookWindowCreate();
+    s.watches = watch.outer;
+    if (watch.destroyed)
+        return FALSE;
     if (!h) {
         if (m_hWnd && !::IsWindow(m_hWnd))
             Detach();

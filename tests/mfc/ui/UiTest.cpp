@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -607,6 +609,60 @@ TEST(Ui, MiniFrameKeepsItsBehaviourBitsAndDeletesItself)
     frame->DestroyWindow();
     EXPECT_EQ(CountedMiniFrame::alive, 0) << "the frame deletes itself with its window";
     EXPECT_FALSE(::IsWindow(wnd));
+}
+
+namespace {
+
+// A frame that refuses its creation at one message. Its storage outlives
+// its delete, filled with 0xDD, so that a write after the delete shows.
+struct RefusingFrame : CFrameWnd {
+    static UINT refuseAt;
+    static int deleted;
+    static void *block;
+    static size_t blockSize;
+    static void *operator new(size_t n)
+    {
+        blockSize = n;
+        return block = ::operator new(n);
+    }
+    static void operator delete(void *p, size_t n)
+    {
+        std::memset(p, 0xDD, n);
+        ++deleted;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == refuseAt)
+            return message == WM_CREATE ? -1 : FALSE;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+UINT RefusingFrame::refuseAt = 0;
+int RefusingFrame::deleted = 0;
+void *RefusingFrame::block = nullptr;
+size_t RefusingFrame::blockSize = 0;
+
+} // namespace
+
+// A frame deletes itself when its window goes; a window refused during its
+// creation goes before the creation returns, which then leaves the object
+// alone.
+TEST(Ui, AFrameRefusedDuringItsCreationDeletesItselfAndIsNotTouchedAfter)
+{
+    for (UINT refuse : {static_cast<UINT>(WM_NCCREATE), static_cast<UINT>(WM_CREATE)}) {
+        RefusingFrame::refuseAt = refuse;
+        RefusingFrame::deleted = 0;
+        auto *frame = new RefusingFrame;
+        void *const block = RefusingFrame::block;
+        const size_t size = RefusingFrame::blockSize;
+        EXPECT_FALSE(frame->Create(nullptr, "Refused", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr))
+            << refuse;
+        EXPECT_EQ(RefusingFrame::deleted, 1) << refuse;
+        const auto *bytes = static_cast<const unsigned char *>(block);
+        EXPECT_EQ(static_cast<size_t>(std::count(bytes, bytes + size, 0xDD)), size)
+            << refuse << ": written after its delete";
+        ::operator delete(block);
+    }
 }
 
 namespace {
