@@ -37,6 +37,9 @@
 //                                          QZ_SMTP_SERVER2 after a failure)
 //   corvane_driver <Corvane.exe> history   the send history's rows of the mail's
 //                                          subject; history.png
+//   corvane_driver <Corvane.exe> open      "開く" (32775): the document folder's
+//                                          mail QZ_MAIL_DOCUMENT chosen in its dialog,
+//                                          reopened.png, saved unchanged
 // Prints "frame: L T R B" (the frame's window rectangle just before its
 // close). Every failed check is printed as "FAIL: ..."; the exit code is the
 // number of failures (99 when the program could not be started or found).
@@ -1431,6 +1434,45 @@ void openReserved(HWND frame, const char *path)
     settle(frame);
 }
 
+// After a restart: "開く(&O)..." (32775) and its dialog of the document
+// folder's mails, the first (the only one) clicked and taken; the mail at
+// path is open then (reopened.png) and saved unchanged (57603).
+void openThroughDialog(Program &p, HWND frame, const char *path)
+{
+    ::PostMessageA(frame, WM_COMMAND, 32775, 0);
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "開く", 15000);
+    if (!dialog) {
+        fail("no 開く dialog after 32775");
+        return;
+    }
+    settle(dialog, 2);
+    // The column of files lies where the grid control is.
+    RECT grid = {};
+    ::GetWindowRect(::GetDlgItem(dialog, 1007), &grid);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&grid), 2);
+    const LPARAM first = MAKELPARAM(grid.left + 20, grid.top + 10);
+    ::PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, first);
+    ::PostMessageA(dialog, WM_LBUTTONUP, 0, first);
+    settle(dialog, 2);
+    ::Sleep(500);
+    QZTest::screenshot("open-dialog.png", dialog);
+    press(dialog, IDOK);
+    if (!waitGone(dialog, 10000))
+        fail("the 開く dialog stayed after OK");
+    const char *file = std::strrchr(path, '\\');
+    const std::string want = std::string("ケストロ・メール - ") + (file ? file + 1 : path);
+    if (!waitTitle(frame, want, 15000)) {
+        fail(("the chosen mail did not open: " + titleOf(frame)).c_str());
+        return;
+    }
+    settle(frame);
+    if (_stricmp(titleOf(documentWindow(frame)).c_str(), path) != 0)
+        fail(("the document window's path is not the opened file: " + titleOf(documentWindow(frame))).c_str());
+    QZTest::screenshot("reopened.png", frame);
+    ::PostMessageA(frame, WM_COMMAND, 57603, 0);
+    settle(frame);
+}
+
 std::string fileBytes(const char *path)
 {
     std::string out;
@@ -1533,6 +1575,13 @@ int main(int argc, char **argv)
         closeAndEnd(p, frame, true);
     } else if (phase.rfind("mode", 0) == 0 && phase.size() == 5) {
         checkMode(p, frame, phase[4] - '0');
+        closeAndEnd(p, frame);
+    } else if (phase == "open") {
+        const char *path = std::getenv("QZ_MAIL_DOCUMENT");
+        if (!path)
+            fail("QZ_MAIL_DOCUMENT is not set");
+        else
+            openThroughDialog(p, frame, path);
         closeAndEnd(p, frame);
     } else if (phase == "write" || phase == "reopen") {
         const char *path = std::getenv("QZ_MAIL_DOCUMENT");
