@@ -22,8 +22,10 @@
 //   corvane_driver <Corvane.exe> settings  the server, sender and "指定しない" set
 //                                          through 32807; start.png
 //   corvane_driver <Corvane.exe> compose   subject, two paragraphs with a bold red
-//                                          run and a pictograph; compose.png; saved
-//                                          as QZ_MAIL_DOCUMENT through the save dialog
+//                                          run, a stamp double-clicked in the parts
+//                                          palette (QZ_STAMP_*), a pictograph;
+//                                          compose.png; saved as QZ_MAIL_DOCUMENT
+//                                          through the save dialog
 //   corvane_driver <Corvane.exe> address   "Quenso": QZ_ADDRESS_BOOK chosen, rows 1
 //                                          and 2 taken, the recipients printed;
 //                                          "again": the book only looked at
@@ -33,7 +35,11 @@
 //   corvane_driver <Corvane.exe> send      the reserved mail sent to two recipients
 //                                          of the book over QZ_SMTP_SERVER (and
 //                                          QZ_SMTP_SERVER2 after a failure)
-//   corvane_driver <Corvane.exe> history   the send history's rows; history.png
+//   corvane_driver <Corvane.exe> history   the send history's rows of the mail's
+//                                          subject; history.png
+//   corvane_driver <Corvane.exe> open      "開く" (32775): the document folder's
+//                                          mail QZ_MAIL_DOCUMENT chosen in its dialog,
+//                                          reopened.png, saved unchanged
 // Prints "frame: L T R B" (the frame's window rectangle just before its
 // close). Every failed check is printed as "FAIL: ..."; the exit code is the
 // number of failures (99 when the program could not be started or found).
@@ -44,6 +50,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +63,8 @@ const char kFrameClass[] = "Morlang:QDXManager:Corvane:MainFrame";
 const char kTitle[] = "ケストロ・メール - 新規";
 const char kQuitPrompt[] = "ケストロ・メールを終了しますか？";
 const char kPaletteTitle[] = "パーツパレット";
+// The composed mail's subject.
+const char kSubject[] = "夏の集まり Summer 2004";
 const WPARAM kPartsPalette = 32798, kAbout = 57664, kMemoryCard = 32808, kExit = 57665;
 const int kMenuBarId = 4097, kPaneId = 0xE900;
 
@@ -876,6 +885,199 @@ void chooseColour(Program &p, HWND frame, const char *r, const char *g, const ch
     settle(frame, 2);
 }
 
+// ---- The parts palette's stamps ------------------------------------------
+
+// Memory of the program's own, for the controls' structures that carry
+// pointers.
+class RemoteBlock {
+public:
+    RemoteBlock(HANDLE process, size_t size)
+        : process(process), at(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
+    {
+    }
+    ~RemoteBlock()
+    {
+        if (at)
+            ::VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    }
+    RemoteBlock(const RemoteBlock &) = delete;
+    RemoteBlock &operator=(const RemoteBlock &) = delete;
+    bool put(const void *data, size_t size, size_t offset = 0)
+    {
+        SIZE_T moved = 0;
+        return at && ::WriteProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
+    }
+    bool get(void *data, size_t size, size_t offset = 0)
+    {
+        SIZE_T moved = 0;
+        return at && ::ReadProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
+    }
+    char *address(size_t offset = 0) const { return static_cast<char *>(at) + offset; }
+
+private:
+    HANDLE process;
+    void *at;
+};
+
+std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item)
+{
+    RemoteBlock block(process, sizeof(TVITEMA) + 256);
+    TVITEMA request = {};
+    request.mask = TVIF_TEXT;
+    request.hItem = item;
+    request.pszText = block.address(sizeof(TVITEMA));
+    request.cchTextMax = 256;
+    char text[256] = "";
+    if (!block.put(&request, sizeof request) ||
+        !::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(block.address())) ||
+        !block.get(text, sizeof text - 1, sizeof(TVITEMA)))
+        return std::string();
+    return text;
+}
+
+HTREEITEM treeNext(HWND tree, UINT how, HTREEITEM item)
+{
+    return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
+// The child of parent (the roots for none) with the text.
+HTREEITEM treeChild(HANDLE process, HWND tree, HTREEITEM parent, const char *text)
+{
+    for (HTREEITEM item = parent ? treeNext(tree, TVGN_CHILD, parent) : treeNext(tree, TVGN_ROOT, nullptr); item;
+         item = treeNext(tree, TVGN_NEXT, item))
+        if (treeItemText(process, tree, item) == text)
+            return item;
+    return nullptr;
+}
+
+// A click on an item's text.
+bool clickTreeItem(HANDLE process, HWND tree, HTREEITEM item)
+{
+    RemoteBlock block(process, sizeof(RECT));
+    RECT r;
+    std::memcpy(&r, &item, sizeof item);
+    if (!block.put(&r, sizeof r) ||
+        !::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block.address())) ||
+        !block.get(&r, sizeof r))
+        return false;
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(tree, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(tree, WM_LBUTTONUP, 0, at);
+    return true;
+}
+
+std::string listItemText(HANDLE process, HWND list, int item)
+{
+    RemoteBlock block(process, sizeof(LVITEMA) + 260);
+    LVITEMA query = {};
+    query.pszText = block.address(sizeof(LVITEMA));
+    query.cchTextMax = 260;
+    char text[261] = "";
+    if (block.put(&query, sizeof query))
+        ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(block.address()));
+    block.get(text, 260, sizeof(LVITEMA));
+    return text;
+}
+
+bool listItemRect(HANDLE process, HWND list, int item, RECT &out)
+{
+    RemoteBlock block(process, sizeof(RECT));
+    RECT r = {};
+    r.left = LVIR_BOUNDS;
+    return block.put(&r, sizeof r) &&
+           ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(block.address())) &&
+           block.get(&out, sizeof out);
+}
+
+// A double-click on a list item: the pointer put on it (the list takes the
+// item under the pointer), then the button's messages.
+bool doubleClickItem(HANDLE process, HWND list, int index)
+{
+    RECT r;
+    if (index < 0 || !listItemRect(process, list, index, r))
+        return false;
+    POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = p;
+    ::ClientToScreen(list, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(list, WM_LBUTTONUP, 0, at);
+    ::PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::PostMessageA(list, WM_LBUTTONUP, 0, at);
+    return true;
+}
+
+const int kStampTree = 3007, kPartList = 3009;
+
+// The palette shown by its command (32798), the archive QZ_STAMP_ARCHIVE of
+// the stamp tree chosen through the folders QZ_STAMP_FOLDERS ("季節|春"),
+// its entry QZ_STAMP_ENTRY double-clicked; palette.png; the palette hidden
+// again. Prints "stamp: entry" once the list held it.
+void putStamp(Program &p, HWND frame)
+{
+    ::PostMessageA(frame, WM_COMMAND, kPartsPalette, 0);
+    settle(frame, 2);
+    HWND palette = waitForWindow(p.info.dwProcessId, nullptr, nullptr, kPaletteTitle, 10000);
+    if (!palette) {
+        fail("the palette command did not show the palette");
+        return;
+    }
+    HWND tree = child(palette, kStampTree), list = child(palette, kPartList);
+    if (!tree || !list) {
+        fail("the palette has no stamp tree or part list");
+        return;
+    }
+    HTREEITEM item = treeNext(tree, TVGN_ROOT, nullptr);
+    if (treeItemText(p.info.hProcess, tree, item) != "ｽﾀﾝﾌﾟ")
+        fail("the stamp tree's root is not ｽﾀﾝﾌﾟ");
+    std::string path = envOr("QZ_STAMP_FOLDERS", "");
+    path += std::string("|") + envOr("QZ_STAMP_ARCHIVE", "");
+    for (size_t from = 0; item && from <= path.size();) {
+        const size_t bar = std::min(path.find('|', from), path.size());
+        const std::string name = path.substr(from, bar - from);
+        from = bar + 1;
+        if (!clickTreeItem(p.info.hProcess, tree, item)) {
+            fail("a stamp tree item could not be clicked");
+            return;
+        }
+        settle(palette, 2);
+        item = treeChild(p.info.hProcess, tree, item, name.c_str());
+        if (!item)
+            fail(("no " + name + " in the stamp tree").c_str());
+    }
+    if (!item || !clickTreeItem(p.info.hProcess, tree, item))
+        return;
+    settle(palette, 3);
+    const char *entry = envOr("QZ_STAMP_ENTRY", "");
+    int index = -1;
+    for (int i = 0; i < 50 && index < 0; ++i) {
+        const int count = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int k = 0; k < count && index < 0; ++k)
+            if (listItemText(p.info.hProcess, list, k) == entry)
+                index = k;
+        if (index < 0)
+            ::Sleep(100);
+    }
+    if (index < 0) {
+        fail((std::string("the part list lacks ") + entry).c_str());
+        return;
+    }
+    std::printf("stamp: %s\n", entry);
+    std::fflush(stdout);
+    ::SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+    settle(palette, 2);
+    QZTest::screenshot("palette.png", palette);
+    if (!doubleClickItem(p.info.hProcess, list, index))
+        fail("the stamp's place in the list is unknown");
+    settle(frame, 3);
+    ::PostMessageA(frame, WM_COMMAND, kPartsPalette, 0);
+    settle(frame, 2);
+    if (waitForWindow(p.info.dwProcessId, nullptr, nullptr, kPaletteTitle, 0))
+        fail("the palette command did not hide the palette");
+}
+
 // Saves through the save dialog as path (a new document's save).
 void saveAs(Program &p, HWND frame, const char *path)
 {
@@ -909,7 +1111,7 @@ void checkCompose(Program &p, HWND frame, const char *path)
         ::PostMessageA(doc, WM_KEYUP, VK_BACK, 0xC0000001);
     }
     settle(frame, 2);
-    typeBytes(frame, "夏の集まり Summer 2004");
+    typeBytes(frame, kSubject);
     // The body: a click in the text gives the keys back to the editor.
     HWND content = contentWindow(frame);
     if (!content) {
@@ -928,6 +1130,8 @@ void checkCompose(Program &p, HWND frame, const char *path)
     settle(frame, 2);
     chooseColour(p, frame, "0", "0", "0");
     typeBytes(frame, " に駅前で (at the station).\rPlease reply by 8/1. お返事をお待ちしています");
+    // A stamp of the parts palette, at the caret.
+    putStamp(p, frame);
     // A pictograph: the first of the picker's first category.
     clickPanel(frame, Panel::ToolBox, 15, 257, "IModeChar");
     HWND picker = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "iモード用絵文字の挿入", 15000);
@@ -948,6 +1152,37 @@ void checkCompose(Program &p, HWND frame, const char *path)
     QZTest::screenshot("compose.png", frame);
     saveAs(p, frame, path);
 }
+
+// The cells of a list view of the program, read through one block of its
+// memory; rows selected the same way.
+class ListCells {
+public:
+    ListCells(HANDLE process, HWND list) : block(process, sizeof(LVITEMA) + 512), list(list) {}
+    std::string text(int row, int column)
+    {
+        LVITEMA item = {};
+        item.iSubItem = column;
+        item.pszText = block.address(sizeof(LVITEMA));
+        item.cchTextMax = 512;
+        char out[513] = "";
+        if (block.put(&item, sizeof item) &&
+            ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block.address())))
+            block.get(out, 512, sizeof(LVITEMA));
+        return out;
+    }
+    void select(int row)
+    {
+        LVITEMA item = {};
+        item.stateMask = LVIS_SELECTED;
+        item.state = LVIS_SELECTED;
+        if (block.put(&item, sizeof item))
+            ::SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block.address()));
+    }
+
+private:
+    RemoteBlock block;
+    HWND list;
+};
 
 // A cell of a list view of the program, read through memory of its own.
 std::string remoteCell(Program &p, HWND list, int row, int column)
@@ -1021,13 +1256,29 @@ void printHistory(Program &p, HWND frame)
         settle(history, 2);
         HWND list = ::GetDlgItem(history, 1007);
         const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        for (int r = 0; r < rows; ++r) {
-            std::string line;
+        std::printf("history rows: %d\n", rows);
+        // The mail's entries are the rows of its subject, wherever the list
+        // puts them among the others.
+        ListCells cells(p.info.hProcess, list);
+        std::vector<int> mine;
+        for (int r = 0; r < rows; ++r)
+            if (cells.text(r, 4) == kSubject)
+                mine.push_back(r);
+        for (int r : mine) {
+            std::string line = std::to_string(r);
             for (int c = 0; c < 5; ++c) // date, time, address, name, subject
-                line += (c ? "|" : "") + remoteCell(p, list, r, c);
+                line += "|" + cells.text(r, c);
             std::printf("history row: %s\n", line.c_str());
         }
         std::fflush(stdout);
+        // Shown selected for the picture.
+        for (int r : mine)
+            cells.select(r);
+        if (!mine.empty()) {
+            ::SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(mine.back()), FALSE);
+            ::SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(mine.front()), FALSE);
+        }
+        settle(history, 2);
         QZTest::screenshot("history.png", history);
         press(history, IDCANCEL);
         waitGone(history, 10000);
@@ -1183,6 +1434,45 @@ void openReserved(HWND frame, const char *path)
     settle(frame);
 }
 
+// After a restart: "開く(&O)..." (32775) and its dialog of the document
+// folder's mails, the first (the only one) clicked and taken; the mail at
+// path is open then (reopened.png) and saved unchanged (57603).
+void openThroughDialog(Program &p, HWND frame, const char *path)
+{
+    ::PostMessageA(frame, WM_COMMAND, 32775, 0);
+    HWND dialog = waitForWindow(p.info.dwProcessId, "#32770", nullptr, "開く", 15000);
+    if (!dialog) {
+        fail("no 開く dialog after 32775");
+        return;
+    }
+    settle(dialog, 2);
+    // The column of files lies where the grid control is.
+    RECT grid = {};
+    ::GetWindowRect(::GetDlgItem(dialog, 1007), &grid);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&grid), 2);
+    const LPARAM first = MAKELPARAM(grid.left + 20, grid.top + 10);
+    ::PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, first);
+    ::PostMessageA(dialog, WM_LBUTTONUP, 0, first);
+    settle(dialog, 2);
+    ::Sleep(500);
+    QZTest::screenshot("open-dialog.png", dialog);
+    press(dialog, IDOK);
+    if (!waitGone(dialog, 10000))
+        fail("the 開く dialog stayed after OK");
+    const char *file = std::strrchr(path, '\\');
+    const std::string want = std::string("ケストロ・メール - ") + (file ? file + 1 : path);
+    if (!waitTitle(frame, want, 15000)) {
+        fail(("the chosen mail did not open: " + titleOf(frame)).c_str());
+        return;
+    }
+    settle(frame);
+    if (_stricmp(titleOf(documentWindow(frame)).c_str(), path) != 0)
+        fail(("the document window's path is not the opened file: " + titleOf(documentWindow(frame))).c_str());
+    QZTest::screenshot("reopened.png", frame);
+    ::PostMessageA(frame, WM_COMMAND, 57603, 0);
+    settle(frame);
+}
+
 std::string fileBytes(const char *path)
 {
     std::string out;
@@ -1285,6 +1575,13 @@ int main(int argc, char **argv)
         closeAndEnd(p, frame, true);
     } else if (phase.rfind("mode", 0) == 0 && phase.size() == 5) {
         checkMode(p, frame, phase[4] - '0');
+        closeAndEnd(p, frame);
+    } else if (phase == "open") {
+        const char *path = std::getenv("QZ_MAIL_DOCUMENT");
+        if (!path)
+            fail("QZ_MAIL_DOCUMENT is not set");
+        else
+            openThroughDialog(p, frame, path);
         closeAndEnd(p, frame);
     } else if (phase == "write" || phase == "reopen") {
         const char *path = std::getenv("QZ_MAIL_DOCUMENT");

@@ -52,6 +52,35 @@ def sjis_to_jis(pair):
     return bytes([c1, c2])
 
 
+def stamp_size(path, entry):
+    """The size of an entry's body in a parts archive, read here: a header
+    closed by NUL, then chunks (big-endian length, four-byte name,
+    payload) up to "iend"; each "file" chunk holds chunks of its own, among
+    them "name" (Shift-JIS, NUL-terminated), "bpos" and "bsiz" (where the
+    body, a picture file, lies in the archive)."""
+    from PIL import Image
+    data = open(path, "rb").read()
+
+    def chunks(block):
+        pos = 0
+        while pos + 8 <= len(block):
+            n = int.from_bytes(block[pos:pos + 4], "big", signed=True)
+            name = block[pos + 4:pos + 8]
+            if name == b"iend" or n < 0:
+                return
+            yield name, block[pos + 8:pos + 8 + n]
+            pos += 8 + n
+
+    for name, body in chunks(data[data.index(b"\0") + 1:]):
+        fields = dict(chunks(body)) if name == b"file" else {}
+        if fields.get(b"name", b"").rstrip(b"\0") == entry.encode("cp932"):
+            bpos, bsiz = (int.from_bytes(fields[k], "big") for k in (b"bpos", b"bsiz"))
+            return Image.open(io.BytesIO(data[bpos:bpos + bsiz])).size
+    raise ValueError("no entry %s in %s" % (entry, path))
+
+
+# The stamp the compose put into the mail, and its size.
+STAMP_SIZE = stamp_size(os.environ["QZ_STAMP_FILE"], os.environ["QZ_STAMP_ENTRY"])
 # In the ISO-2022-JP HTML part the pictograph stands as its converted pair.
 PICTOGRAPH_JIS = sjis_to_jis(PICTOGRAPH)
 SENDER = ("佐藤花子", "hanako@example.jp")
@@ -236,6 +265,10 @@ def check_mails(keeper, what):
                 fail("%s: the HTML lacks %r" % (tag, piece))
         if "font" not in page.tags or BOLD_RED not in page.bold.replace("\xa0", " "):
             fail("%s: the bold red run: tags %r, bold %r" % (tag, sorted(set(page.tags)), page.bold))
+        # The stamp: one picture, its part found by its Content-ID, of the
+        # stamp's size.
+        if len(page.images) != 1 or len(images) != 1:
+            fail("%s: pictures %r, image parts %r, expected one stamp" % (tag, page.images, sorted(images)))
         for src in page.images:
             cid = src[4:] if src.lower().startswith("cid:") else None
             if cid is None or cid not in images:
@@ -243,9 +276,13 @@ def check_mails(keeper, what):
                 continue
             try:
                 from PIL import Image
-                Image.open(io.BytesIO(images[cid])).load()
+                picture = Image.open(io.BytesIO(images[cid]))
+                picture.load()
             except Exception as e:  # noqa: BLE001
                 fail("%s: the picture %s does not decode: %s" % (tag, cid, e))
+                continue
+            if picture.format != "JPEG" or picture.size != STAMP_SIZE:
+                fail("%s: the picture %s is %s %r, the stamp %r" % (tag, cid, picture.format, picture.size, STAMP_SIZE))
     mail_from, rcpts, raw = got[2]
     report = BytesParser(policy=policy.default).parsebytes(raw)
     for part in report.walk():
@@ -279,12 +316,16 @@ def main():
             e["subject"] != SUBJECT.encode("cp932") for e in added):
         fail("the history after the send: %r" % added)
 
-    # After a restart the history dialog lists both with the subject.
+    # After a restart the history dialog lists both with the subject: the
+    # driver prints the rows of the subject, wherever the list holds them
+    # ("row|date|time|address|name|subject").
     text = run_driver("history", "history")
-    rows = [l[len("history row: "):] for l in text.splitlines() if l.startswith("history row: ")]
-    for _, address in RECIPIENTS:
-        if not any(address in r and SUBJECT in r for r in rows):
-            fail("the history after the restart lacks %s: %r" % (address, rows))
+    rows = [l[len("history row: "):].split("|") for l in text.splitlines() if l.startswith("history row: ")]
+    listed = sorted((r[3], r[4]) for r in rows if len(r) == 6 and r[5] == SUBJECT)
+    if len(rows) != len(RECIPIENTS) or listed != sorted((a, n) for n, a in RECIPIENTS):
+        fail("the history after the restart: rows of the subject %r, expected the recipients %r" % (rows, RECIPIENTS))
+    else:
+        print("history after the restart: %s" % "; ".join("row %s %s %s" % (r[0], r[3], r[4]) for r in rows))
 
     # A server that drops after 354, then the same mail to a working one.
     before = len(history())
