@@ -9,7 +9,7 @@
 //   image_proc empty                            starts and ends (the start-up cost)
 // The processor switches are set as the programs set them; the rows move
 // between the file's pixels and the planes through the JPEG coder's own
-// interleave (SSE2, which every processor the programs run on has). Exit status 0
+// interleave. Exit status 0
 // on success, 2 on a bad argument or file, 3 when a step fails.
 #include "framework/bitmap/jpeg/Interleave_p.h"
 #include "framework/bitmap/jpeg/JpegPlanes.h"
@@ -96,7 +96,7 @@ FBitmapRGB *readPpm(const char *path)
         for (int r = 0; r < n; ++r) {
             const size_t at = static_cast<size_t>(r) * w;
             uint8_t *const planes[3] = {band.planes[0].data + at, band.planes[1].data + at, band.planes[2].data + at};
-            jpegrows::sse2::split(rows.data() + at * 3, w, 3, planes);
+            jpegrows::split(rows.data() + at * 3, w, 3, planes);
         }
         bitmap->writeRect8Planes(FBitmap::Point(0, y), FBitmap::Point(0, 0), w, n, band, false);
     }
@@ -129,7 +129,7 @@ bool writePpm(FBitmap &bitmap, const char *path)
         for (int r = 0; r < n; ++r) {
             const size_t at = static_cast<size_t>(r) * w;
             const uint8_t *const from[3] = {planes[0].data + at, planes[1].data + at, planes[2].data + at};
-            jpegrows::sse2::join(rows.data() + at * 3, w, 3, from);
+            jpegrows::join(rows.data() + at * 3, w, 3, from);
         }
         ok = writeAll(f, rows.data(), static_cast<size_t>(w) * 3 * n);
     }
@@ -200,6 +200,9 @@ int resampleTo(const char *in, const char *out, int longSide, int quality)
 int main(int argc, char **argv)
 {
     QZGlobal::init(nullptr, QZGlobal::InitMMX | QZGlobal::InitSSE);
+    // QZ_PROC_SSE2 keeps the JPEG coder's row moves on their SSE2 forms.
+    if (std::getenv("QZ_PROC_SSE2"))
+        jpegrows::ssse3::allow(false);
     const std::string step = argc > 1 ? argv[1] : "";
     if (step == "empty" && argc == 2)
         return 0;
