@@ -7,6 +7,8 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/Progress.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -185,6 +187,9 @@ struct Job {
     AlignedBuf weightStore; // per output column: tapsX weights from its first sample
     const uint16_t *weightsX = nullptr;
     int tapsX = 0;
+    AlignedBuf weight8Store; // the same weights, eight a column (0 past tapsX), and
+    const int16_t *weights8X = nullptr; // per column 32768 times their sum
+    const int32_t *biasX = nullptr;
     Rows in;  // one source row, x = -1 .. w + 1
     const ResampleEntry *tx() const { return reinterpret_cast<const ResampleEntry *>(tableX.bytes()); }
     const ResampleEntry *ty() const { return reinterpret_cast<const ResampleEntry *>(tableY.bytes()); }
@@ -229,6 +234,48 @@ struct Job {
         }
     }
 
+    // windowBox for up to eight taps, four columns a step: each column's
+    // eight samples from its first (the row's padding past the last is
+    // weighed 0) as s - 32768 against its weights in pairs (pmaddwd), the
+    // four partial sums of each column added across, and 32768 times the
+    // weights' sum added back: the same sums as windowBox, exactly. The
+    // columns left over take windowBox's rule.
+    void windowBox8(Rows &out) const
+    {
+        const ResampleEntry *t = tx();
+        const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+        for (int c = 0; c < channels; ++c) {
+            const uint16_t *s = in.row[c] + 1;
+            uint16_t *d = out.row[c];
+            int i = 0;
+            alignas(16) uint32_t sums[4];
+            for (; i + 4 <= nw; i += 4) {
+                __m128i acc[4];
+                for (int q = 0; q < 4; ++q) {
+                    const __m128i v = _mm_xor_si128(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + t[i + q].index)), flip);
+                    const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i *>(weights8X + 8 * (i + q)));
+                    acc[q] = _mm_madd_epi16(v, w);
+                }
+                const __m128i a01 = _mm_add_epi32(_mm_unpacklo_epi32(acc[0], acc[1]), _mm_unpackhi_epi32(acc[0], acc[1]));
+                const __m128i a23 = _mm_add_epi32(_mm_unpacklo_epi32(acc[2], acc[3]), _mm_unpackhi_epi32(acc[2], acc[3]));
+                __m128i sum = _mm_add_epi32(_mm_unpacklo_epi64(a01, a23), _mm_unpackhi_epi64(a01, a23));
+                sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i *>(biasX + i)));
+                _mm_store_si128(reinterpret_cast<__m128i *>(sums), sum);
+                for (int q = 0; q < 4; ++q)
+                    d[i + q] = static_cast<uint16_t>(divX[i + q](sums[q]));
+            }
+            const uint16_t *wt = weightsX + static_cast<size_t>(i) * tapsX;
+            for (; i < nw; ++i, wt += tapsX) {
+                const uint16_t *p = s + t[i].index;
+                uint32_t sum = 0;
+                for (int j = 0; j < tapsX; ++j)
+                    sum += static_cast<uint32_t>(wt[j]) * p[j];
+                d[i] = static_cast<uint16_t>(divX[i](sum));
+            }
+        }
+    }
+
     // `in` resampled across into out (nw samples a row).
     void horizontal(Rows &out) const
     {
@@ -242,6 +289,8 @@ struct Job {
         if (nw < w && !masked && weightsX) {
             // The box below as a fixed window of weights (0 past its last
             // sample: the row's padding), the same sums in 32 bits.
+            if (weights8X)
+                return windowBox8(out);
             switch (tapsX) {
             case 1: return windowBox<1>(out);
             case 2: return windowBox<2>(out);
@@ -618,6 +667,22 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
                         wt[k2 - k] = static_cast<uint16_t>(256 - t[i + 1].weight);
                     }
                     job.weightsX = job.weightStore.shorts();
+                    // Eight a column for the vector window, and the sums'
+                    // offsets (a column's weights add up to at most kMax).
+                    job.weight8Store.allocBytes(width * (8 * 2 + 4));
+                    int16_t *w8 = static_cast<int16_t *>(static_cast<void *>(job.weight8Store.bytes()));
+                    int32_t *bias = static_cast<int32_t *>(static_cast<void *>(w8 + static_cast<size_t>(width) * 8));
+                    const uint16_t *from = job.weightsX;
+                    for (int i = 0; i < width; ++i, from += taps) {
+                        int32_t sum = 0;
+                        for (int j = 0; j < 8; ++j) {
+                            w8[8 * i + j] = static_cast<int16_t>(j < taps ? from[j] : 0);
+                            sum += w8[8 * i + j];
+                        }
+                        bias[i] = sum * 32768;
+                    }
+                    job.weights8X = w8;
+                    job.biasX = bias;
                 }
             }
         }
