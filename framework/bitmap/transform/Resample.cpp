@@ -482,21 +482,50 @@ void shrinkVertical(Job &job)
             const int wf = t[j].weight, wl = 256 - t[j + 1].weight;
             const int64_t den = wf + static_cast<int64_t>(256) * (last - first - 1) + wl;
             if (theGlobal.useSSE && den <= Divider::kMax) {
-                // The same box in 32 bits, the divisor a multiply.
+                // The same box in 32 bits, the divisor a multiply, eight
+                // columns a step with SSE2: each 16-bit sample times its
+                // row's weight (at most 256) as the low and high halves of
+                // the 32-bit product, and the multiply of the division on
+                // two columns at a time (32 x 32 bits: m stays below 2^32).
                 Divider div;
                 div.set(static_cast<uint32_t>(den));
                 uint32_t *acc = static_cast<uint32_t *>(static_cast<void *>(sums));
+                const __m128i mv = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(div.m)));
+                const __m128i count = _mm_cvtsi32_si128(div.shift);
+                const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+                auto divide4 = [&](__m128i n) {
+                    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, mv), count);
+                    const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), mv), count);
+                    return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+                };
                 for (int c = 0; c < job.channels; ++c) {
                     for (int i = 0; i < job.nw; ++i)
                         acc[i] = 0;
                     for (int r = first; r <= last; ++r) {
                         const uint32_t w = static_cast<uint32_t>(r == first ? wf : r == last ? wl : 256);
                         const uint16_t *s = band[r - first]->row[c];
-                        for (int i = 0; i < job.nw; ++i)
+                        const __m128i wv = _mm_set1_epi16(static_cast<int16_t>(w));
+                        int i = 0;
+                        for (; i + 8 <= job.nw; i += 8) {
+                            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+                            const __m128i lo = _mm_mullo_epi16(v, wv), hi = _mm_mulhi_epu16(v, wv);
+                            __m128i *a = reinterpret_cast<__m128i *>(acc + i);
+                            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, hi)));
+                            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, hi)));
+                        }
+                        for (; i < job.nw; ++i)
                             acc[i] += w * s[i];
                     }
                     uint16_t *o = out.row[c];
-                    for (int i = 0; i < job.nw; ++i)
+                    int i = 0;
+                    for (; i + 8 <= job.nw; i += 8) {
+                        const __m128i q0 = divide4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(acc + i)));
+                        const __m128i q1 = divide4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(acc + i + 4)));
+                        // Quotients of at most 65535 to 16 bits: signed pack around 32768.
+                        const __m128i q = _mm_packs_epi32(_mm_sub_epi32(q0, bias32), _mm_sub_epi32(q1, bias32));
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm_xor_si128(q, bias16));
+                    }
+                    for (; i < job.nw; ++i)
                         o[i] = static_cast<uint16_t>(div(acc[i]));
                 }
                 job.writeRow(j, out);
