@@ -203,6 +203,9 @@ int main(int argc, char **argv)
     // QZ_PROC_SSE2 keeps the JPEG coder's row moves on their SSE2 forms.
     if (std::getenv("QZ_PROC_SSE2"))
         jpegrows::ssse3::allow(false);
+    if (std::getenv("QZ_PROC_PHASES"))
+        std::fprintf(stderr, "switches: mmx %d, sse %d, ssse3 rows %d\n", theGlobal.useMMX, theGlobal.useSSE,
+                     jpegrows::ssse3::available() ? 1 : 0);
     const std::string step = argc > 1 ? argv[1] : "";
     if (step == "empty" && argc == 2)
         return 0;

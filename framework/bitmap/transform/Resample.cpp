@@ -190,6 +190,8 @@ struct Job {
     AlignedBuf weight8Store; // the same weights, eight a column (0 past tapsX), and
     const int16_t *weights8X = nullptr; // per column 32768 times their sum
     const int32_t *biasX = nullptr;
+    const uint32_t *multipliersX = nullptr; // each column's divisor multiplier, when
+    int shiftX = -1;                        // every divisor has this one shift
     Rows in;  // one source row, x = -1 .. w + 1
     const ResampleEntry *tx() const { return reinterpret_cast<const ResampleEntry *>(tableX.bytes()); }
     const ResampleEntry *ty() const { return reinterpret_cast<const ResampleEntry *>(tableY.bytes()); }
@@ -244,6 +246,8 @@ struct Job {
     {
         const ResampleEntry *t = tx();
         const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+        const __m128i count = _mm_cvtsi32_si128(shiftX < 0 ? 0 : shiftX);
+        const __m128i bias32 = _mm_set1_epi32(32768), bias16 = flip;
         for (int c = 0; c < channels; ++c) {
             const uint16_t *s = in.row[c] + 1;
             uint16_t *d = out.row[c];
@@ -261,6 +265,17 @@ struct Job {
                 const __m128i a23 = _mm_add_epi32(_mm_unpacklo_epi32(acc[2], acc[3]), _mm_unpackhi_epi32(acc[2], acc[3]));
                 __m128i sum = _mm_add_epi32(_mm_unpacklo_epi64(a01, a23), _mm_unpackhi_epi64(a01, a23));
                 sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i *>(biasX + i)));
+                if (multipliersX) {
+                    // Divider's rule on the four columns at once: their own
+                    // multipliers, the shift they share.
+                    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(multipliersX + i));
+                    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(sum, m), count);
+                    const __m128i odd =
+                        _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(sum, 32), _mm_srli_epi64(m, 32)), count);
+                    const __m128i q = _mm_sub_epi32(_mm_or_si128(even, _mm_slli_epi64(odd, 32)), bias32);
+                    _mm_storel_epi64(reinterpret_cast<__m128i *>(d + i), _mm_xor_si128(_mm_packs_epi32(q, q), bias16));
+                    continue;
+                }
                 _mm_store_si128(reinterpret_cast<__m128i *>(sums), sum);
                 for (int q = 0; q < 4; ++q)
                     d[i + q] = static_cast<uint16_t>(divX[i + q](sums[q]));
@@ -698,7 +713,7 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
                     job.weightsX = job.weightStore.shorts();
                     // Eight a column for the vector window, and the sums'
                     // offsets (a column's weights add up to at most kMax).
-                    job.weight8Store.allocBytes(width * (8 * 2 + 4));
+                    job.weight8Store.allocBytes(width * (8 * 2 + 4 + 4));
                     int16_t *w8 = static_cast<int16_t *>(static_cast<void *>(job.weight8Store.bytes()));
                     int32_t *bias = static_cast<int32_t *>(static_cast<void *>(w8 + static_cast<size_t>(width) * 8));
                     const uint16_t *from = job.weightsX;
@@ -712,6 +727,16 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
                     }
                     job.weights8X = w8;
                     job.biasX = bias;
+                    uint32_t *mult = static_cast<uint32_t *>(static_cast<void *>(bias + width));
+                    bool oneShift = true;
+                    for (int i = 0; i < width; ++i) {
+                        mult[i] = static_cast<uint32_t>(div[i].m);
+                        oneShift = oneShift && div[i].shift == div[0].shift;
+                    }
+                    if (oneShift) {
+                        job.multipliersX = mult;
+                        job.shiftX = div[0].shift;
+                    }
                 }
             }
         }
