@@ -5,7 +5,10 @@
 // A summary at the end gives MB/s, the ratio to memcpy and the coded size as
 // a share of the raw bytes next to the references', then the codec's rates
 // as multiples of the references'. Where the processor has SSSE3, 8-bit
-// decoding is also measured on the SSE2 roads alone.
+// decoding is also measured on the SSE2 roads alone. Then each photograph's
+// 8-bit tiles alone, with the share of its tiles the codec keeps raw, fills,
+// codes by the gradient predictor or by a change mask, and the tiles of all
+// photographs that it keeps raw, whose decoding is a copy (against memcpy).
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileAliases.h"
@@ -123,6 +126,86 @@ void cutPhotos(Set &s8, Set &s16)
                     }
         }
     }
+}
+
+// How the codec (version 3) codes each tile of a set: the share of tiles
+// whose block is kept raw, filled with one value (or uniform), coded by the
+// gradient predictor, or by a change mask.
+struct Methods {
+    double raw = 0, fill = 0, predictor = 0, mask = 0;
+};
+Methods methodsOf(const std::vector<uint8_t> &raw)
+{
+    Methods m;
+    const size_t tiles = raw.size() / 4096;
+    for (size_t t = 0; t < tiles; ++t) {
+        Tile8 tile;
+        std::memcpy(tile.writableData(false), raw.data() + t * 4096, 4096);
+        BuffArc out(8192);
+        out.version = 3;
+        tile.write(out, 0);
+        // Record: value (2), flag, bits, encoding; a coded block: split byte,
+        // method. Version 3 never splits a tile record.
+        const uint8_t *r = out.data();
+        const int method = r[4] == 2 ? r[6] : r[4] == 1 ? 0 : 127; // 2 coded, 1 raw, 0 uniform
+        (method == 0 ? m.raw : method == 127 ? m.fill : method == 3 ? m.predictor : m.mask) += 1;
+    }
+    if (tiles) {
+        m.raw /= double(tiles);
+        m.fill /= double(tiles);
+        m.predictor /= double(tiles);
+        m.mask /= double(tiles);
+    }
+    return m;
+}
+
+// Each photograph's 8-bit tiles alone (as cutPhotos cuts them), and the
+// tiles of all of them that the codec keeps raw.
+struct PhotoSet {
+    std::string name;
+    Set set;
+    Methods methods;
+};
+const std::vector<PhotoSet> &photoSets()
+{
+    static const std::vector<PhotoSet> all = [] {
+        std::vector<PhotoSet> v;
+        Set rawTiles{"raw8", 1, {}};
+        std::vector<qzbench::Photo> photos = qzbench::loadPhotos(false);
+        // The full-size photographs (mate/ of the photographs' folder).
+        for (const char *name : {"Blinds", "Dune", "RainDrops", "TwoWings", "Storm", "Wood", "Elephants_5640x3172"}) {
+            qzbench::Photo p;
+            if (!qzbench::photoDir().empty() && qzbench::readPnm(qzbench::photoDir() + "/mate/" + name + ".ppm", p)) {
+                p.name = name;
+                photos.push_back(std::move(p));
+            }
+        }
+        for (const qzbench::Photo &p : photos) {
+            PhotoSet one{p.name, Set{nullptr, 1, {}}, {}};
+            for (const std::vector<uint8_t> &plane : p.planes)
+                for (int ty = 0; ty + 64 <= p.height; ty += 64)
+                    for (int tx = 0; tx + 64 <= p.width; tx += 64)
+                        for (int r = 0; r < 64; ++r) {
+                            const uint8_t *row = plane.data() + size_t(ty + r) * size_t(p.width) + size_t(tx);
+                            one.set.raw.insert(one.set.raw.end(), row, row + 64);
+                        }
+            if (one.set.raw.empty())
+                continue;
+            one.methods = methodsOf(one.set.raw);
+            for (int t = 0; t < one.set.tiles(); ++t) {
+                const uint8_t *tile = one.set.raw.data() + size_t(t) * 4096;
+                if (methodsOf(std::vector<uint8_t>(tile, tile + 4096)).raw > 0)
+                    rawTiles.raw.insert(rawTiles.raw.end(), tile, tile + 4096);
+            }
+            v.push_back(std::move(one));
+        }
+        if (!rawTiles.raw.empty())
+            v.push_back(PhotoSet{"raw-coded", std::move(rawTiles), {}});
+        for (PhotoSet &p : v)
+            p.set.name = p.name.c_str();
+        return v;
+    }();
+    return all;
 }
 
 const std::vector<Set> &sets()
@@ -397,6 +480,25 @@ void printSummary(const SummaryReporter &reporter)
                         s.name, times("DecodeSse2/" + n + "/v3", "Zlib1Uncompress/" + n),
                         times("DecodeSse2/" + n + "/v3", "Lz4Decompress/" + n));
     }
+    if (photoSets().empty())
+        return;
+    std::printf("\nper photograph, 8-bit tiles (v3 decode as multiples of the references; SSE2 roads in "
+                "brackets; tiles by the codec's choice, %% of the photograph's tiles)\n");
+    std::printf("%-20s %6s %16s %16s %9s %7s %6s %6s %6s %6s\n", "photograph", "tiles", "/ zlib-1 (sse2)",
+                "/ lz4 (sse2)", "/ memcpy", "lz4 %", "raw", "fill", "pred", "mask");
+    for (const PhotoSet &p : photoSets()) {
+        const std::string n = "photo/" + p.name;
+        const bool sse2 = tilecodec::ssse3::available();
+        char z[32], l[32];
+        std::snprintf(z, sizeof z, "%6.2f (%6.2f)", times("Decode/" + n + "/v3", "Zlib1Uncompress/" + n),
+                      sse2 ? times("DecodeSse2/" + n + "/v3", "Zlib1Uncompress/" + n) : 0.0);
+        std::snprintf(l, sizeof l, "%6.2f (%6.2f)", times("Decode/" + n + "/v3", "Lz4Decompress/" + n),
+                      sse2 ? times("DecodeSse2/" + n + "/v3", "Lz4Decompress/" + n) : 0.0);
+        const Methods &m = p.methods;
+        std::printf("%-20s %6d %16s %16s %9.3f %6.1f%% %5.1f%% %5.1f%% %5.1f%% %5.1f%%\n", p.name.c_str(),
+                    p.set.tiles(), z, l, times("Decode/" + n + "/v3", "Memcpy/" + n), share("Lz4Compress/" + n),
+                    100 * m.raw, 100 * m.fill, 100 * m.predictor, 100 * m.mask);
+    }
 }
 
 } // namespace
@@ -417,6 +519,17 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("Zlib1Uncompress/" + n).c_str(), zlibUncompressSet, &s);
         benchmark::RegisterBenchmark(("Lz4Compress/" + n).c_str(), lz4CompressSet, &s);
         benchmark::RegisterBenchmark(("Lz4Decompress/" + n).c_str(), lz4DecompressSet, &s);
+    }
+    for (const PhotoSet &p : photoSets()) {
+        const std::string n = "photo/" + p.name;
+        const Set *s = &p.set;
+        benchmark::RegisterBenchmark(("Memcpy/" + n).c_str(), copySet, s);
+        benchmark::RegisterBenchmark(("Decode/" + n + "/v3").c_str(), decodeSet, s, 3);
+        if (tilecodec::ssse3::available())
+            benchmark::RegisterBenchmark(("DecodeSse2/" + n + "/v3").c_str(), decodeSse2Set, s, 3);
+        benchmark::RegisterBenchmark(("Zlib1Uncompress/" + n).c_str(), zlibUncompressSet, s);
+        benchmark::RegisterBenchmark(("Lz4Compress/" + n).c_str(), lz4CompressSet, s);
+        benchmark::RegisterBenchmark(("Lz4Decompress/" + n).c_str(), lz4DecompressSet, s);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -6,7 +6,8 @@
 // leaves the packable ones packed; a second save of the unchanged plane
 // writes the packed records as they are. The summary gives MB/s of raw
 // samples, the ratio to memcpy, the body size and the packed memory use as
-// shares of the raw bytes.
+// shares of the raw bytes; then the body read of each photograph of the
+// 6000 x 4000 set (its first plane) beside zlib level 1 on its tiles.
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/Plane8.h"
@@ -66,15 +67,16 @@ const std::vector<uint8_t> &photo(bool real)
     return s;
 }
 
-std::unique_ptr<FBitmap8Bit> plane(bool real)
+std::unique_ptr<FBitmap8Bit> planeOf(const std::vector<uint8_t> &samples)
 {
     auto b = std::make_unique<FBitmap8Bit>(kWidth, kHeight, 0);
     Plane8 p(kWidth, kHeight, 0);
     p.allocate(false);
-    std::memcpy(p.data, photo(real).data(), photo(real).size());
+    std::memcpy(p.data, samples.data(), samples.size());
     b->writeRect8Impl({0, 0}, {0, 0}, kWidth, kHeight, p, 0);
     return b;
 }
+std::unique_ptr<FBitmap8Bit> plane(bool real) { return planeOf(photo(real)); }
 
 std::map<std::string, double> rates; // MB/s of raw samples
 std::map<std::string, double> shares;
@@ -106,6 +108,8 @@ struct ZlibTiles {
     size_t codedBytes = 0;
 };
 
+ZlibTiles makeZlibTiles(const std::vector<uint8_t> &src);
+
 const ZlibTiles &zlibTiles(bool real)
 {
     static ZlibTiles zs[2];
@@ -113,9 +117,15 @@ const ZlibTiles &zlibTiles(bool real)
     ZlibTiles &z = zs[real];
     if (!made[real]) {
         made[real] = true;
-        z = [real] {
+        z = makeZlibTiles(photo(real));
+    }
+    return z;
+}
+
+ZlibTiles makeZlibTiles(const std::vector<uint8_t> &src)
+{
+    {
         ZlibTiles t;
-        const std::vector<uint8_t> &src = photo(real);
         for (int y = 0; y < kHeight; y += 64)
             for (int x = 0; x < kWidth; x += 64) {
                 const int w = std::min(64, kWidth - x), h = std::min(64, kHeight - y);
@@ -131,9 +141,7 @@ const ZlibTiles &zlibTiles(bool real)
                 t.coded.push_back(std::move(out));
             }
         return t;
-    }();
     }
-    return z;
 }
 
 void BM_Zlib1Tiles(benchmark::State &state, bool real)
@@ -292,6 +300,79 @@ void BM_LoadAndRead(benchmark::State &state, bool real)
 BENCHMARK_CAPTURE(BM_LoadAndRead, real, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadAndRead, synthetic, false)->Unit(benchmark::kMillisecond);
 
+// The body read on each photograph of the 6000 x 4000 set (its first plane)
+// beside zlib level 1 uncompressing the same tiles.
+struct PhotoBody {
+    std::string name;
+    ZlibTiles zlib;
+    BuffArc body{30000000, 1 << 20};
+};
+std::vector<std::unique_ptr<PhotoBody>> photoBodies()
+{
+    std::vector<std::unique_ptr<PhotoBody>> all;
+    for (const char *name : qzbench::photoNames) {
+        qzbench::Photo p;
+        if (!qzbench::readPnm(qzbench::largePhotoPath(name), p) || p.width != kWidth || p.height != kHeight)
+            continue;
+        auto one = std::make_unique<PhotoBody>();
+        one->name = name;
+        one->zlib = makeZlibTiles(p.planes[0]);
+        one->body.version = 3;
+        planeOf(p.planes[0])->saveBody(one->body, nullptr, nullptr);
+        all.push_back(std::move(one));
+    }
+    return all;
+}
+
+void BM_LoadPhoto(benchmark::State &state, const PhotoBody *p)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto in = std::make_unique<BuffArc>(p->body.size(), 1 << 20);
+        in->write(p->body.data(), p->body.size());
+        in->seek(0);
+        in->version = 3;
+        auto b = std::make_unique<FBitmap8Bit>(kWidth, kHeight, 0);
+        state.ResumeTiming();
+        b->readBody(*in, nullptr);
+        benchmark::DoNotOptimize(b->superBlocks);
+        state.PauseTiming();
+        b.reset();
+        in.reset();
+        state.ResumeTiming();
+    }
+    note(state, true);
+}
+
+void BM_LoadAndReadPhoto(benchmark::State &state, const PhotoBody *p)
+{
+    Plane8 out(kWidth, kHeight, 0);
+    for (auto _ : state) {
+        BuffArc in(p->body.size(), 1 << 20);
+        in.write(p->body.data(), p->body.size());
+        in.seek(0);
+        in.version = 3;
+        FBitmap8Bit b(kWidth, kHeight, 0);
+        b.readBody(in, nullptr);
+        b.readRect8Impl({0, 0}, {0, 0}, kWidth, kHeight, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+    note(state, true);
+}
+
+void BM_ZlibUncompressPhoto(benchmark::State &state, const PhotoBody *p)
+{
+    std::vector<uint8_t> out(64 * 64);
+    for (auto _ : state) {
+        for (const std::vector<uint8_t> &coded : p->zlib.coded) {
+            uLongf n = uLongf(out.size());
+            uncompress(out.data(), &n, coded.data(), uLong(coded.size()));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    note(state, true);
+}
+
 // Collects MB/s per benchmark for the summary.
 class Summary : public benchmark::ConsoleReporter {
 public:
@@ -310,13 +391,24 @@ public:
 
 int main(int argc, char **argv)
 {
+    const std::vector<std::unique_ptr<PhotoBody>> bodies = photoBodies();
+    for (const auto &p : bodies) {
+        benchmark::RegisterBenchmark(("BM_LoadPhoto/" + p->name).c_str(), BM_LoadPhoto, p.get())
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_LoadAndReadPhoto/" + p->name).c_str(), BM_LoadAndReadPhoto, p.get())
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_ZlibUncompressPhoto/" + p->name).c_str(), BM_ZlibUncompressPhoto, p.get())
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     Summary reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n6000 x 4000 8-bit plane (%.0f raw bytes)\n", kRaw);
     for (const auto &r : rates) {
         const std::string set = r.first.substr(r.first.find('/'));
-        const double mem = rates.count("BM_Memcpy" + set) ? rates["BM_Memcpy" + set] : 0;
+        if (!rates.count("BM_Memcpy" + set))
+            continue; // a photograph of the set: in its own lines below
+        const double mem = rates["BM_Memcpy" + set];
         std::printf("  %-34s %9.1f MB/s  %6.3f x memcpy\n", r.first.c_str(), r.second, mem > 0 ? r.second / mem : 0.0);
     }
     for (const char *set : {"/real", "/synthetic"}) {
@@ -328,6 +420,15 @@ int main(int argc, char **argv)
                     "first save / zlib-1 compress %6.2f\n",
                     set, z > 0 ? rate("BM_LoadAndRead") / z : 0.0, z > 0 ? rate("BM_Load") / z : 0.0,
                     zc > 0 ? rate("BM_SaveFirst") / zc : 0.0);
+    }
+    for (const auto &p : bodies) {
+        const double z = rates.count("BM_ZlibUncompressPhoto/" + p->name) ? rates["BM_ZlibUncompressPhoto/" + p->name] : 0;
+        const double l = rates.count("BM_LoadPhoto/" + p->name) ? rates["BM_LoadPhoto/" + p->name] : 0;
+        const double lr = rates.count("BM_LoadAndReadPhoto/" + p->name) ? rates["BM_LoadAndReadPhoto/" + p->name] : 0;
+        std::printf("  photograph %-10s load and read / zlib-1 uncompress %6.2f (target 5)   load / zlib-1 uncompress "
+                    "%6.2f   body %5.1f %% of raw, zlib-1 %5.1f %%\n",
+                    p->name.c_str(), z > 0 ? lr / z : 0.0, z > 0 ? l / z : 0.0, 100.0 * p->body.size() / kRaw,
+                    100.0 * double(p->zlib.codedBytes) / kRaw);
     }
     for (const auto &s : shares)
         std::printf("  %-22s %6.1f %% of raw\n", s.first.c_str(), 100.0 * s.second);

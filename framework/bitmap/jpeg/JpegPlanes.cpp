@@ -90,7 +90,7 @@ public:
         uint8_t *rows[4];
         for (int c = 0; c < count_; ++c)
             rows[c] = row(c, r);
-        jpegrows::sse2::split(pixels, width_, count_, rows);
+        jpegrows::split(pixels, width_, count_, rows);
     }
     void join(uint8_t *pixels, int r)
     {
@@ -101,7 +101,7 @@ public:
         const uint8_t *rows[4];
         for (int c = 0; c < count_; ++c)
             rows[c] = row(c, r);
-        jpegrows::sse2::join(pixels, width_, count_, rows);
+        jpegrows::join(pixels, width_, count_, rows);
     }
     void store(FBitmap *const *targets, int y0, int rows)
     {
@@ -215,7 +215,7 @@ public:
             if (count_ == 1)
                 std::memcpy(out[0], pixels + x, static_cast<size_t>(n));
             else
-                jpegrows::sse2::split(pixels + x * count_, n, count_, out);
+                jpegrows::split(pixels + x * count_, n, count_, out);
         }
         ++written_;
     }
@@ -324,7 +324,7 @@ public:
             if (count_ == 1)
                 std::memcpy(pixels + x, in[0], static_cast<size_t>(n));
             else
-                jpegrows::sse2::join(pixels + x * count_, n, count_, in);
+                jpegrows::join(pixels + x * count_, n, count_, in);
         }
     }
 

@@ -7,6 +7,8 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/Progress.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -185,6 +187,11 @@ struct Job {
     AlignedBuf weightStore; // per output column: tapsX weights from its first sample
     const uint16_t *weightsX = nullptr;
     int tapsX = 0;
+    AlignedBuf weight8Store; // the same weights, eight a column (0 past tapsX), and
+    const int16_t *weights8X = nullptr; // per column 32768 times their sum
+    const int32_t *biasX = nullptr;
+    const uint32_t *multipliersX = nullptr; // each column's divisor multiplier, when
+    int shiftX = -1;                        // every divisor has this one shift
     Rows in;  // one source row, x = -1 .. w + 1
     const ResampleEntry *tx() const { return reinterpret_cast<const ResampleEntry *>(tableX.bytes()); }
     const ResampleEntry *ty() const { return reinterpret_cast<const ResampleEntry *>(tableY.bytes()); }
@@ -229,6 +236,61 @@ struct Job {
         }
     }
 
+    // windowBox for up to eight taps, four columns a step: each column's
+    // eight samples from its first (the row's padding past the last is
+    // weighed 0) as s - 32768 against its weights in pairs (pmaddwd), the
+    // four partial sums of each column added across, and 32768 times the
+    // weights' sum added back: the same sums as windowBox, exactly. The
+    // columns left over take windowBox's rule.
+    void windowBox8(Rows &out) const
+    {
+        const ResampleEntry *t = tx();
+        const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+        const __m128i count = _mm_cvtsi32_si128(shiftX < 0 ? 0 : shiftX);
+        const __m128i bias32 = _mm_set1_epi32(32768), bias16 = flip;
+        for (int c = 0; c < channels; ++c) {
+            const uint16_t *s = in.row[c] + 1;
+            uint16_t *d = out.row[c];
+            int i = 0;
+            alignas(16) uint32_t sums[4];
+            for (; i + 4 <= nw; i += 4) {
+                __m128i acc[4];
+                for (int q = 0; q < 4; ++q) {
+                    const __m128i v = _mm_xor_si128(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + t[i + q].index)), flip);
+                    const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i *>(weights8X + 8 * (i + q)));
+                    acc[q] = _mm_madd_epi16(v, w);
+                }
+                const __m128i a01 = _mm_add_epi32(_mm_unpacklo_epi32(acc[0], acc[1]), _mm_unpackhi_epi32(acc[0], acc[1]));
+                const __m128i a23 = _mm_add_epi32(_mm_unpacklo_epi32(acc[2], acc[3]), _mm_unpackhi_epi32(acc[2], acc[3]));
+                __m128i sum = _mm_add_epi32(_mm_unpacklo_epi64(a01, a23), _mm_unpackhi_epi64(a01, a23));
+                sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i *>(biasX + i)));
+                if (multipliersX) {
+                    // Divider's rule on the four columns at once: their own
+                    // multipliers, the shift they share.
+                    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(multipliersX + i));
+                    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(sum, m), count);
+                    const __m128i odd =
+                        _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(sum, 32), _mm_srli_epi64(m, 32)), count);
+                    const __m128i q = _mm_sub_epi32(_mm_or_si128(even, _mm_slli_epi64(odd, 32)), bias32);
+                    _mm_storel_epi64(reinterpret_cast<__m128i *>(d + i), _mm_xor_si128(_mm_packs_epi32(q, q), bias16));
+                    continue;
+                }
+                _mm_store_si128(reinterpret_cast<__m128i *>(sums), sum);
+                for (int q = 0; q < 4; ++q)
+                    d[i + q] = static_cast<uint16_t>(divX[i + q](sums[q]));
+            }
+            const uint16_t *wt = weightsX + static_cast<size_t>(i) * tapsX;
+            for (; i < nw; ++i, wt += tapsX) {
+                const uint16_t *p = s + t[i].index;
+                uint32_t sum = 0;
+                for (int j = 0; j < tapsX; ++j)
+                    sum += static_cast<uint32_t>(wt[j]) * p[j];
+                d[i] = static_cast<uint16_t>(divX[i](sum));
+            }
+        }
+    }
+
     // `in` resampled across into out (nw samples a row).
     void horizontal(Rows &out) const
     {
@@ -242,6 +304,8 @@ struct Job {
         if (nw < w && !masked && weightsX) {
             // The box below as a fixed window of weights (0 past its last
             // sample: the row's padding), the same sums in 32 bits.
+            if (weights8X)
+                return windowBox8(out);
             switch (tapsX) {
             case 1: return windowBox<1>(out);
             case 2: return windowBox<2>(out);
@@ -433,21 +497,50 @@ void shrinkVertical(Job &job)
             const int wf = t[j].weight, wl = 256 - t[j + 1].weight;
             const int64_t den = wf + static_cast<int64_t>(256) * (last - first - 1) + wl;
             if (theGlobal.useSSE && den <= Divider::kMax) {
-                // The same box in 32 bits, the divisor a multiply.
+                // The same box in 32 bits, the divisor a multiply, eight
+                // columns a step with SSE2: each 16-bit sample times its
+                // row's weight (at most 256) as the low and high halves of
+                // the 32-bit product, and the multiply of the division on
+                // two columns at a time (32 x 32 bits: m stays below 2^32).
                 Divider div;
                 div.set(static_cast<uint32_t>(den));
                 uint32_t *acc = static_cast<uint32_t *>(static_cast<void *>(sums));
+                const __m128i mv = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(div.m)));
+                const __m128i count = _mm_cvtsi32_si128(div.shift);
+                const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+                auto divide4 = [&](__m128i n) {
+                    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, mv), count);
+                    const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), mv), count);
+                    return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+                };
                 for (int c = 0; c < job.channels; ++c) {
                     for (int i = 0; i < job.nw; ++i)
                         acc[i] = 0;
                     for (int r = first; r <= last; ++r) {
                         const uint32_t w = static_cast<uint32_t>(r == first ? wf : r == last ? wl : 256);
                         const uint16_t *s = band[r - first]->row[c];
-                        for (int i = 0; i < job.nw; ++i)
+                        const __m128i wv = _mm_set1_epi16(static_cast<int16_t>(w));
+                        int i = 0;
+                        for (; i + 8 <= job.nw; i += 8) {
+                            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+                            const __m128i lo = _mm_mullo_epi16(v, wv), hi = _mm_mulhi_epu16(v, wv);
+                            __m128i *a = reinterpret_cast<__m128i *>(acc + i);
+                            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, hi)));
+                            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, hi)));
+                        }
+                        for (; i < job.nw; ++i)
                             acc[i] += w * s[i];
                     }
                     uint16_t *o = out.row[c];
-                    for (int i = 0; i < job.nw; ++i)
+                    int i = 0;
+                    for (; i + 8 <= job.nw; i += 8) {
+                        const __m128i q0 = divide4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(acc + i)));
+                        const __m128i q1 = divide4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(acc + i + 4)));
+                        // Quotients of at most 65535 to 16 bits: signed pack around 32768.
+                        const __m128i q = _mm_packs_epi32(_mm_sub_epi32(q0, bias32), _mm_sub_epi32(q1, bias32));
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm_xor_si128(q, bias16));
+                    }
+                    for (; i < job.nw; ++i)
                         o[i] = static_cast<uint16_t>(div(acc[i]));
                 }
                 job.writeRow(j, out);
@@ -618,6 +711,32 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
                         wt[k2 - k] = static_cast<uint16_t>(256 - t[i + 1].weight);
                     }
                     job.weightsX = job.weightStore.shorts();
+                    // Eight a column for the vector window, and the sums'
+                    // offsets (a column's weights add up to at most kMax).
+                    job.weight8Store.allocBytes(width * (8 * 2 + 4 + 4));
+                    int16_t *w8 = static_cast<int16_t *>(static_cast<void *>(job.weight8Store.bytes()));
+                    int32_t *bias = static_cast<int32_t *>(static_cast<void *>(w8 + static_cast<size_t>(width) * 8));
+                    const uint16_t *from = job.weightsX;
+                    for (int i = 0; i < width; ++i, from += taps) {
+                        int32_t sum = 0;
+                        for (int j = 0; j < 8; ++j) {
+                            w8[8 * i + j] = static_cast<int16_t>(j < taps ? from[j] : 0);
+                            sum += w8[8 * i + j];
+                        }
+                        bias[i] = sum * 32768;
+                    }
+                    job.weights8X = w8;
+                    job.biasX = bias;
+                    uint32_t *mult = static_cast<uint32_t *>(static_cast<void *>(bias + width));
+                    bool oneShift = true;
+                    for (int i = 0; i < width; ++i) {
+                        mult[i] = static_cast<uint32_t>(div[i].m);
+                        oneShift = oneShift && div[i].shift == div[0].shift;
+                    }
+                    if (oneShift) {
+                        job.multipliersX = mult;
+                        job.shiftX = div[0].shift;
+                    }
                 }
             }
         }

@@ -66,4 +66,38 @@ TEST(Interleave, JoinMatchesThePlainFormAndUndoesSplit)
         }
 }
 
+// The SSSE3 forms (three samples; four go to the SSE2 forms) and the
+// coders' road, on the same rows, against the plain forms.
+TEST(Interleave, ShuffleFormsMatchThePlainForms)
+{
+    if (!jpegrows::ssse3::available())
+        GTEST_SKIP() << "no SSSE3 on this processor";
+    std::mt19937 rng(9);
+    for (int n : {3, 4})
+        for (int w : kWidths) {
+            std::vector<uint8_t> pixels(static_cast<size_t>(w) * n + 1);
+            for (auto &p : pixels)
+                p = static_cast<uint8_t>(rng());
+            Rows plain(n, w), fast(n, w), road(n, w);
+            jpegrows::splitPlain(pixels.data(), w, n, plain.ptrs.data());
+            jpegrows::ssse3::split(pixels.data(), w, n, fast.ptrs.data());
+            jpegrows::split(pixels.data(), w, n, road.ptrs.data());
+            EXPECT_EQ(plain.bytes, fast.bytes) << "split, n " << n << " width " << w;
+            EXPECT_EQ(plain.bytes, road.bytes) << "split, n " << n << " width " << w;
+
+            std::vector<const uint8_t *> rows(plain.ptrs.begin(), plain.ptrs.end());
+            const size_t bytes = static_cast<size_t>(w) * n;
+            std::vector<uint8_t> want(bytes + 64, 0x5A), got(bytes + 64, 0x5A), viaRoad(bytes + 64, 0x5A);
+            jpegrows::joinPlain(want.data() + 32, w, n, rows.data());
+            jpegrows::ssse3::join(got.data() + 32, w, n, rows.data());
+            jpegrows::join(viaRoad.data() + 32, w, n, rows.data());
+            EXPECT_EQ(want, got) << "join, n " << n << " width " << w;
+            EXPECT_EQ(want, viaRoad) << "join, n " << n << " width " << w;
+        }
+    // Turned off, the road is the SSE2 form's.
+    const bool was = jpegrows::ssse3::allow(false);
+    EXPECT_FALSE(jpegrows::ssse3::available());
+    jpegrows::ssse3::allow(was);
+}
+
 } // namespace
