@@ -1,7 +1,9 @@
 #pragma once
 // The real photographs tools/bench unpacks into the benchmarks' work folder
 // (named by QZ_BENCH_PHOTOS): each picture as a binary PGM or PPM at its own
-// size, and in "large/" the same pictures enlarged to 6000 x 4000 as PPM.
+// size, and in "large/" the same pictures enlarged to 6000 x 4000 as PPM;
+// in "mate/" the full-size photographs, each as the JPEG file it ships and as
+// PPM at its own size.
 // Without the variable (or the files) the real sets are left out and the
 // benchmarks say so.
 #include <cstdint>
@@ -20,6 +22,10 @@ struct Photo {
 };
 
 inline const char *photoNames[] = {"astronaut", "chelsea", "coffee", "camera", "moon", "rocket"};
+
+// The full-size set, up to 5640 x 3172 (the last, 18 Mpx of fine detail).
+inline const char *fullPhotoNames[] = {"Blinds", "Dune", "RainDrops", "TwoWings", "Storm", "Wood",
+                                       "Elephants_5640x3172"};
 
 inline std::string photoDir()
 {
@@ -83,6 +89,35 @@ inline std::string largePhotoPath(const char *name)
         return "";
     std::fclose(f);
     return path;
+}
+
+// The path of a full-size photograph's file (ext "jpg" or "ppm"), or "" when
+// it is not there.
+inline std::string fullPhotoPath(const char *name, const char *ext)
+{
+    const std::string dir = photoDir();
+    if (dir.empty())
+        return "";
+    const std::string path = dir + "/mate/" + name + "." + ext;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return "";
+    std::fclose(f);
+    return path;
+}
+
+// The full-size photographs read from their PPM; empty when they are not there.
+inline std::vector<Photo> loadFullPhotos()
+{
+    std::vector<Photo> all;
+    for (const char *name : fullPhotoNames) {
+        Photo p;
+        p.name = name;
+        const std::string path = fullPhotoPath(name, "ppm");
+        if (!path.empty() && readPnm(path, p))
+            all.push_back(std::move(p));
+    }
+    return all;
 }
 
 } // namespace qzbench

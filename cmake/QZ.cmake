@@ -154,16 +154,26 @@ function(qz_fuzz_coverage_ignore target)
   target_compile_options(${target} PRIVATE -fsanitize-coverage-ignorelist=${copy})
 endfunction()
 
-# qz_benchmark(<name> SOURCES ... DEPS ...): a Google Benchmark program (host
-# tree only, never part of the test run).
+# qz_benchmark(<name> SOURCES ... DEPS ... [HOST_ONLY]): a Google Benchmark
+# program, never part of the test run. Built in the host tree with QZ_BENCH;
+# in the Windows tree too (built only by name) unless HOST_ONLY: programs
+# whose peers are Linux processes they start themselves.
 function(qz_benchmark name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  if(NOT QZ_BENCH)
+  cmake_parse_arguments(A "HOST_ONLY" "" "SOURCES;DEPS" ${ARGN})
+  if(QZ_WIN32)
+    if(NOT QZ_WIN32_BENCH OR A_HOST_ONLY)
+      return()
+    endif()
+  elseif(NOT QZ_BENCH)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
   qz_own_target(${name})
+  if(QZ_WIN32)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    set_property(GLOBAL APPEND PROPERTY QZ_WIN32_BENCHMARKS ${name})
+  endif()
 endfunction()
 
 # qz_colour_tables(<target>): places the generated colour-table file beside

@@ -8,7 +8,10 @@
 // tmpfs of /dev/shm, made anew by every run), the peer the target names,
 // and writing to /dev/null, where its rows are never stored at all (the
 // codec alone, a lower bound; the kernel's page cache makes the first the
-// slower by far). cjpeg writes into memory the same way.
+// slower by far). cjpeg writes into memory the same way. In the Windows
+// build the tools are djpeg.exe and cjpeg.exe from the folder named by
+// QZ_BENCH_JPEG_TOOLS (built by tools/setup from the same source as the
+// library), each started as a process of its own under the same Wine server.
 #include "framework/bitmap/jpeg/JpegPlanes.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/BuffArc.h"
@@ -31,6 +34,10 @@
 #include <vector>
 
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace QZ;
 
@@ -107,6 +114,36 @@ std::string toolOutput(const char *name)
     return dir + "/qz_jpeg_bench_out_" + name;
 }
 
+#ifdef _WIN32
+const char *const kNull = "NUL";
+#else
+const char *const kNull = "/dev/null";
+#endif
+
+// Runs "tool arguments" and waits for it; its exit status (-1: not started).
+int runTool(const std::string &command)
+{
+#ifdef _WIN32
+    const char *dir = std::getenv("QZ_BENCH_JPEG_TOOLS");
+    const size_t space = command.find(' ');
+    std::string line = "\"" + std::string(dir ? dir : ".") + "/" + command.substr(0, space) + ".exe\"" +
+                       command.substr(space);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return -1;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
+#else
+    return std::system(command.c_str());
+#endif
+}
+
 // `command` writes `output` (none: /dev/null), removed before each run
 // (outside the clock) so that every run stores into fresh memory.
 void tool(benchmark::State &state, const std::string &command, const std::string &output)
@@ -115,7 +152,7 @@ void tool(benchmark::State &state, const std::string &command, const std::string
         if (!output.empty())
             std::remove(output.c_str());
         const auto t0 = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0)
+        if (runTool(command) != 0)
             state.SkipWithError("tool failed");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -169,7 +206,7 @@ void BM_Djpeg(benchmark::State &state, bool real, bool memory)
         return;
     }
     if (!memory) {
-        tool(state, "djpeg -pnm -outfile /dev/null " + photo(real).jpegPath, "");
+        tool(state, std::string("djpeg -pnm -outfile ") + kNull + " " + photo(real).jpegPath, "");
         return;
     }
     const std::string out = toolOutput("decoded.ppm");

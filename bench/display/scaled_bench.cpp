@@ -16,10 +16,14 @@
 #include "framework/tiles/TileRGB.h"
 #include "framework/tiles/TileSet.h"
 
+#include "bench/LinuxPeers.h"
+
 #include <benchmark/benchmark.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -125,6 +129,7 @@ void BM_Memcpy(benchmark::State &state, int job)
     }
 }
 
+#ifndef _WIN32
 double runConvert(const std::vector<std::string> &args)
 {
     const auto t0 = Clock::now();
@@ -143,6 +148,9 @@ double runConvert(const std::vector<std::string> &args)
         return -1;
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
+#else
+double runConvert(const std::vector<std::string> &) { return -1; }
+#endif
 
 std::string outputPath(const Job &j) { return workDir + "/" + j.name + "-im.ppm"; }
 
@@ -194,6 +202,11 @@ void printRatios()
         const std::string n = j.name;
         const double ours = best[n + "/ours"], mem = best[n + "/memcpy"], im = best[n + "/magick"],
                      copy = best[n + "/magick-copy"], net = im - copy;
+        if (!qzbench::linuxPeers) {
+            std::printf("%-11s ours %.4f s | memcpy %.4f s (ours / memcpy %.1f) | magick: the host build's run\n", j.name,
+                        ours, mem, mem > 0 ? ours / mem : 0.0);
+            continue;
+        }
         std::printf("%-11s ours %.4f s | memcpy %.4f s (ours / memcpy %.1f) | magick %.4f s, net %.4f s | "
                     "ours / magick net %.2f, ours / magick whole %.2f\n",
                     j.name, ours, mem, mem > 0 ? ours / mem : 0.0, im, net, net > 0 ? ours / net : 0.0,
@@ -208,7 +221,7 @@ int main(int argc, char **argv)
     const char *tmp = std::getenv("TMPDIR");
     workDir = std::string(tmp ? tmp : "/tmp") + "/qz_scaled_bench";
     const std::string mk = "mkdir -p '" + workDir + "'";
-    if (std::system(mk.c_str()) != 0)
+    if (qzbench::linuxPeers && std::system(mk.c_str()) != 0)
         return 2;
 
     std::vector<uint8_t> rgb(static_cast<size_t>(kW) * kH * 3);
@@ -217,7 +230,8 @@ int main(int argc, char **argv)
         for (int x = 0; x < kW; ++x)
             for (int c = 0; c < 3; ++c)
                 rgb[(static_cast<size_t>(y) * kW + x) * 3 + c] = photoSample(x, y, c, noise);
-    writePhoto(rgb);
+    if (qzbench::linuxPeers)
+        writePhoto(rgb);
     std::unique_ptr<FBitmapRGB> bitmap(new FBitmapRGB(kW, kH, 0, 8, true));
     std::vector<uint16_t> planes(static_cast<size_t>(kW) * 3);
     const uint16_t *p[3] = {planes.data(), planes.data() + kW, planes.data() + 2 * kW};
@@ -233,6 +247,8 @@ int main(int argc, char **argv)
         const std::string n = kJobs[i].name;
         benchmark::RegisterBenchmark((n + "/ours").c_str(), BM_Ours, i)->UseManualTime()->Iterations(5);
         benchmark::RegisterBenchmark((n + "/memcpy").c_str(), BM_Memcpy, i)->UseManualTime()->Iterations(20);
+        if (!qzbench::linuxPeers)
+            continue;
         benchmark::RegisterBenchmark((n + "/magick").c_str(), BM_Magick, i)->UseManualTime()->Iterations(3);
         benchmark::RegisterBenchmark((n + "/magick-copy").c_str(), BM_MagickCopy, i)->UseManualTime()->Iterations(3);
     }

@@ -14,10 +14,14 @@
 #include "framework/display/cache/DisplayConvert.h"
 #include "framework/tiles/RenderTilePool.h"
 
+#include "bench/LinuxPeers.h"
+
 #include <benchmark/benchmark.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -102,8 +106,10 @@ std::string ppmPath() { return workDir + "/page.ppm"; }
 // The flattened page as the view shows it at zoom 1.
 void writePage()
 {
-    if (access(ppmPath().c_str(), R_OK) == 0)
+    if (FILE *made = std::fopen(ppmPath().c_str(), "rb")) {
+        std::fclose(made);
         return;
+    }
     CacheView view(&page().root, 1.0, 0, true);
     view.overlayOn = false;
     std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
@@ -189,6 +195,7 @@ void BM_Memcpy(benchmark::State &state, int zoom)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+#ifndef _WIN32
 double runChild(std::vector<std::string> args)
 {
     const auto t0 = Clock::now();
@@ -207,6 +214,9 @@ double runChild(std::vector<std::string> args)
         return -1;
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
+#else
+double runChild(std::vector<std::string>) { return -1; }
+#endif
 
 // zoom index 0: a plain load and save (the peer's cost at zoom 1). The
 // scaled runs and the load-only run (index 3) write to ImageMagick's null
@@ -238,6 +248,11 @@ void printRatios()
         const double ours = best["ours/" + std::to_string(z)];
         const double mem = best["memcpy/" + std::to_string(z)];
         const double magick = z == 0 ? copy : best["magick/" + std::to_string(z)] - load;
+        if (!qzbench::linuxPeers) {
+            std::printf("zoom %-5g ours %.3f s | memcpy %.4f s, ratio %.1f | magick: the host build's run\n", kZooms[z],
+                        ours, mem, mem > 0 ? ours / mem : 0.0);
+            continue;
+        }
         std::printf("zoom %-5g ours %.3f s | memcpy %.4f s, ratio %.1f | magick %.3f s, ratio %.2f\n", kZooms[z],
                     ours, mem, mem > 0 ? ours / mem : 0.0, magick, magick > 0 ? ours / magick : 0.0);
     }
@@ -252,18 +267,21 @@ int main(int argc, char **argv)
     const char *tmp = std::getenv("TMPDIR");
     workDir = std::string(tmp ? tmp : "/tmp") + "/qz_view_bench";
     const std::string mk = "mkdir -p '" + workDir + "'";
-    if (std::system(mk.c_str()) != 0)
+    if (qzbench::linuxPeers && std::system(mk.c_str()) != 0)
         return 2;
     // The program's set-up: the vector roads on where the processor has them.
     QZGlobal::init(nullptr, QZGlobal::InitMMX | QZGlobal::InitSSE);
-    writePage();
+    if (qzbench::linuxPeers)
+        writePage();
     for (int z = 0; z < 3; ++z) {
         const std::string n = "zoom" + std::to_string(kZooms[z]).substr(0, 4);
         benchmark::RegisterBenchmark((n + "/ours").c_str(), BM_ViewCold, z)->UseManualTime()->Iterations(3);
         benchmark::RegisterBenchmark((n + "/memcpy").c_str(), BM_Memcpy, z)->UseManualTime()->Iterations(20);
-        benchmark::RegisterBenchmark((n + "/magick").c_str(), BM_Magick, z)->UseManualTime()->Iterations(3);
+        if (qzbench::linuxPeers)
+            benchmark::RegisterBenchmark((n + "/magick").c_str(), BM_Magick, z)->UseManualTime()->Iterations(3);
     }
-    benchmark::RegisterBenchmark("magick-load", BM_Magick, 3)->UseManualTime()->Iterations(3);
+    if (qzbench::linuxPeers)
+        benchmark::RegisterBenchmark("magick-load", BM_Magick, 3)->UseManualTime()->Iterations(3);
     benchmark::RegisterBenchmark("zoom0.25/warm", BM_ViewWarm)->UseManualTime()->Iterations(10);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

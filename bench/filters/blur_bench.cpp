@@ -13,6 +13,8 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/filters/MatrixFilters.h"
 
+#include "bench/LinuxPeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -138,7 +140,7 @@ int main(int argc, char **argv)
 {
     const char *tmp = std::getenv("TMPDIR");
     workDir = std::string(tmp ? tmp : "/tmp") + "/qz_blur_bench";
-    if (std::system(("mkdir -p '" + workDir + "'").c_str()) != 0)
+    if (qzbench::linuxPeers && std::system(("mkdir -p '" + workDir + "'").c_str()) != 0)
         return 2;
     // The plain road: the lists and running sums, no packed form.
     theGlobal.useMMX = 0;
@@ -156,39 +158,51 @@ int main(int argc, char **argv)
                 q[1] = static_cast<uint8_t>(v);
             }
     ppmPath = workDir + "/photo.ppm";
-    FILE *out = std::fopen(ppmPath.c_str(), "wb");
-    if (!out)
-        return 2;
-    std::fprintf(out, "P6\n%d %d\n65535\n", kW, kH);
-    std::fwrite(ppm.data(), 1, ppm.size(), out);
-    std::fclose(out);
     stripPath = workDir + "/strip.ppm";
-    out = std::fopen(stripPath.c_str(), "wb");
-    if (!out)
+    FILE *out = qzbench::linuxPeers ? std::fopen(ppmPath.c_str(), "wb") : nullptr;
+    if (qzbench::linuxPeers && !out)
         return 2;
-    std::fprintf(out, "P6\n%d %d\n65535\n", kW, kH / 10);
-    std::fwrite(ppm.data(), 1, ppm.size() / 10, out);
-    std::fclose(out);
+    if (out) {
+        std::fprintf(out, "P6\n%d %d\n65535\n", kW, kH);
+        std::fwrite(ppm.data(), 1, ppm.size(), out);
+        std::fclose(out);
+        out = std::fopen(stripPath.c_str(), "wb");
+        if (!out)
+            return 2;
+        std::fprintf(out, "P6\n%d %d\n65535\n", kW, kH / 10);
+        std::fwrite(ppm.data(), 1, ppm.size() / 10, out);
+        std::fclose(out);
+    }
     std::fill(ours, ours + kCases, 1e9);
     std::fill(peer, peer + kCases, 1e9);
     for (int i = 0; i < kCases; ++i) {
         benchmark::RegisterBenchmark((std::string(cases[i].name) + "/ours").c_str(), BM_Ours, i)
             ->UseManualTime()
             ->Iterations(1);
-        if (cases[i].grid)
+        if (cases[i].grid && qzbench::linuxPeers)
             benchmark::RegisterBenchmark((std::string(cases[i].name) + "/magick").c_str(), BM_Magick, i)
                 ->UseManualTime()
                 ->Iterations(1);
     }
-    benchmark::RegisterBenchmark("magick-copy", BM_Magick, -1)->UseManualTime()->Iterations(2);
-    benchmark::RegisterBenchmark("magick-copy-strip", BM_Magick, -2)->UseManualTime()->Iterations(2);
+    if (qzbench::linuxPeers) {
+        benchmark::RegisterBenchmark("magick-copy", BM_Magick, -1)->UseManualTime()->Iterations(2);
+        benchmark::RegisterBenchmark("magick-copy-strip", BM_Magick, -2)->UseManualTime()->Iterations(2);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\npeer load and save %.3f s (strip %.3f s)\n", peerCopy, peerStripCopy);
+    if (qzbench::linuxPeers)
+        std::printf("\npeer load and save %.3f s (strip %.3f s)\n", peerCopy, peerStripCopy);
+    else
+        std::printf("\n");
     for (int i = 0; i < kCases; ++i) {
         if (ours[i] >= 1e9)
             continue;
+        if (!qzbench::linuxPeers) {
+            std::printf("  %-10s ours %.3f s | peer: the host build's run | buffers %.1f MB\n", cases[i].name, ours[i],
+                        peakBytes[i] / 1e6);
+            continue;
+        }
         const int peerCase = cases[i].grid ? i : i - 2;
         const double net = cases[peerCase].strip ? 10 * (peer[peerCase] - peerStripCopy) : peer[peerCase] - peerCopy;
         std::printf("  %-10s ours %.3f s | peer (0x%d) %.3f s, net %.3f s | ours / peer (net) %.2f | buffers %.1f MB\n",

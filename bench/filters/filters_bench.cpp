@@ -10,6 +10,7 @@
 // -region the same). Two pictures: a photo-like synthetic one, and the
 // 4000 x 3000 top-left of the enlarged real photograph "coffee" when
 // tools/bench has unpacked it (QZ_BENCH_PHOTOS).
+#include "bench/LinuxPeers.h"
 #include "bench/Photos.h"
 #include "framework/bitmap/base/FBitmapGroup.h"
 #include "framework/bitmap/planes/FBitmapFilterPixBlk.h"
@@ -127,6 +128,8 @@ template <class Sample> std::unique_ptr<Picture> makePicture(const std::string &
         base->writeSpan(FBitmap::Point(0, y), kW, r, false);
     }
     p->group->addLayer(base, false);
+    if (!qzbench::linuxPeers)
+        return p;
     p->ppm = workDir + "/" + name + ".ppm";
     FILE *out = std::fopen(p->ppm.c_str(), "wb");
     if (!out)
@@ -209,7 +212,7 @@ int main(int argc, char **argv)
 {
     const char *tmp = std::getenv("TMPDIR");
     workDir = std::string(tmp ? tmp : "/tmp") + "/qz_filters_bench";
-    if (std::system(("mkdir -p '" + workDir + "'").c_str()) != 0)
+    if (qzbench::linuxPeers && std::system(("mkdir -p '" + workDir + "'").c_str()) != 0)
         return 2;
     uint32_t noise = 1;
     pictures.push_back(
@@ -227,13 +230,16 @@ int main(int argc, char **argv)
         for (int i = 0; i < kCases; ++i) {
             const std::string name = p->name + "/" + cases[i].name;
             benchmark::RegisterBenchmark((name + "/ours").c_str(), BM_Ours, p.get(), i)->UseManualTime()->Iterations(3);
+            if (!qzbench::linuxPeers)
+                continue;
             benchmark::RegisterBenchmark((name + "/magick").c_str(), BM_Magick, p.get(), i)
                 ->UseManualTime()
                 ->Iterations(3);
         }
-        benchmark::RegisterBenchmark((p->name + "/magick-copy").c_str(), BM_Magick, p.get(), -1)
-            ->UseManualTime()
-            ->Iterations(3);
+        if (qzbench::linuxPeers)
+            benchmark::RegisterBenchmark((p->name + "/magick-copy").c_str(), BM_Magick, p.get(), -1)
+                ->UseManualTime()
+                ->Iterations(3);
     }
     benchmark::RegisterBenchmark("memcpy", BM_Memcpy)->UseManualTime()->Iterations(3);
     benchmark::Initialize(&argc, argv);
@@ -241,8 +247,16 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::printf("\nmemcpy %.4f s\n", memcpyTime);
     for (const auto &p : pictures) {
-        std::printf("%s: peer load and save %.3f s\n", p->name.c_str(), p->peerCopy);
+        if (qzbench::linuxPeers)
+            std::printf("%s: peer load and save %.3f s\n", p->name.c_str(), p->peerCopy);
+        else
+            std::printf("%s:\n", p->name.c_str());
         for (int i = 0; i < kCases; ++i) {
+            if (!qzbench::linuxPeers && p->ours[i] < 1e9) {
+                std::printf("  %-20s ours %.3f s | peer: the host build's run | ours / memcpy %.1f\n", cases[i].name,
+                            p->ours[i], p->ours[i] / memcpyTime);
+                continue;
+            }
             if (p->ours[i] >= 1e9 || p->peer[i] >= 1e9 || p->peerCopy >= 1e9)
                 continue; // filtered out
             const double net = p->peer[i] - p->peerCopy;

@@ -7,12 +7,15 @@
 // (with saving) / peer: below 1 is faster.
 #include "platform/imagelib/QZW32Lib.h"
 
+#include "bench/LinuxPeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -146,21 +149,27 @@ void BM_Magick(benchmark::State& state, bool hint) {
 int main(int argc, char** argv) {
   const char* tmp = std::getenv("TMPDIR");
   workDir = std::string(tmp ? tmp : "/tmp") + "/qz_thumbnail_bench";
-  if (std::system(("mkdir -p '" + workDir + "/out'").c_str()) != 0) return 2;
+  std::error_code made;
+  std::filesystem::create_directories(workDir + "/out", made);
+  if (made) return 2;
   QZW32LIB::Init(QZW32LIB::CFG_t(), "bench", "bench", 1089);
   writePhotos();
   benchmark::RegisterBenchmark("thumbnails20/ours", BM_Ours, false)->UseManualTime()->Iterations(3);
   benchmark::RegisterBenchmark("thumbnails20/ours+save", BM_Ours, true)->UseManualTime()->Iterations(3);
-  benchmark::RegisterBenchmark("thumbnails20/vipsthumbnail", BM_Vips)->UseManualTime()->Iterations(3);
-  benchmark::RegisterBenchmark("thumbnails20/convert", BM_Magick, false)->UseManualTime()->Iterations(3);
-  benchmark::RegisterBenchmark("thumbnails20/convert-hint", BM_Magick, true)->UseManualTime()->Iterations(3);
+  if (qzbench::linuxPeers) {
+    benchmark::RegisterBenchmark("thumbnails20/vipsthumbnail", BM_Vips)->UseManualTime()->Iterations(3);
+    benchmark::RegisterBenchmark("thumbnails20/convert", BM_Magick, false)->UseManualTime()->Iterations(3);
+    benchmark::RegisterBenchmark("thumbnails20/convert-hint", BM_Magick, true)->UseManualTime()->Iterations(3);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const double ours = best["ours+save"];
   std::printf("\nthumbnails of %d %dx%d JPEGs at %d pixels, best of 3 (whole folder)\n", kFiles, kW, kH, kBox);
   std::printf("  ours (decode only) %.3f s, ours with saving %.3f s\n", best["ours"], ours);
+  if (!qzbench::linuxPeers) std::printf("  the peers: the host build's run\n");
   for (const char* peer : {"vipsthumbnail", "convert -thumbnail", "convert -thumbnail (jpeg:size hint)"}) {
+    if (!qzbench::linuxPeers) break;
     const double p = best[peer];
     std::printf("  %-36s %.3f s   ratio ours/peer %.2f\n", peer, p, p > 0 ? ours / p : 0.0);
   }

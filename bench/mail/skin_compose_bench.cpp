@@ -86,9 +86,10 @@ int main(int argc, char **argv)
     return qzbench::runWithRatios(argc, argv, [](std::map<std::string, double> &seconds) {
         const double copy = seconds["BM_MemcpySameBytes"];
         std::printf("\nratios in this run (time, compose / memcpy of the composed bytes; targets 20 soft, 2 full)\n");
-        for (const char *set : {"soft/vector", "full/vector", "soft/plain", "full/plain"}) {
+        // The names as the capture macro spells them.
+        for (const char *set : {"soft / vector", "full / vector", "soft / plain", "full / plain"}) {
             const double t = seconds[std::string("BM_Compose/") + set];
-            std::printf("%-12s %6.2f\n", set, copy > 0 ? t / copy : 0.0);
+            std::printf("%-14s %6.2f\n", set, copy > 0 ? t / copy : 0.0);
         }
     });
 }

@@ -21,6 +21,8 @@
 #include "framework/render/RenderStrokeFBitmap.h"
 #include "framework/stroke/AttrColor.h"
 
+#include "bench/LinuxPeers.h"
+
 #include <benchmark/benchmark.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -194,6 +196,8 @@ double oursGlyphs(const std::vector<TmpPolyPolygon<float>> &glyphs, FBitmapRGB &
 // The peer's two times (paths, glyphs), from the cairo script.
 bool peerTimes(const std::string &shapes, double &paths, double &glyphs)
 {
+    if (!qzbench::linuxPeers)
+        return false;
     const std::string cmd = std::string("/usr/bin/python3 ") + QZ_BENCH_SOURCE_DIR + "/render/cairo_fill.py " + shapes;
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
@@ -269,7 +273,8 @@ int main(int argc, char **argv)
     theGlobal.useMMX = theGlobal.useSSE = 1;
     benchmark::RegisterBenchmark("fill/ours/paths", BM_OursPaths)->UseManualTime()->Iterations(3);
     benchmark::RegisterBenchmark("fill/ours/glyphs", BM_OursGlyphs)->UseManualTime()->Iterations(3);
-    benchmark::RegisterBenchmark("fill/cairo", BM_Cairo)->UseManualTime()->Iterations(1);
+    if (qzbench::linuxPeers)
+        benchmark::RegisterBenchmark("fill/cairo", BM_Cairo)->UseManualTime()->Iterations(1);
     benchmark::RunSpecifiedBenchmarks();
 
     // The ratios from three more runs of each side, medians.
@@ -283,7 +288,7 @@ int main(int argc, char **argv)
         ga = median(oursGlyphs(f.glyphs, dest), oursGlyphs(f.glyphs, dest), oursGlyphs(f.glyphs, dest));
     double cp = 0, cg = 0;
     double peer[3][2];
-    bool peerOk = true;
+    bool peerOk = qzbench::linuxPeers;
     for (auto &run : peer)
         peerOk = peerOk && peerTimes(f.shapes, run[0], run[1]);
     if (peerOk) {
@@ -294,6 +299,8 @@ int main(int argc, char **argv)
         std::printf("\nratios cairo / ours (target >= 1): (a) paths %.2f (ours %.4f s, cairo %.4f s); (b) glyphs %.2f "
                     "(ours %.4f s, cairo %.4f s)\n",
                     cp / pa, pa, cp, ga > 0 ? cg / ga : 0.0, ga, cg);
+    else if (!qzbench::linuxPeers)
+        std::printf("\ncairo: the host build's run; ours (a) paths %.4f s, (b) glyphs %.4f s\n", pa, ga);
     else
         std::printf("\ncairo peer missing (python3-cairo): ours (a) %.4f s, (b) %.4f s\n", pa, ga);
     benchmark::Shutdown();
