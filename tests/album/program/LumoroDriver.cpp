@@ -2597,10 +2597,13 @@ int runPictures(HWND frame, HANDLE process, DWORD pid)
 
     drawRectangle(frame, kFrameRect.left, kFrameRect.top, kFrameRect.right, kFrameRect.bottom);
     viewShot(frame, "bmpframe-before.png");
+    pageListShot(frame, "bmpframe-pagelist-before.png");
     if (bitmapFrameWithImage(frame, process, pid, "bmpframe.png")) {
         viewShot(frame, "bmpframe-after.png");
+        pageListShot(frame, "bmpframe-pagelist-after.png");
         command(frame, kUndo, "undo (bitmap frame)");
         viewShot(frame, "bmpframe-undone.png");
+        pageListShot(frame, "bmpframe-pagelist-undone.png");
         command(frame, kRedo, "redo (bitmap frame)");
         viewShot(frame, "bmpframe-redone.png");
         command(frame, kSelectNone, "select none (bitmap frame)");
