@@ -2471,6 +2471,13 @@ int runPrint(HWND frame, HANDLE process, DWORD pid)
 
 const WPARAM kClipPhoto = 32797, kMesh = 32832;
 const int kClipShapes = 1174, kClipSoftEdge = 1176, kMeshList = 6030, kMeshAmount = 6032;
+// The rectangle (cover page units) that gets the bitmap frame: inside the
+// photo, whose picture fills about 697..1052 x 217..451.
+const RECT kFrameRect = {740, 250, 1010, 420};
+
+// Of one user's whole job, below.
+void drawRectangle(HWND frame, int x0, int y0, int x1, int y1);
+bool bitmapFrameWithImage(HWND frame, HANDLE process, DWORD pid, const char *shotName);
 
 // A new map album; its cover shot without the photo, with the companion's
 // photo (a real photograph the run names in QZ_PICTURES_PHOTO), then with
@@ -2479,6 +2486,10 @@ const int kClipShapes = 1174, kClipSoftEdge = 1176, kMeshList = 6030, kMeshAmoun
 // the last three; then deformed by mesh pattern 7 at 37 % and undone. The
 // run's script compares the clipped cover with the photo's shot through the
 // shape's mask file, and the deformed one through the pattern's corners.
+// Last a rectangle drawn over the photo gets the bitmap frame dialog's
+// image (the chooser's first picture) along its outline: the view shot
+// with the rectangle selected before the dialog, after its OK, after one
+// undo and after the redo, then with nothing selected.
 int runPictures(HWND frame, HANDLE process, DWORD pid)
 {
     if (!newMapAlbum(frame, process, pid))
@@ -2583,6 +2594,23 @@ int runPictures(HWND frame, HANDLE process, DWORD pid)
     command(frame, kUndo, "undo (deform)");
     command(frame, kSelectNone, "select none (pictures, deform undone)");
     viewShot(frame, "pictures-mesh-undone.png");
+
+    drawRectangle(frame, kFrameRect.left, kFrameRect.top, kFrameRect.right, kFrameRect.bottom);
+    viewShot(frame, "bmpframe-before.png");
+    pageListShot(frame, "bmpframe-pagelist-before.png");
+    if (bitmapFrameWithImage(frame, process, pid, "bmpframe.png")) {
+        viewShot(frame, "bmpframe-after.png");
+        pageListShot(frame, "bmpframe-pagelist-after.png");
+        command(frame, kUndo, "undo (bitmap frame)");
+        viewShot(frame, "bmpframe-undone.png");
+        pageListShot(frame, "bmpframe-pagelist-undone.png");
+        command(frame, kRedo, "redo (bitmap frame)");
+        viewShot(frame, "bmpframe-redone.png");
+        command(frame, kSelectNone, "select none (bitmap frame)");
+        viewShot(frame, "bmpframe-plain.png");
+        ::Sleep(500);
+        shot("pictures-bmpframe.png", frame);
+    }
     command(frame, kSave, "save (pictures)");
     settle(frame, 10);
     return failures;
@@ -2705,7 +2733,7 @@ void drawRectangle(HWND frame, int x0, int y0, int x1, int y1)
 
 // The bitmap frame dialog over the selection, its image chosen in the
 // chooser (the first picture of the stamp folder it opens on), OK.
-bool bitmapFrameWithImage(HWND frame, HANDLE process, DWORD pid)
+bool bitmapFrameWithImage(HWND frame, HANDLE process, DWORD pid, const char *shotName)
 {
     note("bitmap frame with an image");
     ::PostMessageA(frame, WM_COMMAND, kBitmapFrame, 0);
@@ -2745,6 +2773,8 @@ bool bitmapFrameWithImage(HWND frame, HANDLE process, DWORD pid)
     settle(chooser, 3);
     if (!clickFirstItem(process, chooser, kChooserList))
         fail("no picture to choose");
+    else
+        std::printf("chooser: picture \"%s\" chosen\n", listItemText(process, list, 0).c_str());
     settle(chooser, 2);
     ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
     if (!closed(chooser)) {
@@ -2753,7 +2783,7 @@ bool bitmapFrameWithImage(HWND frame, HANDLE process, DWORD pid)
     }
     settle(dialog, 3);
     ::Sleep(800); // the preview
-    shot("job-bmpframe.png", dialog);
+    shot(shotName, dialog);
     ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     if (!waitClosed(dialog)) {
         fail("the bitmap frame dialog stayed open");
@@ -2893,7 +2923,7 @@ int runJob(HWND frame, HANDLE process, DWORD pid, int photos, int sheets)
     settle(frame, 5);
     noMessageBox("the stamp (job)");
     drawRectangle(frame, 300, 150, 500, 300);
-    bitmapFrameWithImage(frame, process, pid);
+    bitmapFrameWithImage(frame, process, pid, "job-bmpframe.png");
     command(frame, kSelectNone, "select none (job, steps)");
     pageListShot(frame, "job-pagelist-after.png");
     viewShot(frame, "job-inner.png");
