@@ -312,6 +312,9 @@ private:
     QZ::Array<CAlbumPhotoInfo *> photos;  // owned
     bool panelRefresh;
     bool textEditPending;
+    // The info file's picture as last written (copied while the cover's
+    // right half is the same picture).
+    EncodedStream infoPicture;
 };
 
 // Reduces the bitmap's whole tree so that neither side exceeds the limit.

@@ -14,6 +14,7 @@
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/files/QZF.h"
+#include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/win32/WARC.h"
 #include "platform/mfc/Archive.h"
@@ -197,7 +198,25 @@ bool CAlbumBook::writeInfoFile(CArchive &archive)
             bitmap->setOffset(QZ::FBitmap::Point(0, 0), true);
             // Framework errors of the writer pass on: a stream cut short must
             // not count as written.
-            QZ::writeQZF(*right, arc, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
+            // The same picture as last time: its stream is copied.
+            const uint64_t signature = CAlbumPage::keepWrittenStreams ? layerStreamSignature(*right) : 0;
+            if (!CAlbumPage::keepWrittenStreams) {
+                infoPicture.clear();
+                ++CAlbumPage::streamsEncoded;
+                QZ::writeQZF(*right, arc, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
+            } else if (signature != 0 && signature == infoPicture.signature) {
+                arc.write(infoPicture.bytes.data(), static_cast<int>(infoPicture.bytes.size()));
+            } else {
+                infoPicture.clear();
+                QZ::BuffArc memory;
+                QZ::writeQZF(*right, memory, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
+                ++CAlbumPage::streamsEncoded;
+                arc.write(memory.data(), memory.size());
+                if (signature != 0) {
+                    infoPicture.bytes.assign(memory.data(), memory.data() + memory.size());
+                    infoPicture.signature = signature;
+                }
+            }
         }
     }
     arc.detach();

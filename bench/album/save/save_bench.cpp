@@ -20,8 +20,8 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/files/QZF.h"
-#include "framework/core/BuffArc.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
+#include "framework/core/BuffArc.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/stroke/AttrBitmap.h"
 #include "framework/stroke/Bitmap.h"
@@ -177,24 +177,30 @@ void timeStreams(CAlbumBook &book, QZ::FBitmap *raster, Streams &s, bool &ok)
     QZ::FBitmap *layer = root->layerAt(CAlbumPage::kVectorLayer);
     for (int thumb = 1; thumb >= 0; --thumb) {
         QZ::BuffArc out;
-        (thumb ? s.layer : s.layerNoThumb).push_back(timed([&] {
-            QZ::writeQZF(*layer, out, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, thumb != 0);
-            return out.size() > 0;
-        }, ok));
+        (thumb ? s.layer : s.layerNoThumb)
+            .push_back(timed(
+                [&] {
+                    QZ::writeQZF(*layer, out, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, thumb != 0);
+                    return out.size() > 0;
+                },
+                ok));
     }
     if (raster) {
         QZ::BuffArc out;
-        s.raster.push_back(timed([&] {
-            QZ::writeQZF(*raster, out, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 9999, -1, nullptr, false);
-            return out.size() > 0;
-        }, ok));
+        s.raster.push_back(timed(
+            [&] {
+                QZ::writeQZF(*raster, out, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 9999, -1, nullptr, false);
+                return out.size() > 0;
+            },
+            ok));
     }
 }
 
 struct Times {
     Streams streamsWith, streamsWithout;
     std::vector<double> dataRe, infoRe, partsRe, dataReWithout, infoReWithout, partsReWithout;
-    std::vector<double> with, again, reopened, reopenedWithout, without, dataWith, infoWith, partsWith, dataWithout, infoWithout, partsWithout;
+    std::vector<double> with, again, reopened, reopenedWithout, without, dataWith, infoWith, partsWith, dataWithout,
+        infoWithout, partsWithout;
 };
 
 // The save's three parts alone, staged and discarded.
@@ -312,8 +318,9 @@ int main(int argc, char **argv)
     std::printf("  read back and saved unchanged: with the photo %.1f ms, without it %.1f ms\n", median(t.reopened),
                 median(t.reopenedWithout));
     std::printf("  read back, alone: data file %.1f ms (without the photo %.1f ms), info file %.1f ms (%.1f ms), Parts"
-                " pictures %.1f ms (%.1f ms)\n", median(t.dataRe), median(t.dataReWithout), median(t.infoRe),
-                median(t.infoReWithout), median(t.partsRe), median(t.partsReWithout));
+                " pictures %.1f ms (%.1f ms)\n",
+                median(t.dataRe), median(t.dataReWithout), median(t.infoRe), median(t.infoReWithout), median(t.partsRe),
+                median(t.partsReWithout));
     std::printf("  alone, with the photo: data file %.1f ms, info file %.1f ms, Parts pictures %.1f ms\n",
                 median(t.dataWith), median(t.infoWith), median(t.partsWith));
     std::printf("  alone, without it:     data file %.1f ms, info file %.1f ms, Parts pictures %.1f ms\n",
@@ -323,7 +330,8 @@ int main(int argc, char **argv)
                 median(t.streamsWith.layer), median(t.streamsWith.layerNoThumb), median(t.streamsWith.raster),
                 median(t.streamsWithout.layer), median(t.streamsWithout.layerNoThumb));
     std::printf("RESULT with_ms=%.1f again_ms=%.1f without_ms=%.1f reopened_ms=%.1f reopened_without_ms=%.1f runs=%d\n",
-                median(t.with), median(t.again), median(t.without), median(t.reopened), median(t.reopenedWithout), runs);
+                median(t.with), median(t.again), median(t.without), median(t.reopened), median(t.reopenedWithout),
+                runs);
     removeTree(root + "with\\");
     removeTree(root + "without\\");
     return 0;
