@@ -4,7 +4,8 @@
 // albums afresh: the first save after the photo was placed, a second save of
 // the unchanged album, and the save of the album without the photo; the
 // three parts of a save (data file, info file, Parts pictures) are timed
-// alone beside them. The photo's pixels as the album stores them are left as
+// alone beside them; then each album is read back from its folder and saved
+// unchanged. The photo's pixels as the album stores them are left as
 // a PPM file for tools/bench-save, which times cjpeg on it in the same run.
 // Output: "RESULT with_ms=… again_ms=… without_ms=… …" (medians).
 //   save_bench ALBUMFOLDER PHOTO PPM [RUNS]
@@ -199,6 +200,7 @@ void timeStreams(CAlbumBook &book, QZ::FBitmap *raster, Streams &s, bool &ok)
 struct Times {
     Streams streamsWith, streamsWithout;
     std::vector<double> dataRe, infoRe, partsRe, dataReWithout, infoReWithout, partsReWithout;
+    std::vector<double> againWithout;
     std::vector<double> with, again, reopened, reopenedWithout, without, dataWith, infoWith, partsWith, dataWithout,
         infoWithout, partsWithout;
 };
@@ -289,6 +291,7 @@ int main(int argc, char **argv)
                 collectPageUnits(book.getPage(0)->getVectorDocument(), photos, kCategoryPhoto);
                 timeStreams(book, unitRaster(photos[0].unit), t.streamsWith, ok);
             } else {
+                t.againWithout.push_back(timed([&] { return doc->OnSaveDocument(path) != FALSE; }, ok));
                 timeParts(book, t.dataWithout, t.infoWithout, t.partsWithout, ok);
                 timeStreams(book, nullptr, t.streamsWithout, ok);
             }
@@ -313,8 +316,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "save_bench: a save failed\n");
         return 1;
     }
-    std::printf("save with the photo %.1f ms (saved again unchanged %.1f ms), without it %.1f ms; medians of %d\n",
-                median(t.with), median(t.again), median(t.without), runs);
+    std::printf("save with the photo %.1f ms (saved again unchanged %.1f ms), without it %.1f ms (%.1f ms); medians"
+                " of %d\n",
+                median(t.with), median(t.again), median(t.without), median(t.againWithout), runs);
     std::printf("  read back and saved unchanged: with the photo %.1f ms, without it %.1f ms\n", median(t.reopened),
                 median(t.reopenedWithout));
     std::printf("  read back, alone: data file %.1f ms (without the photo %.1f ms), info file %.1f ms (%.1f ms), Parts"
@@ -329,9 +333,10 @@ int main(int argc, char **argv)
                 " photo's raster alone %.1f ms), without it %.1f ms (%.1f ms)\n",
                 median(t.streamsWith.layer), median(t.streamsWith.layerNoThumb), median(t.streamsWith.raster),
                 median(t.streamsWithout.layer), median(t.streamsWithout.layerNoThumb));
-    std::printf("RESULT with_ms=%.1f again_ms=%.1f without_ms=%.1f reopened_ms=%.1f reopened_without_ms=%.1f runs=%d\n",
-                median(t.with), median(t.again), median(t.without), median(t.reopened), median(t.reopenedWithout),
-                runs);
+    std::printf("RESULT with_ms=%.1f again_ms=%.1f without_ms=%.1f again_without_ms=%.1f reopened_ms=%.1f"
+                " reopened_without_ms=%.1f runs=%d\n",
+                median(t.with), median(t.again), median(t.without), median(t.againWithout), median(t.reopened),
+                median(t.reopenedWithout), runs);
     removeTree(root + "with\\");
     removeTree(root + "without\\");
     return 0;

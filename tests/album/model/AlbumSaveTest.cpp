@@ -152,8 +152,6 @@ TEST_F(AlbumSave, AReadAlbumKeepsTheStreamsItWasReadFrom)
     ASSERT_TRUE(read.OnOpenDocument(path));
     int coded = 0;
     EXPECT_TRUE(save(read, coded) == stored);
-    EXPECT_EQ(coded, 1) << "only the info file's picture, which a read does not keep";
-    EXPECT_TRUE(save(read, coded) == stored);
     EXPECT_EQ(coded, 0);
     // (Coded again, the pages read would not give the stored bytes back:
     // a read and its write are not each other's inverse, so an unchanged
@@ -165,7 +163,7 @@ TEST_F(AlbumSave, AReadAlbumKeepsTheStreamsItWasReadFrom)
     placeOn(*edited.getBook(), 1, photo);
     ASSERT_TRUE(edited.getBook()->setCurrentPage(0, true));
     const Bytes written = save(edited, coded);
-    EXPECT_EQ(coded, 2) << "the page and the info file's picture";
+    EXPECT_EQ(coded, 1);
     EXPECT_FALSE(written == stored);
     CLumoroDoc again;
     ASSERT_TRUE(again.OnOpenDocument(path));
@@ -173,7 +171,41 @@ TEST_F(AlbumSave, AReadAlbumKeepsTheStreamsItWasReadFrom)
     collectPageUnits(again.getBook()->getPage(1)->getVectorDocument(), photos, kCategoryPhoto);
     EXPECT_EQ(photos.count, 2);
     EXPECT_TRUE(save(again, coded) == written);
+    EXPECT_EQ(coded, 0);
+    // An info file whose picture is not the cover's is written anew.
+    Bytes info = readBytes(temporary + AlbumFolder::kInfoFile);
+    ASSERT_GT(info.size(), 2000u);
+    info[info.size() - 1000] ^= 0x55;
+    writeBytes(temporary + AlbumFolder::kInfoFile, info);
+    CLumoroDoc damaged;
+    ASSERT_TRUE(damaged.OnOpenDocument(path));
+    EXPECT_TRUE(save(damaged, coded) == written);
     EXPECT_EQ(coded, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlbumSave, AReadAlbumIsNotModifiedAndClosingAsksNothing)
+{
+    {
+        CLumoroDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        placeOn(*doc.getBook(), 0, photo);
+        placeOn(*doc.getBook(), 1, other);
+        int coded = 0;
+        save(doc, coded);
+    }
+    CLumoroDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(path));
+    EXPECT_FALSE(read.IsModified());
+    for (int page : {1, 2, 0}) {
+        ASSERT_TRUE(read.getBook()->setCurrentPage(page, true));
+        EXPECT_FALSE(read.IsModified()) << page;
+    }
+    EXPECT_TRUE(read.SaveModified());
+    EXPECT_TRUE(app.boxes.empty());
 }
 
 } // namespace
