@@ -13,6 +13,7 @@
 #include "platform/mfc/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace QZ {
 namespace FStroke {
@@ -62,6 +63,10 @@ public:
     // half of the cover as a QZF stream when the cover has a page bitmap.
     // True; class-library file errors and framework errors pass through.
     bool writeInfoFile(CArchive &archive);
+    // The info file in the book's folder, when its picture reads back as the
+    // one writeInfoFile would store now: its stream is kept, so that the
+    // next write copies it (the document calls it after a read).
+    void keepStoredInfoPicture();
     // A new album's Parts pictures, info file and data file in the settings'
     // folder. Each file is written beside its target and replaces it only
     // when complete. False when the info or the data file fails (the data
@@ -298,6 +303,9 @@ private:
     // Marks the document modified unless the controller merged the record.
     void giveToPage(CAlbumPage *page, class YUndoBase *record);
     CAlbumPage *makePage(int kind);
+    // The cover's right half as the info file stores it; none without a
+    // cover. Framework errors pass on.
+    std::unique_ptr<QZ::FBitmap> composeInfoPicture();
     CAlbumPage *pageAt(int index) const; // -1: the current page
     // The vector document of the tool host's target layer, or none.
     QZ::FStroke::Basis *targetDocument() const;
@@ -312,6 +320,9 @@ private:
     QZ::Array<CAlbumPhotoInfo *> photos;  // owned
     bool panelRefresh;
     bool textEditPending;
+    // The info file's picture as last written (copied while the cover's
+    // right half is the same picture).
+    EncodedStream infoPicture;
 };
 
 // Reduces the bitmap's whole tree so that neither side exceeds the limit.

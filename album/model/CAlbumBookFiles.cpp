@@ -6,6 +6,7 @@
 #include "album/model/CAlbumBook.h"
 #include "album/model/CAlbumPage.h"
 #include "album/model/CAlbumPhotoInfo.h"
+#include "album/model/Guarded_p.h"
 #include "album/model/LumoroHost.h"
 #include "album/model/RecordFields.h"
 #include "album/model/StateStore.h"
@@ -14,14 +15,17 @@
 #include "framework/bitmap/base/MaskList.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/files/QZF.h"
+#include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/win32/WARC.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exception.h"
+#include "platform/mfc/File.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -178,30 +182,99 @@ bool CAlbumBook::writeInfoFile(CArchive &archive)
     std::memcpy(title, static_cast<const char *>(settings.title), length < kTitleBytes ? length : kTitleBytes);
     arc.write(title, sizeof title);
 
-    CAlbumPage *cover = pages.count > 0 && pages[0]->getPageType() == 1 ? pages[0] : nullptr;
-    if (QZ::FBitmapRoot *bitmap = cover ? cover->getBitmap() : nullptr) {
-        const int half = bitmap->width / 2;
-        std::unique_ptr<QZ::FBitmap> right(newBitmapRGB(half, bitmap->height, false, false, 8));
-        if (right) {
-            // The right half of the spread: the part the cover's panel leaves
-            // free.
-            bitmap->setOffset(QZ::FBitmap::Point(-half, 0), true);
-            try {
-                QZ::MaskList masks;
-                right->composeFrom(QZ::BlitParam(1, -1, 0, nullptr, 0, 0), bitmap, masks, false, false, nullptr,
-                                   nullptr);
-            } catch (...) {
-                bitmap->setOffset(QZ::FBitmap::Point(0, 0), true);
-                throw;
-            }
-            bitmap->setOffset(QZ::FBitmap::Point(0, 0), true);
+    if (std::unique_ptr<QZ::FBitmap> right = composeInfoPicture()) {
+        // The same picture as last time: its stream is copied.
+        const uint64_t signature = CAlbumPage::keepWrittenStreams ? layerStreamSignature(*right) : 0;
+        if (!CAlbumPage::keepWrittenStreams) {
+            infoPicture.clear();
+            ++CAlbumPage::streamsEncoded;
             // Framework errors of the writer pass on: a stream cut short must
             // not count as written.
             QZ::writeQZF(*right, arc, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
+        } else if (signature != 0 && signature == infoPicture.signature) {
+            arc.write(infoPicture.bytes.data(), static_cast<int>(infoPicture.bytes.size()));
+        } else {
+            infoPicture.clear();
+            QZ::BuffArc memory;
+            QZ::writeQZF(*right, memory, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
+            ++CAlbumPage::streamsEncoded;
+            arc.write(memory.data(), memory.size());
+            if (signature != 0) {
+                infoPicture.bytes.assign(memory.data(), memory.data() + memory.size());
+                infoPicture.signature = signature;
+            }
         }
     }
     arc.detach();
     return true;
+}
+
+std::unique_ptr<QZ::FBitmap> CAlbumBook::composeInfoPicture()
+{
+    CAlbumPage *cover = pages.count > 0 && pages[0]->getPageType() == 1 ? pages[0] : nullptr;
+    QZ::FBitmapRoot *bitmap = cover ? cover->getBitmap() : nullptr;
+    if (!bitmap)
+        return nullptr;
+    const int half = bitmap->width / 2;
+    std::unique_ptr<QZ::FBitmap> right(newBitmapRGB(half, bitmap->height, false, false, 8));
+    if (!right)
+        return nullptr;
+    // The right half of the spread: the part the cover's panel leaves free.
+    bitmap->setOffset(QZ::FBitmap::Point(-half, 0), true);
+    try {
+        QZ::MaskList masks;
+        right->composeFrom(QZ::BlitParam(1, -1, 0, nullptr, 0, 0), bitmap, masks, false, false, nullptr, nullptr);
+    } catch (...) {
+        bitmap->setOffset(QZ::FBitmap::Point(0, 0), true);
+        throw;
+    }
+    bitmap->setOffset(QZ::FBitmap::Point(0, 0), true);
+    return right;
+}
+
+void CAlbumBook::keepStoredInfoPicture()
+{
+    infoPicture.clear();
+    if (!CAlbumPage::keepWrittenStreams)
+        return;
+    std::vector<uint8_t> file;
+    {
+        CFile in;
+        if (!in.Open(settings.folderPath + AlbumFolder::kInfoFile, CFile::modeRead | CFile::shareDenyWrite))
+            return;
+        const ULONGLONG length = in.GetLength();
+        if (length <= 32 + kTitleBytes || length > 64u * 1024 * 1024)
+            return;
+        file.resize(static_cast<size_t>(length));
+        if (in.Read(file.data(), static_cast<UINT>(file.size())) != file.size())
+            return;
+    }
+    uint8_t header[32];
+    makeAlbumFileHeader("lmth", header);
+    if (std::memcmp(file.data(), header, sizeof header) != 0)
+        return;
+    // Kept only when the stored picture reads back as the one a write
+    // would store now.
+    AlbumModel::guarded<bool>(false, [&] {
+        std::unique_ptr<QZ::FBitmap> right = composeInfoPicture();
+        if (!right)
+            return false;
+        QZ::BuffArc stored;
+        stored.write(file.data() + 32 + kTitleBytes, static_cast<int>(file.size()) - 32 - kTitleBytes);
+        stored.seek(0);
+        std::unique_ptr<QZ::FBitmap> read(
+            QZ::readQZF(stored, false, nullptr, nullptr, nullptr, QZ::kQZFInfoBlockType, 2, -1));
+        if (!read || stored.tell() != stored.size())
+            return false;
+        // A read marks its colours stale whatever the stream holds.
+        read->colorsStale = right->colorsStale;
+        const uint64_t signature = layerStreamSignature(*right);
+        if (signature == 0 || layerStreamSignature(*read) != signature)
+            return false;
+        infoPicture.bytes.assign(file.begin() + 32 + kTitleBytes, file.end());
+        infoPicture.signature = signature;
+        return true;
+    });
 }
 
 bool CAlbumBook::saveNewAlbumFiles()

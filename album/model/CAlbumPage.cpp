@@ -17,6 +17,7 @@
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/records/BitmapCopy.h"
 #include "framework/core/ARCBase.h"
+#include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/display/cache/CacheView.h"
@@ -212,12 +213,58 @@ protected:
         CAlbumPhotoInfo *info = written[index];
         return info && info->write(archive);
     }
+    // The vector layer's stream as stored is kept; the page signs it once
+    // the layer is built (CAlbumPage::read).
+    FBitmap *readPicture(QZ::ARCBase &archive, int index) override
+    {
+        if (index != kVector || !CAlbumPage::keepWrittenStreams)
+            return PageRecord::readPicture(archive, index);
+        RecordingArc recording(archive);
+        FBitmap *picture = PageRecord::readPicture(recording, index);
+        archive.version = recording.version;
+        archive.level = recording.level;
+        if (picture)
+            page.writtenVectorStream().bytes.swap(recording.bytes);
+        return picture;
+    }
+    // The vector layer's stream is copied from the last write while the
+    // layer is unchanged, else coded into memory and kept.
+    bool writePicture(QZ::ARCBase &archive, int index, FBitmap *bitmap) override
+    {
+        if (index != kVector || !bitmap)
+            return PageRecord::writePicture(archive, index, bitmap);
+        EncodedStream &kept = page.writtenVectorStream();
+        if (!CAlbumPage::keepWrittenStreams) {
+            kept.clear();
+            ++CAlbumPage::streamsEncoded;
+            return PageRecord::writePicture(archive, index, bitmap);
+        }
+        const uint64_t signature = layerStreamSignature(*bitmap);
+        if (signature != 0 && kept.signature == signature) {
+            archive.write(kept.bytes.data(), static_cast<int>(kept.bytes.size()));
+            return true;
+        }
+        kept.clear();
+        QZ::BuffArc memory;
+        if (!PageRecord::writePicture(memory, index, bitmap))
+            return false;
+        ++CAlbumPage::streamsEncoded;
+        archive.write(memory.data(), memory.size());
+        if (signature != 0) {
+            kept.bytes.assign(memory.data(), memory.data() + memory.size());
+            kept.signature = signature;
+        }
+        return true;
+    }
 
 private:
     CAlbumPage &page;
 };
 
 } // namespace
+
+int CAlbumPage::streamsEncoded = 0;
+bool CAlbumPage::keepWrittenStreams = true;
 
 // ---- TmpPinsel -------------------------------------------------------------------
 
@@ -567,6 +614,13 @@ bool CAlbumPage::read(QZ::ARCBase &archive, const CString &albumFolder)
     markerColour =
         QZ::WRGBColor(uint16_t(record.markerRed), uint16_t(record.markerGreen), uint16_t(record.markerBlue), 65535);
     buildCaches();
+    // The stored vector stream stands for the layer as built from it.
+    if (!vectorStream.bytes.empty()) {
+        FBitmap *layer = pageBitmap->layerAt(kVectorLayer);
+        vectorStream.signature = guarded<uint64_t>(0, [&] { return layerStreamSignature(*layer, false); });
+        if (vectorStream.signature == 0)
+            vectorStream.clear();
+    }
     return true;
 }
 

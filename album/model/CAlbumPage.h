@@ -4,6 +4,7 @@
 // photo records read with it, its marker, its display caches and thumbnail,
 // its undo history, and the pictures made from it for preview, print and
 // export. Windows tree; user-interface thread only.
+#include "album/model/EncodedStreams.h"
 #include "album/model/YUndo.h"
 #include "framework/core/Array.h"
 #include "framework/core/Point.h"
@@ -110,6 +111,14 @@ public:
     // False when a photo unit's record is missing or fails to write (the
     // archive then holds a partial record). Framework errors pass on.
     bool write(QZ::ARCBase &archive);
+    // The vector layer's stream as last written, copied by the next write
+    // while the layer's signature is the same (layerStreamSignature).
+    EncodedStream &writtenVectorStream() { return vectorStream; }
+    // Test seams: the pictures' streams coded anew (not copied) since the
+    // program started (the pages' vector layers, the info file's picture),
+    // and whether written streams are kept at all.
+    static int streamsEncoded;
+    static bool keepWrittenStreams;
 
     // ---- Editing outside the view ---------------------------------------------
 
@@ -240,6 +249,7 @@ private:
     QZ::Array<CAlbumPhotoInfo *> photoInfos;
     CBitmap *previewBitmap;
     QZ::FBitmap *printBitmap;
+    EncodedStream vectorStream;
 };
 
 // One undo group on a page (none without a page), closed however the scope

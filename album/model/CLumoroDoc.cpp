@@ -248,6 +248,7 @@ BOOL CLumoroDoc::OnOpenDocument(LPCSTR path)
     if (!bookReplaced)
         return FALSE; // an empty or rejected file: the previous album stays
     book->setCurrentPage(0, true);
+    book->keepStoredInfoPicture();
     return TRUE;
 }
 

@@ -106,7 +106,7 @@ bool PageRecord::read(QZ::ARCBase &archive, const CString &dataFolder, const CSt
     for (int i = 0; i < kPictureCount; ++i) {
         codes[i] = archive.readInt32();
         if (codes[i] == 1)
-            pictures[i].reset(readStream(archive));
+            pictures[i].reset(readPicture(archive, i));
     }
     if ((codes[kVector] == 1 && !pictures[kVector]) || (codes[kPanel] == 1 && !pictures[kPanel]))
         return false;
@@ -140,7 +140,7 @@ bool PageRecord::write(QZ::ARCBase &archive, QZ::FBitmap *const streams[kPicture
     for (int i = 0; i < kPictureCount; ++i) {
         const int32_t code = writtenCode(kind, i);
         archive.writeInt32(code);
-        if (code == 1 && !writeStream(streams[i], archive))
+        if (code == 1 && !writePicture(archive, i, streams[i]))
             return false;
     }
 
@@ -166,6 +166,10 @@ void PageRecord::readPhoto(QZ::ARCBase &archive, const CString &albumFolder)
     info->readRecord(archive, albumFolder);
     photos.push_back(std::move(info));
 }
+
+QZ::FBitmap *PageRecord::readPicture(QZ::ARCBase &archive, int) { return readStream(archive); }
+
+bool PageRecord::writePicture(QZ::ARCBase &archive, int, QZ::FBitmap *bitmap) { return writeStream(bitmap, archive); }
 
 int PageRecord::photoCount() const { return static_cast<int>(photos.size()); }
 

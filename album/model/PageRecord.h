@@ -77,5 +77,10 @@ protected:
     // The records a write stores, and the index-th of them: false for a
     // missing record or one that fails. The defaults write `photos`.
     virtual int photoCount() const;
+    // The QZF stream of picture `index`: the default reads the main picture
+    // (none when the stream holds none; bad data throws), and writes it from
+    // the bitmap (none fails) with its thumbnail.
+    virtual QZ::FBitmap *readPicture(QZ::ARCBase &archive, int index);
+    virtual bool writePicture(QZ::ARCBase &archive, int index, QZ::FBitmap *bitmap);
     virtual bool writePhoto(QZ::ARCBase &archive, int index);
 };
