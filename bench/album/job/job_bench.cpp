@@ -14,7 +14,12 @@
 //     from a memory DC to the window, "DIBBLIT ms" the same from a DIB
 //     section (best of several runs each; each ends on a read of a pixel
 //     of the window, so that the display has done the work).
-// tools/bench-job runs both and sets ImageMagick's composition of the same
+//   job_bench print <job file>
+//     ten such pages and ten of the same layout without photographs (a
+//     blank album), each printed as one job, a page a sheet, to the
+//     PostScript file printer of the tests (Wine's PostScript driver):
+//     "PRINT ms" and "BLANKPRINT ms" (best of two), and the files' sizes.
+// tools/bench-job runs them and sets ImageMagick's composition of the same
 // layers beside the cold drawing.
 #include "album/model/AlbumBitmaps.h"
 #include "album/model/AlbumFiles.h"
@@ -28,6 +33,7 @@
 #include "framework/stroke/Unit.h"
 #include "framework/tools/PinselAids.h"
 #include "platform/mfc/win32/Gdi.h"
+#include "tests/support/TestPrinter.h"
 
 #include <windows.h>
 
@@ -160,7 +166,7 @@ public:
 
 // The inner page with its four cells holding the photographs as placed (a
 // reduced copy each).
-std::unique_ptr<CAlbumPage> makePage(Book &book, const CString &folder)
+std::unique_ptr<CAlbumPage> makePage(Book &book, const CString &folder, bool photos = true)
 {
     const CString data = folder + "Env\\Lumoro\\";
     const CString texture = data + "Texture\\Page\\T01_0001\\1009001.png";
@@ -177,7 +183,7 @@ std::unique_ptr<CAlbumPage> makePage(Book &book, const CString &folder)
     }
     CAlbumPage::TmpPinsel host(page->getBitmap());
     host.attach(page->getVectorDocument());
-    for (int i = 0; i < cells.count; ++i) {
+    for (int i = 0; photos && i < cells.count; ++i) {
         CAlbumPhotoInfo *info = new CAlbumPhotoInfo;
         info->id = 1000 + static_cast<int32_t>(book.records.size());
         info->albumFolder = folder;
@@ -294,6 +300,80 @@ int redraw()
     return 0;
 }
 
+// ---- printing ---------------------------------------------------------------------
+
+// The pages into the printer's job file, one sheet each, the page across
+// the printable width as the print mode's plain layout puts it.
+double printAlbum(std::vector<std::unique_ptr<CAlbumPage>> &pages, const std::string &out)
+{
+    HDC printer = ::CreateDCA("WINSPOOL", QZTest::kTestPrinterName, nullptr, nullptr);
+    if (!printer)
+        return -1;
+    CDC *dc = CDC::FromHandle(printer);
+    const int width = ::GetDeviceCaps(printer, HORZRES);
+    const CRect dest(0, 0, width, width * kPageHeight / kPageWidth);
+    DOCINFOA doc = {};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = "job_bench";
+    doc.lpszOutput = out.c_str();
+    // The port writes over the file without cutting it short.
+    ::DeleteFileA(out.c_str());
+    const double t0 = now();
+    bool ok = ::StartDocA(printer, &doc) > 0;
+    for (auto &page : pages) {
+        ok = ok && ::StartPage(printer) > 0;
+        ok = ok && page->printPage(dc, dest, 0, 0, 0, true, true, 0);
+        page->freePrintBitmap();
+        ok = ok && ::EndPage(printer) > 0;
+    }
+    ok = ::EndDoc(printer) > 0 && ok;
+    const double t = now() - t0;
+    ::DeleteDC(printer);
+    return ok ? t : -1;
+}
+
+long fileSize(const std::string &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? long(data.nFileSizeLow) : -1;
+}
+
+int print(const std::string &out)
+{
+    CString folder;
+    getProgramFolder(folder);
+    if (!YImageAccess::initImageLibrary(folder + "imagelib.ini") || !QZTest::installFilePrinter(out)) {
+        std::fprintf(stderr, "job_bench: no image library or no file printer\n");
+        return 1;
+    }
+    Book book;
+    std::vector<std::unique_ptr<CAlbumPage>> full, blank;
+    for (int i = 0; i < 10; ++i) {
+        full.push_back(makePage(book, folder, true));
+        blank.push_back(makePage(book, folder, false));
+        if (!full.back() || !blank.back())
+            return 1;
+    }
+    double withPhotos = 1e30, without = 1e30;
+    long fullSize = 0, blankSize = 0;
+    for (int run = 0; run < 2; ++run) {
+        // The photographs' job last: its file is the one left.
+        const double b = printAlbum(blank, out);
+        blankSize = fileSize(out);
+        const double a = printAlbum(full, out);
+        fullSize = fileSize(out);
+        if (a < 0 || b < 0) {
+            std::fprintf(stderr, "job_bench: the print job failed\n");
+            return 1;
+        }
+        withPhotos = std::min(withPhotos, a);
+        without = std::min(without, b);
+    }
+    std::printf("PRINT %.1f\nBLANKPRINT %.1f\nPRINTBYTES %ld\nBLANKBYTES %ld\n", withPhotos, without, fullSize,
+                blankSize);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -302,6 +382,8 @@ int main(int argc, char **argv)
         return start(argv[2], argv[3]);
     if (argc == 2 && std::strcmp(argv[1], "redraw") == 0)
         return redraw();
-    std::fprintf(stderr, "usage: job_bench start <program.exe> <frame class> | job_bench redraw\n");
+    if (argc == 3 && std::strcmp(argv[1], "print") == 0)
+        return print(argv[2]);
+    std::fprintf(stderr, "usage: job_bench start <program.exe> <frame class> | redraw | print <job file>\n");
     return 2;
 }
