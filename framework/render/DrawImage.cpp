@@ -191,14 +191,21 @@ bool isAxisRectangle(const TmpPolygon<float> &q)
            std::fabs(p[1].x - p[0].x) > 2 && std::fabs(p[3].y - p[0].y) > 1;
 }
 
+int pixelEdge(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+
 // The scaled engine's road for an axis-aligned rectangle and an RGB source.
 bool renderRectangle(const TmpPolygon<float> &q, FBitmap *source, Plane8Set &planes, Plane8 &mask, FPt &origin,
                      const IntRect &clip)
 {
     if (source->width <= 0 || source->height <= 0)
         return false;
-    const int x0 = static_cast<int>(q.items[0].x), y0 = static_cast<int>(q.items[0].y);
-    const int x2 = static_cast<int>(q.items[2].x), y2 = static_cast<int>(q.items[2].y);
+    // Corners go to the nearest pixel edge: the rectangle takes the pixels
+    // whose centres it covers, and a target whose origin lies inside the
+    // picture (a part drawn again) sees them where a target holding all of
+    // it does (cut toward zero, a negative corner moved a pixel and the
+    // scale with it).
+    const int x0 = pixelEdge(q.items[0].x), y0 = pixelEdge(q.items[0].y);
+    const int x2 = pixelEdge(q.items[2].x), y2 = pixelEdge(q.items[2].y);
     const bool mirrorX = x0 > x2, mirrorY = y0 > y2;
     const int left = std::min(x0, x2), right = std::max(x0, x2);
     const int top = std::min(y0, y2), bottom = std::max(y0, y2);

@@ -122,6 +122,44 @@ TEST(DrawImage, ClippedAndMirroredRectangleKeepsItsPixels)
     EXPECT_EQ(at(part, 50, 40).a, 0);
 }
 
+TEST(DrawImage, APartDrawnAgainFromInsideThePictureHasTheWholeDrawingsPixels)
+{
+    // Corners off the pixel grid: the rectangle takes the pixels whose
+    // centres it covers, and a target whose origin lies inside the picture
+    // (its corners negative there) gets the whole drawing's pixels.
+    auto src = photo(300, 200, [](int x, int y, int k) -> uint8_t {
+        return static_cast<uint8_t>((x * 7 + y * 13 + k * 50) & 255);
+    });
+    struct Case {
+        float l, t, r, b;
+        int first, last, top, bottom; // the covered columns and rows
+    };
+    for (const Case c : {Case{6.6f, 4.3f, 56.2f, 37.8f, 7, 55, 4, 37}, Case{6.4f, 4.7f, 56.6f, 37.4f, 6, 56, 5, 36}}) {
+        RenderStrokeFBitmap whole(nullptr, 120, 80, IP(0, 0), 1.0f, nullptr);
+        const auto q = rectQuad(c.l, c.t, c.r, c.b);
+        whole.drawImage(nullptr, &q, 0, 0, src.get());
+        EXPECT_EQ(at(whole, c.first - 1, 20).a, 0) << c.l;
+        EXPECT_EQ(at(whole, c.first, 20).a, 255) << c.l;
+        EXPECT_EQ(at(whole, c.last, 20).a, 255) << c.r;
+        EXPECT_EQ(at(whole, c.last + 1, 20).a, 0) << c.r;
+        EXPECT_EQ(at(whole, 30, c.top - 1).a, 0) << c.t;
+        EXPECT_EQ(at(whole, 30, c.top).a, 255) << c.t;
+        EXPECT_EQ(at(whole, 30, c.bottom).a, 255) << c.b;
+        EXPECT_EQ(at(whole, 30, c.bottom + 1).a, 0) << c.b;
+        for (const IP shift : {IP(26, 20), IP(3, 0), IP(0, 2), IP(40, 30)}) {
+            RenderStrokeFBitmap part(nullptr, 60, 80, IP(0, 0), 1.0f, nullptr);
+            const float dx = static_cast<float>(shift.x), dy = static_cast<float>(shift.y);
+            const auto pq = rectQuad(c.l - dx, c.t - dy, c.r - dx, c.b - dy);
+            part.drawImage(nullptr, &pq, 0, 0, src.get());
+            int differing = 0;
+            for (int y = 0; y + shift.y < 80; ++y)
+                for (int x = 0; x < 60 && x + shift.x < 120; ++x)
+                    differing += !(at(part, x, y) == at(whole, x + shift.x, y + shift.y));
+            EXPECT_EQ(differing, 0) << c.l << " from " << shift.x << "," << shift.y;
+        }
+    }
+}
+
 TEST(DrawImage, NarrowRectanglesTakeTheQuadrilateralRoad)
 {
     auto src = photo(8, 8, [](int x, int, int k) -> uint8_t { return static_cast<uint8_t>(k == 0 ? 30 * x : 90); });
@@ -382,3 +420,4 @@ TEST(DrawImage, FlatMeshWarpsLikeItsRectangle)
     u.drawImage(grid, nullptr, 1, 1, src.get());
     EXPECT_EQ(at(u, 30, 30).a, 0);
 }
+
