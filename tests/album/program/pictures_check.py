@@ -348,11 +348,8 @@ if len(sys.argv) > 5:
         fail("one undo did not give the page back without the bitmap frame")
     if redo_differs:
         fail("the redo did not give the bitmap frame back")
-    # The page list's cell: drawn again where the frame was undone over the
-    # photo, it is not the first drawing's pixels (the redrawn part of a
-    # picture is placed a pixel off the whole drawing). Until that is mended
-    # the difference is reported, its box printed, and fails only with
-    # QZ_PICTURES_EXACT_THUMBNAILS=1.
+    # The page list's cell: the frame shows there, and its undo gives the
+    # cell's first pixels back.
     listed, framed, back = (load("bmpframe-pagelist-%s.png" % n) for n in ("before", "after", "undone"))
     cell_changed = (np.abs(framed - listed).max(axis=2) > 24).sum() if framed.shape == listed.shape else -1
     print("bitmap frame: page list, %d pixels changed by the OK" % cell_changed)
@@ -363,12 +360,10 @@ if len(sys.argv) > 5:
     else:
         d = np.abs(back - listed).max(axis=2)
         ys, xs = np.nonzero(d)
-        if len(xs) and os.environ.get("QZ_PICTURES_EXACT_THUMBNAILS") == "1":
-            fail("the page list's cell differs after the bitmap frame's undo")
         if len(xs):
-            print("bitmap frame: known fault: after the undo %d pixels of the page list differ, up to %d levels, in "
-                  "%d x %d at (%d, %d)" % (len(xs), d.max(), xs.max() + 1 - xs.min(), ys.max() + 1 - ys.min(),
-                                           xs.min(), ys.min()))
+            fail("after the bitmap frame's undo %d pixels of the page list differ, up to %d levels, in "
+                 "%d x %d at (%d, %d)" % (len(xs), d.max(), xs.max() + 1 - xs.min(), ys.max() + 1 - ys.min(),
+                                          xs.min(), ys.min()))
         else:
             print("bitmap frame: after the undo the page list is the shot before the OK")
 sys.exit(0 if ok else 1)
