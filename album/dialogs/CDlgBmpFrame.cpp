@@ -176,6 +176,7 @@ BOOL CDlgBmpFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result)
 void CDlgBmpFrame::OnChooseImage()
 {
     CDlgStampFileSelect chooser(this);
+    chooser.EnableStateSave(true, true);
     if (chooser.DoModal() != IDOK || !chooser.m_picture)
         return;
     QZ::FBitmap *image = chooser.m_picture;
