@@ -72,6 +72,7 @@
 // of failures (99 when the program could not be started or found). The
 // program is ended with TerminateProcess when it outlives the run.
 #include "tests/mfc/ui/Screenshot.h"
+#include "tests/support/RemoteControls.h"
 #include "tests/support/TestPrinter.h"
 
 #include <windows.h>
@@ -90,6 +91,12 @@
 #include <vector>
 
 namespace {
+
+using QZTest::listItemRect;
+using QZTest::listItemText;
+using QZTest::RemoteBlock;
+using QZTest::treeItemRect;
+using QZTest::treeItemText;
 
 const char kFrameClass[] = "Morlang:QDXManager:Lumoro-00000";
 const char kTitle[] = "ケストロ・アルバム - タイトル未定";
@@ -201,50 +208,12 @@ HWND childById(HWND top, int id)
     return s.found;
 }
 
-// An item's rectangle in another process's list view: the rectangle travels
-// through memory of that process.
-bool listItemRect(HANDLE process, HWND list, int item, RECT &out)
-{
-    void *remote = ::VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
-    if (!remote)
-        return false;
-    RECT r = {};
-    r.left = LVIR_BOUNDS;
-    SIZE_T moved = 0;
-    bool ok = ::WriteProcessMemory(process, remote, &r, sizeof r, &moved) &&
-              ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote)) &&
-              ::ReadProcessMemory(process, remote, &out, sizeof out, &moved);
-    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    return ok;
-}
-
 void clickAt(HWND window, int x, int y)
 {
     const LPARAM at = MAKELPARAM(x, y);
     ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
     ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessageA(window, WM_LBUTTONUP, 0, at);
-}
-
-// The text of an item of another process's list view, through memory of
-// that process.
-std::string listItemText(HANDLE process, HWND list, int item)
-{
-    const SIZE_T size = sizeof(LVITEMA) + 260;
-    char *remote = static_cast<char *>(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
-    if (!remote)
-        return std::string();
-    LVITEMA query = {};
-    query.iSubItem = 0;
-    query.pszText = remote + sizeof(LVITEMA);
-    query.cchTextMax = 260;
-    char text[261] = "";
-    SIZE_T moved = 0;
-    if (::WriteProcessMemory(process, remote, &query, sizeof query, &moved))
-        ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote));
-    ::ReadProcessMemory(process, remote + sizeof(LVITEMA), text, 260, &moved);
-    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    return text;
 }
 
 // Clicks the first item whose text begins with prefix once the list has
@@ -514,52 +483,6 @@ int runNew(HWND frame, HANDLE process, DWORD pid)
 
 const int kPartsButton = 1004, kTabs = 1071, kStampTree = 1069, kStampList = 1072;
 
-// A block of the program's memory for one message's record, freed with the
-// object.
-class RemoteBlock {
-public:
-    RemoteBlock(HANDLE process, size_t size)
-        : process(process), at(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
-    {
-    }
-    ~RemoteBlock()
-    {
-        if (at)
-            ::VirtualFreeEx(process, at, 0, MEM_RELEASE);
-    }
-    bool put(const void *data, size_t size, size_t offset = 0)
-    {
-        SIZE_T moved = 0;
-        return at && ::WriteProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
-    }
-    bool get(void *data, size_t size, size_t offset = 0)
-    {
-        SIZE_T moved = 0;
-        return at && ::ReadProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
-    }
-    char *address(size_t offset = 0) const { return static_cast<char *>(at) + offset; }
-
-private:
-    HANDLE process;
-    void *at;
-};
-
-std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item)
-{
-    RemoteBlock block(process, sizeof(TVITEMA) + 256);
-    TVITEMA request = {};
-    request.mask = TVIF_TEXT;
-    request.hItem = item;
-    request.pszText = block.address(sizeof(TVITEMA));
-    request.cchTextMax = 256;
-    char text[256] = "";
-    if (!block.put(&request, sizeof request) ||
-        !::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(block.address())) ||
-        !block.get(text, sizeof text - 1, sizeof(TVITEMA)))
-        return std::string();
-    return text;
-}
-
 // The first item with the text, depth first.
 HTREEITEM findTreeItem(HANDLE process, HWND tree, HTREEITEM first, const char *text)
 {
@@ -578,11 +501,8 @@ HTREEITEM findTreeItem(HANDLE process, HWND tree, HTREEITEM first, const char *t
 // Clicks an item's text in the tree.
 bool clickTreeItem(HANDLE process, HWND tree, HTREEITEM item)
 {
-    RemoteBlock block(process, sizeof(RECT));
     RECT r;
-    std::memcpy(&r, &item, sizeof item);
-    if (!block.put(&r, sizeof r) || !::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block.address())) ||
-        !block.get(&r, sizeof r))
+    if (!treeItemRect(process, tree, item, r))
         return false;
     clickAt(tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return true;

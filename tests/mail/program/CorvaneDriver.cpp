@@ -44,6 +44,7 @@
 // close). Every failed check is printed as "FAIL: ..."; the exit code is the
 // number of failures (99 when the program could not be started or found).
 #include "tests/mfc/ui/Screenshot.h"
+#include "tests/support/RemoteControls.h"
 
 #include <windows.h>
 
@@ -58,6 +59,12 @@
 #include <vector>
 
 namespace {
+
+using QZTest::listItemRect;
+using QZTest::listItemText;
+using QZTest::RemoteBlock;
+using QZTest::treeItemRect;
+using QZTest::treeItemText;
 
 const char kFrameClass[] = "Morlang:QDXManager:Corvane:MainFrame";
 const char kTitle[] = "ケストロ・メール - 新規";
@@ -887,54 +894,6 @@ void chooseColour(Program &p, HWND frame, const char *r, const char *g, const ch
 
 // ---- The parts palette's stamps ------------------------------------------
 
-// Memory of the program's own, for the controls' structures that carry
-// pointers.
-class RemoteBlock {
-public:
-    RemoteBlock(HANDLE process, size_t size)
-        : process(process), at(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
-    {
-    }
-    ~RemoteBlock()
-    {
-        if (at)
-            ::VirtualFreeEx(process, at, 0, MEM_RELEASE);
-    }
-    RemoteBlock(const RemoteBlock &) = delete;
-    RemoteBlock &operator=(const RemoteBlock &) = delete;
-    bool put(const void *data, size_t size, size_t offset = 0)
-    {
-        SIZE_T moved = 0;
-        return at && ::WriteProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
-    }
-    bool get(void *data, size_t size, size_t offset = 0)
-    {
-        SIZE_T moved = 0;
-        return at && ::ReadProcessMemory(process, static_cast<char *>(at) + offset, data, size, &moved);
-    }
-    char *address(size_t offset = 0) const { return static_cast<char *>(at) + offset; }
-
-private:
-    HANDLE process;
-    void *at;
-};
-
-std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item)
-{
-    RemoteBlock block(process, sizeof(TVITEMA) + 256);
-    TVITEMA request = {};
-    request.mask = TVIF_TEXT;
-    request.hItem = item;
-    request.pszText = block.address(sizeof(TVITEMA));
-    request.cchTextMax = 256;
-    char text[256] = "";
-    if (!block.put(&request, sizeof request) ||
-        !::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(block.address())) ||
-        !block.get(text, sizeof text - 1, sizeof(TVITEMA)))
-        return std::string();
-    return text;
-}
-
 HTREEITEM treeNext(HWND tree, UINT how, HTREEITEM item)
 {
     return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
@@ -953,41 +912,14 @@ HTREEITEM treeChild(HANDLE process, HWND tree, HTREEITEM parent, const char *tex
 // A click on an item's text.
 bool clickTreeItem(HANDLE process, HWND tree, HTREEITEM item)
 {
-    RemoteBlock block(process, sizeof(RECT));
     RECT r;
-    std::memcpy(&r, &item, sizeof item);
-    if (!block.put(&r, sizeof r) ||
-        !::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block.address())) ||
-        !block.get(&r, sizeof r))
+    if (!treeItemRect(process, tree, item, r))
         return false;
     const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ::PostMessageA(tree, WM_MOUSEMOVE, 0, at);
     ::PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessageA(tree, WM_LBUTTONUP, 0, at);
     return true;
-}
-
-std::string listItemText(HANDLE process, HWND list, int item)
-{
-    RemoteBlock block(process, sizeof(LVITEMA) + 260);
-    LVITEMA query = {};
-    query.pszText = block.address(sizeof(LVITEMA));
-    query.cchTextMax = 260;
-    char text[261] = "";
-    if (block.put(&query, sizeof query))
-        ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(block.address()));
-    block.get(text, 260, sizeof(LVITEMA));
-    return text;
-}
-
-bool listItemRect(HANDLE process, HWND list, int item, RECT &out)
-{
-    RemoteBlock block(process, sizeof(RECT));
-    RECT r = {};
-    r.left = LVIR_BOUNDS;
-    return block.put(&r, sizeof r) &&
-           ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(block.address())) &&
-           block.get(&out, sizeof out);
 }
 
 // A double-click on a list item: the pointer put on it (the list takes the
