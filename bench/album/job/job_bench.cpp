@@ -27,6 +27,7 @@
 #include "album/model/CAlbumPage.h"
 #include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/UnitTags.h"
+#include "bench/album/page/PageBook.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/Basis.h"
@@ -47,6 +48,8 @@
 #include <vector>
 
 namespace {
+
+using qzbench::Book;
 
 constexpr int kPageWidth = 1170, kPageHeight = 826;
 
@@ -134,35 +137,6 @@ int start(const char *program, const char *cls)
 }
 
 // ---- the page's redraw ----------------------------------------------------------------
-
-// Owns the records it is handed, answers the page's questions.
-class Book : public QZ::Pinsel, public CAlbumPageOwner {
-public:
-    Book() : QZ::Pinsel(nullptr, nullptr) {}
-    ~Book() override
-    {
-        for (CAlbumPhotoInfo *r : records)
-            delete r;
-    }
-    QZ::Pinsel *pageToolHost() override { return this; }
-    QZ::FBitmap *getCoverPicture() override { return nullptr; }
-    QZ::FBitmap *getBindingPicture() override { return nullptr; }
-    CAlbumPhotoInfo *findPhotoInfo(int32_t id) override
-    {
-        for (CAlbumPhotoInfo *r : records)
-            if (r->id == id)
-                return r;
-        return nullptr;
-    }
-    bool addPhotoInfo(CAlbumPhotoInfo *info) override
-    {
-        records.push_back(info);
-        return true;
-    }
-    bool isPreviewMode() const override { return false; }
-    bool isPrintMode() const override { return false; }
-    std::vector<CAlbumPhotoInfo *> records;
-};
 
 // The inner page with its four cells holding the photographs as placed (a
 // reduced copy each).

@@ -19,6 +19,7 @@
 #include "album/model/CAlbumPage.h"
 #include "album/model/CAlbumPhotoInfo.h"
 #include "album/model/UnitTags.h"
+#include "bench/album/page/PageBook.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/stroke/Aid.h"
@@ -41,6 +42,8 @@
 
 namespace {
 
+using qzbench::Book;
+
 double millis(const std::function<void()> &f, int runs)
 {
     double best = 1e30;
@@ -60,35 +63,6 @@ size_t workingSet(bool peak)
     GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
     return peak ? c.PeakWorkingSetSize : c.WorkingSetSize;
 }
-
-// Owns the records it is handed, answers the page's questions.
-class Book : public QZ::Pinsel, public CAlbumPageOwner {
-public:
-    Book() : QZ::Pinsel(nullptr, nullptr) {}
-    ~Book() override
-    {
-        for (CAlbumPhotoInfo *r : records)
-            delete r;
-    }
-    QZ::Pinsel *pageToolHost() override { return this; }
-    QZ::FBitmap *getCoverPicture() override { return nullptr; }
-    QZ::FBitmap *getBindingPicture() override { return nullptr; }
-    CAlbumPhotoInfo *findPhotoInfo(int32_t id) override
-    {
-        for (CAlbumPhotoInfo *r : records)
-            if (r->id == id)
-                return r;
-        return nullptr;
-    }
-    bool addPhotoInfo(CAlbumPhotoInfo *info) override
-    {
-        records.push_back(info);
-        return true;
-    }
-    bool isPreviewMode() const override { return false; }
-    bool isPrintMode() const override { return false; }
-    std::vector<CAlbumPhotoInfo *> records;
-};
 
 bool writePPM(const char *path, int w, int h, const std::function<void(int, uint8_t *)> &row)
 {
