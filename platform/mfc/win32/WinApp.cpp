@@ -172,9 +172,12 @@ int CWinThread::Run()
 {
     BOOL idle = TRUE;
     LONG count = 0;
+    BOOL justLooked = FALSE; // the queue was found empty right now
     for (;;) {
-        // Idle work while the queue is empty, looked at before each step.
-        while (idle && (!IsIdleStep(count) || !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)))
+        // Idle work while the queue is empty, looked at before each step
+        // (before the first one only when the last look is not just past).
+        while (idle && (!IsIdleStep(count) || (count == 0 && justLooked) ||
+                        !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)))
             if (!OnIdle(count++))
                 idle = FALSE;
         do {
@@ -187,6 +190,7 @@ int CWinThread::Run()
                     m_bCmdUIDue = TRUE;
             }
         } while (::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+        justLooked = TRUE;
     }
 }
 
