@@ -7,6 +7,7 @@
 #include "album/model/LumoroGlobalEnv.h"
 #include "album/model/LumoroHost.h"
 #include "album/model/win32/AlbumWindows.h"
+#include "album/model/win32/CBookshelfWnd.h"
 #include "controls/FResizeDialog.h"
 #include "controls/PathHelpers.h"
 #include "framework/bitmap/base/FBitmap.h"
@@ -259,6 +260,19 @@ BOOL CLumoroApp::OnIdle(LONG count)
 }
 
 BOOL CLumoroApp::IsIdleStep(LONG count) { return count <= 1 || count == kPanelTurn || count == kToolHostTurn; }
+
+BOOL CLumoroApp::ChangesCmdUI(const MSG *msg)
+{
+    if (msg->message == WM_TIMER)
+        if (CWnd *target = CWnd::FromHandlePermanent(msg->hwnd)) {
+            CRuntimeClass *view = LumoroFrameHost::installed()->viewClass();
+            if (msg->wParam == kViewDrawTimer && view && target->IsKindOf(view))
+                return FALSE;
+            if (msg->wParam == CBookshelfWnd::kHoverTimer && target->IsKindOf(RUNTIME_CLASS(CBookshelfWnd)))
+                return FALSE;
+        }
+    return CWinApp::ChangesCmdUI(msg);
+}
 
 // ---- help -----------------------------------------------------------------------------
 

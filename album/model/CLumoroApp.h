@@ -31,6 +31,12 @@ public:
     // The counts OnIdle works at: the base's first two, the panel's turn and
     // the tool host's.
     BOOL IsIdleStep(LONG count) override;
+    // The ticks of the view's draw timer (they paint the page and step its
+    // outlines) and of the bookshelf's hover timer (it moves the shelf's
+    // highlight) change nothing the bars or menus show: they leave the
+    // command user interface as it was.
+    BOOL ChangesCmdUI(const MSG *msg) override;
+    static constexpr UINT_PTR kViewDrawTimer = 1;
     BOOL PreTranslateMessage(MSG *msg) override;
     void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override;
 

@@ -3,6 +3,8 @@
 #include "album/model/CAlbumBook.h"
 #include "album/model/CLumoroApp.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CCtrlAlbumPageList, YCtrlThumbnailList)
 
 int CCtrlAlbumPageList::idleCursor = 0;
@@ -62,18 +64,31 @@ void CCtrlAlbumPageList::reload()
 
 void CCtrlAlbumPageList::idleRefresh()
 {
+    // Each pass runs in the idle update of the command user interface: while
+    // a pass changes something, and until every thumbnail has come back
+    // unchanged once in a row, the next idle run is asked for another pass.
+    const bool changed = refreshStep();
+    cleanPasses = changed ? 0 : cleanPasses + 1;
+    if (changed || cleanPasses < std::max(m_count, 1))
+        if (CWinThread *thread = AfxGetThread())
+            thread->DelayUpdateCmdUI();
+}
+
+bool CCtrlAlbumPageList::refreshStep()
+{
     AlbumPageListSource &b = book();
     if (!b.hasBook()) {
         if (bookIdentity != 0 || m_count != 0) {
             reload();
             Invalidate(TRUE);
+            return true;
         }
-        return;
+        return false;
     }
     if (b.bookId() != bookIdentity || b.pageCount() != m_count) {
         reload();
         Invalidate(TRUE);
-        return;
+        return true;
     }
     if (b.currentPageIndex() != currentIndex) {
         // Only the highlight moves.
@@ -83,15 +98,17 @@ void CCtrlAlbumPageList::idleRefresh()
             CClientDC dc(this);
             DrawLabels(&dc);
         }
-        return;
+        return true;
     }
     if (m_count < 0)
-        return;
+        return false;
     if (idleCursor >= m_count)
         idleCursor = 0;
-    if (b.renderThumbnail(idleCursor, 1))
+    const bool redrawn = b.renderThumbnail(idleCursor, 1);
+    if (redrawn)
         RedrawItem(idleCursor);
     ++idleCursor;
+    return redrawn;
 }
 
 void CCtrlAlbumPageList::drawItem(CDC *dc, int index, int x, int y, int width, int height)

@@ -33,7 +33,7 @@ public:
 
     void drawItem(CDC *dc, int index, int x, int y, int width, int height) override;
     // One idle step; the main panel calls it on every update pass in edit
-    // mode.
+    // mode. It asks for the next pass while thumbnails may still change.
     virtual void idleRefresh();
     void idle() override { idleRefresh(); }
     // Item count, book identity and current index from the current book.
@@ -56,5 +56,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The idle step's work: true when it changed the list or a thumbnail.
+    bool refreshStep();
+
     AlbumPageListSource *source = nullptr;
+    // Passes in a row that changed nothing.
+    int cleanPasses = 0;
 };

@@ -1,6 +1,7 @@
 #include "album/ui/CLumoroView.h"
 
 #include "album/model/AlbumHelpers.h"
+#include "album/model/CLumoroApp.h"
 #include "album/model/UnitTags.h"
 #include "album/model/win32/AlbumWindows.h"
 #include "album/model/win32/CBookshelfWnd.h"
@@ -99,6 +100,9 @@ bool CLumoroView::hasPageToShow(LumoroViewSite *s)
     const CSize size = s->pageSize();
     return size.cx > 0 && size.cy > 0;
 }
+
+// The application tells the draw timer's ticks by this id.
+static_assert(CLumoroView::kDrawTimer == CLumoroApp::kViewDrawTimer, "the view's draw timer");
 
 void CLumoroView::startDrawTimer()
 {

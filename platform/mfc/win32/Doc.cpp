@@ -93,8 +93,17 @@ void CDocument::OnChangedViewList()
         UpdateFrameCounts();
 }
 
+void CDocument::SetModifiedFlag(BOOL modified)
+{
+    m_bModified = modified;
+    if (CWinThread *thread = AfxGetThread())
+        thread->NoteCmdUIChange();
+}
+
 void CDocument::UpdateAllViews(CView *sender, LPARAM hint, CObject *hintObject)
 {
+    if (CWinThread *thread = AfxGetThread())
+        thread->NoteCmdUIChange();
     for (POSITION p = GetFirstViewPosition(); p;) {
         CView *view = GetNextView(p);
         if (view != sender)

@@ -31,7 +31,8 @@ public:
     virtual void SetPathName(LPCSTR path, BOOL addToMRU = TRUE);
     CDocTemplate *GetDocTemplate() const { return m_pDocTemplate; }
     virtual BOOL IsModified() { return m_bModified; }
-    virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+    // Also asks the idle run for a command user interface update.
+    virtual void SetModifiedFlag(BOOL modified = TRUE);
 
     void AddView(CView *view);
     void RemoveView(CView *view);

@@ -172,9 +172,12 @@ int CWinThread::Run()
 {
     BOOL idle = TRUE;
     LONG count = 0;
+    BOOL justLooked = FALSE; // the queue was found empty right now
     for (;;) {
-        // Idle work while the queue is empty, looked at before each step.
-        while (idle && (!IsIdleStep(count) || !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)))
+        // Idle work while the queue is empty, looked at before each step
+        // (before the first one only when the last look is not just past).
+        while (idle && (!IsIdleStep(count) || (count == 0 && justLooked) ||
+                        !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)))
             if (!OnIdle(count++))
                 idle = FALSE;
         do {
@@ -183,8 +186,11 @@ int CWinThread::Run()
             if (IsIdleMessage(&m_msgCur)) {
                 idle = TRUE;
                 count = 0;
+                if (ChangesCmdUI(&m_msgCur))
+                    m_bCmdUIDue = TRUE;
             }
         } while (::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+        justLooked = TRUE;
     }
 }
 
@@ -193,8 +199,21 @@ BOOL CWinThread::OnIdle(LONG count)
     if (count <= 0) {
         CWnd *main = m_pMainWnd;
         if (main && main->m_hWnd && ::IsWindowVisible(main->m_hWnd) && !::IsIconic(main->m_hWnd)) {
-            main->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
-            main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+            // Paste commands follow the clipboard, which other programs
+            // change without a message to us.
+            const DWORD clipboard = ::GetClipboardSequenceNumber();
+            if (clipboard != m_nClipboardSeq) {
+                m_nClipboardSeq = clipboard;
+                m_bCmdUIDue = TRUE;
+            }
+            if (m_bCmdUIDue) {
+                m_bCmdUIDue = FALSE;
+                // (The window procedures stop every exception.)
+                m_bInCmdUIUpdate = TRUE;
+                main->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+                main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+                m_bInCmdUIUpdate = FALSE;
+            }
         }
         return TRUE;
     }
@@ -204,6 +223,7 @@ BOOL CWinThread::OnIdle(LONG count)
 }
 
 BOOL CWinThread::IsIdleStep(LONG) { return TRUE; }
+BOOL CWinThread::ChangesCmdUI(const MSG *) { return TRUE; }
 
 LRESULT CWinThread::ProcessWndProcException(CException *e, const MSG *msg)
 {

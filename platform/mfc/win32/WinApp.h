@@ -38,6 +38,25 @@ public:
     // the others at once. Every count by default; a thread whose idle work
     // sits at a few counts names them.
     virtual BOOL IsIdleStep(LONG count);
+    // Count 0 updates the command user interface only when something may
+    // have changed what it shows since its last update: a message from the
+    // queue that ChangesCmdUI accepts, a command or a message from another
+    // thread reaching one of our windows, a document change, a new
+    // clipboard content, or a request through DelayUpdateCmdUI.
+    // Whether a message taken from the queue can change it: every message
+    // that restarts the idle run by default.
+    virtual BOOL ChangesCmdUI(const MSG *msg);
+    // The next idle run updates the command user interface (also when
+    // asked from inside an update that has work left).
+    void DelayUpdateCmdUI() { m_bCmdUIDue = TRUE; }
+    // Something outside the update may have changed what it shows; what
+    // the update itself causes (its own commands and notifications) is not
+    // counted.
+    void NoteCmdUIChange()
+    {
+        if (!m_bInCmdUIUpdate)
+            m_bCmdUIDue = TRUE;
+    }
     virtual BOOL PreTranslateMessage(MSG *msg);
     virtual BOOL PumpMessage();
     virtual BOOL IsIdleMessage(MSG *msg);
@@ -52,12 +71,16 @@ public:
     HANDLE m_hThread = nullptr;
     DWORD m_nThreadID = 0;
     MSG m_msgCur = {};
+    // The next idle run updates the command user interface.
+    BOOL m_bCmdUIDue = TRUE;
 
 protected:
     UINT(__cdecl *m_pfnThreadProc)(LPVOID) = nullptr;
     LPVOID m_pThreadParams = nullptr;
     POINT m_ptCursorLast = {-1, -1};
     UINT m_nMsgLast = 0;
+    BOOL m_bInCmdUIUpdate = FALSE;
+    DWORD m_nClipboardSeq = 0;
     friend DWORD WINAPI QzThreadEntry(LPVOID);
 };
 

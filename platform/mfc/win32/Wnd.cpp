@@ -124,6 +124,11 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         return ::DefWindowProcA(hWnd, message, wParam, lParam);
     const MSG saved = s.current;
     s.current = MSG{hWnd, message, wParam, lParam, 0, {0, 0}};
+    // A command, or a message from another thread or program (which the
+    // pump never sees), may change what the command user interface shows.
+    if (message == WM_COMMAND || ::InSendMessage())
+        if (CWinThread *thread = AfxGetThread())
+            thread->NoteCmdUIChange();
     LRESULT r = 0;
     // No C++ exception may unwind into the system's frames.
     try {

@@ -278,6 +278,40 @@ TEST_F(AppFiles, IdleTurns)
     frames.hasFrame = true;
 }
 
+TEST_F(AppFiles, OnlyTheDrawAndHoverTicksLeaveTheCommandUI)
+{
+    StandInView *view = new StandInView; // deletes itself with its window
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), app.m_pMainWnd, 0x2001));
+    CBookshelfWnd shelf;
+    ASSERT_TRUE(shelf.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 100, 100), app.m_pMainWnd, 0x2002));
+    HWND foreign = ::CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    const HWND frame = app.m_pMainWnd->m_hWnd;
+    const struct {
+        HWND window;
+        UINT message;
+        WPARAM id;
+        BOOL changes;
+    } cases[] = {
+        {view->m_hWnd, WM_TIMER, CLumoroApp::kViewDrawTimer, FALSE}, // the draw timer
+        {view->m_hWnd, WM_TIMER, 2, TRUE},
+        {shelf.m_hWnd, WM_TIMER, CBookshelfWnd::kHoverTimer, FALSE},
+        {shelf.m_hWnd, WM_TIMER, CBookshelfWnd::kScrollTimer, TRUE},
+        {frame, WM_TIMER, 1, TRUE},
+        {foreign, WM_TIMER, 1, TRUE},
+        {view->m_hWnd, WM_KEYDOWN, 'A', TRUE},
+        {view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, TRUE},
+        {shelf.m_hWnd, WM_MOUSEMOVE, 0, TRUE},
+    };
+    for (const auto &c : cases) {
+        MSG m = {c.window, c.message, c.id, 0, 0, {0, 0}};
+        EXPECT_EQ(app.ChangesCmdUI(&m), c.changes) << std::hex << c.message << " " << c.id;
+    }
+    ::DestroyWindow(foreign);
+    shelf.DestroyWindow();
+    view->DestroyWindow();
+}
+
 } // namespace
 
 TEST_F(AppFiles, AClickOnASpineOpensThatAlbumForEditing)

@@ -176,6 +176,45 @@ TEST_F(PageList, TheIdleCursorVisitsEveryPageInTurn)
     EXPECT_EQ(book.draws, std::vector<int>{2});
 }
 
+TEST_F(PageList, APassAsksForTheNextUntilEveryThumbnailCameBackUnchanged)
+{
+    CWinThread *thread = AfxGetThread();
+    ASSERT_NE(thread, nullptr);
+    // Returns whether the pass asked the idle run for another.
+    const auto pass = [&] {
+        thread->m_bCmdUIDue = FALSE;
+        list.idleRefresh();
+        return thread->m_bCmdUIDue != FALSE;
+    };
+    // Five pages, none changing: four more passes are asked for, then the
+    // round is complete and the list waits.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(pass(), i < 4) << i;
+    EXPECT_FALSE(pass());
+    // A changed thumbnail starts a new round from its pass on.
+    book.changedPage = 2;
+    book.renders.clear();
+    EXPECT_FALSE(pass()); // page 1, unchanged
+    EXPECT_TRUE(pass());  // page 2, changed
+    book.changedPage = -1;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(pass(), i < 4) << i;
+    EXPECT_EQ(book.renders.front(), "1/1");
+    // A new current page and a new page count ask for passes too.
+    book.current = 4;
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(list.currentIndex, 4);
+    book.pages = 3;
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(list.itemCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pass(), i < 2) << i;
+    // Without a book: one pass empties the list, the next finds nothing.
+    book.book = false;
+    EXPECT_TRUE(pass());
+    EXPECT_FALSE(pass());
+}
+
 TEST_F(PageList, TheIdleCursorIsSharedByAllPageLists)
 {
     RecordingBook other;

@@ -863,4 +863,208 @@ TEST(Ui, IdleRunLooksAtTheQueueBeforeItsStepsAndRestartsOnEachTick)
     }
 }
 
+
+// ---- the command user interface at idle ------------------------------------------------
+
+// A visible main window that counts its command-UI updates and runs a script
+// on a 20 ms timer; each update also sends the window a control
+// notification, as updated controls do. Every idle run logs "U" when it
+// updated and "-" when not, after what happened before it: "T<n>" a tick,
+// "K" a key, "C" a click, "M" a command, "S" a message sent from another
+// thread, "D" a document change, "R" a request; the clipboard is changed
+// at tick 7.
+class CCmdUIApp;
+CCmdUIApp *theCmdUIApp = nullptr;
+const UINT_PTR kScriptTimer = 7;
+const UINT kScriptCommand = 0x7101, kNotifyingControl = 0x7102;
+
+class CUpdatedWnd : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int updates = 0;
+};
+
+class CCmdUIApp : public CWinApp {
+public:
+    explicit CCmdUIApp(bool quietTicks) : CWinApp("QzMfcUiCmdUITest"), quietTicks(quietTicks)
+    {
+        theCmdUIApp = this;
+    }
+    ~CCmdUIApp() override { theCmdUIApp = nullptr; }
+    BOOL ChangesCmdUI(const MSG *msg) override
+    {
+        if (quietTicks && msg->message == WM_TIMER && msg->wParam == kScriptTimer)
+            return FALSE;
+        return CWinApp::ChangesCmdUI(msg);
+    }
+    BOOL OnIdle(LONG count) override
+    {
+        if (count == 0) {
+            const DWORD seq = ::GetClipboardSequenceNumber();
+            const int before = window.updates;
+            CWinApp::OnIdle(count);
+            log.push_back(window.updates > before ? "U" : "-");
+            clipboardChanged.push_back(seq != lastSeq);
+            lastSeq = seq;
+            return TRUE;
+        }
+        CWinApp::OnIdle(count);
+        return FALSE;
+    }
+
+    const bool quietTicks;
+    CUpdatedWnd window;
+    CDocument document;
+    std::vector<std::string> log;
+    std::vector<bool> clipboardChanged;
+    DWORD lastSeq = 0;
+    int ticks = 0;
+    volatile LONG sentHandled = 0;
+};
+
+DWORD WINAPI sendFromAnotherThread(LPVOID window)
+{
+    ::SendMessageA(static_cast<HWND>(window), WM_APP + 2, 0, 0);
+    return 0;
+}
+
+void setClipboardText(HWND owner)
+{
+    ASSERT_TRUE(::OpenClipboard(owner));
+    ::EmptyClipboard();
+    HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 2);
+    static_cast<char *>(::GlobalLock(text))[0] = 'x';
+    static_cast<char *>(::GlobalLock(text))[1] = 0;
+    ::GlobalUnlock(text);
+    ::GlobalUnlock(text);
+    ::SetClipboardData(CF_TEXT, text);
+    ::CloseClipboard();
+}
+
+LRESULT CUpdatedWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CCmdUIApp *app = theCmdUIApp;
+    switch (message) {
+    case WM_IDLEUPDATECMDUI:
+        ++updates;
+        SendMessage(WM_COMMAND, MAKEWPARAM(kNotifyingControl, EN_CHANGE), reinterpret_cast<LPARAM>(m_hWnd));
+        return 0;
+    case WM_KEYDOWN:
+        app->log.push_back("K");
+        return 0;
+    case WM_LBUTTONDOWN:
+        app->log.push_back("C");
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kScriptCommand)
+            app->log.push_back("M");
+        return 0;
+    case WM_APP + 2:
+        app->log.push_back("S");
+        app->sentHandled = 1;
+        return 0;
+    case WM_TIMER:
+        if (wParam != kScriptTimer)
+            break;
+        {
+            const int n = ++app->ticks;
+            app->log.push_back("T" + std::to_string(n));
+            switch (n) {
+            case 3:
+                PostMessage(WM_KEYDOWN, 'A', 0);
+                break;
+            case 5:
+                PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+                break;
+            case 7:
+                setClipboardText(m_hWnd);
+                break;
+            case 9:
+                SendMessage(WM_COMMAND, kScriptCommand, 0);
+                break;
+            case 11: {
+                HANDLE thread = ::CreateThread(nullptr, 0, sendFromAnotherThread, m_hWnd, 0, nullptr);
+                MSG m;
+                for (int i = 0; i < 200 && !app->sentHandled; ++i) {
+                    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_SENDMESSAGE);
+                    ::PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+                }
+                ::WaitForSingleObject(thread, 10000);
+                ::CloseHandle(thread);
+                break;
+            }
+            case 13:
+                app->log.push_back("D");
+                app->document.SetModifiedFlag();
+                break;
+            case 15:
+                app->log.push_back("R");
+                AfxGetThread()->DelayUpdateCmdUI();
+                break;
+            case 18:
+                KillTimer(kScriptTimer);
+                ::PostQuitMessage(0);
+                break;
+            default:
+                break;
+            }
+        }
+        return 0;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+TEST(Ui, IdleRunUpdatesTheCommandUIOnlyAfterWhatCanChangeIt)
+{
+    // Away from the pointer, so that no mouse move reaches it.
+    POINT cursor = {};
+    ::GetCursorPos(&cursor);
+    const int x = cursor.x > 200 ? 0 : 400;
+    // The timer's ticks leave the command user interface as it was, or
+    // (every message by default) each tick updates it.
+    for (bool quiet : {true, false}) {
+        SCOPED_TRACE(quiet ? "quiet ticks" : "every message");
+        CCmdUIApp app(quiet);
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
+        ASSERT_TRUE(app.window.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, x, 0, 40,
+                                        40, nullptr, nullptr));
+        app.m_pMainWnd = &app.window;
+        ASSERT_NE(app.window.SetTimer(kScriptTimer, 20, nullptr), 0u);
+        EXPECT_EQ(app.Run(), 0);
+        app.m_pMainWnd = nullptr;
+        app.window.DestroyWindow();
+
+        std::string all;
+        for (const std::string &t : app.log)
+            all += t + " ";
+        SCOPED_TRACE(all);
+        for (const char *event : {"T18", "K", "C", "M", "S", "D", "R"})
+            EXPECT_NE(std::find(app.log.begin(), app.log.end(), event), app.log.end()) << event;
+        // Each run updated exactly when something before it could have
+        // changed what it shows (or the clipboard changed: at tick 7, or by
+        // another program); its own notifications do not count.
+        size_t run = 0, quietRuns = 0;
+        bool changed = true; // the first run
+        for (const std::string &t : app.log) {
+            if (t == "U" || t == "-") {
+                ASSERT_LT(run, app.clipboardChanged.size());
+                const bool expected = !quiet || changed || app.clipboardChanged[run];
+                EXPECT_EQ(t == "U", expected) << "run " << run;
+                if (!expected)
+                    ++quietRuns;
+                ++run;
+                changed = false;
+            } else if (t[0] != 'T') {
+                changed = true;
+            }
+        }
+        EXPECT_EQ(app.clipboardChanged.size(), run);
+        if (quiet) {
+            EXPECT_GE(quietRuns, 8u);
+        }
+    }
+}
+
 } // namespace
