@@ -3131,6 +3131,24 @@ int runScreen(HWND frame, HANDLE process, DWORD pid)
         noMessageBox(c.what);
         viewShot(frame, c.shot);
     }
+    // The inner page's two photos in turn.
+    clickPage(frame, 1, "inner page (screen, selection)");
+    command(frame, kSelectNone, "select none (screen, inner selection)");
+    viewShot(frame, "screen-select-inner-none.png");
+    const struct {
+        int x;
+        const char *what, *shot;
+    } photos[] = {{292, "click on the left photo", "screen-select-inner-a.png"},
+                  {877, "click on the right photo", "screen-select-inner-b.png"}};
+    for (const auto &p : photos) {
+        note(p.what);
+        const POINT at = coverPointInView(view, p.x, 385);
+        clickAt(view, at.x, at.y);
+        settle(frame, 5);
+        noMessageBox(p.what);
+        viewShot(frame, p.shot);
+    }
+    clickPage(frame, 0, "cover (screen, before the quit)");
     if (!titleIs(frame, kTitle))
         fail("the title bar changed after clicks that change nothing");
     return failures;
