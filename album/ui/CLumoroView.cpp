@@ -712,6 +712,10 @@ void CLumoroView::OnUpdateZoomOut(CCmdUI *ui)
 
 void CLumoroView::scrollAxisMessage(int bar, UINT code, UINT pos)
 {
+    // A hidden bar keeps the range it had: the page fits along that axis
+    // and stays where the layout put it.
+    if (!(GetStyle() & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)))
+        return;
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     if (!GetScrollInfo(bar, &si, SIF_ALL))

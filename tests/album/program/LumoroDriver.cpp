@@ -60,6 +60,11 @@
 //                                       the photo clipped through the clip dialog
 //                                       (shape 12, soft edges), undone; deformed by
 //                                       mesh pattern 7 at 37 %, undone; saved
+//   lumoro_driver <Lumoro.exe> screen   a new album with a real photograph (QZ_SCREEN_PHOTO)
+//                                       on its cover and inner page, shot at each zoom
+//                                       step, at 0.5, 1.0 and 2.0 beside the inner page's
+//                                       print bitmap (into QZ_PRINT_BITMAP_OUT), saved;
+//                                       two items selected in turn and a bare click
 //   lumoro_driver <Lumoro.exe> job:N    one user's job on a new album (N photos in
 //                                       My Pictures\夏の旅行): wizard, title, folder
 //                                       import, caption, photo frame, stamp, rectangle,
@@ -2921,6 +2926,184 @@ int runJobReopen(HWND frame)
     return failures;
 }
 
+// ---- What the screen shows ---------------------------------------------------------
+
+// The zoom steps from the largest down (as the view's commands step them).
+const double kZoomSteps[] = {4.0, 2.0, 1.5, 1.0, 0.75, 0.5, 0.3, 0.2, 0.1};
+
+void post(HWND frame, WPARAM id)
+{
+    ::PostMessageA(frame, WM_COMMAND, id, 0);
+    waitIdle(frame);
+}
+
+// The zoom of the step index: up to the largest, then down step by step.
+void zoomToStep(HWND frame, int step)
+{
+    std::printf("step: zoom %.2f\n", kZoomSteps[step]);
+    for (int i = 0; i < 9; ++i)
+        post(frame, kZoomIn);
+    for (int i = 0; i < step; ++i)
+        post(frame, kZoomOut);
+    settle(frame, 3);
+    noMessageBox("the zoom");
+}
+
+// The view scrolled to one end of each bar (SB_LEFT or SB_RIGHT, SB_TOP or
+// SB_BOTTOM); a bar not shown leaves the page centred on that axis.
+void scrollView(HWND frame, UINT horizontal, UINT vertical)
+{
+    HWND view = childById(frame, kViewPane);
+    ::PostMessageA(view, WM_HSCROLL, MAKEWPARAM(horizontal, 0), 0);
+    ::PostMessageA(view, WM_VSCROLL, MAKEWPARAM(vertical, 0), 0);
+    settle(frame, 3);
+}
+
+// The current page's print bitmap written to QZ_PRINT_BITMAP_OUT by the
+// program's test hook; false when no file came.
+bool writePrintBitmap(HWND frame)
+{
+    const char *out = std::getenv("QZ_PRINT_BITMAP_OUT");
+    if (!out || !*out)
+        return false;
+    ::DeleteFileA(out);
+    note("print bitmap of the current page");
+    ::PostMessageA(frame, ::RegisterWindowMessageA("Lumoro.WritePrintBitmap"), 0, 0);
+    for (int i = 0; i < 1200; ++i) {
+        if (::GetFileAttributesA(out) != INVALID_FILE_ATTRIBUTES)
+            return true;
+        ::Sleep(100);
+    }
+    return false;
+}
+
+// A new album with a real photograph (QZ_SCREEN_PHOTO) placed on its cover
+// and in both cells of its inner page. The view is shot: the cover at 1.0
+// before and after the photo (scrolled to its top right); every zoom step
+// of the inner page from the smallest up (screen-step-N.png); the inner
+// page at 0.5, 1.0 and 2.0 scrolled to its bottom left (its captions) and
+// the cover there scrolled to its bottom right (its title), the inner
+// page's print bitmap beside them; then saved, and at auto-fit the photo
+// (A) and the title (B) selected in turn and a click on the bare cover:
+// the album stays unmodified.
+int runScreen(HWND frame, HANDLE process, DWORD pid)
+{
+    const char *photo = std::getenv("QZ_SCREEN_PHOTO");
+    if (!photo || !*photo) {
+        fail("no photograph named in QZ_SCREEN_PHOTO");
+        return failures;
+    }
+    // The wizard, its layout step shot once its previews are drawn.
+    command(frame, kNewAlbum, "new album (screen)");
+    HWND wizard = waitForDialog(pid, kCoverList, 20000);
+    if (!wizard) {
+        fail("the new-album wizard did not open");
+        return failures;
+    }
+    settle(wizard);
+    bool chosen = clickFirstItem(process, wizard, kCoverList);
+    ::Sleep(2000); // the lists' timers draw the previews
+    settle(wizard, 3);
+    shot("wizard-layouts.png", wizard);
+    chosen = chosen && clickFirstItem(process, wizard, kLayoutList) && clickFirstItem(process, wizard, kBackgroundList);
+    if (!chosen || !waitClosed(wizard)) {
+        fail("the wizard did not make the album");
+        return failures;
+    }
+    settle(frame, 10);
+    noMessageBox("the wizard (screen)");
+    clickPage(frame, 0, "cover (screen)");
+    command(frame, kSelectNone, "select none (screen, empty)");
+    zoomToStep(frame, 3);
+    scrollView(frame, SB_RIGHT, SB_TOP);
+    viewShot(frame, "screen-cover-empty.png");
+    for (int i = 0; i < 3; ++i)
+        sendPhotoList(frame, photo);
+    clickPage(frame, 0, "cover (screen, photo)");
+    command(frame, kSelectNone, "select none (screen, photo)");
+    zoomToStep(frame, 3);
+    scrollView(frame, SB_RIGHT, SB_TOP);
+    viewShot(frame, "screen-cover-photo.png");
+    const struct {
+        int step;
+        const char *name;
+    } zooms[] = {{5, "50"}, {3, "100"}, {1, "200"}};
+    char name[64];
+    for (const auto &z : zooms) {
+        zoomToStep(frame, z.step);
+        scrollView(frame, SB_RIGHT, SB_BOTTOM);
+        std::snprintf(name, sizeof name, "screen-cover-%s.png", z.name);
+        viewShot(frame, name);
+    }
+    shot("cover.png", frame);
+
+    clickPage(frame, 1, "inner page (screen)");
+    command(frame, kSelectNone, "select none (screen, inner)");
+    zoomToStep(frame, 8);
+    viewShot(frame, "screen-step-8.png");
+    for (int step = 7; step >= 0; --step) {
+        std::printf("step: zoom in to %.2f\n", kZoomSteps[step]);
+        post(frame, kZoomIn);
+        std::snprintf(name, sizeof name, "screen-step-%d.png", step);
+        viewShot(frame, name);
+    }
+    for (const auto &z : zooms) {
+        zoomToStep(frame, z.step);
+        scrollView(frame, SB_LEFT, SB_BOTTOM);
+        std::snprintf(name, sizeof name, "screen-inner-%s.png", z.name);
+        viewShot(frame, name);
+        if (z.step == 3)
+            shot("inner-captions.png", frame);
+        if (z.step == 1)
+            shot("inner-captions-200.png", frame);
+    }
+    if (!writePrintBitmap(frame))
+        fail("the program wrote no print bitmap");
+
+    clickPage(frame, 0, "cover (screen, selection)");
+    command(frame, kSave, "save (screen)");
+    settle(frame, 5);
+    command(frame, kZoomAuto, "auto-fit (screen)");
+    command(frame, kSelectNone, "select none (screen, selection)");
+    viewShot(frame, "screen-select-none.png");
+    HWND view = childById(frame, kViewPane);
+    const struct {
+        int x, y;
+        const char *what, *shot;
+    } clicks[] = {{877, 335, "click on the photo (A)", "screen-select-a.png"},
+                  {877, 625, "click on the title (B)", "screen-select-b.png"},
+                  {1120, 790, "click on the bare cover", "screen-select-bare.png"}};
+    for (const auto &c : clicks) {
+        note(c.what);
+        const POINT at = coverPointInView(view, c.x, c.y);
+        clickAt(view, at.x, at.y);
+        settle(frame, 5);
+        noMessageBox(c.what);
+        viewShot(frame, c.shot);
+    }
+    // The inner page's two photos in turn.
+    clickPage(frame, 1, "inner page (screen, selection)");
+    command(frame, kSelectNone, "select none (screen, inner selection)");
+    viewShot(frame, "screen-select-inner-none.png");
+    const struct {
+        int x;
+        const char *what, *shot;
+    } photos[] = {{292, "click on the left photo", "screen-select-inner-a.png"},
+                  {877, "click on the right photo", "screen-select-inner-b.png"}};
+    for (const auto &p : photos) {
+        note(p.what);
+        const POINT at = coverPointInView(view, p.x, 385);
+        clickAt(view, at.x, at.y);
+        settle(frame, 5);
+        noMessageBox(p.what);
+        viewShot(frame, p.shot);
+    }
+    clickPage(frame, 0, "cover (screen, before the quit)");
+    if (!titleIs(frame, kTitle))
+        fail("the title bar changed after clicks that change nothing");
+    return failures;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -3009,6 +3192,8 @@ int main(int argc, char **argv)
         else if (phase.compare(0, 11, "shelf-open:") == 0)
             result = runShelfOpen(frame, std::atoi(phase.c_str() + 11),
                                   std::atoi(phase.c_str() + phase.find(':', 11) + 1));
+        else if (phase == "screen")
+            result = runScreen(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "pictures")
             result = runPictures(frame, pi.hProcess, pi.dwProcessId);
         else if (phase == "print")

@@ -249,6 +249,25 @@ TEST_F(AlbumView, ScrollMessagesMoveByTwentiethsAndHalvesAndStopAtTheEnd)
     EXPECT_EQ(view->scrollCentre, centre);
 }
 
+TEST_F(AlbumView, ScrollMessagesForAHiddenBarLeaveTheFittedPage)
+{
+    // The bars had a range at 2.0; at auto-fit they are hidden and the page
+    // fits: no scroll code moves it.
+    view->setZoomStep(1);
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    view->setZoomStep(-1);
+    ASSERT_EQ(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL), 0u);
+    const CPoint origin = view->pageOrigin, centre = view->scrollCentre;
+    const std::vector<double> rulers = site.rulers.back();
+    for (UINT message : {WM_HSCROLL, WM_VSCROLL})
+        for (int code : {SB_LINEDOWN, SB_PAGEDOWN, SB_BOTTOM, SB_TOP}) {
+            view->SendMessage(message, MAKEWPARAM(code, 0), 0);
+            EXPECT_EQ(view->pageOrigin, origin) << message << " " << code;
+            EXPECT_EQ(view->scrollCentre, centre) << message << " " << code;
+            EXPECT_EQ(site.rulers.back(), rulers) << message << " " << code;
+        }
+}
+
 TEST_F(AlbumView, ZoomCommandsAndTheirEnabling)
 {
     struct Probe : CCmdUI {
