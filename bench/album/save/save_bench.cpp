@@ -18,7 +18,7 @@
 #include "album/model/LumoroGlobalEnv.h"
 #include "album/model/LumoroHost.h"
 #include "album/model/UnitTags.h"
-#include "bench/album/slideshow/PicturePpm.h"
+#include "bench/album/slideshow/AlbumBench.h"
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/base/FBitmapRoot.h"
 #include "framework/bitmap/files/QZF.h"
@@ -45,19 +45,9 @@
 
 namespace {
 
+using qzbench::dataPath;
+using qzbench::since;
 using qzbench::writePpm;
-
-CString dataPath(const char *relative)
-{
-    CString folder;
-    getProgramFolder(folder);
-    return folder + "Env\\Lumoro\\" + relative;
-}
-
-double since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 double timed(const std::function<bool()> &fn, bool &ok)
 {

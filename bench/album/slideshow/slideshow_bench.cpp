@@ -9,7 +9,7 @@
 #include "album/model/CAlbumBookInfo.h"
 #include "album/model/LumoroGlobalEnv.h"
 #include "album/model/SlideShow.h"
-#include "bench/album/slideshow/PicturePpm.h"
+#include "bench/album/slideshow/AlbumBench.h"
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/core/QZGlobal.h"
@@ -27,21 +27,11 @@
 
 namespace {
 
+using qzbench::dataPath;
+using qzbench::since;
 using qzbench::writePpm;
 
 constexpr int kPages = 20, kWidth = 1280, kHeight = 1024;
-
-CString dataPath(const char *relative)
-{
-    CString folder;
-    getProgramFolder(folder);
-    return folder + "Env\\Lumoro\\" + relative;
-}
-
-double since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 } // namespace
 

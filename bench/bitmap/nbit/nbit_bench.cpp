@@ -248,14 +248,10 @@ const BuffArc &savedBody(bool real)
     return arc;
 }
 
-void BM_Load(benchmark::State &state, bool real)
+// readBody of a saved body, timed alone: the archive copy and the bitmap's
+// end are not timed.
+void timeReadBody(benchmark::State &state, const BuffArc &body)
 {
-    if (real && photo(true).empty()) {
-        state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
-        return;
-    }
-    // readBody alone: the archive copy and the bitmap's end are not timed.
-    const BuffArc &body = savedBody(real);
     for (auto _ : state) {
         state.PauseTiming();
         auto in = std::make_unique<BuffArc>(body.size(), 1 << 20);
@@ -271,6 +267,15 @@ void BM_Load(benchmark::State &state, bool real)
         in.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_Load(benchmark::State &state, bool real)
+{
+    if (real && photo(true).empty()) {
+        state.SkipWithError("no real photographs (QZ_BENCH_PHOTOS)");
+        return;
+    }
+    timeReadBody(state, savedBody(real));
     note(state, real);
 }
 BENCHMARK_CAPTURE(BM_Load, real, true)->Unit(benchmark::kMillisecond);
@@ -326,21 +331,7 @@ std::vector<std::unique_ptr<PhotoBody>> photoBodies()
 
 void BM_LoadPhoto(benchmark::State &state, const PhotoBody *p)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto in = std::make_unique<BuffArc>(p->body.size(), 1 << 20);
-        in->write(p->body.data(), p->body.size());
-        in->seek(0);
-        in->version = 3;
-        auto b = std::make_unique<FBitmap8Bit>(kWidth, kHeight, 0);
-        state.ResumeTiming();
-        b->readBody(*in, nullptr);
-        benchmark::DoNotOptimize(b->superBlocks);
-        state.PauseTiming();
-        b.reset();
-        in.reset();
-        state.ResumeTiming();
-    }
+    timeReadBody(state, p->body);
     note(state, true);
 }
 

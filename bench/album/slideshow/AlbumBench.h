@@ -1,16 +1,33 @@
 #pragma once
-// A picture's first three 8-bit planes written as a binary PPM, for the
-// benchmarks' peers.
+// What the album benchmarks share: the program folder's data, a timer, and
+// a picture's first three 8-bit planes written as a binary PPM for their
+// peers.
 
+#include "album/model/AlbumFiles.h"
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/tiles/Plane8.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace qzbench {
+
+// A file of the program folder's "Env\Lumoro\".
+inline CString dataPath(const char *relative)
+{
+    CString folder;
+    getProgramFolder(folder);
+    return folder + "Env\\Lumoro\\" + relative;
+}
+
+// Milliseconds since t0.
+inline double since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
 
 inline bool writePpm(const std::string &path, QZ::FBitmap &picture)
 {
