@@ -8,14 +8,25 @@
 
 namespace {
 
+void systemTimer(HWND window, unsigned period)
+{
+    ::KillTimer(window, 0);
+    if (period)
+        ::SetTimer(window, 0, period, nullptr);
+}
+
+} // namespace
+
+void (*guardTimer)(HWND__ *window, unsigned period) = systemTimer;
+
+namespace {
+
 // Timer 0 of the content window and of every panel, restarted with period.
 void restartTimers(CDocWnd *w, unsigned period)
 {
     auto restart = [&](HWND h) {
-        if (h && ::IsWindow(h)) {
-            ::KillTimer(h, 0);
-            ::SetTimer(h, 0, period, nullptr);
-        }
+        if (h && ::IsWindow(h))
+            guardTimer(h, period);
     };
     if (w->content)
         restart(w->content->GetSafeHwnd());
@@ -39,7 +50,7 @@ ModalGuard::ModalGuard(CDocWnd *window) : window_(window)
     window_->idleActive = 0;
     restartTimers(window_, kModalTickMs);
     if (HWND main = mainWindow())
-        ::KillTimer(main, 0);
+        guardTimer(main, 0);
     window_->modalGuardActive = 1;
 }
 
@@ -51,7 +62,7 @@ ModalGuard::~ModalGuard()
     restartTimers(window_, kSkinTickMs);
     window_->modalGuardActive = 0;
     if (HWND main = mainWindow())
-        ::SetTimer(main, 0, kFrameTimerMs, nullptr);
+        guardTimer(main, kFrameTimerMs);
     if (HWND self = window_->GetSafeHwnd()) {
         ::SetActiveWindow(self);
         ::SetFocus(self);

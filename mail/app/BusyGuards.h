@@ -3,6 +3,11 @@
 // message box is open, CMenuDisable (and CDocWnd::DisableEvent) while a
 // send runs. Both undo their effect when they leave scope.
 class CDocWnd;
+struct HWND__;
+
+// Timer 0 of a window restarted with a period, or stopped (period 0): the
+// system's timer calls, unless a test puts a recorder in.
+extern void (*guardTimer)(HWND__ *window, unsigned period);
 
 // Slows the panels' animation timers to 500 ms, stops the idle updates and
 // the main window's 15-minute timer; the outermost guard alone acts, and

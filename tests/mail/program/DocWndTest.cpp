@@ -579,6 +579,23 @@ TEST(DocWnd, TheSendGuardRefusesKeysAndTheModalGuardNests)
     desk.type("ok");
     EXPECT_EQ(textOf(*doc.document), "ok");
 
+    // The guards' timers: recorded, not set.
+    static std::vector<std::pair<HWND, unsigned>> timers;
+    timers.clear();
+    void (*const systemTimer)(HWND__ *, unsigned) = guardTimer;
+    guardTimer = [](HWND__ *window, unsigned period) { timers.emplace_back(window, period); };
+    app.m_pMainWnd = &desk.pane;
+    std::vector<HWND> animated = {doc.contentWindow()->GetSafeHwnd()};
+    for (const char *name : {"MEditTBox", "TransmitBox", "MGMenu", "MTBar", "editbar", "status", "vscrollbar"})
+        animated.push_back(doc.panelWindow(name)->GetSafeHwnd());
+    auto timersSet = [&](unsigned animation, unsigned frame) {
+        std::vector<std::pair<HWND, unsigned>> expected;
+        for (HWND h : animated)
+            expected.emplace_back(h, animation);
+        expected.emplace_back(desk.pane.GetSafeHwnd(), frame);
+        return expected;
+    };
+
     ::SetFocus(desk.pane.GetSafeHwnd());
     {
         ModalGuard outer(&doc);
@@ -588,6 +605,10 @@ TEST(DocWnd, TheSendGuardRefusesKeysAndTheModalGuardNests)
             ModalGuard inner(&doc);
             EXPECT_EQ(doc.modalDepth, 2);
         }
+        // The outer guard alone slowed the eight windows' animation and
+        // stopped the frame's timer, once.
+        EXPECT_EQ(timers, timersSet(500, 0));
+        timers.clear();
         // The inner guard's end restores nothing.
         EXPECT_EQ(doc.idleActive, 0);
         EXPECT_EQ(doc.modalGuardActive, 1);
@@ -597,6 +618,10 @@ TEST(DocWnd, TheSendGuardRefusesKeysAndTheModalGuardNests)
     EXPECT_EQ(doc.idleActive, 1);
     EXPECT_EQ(doc.modalGuardActive, 0);
     EXPECT_EQ(::GetFocus(), doc.GetSafeHwnd());
+    // Its end restored them once: 50 ms and the 15-minute frame timer.
+    EXPECT_EQ(timers, timersSet(50, 900000));
+    guardTimer = systemTimer;
+    app.m_pMainWnd = nullptr;
 }
 
 TEST(DocWnd, ClickTableSwapsThePanelsAndMarksChanges)
