@@ -41,11 +41,11 @@ function(qz_library name)
 endfunction()
 
 # qz_test(<name> PREFIX <ctest prefix> SOURCES ... [DEPS ...] [TIMEOUT s]
-#         [WRAPPER command args...] [LOCK resource] [SHARDS n] [ALONE pattern...])
+#         [WRAPPER command args...] [LOCK resource...] [SHARDS n] [ALONE pattern...])
 # One GoogleTest executable over the tests' main (tests/support/TestMain.cpp),
 # run by qz_gtest_run.
 function(qz_test name)
-  cmake_parse_arguments(A "" "PREFIX;TIMEOUT;LOCK;SHARDS" "SOURCES;DEPS;WRAPPER;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX;TIMEOUT;SHARDS" "SOURCES;DEPS;WRAPPER;ALONE;LOCK" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testsupport qz_testmain GTest::gtest)
   qz_own_target(${name})
@@ -60,10 +60,13 @@ macro(qz_gtest_shard test)
     COMMAND ${runner} --name ${test} --results ${qz_results}.results ${ARGN} ${program}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${test} PROPERTIES ${properties})
+  if(A_LOCK)
+    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${A_LOCK}")
+  endif()
 endmacro()
 
 # qz_gtest_run(<target> PREFIX <ctest prefix> [TIMEOUT s] [WRAPPER command args...]
-#              [LOCK resource] [SHARDS n] [ALONE pattern...] [ARGS args...])
+#              [LOCK resource...] [SHARDS n] [ALONE pattern...] [ARGS args...])
 # Runs a GoogleTest program through tools/gtest-run as SHARDS CTest tests,
 # <prefix>/1 .. <prefix>/n (just <prefix> when n is 1), each one process over
 # its share of the cases (4 shards; 1 under a LOCK), every case's result in
@@ -72,12 +75,13 @@ endmacro()
 # needs Wine. TIMEOUT bounds each case (60 s). ALONE names cases (GoogleTest
 # patterns) that change what the whole process shares: they leave the shards
 # and each runs in a process of its own, under the test <prefix>/<pattern>.
-# LOCK names a resource that tests holding it use one at a time (the X
-# display for screenshots, the system clipboard). ARGS go to every process.
+# LOCK names resources that tests holding them use one at a time (the X
+# display for screenshots, the system clipboard: one for the whole Wine
+# session, so every program that opens it holds system_clipboard). ARGS go to every process.
 # On the host tree each of these tests has a twin, named with
 # <prefix>.switches_on, that runs its cases with the processor switches on.
 function(qz_gtest_run target)
-  cmake_parse_arguments(A "" "PREFIX;TIMEOUT;LOCK;SHARDS" "SOURCES;DEPS;WRAPPER;ALONE;ARGS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX;TIMEOUT;SHARDS" "SOURCES;DEPS;WRAPPER;ALONE;ARGS;LOCK" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 60)
   endif()
@@ -99,9 +103,6 @@ function(qz_gtest_run target)
   endforeach()
   # A bound for the whole test beyond the runner's own on each case and start.
   set(base_properties TIMEOUT 1800)
-  if(A_LOCK)
-    list(APPEND base_properties RESOURCE_LOCK ${A_LOCK})
-  endif()
   # The host tree runs every case twice: with the processor switches off, as
   # the framework starts, and on, as the programs set them.
   set(passes ${A_PREFIX})
