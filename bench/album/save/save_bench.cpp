@@ -219,7 +219,10 @@ int main(int argc, char **argv)
     bool ok = true;
     bool ppmWritten = false;
     for (int run = 0; run < runs && ok; ++run) {
-        for (int withPhoto = 1; withPhoto >= 0 && ok; --withPhoto) {
+        // The two albums take turns at going first, so that neither always
+        // meets the file system and the heap as the run's first.
+        for (int turn = 0; turn < 2 && ok; ++turn) {
+            const int withPhoto = (run + turn + 1) % 2;
             const CString folder = root + (withPhoto ? "with\\" : "without\\");
             removeTree(folder);
             CreateDirectoryA(folder.Left(folder.GetLength() - 1), nullptr);
