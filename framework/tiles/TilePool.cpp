@@ -57,6 +57,9 @@ TilePage *TilePool::newPage()
     std::memset(page->slots, 0, kPageBlocks * sizeof(TileBlock *));
     page->data = static_cast<uint8_t *>(alignUp32(page->raw));
     page->owner = this;
+    // A page is made when the blocks have run out; its blocks are written
+    // soon after.
+    memMapAhead(page->data, static_cast<size_t>(kPageBlocks) * static_cast<size_t>(blockBytes));
     return page;
 }
 

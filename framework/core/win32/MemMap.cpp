@@ -1,0 +1,9 @@
+#include "framework/core/Memory.h"
+
+namespace QZ {
+
+// The system has no call that maps committed memory ahead of its first
+// writes: they map it.
+void memMapAhead(void *, size_t) {}
+
+} // namespace QZ
