@@ -29,6 +29,13 @@ void memFree(void *p);
 // it (or when the system refuses) the first writes map them.
 void memMapAhead(void *p, size_t n);
 
+// The size of the system's large memory pages where a block aligned to that
+// size may be backed by one (memAdviseLarge asks for it), else 0.
+size_t memLargePageBytes();
+// Asks for large memory pages behind the block (aligned to and a multiple of
+// memLargePageBytes). What it holds is unchanged; a refusal changes nothing.
+void memAdviseLarge(void *p, size_t n);
+
 // The C library underneath the allocators. Tests replace it to make
 // allocations fail on purpose; the reserve blocks go through it too.
 struct SystemAllocator {

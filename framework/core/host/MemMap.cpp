@@ -19,4 +19,17 @@ void memMapAhead(void *p, size_t n)
 #endif
 }
 
+// The x86-64 page of the second level.
+size_t memLargePageBytes() { return size_t(2) << 20; }
+
+void memAdviseLarge(void *p, size_t n)
+{
+#ifdef MADV_HUGEPAGE
+    madvise(p, n, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
 } // namespace QZ
