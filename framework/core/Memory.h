@@ -23,6 +23,19 @@ void *memRealloc(void *p, size_t size);
 // Frees a block of any family; null is ignored.
 void memFree(void *p);
 
+// Bytes of a block about to be written in full: where the system can, the
+// whole memory pages among them are mapped in one call rather than by a
+// fault at the first write of each. What they hold is unchanged; without
+// it (or when the system refuses) the first writes map them.
+void memMapAhead(void *p, size_t n);
+
+// The size of the system's large memory pages where a block aligned to that
+// size may be backed by one (memAdviseLarge asks for it), else 0.
+size_t memLargePageBytes();
+// Asks for large memory pages behind the block (aligned to and a multiple of
+// memLargePageBytes). What it holds is unchanged; a refusal changes nothing.
+void memAdviseLarge(void *p, size_t n);
+
 // The C library underneath the allocators. Tests replace it to make
 // allocations fail on purpose; the reserve blocks go through it too.
 struct SystemAllocator {

@@ -13,13 +13,6 @@ namespace {
 
 inline uint32_t slotBit(int slot) { return 0x80000000u >> (slot & 31); }
 
-void destroyPage(TilePage *page)
-{
-    memFree(page->slots);
-    memFree(page->raw);
-    delete page;
-}
-
 // A header slot taken by a refill, in taking order.
 struct TakenHeader {
     TileBlock *header;
@@ -29,7 +22,7 @@ struct TakenHeader {
 
 } // namespace
 
-TilePool::TilePool(int bytes) : pages(2048, 2048), chunks(2048, 2048), blockBytes(bytes) {}
+TilePool::TilePool(int bytes) : pages(2048, 2048), chunks(2048, 2048), runs(64, 64), blockBytes(bytes) {}
 
 TilePool::~TilePool()
 {
@@ -44,18 +37,81 @@ TilePool::~TilePool()
     }
 }
 
+void TilePool::givePageData(TilePage *page)
+{
+    const size_t bytes = static_cast<size_t>(kPageBlocks) * static_cast<size_t>(blockBytes);
+    const size_t large = memLargePageBytes();
+    const size_t perRun = large && large % bytes == 0 ? large / bytes : 0;
+    if (perRun < 2 || perRun > 32) {
+        page->raw = memAllocBlock(bytes + 32);
+        page->data = static_cast<uint8_t *>(alignUp32(page->raw));
+        // A page is made when the blocks have run out; its blocks are
+        // written soon after.
+        memMapAhead(page->data, bytes);
+        return;
+    }
+    const uint32_t full = perRun == 32 ? 0xFFFFFFFFu : (1u << perRun) - 1;
+    TileRun *run = nullptr;
+    for (int i = 0; i < runs.count && !run; ++i)
+        if (runs[i]->taken != full)
+            run = runs[i];
+    if (!run) {
+        runs.reserve(1);
+        run = new TileRun();
+        try {
+            // Room to align the run to its size.
+            run->raw = memAllocBlock(2 * large);
+        } catch (...) {
+            delete run;
+            throw;
+        }
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(run->raw) + large - 1) & ~(static_cast<uintptr_t>(large) - 1);
+        run->data = reinterpret_cast<uint8_t *>(at);
+        run->taken = 0;
+        memAdviseLarge(run->data, large);
+        runs.append(run);
+    }
+    int slot = 0;
+    while (run->taken & (1u << slot))
+        ++slot;
+    run->taken |= 1u << slot;
+    page->run = run;
+    page->runSlot = slot;
+    page->data = run->data + static_cast<size_t>(slot) * bytes;
+    memMapAhead(page->data, bytes);
+}
+
+void TilePool::destroyPage(TilePage *page)
+{
+    memFree(page->slots);
+    memFree(page->raw);
+    if (TileRun *run = page->run) {
+        run->taken &= ~(1u << page->runSlot);
+        if (!run->taken) {
+            for (int i = 0; i < runs.count; ++i) {
+                if (runs[i] == run) {
+                    runs.removeAt(i);
+                    break;
+                }
+            }
+            memFree(run->raw);
+            delete run;
+        }
+    }
+    delete page;
+}
+
 TilePage *TilePool::newPage()
 {
     TilePage *page = new TilePage();
     try {
-        page->raw = memAllocBlock(static_cast<size_t>(kPageBlocks) * static_cast<size_t>(blockBytes) + 32);
+        givePageData(page);
         page->slots = static_cast<TileBlock **>(memAllocBlock(kPageBlocks * sizeof(TileBlock *)));
     } catch (...) {
         destroyPage(page);
         throw;
     }
     std::memset(page->slots, 0, kPageBlocks * sizeof(TileBlock *));
-    page->data = static_cast<uint8_t *>(alignUp32(page->raw));
     page->owner = this;
     return page;
 }

@@ -19,8 +19,17 @@ struct TileBlock {
     int32_t refCount;  // tile records sharing the block
 };
 
-// 128 sample blocks in one 32-byte aligned data block. Slot s is bit
-// 31 - s % 32 of occupancy word s / 32.
+// The data blocks of several pages side by side in one block aligned to its
+// size, which the system may back with large memory pages (where it has
+// them: memLargePageBytes). Bit s of taken: slot s holds a page's data.
+struct TileRun {
+    void *raw;
+    uint8_t *data;
+    uint32_t taken;
+};
+
+// 128 sample blocks in one 32-byte aligned data block (its own, raw, or a
+// slot of a run). Slot s is bit 31 - s % 32 of occupancy word s / 32.
 struct TilePage {
     int32_t used;
     uint32_t occupancy[4];
@@ -28,6 +37,8 @@ struct TilePage {
     uint8_t *data;
     TilePool *owner;
     TileBlock **slots; // the header holding each slot
+    TileRun *run;      // the run holding data, or null
+    int32_t runSlot;
 };
 
 // Room for 4096 block headers; same bit order as a page.
@@ -68,11 +79,18 @@ public:
 
     Array<TilePage *> pages;
     Array<TileBlockChunk *> chunks;
+    // Runs with a free slot or in use; a run is freed once its last page is.
+    Array<TileRun *> runs;
     int blockBytes;
 
 private:
     TilePage *newPage();
     TileBlockChunk *newChunk();
+    // Page data from a slot of a run (a new run when none has room), or from
+    // a block of its own where the system has no large pages.
+    void givePageData(TilePage *page);
+    // Frees a page, its data going back to its run.
+    void destroyPage(TilePage *page);
 };
 
 } // namespace QZ

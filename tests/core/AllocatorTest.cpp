@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -249,5 +254,50 @@ TEST(WarnMemory, UnknownKindShowsNothing)
     env.QZGlobal::Env::warnMemory(3, 1, 3);
     EXPECT_TRUE(log.empty());
 }
+
+// Mapping a block ahead of its writes keeps what it holds, at any start and
+// length (unaligned ends, less than a memory page, nothing), and leaves it
+// writable.
+TEST(MapAhead, KeepsWhatTheBlockHoldsAndLeavesItWritable)
+{
+    const size_t n = (3u << 20) + 123;
+    uint8_t *p = static_cast<uint8_t *>(memAllocBlock(n));
+    for (size_t i = 0; i < n; ++i)
+        p[i] = static_cast<uint8_t>(i * 7 + 1);
+    const size_t cases[][2] = {{100, n - 200}, {0, n}, {5000, 10}, {4096, 4096}, {7, 0}};
+    for (const auto &c : cases)
+        memMapAhead(p + c[0], c[1]);
+    size_t wrong = 0;
+    for (size_t i = 0; i < n; ++i)
+        wrong += p[i] != static_cast<uint8_t>(i * 7 + 1);
+    EXPECT_EQ(wrong, 0u);
+    for (size_t i = 0; i < n; i += 4093)
+        p[i] = 0xA5;
+    for (size_t i = 0; i < n; i += 4093)
+        ASSERT_EQ(p[i], 0xA5);
+    memFree(p);
+}
+
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+// On the host the whole memory pages of the range are mapped by the call,
+// before any write; the partial pages at its ends are left alone.
+TEST(MapAhead, MapsTheWholePagesOfTheRangeBeforeAnyWrite)
+{
+    const size_t page = 4096, pages = 64;
+    void *m = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(m, MAP_FAILED);
+    uint8_t *p = static_cast<uint8_t *>(m);
+    memMapAhead(p + 10, (pages - 1) * page);
+    std::vector<unsigned char> in(pages);
+    ASSERT_EQ(mincore(m, pages * page, in.data()), 0);
+    EXPECT_FALSE(in[0] & 1);
+    for (size_t i = 1; i < pages - 1; ++i)
+        EXPECT_TRUE(in[i] & 1) << "page " << i;
+    EXPECT_FALSE(in[pages - 1] & 1);
+    for (size_t i = 0; i < pages * page; i += page)
+        EXPECT_EQ(p[i], 0);
+    munmap(m, pages * page);
+}
+#endif
 
 } // namespace

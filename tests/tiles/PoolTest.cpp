@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -445,6 +446,135 @@ TEST(TilePools, AFailedRefillLeavesSharingAndHeaderSlotsIntact)
     EXPECT_NE(b.block, a.block);
     EXPECT_EQ(a.block->refCount, 1);
     EXPECT_EQ(b.block->refCount, 1);
+}
+
+// Where the system has large memory pages, pages of blocks lie side by side
+// in runs aligned to that size: a new run only once every run is full, each
+// slot one page's data (no two overlap), a run freed with its last page, and
+// a run that cannot be had fails the refill like any missing memory.
+// Elsewhere every page has a block of its own.
+template <class Tile>
+void checkRuns()
+{
+    TilePool &pool = Tile::pool();
+    Holder<Tile> hold;
+    const size_t large = memLargePageBytes();
+    const size_t bytes = static_cast<size_t>(TilePool::kPageBlocks) * pool.blockBytes;
+    if (large == 0) {
+        for (int i = 0; i < 3 * TilePool::kPageBlocks; ++i)
+            EXPECT_EQ(hold.take()->block->page->run, nullptr);
+        EXPECT_EQ(pool.runs.count, 0);
+        return;
+    }
+    const int perRun = static_cast<int>(large / bytes);
+    const uint32_t full = perRun == 32 ? 0xFFFFFFFFu : (1u << perRun) - 1;
+    std::set<TileRun *> before(pool.runs.items, pool.runs.items + pool.runs.count);
+    auto pagesOf = [&](TileRun *run) {
+        std::vector<TilePage *> on;
+        for (TilePage *p : pool.pages)
+            if (p && p->run == run)
+                on.push_back(p);
+        return on;
+    };
+    // Every block of a run made during this test, held.
+    TileRun *fresh = nullptr;
+    for (;;) {
+        hold.drainSpares();
+        if (fresh && fresh->taken == full) {
+            bool pagesFull = true;
+            for (TilePage *p : pagesOf(fresh))
+                pagesFull = pagesFull && p->used == TilePool::kPageBlocks;
+            if (pagesFull)
+                break;
+        }
+        Tile *t = hold.take();
+        if (!fresh && !before.count(t->block->page->run)) {
+            fresh = t->block->page->run;
+            ASSERT_NE(fresh, nullptr);
+            for (TileRun *r : before)
+                EXPECT_EQ(r->taken, full); // a new run only once the others are full
+        }
+    }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(fresh->data) % large, 0u);
+    EXPECT_GE(fresh->data, static_cast<uint8_t *>(fresh->raw));
+    EXPECT_LE(fresh->data + large, static_cast<uint8_t *>(fresh->raw) + 2 * large);
+    const std::vector<TilePage *> on = pagesOf(fresh);
+    ASSERT_EQ(static_cast<int>(on.size()), perRun);
+    std::set<int> slots;
+    for (TilePage *p : on) {
+        slots.insert(p->runSlot);
+        EXPECT_EQ(p->data, fresh->data + static_cast<size_t>(p->runSlot) * bytes);
+    }
+    EXPECT_EQ(static_cast<int>(slots.size()), perRun);
+    // Each held block of the run keeps its own samples.
+    std::vector<Tile *> mine;
+    for (auto &t : hold.tiles)
+        if (t->block->page->run == fresh)
+            mine.push_back(t.get());
+    ASSERT_EQ(static_cast<int>(mine.size()), perRun * TilePool::kPageBlocks);
+    for (size_t i = 0; i < mine.size(); ++i)
+        fillPattern(*mine[i], static_cast<unsigned>(i));
+    size_t wrong = 0;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        const auto *d = mine[i]->data();
+        for (int k = 0; k < Tile::kSamples; ++k)
+            wrong += d[k] != static_cast<typename Tile::Sample>(i + k * 7);
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    // Every run is full and no page has room: the next page needs a new
+    // run, and without memory the refill fails and leaves the runs as they
+    // were.
+    Tile &a = *hold.take();
+    Tile b(a);
+    for (;;) {
+        hold.drainSpares();
+        bool allFull = true;
+        for (TileRun *r : pool.runs)
+            allFull = allFull && r->taken == full;
+        if (allFull && freePageSlots(pool) < TilePool::kRefill)
+            break;
+        hold.take();
+    }
+    const int runsBefore = pool.runs.count;
+    const SystemAllocator old = setSystemAllocator({&FailingBlocks::alloc, &FailingBlocks::realloc, &FailingBlocks::free});
+    FailingBlocks::failing = true;
+    bool threw = false;
+    try {
+        b.makeUnique();
+    } catch (Err e) {
+        threw = e == ErrNoMemory;
+    }
+    FailingBlocks::failing = false;
+    setSystemAllocator(old);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(pool.runs.count, runsBefore);
+    // The blocks the failed refill found wait as spares; past them, the
+    // same call gets its new run.
+    hold.drainSpares();
+    b.makeUnique();
+    EXPECT_EQ(pool.runs.count, runsBefore + 1);
+    b.release();
+
+    // The run goes once its last page does (the spare stack full of other
+    // blocks, so that the run's blocks go home).
+    std::vector<Tile> others(TilePool::kMaxSpares);
+    for (Tile &t : others) {
+        t.allocBlock();
+        ASSERT_NE(t.block->page->run, fresh);
+    }
+    for (Tile &t : others)
+        t.release();
+    for (Tile *t : mine)
+        t->release();
+    for (TileRun *r : pool.runs)
+        EXPECT_NE(r, fresh);
+}
+
+TEST(TilePools, PagesLieInRunsOfTheLargePageSizeWhereTheSystemHasThem)
+{
+    checkRuns<Tile8>();
+    checkRuns<Tile16>();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/bitmap/jpeg/Interleave_p.h"
 #include "framework/bitmap/jpeg/JpegArchive.h"
 #include "framework/bitmap/jpeg/Serializer.h"
+#include "framework/bitmap/jpeg/TileRows_p.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/core/AlignedBuf.h"
@@ -127,220 +128,6 @@ private:
     Plane8 planes_[4];
 };
 
-// The decoder's fast road: each row libjpeg gives is split straight into
-// the tiles of 8-bit planes, without the plane band between. The tiles of a
-// band of 64 rows are opened before its first row, exactly as a rectangle
-// write of the band through the plane opens them (undo note, superblock
-// expanded and marked changed, tile unpacked, made exclusive, its block
-// filled first where the band covers it only in part, modified); the lines
-// of a few rows ahead are fetched early, since the stores land in tiles
-// scattered over memory. A band left unfinished (a failure) keeps the rows
-// written so far and, below them, what the tiles held before: a fresh block
-// gets its tile's value there, never stale memory.
-class TileBand {
-public:
-    // Whether every plane can take the road: 8-bit tiled planes that a
-    // rectangle write would change.
-    static bool fits(FBitmap *const *planes, int count)
-    {
-        for (int c = 0; c < count; ++c) {
-            const auto *p = dynamic_cast<const FBitmapNBit8 *>(planes[c]);
-            if (!p || !p->visible || !p->editable)
-                return false;
-        }
-        return true;
-    }
-
-    TileBand(FBitmap *const *planes, int count, int width)
-        : width_(width), count_(count), columns_((width + 63) / 64), row_(static_cast<size_t>(width) * count),
-          tiles_(static_cast<size_t>(columns_) * count), fresh_(tiles_.size(), -1)
-    {
-        for (int c = 0; c < count; ++c)
-            planes_[c] = static_cast<FBitmapNBit8 *>(planes[c]);
-    }
-    ~TileBand() { settle(); }
-    TileBand(const TileBand &) = delete;
-    TileBand &operator=(const TileBand &) = delete;
-
-    // The row libjpeg writes.
-    uint8_t *row() { return row_.data(); }
-    // Opens the tiles of rows y0 .. y0 + rows - 1 (y0 a multiple of 64).
-    void open(int y0, int rows)
-    {
-        settle();
-        written_ = 0;
-        for (int c = 0; c < count_; ++c) {
-            FBitmapNBit8 &p = *planes_[c];
-            p.noteUndoRect(IntRect(0, y0, width_ - 1, y0 + rows - 1));
-            for (int bx = 0; bx < width_; bx += 256) {
-                FBitmapNBit8::SuperBlk &sb = p.superBlock(bx / 256, y0 / 256);
-                if (sb.isUniform())
-                    sb.expand();
-                for (int x = bx; x < bx + 256 && x < width_; x += 64) {
-                    const int k = (x % 256) / 64 + 4 * ((y0 % 256) / 64);
-                    sb.unpackTile(k);
-                    PixBlk8<64, 64> &t = sb.tiles[k];
-                    t.makeUnique();
-                    const bool whole = rows == 64 && width_ - x >= 64;
-                    const bool fresh = !t.block && whole;
-                    t.prepare(!whole);
-                    uint8_t *d = t.data();
-                    if (!d)
-                        throw ErrNoTileMemory;
-                    t.modified = 1;
-                    const size_t at = static_cast<size_t>(c) * columns_ + x / 64;
-                    tiles_[at] = d;
-                    fresh_[at] = fresh ? t.value >> 8 : -1;
-                    for (int r = 0; r < kAhead; ++r)
-                        __builtin_prefetch(d + r * 64, 1);
-                }
-                sb.flags |= FBitmapNBit8::SuperBlk::Changed;
-            }
-        }
-    }
-    // The row, as the next row of the open band.
-    void put()
-    {
-        const int r = written_;
-        const uint8_t *pixels = row_.data();
-        uint8_t *out[4];
-        for (int t = 0; t < columns_; ++t) {
-            const int x = t * 64;
-            const int n = width_ - x < 64 ? width_ - x : 64;
-            for (int c = 0; c < count_; ++c) {
-                out[c] = tiles_[static_cast<size_t>(c) * columns_ + t] + r * 64;
-                if (r + kAhead < 64)
-                    __builtin_prefetch(out[c] + kAhead * 64, 1);
-            }
-            if (count_ == 1)
-                std::memcpy(out[0], pixels + x, static_cast<size_t>(n));
-            else
-                jpegrows::split(pixels + x * count_, n, count_, out);
-        }
-        ++written_;
-    }
-
-private:
-    static constexpr int kAhead = 4;
-
-    // Rows of fresh blocks the band did not reach get their tile's value.
-    void settle()
-    {
-        for (size_t i = 0; i < fresh_.size(); ++i) {
-            if (fresh_[i] >= 0 && written_ < 64)
-                std::memset(tiles_[i] + written_ * 64, fresh_[i], static_cast<size_t>(64 - written_) * 64);
-            fresh_[i] = -1;
-        }
-    }
-
-    int width_;
-    int count_;
-    int columns_;
-    int written_ = 0;
-    FBitmapNBit8 *planes_[4] = {};
-    std::vector<uint8_t> row_;
-    std::vector<uint8_t *> tiles_; // plane c's tile of column t at c * columns_ + t
-    std::vector<int> fresh_;       // a fresh block's fill value, else -1
-};
-
-// The encoder's fast road: each row libjpeg takes is joined straight from
-// the tiles of 8-bit planes, without the plane band between. A band's tiles
-// are looked up as a rectangle read of the band through the plane does it
-// (the stroke document rendered first, packed tiles unpacked); a uniform
-// tile or superblock, or a missing plane (zeros), gives rows of its value.
-class TileRows {
-public:
-    // Whether every plane can take the road: 8-bit tiled planes of the
-    // picture's size, or none.
-    static bool fits(FBitmap *const *planes, int count, int width, int height)
-    {
-        for (int c = 0; c < count; ++c)
-            if (planes[c] && (!dynamic_cast<const FBitmapNBit8 *>(planes[c]) || planes[c]->width != width ||
-                              planes[c]->height != height))
-                return false;
-        return true;
-    }
-
-    TileRows(FBitmap *const *planes, int count, int width)
-        : width_(width), count_(count), columns_((width + 63) / 64), row_(static_cast<size_t>(width) * count),
-          from_(static_cast<size_t>(columns_) * count), step_(from_.size()), values_(from_.size() * 64)
-    {
-        for (int c = 0; c < count; ++c)
-            planes_[c] = static_cast<FBitmapNBit8 *>(planes[c]);
-    }
-
-    // The row libjpeg reads.
-    uint8_t *row() { return row_.data(); }
-    // Looks up the tiles of the band from row y0 (a multiple of 64).
-    void open(int y0)
-    {
-        for (int c = 0; c < count_; ++c) {
-            FBitmapNBit8 *p = planes_[c];
-            if (p)
-                p->renderStrokeDoc();
-            for (int t = 0; t < columns_; ++t) {
-                const size_t at = static_cast<size_t>(c) * columns_ + t;
-                int value = 0;
-                if (p) {
-                    const int x = t * 64;
-                    FBitmapNBit8::SuperBlk &sb = p->superBlock(x / 256, y0 / 256);
-                    if (sb.isUniform()) {
-                        value = sb.fillValue() >> 8;
-                    } else {
-                        const int k = (x % 256) / 64 + 4 * ((y0 % 256) / 64);
-                        sb.unpackTile(k);
-                        const PixBlk8<64, 64> &tile = sb.tiles[k];
-                        if (uint8_t *d = tile.data()) {
-                            from_[at] = d;
-                            step_[at] = 64;
-                            for (int r = 0; r < kAhead; ++r)
-                                __builtin_prefetch(d + r * 64);
-                            continue;
-                        }
-                        value = tile.value >> 8;
-                    }
-                }
-                uint8_t *v = values_.data() + at * 64;
-                std::memset(v, value, 64);
-                from_[at] = v;
-                step_[at] = 0;
-            }
-        }
-    }
-    // Joins row r of the open band.
-    void get(int r)
-    {
-        uint8_t *pixels = row_.data();
-        const uint8_t *in[4];
-        for (int t = 0; t < columns_; ++t) {
-            const int x = t * 64;
-            const int n = width_ - x < 64 ? width_ - x : 64;
-            for (int c = 0; c < count_; ++c) {
-                const size_t at = static_cast<size_t>(c) * columns_ + t;
-                in[c] = from_[at] + r * step_[at];
-                if (r + kAhead < 64)
-                    __builtin_prefetch(in[c] + kAhead * step_[at]);
-            }
-            if (count_ == 1)
-                std::memcpy(pixels + x, in[0], static_cast<size_t>(n));
-            else
-                jpegrows::join(pixels + x * count_, n, count_, in);
-        }
-    }
-
-private:
-    static constexpr int kAhead = 4;
-
-    int width_;
-    int count_;
-    int columns_;
-    FBitmapNBit8 *planes_[4] = {};
-    std::vector<uint8_t> row_;
-    std::vector<const uint8_t *> from_; // plane c's samples for tile column t at c * columns_ + t
-    std::vector<int> step_;             // 64 along a block, 0 on a row of one value
-    std::vector<uint8_t> values_;       // those rows of one value
-};
-
 // ---- Decoding ---------------------------------------------------------------
 
 struct Decoder {
@@ -450,8 +237,8 @@ FBitmap *decode(ARCBase &archive, Progress *progress, FBitmap *target, int lengt
         target = made.get();
     }
 
-    if (theGlobal.useSSE && TileBand::fits(planes, components)) {
-        TileBand band(planes, components, w);
+    if (theGlobal.useSSE && jpegrows::TileRowWriter::fits(planes, components)) {
+        jpegrows::TileRowWriter band(planes, components, w);
         ProgressStage stage(progress, h);
         d.row = band.row();
         for (int y = 0; y < h; ++y) {
@@ -576,8 +363,8 @@ bool encodePlanes(FBitmap &bitmap, ARCBase &archive, const SerializerJpeg *seria
         return false;
 
     ProgressStage stage(progress, h);
-    if (theGlobal.useSSE && TileRows::fits(planes, components, w, h)) {
-        TileRows rows(planes, components, w);
+    if (theGlobal.useSSE && jpegrows::TileRowReader::fits(planes, components, w, h)) {
+        jpegrows::TileRowReader rows(planes, components, w);
         e.row = rows.row();
         for (int y = 0; y < h; ++y) {
             if (y % kBand == 0)
