@@ -410,6 +410,11 @@ int FShellTreeCtrl::SetRootFolder(LPCITEMIDLIST root)
     if (!m_hWnd)
         return 0;
     const bool paused = pauseWorker();
+    // One fill for the whole setting: the fills inside it (the expansion of
+    // the root, an owner's refill on the selection) run nested and leave the
+    // watch to the end, where it starts once over every folder shown.
+    const bool nested = (m_state & kFilling) != 0;
+    m_state |= kFilling;
     SetRedraw(FALSE);
     SelectItem(nullptr);
     DeleteAllItems();
@@ -446,6 +451,11 @@ int FShellTreeCtrl::SetRootFolder(LPCITEMIDLIST root)
     Invalidate();
     if (paused)
         resumeWorker();
+    if (!nested) {
+        m_state &= ~kFilling;
+        if (!(m_state & kSuspended))
+            m_state |= kCurrent;
+    }
     StartChangeWatch();
     return 1;
 }
@@ -1013,6 +1023,7 @@ void FShellTreeCtrl::StartChangeWatch()
             m_changeHandles.Add(h);
     }
     if (m_changeHandles.GetSize() > 0 && m_hWnd) {
+        ++m_notifierStarts;
         m_postTarget = m_hWnd;
         m_notifierRunning = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_notifierStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);

@@ -110,6 +110,7 @@ public:
     const CStringArray &watchedPaths() const { return m_watchedPaths; }
     INT_PTR shareWatchCount() const { return m_shareList.GetCount(); }
     bool notifierRunning() const { return m_notifierThread != nullptr; }
+    int notifierStarts() const { return m_notifierStarts; } // change watches begun
     bool workerRunning() const;
     INT_PTR changeHandleCount() const { return m_changeHandles.GetSize(); }
     IShellView *hiddenView() const { return m_hiddenView; }
@@ -167,6 +168,7 @@ protected:
     HANDLE m_notifierThread = nullptr;
     CArray<void *, void *> m_changeHandles;
     HANDLE m_notifierRunning = nullptr;
+    int m_notifierStarts = 0;
     HANDLE m_notifierStop = nullptr;
     Variant m_variant;
     CStringArray m_watchedPaths;

@@ -146,6 +146,64 @@ TEST_F(ShellTree, TheRootAndItsChildren)
     freeIDList(outside);
 }
 
+// An owner that refills the selected folder on every selection, as the
+// parts palette does.
+class RefillingParent : public TreeParent {
+public:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result) override
+    {
+        const NMHDR *header = reinterpret_cast<const NMHDR *>(lParam);
+        if (header->code == TVN_SELCHANGEDA && tree && !CWnd::OnNotify(wParam, lParam, result)) {
+            const NMTREEVIEWA *view = reinterpret_cast<const NMTREEVIEWA *>(lParam);
+            if (view->itemNew.hItem)
+                tree->FillChildren(view->itemNew.hItem);
+            *result = 0;
+            return TRUE;
+        }
+        return TreeParent::OnNotify(wParam, lParam, result);
+    }
+    FShellTreeCtrl *tree = nullptr;
+};
+
+// Setting the root fills, expands and selects it, and the owner refills the
+// selection: the change watch begins once, over every folder shown, and not
+// again for each of those steps (each begin stops the last watch's thread
+// and starts another).
+TEST_F(ShellTree, SettingTheRootBeginsTheChangeWatchOnce)
+{
+    RefillingParent owner;
+    TestTree own;
+    owner.tree = &own;
+    ASSERT_TRUE(own.Create(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(0, 0, 380, 580), &owner, 8));
+    ASSERT_EQ(own.notifierStarts(), 0);
+    ASSERT_EQ(own.SetRootFolder(rootList), 1);
+    EXPECT_EQ(own.notifierStarts(), 1);
+    EXPECT_TRUE(own.notifierRunning());
+    EXPECT_TRUE(own.state() & FShellTreeCtrl::kCurrent);
+    EXPECT_FALSE(own.state() & FShellTreeCtrl::kFilling);
+    HTREEITEM top = own.GetRootItem();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(own.GetSelectedItem(), top);
+    std::vector<std::string> names;
+    for (HTREEITEM c = own.GetChildItem(top); c; c = own.GetNextSiblingItem(c))
+        names.push_back(static_cast<LPCSTR>(own.GetItemText(c)));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "empty"}));
+    ASSERT_EQ(own.watchedPaths().GetSize(), 1);
+    EXPECT_TRUE(pathsEqual(own.watchedPaths()[0], getParentFolderPath(root.path.c_str())));
+    // A top-level refill of its own still begins a watch of its own.
+    ASSERT_EQ(own.FillChildren(nullptr), 1);
+    EXPECT_EQ(own.notifierStarts(), 2);
+    EXPECT_TRUE(own.notifierRunning());
+    // Suspended, the setting fills nothing and the tree waits for the resume.
+    own.SuspendUpdates();
+    ASSERT_EQ(own.SetRootFolder(rootList), 1);
+    EXPECT_FALSE(own.state() & FShellTreeCtrl::kCurrent);
+    EXPECT_FALSE(own.state() & FShellTreeCtrl::kFilling);
+    own.ResumeUpdates();
+    EXPECT_TRUE(own.state() & FShellTreeCtrl::kCurrent);
+    own.DestroyWindow();
+}
+
 TEST_F(ShellTree, ARefillKeepsItsItemsAndTheSelection)
 {
     open();

@@ -267,6 +267,24 @@ void CBookshelfWnd::stretchBitmap(HDC dc, int id, int x0, int y0, int x1, int y1
     StretchBlt(dc, x0, y0, x1 - x0, y1 - y0, src.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
 }
 
+void CBookshelfWnd::stretchColumn(HDC dc, int id, int x0, int y0, int x1, int y1)
+{
+    HBITMAP b = resourceBitmap(id);
+    if (!b || x1 <= x0 || y1 <= y0)
+        return;
+    BITMAP info;
+    GetObject(b, sizeof info, &info);
+    if (info.bmWidth != 1) {
+        stretchBitmap(dc, id, x0, y0, x1, y1);
+        return;
+    }
+    // Every column of the stretch is the same: one is stretched, the others
+    // copied from it, doubling the copied width each time.
+    stretchBitmap(dc, id, x0, y0, x0 + 1, y1);
+    for (int done = 1; done < x1 - x0; done *= 2)
+        BitBlt(dc, x0 + done, y0, std::min(done, x1 - x0 - done), y1 - y0, dc, x0, y0, SRCCOPY);
+}
+
 CBookshelfWnd::Composed CBookshelfWnd::currentState() const
 {
     Composed state;
@@ -386,7 +404,7 @@ void CBookshelfWnd::drawFrame()
     stretchBitmap(dc, kEdgeBottom, B, H - B, W - B, H);
     stretchBitmap(dc, kEdgeLeft, 0, B, B, H - B);
     stretchBitmap(dc, kEdgeRight, W - B, B, W, H - B);
-    stretchBitmap(dc, kBackground, B, B, W - B, H - B);
+    stretchColumn(dc, kBackground, B, B, W - B, H - B);
     GdiFlush();
 }
 

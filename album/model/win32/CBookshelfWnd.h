@@ -131,6 +131,8 @@ private:
     HBITMAP resourceBitmap(int id);
     void drawBitmap(HDC dc, int id, int x, int y);
     void stretchBitmap(HDC dc, int id, int x0, int y0, int x1, int y1);
+    // A bitmap one pixel wide stretched as stretchBitmap stretches it.
+    void stretchColumn(HDC dc, int id, int x0, int y0, int x1, int y1);
     // Within the columns [x0, x1).
     void drawSpines(int x0, int x1);
     void drawScrollBar(HDC dc);

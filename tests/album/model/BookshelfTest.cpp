@@ -773,6 +773,61 @@ TEST_F(Shelf, WithoutARootTheShelfIsEmptyAndWritesNothing)
     ::SetCurrentDirectoryA(before);
 }
 
+// An empty shelf shows the frame and the back wall: the wall bitmap (one
+// pixel wide) stretched with halftone over the inner area, pixel for pixel
+// as one halftone stretch of the whole area draws it, at several sizes.
+TEST_F(Shelf, TheBackWallIsTheWallBitmapStretchedWithHalftone)
+{
+    HBITMAP wall = static_cast<HBITMAP>(
+        ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(288), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_NE(wall, nullptr);
+    BITMAP info;
+    ::GetObject(wall, sizeof info, &info);
+    ASSERT_EQ(info.bmWidth, 1);
+    const int B = CBookshelfWnd::kBorder;
+    for (const auto &size : {std::make_pair(400, 300), std::make_pair(1037, 811), std::make_pair(47, 900),
+                            std::make_pair(1273, 60)}) {
+        const int width = size.first, height = size.second;
+        open(CString(), width, height);
+        const Screen screen(shelf->m_hWnd);
+        ASSERT_EQ(screen.width, width);
+        // The reference: the whole inner area in one stretch.
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void *bits = nullptr;
+        HBITMAP target = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(target, nullptr);
+        HDC dc = ::CreateCompatibleDC(nullptr), src = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ oldTarget = ::SelectObject(dc, target), oldSrc = ::SelectObject(src, wall);
+        ::SetStretchBltMode(dc, HALFTONE);
+        ::SetBrushOrgEx(dc, 0, 0, nullptr);
+        ::StretchBlt(dc, B, B, width - 2 * B, height - 2 * B, src, 0, 0, 1, info.bmHeight, SRCCOPY);
+        const RECT all = {0, 0, width, height};
+        const std::vector<COLORREF> expected = QZTest::readPixels(dc, all);
+        ::SelectObject(src, oldSrc);
+        ::SelectObject(dc, oldTarget);
+        ::DeleteDC(src);
+        ::DeleteDC(dc);
+        ::DeleteObject(target);
+        int differing = 0;
+        for (int y = B; y < height - B; ++y)
+            for (int x = B; x < width - B; ++x)
+                if (screen.at(x, y) != expected[static_cast<size_t>(y) * width + x] && differing++ < 5)
+                    ADD_FAILURE() << width << "x" << height << " at " << x << "," << y << ": " << std::hex
+                                  << screen.at(x, y) << " against " << expected[static_cast<size_t>(y) * width + x];
+        EXPECT_EQ(differing, 0) << width << "x" << height;
+        shelf->DestroyWindow();
+        shelf.reset();
+        ::DestroyWindow(host);
+        host = nullptr;
+    }
+    ::DeleteObject(wall);
+}
+
 TEST_F(Shelf, TheScrollBarsPartsScroll)
 {
     open(CString(), 400, 300);
