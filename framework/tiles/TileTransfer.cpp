@@ -177,6 +177,18 @@ void tileToPlane(const Tile &t, Point tp, Point pp, int w, int rows, P &plane)
         return;
     }
     const typename Tile::Sample *s = t.data() + tp.y * 64 + tp.x;
+    if constexpr (std::is_same_v<D, typename Tile::Sample>) {
+        // Same depth: the samples as they stand (plane and tile blocks never
+        // overlap); whole rows as one copy of known length.
+        if (w == 64) {
+            for (int r = 0; r < rows; ++r)
+                std::memcpy(d + static_cast<ptrdiff_t>(r) * stride, s + r * 64, 64 * sizeof(D));
+        } else {
+            for (int r = 0; r < rows; ++r)
+                std::memcpy(d + static_cast<ptrdiff_t>(r) * stride, s + r * 64, sizeof(D) * static_cast<size_t>(w));
+        }
+        return;
+    }
     for (int r = 0; r < rows; ++r) {
         D *dRow = d + static_cast<ptrdiff_t>(r) * stride;
         const typename Tile::Sample *sRow = s + r * 64;

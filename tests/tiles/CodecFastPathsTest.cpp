@@ -3,10 +3,13 @@
 // the row ends), short escape lists and short code parts, and blocks coded
 // by the encoder; outputs and failures must be the same. Encoding: the
 // one-pass plan, the code packer and the pruned choice of method give the
-// plain coders' residuals, widths, estimates and bytes.
+// plain coders' residuals, widths, estimates and bytes. Records: read in
+// place from memory archives as through a plain stream.
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
+#include "framework/tiles/MemArc.h"
 #include "framework/tiles/TileAliases.h"
 #include "framework/tiles/codec/ChangeMask.h"
 #include "framework/tiles/codec/ChangeMask_p.h"
@@ -448,5 +451,158 @@ void changeMaskStreams()
 
 TEST(ChangeMaskFast, RunsDecodeAsThePlainDecoder8) { changeMaskStreams<uint8_t>(); }
 TEST(ChangeMaskFast, RunsDecodeAsThePlainDecoder16) { changeMaskStreams<uint16_t>(); }
+
+} // namespace
+
+namespace {
+
+// An archive that keeps no bytes for the codec to read in place: every read
+// goes through readExact, as a file's does (the plain road of the records).
+class StreamOnlyArc : public ARCBase {
+public:
+    explicit StreamOnlyArc(const std::vector<uint8_t> &b) : bytes(b) {}
+    void readExact(void *to, int n) override
+    {
+        if (n < 0 || n > static_cast<int>(bytes.size()) - at)
+            QZGlobal::throwError(ErrBadData);
+        if (n)
+            std::memcpy(to, bytes.data() + at, static_cast<size_t>(n));
+        at += n;
+    }
+    void write(const void *, int) override {}
+    int tell() override { return at; }
+    std::vector<uint8_t> bytes;
+    int at = 0;
+};
+
+// What reading one stream of records gave: each tile's value and samples (or
+// none), then the error that stopped it and where the archive stood.
+struct RecordsRead {
+    std::vector<uint16_t> values;
+    std::vector<std::vector<uint16_t>> samples;
+    int error = 0;
+    int position = 0;
+    bool operator==(const RecordsRead &o) const
+    {
+        return values == o.values && samples == o.samples && error == o.error && position == o.position;
+    }
+};
+
+template <class Tile>
+RecordsRead readRecords(ARCBase &arc, int records)
+{
+    RecordsRead r;
+    try {
+        for (int i = 0; i < records; ++i) {
+            Tile t;
+            t.read(arc);
+            r.values.push_back(t.value);
+            std::vector<uint16_t> s;
+            if (t.block)
+                s.assign(t.data(), t.data() + 64 * 64);
+            r.samples.push_back(std::move(s));
+        }
+    } catch (Err e) {
+        r.error = e;
+    }
+    r.position = arc.tell();
+    return r;
+}
+
+// The three archives a record stream is read from: a stream (the plain
+// road), a growing buffer and a memory block (read in place).
+template <class Tile>
+void expectRoadsAlike(const std::vector<uint8_t> &bytes, int version, int records, const std::string &what)
+{
+    StreamOnlyArc stream(bytes);
+    stream.version = version;
+    const RecordsRead plain = readRecords<Tile>(stream, records);
+    BuffArc buff;
+    buff.version = version;
+    buff.write(bytes.data(), static_cast<int>(bytes.size()));
+    buff.seek(0);
+    EXPECT_EQ(readRecords<Tile>(buff, records), plain) << what << " (buffer)";
+    ExactBytes exact(bytes);
+    MemArc mem(exact.data, exact.size);
+    mem.version = version;
+    EXPECT_EQ(readRecords<Tile>(mem, records), plain) << what << " (memory block)";
+}
+
+// Records of every form (uniform, filled, raw, delta, change masks, the
+// predictor, quadtree splits below version 3, the 16-bit widened form, a
+// stored raw record) read through a stream and in place give the same
+// tiles; cut short at every length and with bytes changed, the same
+// failures at the same positions.
+template <class Tile, typename S>
+void recordsReadAlikeInPlace()
+{
+    std::mt19937 rng(71);
+    std::vector<std::vector<S>> blocks = encoderBlocks<S>(rng, 64 * 64);
+    blocks.push_back(std::vector<S>(64 * 64, static_cast<S>(0x37)));
+    std::vector<S> quarter(64 * 64, 0);
+    for (int i = 0; i < 64 * 64; ++i)
+        if (i % 64 >= 32 && i / 64 >= 32)
+            quarter[size_t(i)] = static_cast<S>(rng());
+    blocks.push_back(quarter);
+    if (sizeof(S) == 2) {
+        std::vector<S> doubled(64 * 64);
+        for (int i = 0; i < 64 * 64; ++i)
+            doubled[size_t(i)] = static_cast<S>((i * 5 % 256) * 257);
+        blocks.push_back(doubled);
+    }
+    // Version 3 codes no quadtree, whatever the level.
+    for (int version : {0, 3}) {
+        for (int level : {0, 3}) {
+            if (version == 3 && level)
+                continue;
+            BuffArc out;
+            out.version = version;
+            std::vector<int> starts;
+            for (const std::vector<S> &b : blocks) {
+                starts.push_back(out.size());
+                Tile t;
+                std::memcpy(t.writableData(false), b.data(), sizeof(S) * 64 * 64);
+                t.write(out, level);
+            }
+            starts.push_back(out.size());
+            // A stored raw record (encoding 1): value, flag, bits, three
+            // skipped bytes, the samples little-endian.
+            const uint8_t head[8] = {0x34, 0x12, 0, static_cast<uint8_t>(8 * sizeof(S)), 1, 9, 9, 9};
+            out.write(head, 8);
+            for (int i = 0; i < 64 * 64; ++i) {
+                const uint16_t v = static_cast<uint16_t>(rng());
+                const uint8_t le[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+                out.write(le, static_cast<int>(sizeof(S)));
+            }
+            const int records = static_cast<int>(blocks.size()) + 1;
+            const std::vector<uint8_t> all(out.data(), out.data() + out.size());
+            const std::string what = "version " + std::to_string(version) + " level " + std::to_string(level);
+            expectRoadsAlike<Tile>(all, version, records, what);
+            // Cut short: every length around the start of each record (its
+            // head, the block's split and method bytes, the data's length)
+            // and its end, and a spread between.
+            std::vector<int> cuts;
+            for (int start : starts)
+                for (int d = -4; d <= 11; ++d)
+                    cuts.push_back(start + d);
+            for (int n = 0; n < static_cast<int>(all.size()); n += 997)
+                cuts.push_back(n);
+            for (int n : cuts)
+                if (n >= 0 && n < static_cast<int>(all.size()))
+                    expectRoadsAlike<Tile>(std::vector<uint8_t>(all.begin(), all.begin() + n), version, records,
+                                           what + " cut to " + std::to_string(n));
+            // Bytes changed: headers, lengths, widths, codes and escapes.
+            for (int k = 0; k < 80; ++k) {
+                std::vector<uint8_t> bad = all;
+                const size_t at = rng() % bad.size();
+                bad[at] = static_cast<uint8_t>(k % 3 == 0 ? 0xFF : k % 3 == 1 ? bad[at] ^ (1u << (rng() % 8)) : rng());
+                expectRoadsAlike<Tile>(bad, version, records, what + " byte " + std::to_string(at) + " changed");
+            }
+        }
+    }
+}
+
+TEST(RecordRoads, RecordsReadAlikeThroughAStreamAndInPlace8) { recordsReadAlikeInPlace<Tile8, uint8_t>(); }
+TEST(RecordRoads, RecordsReadAlikeThroughAStreamAndInPlace16) { recordsReadAlikeInPlace<Tile16, uint16_t>(); }
 
 } // namespace

@@ -248,9 +248,10 @@ const BuffArc &savedBody(bool real)
     return arc;
 }
 
-// readBody of a saved body, timed alone: the archive copy and the bitmap's
-// end are not timed.
-void timeReadBody(benchmark::State &state, const BuffArc &body)
+// readBody of a saved body, and with out every sample read into it (which
+// decodes the tiles loading left packed): the archive copy and the bitmap's
+// end are not timed (zlib's side times its uncompressing alone too).
+void timeReadBody(benchmark::State &state, const BuffArc &body, Plane8 *out = nullptr)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -261,6 +262,10 @@ void timeReadBody(benchmark::State &state, const BuffArc &body)
         auto b = std::make_unique<FBitmap8Bit>(kWidth, kHeight, 0);
         state.ResumeTiming();
         b->readBody(*in, nullptr);
+        if (out) {
+            b->readRect8Impl({0, 0}, {0, 0}, kWidth, kHeight, *out);
+            benchmark::DoNotOptimize(out->data);
+        }
         benchmark::DoNotOptimize(b->superBlocks);
         state.PauseTiming();
         b.reset();
@@ -288,18 +293,8 @@ void BM_LoadAndRead(benchmark::State &state, bool real)
         return;
     }
     // Loading leaves packable tiles packed; reading every sample decodes them.
-    const BuffArc &body = savedBody(real);
     Plane8 out(kWidth, kHeight, 0);
-    for (auto _ : state) {
-        BuffArc in(body.size(), 1 << 20);
-        in.write(body.data(), body.size());
-        in.seek(0);
-        in.version = 3;
-        FBitmap8Bit b(kWidth, kHeight, 0);
-        b.readBody(in, nullptr);
-        b.readRect8Impl({0, 0}, {0, 0}, kWidth, kHeight, out);
-        benchmark::DoNotOptimize(out.data);
-    }
+    timeReadBody(state, savedBody(real), &out);
     note(state, real);
 }
 BENCHMARK_CAPTURE(BM_LoadAndRead, real, true)->Unit(benchmark::kMillisecond);
@@ -338,16 +333,7 @@ void BM_LoadPhoto(benchmark::State &state, const PhotoBody *p)
 void BM_LoadAndReadPhoto(benchmark::State &state, const PhotoBody *p)
 {
     Plane8 out(kWidth, kHeight, 0);
-    for (auto _ : state) {
-        BuffArc in(p->body.size(), 1 << 20);
-        in.write(p->body.data(), p->body.size());
-        in.seek(0);
-        in.version = 3;
-        FBitmap8Bit b(kWidth, kHeight, 0);
-        b.readBody(in, nullptr);
-        b.readRect8Impl({0, 0}, {0, 0}, kWidth, kHeight, out);
-        benchmark::DoNotOptimize(out.data);
-    }
+    timeReadBody(state, p->body, &out);
     note(state, true);
 }
 

@@ -12,8 +12,6 @@ void widen8To16Sse(uint16_t *dst, const uint8_t *src, int count)
     for (int i = 0; i < head; ++i)
         dst[i] = static_cast<uint16_t>(src[i] * 257);
     for (int i = head; i < count; i += 32) {
-        if (count - i >= 64)
-            _mm_prefetch(reinterpret_cast<const char *>(src + i + 32), _MM_HINT_NTA);
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 16));
         __m128i *d = reinterpret_cast<__m128i *>(dst + i);

@@ -6,11 +6,13 @@
 // Block: a split byte (1: four quadrants follow, top-left, top-right,
 // bottom-left, bottom-right; 0: a method byte and its data).
 #include "framework/core/ARCBase.h"
+#include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/Memory.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/ScratchBuf.h"
+#include "framework/tiles/MemArc.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/codec/BlockCodec.h"
 #include "framework/tiles/codec/ChangeMask.h"
@@ -20,6 +22,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 
 namespace QZ {
 namespace tilecodec {
@@ -312,64 +315,114 @@ private:
     uint8_t splits_[splitOffset(kSplitLevels)];
 };
 
-// Method data of one leaf block, from the method byte on. The data is read
-// into a buffer of its length, which is first held to what the method can
-// need for n samples (the predictor's bound is the largest). Kept out of
-// line so that the quadtree's frames do not carry the buffer.
-template <typename S>
-__attribute__((noinline)) void decodeLeaf(int w, int h, S *out, ARCBase &arc)
+// The two roads to a record's bytes. StreamBytes reads through the archive's
+// own calls, as every archive allows (the plain road). MemoryBytes reads an
+// archive whose whole contents lie in memory (a growing buffer, a memory
+// block) where they stand: the same checks, failures and positions as that
+// archive's own reads, the position kept in the archive's own field, and
+// method data handed to the decoders without a copy.
+class StreamBytes {
+public:
+    explicit StreamBytes(ARCBase &a) : arc(a) {}
+    void byte(uint8_t *v) { arc.readByte(v); }
+    void i16(int16_t *v) { arc.readShort(v); }
+    void i32(int32_t *v) { arc.readLong(v); }
+    void exact(void *to, int n) { arc.readExact(to, n); }
+    // n bytes of method data (n within the predictor's bound for 64 x 64
+    // 16-bit samples, the largest a caller asks for).
+    const uint8_t *data(int n)
+    {
+        room.reserve(n);
+        arc.readExact(room.data, n);
+        return room.data;
+    }
+    ARCBase &arc;
+
+private:
+    ScratchBuf<uint8_t, Depth<uint16_t>::maxPredictor(64 * 64)> room;
+};
+
+class MemoryBytes {
+public:
+    MemoryBytes(const uint8_t *bytes, int size, int &position) : bytes_(bytes), size_(size), position_(position) {}
+    // The next n bytes, or ErrBadData (nothing moved) when fewer remain.
+    const uint8_t *take(int n)
+    {
+        if (n < 0 || position_ < 0 || position_ > size_ || n > size_ - position_)
+            QZGlobal::throwError(ErrBadData);
+        const uint8_t *p = bytes_ + position_;
+        position_ += n;
+        return p;
+    }
+    void byte(uint8_t *v) { *v = *take(1); }
+    void i16(int16_t *v) { *v = static_cast<int16_t>(LE::get16(take(2))); }
+    void i32(int32_t *v) { *v = static_cast<int32_t>(LE::get32(take(4))); }
+    void exact(void *to, int n)
+    {
+        const uint8_t *p = take(n);
+        if (n > 0)
+            std::memcpy(to, p, static_cast<size_t>(n));
+    }
+    const uint8_t *data(int n) { return take(n); }
+
+private:
+    const uint8_t *bytes_;
+    int size_;
+    int &position_;
+};
+
+// Method data of one leaf block, from the method byte on. The data's length
+// is first held to what the method can need for n samples (the predictor's
+// bound is the largest), so that the reader takes no memory and reads nothing
+// for a length no block can have.
+template <typename S, class In>
+void decodeLeaf(int w, int h, S *out, In &in)
 {
     using D = Depth<S>;
     constexpr int B = sizeof(S);
     const int n = w * h;
     uint8_t m;
-    arc.readByte(&m);
-    ScratchBuf<uint8_t, D::maxPredictor(64 * 64)> data;
+    in.byte(&m);
     switch (static_cast<int8_t>(m)) {
     case kMethodRaw:
-        arc.readExact(out, B * n);
+        in.exact(out, B * n);
         return;
     case kMethodDelta: {
         uint8_t head[3];
-        arc.readExact(head, 1 + B);
+        in.exact(head, 1 + B);
         const int width = head[0];
         if (width < 1 || width > D::kMaxDeltaWidth)
             QZGlobal::throwError(ErrBadData);
         const int length = D::deltaBytes(n, width);
-        data.reserve(length);
-        arc.readExact(data.data, length);
-        decodeDeltas(w, h, getSample<S>(head + 1), data.data, length, out, width);
+        decodeDeltas(w, h, getSample<S>(head + 1), in.data(length), length, out, width);
         return;
     }
     case kMethodChangeMask:
     case kMethodTwoLevel: {
         const bool twoLevel = m == kMethodTwoLevel;
         int16_t stored;
-        arc.readShort(&stored);
+        in.i16(&stored);
         const int length = static_cast<uint16_t>(stored);
         if (length > (twoLevel ? D::maxTwoLevel(n) : D::maxChangeMask(n)))
             QZGlobal::throwError(ErrBadData);
-        data.reserve(length);
-        arc.readExact(data.data, length);
+        const uint8_t *data = in.data(length);
         if (twoLevel)
-            decodeTwoLevel(n, data.data, length, out);
+            decodeTwoLevel(n, data, length, out);
         else
-            decodeChangeMask(n, data.data, length, out);
+            decodeChangeMask(n, data, length, out);
         return;
     }
     case kMethodPredictor: {
         int32_t length;
-        arc.readLong(&length);
+        in.i32(&length);
         if (length < 0 || length > D::maxPredictor(n))
             QZGlobal::throwError(ErrBadData);
-        data.reserve(length);
-        arc.readExact(data.data, length);
-        decodePredictor(w, h, out, data.data, length);
+        decodePredictor(w, h, out, in.data(length), length);
         return;
     }
     case kMethodFill: {
         uint8_t v[2];
-        arc.readExact(v, B);
+        in.exact(v, B);
         const S value = getSample<S>(v);
         for (int i = 0; i < n; ++i)
             out[i] = value;
@@ -388,52 +441,60 @@ int codeWidenedBody(uint8_t *out, uint16_t value16, const uint16_t *samples, int
 // A split is accepted only where a writer makes one, on a block with both
 // sides even; halving a side of at most 64 ends at 1, so the recursion is at
 // most six deep.
-template <typename S>
-void decodeBlockOf(int w, int h, S *out, ARCBase &arc)
+template <typename S, class In>
+void decodeBlockIn(int w, int h, S *out, In &in)
 {
     if (w < 1 || h < 1 || w > 64 || h > 64)
         QZGlobal::throwError(ErrBadData);
     uint8_t split;
-    arc.readByte(&split);
+    in.byte(&split);
     if (!split) {
-        decodeLeaf(w, h, out, arc);
+        decodeLeaf(w, h, out, in);
         return;
     }
     if ((w | h) & 1)
         QZGlobal::throwError(ErrBadData);
     ScratchBuf<S, 1024> quadrant(w / 2 * (h / 2));
     for (int q = 0; q < 4; ++q) {
-        decodeBlockOf(w / 2, h / 2, quadrant.data, arc);
+        decodeBlockIn(w / 2, h / 2, quadrant.data, in);
         copyQuadrantIn(w, h, q & 1, q >> 1, out, quadrant.data);
     }
 }
 
-inline void skipThree(ARCBase &arc)
+template <typename S>
+void decodeBlockOf(int w, int h, S *out, ARCBase &arc)
+{
+    StreamBytes in(arc);
+    decodeBlockIn(w, h, out, in);
+}
+
+template <class In>
+inline void skipThree(In &in)
 {
     uint8_t pad[3];
-    arc.readExact(pad, 3);
+    in.exact(pad, 3);
 }
 
 // Reads a tile record into target (8- or 16-bit): value, modified flag, the
 // record's depth byte (the tile keeps its own), encoding, then the encoding's
 // data. `other` (encoding, tile) reads an encoding this function does not
-// know into the tile and answers false when it does not know it either. The
-// record is read into a tile of its own, so that on any failure the target
-// is left as it was.
-template <typename Tile, typename Other>
-void readTileRecord(Tile &target, ARCBase &arc, Other other)
+// know into the tile, from the archive itself, and answers false when it
+// does not know it either. The record is read into a tile of its own, so
+// that on any failure the target is left as it was.
+template <class Tile, class In, typename Other>
+void readTileRecordIn(Tile &target, In &in, Other other)
 {
     Tile t;
     int16_t v;
     uint8_t flag, depth, encoding;
-    arc.readShort(&v);
-    arc.readByte(&flag);
-    arc.readByte(&depth);
-    arc.readByte(&encoding);
+    in.i16(&v);
+    in.byte(&flag);
+    in.byte(&depth);
+    in.byte(&encoding);
     t.value = static_cast<uint16_t>(v);
     t.modified = flag;
     if (encoding == kUniform) {
-        skipThree(arc);
+        skipThree(in);
         target.swap(t);
         return;
     }
@@ -443,12 +504,12 @@ void readTileRecord(Tile &target, ARCBase &arc, Other other)
     t.modified = 1;
     try {
         if (encoding == kRaw) {
-            skipThree(arc);
+            skipThree(in);
             t.makeUnique();
-            arc.readExact(t.data(), Tile::kBlockBytes);
+            in.exact(t.data(), Tile::kBlockBytes);
         } else if (encoding == kCoded) {
             t.makeUnique();
-            decodeBlockOf(64, 64, t.data(), arc);
+            decodeBlockIn(64, 64, t.data(), in);
         } else if (!other(encoding, t)) {
             QZGlobal::throwError(ErrBadData);
         }
@@ -460,30 +521,52 @@ void readTileRecord(Tile &target, ARCBase &arc, Other other)
     target.swap(t);
 }
 
+// The record from an archive of exactly the memory kinds in place (a kind
+// derived from them may read otherwise and takes the stream), else through
+// the stream.
+template <class Tile, typename Other>
+void readTileRecord(Tile &target, ARCBase &arc, Other other)
+{
+    const std::type_info &kind = typeid(arc);
+    if (&kind == &typeid(BuffArc)) {
+        BuffArc &b = static_cast<BuffArc &>(arc);
+        MemoryBytes in(b.buf.data, b.buf.size, b.position);
+        readTileRecordIn(target, in, other);
+    } else if (&kind == &typeid(MemArc)) {
+        MemArc &m = static_cast<MemArc &>(arc);
+        MemoryBytes in(m.data, m.length, m.position);
+        readTileRecordIn(target, in, other);
+    } else {
+        StreamBytes in(arc);
+        readTileRecordIn(target, in, other);
+    }
+}
+
 // Reads a quarter record: value, presence, depth and encoding bytes, then a
 // 32 x 32 block of S samples (raw or coded) in a new block the caller frees
 // with memFree; null for a uniform quarter.
 template <typename S>
 S *readQuarterRecord(ARCBase &arc, uint16_t &value)
 {
+    StreamBytes in(arc);
     int16_t v;
     uint8_t present, depth, encoding;
-    arc.readShort(&v);
-    arc.readByte(&present);
-    arc.readByte(&depth);
-    arc.readByte(&encoding);
+    in.i16(&v);
+    in.byte(&present);
+    in.byte(&depth);
+    in.byte(&encoding);
     value = static_cast<uint16_t>(v);
     if (encoding == kUniform) {
-        skipThree(arc);
+        skipThree(in);
         return nullptr;
     }
     S *samples = static_cast<S *>(memAllocBlock(32 * 32 * sizeof(S)));
     try {
         if (encoding == kRaw) {
-            skipThree(arc);
-            arc.readExact(samples, static_cast<int>(32 * 32 * sizeof(S)));
+            skipThree(in);
+            in.exact(samples, static_cast<int>(32 * 32 * sizeof(S)));
         } else if (encoding == kCoded) {
-            decodeBlockOf(32, 32, samples, arc);
+            decodeBlockIn(32, 32, samples, in);
         } else {
             QZGlobal::throwError(ErrBadData);
         }
