@@ -26,8 +26,13 @@
 #include "album/model/AlbumHelpers.h"
 #include "album/model/CAlbumPage.h"
 #include "album/model/CAlbumPhotoInfo.h"
+#include "album/model/LumoroGlobalEnv.h"
 #include "album/model/UnitTags.h"
 #include "bench/album/page/PageBook.h"
+#include "framework/bitmap/base/PathRenderCache.h"
+#include "framework/bitmap/base/RenderCache.h"
+#include "framework/core/QZGlobal.h"
+#include "framework/display/cache/DisplayConvert.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/Basis.h"
@@ -350,14 +355,30 @@ int print(const std::string &out)
 
 } // namespace
 
+// The framework as the application starts it: its display-tile pool, render
+// caches and draft rendering of the vector layer.
+void startFramework()
+{
+    static LumoroGlobalEnv env;
+    QZ::QZGlobal::init(&env, -1);
+    QZ::setDisplayCacheUnits(312);
+    QZ::setRenderCacheBudget(125);
+    QZ::setDraftRendering(1);
+    QZ::setDisplayTileBudget(6000);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "start") == 0)
         return start(argv[2], argv[3]);
-    if (argc == 2 && std::strcmp(argv[1], "redraw") == 0)
+    if (argc == 2 && std::strcmp(argv[1], "redraw") == 0) {
+        startFramework();
         return redraw();
-    if (argc == 3 && std::strcmp(argv[1], "print") == 0)
+    }
+    if (argc == 3 && std::strcmp(argv[1], "print") == 0) {
+        startFramework();
         return print(argv[2]);
+    }
     std::fprintf(stderr, "usage: job_bench start <program.exe> <frame class> | redraw | print <job file>\n");
     return 2;
 }
