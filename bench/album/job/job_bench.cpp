@@ -8,12 +8,14 @@
 //     an inner page of the generated data (the four-cell layout, texture,
 //     binding strip) whose cells hold four photographs (photoN.png beside
 //     the program), drawn through the page's view cache into a window of
-//     the page's size: "COLD ms" the first full drawing of a page just
-//     made (every cache empty, as after a restart), "WARM ms" a full
-//     redraw with the caches filled, "BLIT ms" a BitBlt of the same area
-//     from a memory DC to the window, "DIBBLIT ms" the same from a DIB
-//     section (best of several runs each; each ends on a read of a pixel
-//     of the window, so that the display has done the work).
+//     the page's size, the framework set up as the application sets it up
+//     (display-tile pool, render caches, draft rendering): "COLD ms" the
+//     first full drawing of a page just made (every cache empty, as after
+//     a restart), "WARM ms" a full redraw with the caches filled, a paint
+//     of the whole page with nothing changed, "BLIT ms" a BitBlt of the
+//     same area from a memory DC to the window, "DIBBLIT ms" the same from
+//     a DIB section (best of several runs each; each ends on a read of a
+//     pixel of the window, so that the display has done the work).
 //   job_bench print <job file>
 //     ten such pages and ten of the same layout without photographs (a
 //     blank album), each printed as one job, a page a sheet, to the
