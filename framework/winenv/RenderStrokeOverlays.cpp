@@ -39,7 +39,8 @@ int tileArea(const IntRect &r) { return (std::abs(r.right - r.left) + 1) * (std:
 
 int floorDiv64(int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
 
-// The drawing's blocks: kBlockTiles x kBlockTiles tiles.
+// The drawing's blocks: strips of kBlockTiles tiles of one row, so that a
+// step of the view draws only the rows it shows.
 constexpr int kBlockTiles = 8;
 int floorDivBlock(int v) { return v >= 0 ? v / kBlockTiles : -((-v + kBlockTiles - 1) / kBlockTiles); }
 
@@ -151,18 +152,17 @@ void renderStrokeOverlays(FBitmap *bitmap, float zoom, const IntRect &rect)
                 continue;
             IntRect t;
             t.assign(area, true);
-            const int left = floorDivBlock(floorDiv64(t.left)), top = floorDivBlock(floorDiv64(t.top));
-            const int right = floorDivBlock(floorDiv64(t.right)), bottom = floorDivBlock(floorDiv64(t.bottom));
+            const int left = floorDivBlock(floorDiv64(t.left)), top = floorDiv64(t.top);
+            const int right = floorDivBlock(floorDiv64(t.right)), bottom = floorDiv64(t.bottom);
             for (int row = top; row <= bottom; ++row)
                 for (int column = left; column <= right; ++column) {
                     const std::pair<int, int> block(column, row);
                     if (std::find(blocks.begin(), blocks.end(), block) != blocks.end())
                         continue;
                     blocks.push_back(block);
-                    renderStrokeChunk(IntRect(column * kBlockTiles, row * kBlockTiles,
-                                              column * kBlockTiles + kBlockTiles - 1,
-                                              row * kBlockTiles + kBlockTiles - 1),
-                                      zoom, bitmap);
+                    renderStrokeChunk(
+                        IntRect(column * kBlockTiles, row, column * kBlockTiles + kBlockTiles - 1, row), zoom,
+                        bitmap);
                 }
         }
     }

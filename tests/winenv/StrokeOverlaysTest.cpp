@@ -87,8 +87,9 @@ TEST_F(StrokeOverlays, FirstPassRendersTheRectThenOnlyMissingTiles)
     EXPECT_TRUE(areas[0] == IntRect(0, 0, 200, 100)) << "no cache yet: the rect as it is";
 
     renderStrokeOverlays(layer.get(), 1.0f, IntRect(0, 0, 200, 100));
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(calls[0].pixels == IntRect(0, 0, 511, 511)) << "the block of 8 x 8 tiles around the rect";
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].pixels == IntRect(0, 0, 511, 63)) << "the strips of 8 tiles around the rect";
+    EXPECT_TRUE(calls[1].pixels == IntRect(0, 64, 511, 127));
     EXPECT_EQ(calls[0].bitmap, layer.get());
     FBitmap::PathRenderCache::Grid *grid = layer->pathRenderCache.get()->findGrid(1.0f);
     ASSERT_NE(grid, nullptr);
@@ -133,27 +134,28 @@ TEST_F(StrokeOverlays, MissingTilesMergeWhileTheAreaAtMostDoubles)
     EXPECT_TRUE(areas[0] == IntRect(0, 0, 127, 127));
 }
 
-// Areas are drawn in the blocks of a fixed grid of 8 x 8 tiles, each block
-// once and whole, so a tile is always drawn at its block's origin.
-TEST_F(StrokeOverlays, AreasGoInBlocksOfAFixedGrid)
+// Areas are drawn in the strips of a fixed grid, 8 tiles of one row, each
+// strip once and whole, so a tile is always drawn at its strip's origin.
+TEST_F(StrokeOverlays, AreasGoInStripsOfAFixedGrid)
 {
     std::unique_ptr<FBitmapRGB> layer(documentLayer(40 * 64, 10 * 64));
     renderStrokeOverlays(layer.get(), 1.0f, IntRect(0, 0, 40 * 64 - 1, 10 * 64 - 1));
-    ASSERT_EQ(calls.size(), 10u);
-    EXPECT_TRUE(calls[0].pixels == IntRect(0, 0, 511, 511));
-    EXPECT_TRUE(calls[9].pixels == IntRect(2048, 512, 2559, 1023));
-    // Stale tiles in the middle of a block, and two in one block from two
-    // areas: each block drawn once from its corner.
+    ASSERT_EQ(calls.size(), 50u);
+    EXPECT_TRUE(calls[0].pixels == IntRect(0, 0, 511, 63));
+    EXPECT_TRUE(calls[49].pixels == IntRect(2048, 576, 2559, 639));
+    // Stale tiles in the middle of a strip, and two areas in one strip:
+    // each strip drawn once from its corner.
     FBitmap::PathRenderCache::Grid *grid = layer->pathRenderCache.get()->findGrid(1.0f);
     ASSERT_NE(grid, nullptr);
     grid->dropCell(9, 1);
-    grid->dropCell(14, 6);
-    grid->dropCell(30, 9);
+    grid->dropCell(10, 1);
+    grid->dropCell(17, 6);
+    grid->dropCell(20, 6);
     calls.clear();
     renderStrokeOverlays(layer.get(), 1.0f, IntRect(0, 0, 40 * 64 - 1, 10 * 64 - 1));
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_TRUE(calls[0].pixels == IntRect(512, 0, 1023, 511));
-    EXPECT_TRUE(calls[1].pixels == IntRect(1536, 512, 2047, 1023));
+    EXPECT_TRUE(calls[0].pixels == IntRect(512, 64, 1023, 127));
+    EXPECT_TRUE(calls[1].pixels == IntRect(1024, 384, 1535, 447));
 }
 
 TEST_F(StrokeOverlays, ChildLayersGetTheRectMovedByTheirOffset)
@@ -165,8 +167,8 @@ TEST_F(StrokeOverlays, ChildLayersGetTheRectMovedByTheirOffset)
     renderStrokeOverlays(&root, 0.5f, IntRect(100, 64, 163, 127));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].bitmap, layer);
-    // Moved left by 0.5 x 10 = 5: (95, 64)-(158, 127), in its block.
-    EXPECT_TRUE(calls[0].pixels == IntRect(0, 0, 511, 511));
+    // Moved left by 0.5 x 10 = 5: (95, 64)-(158, 127), in its strip.
+    EXPECT_TRUE(calls[0].pixels == IntRect(0, 64, 511, 127));
     calls.clear();
     root.layers.items[0]->visible = 0;
     renderStrokeOverlays(&root, 0.5f, IntRect(0, 0, 10, 10));
