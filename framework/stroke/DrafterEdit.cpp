@@ -691,9 +691,13 @@ void Drafter::editActiveStrings(void *view)
                     Unit *u = static_cast<Unit *>(stringUnits[i]);
                     addUndo(new UndoChgName(u));
                     u->setName(nullptr);
+                    float oldWidth = 0, oldHeight = 0;
+                    const bool measured = u->attr(0)->contentSize(oldWidth, oldHeight);
                     uint8_t replaced = 0;
                     addUndo(Unit::applyTextAttr(u, *set, texts[static_cast<size_t>(i)].c_str(), true, &replaced,
                                                 true));
+                    if (measured && u->kind() == KindUnitMesh)
+                        addUndo(static_cast<UnitMesh *>(u)->refitFreeText(oldWidth, oldHeight, true));
                     fontChanged = fontChanged || replaced;
                 }
                 basis->invalidateViews(true);
@@ -718,15 +722,21 @@ void Drafter::swapEditedStrings(void *view, const ObjectList &units, const Objec
             if (hit == sorted.end() || *hit != old)
                 continue;
             Attr *now = static_cast<Attr *>(edited[static_cast<int>(hit - sorted.begin())]);
+            float oldWidth = 0, oldHeight = 0;
+            const bool measured = static_cast<Attr *>(old)->contentSize(oldWidth, oldHeight);
             addUndo(new UndoSetAttr(u, 0, true));
             if (now->owner != basis || !now->present)
                 basis->link(now);
             u->setAttr(now, 0);
             // The anchor follows the new text's alignment, as the saved
-            // document will have it when it is read again.
+            // document will have it when it is read again; a free text's
+            // frame is laid out around it for the new text.
             if (u->kind() == KindUnitMesh) {
+                auto *mesh = static_cast<UnitMesh *>(u);
                 addUndo(new UndoUnitEmptyMember(u));
-                anchorTextMesh(*static_cast<UnitMesh *>(u));
+                anchorTextMesh(*mesh);
+                if (measured)
+                    addUndo(mesh->refitFreeText(oldWidth, oldHeight, true));
             }
             addUndo(u->fit(true, false, false, 0.5f, 0.5f));
         }

@@ -572,6 +572,32 @@ Undo *UnitMesh::fitToSize(float width, float height, const TmpPoint<float> *corn
     return fitStraight(L, R, corners, record, working, ax, ay);
 }
 
+Undo *UnitMesh::refitFreeText(float oldWidth, float oldHeight, bool wantUndo)
+{
+    float w = 0, h = 0;
+    if (correctionFlag || textMode != 0 || !attrs[0] || attrs[0]->kind() != KindAttrString ||
+        !attrs[0]->contentSize(w, h) || (w == oldWidth && h == oldHeight))
+        return nullptr;
+    P c[4];
+    if (getPoints4(c, false) != 4)
+        return nullptr;
+    // The frame's extents along the content's width and height, and its
+    // scale to the old content in each; an extent of nothing takes the
+    // other's scale, and without either the new frame is the text's size.
+    float across = (c[1] - c[0]).length(), down = (c[3] - c[0]).length();
+    if (quarterTurns & 1)
+        std::swap(across, down);
+    float sx = oldWidth > 0 && across > 0 ? across / oldWidth : 0.0f;
+    float sy = oldHeight > 0 && down > 0 ? down / oldHeight : 0.0f;
+    if (sx == 0)
+        sx = sy;
+    if (sy == 0)
+        sy = sx;
+    if (sx == 0)
+        sx = sy = 1.0f;
+    return fitToSize(w * sx, h * sy, nullptr, wantUndo, false, false, 0.5f, 0.5f);
+}
+
 Undo *UnitMesh::fitStraight(float L, float R, const TmpPoint<float> *given, bool record, bool working, float ax,
                             float ay)
 {

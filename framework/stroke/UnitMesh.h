@@ -121,6 +121,12 @@ public:
     // quarter turns; corners (may be none) replace the new straight frame.
     Undo *fitToSize(float width, float height, const TmpPoint<float> *corners, bool wantUndo, bool working,
                     bool useAnchor, float ax, float ay);
+    // A free text (no correction flag, a straight frame) whose content was
+    // oldWidth x oldHeight before its text changed: the frame is laid out
+    // for the new content at the scale it had to the old one, around the
+    // anchor, so the glyphs keep their proportions. None when nothing moves
+    // (a corrected mesh fits itself; an arc, no text, the same size).
+    Undo *refitFreeText(float oldWidth, float oldHeight, bool wantUndo);
 
     Array<Pt *> slots;
     Array<uint8_t> nodeFlags;

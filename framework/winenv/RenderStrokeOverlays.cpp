@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace QZ {
 
@@ -36,6 +38,11 @@ StrokeChunkRenderer chunkRenderer = renderWithDocument;
 int tileArea(const IntRect &r) { return (std::abs(r.right - r.left) + 1) * (std::abs(r.bottom - r.top) + 1); }
 
 int floorDiv64(int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
+
+// The drawing's blocks: strips of kBlockTiles tiles of one row, so that a
+// step of the view draws only the rows it shows.
+constexpr int kBlockTiles = 8;
+int floorDivBlock(int v) { return v >= 0 ? v / kBlockTiles : -((-v + kBlockTiles - 1) / kBlockTiles); }
 
 // A missing tile joins the first area that stays at most twice its size.
 void mergeTile(Array<IntRect> &areas, int column, int row)
@@ -136,18 +143,27 @@ void renderStrokeOverlays(FBitmap *bitmap, float zoom, const IntRect &rect)
     if (bitmap->pathDocument) {
         Array<IntRect> areas(0, 100);
         collectStaleAreas(areas, bitmap, zoom, rect);
+        // Tiles are drawn in blocks of a fixed grid, whole: a tile's pixels
+        // then come out the same whichever tiles were stale with it (the
+        // chunk's origin enters the drawing's rounding).
+        std::vector<std::pair<int, int>> blocks;
         for (const IntRect &area : areas) {
             if (!area.isValid())
                 continue;
             IntRect t;
             t.assign(area, true);
-            const int left = floorDiv64(t.left), top = floorDiv64(t.top);
-            const int right = floorDiv64(t.right), bottom = floorDiv64(t.bottom);
-            for (int row = top; row <= bottom; row += 32)
-                for (int column = left; column <= right; column += 32)
+            const int left = floorDivBlock(floorDiv64(t.left)), top = floorDiv64(t.top);
+            const int right = floorDivBlock(floorDiv64(t.right)), bottom = floorDiv64(t.bottom);
+            for (int row = top; row <= bottom; ++row)
+                for (int column = left; column <= right; ++column) {
+                    const std::pair<int, int> block(column, row);
+                    if (std::find(blocks.begin(), blocks.end(), block) != blocks.end())
+                        continue;
+                    blocks.push_back(block);
                     renderStrokeChunk(
-                        IntRect(column, row, std::min(column + 31, right), std::min(row + 31, bottom)), zoom,
+                        IntRect(column * kBlockTiles, row, column * kBlockTiles + kBlockTiles - 1, row), zoom,
                         bitmap);
+                }
         }
     }
     for (int i = 0; i < bitmap->layerCount(); ++i) {

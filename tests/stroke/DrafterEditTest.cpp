@@ -623,6 +623,88 @@ TEST_F(DrafterEdit, EditedStringsMoveTheMeshAnchorToTheirAlignmentAndUndoGivesIt
     EXPECT_FLOAT_EQ(m->anchorX, 1.0f);
 }
 
+// A text laid out flat (no correction flag) keeps the scale its frame has
+// to its text when an edit changes the text's size: the frame is laid out
+// again around the anchor of the new alignment, so the glyphs keep their
+// proportions; undo gives the old frame back.
+TEST_F(DrafterEdit, AnEditLaysAFlatTextsFrameOutForTheNewText)
+{
+    const std::vector<StrokeTest::FakeLine> oneLine = {{60, 20, 0, 16, 4}};     // 60 x 20
+    const std::vector<StrokeTest::FakeLine> twoLines = {{100, 20, 0, 16, 4}, {80, 20, 0, 16, 4}}; // 100 x 36
+    const struct {
+        const char *what;
+        float scale;      // the frame against its text before the edit
+        int32_t alignment; // of the edited text: the edge that stays
+        bool longer;      // the edited text's size changes
+        uint8_t flag;     // the correction flag
+        float width, height;
+    } cases[] = {
+        {"at its size, left", 1, 0, true, 0, 100, 36},
+        {"at its size, right", 1, 2, true, 0, 100, 36},
+        {"at its size, centred", 1, 1, true, 0, 100, 36},
+        {"enlarged twice", 2, 0, true, 0, 200, 72},
+        {"the same size", 2, 0, false, 0, 120, 40},
+        {"corrected", 1, 0, true, 1, 100, 36},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StrokeTest::FakeLayout::lines = oneLine;
+        Basis d;
+        host.setBasis(&d);
+        std::unique_ptr<UndoAry> a(d.newStringUnit(PointF(0, 0), PointF(0, 0), "abc", nullptr, nullptr, true, true));
+        UnitMesh *m = newestMesh(d);
+        ASSERT_TRUE(m);
+        m->setFlag(c.flag);
+        // The frame the user gave it: 60 x 20 times the scale, top-left at
+        // (100, 200).
+        const float w0 = 60 * c.scale, h0 = 20 * c.scale;
+        const PointF at[4] = {PointF(100, 200), PointF(100 + w0, 200), PointF(100 + w0, 200 + h0),
+                              PointF(100, 200 + h0)};
+        for (int i = 0; i < 4; ++i)
+            m->slots[i]->setPosition(at[i], false, false);
+        m->node(0, 0)->setPosition(at[0], false, false);
+        m->node(0, 1)->setPosition(at[1], false, false);
+        m->node(1, 1)->setPosition(at[2], false, false);
+        m->node(1, 0)->setPosition(at[3], false, false);
+        m->anchorY = 0.5f;
+        const std::vector<PointF> before = corners(*m);
+
+        static int32_t alignment;
+        alignment = c.alignment;
+        if (c.longer)
+            StrokeTest::FakeLayout::lines = twoLines;
+        host.stringAnswer = 0x8001;
+        host.editAttr = [](Attr *attr) -> Attr * {
+            auto *clone = static_cast<AttrString *>(attr->cloneAttr());
+            clone->alignment = alignment;
+            return clone;
+        };
+        host.dropSteps();
+        host.editActiveStrings(nullptr);
+        ASSERT_EQ(host.steps.size(), 1u);
+
+        const std::vector<PointF> after = corners(*m);
+        EXPECT_NEAR(after[1].x - after[0].x, c.width, 0.01);
+        EXPECT_NEAR(after[3].y - after[0].y, c.height, 0.01);
+        EXPECT_NEAR(after[2].x - after[3].x, c.width, 0.01);
+        EXPECT_NEAR(after[2].y - after[1].y, c.height, 0.01);
+        EXPECT_EQ(m->getFlag(), c.flag);
+        // The edge of the alignment stays, and the middle across.
+        const float keep = c.alignment == 0 ? 0.0f : c.alignment == 1 ? 0.5f : 1.0f;
+        EXPECT_NEAR(after[0].x + keep * c.width, before[0].x + keep * w0, 0.01);
+        EXPECT_NEAR(after[0].y + c.height / 2, before[0].y + h0 / 2, 0.01);
+        host.steps[0]->Do(); // undo
+        const std::vector<PointF> undone = corners(*m);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(undone[i].x, before[i].x) << i;
+            EXPECT_FLOAT_EQ(undone[i].y, before[i].y) << i;
+        }
+        host.dropSteps();
+        host.editAttr = nullptr;
+        host.setBasis(&doc);
+    }
+}
+
 TEST_F(DrafterEdit, EditTextsClearsNamesSetsTextsAndReportsAFontChangeOnce)
 {
     TextAttrSet latin;

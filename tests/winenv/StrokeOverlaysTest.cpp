@@ -87,8 +87,9 @@ TEST_F(StrokeOverlays, FirstPassRendersTheRectThenOnlyMissingTiles)
     EXPECT_TRUE(areas[0] == IntRect(0, 0, 200, 100)) << "no cache yet: the rect as it is";
 
     renderStrokeOverlays(layer.get(), 1.0f, IntRect(0, 0, 200, 100));
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(calls[0].pixels == IntRect(0, 0, 255, 127));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].pixels == IntRect(0, 0, 511, 63)) << "the strips of 8 tiles around the rect";
+    EXPECT_TRUE(calls[1].pixels == IntRect(0, 64, 511, 127));
     EXPECT_EQ(calls[0].bitmap, layer.get());
     FBitmap::PathRenderCache::Grid *grid = layer->pathRenderCache.get()->findGrid(1.0f);
     ASSERT_NE(grid, nullptr);
@@ -133,13 +134,28 @@ TEST_F(StrokeOverlays, MissingTilesMergeWhileTheAreaAtMostDoubles)
     EXPECT_TRUE(areas[0] == IntRect(0, 0, 127, 127));
 }
 
-TEST_F(StrokeOverlays, LargeAreasGoInChunksOf32Tiles)
+// Areas are drawn in the strips of a fixed grid, 8 tiles of one row, each
+// strip once and whole, so a tile is always drawn at its strip's origin.
+TEST_F(StrokeOverlays, AreasGoInStripsOfAFixedGrid)
 {
-    std::unique_ptr<FBitmapRGB> layer(documentLayer(64, 64));
+    std::unique_ptr<FBitmapRGB> layer(documentLayer(40 * 64, 10 * 64));
+    renderStrokeOverlays(layer.get(), 1.0f, IntRect(0, 0, 40 * 64 - 1, 10 * 64 - 1));
+    ASSERT_EQ(calls.size(), 50u);
+    EXPECT_TRUE(calls[0].pixels == IntRect(0, 0, 511, 63));
+    EXPECT_TRUE(calls[49].pixels == IntRect(2048, 576, 2559, 639));
+    // Stale tiles in the middle of a strip, and two areas in one strip:
+    // each strip drawn once from its corner.
+    FBitmap::PathRenderCache::Grid *grid = layer->pathRenderCache.get()->findGrid(1.0f);
+    ASSERT_NE(grid, nullptr);
+    grid->dropCell(9, 1);
+    grid->dropCell(10, 1);
+    grid->dropCell(17, 6);
+    grid->dropCell(20, 6);
+    calls.clear();
     renderStrokeOverlays(layer.get(), 1.0f, IntRect(0, 0, 40 * 64 - 1, 10 * 64 - 1));
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_TRUE(calls[0].pixels == IntRect(0, 0, 2047, 639));
-    EXPECT_TRUE(calls[1].pixels == IntRect(2048, 0, 2559, 639));
+    EXPECT_TRUE(calls[0].pixels == IntRect(512, 64, 1023, 127));
+    EXPECT_TRUE(calls[1].pixels == IntRect(1024, 384, 1535, 447));
 }
 
 TEST_F(StrokeOverlays, ChildLayersGetTheRectMovedByTheirOffset)
@@ -151,8 +167,8 @@ TEST_F(StrokeOverlays, ChildLayersGetTheRectMovedByTheirOffset)
     renderStrokeOverlays(&root, 0.5f, IntRect(100, 64, 163, 127));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].bitmap, layer);
-    // Moved left by 0.5 x 10 = 5: (95, 64)-(158, 127), in chunks of tiles.
-    EXPECT_TRUE(calls[0].pixels == IntRect(64, 64, 191, 127));
+    // Moved left by 0.5 x 10 = 5: (95, 64)-(158, 127), in its strip.
+    EXPECT_TRUE(calls[0].pixels == IntRect(0, 64, 511, 127));
     calls.clear();
     root.layers.items[0]->visible = 0;
     renderStrokeOverlays(&root, 0.5f, IntRect(0, 0, 10, 10));
@@ -182,6 +198,58 @@ TEST(StrokeOverlaysRendered, TheDocumentLandsInTheCacheAtTheZoom)
         EXPECT_EQ(cg[inside * 64 + inside], 0) << zoom;
         EXPECT_EQ(ca[outside * 64 + outside], 0) << zoom;
     }
+    setDraftRendering(draft);
+    layer.reset();
+    pathTilePool.configure(0, 0);
+}
+
+// A tile's pixels do not depend on which tiles went stale with it: the
+// drawing offset of a chunk enters the rounding of every edge, so a tile
+// drawn again from another chunk's corner came out a level off here and
+// there (a text edited and then read again differed from the screen).
+TEST(StrokeOverlaysRendered, ATilesPixelsDoNotDependOnTheTilesDrawnWithIt)
+{
+    pathTilePool.configure(1 << 26, 4096);
+    const int32_t draft = setDraftRendering(1);
+    std::unique_ptr<FBitmapRGB> layer = StrokeDocTest::pathLayer(1200, 160);
+    // Narrow rectangles with edges between pixels, across many tiles.
+    for (int i = 0; i < 120; ++i) {
+        const float x = 3.37f + 9.731f * static_cast<float>(i), y = 5.29f + 0.613f * static_cast<float>(i % 17);
+        StrokeDocTest::addRect(*layer->pathDocument.get(), x, y, x + 4.417f, y + 120.77f, 200, 40, 90);
+    }
+    const float zoom = 0.8658119f;
+    const IntRect all(0, 0, 1039, 138);
+    renderStrokeOverlays(layer.get(), zoom, all);
+    FBitmap::PathRenderCache::Grid *grid = layer->pathRenderCache.get()->findGrid(zoom);
+    ASSERT_NE(grid, nullptr);
+    auto samples = [&](int column, int row) {
+        TileSet8 planes;
+        PixBlk8<64, 64> coverage;
+        std::vector<uint8_t> out;
+        if (!grid->fetchCell(column, row, planes, coverage))
+            return out;
+        uint8_t buffer[4096];
+        const uint8_t *c = coverage.samples(buffer);
+        out.insert(out.end(), c, c + 4096);
+        for (int p = 0; p < 3; ++p) {
+            const uint8_t *s = planes.tile(p)->samples(buffer);
+            out.insert(out.end(), s, s + 4096);
+        }
+        return out;
+    };
+    int differing = 0, compared = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 1; column < 17; ++column) {
+            const std::vector<uint8_t> first = samples(column, row);
+            ASSERT_FALSE(first.empty()) << column << "," << row;
+            grid->dropCell(column - 1, row);
+            grid->dropCell(column, row);
+            renderStrokeOverlays(layer.get(), zoom, all);
+            const std::vector<uint8_t> again = samples(column, row);
+            ++compared;
+            differing += again != first;
+        }
+    EXPECT_EQ(differing, 0) << "of " << compared << " tiles drawn again";
     setDraftRendering(draft);
     layer.reset();
     pathTilePool.configure(0, 0);

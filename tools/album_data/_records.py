@@ -404,21 +404,18 @@ class Layout:
         ck, nk = self._quad(unit, left, top, right, bottom)
         self.objs.append(mesh_unit(unit, attr, ck, nk, 0))
 
-    def caption(self, tag_id, text, left, top, right, bottom, own_extent=True):
-        """A text of one run laid out flat. With own_extent its frame is the
-        text's own extent, centred in the caption's area: the page draws the
-        text at its size into the frame, so a larger frame would stretch it.
-        Otherwise the frame is the whole area (room for a longer text: an
-        edit does not lay a flat text's frame out again)."""
+    def caption(self, tag_id, text, left, top, right, bottom):
+        """A text of one run laid out flat: its frame is the text's own
+        extent, centred in the caption's area (the page draws the text at
+        its size into the frame, so a larger frame would stretch it)."""
         n = self.count = self.count + 1
         unit, attr = "u%d" % n, "a%d" % n
         face, size = b"IPAPGothic", 18.0
         runs = text_runs(text, face, size, (0x3333, 0x3333, 0x3333))
         self.objs.append(string_attr(attr, [unit], unit_tag(b"SP  ", tag_id), runs))
-        if own_extent:
-            w, h = text_extent(text, face, size)
-            cx, cy = (left + right) / 2.0, (top + bottom) / 2.0
-            left, top, right, bottom = cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2
+        w, h = text_extent(text, face, size)
+        cx, cy = (left + right) / 2.0, (top + bottom) / 2.0
+        left, top, right, bottom = cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2
         ck, nk = self._quad(unit, left, top, right, bottom)
         self.objs.append(mesh_unit(unit, attr, ck, nk, 0))
 

@@ -40,9 +40,9 @@ def cover(with_caption):
     layout = rec.Layout(PAGE_W, PAGE_H)
     layout.cell(1, HALF + 115, 110, PAGE_W - 115, 560)
     if with_caption:
-        # The album's title keeps the whole area: it is the text a user
-        # rewrites first, often longer and in two lines.
-        layout.caption(1, "タイトル".encode("cp932"), HALF + 115, 600, PAGE_W - 115, 650, own_extent=False)
+        # The album's title, centred under the photo; an edit lays its frame
+        # out again for the text the user writes.
+        layout.caption(1, "タイトル".encode("cp932"), HALF + 115, 600, PAGE_W - 115, 650)
     return layout
 
 

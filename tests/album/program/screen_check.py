@@ -6,8 +6,8 @@
 - each zoom step changes the view;
 - the inner page at 1.0 and 2.0 against the page's print bitmap scaled by
   ImageMagick (PSNR), the captions' frames left out;
-- the captions' full-width glyphs keep their proportions at 0.5, 1.0 and
-  2.0 (the title's are measured only);
+- the captions' and the cover title's full-width glyphs keep their
+  proportions at 0.5, 1.0 and 2.0;
 - a selected item's marks go when another is selected."""
 import subprocess, sys
 import numpy as np
@@ -207,7 +207,7 @@ def glyphs(img, origin, zoom, area, count, what):
     return ((end - cols[0]) / count, height)
 
 
-def check_glyphs(name, zoom, side, captions, label, checked=True):
+def check_glyphs(name, zoom, side, captions, label):
     img = shot(name)
     origin = page_origin(img, zoom, side)
     if origin is None:
@@ -223,7 +223,7 @@ def check_glyphs(name, zoom, side, captions, label, checked=True):
         ratio = width / height if height else float("inf")
         print("%s at %.1f: page at %s, a full-width glyph's ink %.1f wide, %d high (%.2f), font %.1f" %
               (label, zoom, origin, width, height, ratio, FONT * zoom))
-        if checked and (not (0.8 <= ratio <= 1.25) or height < 0.6 * FONT * zoom):
+        if not (0.8 <= ratio <= 1.25) or height < 0.6 * FONT * zoom:
             fail("%s at %.1f: the glyphs lost their proportions (%.1f x %d)" % (label, zoom, width, height))
     if measured == 0:
         fail("%s at %.1f: no caption on the shot" % (label, zoom))
@@ -255,10 +255,7 @@ for name in ("screen-inner-50.png", "screen-cover-50.png"):
 origins = {}
 for zoom, tag in ((0.5, "50"), (1.0, "100"), (2.0, "200")):
     origins[tag] = check_glyphs("screen-inner-%s.png" % tag, zoom, "left", INNER_CAPTIONS, "caption")
-    # The cover's title keeps the whole area as its frame (an edit lays a
-    # flat text out into its old frame, and a longer title needs the room):
-    # its glyphs are stretched, measured here but not held to the bounds.
-    check_glyphs("screen-cover-%s.png" % tag, zoom, "right", COVER_TITLE, "title (not checked)", False)
+    check_glyphs("screen-cover-%s.png" % tag, zoom, "right", COVER_TITLE, "title")
 
 # ---- the inner page against its print bitmap at 1.0 and 2.0
 pw, ph = size(print_file)

@@ -2066,13 +2066,13 @@ TEST_F(LogoCommands, EditingHandsTheSourceDataBackAndReplacesThePictureInPlace)
 } // namespace
 
 // The page lays a text out flat at its own size: every caption of the
-// generated templates has a frame of its text's extent (else the text is
-// stretched over the frame), centred under its photo cell. (The cover's
-// title keeps its whole area, as room for the title a user writes.)
+// generated templates, and the cover's title, has a frame of its text's
+// extent (else the text is stretched over the frame), centred under its
+// photo cell.
 TEST_F(EditCommands, EveryTemplateCaptionHasAFrameOfItsOwnExtentCentredUnderItsCell)
 {
     int texts = 0;
-    for (int i = 1; i < book->getPageCount(); ++i) {
+    for (int i = 0; i < book->getPageCount(); ++i) {
         CAlbumPage *page = book->getPage(i);
         for (Unit *text : unitsOf(page, kCategoryTexts)) {
             ++texts;
@@ -2093,7 +2093,7 @@ TEST_F(EditCommands, EveryTemplateCaptionHasAFrameOfItsOwnExtentCentredUnderItsC
             EXPECT_LT(f.top, c.bottom + 60) << where;
         }
     }
-    EXPECT_EQ(texts, 6) << "the inner page's six captions";
+    EXPECT_EQ(texts, 7) << "the cover's title and the inner page's six captions";
 }
 
 // The view shows the selection's marks (squares at a cell's corners) where
