@@ -11,11 +11,8 @@
 #include "controls/FResizeDialog.h"
 #include "controls/PathHelpers.h"
 #include "framework/bitmap/base/FBitmap.h"
-#include "framework/bitmap/base/PathRenderCache.h"
-#include "framework/bitmap/base/RenderCache.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/cache/DisplayConvert.h"
 
 #include <cstdio>
 
@@ -131,12 +128,7 @@ BOOL CLumoroApp::InitInstance()
             interfaceFixedFont.CreatePointFont(size, "ＭＳ ゴシック");
     }
 
-    QZ::QZGlobal::init(&globalEnv, -1);
-    if (QZ::displayCacheUnits() != 312)
-        QZ::setDisplayCacheUnits(312);
-    QZ::setRenderCacheBudget(125);
-    QZ::setDraftRendering(1);
-    QZ::setDisplayTileBudget(6000);
+    startAlbumFramework(globalEnv);
 
     if (!YImageAccess::initImageLibrary(userFolder))
         return FALSE;

@@ -1,5 +1,11 @@
 #include "album/model/LumoroGlobalEnv.h"
 
+#include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/base/PathRenderCache.h"
+#include "framework/bitmap/base/RenderCache.h"
+#include "framework/core/QZGlobal.h"
+#include "framework/display/cache/DisplayConvert.h"
+
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <cstdio>
@@ -57,3 +63,13 @@ void LumoroGlobalEnv::warnMemory(int kind, int level, int levels)
 int LumoroGlobalEnv::releaseMemory(size_t) { return 0; }
 
 void LumoroGlobalEnv::showError(const char *text) { messageBox(text ? text : ""); }
+
+void startAlbumFramework(LumoroGlobalEnv &env)
+{
+    QZ::QZGlobal::init(&env, -1);
+    if (QZ::displayCacheUnits() != 312)
+        QZ::setDisplayCacheUnits(312);
+    QZ::setRenderCacheBudget(125);
+    QZ::setDraftRendering(1);
+    QZ::setDisplayTileBudget(6000);
+}

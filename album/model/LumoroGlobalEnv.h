@@ -22,3 +22,7 @@ public:
     using MessageBoxFn = void (*)(const char *text);
     static MessageBoxFn setMessageBox(MessageBoxFn fn);
 };
+
+// The framework as the program starts it over env: its display-tile pool,
+// render caches and draft rendering of the vector layer.
+void startAlbumFramework(LumoroGlobalEnv &env);

@@ -11,10 +11,7 @@
 #include "album/model/CAlbumPage.h"
 #include "album/model/LumoroGlobalEnv.h"
 #include "framework/bitmap/base/FBitmap.h"
-#include "framework/bitmap/base/PathRenderCache.h"
-#include "framework/bitmap/base/RenderCache.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/cache/DisplayConvert.h"
 #include "platform/mfc/win32/AfxWin.h"
 
 #include <chrono>
@@ -112,11 +109,7 @@ int main(int argc, char **argv)
     AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_HIDE);
     // The framework as the application starts it.
     static LumoroGlobalEnv env;
-    QZ::QZGlobal::init(&env, -1);
-    QZ::setDisplayCacheUnits(312);
-    QZ::setRenderCacheBudget(125);
-    QZ::setDraftRendering(1);
-    QZ::setDisplayTileBudget(6000);
+    startAlbumFramework(env);
 
     CAlbumBookInfo settings;
     settings.pageWidth = 1170;

@@ -31,10 +31,7 @@
 #include "album/model/LumoroGlobalEnv.h"
 #include "album/model/UnitTags.h"
 #include "bench/album/page/PageBook.h"
-#include "framework/bitmap/base/PathRenderCache.h"
-#include "framework/bitmap/base/RenderCache.h"
 #include "framework/core/QZGlobal.h"
-#include "framework/display/cache/DisplayConvert.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/stroke/Aid.h"
 #include "framework/stroke/Basis.h"
@@ -357,16 +354,11 @@ int print(const std::string &out)
 
 } // namespace
 
-// The framework as the application starts it: its display-tile pool, render
-// caches and draft rendering of the vector layer.
+// The framework as the application starts it.
 void startFramework()
 {
     static LumoroGlobalEnv env;
-    QZ::QZGlobal::init(&env, -1);
-    QZ::setDisplayCacheUnits(312);
-    QZ::setRenderCacheBudget(125);
-    QZ::setDraftRendering(1);
-    QZ::setDisplayTileBudget(6000);
+    startAlbumFramework(env);
 }
 
 int main(int argc, char **argv)
