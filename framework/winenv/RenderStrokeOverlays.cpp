@@ -37,12 +37,11 @@ StrokeChunkRenderer chunkRenderer = renderWithDocument;
 
 int tileArea(const IntRect &r) { return (std::abs(r.right - r.left) + 1) * (std::abs(r.bottom - r.top) + 1); }
 
-int floorDiv64(int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
+int floorDiv64(int v) { return floorDiv(v, 64); }
 
 // The drawing's blocks: strips of kBlockTiles tiles of one row, so that a
 // step of the view draws only the rows it shows.
 constexpr int kBlockTiles = 8;
-int floorDivBlock(int v) { return v >= 0 ? v / kBlockTiles : -((-v + kBlockTiles - 1) / kBlockTiles); }
 
 // A missing tile joins the first area that stays at most twice its size.
 void mergeTile(Array<IntRect> &areas, int column, int row)
@@ -152,8 +151,8 @@ void renderStrokeOverlays(FBitmap *bitmap, float zoom, const IntRect &rect)
                 continue;
             IntRect t;
             t.assign(area, true);
-            const int left = floorDivBlock(floorDiv64(t.left)), top = floorDiv64(t.top);
-            const int right = floorDivBlock(floorDiv64(t.right)), bottom = floorDiv64(t.bottom);
+            const int left = floorDiv(floorDiv64(t.left), kBlockTiles), top = floorDiv64(t.top);
+            const int right = floorDiv(floorDiv64(t.right), kBlockTiles), bottom = floorDiv64(t.bottom);
             for (int row = top; row <= bottom; ++row)
                 for (int column = left; column <= right; ++column) {
                     const std::pair<int, int> block(column, row);

@@ -71,6 +71,26 @@ inline bool treeItemRect(HANDLE process, HWND tree, HTREEITEM item, RECT &out)
            block.get(&out, sizeof out);
 }
 
+// A click at (x, y) of a window's client area: the pointer put there, then
+// the left button's messages.
+inline void clickAt(HWND window, int x, int y)
+{
+    const LPARAM at = MAKELPARAM(x, y);
+    ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
+
+// A click on a tree item's text.
+inline bool clickTreeItem(HANDLE process, HWND tree, HTREEITEM item)
+{
+    RECT r;
+    if (!treeItemRect(process, tree, item, r))
+        return false;
+    clickAt(tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return true;
+}
+
 inline std::string listItemText(HANDLE process, HWND list, int item)
 {
     RemoteBlock block(process, sizeof(LVITEMA) + 260);

@@ -76,11 +76,7 @@ protected:
     void SetUp() override
     {
         AlbumRoot::SetUp();
-        side.settings.pageWidth = 1170;
-        side.settings.pageHeight = 826;
-        side.settings.coverTemplate = dataPath("Template\\Cover\\002.fff");
-        side.settings.innerTemplate = dataPath("Template\\Page\\0506.fff");
-        side.settings.backTemplate = CString();
+        useGeneratedTemplates();
         photo = dataPath("Texture\\Page\\T01_0001\\1009001.png"); // 256 x 256
         ASSERT_TRUE(doc.OnNewDocument());
         book = doc.getBook();

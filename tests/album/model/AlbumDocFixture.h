@@ -118,6 +118,16 @@ protected:
         LumoroDialogHost::install(previousDialogs);
         LumoroFrameHost::install(previousFrames);
     }
+    // New albums of the program's size on the generated cover and inner
+    // templates, without a back template.
+    void useGeneratedTemplates()
+    {
+        side.settings.pageWidth = 1170;
+        side.settings.pageHeight = 826;
+        side.settings.coverTemplate = dataPath("Template\\Cover\\002.fff");
+        side.settings.innerTemplate = dataPath("Template\\Page\\0506.fff");
+        side.settings.backTemplate = CString();
+    }
 
     QZTest::TempDir dir;
     CString root, temporary;

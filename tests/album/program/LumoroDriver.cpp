@@ -97,6 +97,8 @@
 
 namespace {
 
+using QZTest::clickAt;
+using QZTest::clickTreeItem;
 using QZTest::listItemRect;
 using QZTest::listItemText;
 using QZTest::RemoteBlock;
@@ -211,14 +213,6 @@ HWND childById(HWND top, int id)
     ChildSearch s = {id, nullptr};
     ::EnumChildWindows(top, findChild, reinterpret_cast<LPARAM>(&s));
     return s.found;
-}
-
-void clickAt(HWND window, int x, int y)
-{
-    const LPARAM at = MAKELPARAM(x, y);
-    ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
-    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(window, WM_LBUTTONUP, 0, at);
 }
 
 // Clicks the first item whose text begins with prefix once the list has
@@ -501,16 +495,6 @@ HTREEITEM findTreeItem(HANDLE process, HWND tree, HTREEITEM first, const char *t
             return found;
     }
     return nullptr;
-}
-
-// Clicks an item's text in the tree.
-bool clickTreeItem(HANDLE process, HWND tree, HTREEITEM item)
-{
-    RECT r;
-    if (!treeItemRect(process, tree, item, r))
-        return false;
-    clickAt(tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return true;
 }
 
 // Waits until the list holds count items; false when it never does.

@@ -60,6 +60,7 @@
 
 namespace {
 
+using QZTest::clickTreeItem;
 using QZTest::listItemRect;
 using QZTest::listItemText;
 using QZTest::RemoteBlock;
@@ -907,19 +908,6 @@ HTREEITEM treeChild(HANDLE process, HWND tree, HTREEITEM parent, const char *tex
         if (treeItemText(process, tree, item) == text)
             return item;
     return nullptr;
-}
-
-// A click on an item's text.
-bool clickTreeItem(HANDLE process, HWND tree, HTREEITEM item)
-{
-    RECT r;
-    if (!treeItemRect(process, tree, item, r))
-        return false;
-    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ::PostMessageA(tree, WM_MOUSEMOVE, 0, at);
-    ::PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(tree, WM_LBUTTONUP, 0, at);
-    return true;
 }
 
 // A double-click on a list item: the pointer put on it (the list takes the
