@@ -355,7 +355,13 @@ bool CAlbumBook::setPhotoCaption(CAlbumPage *page, const KV::UnitInfo *photo, co
         keep.chip.mask = 0;
         guarded<bool>(false, [&] {
             QZ::FStroke::Drafter::Step step(drafter, page);
-            drafter.addUndo(Unit::applyTextAttr(caption.unit, keep, text, false, nullptr, true));
+            float oldWidth = 0, oldHeight = 0;
+            Unit *unit = caption.unit;
+            const bool measured = unit->attr(0) && unit->attr(0)->contentSize(oldWidth, oldHeight);
+            drafter.addUndo(Unit::applyTextAttr(unit, keep, text, false, nullptr, true));
+            // A flat caption's frame is laid out again for the new text.
+            if (measured && unit->kind() == QZ::FStroke::KindUnitMesh)
+                drafter.addUndo(static_cast<QZ::FStroke::UnitMesh *>(unit)->refitFreeText(oldWidth, oldHeight, true));
             return true;
         });
         return true;

@@ -962,6 +962,57 @@ TEST_F(EditCommands, TheCaptionsTextEditIsOneStepAndKeepsItsTag)
     EXPECT_EQ(getUnitTagId(caption), id);
 }
 
+TEST_F(EditCommands, APhotosNewCaptionTextGetsAFrameOfItsOwnExtentAtTheOldScale)
+{
+    ASSERT_TRUE(book->setCurrentPage(1, true));
+    CAlbumPage *page = book->getCurrentPage();
+    ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
+    Unit *placed = unitsOf(page, kCategoryPhoto)[0];
+    const uint32_t id = getUnitTagId(placed);
+    const KV::UnitInfo info(placed, kCategoryPhoto, id);
+    Unit *caption = nullptr;
+    QZ::Array<KV::UnitInfo> texts;
+    collectPageUnits(page->getVectorDocument(), texts, kCategoryTextObject);
+    for (const KV::UnitInfo &t : texts)
+        if (t.tagId == id)
+            caption = t.unit;
+    ASSERT_NE(caption, nullptr);
+    auto *mesh = static_cast<QZ::FStroke::UnitMesh *>(caption);
+    // The frame's point at the anchor its text's alignment gives stays.
+    struct Frame {
+        float width, height, anchorX, anchorY;
+    };
+    auto frameOf = [&] {
+        QZ::TmpPoint<float> c[4];
+        EXPECT_EQ(mesh->getPoints4(c, false), 4);
+        return Frame{c[2].x - c[0].x, c[2].y - c[0].y, c[0].x + mesh->anchorX * (c[2].x - c[0].x),
+                     c[0].y + mesh->anchorY * (c[2].y - c[0].y)};
+    };
+    float oldWidth = 0, oldHeight = 0;
+    ASSERT_TRUE(caption->attr(0)->contentSize(oldWidth, oldHeight));
+    ASSERT_GT(oldWidth, 0.0f);
+    const Frame before = frameOf();
+
+    // Three times as many full-width characters: the frame keeps its scale
+    // to the text in each direction.
+    ASSERT_TRUE(book->setPhotoCaption(page, &info, "\x89\xc4\x82\xcc\x97\xb7\x8d\x73\x82\xcc\x8e\xca\x90\x5e"));
+    float newWidth = 0, newHeight = 0;
+    ASSERT_TRUE(caption->attr(0)->contentSize(newWidth, newHeight));
+    ASSERT_GT(newWidth, oldWidth);
+    const Frame after = frameOf();
+    EXPECT_NEAR(after.width / newWidth, before.width / oldWidth, 1e-3f);
+    EXPECT_NEAR(after.height / newHeight, before.height / oldHeight, 1e-3f);
+    EXPECT_NEAR(after.anchorX, before.anchorX, 0.01f);
+    EXPECT_NEAR(after.anchorY, before.anchorY, 0.01f);
+
+    // One undo step takes the text and the frame back.
+    page->undo();
+    const Frame undone = frameOf();
+    EXPECT_FLOAT_EQ(undone.width, before.width);
+    EXPECT_FLOAT_EQ(undone.height, before.height);
+    EXPECT_FLOAT_EQ(undone.anchorX, before.anchorX);
+}
+
 TEST_F(EditCommands, ADoubleClickOpensTheCaptionAndOneUndoTakesTheEditBack)
 {
     CAlbumPage *page = book->getCurrentPage();
