@@ -195,7 +195,7 @@ bool CAlbumBook::writeInfoFile(CArchive &archive)
             arc.write(infoPicture.bytes.data(), static_cast<int>(infoPicture.bytes.size()));
         } else {
             infoPicture.clear();
-            QZ::BuffArc memory;
+            QZ::BuffArc memory(0, kStreamGrowth);
             QZ::writeQZF(*right, memory, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
             ++CAlbumPage::streamsEncoded;
             arc.write(memory.data(), memory.size());
