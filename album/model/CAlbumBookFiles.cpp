@@ -17,6 +17,7 @@
 #include "framework/bitmap/files/QZF.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
+#include "framework/core/QZGlobal.h"
 #include "framework/core/win32/WARC.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exception.h"
@@ -72,6 +73,19 @@ bool guardPhotoList(Run run, Mend mend)
         mend();
     return ok;
 }
+
+// Tiles are not packed while it stands: a picture written once and dropped
+// would only pay for coding its tiles into records it never keeps.
+class NoTilePacking {
+public:
+    NoTilePacking() : was(QZ::theGlobal.packThreshold) { QZ::theGlobal.packThreshold = 0; }
+    ~NoTilePacking() { QZ::theGlobal.packThreshold = was; }
+    NoTilePacking(const NoTilePacking &) = delete;
+    NoTilePacking &operator=(const NoTilePacking &) = delete;
+
+private:
+    int was;
+};
 
 } // namespace
 
@@ -190,12 +204,14 @@ bool CAlbumBook::writeInfoFile(CArchive &archive)
             ++CAlbumPage::streamsEncoded;
             // Framework errors of the writer pass on: a stream cut short must
             // not count as written.
+            NoTilePacking dropped;
             QZ::writeQZF(*right, arc, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
         } else if (signature != 0 && signature == infoPicture.signature) {
             arc.write(infoPicture.bytes.data(), static_cast<int>(infoPicture.bytes.size()));
         } else {
             infoPicture.clear();
-            QZ::BuffArc memory;
+            QZ::BuffArc memory(0, kStreamGrowth);
+            NoTilePacking dropped;
             QZ::writeQZF(*right, memory, nullptr, nullptr, 0, QZ::kQZFInfoBlockType, 2, -1, nullptr, true);
             ++CAlbumPage::streamsEncoded;
             arc.write(memory.data(), memory.size());

@@ -245,7 +245,7 @@ protected:
             return true;
         }
         kept.clear();
-        QZ::BuffArc memory;
+        QZ::BuffArc memory(0, kStreamGrowth);
         if (!PageRecord::writePicture(memory, index, bitmap))
             return false;
         ++CAlbumPage::streamsEncoded;

@@ -12,6 +12,11 @@ namespace QZ {
 class FBitmap;
 } // namespace QZ
 
+// The growth step of the memory a stream is coded into: a page's layer or
+// cover picture runs to a megabyte or more, which the archive's default
+// step would copy over again at every 64 KB.
+constexpr int kStreamGrowth = 1 << 20;
+
 struct EncodedStream {
     uint64_t signature = 0; // 0: nothing kept
     std::vector<uint8_t> bytes;

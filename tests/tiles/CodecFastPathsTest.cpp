@@ -372,6 +372,63 @@ void encoderChoices()
 }
 
 TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder8) { encoderChoices<uint8_t>(); }
+
+// The vector range of the differences, count of changes and delta pack
+// against the plain coders, on blocks whose widest difference sits exactly
+// at each width's bounds (-(2^(w-1)) + 1 and 2^(w-1), one past either), in
+// any column, at a row's start or at the last sample, over random walks.
+TEST(EncoderFast, VectorDeltaWidthAndChangesMatchThePlainCoders)
+{
+    std::mt19937 rng(29);
+    std::vector<int32_t> diffs(64 * 64);
+    std::vector<uint8_t> a(2 * 64 * 64 + 64), b(2 * 64 * 64 + 64);
+    const int shapes[][2] = {{64, 64}, {64, 1}, {64, 7}, {32, 32}, {48, 5}, {32, 1}};
+    int cases = 0;
+    for (const auto &shape : shapes) {
+        const int w = shape[0], h = shape[1], n = w * h;
+        for (int width = 1; width <= 8; ++width) {
+            const int half = 1 << (width - 1);
+            for (int extreme : {half, half + 1, -half + 1, -half})
+                for (int at : {1, 15, 16, 17, w - 1, w, n - 1}) {
+                    if (at < 1 || at >= n)
+                        continue;
+                    // A walk of steps within the width, then one step of the
+                    // extreme into position at.
+                    std::vector<uint8_t> s(static_cast<size_t>(n));
+                    int v = 128;
+                    for (int i = 0; i < n; ++i) {
+                        if (i > 0 && i % w == 0)
+                            v = s[i - w];
+                        const int step = half > 1 ? static_cast<int>(rng() % (2 * half - 1)) - (half - 1) : 0;
+                        v = std::min(255, std::max(0, v + (rng() % 3 == 0 ? step : 0)));
+                        s[i] = static_cast<uint8_t>(v);
+                    }
+                    const int ref = at % w == 0 ? at - w : at - 1;
+                    const int target = s[ref] + extreme;
+                    if (target < 0 || target > 255)
+                        s[ref] = static_cast<uint8_t>(extreme > 0 ? 0 : 255);
+                    s[at] = static_cast<uint8_t>(s[ref] + extreme);
+                    ASSERT_EQ(tilecodec::sse2::deltaWidth8(w, h, s.data()),
+                              tilecodec::deltaWidth(w, h, s.data(), diffs.data()))
+                        << w << " x " << h << " width " << width << " extreme " << extreme << " at " << at;
+                    ASSERT_EQ((n + 7) / 8 + 1 + tilecodec::sse2::changes8(n, s.data()),
+                              tilecodec::changeMaskSize(n, s.data()))
+                        << w << " x " << h << " at " << at;
+                    // The block as the encoder codes it: delta packs of every
+                    // width, split or not.
+                    for (int level : {0, 1}) {
+                        tilecodec::BlockEncoder<uint8_t> plain(level, 2, true), fast(level, 2);
+                        const int la = plain.encode(w, h, s.data(), 0, a.data());
+                        const int lb = fast.encode(w, h, s.data(), 0, b.data());
+                        ASSERT_EQ(toHex(b.data(), lb), toHex(a.data(), la))
+                            << w << " x " << h << " width " << width << " at " << at << " level " << level;
+                    }
+                    ++cases;
+                }
+        }
+    }
+    EXPECT_GT(cases, 800);
+}
 TEST(EncoderFast, ChoicesAndBytesMatchThePlainEncoder16) { encoderChoices<uint16_t>(); }
 
 // Change-mask data as the mask tiles give it (long runs of zero mask bytes,

@@ -7,8 +7,10 @@
 // alone beside them; then each album is read back from its folder and saved
 // unchanged. The photo's pixels as the album stores them are left as
 // a PPM file for tools/bench-save, which times cjpeg on it in the same run.
-// Output: "RESULT with_ms=… again_ms=… without_ms=… …" (medians).
-//   save_bench ALBUMFOLDER PHOTO PPM [RUNS]
+// Output: "RESULT with_ms=… again_ms=… without_ms=… …" (medians). With
+// "keep" the last run's two albums stay in ALBUMFOLDER (with\, without\),
+// for comparing the files of two builds.
+//   save_bench ALBUMFOLDER PHOTO PPM [RUNS [keep]]
 #include "album/model/AlbumFiles.h"
 #include "album/model/AlbumFolder.h"
 #include "album/model/CAlbumBook.h"
@@ -192,8 +194,8 @@ void timeParts(CAlbumBook &book, std::vector<double> &data, std::vector<double> 
 
 int main(int argc, char **argv)
 {
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: save_bench ALBUMFOLDER PHOTO PPM [RUNS]\n");
+    if (argc < 4 || argc > 6 || (argc == 6 && std::string(argv[5]) != "keep")) {
+        std::fprintf(stderr, "usage: save_bench ALBUMFOLDER PHOTO PPM [RUNS [keep]]\n");
         return 2;
     }
     static BenchApp app;
@@ -213,7 +215,8 @@ int main(int argc, char **argv)
         root += "\\";
     host.root = root;
     const CString photo(argv[2]);
-    const int runs = argc == 5 ? std::max(1, std::atoi(argv[4])) : 5;
+    const int runs = argc >= 5 ? std::max(1, std::atoi(argv[4])) : 5;
+    const bool keep = argc == 6;
 
     Times t;
     bool ok = true;
@@ -310,7 +313,9 @@ int main(int argc, char **argv)
                 " reopened_without_ms=%.1f runs=%d\n",
                 median(t.with), median(t.again), median(t.without), median(t.againWithout), median(t.reopened),
                 median(t.reopenedWithout), runs);
-    removeTree(root + "with\\");
-    removeTree(root + "without\\");
+    if (!keep) {
+        removeTree(root + "with\\");
+        removeTree(root + "without\\");
+    }
     return 0;
 }

@@ -257,11 +257,16 @@ void FBitmapNBit<Tile, Bits>::saveBody(ARCBase &a, Progress *progress, PaletteWr
     a.writeInt32(columns);
     a.writeInt32(rows);
     ProgressStage stage(progress, columns * rows);
+    // Versions 1 and 2 code each tile's record anew from its samples: tiles
+    // are packed after their record is written, so that a tile packed here
+    // is not unpacked again to be coded.
+    const bool packAfter = !quadrantForm && a.version < 3;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             SuperBlk &sb = superBlock(c, r);
             const int w = std::min(width - 256 * c, 256), h = std::min(height - 256 * r, 256);
-            if (w > 0 && h > 0) {
+            const bool inside = w > 0 && h > 0;
+            if (inside) {
                 // Packed tiles stay packed: their bytes are written again
                 // as they are, without coding the tile anew.
                 sb.flags |= SuperBlk::Changed;
@@ -270,12 +275,16 @@ void FBitmapNBit<Tile, Bits>::saveBody(ARCBase &a, Progress *progress, PaletteWr
                         if (!sb.isPacked(k))
                             sb.tiles[k].modified = 1;
                 sb.optimize(w, h);
-                for (int k = 0; k < 16; ++k)
-                    sb.packTile(k);
+                if (!packAfter)
+                    for (int k = 0; k < 16; ++k)
+                        sb.packTile(k);
             }
             if (progress)
                 progress->advance(1);
             sb.writeRecord(a, level, quadrantForm, false);
+            if (inside && packAfter)
+                for (int k = 0; k < 16; ++k)
+                    sb.packTile(k);
         }
     a.writeEndMarker();
 }

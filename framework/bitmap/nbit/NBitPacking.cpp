@@ -59,6 +59,10 @@ bool FBitmapNBit<Tile, Bits>::SuperBlk::packTile(int k)
     Depth<Tile>::checkUniform(t);
     if (!t.block)
         return false;
+    // A threshold of 0 or less packs nothing: no record is coded to find
+    // that out.
+    if (theGlobal.packThreshold <= 0)
+        return true;
     StackArc<8448> arc(3, -1);
     Depth<Tile>::writeRecord(t, arc, -1);
     const int n = arc.tell();

@@ -69,6 +69,16 @@ int planPredictor64(int h, const uint8_t *samples, int16_t *residuals, int *esti
 // plan estimated, as encodePredictor needs.
 int encodePredictor64(int h, const uint8_t *samples, const int16_t *residuals, uint8_t *out, int k);
 
+// The width deltaWidth gives for 8-bit samples in rows of w (32 or more, a
+// multiple of 16), without filling the differences.
+int deltaWidth8(int w, int h, const uint8_t *samples);
+// The delta codes packDeltas writes for those samples (w and width as
+// deltaWidth8 takes and gives them); returns their length.
+int packDeltas8(int w, int h, const uint8_t *samples, uint8_t *out, int width);
+// The number of the n samples (n >= 1) that differ from the one before, as
+// the change mask's size counts them.
+int changes8(int n, const uint8_t *samples);
+
 } // namespace sse2
 
 namespace ssse3 {

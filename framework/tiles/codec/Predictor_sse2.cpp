@@ -555,6 +555,89 @@ int encodePredictor64(int h, const uint8_t *s, const int16_t *residuals, uint8_t
     return static_cast<int>(esc - out);
 }
 
+// The range of the differences in delta order, sixteen at a time: a row's
+// differences from its second sample on come from loads one sample apart,
+// the last load of a row overlapping the one before (a range does not mind
+// a difference counted twice); a row's first difference is against the row
+// above.
+int deltaWidth8(int w, int h, const uint8_t *s)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = _mm_set1_epi16(32767), hi = _mm_set1_epi16(-32768);
+    int32_t firstLo = 32767, firstHi = -32768;
+    for (int r = 0; r < h; ++r) {
+        const uint8_t *row = s + static_cast<ptrdiff_t>(r) * w;
+        if (r > 0) {
+            const int32_t d = static_cast<int32_t>(row[0]) - static_cast<int32_t>(row[-w]);
+            firstLo = d < firstLo ? d : firstLo;
+            firstHi = d > firstHi ? d : firstHi;
+        }
+        for (int k = 0;; k += 16) {
+            const bool last = k + 16 >= w;
+            const int at = last ? w - 17 : k;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at + 1));
+            const __m128i dl = _mm_sub_epi16(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(a, zero));
+            const __m128i dh = _mm_sub_epi16(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(a, zero));
+            lo = _mm_min_epi16(lo, _mm_min_epi16(dl, dh));
+            hi = _mm_max_epi16(hi, _mm_max_epi16(dl, dh));
+            if (last)
+                break;
+        }
+    }
+    int16_t los[8], his[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(los), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(his), hi);
+    int32_t low = firstLo, high = firstHi;
+    for (int i = 0; i < 8; ++i) {
+        low = los[i] < low ? los[i] : low;
+        high = his[i] > high ? his[i] : high;
+    }
+    for (int width = 1; width <= 7; ++width) {
+        const int32_t half = 1 << (width - 1);
+        if (low >= -half + 1 && high <= half)
+            return width;
+    }
+    return 0;
+}
+
+int packDeltas8(int w, int h, const uint8_t *s, uint8_t *out, int width)
+{
+    const int n = w * h, count = n - 1;
+    // Code j is sample j + 1 against its left neighbour (mod 256, exact
+    // for a difference within the width), then each row's first against the
+    // first of the row above.
+    alignas(16) uint8_t codes[64 * 64 + 32];
+    const __m128i bias = _mm_set1_epi8(static_cast<char>((1 << (width - 1)) - 1));
+    int j = 0;
+    for (; j + 17 <= n; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + j + 1));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + j));
+        _mm_store_si128(reinterpret_cast<__m128i *>(codes + j), _mm_add_epi8(_mm_sub_epi8(a, b), bias));
+    }
+    const int b = (1 << (width - 1)) - 1;
+    for (; j < count; ++j)
+        codes[j] = static_cast<uint8_t>(s[j + 1] - s[j] + b);
+    for (int r = 1; r < h; ++r)
+        codes[r * w - 1] = static_cast<uint8_t>(s[r * w] - s[(r - 1) * w] + b);
+    std::memset(codes + count, 0, 16);
+    kBytePackers[width](codes, count, out);
+    return static_cast<int>(packedBytes8(count, width));
+}
+
+int changes8(int n, const uint8_t *s)
+{
+    int c = 0, i = 1;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i - 1));
+        c += 16 - __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))));
+    }
+    for (; i < n; ++i)
+        c += s[i] != s[i - 1];
+    return c;
+}
+
 } // namespace sse2
 } // namespace tilecodec
 } // namespace QZ

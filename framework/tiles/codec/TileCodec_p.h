@@ -185,6 +185,18 @@ private:
                 method = m;
             }
         };
+        if constexpr (B == 1) {
+            if (vectorRoad(w)) {
+                // Rows of whole vectors: the differences' range and the
+                // changes, with the differences filled only for a delta pack.
+                deltaWidth = sse2::deltaWidth8(w, h, s);
+                if (deltaWidth)
+                    take(D::deltaBytes(n, deltaWidth) + 1, kMethodDelta);
+                if (D::changeMaskFloor(n) + 2 < best)
+                    take((n + 7) / 8 + 1 + sse2::changes8(n, s) + 2, kMethodChangeMask);
+                return encodeChosen(w, h, s, depth, slot, out, method, best, deltaWidth, k, false);
+            }
+        }
         if (version_ < 3) {
             deltaWidth = tilecodec::deltaWidth(w, h, s, work_);
             if (deltaWidth)
@@ -230,15 +242,35 @@ private:
 
     // Codes the block by the method chosen, or split when the quadrants
     // together are no longer than its cost.
+    // planned: work_ holds this block's differences or residuals as costed.
     int encodeChosen(int w, int h, const S *s, int depth, int slot, uint8_t *out, int method, int32_t best,
-                     int deltaWidth, int k)
+                     int deltaWidth, int k, bool planned = true)
     {
         const int n = w * h;
         // The quadtree: the four quadrants together against the best cost; a
         // tie goes to the split.
         int32_t split = INT32_MAX;
         uint8_t *coded = nullptr;
-        if (level_ > depth && w % 2 == 0 && h % 2 == 0 && slot < kSplitLevels) {
+        if (level_ > depth && w % 2 == 0 && h % 2 == 0 && slot < kSplitLevels && leavesCosted(w / 2, depth + 1)) {
+            // Quadrants that are leaves: their lengths from their costs, and
+            // their bytes written only when the split wins.
+            S *quadrant = quadrants_ + quadrantOffset(slot);
+            split = 0;
+            for (int q = 0; q < 4; ++q) {
+                copyQuadrantOut(w, h, q & 1, q >> 1, s, quadrant);
+                split += leafLength(w / 2, h / 2, quadrant);
+            }
+            if (best >= split) {
+                out[0] = 1;
+                int at = 1;
+                for (int q = 0; q < 4; ++q) {
+                    copyQuadrantOut(w, h, q & 1, q >> 1, s, quadrant);
+                    at += encodeAt(w / 2, h / 2, quadrant, depth + 1, slot + 1, out + at);
+                }
+                return at;
+            }
+            planned = false;
+        } else if (level_ > depth && w % 2 == 0 && h % 2 == 0 && slot < kSplitLevels) {
             S *quadrant = quadrants_ + quadrantOffset(slot);
             coded = splits_ + splitOffset(slot);
             split = 0;
@@ -255,7 +287,7 @@ private:
 
         // The quadrants reused the work array: plan again what the split
         // overwrote.
-        const bool replan = coded != nullptr;
+        const bool replan = coded != nullptr || !planned;
         out[0] = 0;
         out[1] = static_cast<uint8_t>(method);
         switch (method) {
@@ -267,6 +299,13 @@ private:
                     putSample(out + 2 + B * i, s[i]);
             return B * n + 2;
         case kMethodDelta:
+            if constexpr (B == 1) {
+                if (vectorRoad(w)) {
+                    out[2] = static_cast<uint8_t>(deltaWidth);
+                    putSample(out + 3, s[0]);
+                    return 3 + B + sse2::packDeltas8(w, h, s, out + 3 + B, deltaWidth);
+                }
+            }
             if (replan)
                 tilecodec::deltaWidth(w, h, s, work_);
             out[2] = static_cast<uint8_t>(deltaWidth);
@@ -303,6 +342,43 @@ private:
             put32(out + 2, static_cast<uint32_t>(length));
             return length + 6;
         }
+        }
+    }
+
+    // 8-bit blocks of this width take the vector road of version 2: rows of
+    // whole vectors.
+    bool vectorRoad(int w) const { return B == 1 && version_ < 3 && !plain_ && w >= 32 && w % 16 == 0; }
+    // Blocks of this width at this depth take that road and cannot split.
+    bool leavesCosted(int w, int depth) const { return vectorRoad(w) && level_ <= depth; }
+
+    // The length encodeAt gives an 8-bit block of the vector road that
+    // cannot split, from its costs alone.
+    int leafLength(int w, int h, const S *s)
+    {
+        const int n = w * h;
+        if (allEqual(n, s))
+            return 2 + B;
+        int32_t best = B * n;
+        int method = kMethodRaw;
+        int deltaWidth = 0;
+        if constexpr (B == 1) {
+            deltaWidth = sse2::deltaWidth8(w, h, s);
+            if (deltaWidth && D::deltaBytes(n, deltaWidth) + 1 < best) {
+                best = D::deltaBytes(n, deltaWidth) + 1;
+                method = kMethodDelta;
+            }
+            if (D::changeMaskFloor(n) + 2 < best) {
+                const int32_t cost = (n + 7) / 8 + 1 + sse2::changes8(n, s) + 2;
+                if (cost < best) {
+                    best = cost;
+                    method = kMethodChangeMask;
+                }
+            }
+        }
+        switch (method) {
+        case kMethodRaw: return B * n + 2;
+        case kMethodDelta: return 3 + B + D::deltaBytes(n, deltaWidth);
+        default: return best + 2; // the change mask's data and its length word
         }
     }
 

@@ -2,6 +2,7 @@
 // depth, what the reader keeps packed, and what it refuses.
 #include "framework/core/Err.h"
 #include "framework/core/Progress.h"
+#include "framework/core/QZGlobal.h"
 #include "tests/bitmap/nbit/NBitTestKit.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,40 @@ TEST(NBitBody, SavingTwiceCodesNothingAgain)
     EXPECT_EQ(stillPacked, kept);
     auto back = readBodyAs<FBitmap8Bit>(v1, 513, 257, 1);
     EXPECT_EQ(samplesOf(*back), samplesOf(b));
+}
+
+// Below version 3 the body's bytes do not depend on the tiles' packing: a
+// bitmap whose tiles are packed as the save goes and one saved with packing
+// off write the same body; the first ends packed (and a second save from the
+// packed tiles writes it again), the other with nothing packed.
+TEST(NBitBody, ABodyBelowVersion3IsTheSameWhetherItsTilesArePackedOrNot)
+{
+    auto packedTiles = [](FBitmap8Bit &b) {
+        int n = 0;
+        for (int s = 0; s < b.columns * b.rows; ++s)
+            for (int k = 0; k < 16; ++k)
+                n += b.superBlocks[s].isPacked(k);
+        return n;
+    };
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        FBitmap8Bit fresh(513, 257, 0), never(513, 257, 0);
+        for (FBitmap8Bit *b : {&fresh, &never})
+            paint(*b, 4);
+        const std::vector<uint16_t> samples = samplesOf(fresh);
+        const std::string body = bodyOf(fresh, version);
+        EXPECT_GT(packedTiles(fresh), 10);
+        EXPECT_EQ(bodyOf(fresh, version), body);
+        const int threshold = theGlobal.packThreshold;
+        theGlobal.packThreshold = 0;
+        const std::string unpacked = bodyOf(never, version);
+        theGlobal.packThreshold = threshold;
+        EXPECT_EQ(unpacked, body);
+        EXPECT_EQ(packedTiles(never), 0);
+        auto back = readBodyAs<FBitmap8Bit>(body, 513, 257, version);
+        EXPECT_EQ(samplesOf(*back), samples);
+        EXPECT_EQ(samplesOf(fresh), samples);
+    }
 }
 
 // A body of one 8-bit super-block in the tile-entry form: slot 0 gets
