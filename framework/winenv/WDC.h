@@ -127,5 +127,7 @@ FloatRect shapeListBounds(const Array<GStroke *> &shapes, float zoom);
 // bandRows rows): tile row 0 at band row bandRows - y0 - 1, pixel i of a
 // row at byte 3 (x + i) as blue, green, red.
 void writeTileToBand(uint8_t *band, const TileRGB8 &tiles, int stride, int bandRows, int x, int y0);
+// The same a pixel at a time: the reference of the one above.
+void writeTileToBandPlain(uint8_t *band, const TileRGB8 &tiles, int stride, int bandRows, int x, int y0);
 
 } // namespace QZ

@@ -1,4 +1,5 @@
-// The overlay composition with its kept image and XOR layer against the
+// The band writer against its pixel-at-a-time form, and the overlay
+// composition with its kept image and XOR layer against the
 // plain composition that makes both for the call over the whole area: a
 // page of guides, path outlines, outline lists and track shapes composed
 // band by band and margin by margin through each, into memory devices of
@@ -11,6 +12,8 @@
 #include "framework/stroke/Pt.h"
 #include "framework/stroke/Undo.h"
 #include "framework/stroke/UnitBez.h"
+#include "framework/tiles/TileAliases.h"
+#include "framework/tiles/TileRGB.h"
 #include "framework/winenv/WDC.h"
 
 #include "platform/mfc/win32/Gdi.h"
@@ -317,6 +320,52 @@ TEST(OverlayComposition, ABandTheOverlaysMissIsOneTransfer)
         if (s.rfind("SetDIBitsToDevice", 0) == 0 || s.rfind("BitBlt", 0) == 0 || s.rfind("StretchDIBits", 0) == 0)
             drawn.push_back(s);
     EXPECT_EQ(drawn, std::vector<std::string>{"SetDIBitsToDevice 320 220 64 64 0 0 0 64 header 64 64"});
+}
+
+// Tiles of every plane kind (own samples, all 0, all full, one value) put
+// into bands at every column of a row and at several band heights: the
+// band as the pixel-at-a-time writer leaves it, bytes around the tile
+// untouched.
+TEST(TileBand, TheFastWriterLeavesThePlainWritersBytes)
+{
+    auto fillPlane = [](Tile8 &plane, int kind, int seed) {
+        if (kind == 1) {
+            plane.setUniform(0);
+        } else if (kind == 2) {
+            plane.setUniform(0xFFFF);
+        } else if (kind == 3) {
+            plane.setUniform(0x5A5A);
+        } else {
+            uint8_t *d = plane.writableData(false);
+            uint32_t v = 2654435761u * static_cast<uint32_t>(seed + 1);
+            for (int i = 0; i < 4096; ++i) {
+                v = v * 1103515245u + 12345u;
+                d[i] = static_cast<uint8_t>(v >> 16);
+            }
+        }
+    };
+    const int widths[] = {64, 192, 1216, 2048};
+    for (int width : widths)
+        for (int rows : {64, 128, 200}) {
+            const int stride = ((3 * width + 3) / 4) * 4;
+            // Every combination of the planes' kinds, two bits a plane.
+            for (int kinds = 0; kinds < 64; ++kinds) {
+                TileRGB8 tile;
+                for (int p = 0; p < 3; ++p)
+                    fillPlane(tile.plane(p), (kinds >> (2 * p)) & 3, kinds * 3 + p);
+                for (int column = 0; 64 * column < width; column += width > 640 ? 7 : 1) {
+                    const int y0 = (rows - 64) / 2;
+                    std::vector<uint8_t> plain(static_cast<size_t>(stride * rows)), fast;
+                    for (size_t i = 0; i < plain.size(); ++i)
+                        plain[i] = static_cast<uint8_t>(i * 13 + 7);
+                    fast = plain;
+                    writeTileToBandPlain(plain.data(), tile, stride, rows, 64 * column, y0);
+                    writeTileToBand(fast.data(), tile, stride, rows, 64 * column, y0);
+                    ASSERT_EQ(fast, plain) << "band " << width << " x " << rows << ", tile kinds " << kinds
+                                           << ", column " << column;
+                }
+            }
+        }
 }
 
 } // namespace
