@@ -430,10 +430,16 @@ public:
         busy = true;
         return &device;
     }
+    // The device's state back to a new device's, as the next caller
+    // expects it (a text label leaves its stretch mode).
     void giveBack(CDC *taken)
     {
         if (taken == &device) {
             device.SetViewportOrg(0, 0);
+            device.SetStretchBltMode(BLACKONWHITE);
+            device.SetROP2(R2_COPYPEN);
+            device.SetBkColor(0xFFFFFF);
+            device.SetTextColor(0);
             busy = false;
         }
     }

@@ -190,6 +190,8 @@ struct Page {
         a.append(new GStrokeRect(FloatRect(40, 40, 260, 130), 0));
         a.append(new GStrokeOval(FloatRect(120, 30, 200, 190), 0));
         b.append(new GStrokeLine(FP(0, 199), FP(299, 0)));
+        // A label leaves the image device's stretch mode changed.
+        b.append(new GStrokeString("Ab", FP(20, 30)));
         root.setOutlineShapes(a, 0, false);
         root.setOutlineShapes(b, 1, false);
     }
@@ -199,9 +201,8 @@ using Blit = void (WDC::*)(const TmpPoint<int> &, const TmpPoint<int> &, int, in
                            const void *, CacheViewBase *);
 
 // The page composed through one road: bands of band x 64 pixels (the last
-// of a row and the bottom row cut), every second row stretched from a
-// half-size band, then the four margins without picture; view (0, 0) at
-// (margin, margin).
+// of a row and the bottom row cut), some stretched, then the four margins
+// without picture; view (0, 0) at (margin, margin).
 void compose(WDC &surface, Page &page, Blit blit, int bandWidth, int margin)
 {
     const int w = static_cast<int>(Page::W * page.view->scale()), h = static_cast<int>(Page::H * page.view->scale());
@@ -210,8 +211,11 @@ void compose(WDC &surface, Page &page, Blit blit, int bandWidth, int margin)
     for (int y = 0; y < h; y += 64)
         for (int x = 0; x < w; x += bandWidth) {
             const int bw = std::min(bandWidth, w - x), bh = std::min(64, h - y);
-            const bool stretched = (y / 64) % 2 == 1 && bw > 1 && bh > 1;
-            const int sw = stretched ? bw / 2 : bw, sh = stretched ? bh / 2 : bh;
+            // Rows in threes: at 1:1, enlarged from a half-size band, reduced
+            // from a double-size one.
+            const int kind = bw > 1 && bh > 1 ? (y / 64) % 3 : 0;
+            const int sw = kind == 1 ? bw / 2 : kind == 2 ? 2 * bw : bw;
+            const int sh = kind == 1 ? bh / 2 : kind == 2 ? 2 * bh : bh;
             Band band(sw, sh, ++seed);
             (surface.*blit)(IP(x, y), offset, sw, sh, bw, bh, band.info(), band.bits.data(), page.view.get());
         }
