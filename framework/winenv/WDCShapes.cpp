@@ -246,13 +246,17 @@ namespace {
 
 // The pixels (view pixels, drawn at position (0, 0)) that a drawing can
 // touch: the box of its placed points, grown for the pen's rounding.
-// Unbounded when the extent cannot be told from the points (text labels).
+// Unbounded when the extent cannot be told from the points (text labels,
+// points that are not finite).
 struct PixelBox {
     double left = 0, top = 0, right = 0, bottom = 0;
     bool any = false, unbounded = false;
 
     void add(double x, double y)
     {
+        // Where such a point lands is not told by its value.
+        if (!std::isfinite(x) || !std::isfinite(y))
+            unbounded = true;
         if (!any) {
             left = right = x;
             top = bottom = y;
