@@ -64,6 +64,16 @@ public:
     void blitWithOverlays(const TmpPoint<int> &areaOrigin, const TmpPoint<int> &offset, int sourceWidth,
                           int sourceHeight, int targetWidth, int targetHeight, const tagBITMAPINFO *header,
                           const void *bits, CacheViewBase *view);
+    // The same composition with the image and the XOR layer made for the
+    // call over the whole area, as the reference of the one above (which
+    // keeps them between calls and lays the XOR layer only over the
+    // pixels its shapes can reach).
+    void blitWithOverlaysPlain(const TmpPoint<int> &areaOrigin, const TmpPoint<int> &offset, int sourceWidth,
+                               int sourceHeight, int targetWidth, int targetHeight, const tagBITMAPINFO *header,
+                               const void *bits, CacheViewBase *view);
+    // Frees the image and XOR layer bitmaps kept between compositions (they
+    // are made again when next needed).
+    static void releaseOverlaySurfaces();
 
     // The composed bitmap at 1:1, bitmap (0, 0) at offset, over the
     // background triple, in bands of at most 2048 x 64 pixels; only the
@@ -102,6 +112,11 @@ public:
     struct OverlayCanvas;
 
     CDC *device;
+
+private:
+    void composeOverlays(const TmpPoint<int> &areaOrigin, const TmpPoint<int> &offset, int sourceWidth,
+                         int sourceHeight, int targetWidth, int targetHeight, const tagBITMAPINFO *header,
+                         const void *bits, CacheViewBase *view, bool plain);
 };
 
 // The union of the shapes' display bounds at the zoom; invalid when no
@@ -112,5 +127,7 @@ FloatRect shapeListBounds(const Array<GStroke *> &shapes, float zoom);
 // bandRows rows): tile row 0 at band row bandRows - y0 - 1, pixel i of a
 // row at byte 3 (x + i) as blue, green, red.
 void writeTileToBand(uint8_t *band, const TileRGB8 &tiles, int stride, int bandRows, int x, int y0);
+// The same a pixel at a time: the reference of the one above.
+void writeTileToBandPlain(uint8_t *band, const TileRGB8 &tiles, int stride, int bandRows, int x, int y0);
 
 } // namespace QZ

@@ -20,6 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace QZ {
 
 namespace overlays {
@@ -117,6 +121,52 @@ bool nonEmpty(const IntRect &r) { return r.right >= r.left && r.bottom >= r.top;
 } // namespace
 
 void writeTileToBand(uint8_t *band, const TileRGB8 &tiles, int stride, int bandRows, int x, int y0)
+{
+#if defined(__SSE2__)
+    uint8_t buffers[3][4096];
+    const uint8_t *planes[3];
+    for (int p = 0; p < 3; ++p)
+        planes[p] = tiles.plane(p).samples(buffers[p]);
+    const __m128i zero = _mm_setzero_si128();
+    // Of each 64-bit lane of blue, green, red, 0 pairs: the first pixel's
+    // three bytes, and (shifted down a byte) the second's next to them.
+    const __m128i first = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+    const __m128i second = _mm_set_epi32(0x0000FFFF, static_cast<int>(0xFF000000u), 0x0000FFFF,
+                                         static_cast<int>(0xFF000000u));
+    for (int r = 0; r < 64; ++r) {
+        uint8_t *row = band + static_cast<ptrdiff_t>(bandRows - y0 - 1 - r) * stride + 3 * x;
+        const uint8_t *red = planes[0] + 64 * r, *green = planes[1] + 64 * r, *blue = planes[2] + 64 * r;
+        for (int i = 0; i < 64; i += 16) {
+            const __m128i R = _mm_loadu_si128(reinterpret_cast<const __m128i *>(red + i));
+            const __m128i G = _mm_loadu_si128(reinterpret_cast<const __m128i *>(green + i));
+            const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i *>(blue + i));
+            const __m128i bgLow = _mm_unpacklo_epi8(B, G), bgHigh = _mm_unpackhi_epi8(B, G);
+            const __m128i rLow = _mm_unpacklo_epi8(R, zero), rHigh = _mm_unpackhi_epi8(R, zero);
+            const __m128i pixels[4] = {_mm_unpacklo_epi16(bgLow, rLow), _mm_unpackhi_epi16(bgLow, rLow),
+                                       _mm_unpacklo_epi16(bgHigh, rHigh), _mm_unpackhi_epi16(bgHigh, rHigh)};
+            uint8_t *out = row + 3 * i;
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v = _mm_or_si128(_mm_and_si128(pixels[k], first),
+                                               _mm_and_si128(_mm_srli_epi64(pixels[k], 8), second));
+                // Eight bytes stored for six: the two over are written again
+                // by the next store, except at the row's end.
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 12 * k), v);
+                if (i + 16 < 64 || k < 3) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 12 * k + 6), _mm_srli_si128(v, 8));
+                } else {
+                    uint8_t last[8];
+                    _mm_storel_epi64(reinterpret_cast<__m128i *>(last), _mm_srli_si128(v, 8));
+                    std::memcpy(out + 12 * k + 6, last, 6);
+                }
+            }
+        }
+    }
+#else
+    writeTileToBandPlain(band, tiles, stride, bandRows, x, y0);
+#endif
+}
+
+void writeTileToBandPlain(uint8_t *band, const TileRGB8 &tiles, int stride, int bandRows, int x, int y0)
 {
     uint8_t buffers[3][4096];
     const uint8_t *planes[3];

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace QZ {
 
@@ -240,16 +242,267 @@ FloatRect shapeListBounds(const Array<GStroke *> &shapes, float zoom)
     return out;
 }
 
+namespace {
+
+// The pixels (view pixels, drawn at position (0, 0)) that a drawing can
+// touch: the box of its placed points, grown for the pen's rounding.
+// Unbounded when the extent cannot be told from the points (text labels,
+// points that are not finite).
+struct PixelBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false, unbounded = false;
+
+    void add(double x, double y)
+    {
+        // Where such a point lands is not told by its value.
+        if (!std::isfinite(x) || !std::isfinite(y))
+            unbounded = true;
+        if (!any) {
+            left = right = x;
+            top = bottom = y;
+            any = true;
+            return;
+        }
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    void addPlaced(const GStroke &s, const TmpPoint<float> &p, float scale)
+    {
+        const TmpPoint<float> q = s.place(p, scale, nullptr);
+        add(std::floor(q.x), std::floor(q.y));
+    }
+};
+
+// What drawPath draws of the list, point by point as it places them.
+void addShapePixels(PixelBox &box, const Array<GStroke *> &shapes, float scale)
+{
+    for (GStroke *shape : shapes) {
+        if (!shape)
+            continue;
+        switch (shape->kind()) {
+        case 3:
+            if (auto *l = dynamic_cast<GStrokeLine *>(shape)) {
+                box.addPlaced(*l, l->p0, scale);
+                box.addPlaced(*l, l->p1, scale);
+            }
+            break;
+        case 4:
+        case 5:
+            if (auto *o = dynamic_cast<GStrokeOval *>(shape)) {
+                box.addPlaced(*o, TmpPoint<float>(o->rect.left, o->rect.top), scale);
+                box.addPlaced(*o, TmpPoint<float>(o->rect.right, o->rect.bottom), scale);
+            }
+            break;
+        case 6:
+        case 9:
+            if (auto *g = dynamic_cast<GStrokePolygon *>(shape))
+                for (const TmpPoint<float> &p : *g)
+                    box.addPlaced(*g, p, scale);
+            break;
+        case 7:
+            if (auto *pp = dynamic_cast<GStrokePolyPolygon *>(shape))
+                for (const TmpPolygon<float> &ring : *pp)
+                    for (const TmpPoint<float> &p : ring)
+                        box.addPlaced(*pp, p, scale);
+            break;
+        case 8:
+            if (auto *label = dynamic_cast<GStrokeString *>(shape))
+                if (!label->isEmpty())
+                    box.unbounded = true;
+            break;
+        case 10:
+            if (auto *k = dynamic_cast<GStrokeActualKnots *>(shape)) {
+                const float half = k->size * 0.5f;
+                for (const TmpPoint<float> &p : k->positions) {
+                    const float sx = p.x * scale, sy = p.y * scale;
+                    box.add(std::floor(sx - half), std::floor(sy - half));
+                    box.add(std::floor(sx + half), std::floor(sy + half));
+                }
+            }
+            break;
+        case 11:
+            if (auto *l = dynamic_cast<GStrokeLines *>(shape))
+                for (int i = 0; i + 1 < l->count; i += 2) {
+                    box.addPlaced(*l, l->items[i], scale);
+                    box.addPlaced(*l, l->items[i + 1], scale);
+                }
+            break;
+        case 12:
+            if (auto *l = dynamic_cast<GStrokeLines *>(shape))
+                for (int i = 0; i + 3 < l->count; i += 4)
+                    for (int k = 0; k < 4; ++k)
+                        box.addPlaced(*l, l->items[i + k], scale);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// A path view's outline segments, four points each, at its scale.
+void addSegmentPixels(PixelBox &box, const TmpPolygon<float> &segments, float scale)
+{
+    const int n = 4 * (segments.count / 4);
+    for (int i = 0; i < n; ++i)
+        box.add(std::floor(segments[i].x * scale), std::floor(segments[i].y * scale));
+}
+
+// The format of the bitmaps compatible with a device, as far as a kept
+// bitmap can stand for a new one; false for devices whose bitmaps are not
+// kept (printers, palettes, monochrome).
+struct SurfaceFormat {
+    int kind = 0, bits = 0;
+    DWORD masks[3] = {0, 0, 0};
+    bool operator==(const SurfaceFormat &o) const
+    {
+        return kind == o.kind && bits == o.bits && masks[0] == o.masks[0] && masks[1] == o.masks[1] &&
+               masks[2] == o.masks[2];
+    }
+};
+
+bool keptFormat(HDC dc, SurfaceFormat &out)
+{
+    const DWORD type = ::GetObjectType(dc);
+    if (type == OBJ_DC) {
+        if (::GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY)
+            return false;
+        out.kind = 1;
+        out.bits = ::GetDeviceCaps(dc, BITSPIXEL) * ::GetDeviceCaps(dc, PLANES);
+        return out.bits > 8;
+    }
+    if (type != OBJ_MEMDC)
+        return false;
+    HGDIOBJ bitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
+    DIBSECTION dib;
+    std::memset(&dib, 0, sizeof dib);
+    const int size = bitmap ? ::GetObjectA(bitmap, sizeof dib, &dib) : 0;
+    if (size == static_cast<int>(sizeof dib)) {
+        out.kind = 2;
+        out.bits = dib.dsBm.bmBitsPixel;
+        if (dib.dsBmih.biCompression == BI_BITFIELDS)
+            for (int i = 0; i < 3; ++i)
+                out.masks[i] = dib.dsBitfields[i];
+        return out.bits > 8;
+    }
+    if (size < static_cast<int>(sizeof(BITMAP)))
+        return false;
+    out.kind = 3;
+    out.bits = dib.dsBm.bmBitsPixel * dib.dsBm.bmPlanes;
+    return out.bits > 8;
+}
+
+// A memory device with a compatible bitmap of at least the asked size,
+// kept from one transfer to the next on the thread that made it; made
+// again when the target's format changes or the size outgrows it.
+class KeptSurface {
+public:
+    ~KeptSurface() { release(); }
+
+    // The device, or null when the caller makes its own (another thread,
+    // a format not kept, the surface in use, the device not made).
+    CDC *take(CDC *target, int width, int height)
+    {
+        if (busy || width <= 0 || height <= 0)
+            return nullptr;
+        const DWORD thread = ::GetCurrentThreadId();
+        if (owner && owner != thread)
+            return nullptr;
+        SurfaceFormat f;
+        if (!keptFormat(target->m_hDC, f))
+            return nullptr;
+        if (!device.m_hDC || !(f == format) || width > capacityW || height > capacityH) {
+            int w = std::max(width, capacityW), h = std::max(height, capacityH);
+            if (!(f == format) || static_cast<int64_t>(w) * h > 4 * static_cast<int64_t>(width) * height) {
+                w = width;
+                h = height;
+            }
+            release();
+            if (!device.CreateCompatibleDC(target))
+                return nullptr;
+            if (!bitmap.CreateCompatibleBitmap(target, w, h)) {
+                device.DeleteDC();
+                return nullptr;
+            }
+            old = device.SelectObject(bitmap.m_hObject);
+            format = f;
+            capacityW = w;
+            capacityH = h;
+        }
+        owner = thread;
+        busy = true;
+        return &device;
+    }
+    // The device's state back to a new device's, as the next caller
+    // expects it (a text label leaves its stretch mode).
+    void giveBack(CDC *taken)
+    {
+        if (taken == &device) {
+            device.SetViewportOrg(0, 0);
+            device.SetStretchBltMode(BLACKONWHITE);
+            device.SetROP2(R2_COPYPEN);
+            device.SetBkColor(0xFFFFFF);
+            device.SetTextColor(0);
+            busy = false;
+        }
+    }
+    void release()
+    {
+        if (device.m_hDC) {
+            if (old)
+                device.SelectObject(old);
+            device.DeleteDC();
+        }
+        old = nullptr;
+        bitmap.DeleteObject();
+        capacityW = capacityH = 0;
+        format = SurfaceFormat();
+    }
+
+private:
+    CDC device;
+    CBitmap bitmap;
+    HGDIOBJ old = nullptr;
+    SurfaceFormat format;
+    int capacityW = 0, capacityH = 0;
+    DWORD owner = 0;
+    bool busy = false;
+};
+
+// The composed image and the XOR layer of the view refreshes (freed at
+// exit, or by WDC::releaseOverlaySurfaces).
+KeptSurface &keptImage()
+{
+    static KeptSurface s;
+    return s;
+}
+KeptSurface &keptLayer()
+{
+    static KeptSurface s;
+    return s;
+}
+
+} // namespace
+
+void WDC::releaseOverlaySurfaces()
+{
+    keptImage().release();
+    keptLayer().release();
+}
+
 // The working record of one blitWithOverlays call: the image device the
-// picture is composed on, the XOR layer, and the saved origins. Every
-// bitmap and memory device goes with the record.
+// picture is composed on, the XOR layer, and the saved origins. The plain
+// record makes both for the call over the whole area; the other keeps them
+// between calls and makes the XOR layer only over what is drawn into it.
+// Every bitmap and memory device made for the call goes with the record.
 struct WDC::OverlayCanvas {
     OverlayCanvas(CDC *target, const TmpPoint<int> &areaOrigin, const TmpPoint<int> &offset, int sw, int sh, int tw,
-                  int th, const BITMAPINFO *header, const void *bits)
+                  int th, const BITMAPINFO *header, const void *bits, bool plain)
         : target(target), sourceWidth(sw), sourceHeight(sh), targetWidth(tw), targetHeight(th),
           targetX(areaOrigin.x + offset.x), targetY(areaOrigin.y + offset.y), areaX(areaOrigin.x),
           areaY(areaOrigin.y), imageSurface(bits ? &imageDevice : target), xorSurface(&xorDevice), header(header),
-          bits(bits)
+          bits(bits), plain(plain)
     {
     }
     ~OverlayCanvas()
@@ -260,6 +513,8 @@ struct WDC::OverlayCanvas {
             imageDevice.SelectObject(imageOld);
         if (xorOld)
             xorDevice.SelectObject(xorOld);
+        keptImage().giveBack(imageKept);
+        keptLayer().giveBack(xorKept);
     }
     OverlayCanvas(const OverlayCanvas &) = delete;
     OverlayCanvas &operator=(const OverlayCanvas &) = delete;
@@ -274,6 +529,9 @@ struct WDC::OverlayCanvas {
                               DIB_RGB_COLORS, SRCCOPY);
     }
 
+    CDC &image() { return imageKept ? *imageKept : imageDevice; }
+    CDC &layer() { return xorKept ? *xorKept : xorDevice; }
+
     void prepareImage()
     {
         if (imagePrepared)
@@ -281,33 +539,55 @@ struct WDC::OverlayCanvas {
         imagePrepared = 1;
         if (!bits)
             return;
-        imageBitmap.CreateCompatibleBitmap(target, targetWidth, targetHeight);
-        imageDevice.CreateCompatibleDC(target);
-        imageOld = imageDevice.SelectObject(imageBitmap.m_hObject);
-        putPicture(&imageDevice, 0, 0);
+        if (!plain)
+            imageKept = keptImage().take(target, targetWidth, targetHeight);
+        if (imageKept) {
+            imageSurface.device = imageKept;
+        } else {
+            imageBitmap.CreateCompatibleBitmap(target, targetWidth, targetHeight);
+            imageDevice.CreateCompatibleDC(target);
+            imageOld = imageDevice.SelectObject(imageBitmap.m_hObject);
+        }
+        putPicture(&image(), 0, 0);
     }
 
-    void prepareXor()
+    // The layer over (x, y, width, height) of the target area.
+    void prepareXor(int x, int y, int width, int height)
     {
         if (xorPrepared)
             return;
         xorPrepared = 1;
-        xorBitmap.CreateCompatibleBitmap(target, targetWidth, targetHeight);
-        xorDevice.CreateCompatibleDC(target);
-        xorOld = xorDevice.SelectObject(xorBitmap.m_hObject);
-        xorDevice.FillSolidRect(0, 0, targetWidth, targetHeight, 0);
-        xorDevice.SetViewportOrg(-areaX, -areaY);
+        xorX = x;
+        xorY = y;
+        xorW = width;
+        xorH = height;
+        if (!plain)
+            xorKept = keptLayer().take(target, width, height);
+        if (xorKept) {
+            xorSurface.device = xorKept;
+        } else {
+            xorBitmap.CreateCompatibleBitmap(target, width, height);
+            xorDevice.CreateCompatibleDC(target);
+            xorOld = xorDevice.SelectObject(xorBitmap.m_hObject);
+        }
+        layer().FillSolidRect(0, 0, width, height, 0);
+        layer().SetViewportOrg(-areaX - x, -areaY - y);
     }
 
     void applyXor()
     {
         if (!xorPrepared)
             return;
-        xorDevice.SetViewportOrg(0, 0);
+        layer().SetViewportOrg(0, 0);
         if (bits)
-            imageDevice.BitBlt(0, 0, targetWidth, targetHeight, &xorDevice, 0, 0, SRCINVERT);
+            image().BitBlt(xorX, xorY, xorW, xorH, &layer(), 0, 0, SRCINVERT);
         else
-            target->BitBlt(targetX, targetY, targetWidth, targetHeight, &xorDevice, 0, 0, SRCINVERT);
+            target->BitBlt(targetX + xorX, targetY + xorY, xorW, xorH, &layer(), 0, 0, SRCINVERT);
+        if (xorKept) {
+            keptLayer().giveBack(xorKept);
+            xorKept = nullptr;
+            return;
+        }
         xorDevice.SelectObject(xorOld);
         xorOld = nullptr;
         xorBitmap.DeleteObject();
@@ -323,7 +603,7 @@ struct WDC::OverlayCanvas {
         const int found = imageSurface.setROP(2);
         savedMode = found ? found : R2_COPYPEN;
         if (bits) {
-            imageDevice.SetViewportOrg(-areaX, -areaY);
+            image().SetViewportOrg(-areaX, -areaY);
         } else {
             savedOrigin = target->GetViewportOrg();
             target->SetViewportOrg(targetX - areaX, targetY - areaY);
@@ -336,7 +616,7 @@ struct WDC::OverlayCanvas {
             return;
         inverting = 0;
         if (bits)
-            imageDevice.SetViewportOrg(0, 0);
+            image().SetViewportOrg(0, 0);
         else
             target->SetViewportOrg(savedOrigin.x, savedOrigin.y);
         imageSurface.device->SetROP2(savedMode);
@@ -346,7 +626,12 @@ struct WDC::OverlayCanvas {
     {
         if (!imagePrepared || !bits)
             return;
-        target->BitBlt(targetX, targetY, targetWidth, targetHeight, &imageDevice, 0, 0, SRCCOPY);
+        target->BitBlt(targetX, targetY, targetWidth, targetHeight, &image(), 0, 0, SRCCOPY);
+        if (imageKept) {
+            keptImage().giveBack(imageKept);
+            imageKept = nullptr;
+            return;
+        }
         imageDevice.SelectObject(imageOld);
         imageOld = nullptr;
         imageBitmap.DeleteObject();
@@ -369,6 +654,9 @@ struct WDC::OverlayCanvas {
     const void *bits;
     CPoint savedOrigin;
     int savedMode = R2_COPYPEN;
+    bool plain;
+    CDC *imageKept = nullptr, *xorKept = nullptr;
+    int xorX = 0, xorY = 0, xorW = 0, xorH = 0;
 };
 
 namespace overlays {
@@ -388,33 +676,59 @@ struct ShapeCopies {
 
 } // namespace
 
-// A path view's outline segments and guides inside area, XOR-combined
-// through the layer.
-void xorPathView(PathViewTmp &view, const FloatRect &area, WDC::OverlayCanvas &canvas)
+// What goes into the XOR layer, in drawing order: a path view's outline
+// segments, or a list of guide shapes at a scale.
+struct XorItem {
+    PathViewTmp *segmentsOf = nullptr;
+    TmpPolygon<float> segments;
+    ShapeCopies shapes;
+    float scale = 1;
+    XorItem() : segments(false, 0, 10000) {}
+};
+
+struct XorPass {
+    std::vector<std::unique_ptr<XorItem>> items;
+    PixelBox box;
+
+    void draw(WDC &surface)
+    {
+        const TmpPoint<int> origin(0, 0);
+        for (const std::unique_ptr<XorItem> &item : items) {
+            if (item->segmentsOf)
+                item->segmentsOf->drawOutlineList(surface, origin, item->segments, 0xFFFFFF);
+            else
+                surface.drawPath(item->shapes.list, origin, item->scale, 0xFFFFFF);
+        }
+    }
+};
+
+void collectGuides(FStroke::View &view, const FloatRect &area, float scale, XorPass &pass)
 {
-    const TmpPoint<int> origin(0, 0);
-    TmpPolygon<float> segments(false, 0, 10000);
-    view.collectOutlines(segments, area);
-    if (segments.count > 0) {
-        canvas.prepareXor();
-        view.drawOutlineList(canvas.xorSurface, origin, segments, 0xFFFFFF);
-    }
-    ShapeCopies guides;
-    view.collectGuides(guides.list, area);
-    if (guides.list.count > 0) {
-        canvas.prepareXor();
-        canvas.xorSurface.drawPath(guides.list, origin, view.zoom(), 0xFFFFFF);
-    }
+    std::unique_ptr<XorItem> item(new XorItem);
+    view.collectGuides(item->shapes.list, area);
+    if (item->shapes.list.count <= 0)
+        return;
+    item->scale = scale;
+    addShapePixels(pass.box, item->shapes.list, scale);
+    pass.items.push_back(std::move(item));
 }
 
-void xorStrokeView(CacheViewBase::StrokeViewTmp &view, const FloatRect &area, WDC::OverlayCanvas &canvas)
+// A path view's outline segments and guides inside area.
+void collectPathViewXor(PathViewTmp &view, const FloatRect &area, XorPass &pass)
 {
-    ShapeCopies guides;
-    view.collectGuides(guides.list, area);
-    if (guides.list.count > 0) {
-        canvas.prepareXor();
-        canvas.xorSurface.drawPath(guides.list, TmpPoint<int>(0, 0), static_cast<float>(view.scale), 0xFFFFFF);
+    std::unique_ptr<XorItem> item(new XorItem);
+    view.collectOutlines(item->segments, area);
+    if (item->segments.count > 0) {
+        item->segmentsOf = &view;
+        addSegmentPixels(pass.box, item->segments, static_cast<float>(view.scale));
+        pass.items.push_back(std::move(item));
     }
+    collectGuides(view, area, view.zoom(), pass);
+}
+
+void collectStrokeViewXor(CacheViewBase::StrokeViewTmp &view, const FloatRect &area, XorPass &pass)
+{
+    collectGuides(view, area, static_cast<float>(view.scale), pass);
 }
 
 // The views' track shapes, drawn with the inverting mix on the image.
@@ -472,8 +786,24 @@ void WDC::blitWithOverlays(const TmpPoint<int> &areaOrigin, const TmpPoint<int> 
                            int sourceHeight, int targetWidth, int targetHeight, const tagBITMAPINFO *header,
                            const void *bits, CacheViewBase *view)
 {
+    composeOverlays(areaOrigin, offset, sourceWidth, sourceHeight, targetWidth, targetHeight, header, bits, view,
+                    false);
+}
+
+void WDC::blitWithOverlaysPlain(const TmpPoint<int> &areaOrigin, const TmpPoint<int> &offset, int sourceWidth,
+                                int sourceHeight, int targetWidth, int targetHeight, const tagBITMAPINFO *header,
+                                const void *bits, CacheViewBase *view)
+{
+    composeOverlays(areaOrigin, offset, sourceWidth, sourceHeight, targetWidth, targetHeight, header, bits, view,
+                    true);
+}
+
+void WDC::composeOverlays(const TmpPoint<int> &areaOrigin, const TmpPoint<int> &offset, int sourceWidth,
+                          int sourceHeight, int targetWidth, int targetHeight, const tagBITMAPINFO *header,
+                          const void *bits, CacheViewBase *view, bool plain)
+{
     OverlayCanvas canvas(device, areaOrigin, offset, sourceWidth, sourceHeight, targetWidth, targetHeight, header,
-                         bits);
+                         bits, plain);
     if (view) {
         const int lists = view->outlineListCount();
         const int paths = view->pathViews.count;
@@ -490,12 +820,33 @@ void WDC::blitWithOverlays(const TmpPoint<int> &areaOrigin, const TmpPoint<int> 
             const TmpPoint<int> origin(0, 0);
 
             if (paths > 0 || sv) {
+                overlays::XorPass pass;
                 if (view->isOverlayOn())
                     for (PathViewTmp *pv : view->pathViews)
                         if (pv && pv->shown)
-                            overlays::xorPathView(*pv, area, canvas);
+                            overlays::collectPathViewXor(*pv, area, pass);
                 if (sv && sv->shown && sv->bitmap && sv->bitmap->visible)
-                    overlays::xorStrokeView(*sv, area, canvas);
+                    overlays::collectStrokeViewXor(*sv, area, pass);
+                if (!pass.items.empty()) {
+                    if (plain) {
+                        canvas.prepareXor(0, 0, targetWidth, targetHeight);
+                    } else if (pass.box.unbounded) {
+                        canvas.prepareXor(0, 0, targetWidth, targetHeight);
+                    } else if (pass.box.any) {
+                        // Two pixels of room for the pens' rounding, the box
+                        // cut to the area.
+                        const double ax = areaOrigin.x, ay = areaOrigin.y;
+                        const double l = std::max(pass.box.left - 2 - ax, 0.0);
+                        const double t = std::max(pass.box.top - 2 - ay, 0.0);
+                        const double r = std::min(pass.box.right + 3 - ax, static_cast<double>(targetWidth));
+                        const double b = std::min(pass.box.bottom + 3 - ay, static_cast<double>(targetHeight));
+                        if (r > l && b > t)
+                            canvas.prepareXor(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l),
+                                              static_cast<int>(b - t));
+                    }
+                    if (canvas.xorPrepared)
+                        pass.draw(canvas.xorSurface);
+                }
             }
             if (canvas.xorPrepared) {
                 canvas.prepareImage();
