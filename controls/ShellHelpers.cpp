@@ -556,6 +556,30 @@ HIMAGELIST getSystemImageList(bool large)
         SHGetFileInfoA(windows, 0, &info, sizeof info, SHGFI_SYSICONINDEX | (large ? SHGFI_LARGEICON : SHGFI_SMALLICON)));
 }
 
+namespace {
+
+DWORD WINAPI buildIconCache(LPVOID)
+{
+    const HRESULT com = CoInitialize(nullptr);
+    getSystemImageList(false);
+    getSystemImageList(true);
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return 0;
+}
+
+} // namespace
+
+HANDLE startShellIconCache() { return CreateThread(nullptr, 0, buildIconCache, nullptr, 0, nullptr); }
+
+void finishShellIconCache(HANDLE thread)
+{
+    if (!thread)
+        return;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
 void *getIDListUIObject(HWND owner, LPCITEMIDLIST list, REFIID iid)
 {
     if (!list || itemCount(list) == 0)

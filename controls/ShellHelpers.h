@@ -77,6 +77,14 @@ int getIDListIconIndex(LPCITEMIDLIST list, bool open);
 // 1 link, 2 shared, -1 none; registers the overlay image on first use.
 int getIDListOverlayIndex(LPCITEMIDLIST list);
 HIMAGELIST getSystemImageList(bool large);
+// Builds the shell's system image lists (its icon cache, most of the cost
+// of a process's first icon look-up) on a thread of its own, so that the
+// caller's work goes on meanwhile. The lists are the process's: a look-up
+// on any thread afterwards finds them built. Gives the thread for
+// finishShellIconCache; null when none could start.
+HANDLE startShellIconCache();
+// Waits for that thread to end and closes it; nothing for null.
+void finishShellIconCache(HANDLE thread);
 // GetUIObjectOf of the parent folder for the last item; null for the empty
 // list.
 void *getIDListUIObject(HWND owner, LPCITEMIDLIST list, REFIID iid);

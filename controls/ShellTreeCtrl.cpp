@@ -188,6 +188,7 @@ ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDA, OnItemExpanded)
 ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
 ON_NOTIFY_REFLECT(TVN_BEGINRDRAGA, OnBeginDrag)
 ON_NOTIFY_REFLECT(TVN_DELETEITEMA, OnDeleteItem)
+ON_NOTIFY_REFLECT(TVN_GETDISPINFOA, OnGetDispInfo)
 ON_NOTIFY_REFLECT(TVN_BEGINLABELEDITA, OnBeginLabelEdit)
 ON_NOTIFY_REFLECT_EX(TVN_ENDLABELEDITA, OnEndLabelEdit)
 ON_NOTIFY_REFLECT(TVN_KEYDOWN, OnKeyDown)
@@ -225,21 +226,26 @@ void FShellTreeCtrl::PreSubclassWindow()
 {
     CTreeCtrl::PreSubclassWindow();
     if (!m_creating)
-        setUp();
+        setUp(::IsWindowVisible(m_hWnd) != 0);
 }
 
 int FShellTreeCtrl::OnCreate(LPCREATESTRUCT cs)
 {
     if (CTreeCtrl::OnCreate(cs) == -1)
         return -1;
-    setUp();
+    // Shown when made: visible itself in a parent on screen.
+    setUp((cs->style & WS_VISIBLE) && (!(cs->style & WS_CHILD) || ::IsWindowVisible(cs->hwndParent)));
     return 0;
 }
 
-void FShellTreeCtrl::setUp()
+void FShellTreeCtrl::setUp(bool onScreen)
 {
     m_state &= ~kDestroying;
-    TreeView_SetImageList(m_hWnd, getSystemImageList(false), TVSIL_NORMAL);
+    // The system image list costs the shell its icon cache: a tree off
+    // screen takes it when it is first wanted.
+    m_iconsDeferred = !onScreen;
+    if (!m_iconsDeferred)
+        TreeView_SetImageList(m_hWnd, getSystemImageList(false), TVSIL_NORMAL);
     IShellFolder *desktop = getDesktopFolder();
     if (!desktop)
         return;
@@ -287,8 +293,58 @@ BOOL FShellTreeCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *result)
     return CTreeCtrl::OnNotify(wParam, lParam, result);
 }
 
+namespace {
+
+// Whether a message to a tree whose first visible item is its root can
+// show, scroll or measure what its image list changes: a deferred tree
+// takes its icons first.
+bool wantsIcons(HWND tree, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST))
+        return true;
+    switch (message) {
+    case WM_PAINT:
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case TVM_GETIMAGELIST:
+    case TVM_GETITEMRECT:
+    case TVM_HITTEST:
+    case TVM_GETITEMHEIGHT:
+    case TVM_GETVISIBLECOUNT:
+    case TVM_EDITLABELA:
+    case TVM_EDITLABELW:
+    case TVM_CREATEDRAGIMAGE:
+        return true;
+    // These scroll unless their item is the root, which is shown first.
+    case TVM_ENSUREVISIBLE:
+        return reinterpret_cast<HTREEITEM>(lParam) != TreeView_GetRoot(tree);
+    case TVM_EXPAND:
+    case TVM_SELECTITEM:
+        return lParam && reinterpret_cast<HTREEITEM>(lParam) != TreeView_GetRoot(tree) &&
+               (message == TVM_EXPAND || (wParam & 0xFF) != TVGN_DROPHILITE);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 BOOL FShellTreeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
+    if (m_iconsDeferred) {
+        if (message == TVM_SETIMAGELIST && wParam == TVSIL_NORMAL)
+            m_iconsDeferred = false;
+        else if (wantsIcons(m_hWnd, message, wParam, lParam))
+            attachIcons();
+    }
+    // An item's image asked for while its icon waits: looked up now.
+    if ((message == TVM_GETITEMA || message == TVM_GETITEMW) && lParam) {
+        const TVITEMA *item = reinterpret_cast<const TVITEMA *>(lParam);
+        if (item->mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
+            resolveIcon(item->hItem);
+    }
     // Owner-drawn entries of a shell context menu being tracked.
     if (m_menuHandler && (message == WM_DRAWITEM || message == WM_MEASUREITEM || message == WM_INITMENUPOPUP)) {
         m_menuHandler->HandleMenuMsg(message, wParam, lParam);
@@ -422,17 +478,16 @@ int FShellTreeCtrl::SetRootFolder(LPCITEMIDLIST root)
     if (list.p) {
         const CString name = getIDListDisplayName(list.p, SHGDN_INFOLDER);
         if (!name.IsEmpty()) {
-            SHFILEINFOA info = {};
-            SHGetFileInfoA(reinterpret_cast<LPCSTR>(list.p), 0, &info, sizeof info,
-                           SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_LINKOVERLAY);
+            const int icon = m_iconsDeferred ? I_IMAGECALLBACK : lookUpIcon(list.p, kRootIcon);
             ItemData *data = new ItemData;
             data->list = copyIDList(list.p);
+            data->laterIcon = m_iconsDeferred ? kRootIcon : kNoIcon;
             TVINSERTSTRUCTA insert = {};
             insert.hParent = TVI_ROOT;
             insert.hInsertAfter = TVI_LAST;
             insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
             insert.item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(name));
-            insert.item.iImage = insert.item.iSelectedImage = info.iIcon;
+            insert.item.iImage = insert.item.iSelectedImage = icon;
             insert.item.lParam = reinterpret_cast<LPARAM>(data);
             insert.item.state = static_cast<UINT>(overlayState(list.p)) | TVIS_EXPANDEDONCE;
             insert.item.stateMask = TVIS_OVERLAYMASK | TVIS_EXPANDEDONCE;
@@ -531,7 +586,8 @@ int FShellTreeCtrl::FillChildren(HTREEITEM item)
             if (!found) {
                 ItemData *fresh = new ItemData;
                 fresh->list = copyIDList(absolute.p);
-                const int icon = getIDListIconIndex(absolute.p, false);
+                const int icon = m_iconsDeferred ? I_IMAGECALLBACK : lookUpIcon(absolute.p, kNormalIcon);
+                fresh->laterIcon = m_iconsDeferred ? kNormalIcon : kNoIcon;
                 TVINSERTSTRUCTA insert = {};
                 insert.hParent = item;
                 insert.hInsertAfter = TVI_LAST;
@@ -855,17 +911,80 @@ BOOL FShellTreeCtrl::OnSelChanged(NMHDR *header, LRESULT *result)
     if (HTREEITEM old = view->itemOld.hItem) {
         LPCITEMIDLIST list = GetItemIDList(old);
         const int type = getIDListItemType(list);
-        if (list && (type == kItemTypeFsFolder || type == kItemTypeFsFolderUnicode)) {
-            const int icon = getIDListIconIndex(list, false);
-            SetItemImage(old, icon, icon);
-        }
+        if (list && (type == kItemTypeFsFolder || type == kItemTypeFsFolderUnicode))
+            setIcon(old, kNormalIcon);
     }
     if (HTREEITEM now = view->itemNew.hItem)
-        if (LPCITEMIDLIST list = GetItemIDList(now)) {
-            const int icon = getIDListIconIndex(list, true);
-            SetItemImage(now, icon, icon);
-        }
+        if (GetItemIDList(now))
+            setIcon(now, kOpenIcon);
     return FALSE;
+}
+
+// ---- icons ------------------------------------------------------------------------
+
+int FShellTreeCtrl::lookUpIcon(LPCITEMIDLIST list, Icon kind)
+{
+    if (kind == kRootIcon) {
+        SHFILEINFOA info = {};
+        SHGetFileInfoA(reinterpret_cast<LPCSTR>(list), 0, &info, sizeof info,
+                       SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_LINKOVERLAY);
+        return info.iIcon;
+    }
+    return getIDListIconIndex(list, kind == kOpenIcon);
+}
+
+void FShellTreeCtrl::setIcon(HTREEITEM item, Icon kind)
+{
+    ItemData *data = itemData(item);
+    if (!data)
+        return;
+    if (m_iconsDeferred) {
+        data->laterIcon = kind;
+        SetItemImage(item, I_IMAGECALLBACK, I_IMAGECALLBACK);
+        return;
+    }
+    data->laterIcon = kNoIcon;
+    const int icon = lookUpIcon(data->list, kind);
+    SetItemImage(item, icon, icon);
+}
+
+int FShellTreeCtrl::resolveIcon(HTREEITEM item)
+{
+    ItemData *data = itemData(item);
+    if (!data || data->laterIcon == kNoIcon)
+        return I_IMAGECALLBACK;
+    const int icon = lookUpIcon(data->list, static_cast<Icon>(data->laterIcon));
+    data->laterIcon = kNoIcon;
+    SetItemImage(item, icon, icon);
+    return icon;
+}
+
+void FShellTreeCtrl::resolveIcons(HTREEITEM first)
+{
+    for (HTREEITEM item = first; item; item = GetNextSiblingItem(item)) {
+        resolveIcon(item);
+        resolveIcons(GetChildItem(item));
+    }
+}
+
+void FShellTreeCtrl::attachIcons()
+{
+    if (!m_iconsDeferred || !m_hWnd)
+        return;
+    m_iconsDeferred = false;
+    TreeView_SetImageList(m_hWnd, getSystemImageList(false), TVSIL_NORMAL);
+    resolveIcons(GetRootItem());
+}
+
+void FShellTreeCtrl::OnGetDispInfo(NMHDR *header, LRESULT *result)
+{
+    NMTVDISPINFOA *info = reinterpret_cast<NMTVDISPINFOA *>(header);
+    const int icon = resolveIcon(info->item.hItem);
+    if (icon != I_IMAGECALLBACK) {
+        info->item.iImage = info->item.iSelectedImage = icon;
+        info->item.mask |= TVIF_DI_SETITEM;
+    }
+    *result = 0;
 }
 
 void FShellTreeCtrl::OnItemExpanding(NMHDR *header, LRESULT *result)

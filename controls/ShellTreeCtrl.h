@@ -7,6 +7,12 @@
 // sharing state; either makes the tree refill itself 100 ms after the last
 // report. Both threads touch no window object: they only post to the tree
 // after checking that its window still exists.
+//
+// A tree made while it is not on screen leaves the shell's icons alone
+// until it is first painted or asked for its image list, an item's image or
+// its geometry: until then its items carry I_IMAGECALLBACK and note which
+// icon they are to show. Every answer and every drawing is the same as a
+// tree that looked its icons up at once.
 #include "controls/ShellHelpers.h"
 
 #include "platform/mfc/List.h"
@@ -55,7 +61,11 @@ public:
     struct ItemData {
         LPITEMIDLIST list = nullptr; // absolute, owned
         int seen = 0;                // cleared and set by the refill to find stale items
+        int laterIcon = 0;           // the Icon to look up when first wanted, 0 when the item has its image
     };
+    // The icons an item shows: the root's (with the link overlay), a
+    // folder's normal one, a selected folder's open one.
+    enum Icon { kNoIcon, kRootIcon, kNormalIcon, kOpenIcon };
     // One entry of the share watch list, owned by the list.
     struct tagFITEMINFO {
         LPITEMIDLIST list = nullptr; // own copy
@@ -114,11 +124,12 @@ public:
     bool workerRunning() const;
     INT_PTR changeHandleCount() const { return m_changeHandles.GetSize(); }
     IShellView *hiddenView() const { return m_hiddenView; }
+    bool iconsDeferred() const { return m_iconsDeferred; } // the shell's icons not asked for yet
     void setOptions(int options) { m_options = options; }
 
 protected:
     ItemData *itemData(HTREEITEM item) const { return item ? reinterpret_cast<ItemData *>(GetItemData(item)) : nullptr; }
-    void setUp();
+    void setUp(bool onScreen);
     int fillWholeTree();
     int overlayState(LPCITEMIDLIST list) const;
     void addWatchedPath(LPCITEMIDLIST list);
@@ -128,6 +139,17 @@ protected:
     void showContextMenu(CPoint screen);
     HTREEITEM findItemOfList(HTREEITEM first, LPCITEMIDLIST list) const;
     void freeAllItemData(HTREEITEM first);
+    // The shell's icon of a kind for a list.
+    static int lookUpIcon(LPCITEMIDLIST list, Icon kind);
+    // Gives an item the icon of kind: at once, or while the icons are
+    // deferred as a callback image resolved when first wanted.
+    void setIcon(HTREEITEM item, Icon kind);
+    // Looks up an item's deferred icon and stores it in the item; its index.
+    int resolveIcon(HTREEITEM item);
+    void resolveIcons(HTREEITEM first);
+    // Ends the deferral: the system image list attached, every item given
+    // its icon.
+    void attachIcons();
 
     // The change-notification thread.
     void StartChangeWatch();
@@ -156,6 +178,7 @@ protected:
     void OnItemExpanded(NMHDR *header, LRESULT *result);
     void OnBeginDrag(NMHDR *header, LRESULT *result);
     void OnDeleteItem(NMHDR *header, LRESULT *result);
+    void OnGetDispInfo(NMHDR *header, LRESULT *result);
     void OnBeginLabelEdit(NMHDR *header, LRESULT *result);
     BOOL OnEndLabelEdit(NMHDR *header, LRESULT *result);
     void OnKeyDown(NMHDR *header, LRESULT *result);
@@ -185,6 +208,8 @@ protected:
     HWND m_postTarget = nullptr;
     // Set while Create runs: WM_CREATE does the set-up then.
     bool m_creating = false;
+    // Set up off screen and not drawn or asked since: see the class comment.
+    bool m_iconsDeferred = false;
 
     DECLARE_MESSAGE_MAP()
 };

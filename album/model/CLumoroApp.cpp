@@ -10,6 +10,7 @@
 #include "album/model/win32/CBookshelfWnd.h"
 #include "controls/FResizeDialog.h"
 #include "controls/PathHelpers.h"
+#include "controls/ShellHelpers.h"
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
 #include "framework/core/QZGlobal.h"
@@ -141,6 +142,11 @@ BOOL CLumoroApp::InitInstance()
         return FALSE;
     }
 
+    // The window's icons (the parts palette's folder tree and the shell
+    // view it holds) need the shell's icon cache: it is built meanwhile.
+    if (!iconCacheThread_)
+        iconCacheThread_ = startShellIconCache();
+
     SetRegistryKey("Morlang");
     checkInstallDate();
 
@@ -204,6 +210,8 @@ BOOL CLumoroApp::PreTranslateMessage(MSG *msg)
 
 int CLumoroApp::ExitInstance()
 {
+    finishShellIconCache(iconCacheThread_);
+    iconCacheThread_ = nullptr;
     if (states_.stateFileLoaded())
         states_.saveStateFile(userFolder + "BramwickINF1.INI");
     states_.clear();

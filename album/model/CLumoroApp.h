@@ -137,6 +137,8 @@ protected:
     virtual void openHelp(DWORD_PTR data, UINT command);
 
     int exitCode_ = -1;
+    // The shell's icon cache built beside the start (ended in ExitInstance).
+    HANDLE iconCacheThread_ = nullptr;
     float printAdjust_[4] = {0.0f, 0.0f, 100.0f, 100.0f};
     float paperSize_[2] = {297.0f, 210.0f};
     FPrinterInfo *printerInfo_ = nullptr; // owned

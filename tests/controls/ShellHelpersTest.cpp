@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+#include <shellapi.h>
+
 #include <cstring>
 #include <string>
 
@@ -297,6 +300,37 @@ TEST_F(ShellNamespace, PathSearchesLeaveOnlyTheirResult)
     freeIDList(a);
     freeIDList(b);
     EXPECT_EQ(count.outstanding(), out);
+}
+
+// The icon cache built on its own thread is the process's: the lists this
+// thread gets afterwards are the ones that thread built, an icon looked up
+// afterwards finds them, and the thread has ended when finished.
+TEST(ShellIconCache, BuiltOnItsOwnThreadForTheWholeProcess)
+{
+    CoInitialize(nullptr);
+    HANDLE thread = startShellIconCache();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    EXPECT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 0u);
+    finishShellIconCache(thread);
+    finishShellIconCache(nullptr);
+
+    SHFILEINFOA info = {};
+    const HIMAGELIST small = reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoA("C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(getSystemImageList(false), small);
+    EXPECT_NE(getSystemImageList(true), nullptr);
+    EXPECT_NE(getSystemImageList(true), small);
+    EXPECT_GT(ImageList_GetImageCount(small), 0);
+    // Built again beside a running look-up: the same lists.
+    thread = startShellIconCache();
+    EXPECT_EQ(getSystemImageList(false), small);
+    finishShellIconCache(thread);
+    EXPECT_EQ(getSystemImageList(false), small);
+    CoUninitialize();
 }
 
 } // namespace

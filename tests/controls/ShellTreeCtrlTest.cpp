@@ -6,6 +6,7 @@
 
 #include "controls/PathHelpers.h"
 #include "tests/controls/ShellTestSupport.h"
+#include "tests/mfc/ui/Screenshot.h"
 #include "tests/support/RemovableDrive.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,12 @@ public:
     {
         for (POSITION p = m_shareList.GetHeadPosition(); p;)
             m_shareList.GetNext(p)->shared = 1;
+    }
+    // The icon an item waits for, kNoIcon when it has its image.
+    int laterIcon(HTREEITEM item) const
+    {
+        const ItemData *data = itemData(item);
+        return data ? data->laterIcon : -1;
     }
     std::vector<WPARAM> defaultTimers;
 };
@@ -665,3 +672,157 @@ TEST_F(ShellTree, OnlyTheMailVariantWatchesARemovableDrive)
 }
 
 } // namespace
+
+namespace {
+
+// Every item of a tree below first, depth first, with the icon GetItemImage
+// gives (image and selected image) and the text.
+struct ShownItem {
+    std::string text;
+    int image, selected;
+    bool operator==(const ShownItem &o) const { return text == o.text && image == o.image && selected == o.selected; }
+};
+
+void collect(const CTreeCtrl &tree, HTREEITEM first, std::vector<ShownItem> &out)
+{
+    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
+        ShownItem shown{static_cast<LPCSTR>(tree.GetItemText(item)), -9, -9};
+        tree.GetItemImage(item, shown.image, shown.selected);
+        out.push_back(shown);
+        collect(tree, tree.GetChildItem(item), out);
+    }
+}
+
+HTREEITEM childOf(const CTreeCtrl &tree, HTREEITEM item, const char *name)
+{
+    for (HTREEITEM c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c))
+        if (tree.GetItemText(c) == name)
+            return c;
+    return nullptr;
+}
+
+// The small icon the shell itself gives a list (its open one when asked).
+int shellSmallIcon(LPCITEMIDLIST list, bool open)
+{
+    SHFILEINFOA info = {};
+    info.iIcon = -7;
+    SHGetFileInfoA(reinterpret_cast<LPCSTR>(list), 0, &info, sizeof info,
+                   SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | (open ? SHGFI_OPENICON : 0));
+    return info.iIcon;
+}
+
+} // namespace
+
+// A tree filled off screen (as the parts palette fills its hidden desktop
+// tree at start) asks the shell for no icon until it is drawn; shown, it has
+// the icons, the image list and the pixels of a tree filled on screen, and
+// its icons are the shell's own.
+TEST_F(ShellTree, ATreeFilledOffScreenTakesItsIconsWhenDrawnAndShowsWhatAShownOneShows)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)),
+                                "trees", WS_POPUP | WS_VISIBLE, 20, 20, 520, 300, nullptr, nullptr));
+    const DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    TestTree shown, later;
+    ASSERT_TRUE(shown.Create(style | WS_VISIBLE, CRect(0, 0, 250, 300), &window, 1));
+    ASSERT_TRUE(later.Create(style, CRect(260, 0, 510, 300), &window, 2));
+    EXPECT_FALSE(shown.iconsDeferred());
+    EXPECT_TRUE(later.iconsDeferred());
+    for (TestTree *t : {&shown, &later})
+        ASSERT_EQ(t->SetRootFolder(rootList), 1);
+    // Off screen the items wait for their icons: the root its open one (it
+    // is selected), the folders their normal one.
+    ASSERT_TRUE(later.iconsDeferred());
+    std::vector<HTREEITEM> all;
+    for (HTREEITEM c = later.GetChildItem(later.GetRootItem()); c; c = later.GetNextSiblingItem(c))
+        all.push_back(c);
+    EXPECT_EQ(later.laterIcon(later.GetRootItem()), FShellTreeCtrl::kOpenIcon);
+    for (HTREEITEM c : all)
+        EXPECT_EQ(later.laterIcon(c), FShellTreeCtrl::kNormalIcon) << later.GetItemText(c);
+    EXPECT_EQ(shown.laterIcon(shown.GetRootItem()), FShellTreeCtrl::kNoIcon);
+
+    later.ShowWindow(SW_SHOW);
+    window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+    ShellTest::pump(200);
+    EXPECT_FALSE(later.iconsDeferred());
+    for (HTREEITEM c : all)
+        EXPECT_EQ(later.laterIcon(c), FShellTreeCtrl::kNoIcon);
+
+    // The same items and icons, and the icons the shell gives.
+    std::vector<ShownItem> a, b;
+    collect(shown, shown.GetRootItem(), a);
+    collect(later, later.GetRootItem(), b);
+    EXPECT_EQ(a.size(), 6u); // the root and its five folders
+    EXPECT_TRUE(a == b);
+    const HIMAGELIST system = getSystemImageList(false);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(TreeView_GetImageList(shown.m_hWnd, TVSIL_NORMAL), system);
+    EXPECT_EQ(TreeView_GetImageList(later.m_hWnd, TVSIL_NORMAL), system);
+    int image = -1, selected = -1;
+    later.GetItemImage(later.GetRootItem(), image, selected);
+    EXPECT_EQ(image, shellSmallIcon(rootList, true));
+    for (HTREEITEM c : all) {
+        later.GetItemImage(c, image, selected);
+        EXPECT_EQ(image, shellSmallIcon(later.GetItemIDList(c), false)) << later.GetItemText(c);
+        EXPECT_EQ(selected, image);
+    }
+
+    // The same pixels: both trees read back from the screen.
+    CRect r1, r2;
+    shown.GetWindowRect(&r1);
+    later.GetWindowRect(&r2);
+    ASSERT_EQ(r1.Size(), r2.Size());
+    HDC screen = ::GetDC(nullptr);
+    const std::vector<COLORREF> p1 = QZTest::readPixels(screen, r1), p2 = QZTest::readPixels(screen, r2);
+    ::ReleaseDC(nullptr, screen);
+    ASSERT_EQ(p1.size(), p2.size());
+    int differing = 0;
+    for (size_t i = 0; i < p1.size(); ++i)
+        differing += p1[i] != p2[i];
+    EXPECT_EQ(differing, 0);
+    shown.DestroyWindow();
+    later.DestroyWindow();
+    window.DestroyWindow();
+}
+
+// A tree made off screen that is asked for its image list, an item's image
+// or an item's place answers as a tree that has its icons.
+TEST_F(ShellTree, ATreeOffScreenAnswersWithItsIcons)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "trees", WS_POPUP | WS_VISIBLE, 20, 20, 520, 300, nullptr,
+                                nullptr));
+    TestTree own, shown;
+    ASSERT_TRUE(own.Create(TVS_HASBUTTONS | TVS_HASLINES, CRect(0, 0, 250, 300), &window, 3));
+    ASSERT_TRUE(shown.Create(WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES, CRect(260, 0, 510, 300), &window, 4));
+    ASSERT_EQ(own.SetRootFolder(rootList), 1);
+    ASSERT_EQ(shown.SetRootFolder(rootList), 1);
+    HTREEITEM b = childOf(own, own.GetRootItem(), "b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(own.iconsDeferred());
+    int image = -1, selected = -1;
+    own.GetItemImage(b, image, selected);
+    EXPECT_EQ(image, shellSmallIcon(own.GetItemIDList(b), false));
+    EXPECT_EQ(own.laterIcon(b), FShellTreeCtrl::kNoIcon);
+    EXPECT_TRUE(own.iconsDeferred()); // one item's image needs no image list
+
+    CRect place, shownPlace;
+    ASSERT_TRUE(own.GetItemRect(b, &place, FALSE));
+    EXPECT_FALSE(own.iconsDeferred());
+    EXPECT_EQ(TreeView_GetImageList(own.m_hWnd, TVSIL_NORMAL), getSystemImageList(false));
+    ASSERT_TRUE(shown.GetItemRect(childOf(shown, shown.GetRootItem(), "b"), &shownPlace, FALSE));
+    EXPECT_EQ(place, shownPlace);
+    ASSERT_TRUE(own.GetItemRect(b, &place, TRUE));
+    ASSERT_TRUE(shown.GetItemRect(childOf(shown, shown.GetRootItem(), "b"), &shownPlace, TRUE));
+    EXPECT_EQ(place, shownPlace); // the text placed after the icon
+    for (HTREEITEM c = own.GetChildItem(own.GetRootItem()); c; c = own.GetNextSiblingItem(c))
+        EXPECT_EQ(own.laterIcon(c), FShellTreeCtrl::kNoIcon);
+    // Selecting a folder off screen now looks its open icon up at once.
+    own.SelectItem(b);
+    EXPECT_EQ(own.laterIcon(b), FShellTreeCtrl::kNoIcon);
+    own.GetItemImage(b, image, selected);
+    EXPECT_EQ(image, shellSmallIcon(own.GetItemIDList(b), true));
+    own.DestroyWindow();
+    shown.DestroyWindow();
+    window.DestroyWindow();
+}
