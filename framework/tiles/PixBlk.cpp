@@ -88,7 +88,10 @@ struct Pooled {
         fresh.value = value;
         S *d = blockData(fresh.block);
         std::memcpy(d, stored, Tile::kBlockBytes);
-        if (d[0] == d[Tile::kSamples - 1] && tilecodec::allEqual(Tile::kSamples, d)) {
+        // The first look at the stored bytes, not at the copy: a load from
+        // the block just written waits for the copy's stores to drain.
+        if (std::memcmp(stored, stored + Tile::kBlockBytes - sizeof(S), sizeof(S)) == 0 &&
+            tilecodec::allEqual(Tile::kSamples, d)) {
             fresh.value = widen(d[0]);
             release(fresh);
         }

@@ -553,6 +553,16 @@ void readTileRecordIn(Tile &target, In &in, Other other)
     target.swap(t);
 }
 
+// Through the archive's own calls. Kept out of line: its read buffer (16 KB)
+// would otherwise be in the frame of every record read in place, which on
+// Windows probes each page of it at every call.
+template <class Tile, typename Other>
+__attribute__((noinline)) void readTileRecordStream(Tile &target, ARCBase &arc, Other other)
+{
+    StreamBytes in(arc);
+    readTileRecordIn(target, in, other);
+}
+
 // The record from an archive of exactly the memory kinds in place (a kind
 // derived from them may read otherwise and takes the stream), else through
 // the stream.
@@ -569,8 +579,7 @@ void readTileRecord(Tile &target, ARCBase &arc, Other other)
         MemoryBytes in(m.data, m.length, m.position);
         readTileRecordIn(target, in, other);
     } else {
-        StreamBytes in(arc);
-        readTileRecordIn(target, in, other);
+        readTileRecordStream(target, arc, other);
     }
 }
 
