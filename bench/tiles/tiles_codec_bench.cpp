@@ -14,6 +14,7 @@
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileAliases.h"
+#include "framework/tiles/codec/BlockCopy_p.h"
 #include "framework/tiles/codec/Predictor_p.h"
 
 #include "bench/Photos.h"
@@ -280,11 +281,13 @@ void decodeTiles(benchmark::State &state, const Set &s, int version)
 }
 
 // The 8-bit decoding on the SSE2 roads alone, as on a processor without
-// SSSE3.
+// SSSE3 (and so without AVX).
 void decodeSse2Set(benchmark::State &state, const Set *s, int version)
 {
     const bool was = tilecodec::ssse3::allow(false);
+    const bool wasAvx = tilecodec::avx::allow(false);
     decodeTiles<Tile8>(state, *s, version);
+    tilecodec::avx::allow(wasAvx);
     tilecodec::ssse3::allow(was);
 }
 

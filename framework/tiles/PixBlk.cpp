@@ -5,6 +5,7 @@
 #include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TilePool.h"
 #include "framework/tiles/codec/BlockCodec.h"
+#include "framework/tiles/codec/BlockCopy_p.h"
 
 #include <cstring>
 #include <new>
@@ -87,7 +88,7 @@ struct Pooled {
         fresh.block->refCount = 1;
         fresh.value = value;
         S *d = blockData(fresh.block);
-        std::memcpy(d, stored, Tile::kBlockBytes);
+        tilecodec::copyStoredBlock(d, stored, Tile::kBlockBytes);
         // The first look at the stored bytes, not at the copy: a load from
         // the block just written waits for the copy's stores to drain.
         if (std::memcmp(stored, stored + Tile::kBlockBytes - sizeof(S), sizeof(S)) == 0 &&

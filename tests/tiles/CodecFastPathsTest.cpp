@@ -11,6 +11,7 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/TileAliases.h"
+#include "framework/tiles/codec/BlockCopy_p.h"
 #include "framework/tiles/codec/ChangeMask.h"
 #include "framework/tiles/codec/ChangeMask_p.h"
 #include "framework/tiles/codec/PackedDiff.h"
@@ -745,8 +746,48 @@ void rawLeafRecordsReadAlike()
     }
 }
 
-TEST(RecordRoads, RawLeafRecordsReadAlikeIntoFreshHeldAndSharedTiles8) { rawLeafRecordsReadAlike<Tile8, uint8_t>(); }
-TEST(RecordRoads, RawLeafRecordsReadAlikeIntoFreshHeldAndSharedTiles16) { rawLeafRecordsReadAlike<Tile16, uint16_t>(); }
+// Both copies of the stored samples: the AVX road where the processor has
+// it, and memcpy.
+template <class Tile, typename S>
+void rawLeafRecordsReadAlikeBothCopies()
+{
+    for (bool avx : {true, false}) {
+        SCOPED_TRACE(avx ? "AVX copy" : "memcpy");
+        const bool was = tilecodec::avx::allow(avx);
+        rawLeafRecordsReadAlike<Tile, S>();
+        tilecodec::avx::allow(was);
+    }
+}
+
+TEST(RecordRoads, RawLeafRecordsReadAlikeIntoFreshHeldAndSharedTiles8)
+{
+    rawLeafRecordsReadAlikeBothCopies<Tile8, uint8_t>();
+}
+TEST(RecordRoads, RawLeafRecordsReadAlikeIntoFreshHeldAndSharedTiles16)
+{
+    rawLeafRecordsReadAlikeBothCopies<Tile16, uint16_t>();
+}
+
+// The AVX copy against memcpy: every source offset within a cache line and
+// two, every destination offset a step of 32 within one, lengths of one
+// step, a tile and a 16-bit tile; the bytes about the destination stay.
+TEST(BlockCopy, TheAvxRoadCopiesAsMemcpy)
+{
+    if (!tilecodec::avx::available())
+        GTEST_SKIP() << "no AVX on this processor";
+    std::mt19937 rng(41);
+    std::vector<uint8_t> source(8192 + 256);
+    for (uint8_t &b : source)
+        b = static_cast<uint8_t>(rng());
+    for (int n : {128, 4096, 8192})
+        for (int from = 0; from < 128; ++from)
+            for (int to = 0; to < 64; to += 8) {
+                std::vector<uint8_t> plain(static_cast<size_t>(n) + 128, 0xA5), fast(plain);
+                std::memcpy(plain.data() + 32 + to, source.data() + from, static_cast<size_t>(n));
+                tilecodec::avx::copy(fast.data() + 32 + to, source.data() + from, n);
+                ASSERT_TRUE(plain == fast) << "n " << n << " from " << from << " to " << to;
+            }
+}
 
 TEST(RecordRoads, RecordsReadAlikeThroughAStreamAndInPlace8) { recordsReadAlikeInPlace<Tile8, uint8_t>(); }
 TEST(RecordRoads, RecordsReadAlikeThroughAStreamAndInPlace16) { recordsReadAlikeInPlace<Tile16, uint16_t>(); }
