@@ -8,10 +8,13 @@
 // decoding is also measured on the SSE2 roads alone. Then each photograph's
 // 8-bit tiles alone, with the share of its tiles the codec keeps raw, fills,
 // codes by the gradient predictor or by a change mask, and the tiles of all
-// photographs that it keeps raw, whose decoding is a copy (against memcpy).
+// photographs that it keeps raw, whose decoding is a copy (against memcpy of
+// their samples from where they lie in the coded stream into the tiles'
+// blocks, and of the same samples as one buffer).
 #include "framework/core/BuffArc.h"
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileAliases.h"
+#include "framework/tiles/codec/BlockCopy_p.h"
 #include "framework/tiles/codec/Predictor_p.h"
 
 #include "bench/Photos.h"
@@ -27,6 +30,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace QZ;
@@ -277,11 +281,13 @@ void decodeTiles(benchmark::State &state, const Set &s, int version)
 }
 
 // The 8-bit decoding on the SSE2 roads alone, as on a processor without
-// SSSE3.
+// SSSE3 (and so without AVX).
 void decodeSse2Set(benchmark::State &state, const Set *s, int version)
 {
     const bool was = tilecodec::ssse3::allow(false);
+    const bool wasAvx = tilecodec::avx::allow(false);
     decodeTiles<Tile8>(state, *s, version);
+    tilecodec::avx::allow(wasAvx);
     tilecodec::ssse3::allow(was);
 }
 
@@ -310,6 +316,32 @@ void copySet(benchmark::State &state, const Set *s)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(s->raw.size()));
+}
+
+// memcpy of the samples of every tile record kept raw (a coded block of one
+// raw leaf: the record's five bytes, split 0, method 0, then the 4096
+// samples), from where they lie in the coded stream into the tiles' own
+// blocks: the bytes and places the decoder copies.
+void copyStoredSet(benchmark::State &state, const Set *s)
+{
+    std::vector<Tile8> tiles = tilesOf<Tile8>(*s);
+    BuffArc in(int(s->raw.size() * 2 + (1 << 16)));
+    in.version = 3;
+    std::vector<std::pair<size_t, uint8_t *>> copies; // stored place, destination
+    for (Tile8 &t : tiles) {
+        const size_t at = size_t(in.tell());
+        t.write(in, 0);
+        const uint8_t *r = in.data() + at;
+        if (r[4] == 2 && r[5] == 0 && r[6] == 0 && t.data())
+            copies.emplace_back(at + 7, t.data());
+    }
+    for (auto _ : state) {
+        for (const auto &c : copies)
+            std::memcpy(c.second, in.data() + c.first, 4096);
+        benchmark::DoNotOptimize(tiles.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(copies.size()) * 4096);
 }
 
 // zlib level 1 on each tile's bytes, as the codec sees them, through one
@@ -499,6 +531,17 @@ void printSummary(const SummaryReporter &reporter)
                     p.set.tiles(), z, l, times("Decode/" + n + "/v3", "Memcpy/" + n), share("Lz4Compress/" + n),
                     100 * m.raw, 100 * m.fill, 100 * m.predictor, 100 * m.mask);
     }
+    // The raw-kept tiles against memcpy of their samples from where they lie
+    // in the coded stream into the tiles' blocks, beside memcpy of the same
+    // samples as one buffer (the "/ memcpy" column above).
+    if (rate("MemcpyStored/photo/raw-coded") > 0)
+        std::printf("\nraw-coded: v3 decode / memcpy of the stored samples from their places into the tiles' blocks "
+                    "%.3f (SSE2 roads %.3f); / memcpy of one buffer %.3f\n",
+                    times("Decode/photo/raw-coded/v3", "MemcpyStored/photo/raw-coded"),
+                    tilecodec::ssse3::available()
+                        ? times("DecodeSse2/photo/raw-coded/v3", "MemcpyStored/photo/raw-coded")
+                        : 0.0,
+                    times("Decode/photo/raw-coded/v3", "Memcpy/photo/raw-coded"));
 }
 
 } // namespace
@@ -524,6 +567,8 @@ int main(int argc, char **argv)
         const std::string n = "photo/" + p.name;
         const Set *s = &p.set;
         benchmark::RegisterBenchmark(("Memcpy/" + n).c_str(), copySet, s);
+        if (p.name == "raw-coded")
+            benchmark::RegisterBenchmark(("MemcpyStored/" + n).c_str(), copyStoredSet, s);
         benchmark::RegisterBenchmark(("Decode/" + n + "/v3").c_str(), decodeSet, s, 3);
         if (tilecodec::ssse3::available())
             benchmark::RegisterBenchmark(("DecodeSse2/" + n + "/v3").c_str(), decodeSse2Set, s, 3);

@@ -5,6 +5,7 @@
 #include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TilePool.h"
 #include "framework/tiles/codec/BlockCodec.h"
+#include "framework/tiles/codec/BlockCopy_p.h"
 
 #include <cstring>
 #include <new>
@@ -70,6 +71,34 @@ struct Pooled {
             return;
         }
         h->page->owner->giveBack(h);
+    }
+
+    // allocBlock, the copy and checkUniform of a record read, in one step;
+    // the old block goes after the new one, as when the record is read into
+    // a tile of its own and swapped in.
+    static void takeRecordSamples(Tile &t, const uint8_t *stored, uint16_t value)
+    {
+        Array<TileBlock *> &stack = Tile::spares();
+        if (stack.count == 0)
+            Tile::pool().refill(stack, TilePool::kRefill);
+        if (stack.count == 0)
+            throw ErrNoTileMemory;
+        Tile fresh;
+        fresh.block = stack.items[--stack.count];
+        fresh.block->refCount = 1;
+        fresh.value = value;
+        S *d = blockData(fresh.block);
+        tilecodec::copyStoredBlock(d, stored, Tile::kBlockBytes);
+        // The first look at the stored bytes, not at the copy: a load from
+        // the block just written waits for the copy's stores to drain.
+        if (std::memcmp(stored, stored + Tile::kBlockBytes - sizeof(S), sizeof(S)) == 0 &&
+            tilecodec::allEqual(Tile::kSamples, d)) {
+            fresh.value = widen(d[0]);
+            release(fresh);
+        }
+        t.swap(fresh);
+        t.modified = 0;
+        release(fresh);
     }
 
     static void makeUnique(Tile &t)
@@ -248,6 +277,7 @@ Tile8::PixBlk8(const PixBlk8 &other) : block(other.block), value(other.value), m
 void Tile8::allocBlock() { Pooled<Tile8>::allocBlock(*this); }
 void Tile8::release() { Pooled<Tile8>::release(*this); }
 void Tile8::makeUnique() { Pooled<Tile8>::makeUnique(*this); }
+void Tile8::takeRecordSamples(const uint8_t *stored, uint16_t v) { Pooled<Tile8>::takeRecordSamples(*this, stored, v); }
 void Tile8::prepare(bool fill) { Pooled<Tile8>::prepare(*this, fill); }
 bool Tile8::checkUniform() { return Pooled<Tile8>::checkUniform(*this); }
 bool Tile8::checkUniformRect(int width, int height) { return Pooled<Tile8>::checkUniformRect(*this, width, height); }
@@ -301,6 +331,10 @@ Tile16::PixBlk16(const PixBlk16 &other)
 void Tile16::allocBlock() { Pooled<Tile16>::allocBlock(*this); }
 void Tile16::release() { Pooled<Tile16>::release(*this); }
 void Tile16::makeUnique() { Pooled<Tile16>::makeUnique(*this); }
+void Tile16::takeRecordSamples(const uint8_t *stored, uint16_t v)
+{
+    Pooled<Tile16>::takeRecordSamples(*this, stored, v);
+}
 void Tile16::prepare(bool fill) { Pooled<Tile16>::prepare(*this, fill); }
 bool Tile16::checkUniform() { return Pooled<Tile16>::checkUniform(*this); }
 bool Tile16::checkUniformRect(int width, int height) { return Pooled<Tile16>::checkUniformRect(*this, width, height); }

@@ -270,6 +270,11 @@ public:
     // Block released, value (v >> 8) * 257; with samples a fresh block of
     // their copy and modified 1, without them uniform and modified 0.
     void assignSamples(const uint8_t *source, unsigned v);
+    // The tile becomes what a record of value v and these 4096 stored
+    // samples reads as: a fresh block of their copy, then checkUniform
+    // (modified 0). ErrNoTileMemory or ErrNoMemory when no block can be had;
+    // the tile is then left as it was.
+    void takeRecordSamples(const uint8_t *stored, uint16_t v);
 
     // Tile arithmetic on bytes (0 none, 255 full): M[a][b] = a * b / 255 and
     // D[a][b] = a * 255 / b of the global tables; groups of four samples that
@@ -575,6 +580,8 @@ public:
     // Block released, value v; with samples a fresh block of their copy and
     // modified 1, without them uniform and modified 0.
     void assignSamples(const uint16_t *source, unsigned v);
+    // As the 8-bit one: 4096 stored samples, little-endian.
+    void takeRecordSamples(const uint8_t *stored, uint16_t v);
     void reduceFrom(int n, const PixBlk16 *const *sources, const PixBlk16 *const *masks, bool sampleOnly);
 
     // Depth conversions and transfers as the 8-bit ones; failures likewise.

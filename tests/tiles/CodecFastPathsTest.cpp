@@ -11,6 +11,7 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/TileAliases.h"
+#include "framework/tiles/codec/BlockCopy_p.h"
 #include "framework/tiles/codec/ChangeMask.h"
 #include "framework/tiles/codec/ChangeMask_p.h"
 #include "framework/tiles/codec/PackedDiff.h"
@@ -657,6 +658,192 @@ void recordsReadAlikeInPlace()
             }
         }
     }
+}
+
+// Tile records of one raw leaf (encoding 2, split 0, method 0, the samples
+// little-endian), built here byte by byte: samples all equal (the tile
+// becomes uniform of that sample whatever the stored value), equal first and
+// last samples with one other differing, and noise; then a record of the
+// encoder's and a raw-leaf record cut short. Each road reads them into a
+// fresh tile each time, into one tile that keeps its block from record to
+// record, and into a tile that shares its block with another, which must
+// keep its samples.
+struct LeafRead {
+    uint16_t value;
+    uint8_t modified;
+    std::vector<uint16_t> samples;
+    bool sharerKept;
+    bool operator==(const LeafRead &o) const
+    {
+        return value == o.value && modified == o.modified && samples == o.samples && sharerKept == o.sharerKept;
+    }
+};
+struct LeafReads {
+    std::vector<LeafRead> reads;
+    int error = 0;
+    int position = 0;
+    bool operator==(const LeafReads &o) const { return reads == o.reads && error == o.error && position == o.position; }
+};
+
+template <class Tile, typename S>
+std::vector<uint16_t> samplesOf(const Tile &t)
+{
+    if (!t.block)
+        return {};
+    return std::vector<uint16_t>(t.data(), t.data() + 64 * 64);
+}
+
+// target: 0 a fresh tile each time, 1 one tile throughout, 2 a shared block.
+template <class Tile, typename S>
+LeafReads readLeaves(ARCBase &arc, int records, int target)
+{
+    LeafReads r;
+    Tile kept;
+    std::memset(kept.writableData(false), 0x3C, sizeof(S) * 64 * 64);
+    kept.value = 0x0101;
+    try {
+        for (int i = 0; i < records; ++i) {
+            Tile fresh;
+            Tile &t = target == 0 ? fresh : kept;
+            if (target == 2 && !t.block)
+                std::memset(t.writableData(false), 0x66, sizeof(S) * 64 * 64);
+            Tile sharer;
+            if (target == 2)
+                sharer.assign(t);
+            const std::vector<uint16_t> before = samplesOf<Tile, S>(sharer);
+            t.read(arc);
+            r.reads.push_back(LeafRead{t.value, t.modified, samplesOf<Tile, S>(t),
+                                       samplesOf<Tile, S>(sharer) == before && (!sharer.block || sharer.block != t.block)});
+        }
+    } catch (Err e) {
+        r.error = e;
+    }
+    r.position = arc.tell();
+    return r;
+}
+
+template <class Tile, typename S>
+void rawLeafRecordsReadAlike()
+{
+    constexpr int B = sizeof(S);
+    std::mt19937 rng(29);
+    std::vector<std::vector<S>> leaves;
+    leaves.push_back(std::vector<S>(64 * 64, static_cast<S>(0x5A5A)));
+    std::vector<S> ends(64 * 64, static_cast<S>(7)), second(64 * 64, static_cast<S>(9)), noise(64 * 64);
+    ends[2000] = 8;
+    second[1] = 10;
+    for (S &v : noise)
+        v = static_cast<S>(rng());
+    leaves.push_back(ends);
+    leaves.push_back(second);
+    leaves.push_back(noise);
+    const uint16_t stored[] = {0x0102, 0x1234, 0xFFFF, 0x8000};
+    std::vector<uint8_t> bytes;
+    auto putLeaf = [&](const std::vector<S> &samples, uint16_t value, uint8_t flag) {
+        const uint8_t head[7] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), flag,
+                                 static_cast<uint8_t>(8 * B), 2, 0, 0};
+        bytes.insert(bytes.end(), head, head + 7);
+        for (S v : samples)
+            for (int k = 0; k < B; ++k)
+                bytes.push_back(static_cast<uint8_t>(static_cast<unsigned>(v) >> (8 * k)));
+    };
+    for (size_t i = 0; i < leaves.size(); ++i)
+        putLeaf(leaves[i], stored[i], static_cast<uint8_t>(i & 1));
+    BuffArc coded;
+    coded.version = 3;
+    Tile smooth;
+    for (int i = 0; i < 64 * 64; ++i)
+        smooth.writableData(false)[i] = static_cast<S>(i % 64 + i / 64);
+    smooth.write(coded, 0);
+    bytes.insert(bytes.end(), coded.data(), coded.data() + coded.size());
+    putLeaf(noise, 0x4321, 0);
+    const int records = static_cast<int>(leaves.size()) + 2;
+
+    // What the records hold, read through a stream.
+    {
+        StreamOnlyArc stream(bytes);
+        stream.version = 3;
+        const LeafReads plain = readLeaves<Tile, S>(stream, records, 0);
+        ASSERT_EQ(plain.error, 0);
+        ASSERT_EQ(plain.reads.size(), static_cast<size_t>(records));
+        EXPECT_EQ(plain.reads[0].value, 0x5A5A);
+        EXPECT_TRUE(plain.reads[0].samples.empty());
+        for (int i = 1; i < 4; ++i) {
+            EXPECT_EQ(plain.reads[size_t(i)].value, stored[i]) << i;
+            EXPECT_EQ(plain.reads[size_t(i)].modified, 0) << i;
+            EXPECT_TRUE(std::equal(leaves[size_t(i)].begin(), leaves[size_t(i)].end(),
+                                   plain.reads[size_t(i)].samples.begin(), plain.reads[size_t(i)].samples.end()))
+                << i;
+        }
+    }
+    std::vector<int> cuts = {static_cast<int>(bytes.size())};
+    for (int d = 1; d <= 8; ++d)
+        cuts.push_back(static_cast<int>(bytes.size()) - d);
+    for (int d = 0; d <= 8; ++d)
+        cuts.push_back(static_cast<int>(bytes.size()) - (7 + B * 4096) + d);
+    for (int cut : cuts) {
+        const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + cut);
+        for (int target = 0; target < 3; ++target) {
+            const std::string what = "cut to " + std::to_string(cut) + " target " + std::to_string(target);
+            StreamOnlyArc stream(part);
+            stream.version = 3;
+            const LeafReads plain = readLeaves<Tile, S>(stream, records, target);
+            for (const LeafRead &l : plain.reads)
+                EXPECT_TRUE(l.sharerKept) << what;
+            BuffArc buff;
+            buff.version = 3;
+            buff.write(part.data(), static_cast<int>(part.size()));
+            buff.seek(0);
+            EXPECT_EQ((readLeaves<Tile, S>(buff, records, target)), plain) << what << " (buffer)";
+            ExactBytes exact(part);
+            MemArc mem(exact.data, exact.size);
+            mem.version = 3;
+            EXPECT_EQ((readLeaves<Tile, S>(mem, records, target)), plain) << what << " (memory block)";
+        }
+    }
+}
+
+// Both copies of the stored samples: the AVX road where the processor has
+// it, and memcpy.
+template <class Tile, typename S>
+void rawLeafRecordsReadAlikeBothCopies()
+{
+    for (bool avx : {true, false}) {
+        SCOPED_TRACE(avx ? "AVX copy" : "memcpy");
+        const bool was = tilecodec::avx::allow(avx);
+        rawLeafRecordsReadAlike<Tile, S>();
+        tilecodec::avx::allow(was);
+    }
+}
+
+TEST(RecordRoads, RawLeafRecordsReadAlikeIntoFreshHeldAndSharedTiles8)
+{
+    rawLeafRecordsReadAlikeBothCopies<Tile8, uint8_t>();
+}
+TEST(RecordRoads, RawLeafRecordsReadAlikeIntoFreshHeldAndSharedTiles16)
+{
+    rawLeafRecordsReadAlikeBothCopies<Tile16, uint16_t>();
+}
+
+// The AVX copy against memcpy: every source offset within a cache line and
+// two, every destination offset a step of 32 within one, lengths of one
+// step, a tile and a 16-bit tile; the bytes about the destination stay.
+TEST(BlockCopy, TheAvxRoadCopiesAsMemcpy)
+{
+    if (!tilecodec::avx::available())
+        GTEST_SKIP() << "no AVX on this processor";
+    std::mt19937 rng(41);
+    std::vector<uint8_t> source(8192 + 256);
+    for (uint8_t &b : source)
+        b = static_cast<uint8_t>(rng());
+    for (int n : {128, 4096, 8192})
+        for (int from = 0; from < 128; ++from)
+            for (int to = 0; to < 64; to += 8) {
+                std::vector<uint8_t> plain(static_cast<size_t>(n) + 128, 0xA5), fast(plain);
+                std::memcpy(plain.data() + 32 + to, source.data() + from, static_cast<size_t>(n));
+                tilecodec::avx::copy(fast.data() + 32 + to, source.data() + from, n);
+                ASSERT_TRUE(plain == fast) << "n " << n << " from " << from << " to " << to;
+            }
 }
 
 TEST(RecordRoads, RecordsReadAlikeThroughAStreamAndInPlace8) { recordsReadAlikeInPlace<Tile8, uint8_t>(); }

@@ -22,6 +22,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 namespace QZ {
@@ -440,6 +441,15 @@ public:
             std::memcpy(to, p, static_cast<size_t>(n));
     }
     const uint8_t *data(int n) { return take(n); }
+    // The next n bytes without moving, or null when fewer remain.
+    const uint8_t *peek(int n) const
+    {
+        if (position_ < 0 || position_ > size_ || n > size_ - position_)
+            return nullptr;
+        return bytes_ + position_;
+    }
+    // Moves past n bytes a peek has shown to be there.
+    void skip(int n) { position_ += n; }
 
 private:
     const uint8_t *bytes_;
@@ -557,9 +567,31 @@ inline void skipThree(In &in)
 // know into the tile, from the archive itself, and answers false when it
 // does not know it either. The record is read into a tile of its own, so
 // that on any failure the target is left as it was.
+// A tile record of one coded block that is a single raw leaf (encoding 2,
+// split 0, method 0, the samples), whole in memory: the steps of the general
+// road below (a fresh block after the record's five bytes, the samples, the
+// uniformity check) without reading it a byte at a time. Any other record,
+// or one cut short, takes the general road.
+template <class Tile>
+inline bool readRawLeafRecord(Tile &target, MemoryBytes &in)
+{
+    constexpr int kHead = 7;
+    const uint8_t *p = in.peek(kHead + Tile::kBlockBytes);
+    if (!p || p[4] != kCoded || p[5] != 0 || p[6] != kMethodRaw)
+        return false;
+    in.skip(5);
+    target.takeRecordSamples(p + kHead, LE::get16(p));
+    in.skip(kHead - 5 + Tile::kBlockBytes);
+    return true;
+}
+
 template <class Tile, class In, typename Other>
 void readTileRecordIn(Tile &target, In &in, Other other)
 {
+    if constexpr (std::is_same<In, MemoryBytes>::value) {
+        if (readRawLeafRecord(target, in))
+            return;
+    }
     Tile t;
     int16_t v;
     uint8_t flag, depth, encoding;
@@ -597,6 +629,16 @@ void readTileRecordIn(Tile &target, In &in, Other other)
     target.swap(t);
 }
 
+// Through the archive's own calls. Kept out of line: its read buffer (16 KB)
+// would otherwise be in the frame of every record read in place, which on
+// Windows probes each page of it at every call.
+template <class Tile, typename Other>
+__attribute__((noinline)) void readTileRecordStream(Tile &target, ARCBase &arc, Other other)
+{
+    StreamBytes in(arc);
+    readTileRecordIn(target, in, other);
+}
+
 // The record from an archive of exactly the memory kinds in place (a kind
 // derived from them may read otherwise and takes the stream), else through
 // the stream.
@@ -613,8 +655,7 @@ void readTileRecord(Tile &target, ARCBase &arc, Other other)
         MemoryBytes in(m.data, m.length, m.position);
         readTileRecordIn(target, in, other);
     } else {
-        StreamBytes in(arc);
-        readTileRecordIn(target, in, other);
+        readTileRecordStream(target, arc, other);
     }
 }
 
