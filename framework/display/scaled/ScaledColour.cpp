@@ -6,6 +6,8 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileRGB.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -203,6 +205,80 @@ void storeSamples(Tile &t, const typename Tile::Sample *samples)
 {
     t.assignSamples(samples, 0);
     t.checkUniform();
+}
+
+// The bilinear enlargement of a window whose mask is uniform, straight into
+// the colour planes of block (plane k at 4096 * k): each source row is
+// interpolated down once per plane into a planar line, then across. The
+// same arithmetic as the plain row and pixel kernels of each fraction (their
+// weights are constants there, variables here: the integer results are the
+// same), without a call per pixel.
+// l[i] = (w0 x[i] + w1 y[i]) >> 4 for i < count: 16-bit samples eight at a
+// time, the products and their sum in 32 bits as the scalar form has them.
+inline void interpolateLine(uint16_t *l, const uint16_t *x, const uint16_t *y, int count, uint32_t w0, uint32_t w1)
+{
+    const __m128i a = _mm_set1_epi16(static_cast<short>(w0)), b = _mm_set1_epi16(static_cast<short>(w1));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
+        const __m128i ul = _mm_mullo_epi16(u, a), uh = _mm_mulhi_epu16(u, a);
+        const __m128i vl = _mm_mullo_epi16(v, b), vh = _mm_mulhi_epu16(v, b);
+        __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(ul, uh), _mm_unpacklo_epi16(vl, vh));
+        __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(ul, uh), _mm_unpackhi_epi16(vl, vh));
+        // At most 0xFFFF after the shift: its low half sign-extended packs
+        // without saturating.
+        lo = _mm_srai_epi32(_mm_slli_epi32(_mm_srli_epi32(lo, 4), 16), 16);
+        hi = _mm_srai_epi32(_mm_slli_epi32(_mm_srli_epi32(hi, 4), 16), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i), _mm_packs_epi32(lo, hi));
+    }
+    for (; i < count; ++i)
+        l[i] = static_cast<uint16_t>((w0 * x[i] + w1 * y[i]) >> 4);
+}
+
+inline void interpolateLine(uint8_t *l, const uint8_t *x, const uint8_t *y, int count, uint32_t w0, uint32_t w1)
+{
+    for (int i = 0; i < count; ++i)
+        l[i] = static_cast<uint8_t>((w0 * x[i] + w1 * y[i]) >> 4);
+}
+
+template <class S>
+void enlargeOpaque(const S *src, int count, int plane, int rowStride, const ScaledRender::AxisPos *mapY, int firstRow,
+                   const ScaledRender::RowKernelStep *rowSteps, const ScaledRender::ColumnKernelStep *columnSteps,
+                   S *block)
+{
+    // The row's samples and one more: a last column of fraction 0 reads its
+    // neighbour at weight 0.
+    S line[3][ScaledRender::kEnlargeLine + 1] = {};
+    int positions[64], fractions[64];
+    for (int c = 0, at = 0; c < 64; ++c) {
+        positions[c] = at;
+        fractions[c] = columnSteps[c].fraction;
+        at += columnSteps[c].advance / 4;
+    }
+    for (int r = 0; r < 64; ++r) {
+        const int j = firstRow + r;
+        const uint32_t f = j >= 0 ? static_cast<uint32_t>(mapY[j].fraction) : 0;
+        for (int k = 0; k < 3; ++k) {
+            const S *x = src + (k + 1) * plane;
+            S *l = line[k];
+            if (f == 0) {
+                std::memcpy(l, x, count * sizeof(S));
+            } else {
+                interpolateLine(l, x, x + rowStride, count, 16 - f, f);
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            const S *l = line[k];
+            S *o = block + 4096 * (k + 1) + 64 * r;
+            for (int c = 0; c < 64; ++c) {
+                const uint32_t w1 = static_cast<uint32_t>(fractions[c]), w0 = 16 - w1;
+                const int at = positions[c];
+                o[c] = static_cast<S>((w0 * l[at] + w1 * l[at + 1]) >> 4);
+            }
+        }
+        src += rowSteps[j].rowStep;
+    }
 }
 
 void defaultFetch(FBitmap *bitmap, TileRGB16 &colours, ScaledRender::Tile16 &mask, ScaledRender::Point origin)
@@ -417,7 +493,10 @@ void ScaledRender::renderColourTile(Point origin, typename D::Colours &colours, 
     alignas(32) S block[4 * 4096];
     S *row = reinterpret_cast<S *>(rowBuffer.data);
     scaledPixelState.planeStride = 4096;
-    for (int r = 0; r < 64; ++r) {
+    const bool direct = mode && !masked && !shrinkX && !shrinkY && !kernelRoad && h <= kEnlargeLine;
+    if (direct)
+        enlargeOpaque(src, h, winPlane, winW, mapY(), outY0, rowKernelSteps(), columnKernelSteps() + outX0, block);
+    for (int r = 0; r < 64 && !direct; ++r) {
         const int j = outY0 + r;
         if (shrinkY) {
             const RowBoxStep &s = rowBoxSteps()[j];
