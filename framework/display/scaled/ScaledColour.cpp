@@ -207,12 +207,6 @@ void storeSamples(Tile &t, const typename Tile::Sample *samples)
     t.checkUniform();
 }
 
-// The bilinear enlargement of a window whose mask is uniform, straight into
-// the colour planes of block (plane k at 4096 * k): each source row is
-// interpolated down once per plane into a planar line, then across. The
-// same arithmetic as the plain row and pixel kernels of each fraction (their
-// weights are constants there, variables here: the integer results are the
-// same), without a call per pixel.
 // l[i] = (w0 x[i] + w1 y[i]) >> 4 for i < count: 16-bit samples eight at a
 // time, the products and their sum in 32 bits as the scalar form has them.
 inline void interpolateLine(uint16_t *l, const uint16_t *x, const uint16_t *y, int count, uint32_t w0, uint32_t w1)
@@ -242,14 +236,48 @@ inline void interpolateLine(uint8_t *l, const uint8_t *x, const uint8_t *y, int 
         l[i] = static_cast<uint8_t>((w0 * x[i] + w1 * y[i]) >> 4);
 }
 
+// One masked pixel of fraction w1 between masks m0, m1 and colours s, t: the
+// masked kernels' arithmetic (BilinearKernels.h). At fraction 0 it is the
+// first pixel, colours under mask 0 gone, whatever its neighbour.
+inline void maskedMix(uint32_t w1, uint32_t m0, uint32_t m1, const uint32_t s[3], const uint32_t t[3],
+                      uint32_t out[4])
+{
+    const uint32_t w0 = 16 - w1;
+    if (w1 == 0 || m0 == m1) {
+        out[0] = m0;
+        for (int c = 0; c < 3; ++c)
+            out[c + 1] = m0 ? (w0 * s[c] + w1 * t[c]) >> 4 : 0;
+        return;
+    }
+    out[0] = (w0 * m0 + w1 * m1) >> 4;
+    const uint32_t a0 = m0 ? w0 : 0, a1 = m1 ? w1 : 0, sum = a0 + a1;
+    for (int c = 0; c < 3; ++c)
+        out[c + 1] = sum ? (a0 * s[c] + a1 * t[c]) / sum : 0;
+}
+
 template <class S>
-void enlargeOpaque(const S *src, int count, int plane, int rowStride, const ScaledRender::AxisPos *mapY, int firstRow,
-                   const ScaledRender::RowKernelStep *rowSteps, const ScaledRender::ColumnKernelStep *columnSteps,
-                   S *block)
+bool allEqual(const S *x, int count, S v)
+{
+    for (int i = 0; i < count; ++i)
+        if (x[i] != v)
+            return false;
+    return true;
+}
+
+// The bilinear enlargement of the window into block (plane k at 4096 * k,
+// the mask plane 0, written only when masked): each source row is
+// interpolated down once per plane into a planar line, then across. The same
+// arithmetic as the row and pixel kernels of each fraction (their weights are
+// constants there, variables here: the integer results are the same), without
+// a call per pixel.
+template <class S>
+void enlargeBilinear(const S *src, int count, int plane, int rowStride, const ScaledRender::AxisPos *mapY,
+                     int firstRow, const ScaledRender::RowKernelStep *rowSteps,
+                     const ScaledRender::ColumnKernelStep *columnSteps, bool masked, S *block)
 {
     // The row's samples and one more: a last column of fraction 0 reads its
     // neighbour at weight 0.
-    S line[3][ScaledRender::kEnlargeLine + 1] = {};
+    S line[4][ScaledRender::kEnlargeLine + 1] = {};
     int positions[64], fractions[64];
     for (int c = 0, at = 0; c < 64; ++c) {
         positions[c] = at;
@@ -259,22 +287,60 @@ void enlargeOpaque(const S *src, int count, int plane, int rowStride, const Scal
     for (int r = 0; r < 64; ++r) {
         const int j = firstRow + r;
         const uint32_t f = j >= 0 ? static_cast<uint32_t>(mapY[j].fraction) : 0;
-        for (int k = 0; k < 3; ++k) {
-            const S *x = src + (k + 1) * plane;
-            S *l = line[k];
-            if (f == 0) {
-                std::memcpy(l, x, count * sizeof(S));
+        // Rows of one mask value (or none) take the plain form, a mask of
+        // 0 leaving colours 0.
+        bool plain = true;
+        if (masked) {
+            const S m = src[0];
+            plain = allEqual(src, count, m) && (f == 0 || allEqual(src + rowStride, count, m));
+            if (plain) {
+                std::fill(line[0], line[0] + count, m);
+                if (!m)
+                    for (int k = 1; k <= 3; ++k)
+                        std::fill(line[k], line[k] + count, S(0));
+                plain = m != 0;
             } else {
-                interpolateLine(l, x, x + rowStride, count, 16 - f, f);
+                for (int i = 0; i < count; ++i) {
+                    const S *x = src + i;
+                    const uint32_t sv[3] = {x[plane], x[2 * plane], x[3 * plane]};
+                    const uint32_t tv[3] = {x[plane + rowStride], x[2 * plane + rowStride],
+                                            x[3 * plane + rowStride]};
+                    uint32_t out[4];
+                    maskedMix(f, x[0], f ? x[rowStride] : x[0], sv, tv, out);
+                    for (int k = 0; k < 4; ++k)
+                        line[k][i] = static_cast<S>(out[k]);
+                }
             }
         }
-        for (int k = 0; k < 3; ++k) {
-            const S *l = line[k];
-            S *o = block + 4096 * (k + 1) + 64 * r;
+        if (plain)
+            for (int k = 1; k <= 3; ++k) {
+                const S *x = src + k * plane;
+                if (f == 0)
+                    std::memcpy(line[k], x, count * sizeof(S));
+                else
+                    interpolateLine(line[k], x, x + rowStride, count, 16 - f, f);
+            }
+        if (masked) {
+            const S *ml = line[0];
+            S *o = block + 64 * r;
             for (int c = 0; c < 64; ++c) {
-                const uint32_t w1 = static_cast<uint32_t>(fractions[c]), w0 = 16 - w1;
                 const int at = positions[c];
-                o[c] = static_cast<S>((w0 * l[at] + w1 * l[at + 1]) >> 4);
+                const uint32_t sv[3] = {line[1][at], line[2][at], line[3][at]};
+                const uint32_t tv[3] = {line[1][at + 1], line[2][at + 1], line[3][at + 1]};
+                uint32_t out[4];
+                maskedMix(static_cast<uint32_t>(fractions[c]), ml[at], ml[at + 1], sv, tv, out);
+                for (int k = 0; k < 4; ++k)
+                    o[4096 * k + c] = static_cast<S>(out[k]);
+            }
+        } else {
+            for (int k = 1; k <= 3; ++k) {
+                const S *l = line[k];
+                S *o = block + 4096 * k + 64 * r;
+                for (int c = 0; c < 64; ++c) {
+                    const uint32_t w1 = static_cast<uint32_t>(fractions[c]), w0 = 16 - w1;
+                    const int at = positions[c];
+                    o[c] = static_cast<S>((w0 * l[at] + w1 * l[at + 1]) >> 4);
+                }
             }
         }
         src += rowSteps[j].rowStep;
@@ -493,9 +559,10 @@ void ScaledRender::renderColourTile(Point origin, typename D::Colours &colours, 
     alignas(32) S block[4 * 4096];
     S *row = reinterpret_cast<S *>(rowBuffer.data);
     scaledPixelState.planeStride = 4096;
-    const bool direct = mode && !masked && !shrinkX && !shrinkY && !kernelRoad && h <= kEnlargeLine;
+    const bool direct = mode && !shrinkX && !shrinkY && !kernelRoad && h <= kEnlargeLine;
     if (direct)
-        enlargeOpaque(src, h, winPlane, winW, mapY(), outY0, rowKernelSteps(), columnKernelSteps() + outX0, block);
+        enlargeBilinear(src, h, winPlane, winW, mapY(), outY0, rowKernelSteps(), columnKernelSteps() + outX0, masked,
+                        block);
     for (int r = 0; r < 64 && !direct; ++r) {
         const int j = outY0 + r;
         if (shrinkY) {
