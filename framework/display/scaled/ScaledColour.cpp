@@ -207,27 +207,53 @@ void storeSamples(Tile &t, const typename Tile::Sample *samples)
     t.checkUniform();
 }
 
-// l[i] = (w0 x[i] + w1 y[i]) >> 4 for i < count: 16-bit samples eight at a
-// time, the products and their sum in 32 bits as the scalar form has them.
+// (a u + b v) >> 4 of eight 16-bit samples, the products and their sum in 32
+// bits as the scalar form has them (a + b = 16).
+inline __m128i mixEight(__m128i u, __m128i v, __m128i a, __m128i b)
+{
+    const __m128i ul = _mm_mullo_epi16(u, a), uh = _mm_mulhi_epu16(u, a);
+    const __m128i vl = _mm_mullo_epi16(v, b), vh = _mm_mulhi_epu16(v, b);
+    __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(ul, uh), _mm_unpacklo_epi16(vl, vh));
+    __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(ul, uh), _mm_unpackhi_epi16(vl, vh));
+    // At most 0xFFFF after the shift: its low half sign-extended packs
+    // without saturating.
+    lo = _mm_srai_epi32(_mm_slli_epi32(_mm_srli_epi32(lo, 4), 16), 16);
+    hi = _mm_srai_epi32(_mm_slli_epi32(_mm_srli_epi32(hi, 4), 16), 16);
+    return _mm_packs_epi32(lo, hi);
+}
+
+// l[i] = (w0 x[i] + w1 y[i]) >> 4 for i < count.
 inline void interpolateLine(uint16_t *l, const uint16_t *x, const uint16_t *y, int count, uint32_t w0, uint32_t w1)
 {
     const __m128i a = _mm_set1_epi16(static_cast<short>(w0)), b = _mm_set1_epi16(static_cast<short>(w1));
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i));
-        const __m128i ul = _mm_mullo_epi16(u, a), uh = _mm_mulhi_epu16(u, a);
-        const __m128i vl = _mm_mullo_epi16(v, b), vh = _mm_mulhi_epu16(v, b);
-        __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(ul, uh), _mm_unpacklo_epi16(vl, vh));
-        __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(ul, uh), _mm_unpackhi_epi16(vl, vh));
-        // At most 0xFFFF after the shift: its low half sign-extended packs
-        // without saturating.
-        lo = _mm_srai_epi32(_mm_slli_epi32(_mm_srli_epi32(lo, 4), 16), 16);
-        hi = _mm_srai_epi32(_mm_slli_epi32(_mm_srli_epi32(hi, 4), 16), 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i), _mm_packs_epi32(lo, hi));
-    }
+    for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i),
+                         mixEight(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i)), a, b));
     for (; i < count; ++i)
         l[i] = static_cast<uint16_t>((w0 * x[i] + w1 * y[i]) >> 4);
+}
+
+// o[c] = ((16 - f[c]) l[p[c]] + f[c] l[p[c] + 1]) >> 4 for the 64 columns.
+inline void interpolateColumns(uint16_t *o, const uint16_t *l, const int *p, const uint16_t *f)
+{
+    const __m128i sixteen = _mm_set1_epi16(16);
+    for (int c = 0; c < 64; c += 8, p += 8) {
+        const __m128i u = _mm_setr_epi16(l[p[0]], l[p[1]], l[p[2]], l[p[3]], l[p[4]], l[p[5]], l[p[6]], l[p[7]]);
+        const __m128i v = _mm_setr_epi16(l[p[0] + 1], l[p[1] + 1], l[p[2] + 1], l[p[3] + 1], l[p[4] + 1],
+                                         l[p[5] + 1], l[p[6] + 1], l[p[7] + 1]);
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + c));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + c), mixEight(u, v, _mm_sub_epi16(sixteen, b), b));
+    }
+}
+
+inline void interpolateColumns(uint8_t *o, const uint8_t *l, const int *p, const uint16_t *f)
+{
+    for (int c = 0; c < 64; ++c) {
+        const uint32_t w1 = f[c], w0 = 16 - w1;
+        o[c] = static_cast<uint8_t>((w0 * l[p[c]] + w1 * l[p[c] + 1]) >> 4);
+    }
 }
 
 inline void interpolateLine(uint8_t *l, const uint8_t *x, const uint8_t *y, int count, uint32_t w0, uint32_t w1)
@@ -278,10 +304,11 @@ void enlargeBilinear(const S *src, int count, int plane, int rowStride, const Sc
     // The row's samples and one more: a last column of fraction 0 reads its
     // neighbour at weight 0.
     S line[4][ScaledRender::kEnlargeLine + 1] = {};
-    int positions[64], fractions[64];
+    int positions[64];
+    alignas(16) uint16_t fractions[64];
     for (int c = 0, at = 0; c < 64; ++c) {
         positions[c] = at;
-        fractions[c] = columnSteps[c].fraction;
+        fractions[c] = static_cast<uint16_t>(columnSteps[c].fraction);
         at += columnSteps[c].advance / 4;
     }
     for (int r = 0; r < 64; ++r) {
@@ -333,15 +360,8 @@ void enlargeBilinear(const S *src, int count, int plane, int rowStride, const Sc
                     o[4096 * k + c] = static_cast<S>(out[k]);
             }
         } else {
-            for (int k = 1; k <= 3; ++k) {
-                const S *l = line[k];
-                S *o = block + 4096 * k + 64 * r;
-                for (int c = 0; c < 64; ++c) {
-                    const uint32_t w1 = static_cast<uint32_t>(fractions[c]), w0 = 16 - w1;
-                    const int at = positions[c];
-                    o[c] = static_cast<S>((w0 * l[at] + w1 * l[at + 1]) >> 4);
-                }
-            }
+            for (int k = 1; k <= 3; ++k)
+                interpolateColumns(block + 4096 * k + 64 * r, line[k], positions, fractions);
         }
         src += rowSteps[j].rowStep;
     }
