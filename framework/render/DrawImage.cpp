@@ -246,6 +246,10 @@ bool renderRectangle(const TmpPolygon<float> &q, FBitmap *source, Plane8Set &pla
             planes.planes[k].copyTransformed(planes.planes[k], mirrorX, mirrorY);
         mask.copyTransformed(mask, mirrorX, mirrorY);
     }
+    // An opaque picture covers its whole area: a uniform mask composes it
+    // by copying, to the same coverage, share and colours.
+    if (!std::any_of(mask.data, mask.data + static_cast<size_t>(cw) * ch, [](uint8_t v) { return v != 255; }))
+        mask = Plane8(cw, ch, 255);
     origin = FPt(static_cast<float>(cl), static_cast<float>(ct));
     return true;
 }
