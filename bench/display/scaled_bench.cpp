@@ -1,6 +1,8 @@
 // The scaled engine over a photo-like 2000 x 1500 RGB layer: every output
-// tile at 1.5x, 2x nearest, 3x and 0.3x through renderBitmapTile16 (a fresh
-// engine per run, so that every source tile is fetched once), beside memcpy
+// tile at 1.5x, 2x nearest, 3x, 0.3x and 1.11x (a photograph in the album's
+// cover frame) through renderBitmapTile16 (a fresh engine per run, so that
+// every source tile is fetched once), also through the per-fraction kernels
+// (the plain road of the bilinear enlargements), beside memcpy
 // of the output bytes (four 16-bit planes) and, in the same run, ImageMagick
 // (`convert -limit thread 1`, `-filter Triangle -resize`, `-sample` for
 // nearest) to the same size. ImageMagick's time is also given net of its own
@@ -47,7 +49,7 @@ struct Job {
     double zoom;
     int mode; // 0 nearest
 };
-const Job kJobs[] = {{"1.5x", 1.5, 1}, {"2x-nearest", 2.0, 0}, {"3x", 3.0, 1}, {"0.3x", 0.3, 1}};
+const Job kJobs[] = {{"1.5x", 1.5, 1}, {"2x-nearest", 2.0, 0}, {"3x", 3.0, 1}, {"0.3x", 0.3, 1}, {"1.11x", 1.109375, 1}};
 
 std::string workDir;
 std::string photoPath() { return workDir + "/photo.ppm"; }
@@ -92,13 +94,16 @@ void note(const std::string &key, double seconds)
         b = seconds;
 }
 
-void BM_Ours(benchmark::State &state, int job)
+// kernels: the bilinear enlargement through the per-fraction kernels (the
+// plain road) instead of the direct pass.
+void BM_Ours(benchmark::State &state, int job, bool kernels)
 {
     const Job &j = kJobs[job];
     ScaledRender::setDrawTiles(fullScaleTile);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         ScaledRender engine(photo, j.zoom, j.zoom, j.mode);
+        engine.kernelRoad = kernels ? 1 : 0;
         TileRGB16 colours;
         ScaledRender::Tile16 mask;
         for (int ty = 0; ty < engine.tileRows(); ++ty)
@@ -108,7 +113,7 @@ void BM_Ours(benchmark::State &state, int job)
             }
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
-        note(std::string(j.name) + "/ours", s);
+        note(std::string(j.name) + (kernels ? "/kernels" : "/ours"), s);
     }
 }
 
@@ -200,6 +205,8 @@ void printRatios()
                 "net of one load and save)\n");
     for (const Job &j : kJobs) {
         const std::string n = j.name;
+        std::printf("%-11s ours %.4f s, through the per-fraction kernels %.4f s\n", j.name, best[n + "/ours"],
+                    best[n + "/kernels"]);
         const double ours = best[n + "/ours"], mem = best[n + "/memcpy"], im = best[n + "/magick"],
                      copy = best[n + "/magick-copy"], net = im - copy;
         if (!qzbench::linuxPeers) {
@@ -243,9 +250,10 @@ int main(int argc, char **argv)
     }
     photo = bitmap.get();
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(sizeof kJobs / sizeof kJobs[0]); ++i) {
         const std::string n = kJobs[i].name;
-        benchmark::RegisterBenchmark((n + "/ours").c_str(), BM_Ours, i)->UseManualTime()->Iterations(5);
+        benchmark::RegisterBenchmark((n + "/ours").c_str(), BM_Ours, i, false)->UseManualTime()->Iterations(5);
+        benchmark::RegisterBenchmark((n + "/kernels").c_str(), BM_Ours, i, true)->UseManualTime()->Iterations(5);
         benchmark::RegisterBenchmark((n + "/memcpy").c_str(), BM_Memcpy, i)->UseManualTime()->Iterations(20);
         if (!qzbench::linuxPeers)
             continue;

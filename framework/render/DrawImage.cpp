@@ -13,6 +13,8 @@
 #include "framework/tiles/Plane8.h"
 #include "framework/tiles/TileRGB.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -174,8 +176,15 @@ void pasteTile16(Plane8 &dst, IPt d, const ScaledRender::Tile16 &tile)
     const int x1 = std::min(64, dst.width - d.x), y1 = std::min(64, dst.height - d.y);
     for (int y = y0; y < y1; ++y) {
         uint8_t *row = dst.data + (d.y + y) * dst.width + d.x;
-        for (int x = x0; x < x1; ++x)
-            row[x] = static_cast<uint8_t>(s[y * 64 + x] >> 8);
+        const uint16_t *line = s + y * 64;
+        int x = x0;
+        for (; x + 16 <= x1; x += 16) {
+            const __m128i a = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x)), 8);
+            const __m128i b = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x + 8)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), _mm_packus_epi16(a, b));
+        }
+        for (; x < x1; ++x)
+            row[x] = static_cast<uint8_t>(line[x] >> 8);
     }
 }
 
@@ -246,6 +255,10 @@ bool renderRectangle(const TmpPolygon<float> &q, FBitmap *source, Plane8Set &pla
             planes.planes[k].copyTransformed(planes.planes[k], mirrorX, mirrorY);
         mask.copyTransformed(mask, mirrorX, mirrorY);
     }
+    // An opaque picture covers its whole area: a uniform mask composes it
+    // by copying, to the same coverage, share and colours.
+    if (!std::any_of(mask.data, mask.data + static_cast<size_t>(cw) * ch, [](uint8_t v) { return v != 255; }))
+        mask = Plane8(cw, ch, 255);
     origin = FPt(static_cast<float>(cl), static_cast<float>(ct));
     return true;
 }

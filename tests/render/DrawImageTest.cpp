@@ -421,3 +421,47 @@ TEST(DrawImage, FlatMeshWarpsLikeItsRectangle)
     EXPECT_EQ(at(u, 30, 30).a, 0);
 }
 
+
+TEST(DrawImage, AnOpaquePictureOverCoveredPixelsReplacesThem)
+{
+    // A picture of half coverage first (its mask has samples), then an
+    // opaque one over part of it and part of the empty target: inside the
+    // second rectangle the pixels are the opaque picture's alone, outside it
+    // the first drawing's, at zooms and offsets off the pixel grid.
+    auto under = photo(90, 60, [](int x, int y, int k) -> uint8_t { return static_cast<uint8_t>(x * 3 + y * k); });
+    under->createAlphaMask(0, 8);
+    under->alphaMask->writeRect8(IP(0, 0), IP(0, 0), 90, 60,
+                                 planeOf(90, 60, [](int x, int y) { return static_cast<uint8_t>(100 + (x + y) % 50); }),
+                                 false);
+    auto over = photo(70, 50, [](int x, int y, int k) -> uint8_t {
+        return static_cast<uint8_t>((x * 11 + y * 5 + k * 70) & 255);
+    });
+    const auto uq = rectQuad(0, 0, 100, 70);
+    struct Case {
+        float l, t, r, b;
+    };
+    for (const Case c : {Case{20.3f, 10.2f, 130.6f, 80.7f}, Case{-14.5f, 33.5f, 61.0f, 88.25f},
+                         Case{45.0f, 5.0f, 115.0f, 55.0f}}) {
+        RenderStrokeFBitmap first(nullptr, 140, 90, IP(0, 0), 1.0f, nullptr);
+        first.drawImage(nullptr, &uq, 0, 0, under.get());
+        RenderStrokeFBitmap alone(nullptr, 140, 90, IP(0, 0), 1.0f, nullptr);
+        const auto oq = rectQuad(c.l, c.t, c.r, c.b);
+        alone.drawImage(nullptr, &oq, 0, 0, over.get());
+        RenderStrokeFBitmap both(nullptr, 140, 90, IP(0, 0), 1.0f, nullptr);
+        both.drawImage(nullptr, &uq, 0, 0, under.get());
+        both.drawImage(nullptr, &oq, 0, 0, over.get());
+        EXPECT_GT(at(first, 50, 30).a, 0) << c.l;
+        EXPECT_LT(at(first, 50, 30).a, 255) << c.l;
+        int inside = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 140; ++x) {
+                const bool covered = at(alone, x, y).a == 255;
+                inside += covered;
+                ASSERT_EQ(at(both, x, y), covered ? at(alone, x, y) : at(first, x, y)) << c.l << ": " << x << "," << y;
+                if (!covered) {
+                    ASSERT_EQ(at(alone, x, y).a, 0) << c.l << ": " << x << "," << y;
+                }
+            }
+        EXPECT_GT(inside, 1000) << c.l;
+    }
+}

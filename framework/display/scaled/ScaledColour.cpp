@@ -6,6 +6,8 @@
 #include "framework/tiles/PixBlk.h"
 #include "framework/tiles/TileRGB.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -203,6 +205,166 @@ void storeSamples(Tile &t, const typename Tile::Sample *samples)
 {
     t.assignSamples(samples, 0);
     t.checkUniform();
+}
+
+// (a u + b v) >> 4 of eight 16-bit samples, the products and their sum in 32
+// bits as the scalar form has them (a + b = 16).
+inline __m128i mixEight(__m128i u, __m128i v, __m128i a, __m128i b)
+{
+    const __m128i ul = _mm_mullo_epi16(u, a), uh = _mm_mulhi_epu16(u, a);
+    const __m128i vl = _mm_mullo_epi16(v, b), vh = _mm_mulhi_epu16(v, b);
+    __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(ul, uh), _mm_unpacklo_epi16(vl, vh));
+    __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(ul, uh), _mm_unpackhi_epi16(vl, vh));
+    // At most 0xFFFF after the shift: its low half sign-extended packs
+    // without saturating.
+    lo = _mm_srai_epi32(_mm_slli_epi32(_mm_srli_epi32(lo, 4), 16), 16);
+    hi = _mm_srai_epi32(_mm_slli_epi32(_mm_srli_epi32(hi, 4), 16), 16);
+    return _mm_packs_epi32(lo, hi);
+}
+
+// l[i] = (w0 x[i] + w1 y[i]) >> 4 for i < count.
+inline void interpolateLine(uint16_t *l, const uint16_t *x, const uint16_t *y, int count, uint32_t w0, uint32_t w1)
+{
+    const __m128i a = _mm_set1_epi16(static_cast<short>(w0)), b = _mm_set1_epi16(static_cast<short>(w1));
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i),
+                         mixEight(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + i)), a, b));
+    for (; i < count; ++i)
+        l[i] = static_cast<uint16_t>((w0 * x[i] + w1 * y[i]) >> 4);
+}
+
+// o[c] = ((16 - f[c]) l[p[c]] + f[c] l[p[c] + 1]) >> 4 for the 64 columns.
+inline void interpolateColumns(uint16_t *o, const uint16_t *l, const int *p, const uint16_t *f)
+{
+    const __m128i sixteen = _mm_set1_epi16(16);
+    for (int c = 0; c < 64; c += 8, p += 8) {
+        const __m128i u = _mm_setr_epi16(l[p[0]], l[p[1]], l[p[2]], l[p[3]], l[p[4]], l[p[5]], l[p[6]], l[p[7]]);
+        const __m128i v = _mm_setr_epi16(l[p[0] + 1], l[p[1] + 1], l[p[2] + 1], l[p[3] + 1], l[p[4] + 1],
+                                         l[p[5] + 1], l[p[6] + 1], l[p[7] + 1]);
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + c));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + c), mixEight(u, v, _mm_sub_epi16(sixteen, b), b));
+    }
+}
+
+inline void interpolateColumns(uint8_t *o, const uint8_t *l, const int *p, const uint16_t *f)
+{
+    for (int c = 0; c < 64; ++c) {
+        const uint32_t w1 = f[c], w0 = 16 - w1;
+        o[c] = static_cast<uint8_t>((w0 * l[p[c]] + w1 * l[p[c] + 1]) >> 4);
+    }
+}
+
+inline void interpolateLine(uint8_t *l, const uint8_t *x, const uint8_t *y, int count, uint32_t w0, uint32_t w1)
+{
+    for (int i = 0; i < count; ++i)
+        l[i] = static_cast<uint8_t>((w0 * x[i] + w1 * y[i]) >> 4);
+}
+
+// One masked pixel of fraction w1 between masks m0, m1 and colours s, t: the
+// masked kernels' arithmetic (BilinearKernels.h). At fraction 0 it is the
+// first pixel, colours under mask 0 gone, whatever its neighbour.
+inline void maskedMix(uint32_t w1, uint32_t m0, uint32_t m1, const uint32_t s[3], const uint32_t t[3],
+                      uint32_t out[4])
+{
+    const uint32_t w0 = 16 - w1;
+    if (w1 == 0 || m0 == m1) {
+        out[0] = m0;
+        for (int c = 0; c < 3; ++c)
+            out[c + 1] = m0 ? (w0 * s[c] + w1 * t[c]) >> 4 : 0;
+        return;
+    }
+    out[0] = (w0 * m0 + w1 * m1) >> 4;
+    const uint32_t a0 = m0 ? w0 : 0, a1 = m1 ? w1 : 0, sum = a0 + a1;
+    for (int c = 0; c < 3; ++c)
+        out[c + 1] = sum ? (a0 * s[c] + a1 * t[c]) / sum : 0;
+}
+
+template <class S>
+bool allEqual(const S *x, int count, S v)
+{
+    for (int i = 0; i < count; ++i)
+        if (x[i] != v)
+            return false;
+    return true;
+}
+
+// The bilinear enlargement of the window into block (plane k at 4096 * k,
+// the mask plane 0, written only when masked): each source row is
+// interpolated down once per plane into a planar line, then across. The same
+// arithmetic as the row and pixel kernels of each fraction (their weights are
+// constants there, variables here: the integer results are the same), without
+// a call per pixel.
+template <class S>
+void enlargeBilinear(const S *src, int count, int plane, int rowStride, const ScaledRender::AxisPos *mapY,
+                     int firstRow, const ScaledRender::RowKernelStep *rowSteps,
+                     const ScaledRender::ColumnKernelStep *columnSteps, bool masked, S *block)
+{
+    // The row's samples and one more: a last column of fraction 0 reads its
+    // neighbour at weight 0.
+    S line[4][ScaledRender::kEnlargeLine + 1] = {};
+    int positions[64];
+    alignas(16) uint16_t fractions[64];
+    for (int c = 0, at = 0; c < 64; ++c) {
+        positions[c] = at;
+        fractions[c] = static_cast<uint16_t>(columnSteps[c].fraction);
+        at += columnSteps[c].advance / 4;
+    }
+    for (int r = 0; r < 64; ++r) {
+        const int j = firstRow + r;
+        const uint32_t f = j >= 0 ? static_cast<uint32_t>(mapY[j].fraction) : 0;
+        // Rows of one mask value (or none) take the plain form, a mask of
+        // 0 leaving colours 0.
+        bool plain = true;
+        if (masked) {
+            const S m = src[0];
+            plain = allEqual(src, count, m) && (f == 0 || allEqual(src + rowStride, count, m));
+            if (plain) {
+                std::fill(line[0], line[0] + count, m);
+                if (!m)
+                    for (int k = 1; k <= 3; ++k)
+                        std::fill(line[k], line[k] + count, S(0));
+                plain = m != 0;
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const S *x = src + i;
+                    const uint32_t sv[3] = {x[plane], x[2 * plane], x[3 * plane]};
+                    const uint32_t tv[3] = {x[plane + rowStride], x[2 * plane + rowStride],
+                                            x[3 * plane + rowStride]};
+                    uint32_t out[4];
+                    maskedMix(f, x[0], f ? x[rowStride] : x[0], sv, tv, out);
+                    for (int k = 0; k < 4; ++k)
+                        line[k][i] = static_cast<S>(out[k]);
+                }
+            }
+        }
+        if (plain)
+            for (int k = 1; k <= 3; ++k) {
+                const S *x = src + k * plane;
+                if (f == 0)
+                    std::memcpy(line[k], x, count * sizeof(S));
+                else
+                    interpolateLine(line[k], x, x + rowStride, count, 16 - f, f);
+            }
+        if (masked) {
+            const S *ml = line[0];
+            S *o = block + 64 * r;
+            for (int c = 0; c < 64; ++c) {
+                const int at = positions[c];
+                const uint32_t sv[3] = {line[1][at], line[2][at], line[3][at]};
+                const uint32_t tv[3] = {line[1][at + 1], line[2][at + 1], line[3][at + 1]};
+                uint32_t out[4];
+                maskedMix(static_cast<uint32_t>(fractions[c]), ml[at], ml[at + 1], sv, tv, out);
+                for (int k = 0; k < 4; ++k)
+                    o[4096 * k + c] = static_cast<S>(out[k]);
+            }
+        } else {
+            for (int k = 1; k <= 3; ++k)
+                interpolateColumns(block + 4096 * k + 64 * r, line[k], positions, fractions);
+        }
+        src += rowSteps[j].rowStep;
+    }
 }
 
 void defaultFetch(FBitmap *bitmap, TileRGB16 &colours, ScaledRender::Tile16 &mask, ScaledRender::Point origin)
@@ -417,7 +579,11 @@ void ScaledRender::renderColourTile(Point origin, typename D::Colours &colours, 
     alignas(32) S block[4 * 4096];
     S *row = reinterpret_cast<S *>(rowBuffer.data);
     scaledPixelState.planeStride = 4096;
-    for (int r = 0; r < 64; ++r) {
+    const bool direct = mode && !shrinkX && !shrinkY && !kernelRoad && h <= kEnlargeLine;
+    if (direct)
+        enlargeBilinear(src, h, winPlane, winW, mapY(), outY0, rowKernelSteps(), columnKernelSteps() + outX0, masked,
+                        block);
+    for (int r = 0; r < 64 && !direct; ++r) {
         const int j = outY0 + r;
         if (shrinkY) {
             const RowBoxStep &s = rowBoxSteps()[j];

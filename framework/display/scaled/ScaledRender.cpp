@@ -54,7 +54,7 @@ ScaledRender::ScaledRender(FBitmap *b, double zx, double zy, int m)
       reduceBits(nullptr), reduceColours8(nullptr), reduceMasks8(nullptr), reduceColourPtrs(nullptr),
       reduceMaskPtrs(nullptr), reduceBitPtrs(nullptr), reduceColour8Ptrs(nullptr), reduceMask8Ptrs(nullptr),
       shrinkX(0), shrinkY(0), outX0(0), outY0(0), outX1(0), outY1(0), srcX0(0), srcX1(0), srcY0(0), srcY1(0),
-      tileX0(0), tileY0(0), tileX1(0), tileY1(0), keepBuffers(1), buffersAllocated(0)
+      tileX0(0), tileY0(0), tileX1(0), tileY1(0), keepBuffers(1), buffersAllocated(0), kernelRoad(0)
 {
     buildMapping();
 }
@@ -185,7 +185,7 @@ void ScaledRender::buildColumnSteps(int roundW)
         }
         return;
     }
-    rowBuffer.alloc(66 * 4, sizeof(uint16_t));
+    rowBuffer.alloc(kEnlargeLine * 4, sizeof(uint16_t));
     columnKernelStepBuf.alloc(roundW + 1, sizeof(ColumnKernelStep));
     ColumnKernelStep *s = columnKernelStepTable() + 1;
     for (int j = -1; j < roundW; ++j) {

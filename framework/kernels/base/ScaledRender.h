@@ -162,6 +162,8 @@ public:
     // precision and truncated to sixteenths. Entries n .. length - 1 are
     // (m, 0). No failure.
     static void mapAxis(AxisPos *entries, int n, int m, int length, int bilinear);
+    // The most source samples an enlarged tile's row reads.
+    static constexpr int kEnlargeLine = 66;
 
     // The kernel-step tables start at index -1.
     const ColumnKernelStep *columnKernelSteps() const { return columnKernelStepBuf.count ? columnKernelStepTable() + 1 : nullptr; }
@@ -219,6 +221,10 @@ public:
     int32_t tileX0, tileY0, tileX1, tileY1;
     uint8_t keepBuffers;
     uint8_t buffersAllocated;
+    // 1: a bilinear enlargement of opaque windows goes through the
+    // per-fraction kernels (the plain form the direct pass is checked
+    // against); 0, the default: the direct pass, the same samples.
+    uint8_t kernelRoad;
 
 private:
     ColumnKernelStep *columnKernelStepTable() const

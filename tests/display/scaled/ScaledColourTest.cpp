@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -490,6 +491,103 @@ TEST(ScaledColour, RandomSourcesEqualTheReference8)
     for (const auto &z : referenceZooms)
         for (bool bilinear : {true, false})
             compareWithReference<8>(z[0], z[1], bilinear, ++salt);
+}
+
+// Bilinear enlargements through the direct pass give every sample of every
+// tile, also past the picture's edge, as the per-fraction kernels do. Masks:
+// every tile uniform of one value (the plain form), a picture opaque inside
+// and empty past its edge (a photograph drawn with its alpha), or the random
+// tiles of randomSource (uniform 0, full, half, and mixed with zeros).
+// Colours: photograph-like (smooth ramps with noise over the full range) or
+// random. Zooms just above 1 (neighbouring rows share a source row) up to 16,
+// different across and down, over pictures whose edges fall inside a tile.
+enum class Masks { Uniform, Picture, Random };
+
+template <int Bits>
+void compareDirectWithKernels(double zoomX, double zoomY, int w, int h, Masks masks, uint32_t maskValue, bool ramp,
+                              uint32_t salt)
+{
+    const uint32_t full = Bits == 16 ? 0xFFFF : 0xFF;
+    // At most about 700 pixels of output each way.
+    w = std::min(w, std::max(3, static_cast<int>(700 / zoomX)));
+    h = std::min(h, std::max(3, static_cast<int>(700 / zoomY)));
+    SyntheticSource s = randomSource(Bits, salt);
+    const SyntheticSource random = s;
+    if (masks == Masks::Uniform)
+        s.uniformMask = [=](int, int, uint32_t &v) { return v = maskValue, true; };
+    else if (masks == Masks::Picture)
+        s.uniformMask = [=](int tx, int ty, uint32_t &v) {
+            v = tx * 64 + 63 < w && ty * 64 + 63 < h ? full : 0;
+            return tx * 64 >= w || ty * 64 >= h || v != 0;
+        };
+    s.samples = [=](int x, int y) {
+        Pixel p = random.samples(x, y);
+        if (masks == Masks::Uniform)
+            p.v[0] = maskValue;
+        else if (masks == Masks::Picture)
+            p.v[0] = x < w && y < h ? full : 0;
+        for (int k = 1; k <= 3 && ramp; ++k)
+            p.v[k] = std::min<uint32_t>(full, (x * 211u + y * 97u * k) % (full + 1) + (mix(x, y, salt + k) & 15));
+        return p;
+    };
+    source = s;
+    FBitmap8Bit bitmap(w, h, 0);
+    ScaledRender direct(&bitmap, zoomX, zoomY, 1), kernels(&bitmap, zoomX, zoomY, 1);
+    kernels.kernelRoad = 1;
+    ASSERT_GT(direct.tileColumns() * direct.tileRows(), 0);
+    for (int ty = 0; ty < direct.tileRows(); ++ty)
+        for (int tx = 0; tx < direct.tileColumns(); ++tx) {
+            const Pt at(64 * tx, 64 * ty);
+            uint32_t got[2][4][4096];
+            if constexpr (Bits == 16) {
+                Output16 out[2];
+                direct.renderColourTile16(at, out[0].colours, out[0].mask, fetch16);
+                kernels.renderColourTile16(at, out[1].colours, out[1].mask, fetch16);
+                for (int r = 0; r < 2; ++r)
+                    for (int i = 0; i < 4096; ++i) {
+                        got[r][0][i] = sampleAt(out[r].mask, i % 64, i / 64);
+                        for (int k = 0; k < 3; ++k)
+                            got[r][k + 1][i] = sampleAt(out[r].colours.plane(k), i % 64, i / 64);
+                    }
+            } else {
+                TileRGB8 colours[2];
+                Tile8 mask[2];
+                direct.renderColourTile8(at, colours[0], mask[0], fetch8);
+                kernels.renderColourTile8(at, colours[1], mask[1], fetch8);
+                for (int r = 0; r < 2; ++r)
+                    for (int i = 0; i < 4096; ++i) {
+                        got[r][0][i] = sampleAt(mask[r], i % 64, i / 64);
+                        for (int k = 0; k < 3; ++k)
+                            got[r][k + 1][i] = sampleAt(colours[r].plane(k), i % 64, i / 64);
+                    }
+            }
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < 4096; ++i)
+                    ASSERT_EQ(got[0][k][i], got[1][k][i])
+                        << "zoom " << zoomX << " x " << zoomY << " bits " << Bits << " masks " << int(masks)
+                        << " plane " << k << " at " << 64 * tx + i % 64 << "," << 64 * ty + i / 64;
+        }
+}
+
+const double directZooms[][2] = {{1.109375, 1.109375}, {1.0016, 1.0016}, {1.1, 1.25}, {1.5, 1.5}, {2.0, 2.0},
+                                 {3.7, 1.03}, {1.01, 7.3}, {16.0, 16.0}, {1.4142, 2.0}};
+
+TEST(ScaledColour, BilinearEnlargementsEqualTheKernelRoad)
+{
+    uint32_t salt = 300;
+    for (const auto &z : directZooms)
+        for (bool ramp : {true, false}) {
+            // The photo's size in the album's frame and sizes ending inside a tile.
+            compareDirectWithKernels<16>(z[0], z[1], 320, 320, Masks::Uniform, 0xFFFF, ramp, ++salt);
+            compareDirectWithKernels<16>(z[0], z[1], 37, 101, Masks::Uniform, 0x8001, ramp, ++salt);
+            compareDirectWithKernels<16>(z[0], z[1], 320, 320, Masks::Picture, 0, ramp, ++salt);
+            compareDirectWithKernels<16>(z[0], z[1], 201, 77, Masks::Picture, 0, ramp, ++salt);
+            compareDirectWithKernels<16>(z[0], z[1], 300, 260, Masks::Random, 0, ramp, ++salt);
+            compareDirectWithKernels<8>(z[0], z[1], 129, 65, Masks::Uniform, 0xFF, ramp, ++salt);
+            compareDirectWithKernels<8>(z[0], z[1], 5, 3, Masks::Uniform, 0x80, ramp, ++salt);
+            compareDirectWithKernels<8>(z[0], z[1], 201, 77, Masks::Picture, 0, ramp, ++salt);
+            compareDirectWithKernels<8>(z[0], z[1], 300, 260, Masks::Random, 0, ramp, ++salt);
+        }
 }
 
 // Without an installed renderer the default fetcher finds nothing; with one
