@@ -39,6 +39,7 @@ struct TilePage {
     TileBlock **slots; // the header holding each slot
     TileRun *run;      // the run holding data, or null
     int32_t runSlot;
+    TilePage *nextKept; // the next emptied page kept for reuse
 };
 
 // Room for 4096 block headers; same bit order as a page.
@@ -49,15 +50,19 @@ struct TileBlockChunk {
     TileBlock *headers;
 };
 
-// The blocks of one sample depth. Pages are freed as soon as they empty
-// (their list entry becomes null and is reused by the next new page); chunks
-// live until the pool ends. No locks: one calling thread.
+// The blocks of one sample depth. A page leaves the list as soon as it
+// empties (its entry becomes null and is reused by the next new page); its
+// memory is kept for the next new page while the kept pages number fewer
+// than keepBound(), else freed. Chunks live until the pool ends. No locks:
+// one calling thread.
 class TilePool {
 public:
     static constexpr int kPageBlocks = 128;
     static constexpr int kChunkHeaders = 4096;
     static constexpr int kMaxSpares = 32;
     static constexpr int kRefill = 32;
+    // Emptied pages kept at least, whatever the pool held before.
+    static constexpr int kKeepPages = 8;
 
     explicit TilePool(int blockBytes);
     TilePool(const TilePool &) = delete;
@@ -76,12 +81,22 @@ public:
     // Destroys an empty page and nulls its list entry; a page not in the
     // list is left alone.
     void freePage(TilePage *page);
+    // Frees every kept page; the peak starts again from the pages in use.
+    // Returns whether it freed any.
+    bool releaseKept();
+    // The most emptied pages kept at once: the larger of kKeepPages and half
+    // the most pages in use at once since the last releaseKept.
+    int keepBound() const { return peakPages / 2 > kKeepPages ? peakPages / 2 : kKeepPages; }
 
     Array<TilePage *> pages;
     Array<TileBlockChunk *> chunks;
     // Runs with a free slot or in use; a run is freed once its last page is.
     Array<TileRun *> runs;
     int blockBytes;
+    TilePage *kept = nullptr; // emptied pages, the last one first
+    int keptCount = 0;
+    int pagesInUse = 0;
+    int peakPages = 0;
 
 private:
     TilePage *newPage();
