@@ -224,8 +224,6 @@ void TilePool::refill(Array<TileBlock *> &stack, int n)
                 pages[entry] = page;
             else
                 pages.append(page);
-            if (++pagesInUse > peakPages)
-                peakPages = pagesInUse;
             takePageSlots(page);
         }
     } catch (...) {
@@ -257,7 +255,6 @@ void TilePool::freePage(TilePage *page)
     for (int i = 0; i < pages.count; ++i) {
         if (pages[i] == page) {
             pages[i] = nullptr;
-            --pagesInUse;
             if (keptCount < keepBound()) {
                 page->nextKept = kept;
                 kept = page;
@@ -278,7 +275,6 @@ bool TilePool::releaseKept()
         destroyPage(page);
     }
     keptCount = 0;
-    peakPages = pagesInUse;
     return any;
 }
 

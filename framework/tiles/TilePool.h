@@ -51,9 +51,9 @@ struct TileBlockChunk {
 };
 
 // The blocks of one sample depth. A page leaves the list as soon as it
-// empties (its entry becomes null and is reused by the next new page); its
-// memory is kept for the next new page while the kept pages number fewer
-// than keepBound(), else freed. Chunks live until the pool ends. No locks:
+// empties (its entry becomes null and is reused by the next new page); the
+// page itself is kept for the next new page while the kept pages number
+// fewer than keepBound(), else freed. Chunks live until the pool ends. No locks:
 // one calling thread.
 class TilePool {
 public:
@@ -61,8 +61,9 @@ public:
     static constexpr int kChunkHeaders = 4096;
     static constexpr int kMaxSpares = 32;
     static constexpr int kRefill = 32;
-    // Emptied pages kept at least, whatever the pool held before.
-    static constexpr int kKeepPages = 8;
+    // The most bytes of emptied pages kept for reuse. New pages take kept
+    // ones first, so the pool never holds more than at its peak.
+    static constexpr int kKeepBytes = 64 << 20;
 
     explicit TilePool(int blockBytes);
     TilePool(const TilePool &) = delete;
@@ -81,12 +82,10 @@ public:
     // Destroys an empty page and nulls its list entry; a page not in the
     // list is left alone.
     void freePage(TilePage *page);
-    // Frees every kept page; the peak starts again from the pages in use.
-    // Returns whether it freed any.
+    // Frees every kept page; returns whether there was any.
     bool releaseKept();
-    // The most emptied pages kept at once: the larger of kKeepPages and half
-    // the most pages in use at once since the last releaseKept.
-    int keepBound() const { return peakPages / 2 > kKeepPages ? peakPages / 2 : kKeepPages; }
+    // The most emptied pages kept at once.
+    int keepBound() const { return kKeepBytes / (kPageBlocks * blockBytes); }
 
     Array<TilePage *> pages;
     Array<TileBlockChunk *> chunks;
@@ -95,8 +94,6 @@ public:
     int blockBytes;
     TilePage *kept = nullptr; // emptied pages, the last one first
     int keptCount = 0;
-    int pagesInUse = 0;
-    int peakPages = 0;
 
 private:
     TilePage *newPage();

@@ -671,9 +671,8 @@ int keptPages(TilePool &pool)
     return n;
 }
 
-// Emptied pages leave the list at once but their memory serves the next
-// pages without new system memory, up to the bound; everything goes back at
-// the pool's end.
+// Emptied pages leave the list at once but serve the next new pages without
+// new system memory, up to the bound; everything goes back at the pool's end.
 template <int Bytes>
 void checkKeptPages()
 {
@@ -681,29 +680,33 @@ void checkKeptPages()
     {
         TilePool pool(Bytes);
         Array<TileBlock *> stack(2048, 2048);
-        const int n = 3 * TilePool::kKeepPages;
+        const int bound = pool.keepBound();
+        ASSERT_EQ(bound, TilePool::kKeepBytes / (TilePool::kPageBlocks * Bytes));
+        const int n = bound + 4;
         std::vector<TileBlock *> first = takePages(pool, stack, n);
         ASSERT_EQ(listedPages(pool), n);
-        const int fresh = CountingBlocks::taken;
-        EXPECT_GT(fresh, 0);
+        EXPECT_GT(CountingBlocks::taken, 0);
         std::set<TilePage *> firstPages;
         for (TileBlock *h : first)
             firstPages.insert(h->page);
         // Every block written, as a reader fills them.
         for (TileBlock *h : first)
             std::memset(h->page->data + h->pageSlot * Bytes, 0x5A, Bytes);
+        const size_t heldFull = counted.held.size();
 
         for (TileBlock *h : first)
             pool.giveBack(h);
         EXPECT_EQ(listedPages(pool), 0);
-        EXPECT_EQ(pool.keepBound(), n / 2);
-        EXPECT_EQ(keptPages(pool), n / 2); // the rest were freed
+        EXPECT_EQ(keptPages(pool), bound);
+        // The pages past the bound went back to the system.
+        EXPECT_LT(counted.held.size(), heldFull);
 
-        // The second fill takes the kept pages first: only the pages past
-        // them are new memory.
+        // The second fill takes the kept pages: no new memory.
         const int before = CountingBlocks::taken;
-        std::vector<TileBlock *> second = takePages(pool, stack, n / 2);
+        const size_t heldBefore = counted.held.size();
+        std::vector<TileBlock *> second = takePages(pool, stack, bound);
         EXPECT_EQ(CountingBlocks::taken, before);
+        EXPECT_EQ(counted.held.size(), heldBefore);
         EXPECT_EQ(keptPages(pool), 0);
         std::set<TilePage *> secondPages;
         for (TileBlock *h : second) {
@@ -711,7 +714,7 @@ void checkKeptPages()
             EXPECT_EQ(h->page->slots[h->pageSlot], h);
             EXPECT_EQ(h->refCount, 0);
         }
-        EXPECT_EQ(static_cast<int>(secondPages.size()), n / 2);
+        EXPECT_EQ(static_cast<int>(secondPages.size()), bound);
         for (TilePage *p : secondPages) {
             EXPECT_TRUE(firstPages.count(p));
             EXPECT_EQ(p->used, TilePool::kPageBlocks);
@@ -721,27 +724,18 @@ void checkKeptPages()
         for (TileBlock *h : second)
             data.insert(h->page->data + h->pageSlot * Bytes);
         EXPECT_EQ(data.size(), second.size());
-        std::vector<TileBlock *> more = takePages(pool, stack, 1);
-
-        // The bound is the larger of kKeepPages and half the peak: once the
-        // kept pages are freed the peak starts again from the pages in use
-        // (n / 2 + 1 here).
         EXPECT_FALSE(pool.releaseKept());
-        for (TileBlock *h : more)
-            pool.giveBack(h);
-        EXPECT_EQ(keptPages(pool), 1);
-        for (TileBlock *h : second)
-            pool.giveBack(h);
-        EXPECT_EQ(pool.keepBound(), TilePool::kKeepPages);
-        EXPECT_EQ(keptPages(pool), TilePool::kKeepPages);
-        EXPECT_EQ(listedPages(pool), 0);
+
+        // Kept pages freed on request, and again kept ones freed by the end.
+        for (int i = 0; i < 3 * TilePool::kPageBlocks; ++i)
+            pool.giveBack(second[i]);
+        EXPECT_EQ(keptPages(pool), 3);
         EXPECT_TRUE(pool.releaseKept());
         EXPECT_EQ(keptPages(pool), 0);
-        // Kept pages again, freed by the pool's end.
-        std::vector<TileBlock *> last = takePages(pool, stack, 2);
-        for (TileBlock *h : last)
-            pool.giveBack(h);
-        EXPECT_EQ(keptPages(pool), 2);
+        for (size_t i = 3 * TilePool::kPageBlocks; i < second.size(); ++i)
+            pool.giveBack(second[i]);
+        EXPECT_EQ(keptPages(pool), bound - 3);
+        EXPECT_EQ(listedPages(pool), 0);
     }
     // The pool's end gave back every block it took, the kept pages' too.
     EXPECT_TRUE(counted.held.empty()) << counted.held.size();
