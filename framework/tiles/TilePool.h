@@ -52,9 +52,9 @@ struct TileBlockChunk {
 
 // The blocks of one sample depth. A page leaves the list as soon as it
 // empties (its entry becomes null and is reused by the next new page); the
-// page itself is kept for the next new page while the kept pages number
-// fewer than keepBound(), else freed. Chunks live until the pool ends. No locks:
-// one calling thread.
+// page itself is kept for the next new page while fewer than keepBound()
+// pages are kept, else freed. Chunks live until the pool ends. No locks: one
+// calling thread.
 class TilePool {
 public:
     static constexpr int kPageBlocks = 128;
@@ -68,7 +68,8 @@ public:
     explicit TilePool(int blockBytes);
     TilePool(const TilePool &) = delete;
     TilePool &operator=(const TilePool &) = delete;
-    // Frees every page and chunk; tile records still alive are not released.
+    // Frees every page (kept ones too) and chunk; tile records still alive
+    // are not released.
     ~TilePool();
 
     // Pushes n fresh headers with blocks (refCount 0) onto the stack, taking
@@ -77,10 +78,10 @@ public:
     // slots not yet pushed are given back.
     void refill(Array<TileBlock *> &stack, int n);
     // Returns a block whose count reached 0 to its page and its header to its
-    // chunk; an emptied page is freed.
+    // chunk; an emptied page goes to freePage.
     void giveBack(TileBlock *header);
-    // Destroys an empty page and nulls its list entry; a page not in the
-    // list is left alone.
+    // Nulls an empty page's list entry and keeps the page for reuse (within
+    // keepBound()) or destroys it; a page not in the list is left alone.
     void freePage(TilePage *page);
     // Frees every kept page; returns whether there was any.
     bool releaseKept();
