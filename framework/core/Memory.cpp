@@ -10,6 +10,10 @@ namespace QZ {
 namespace {
 
 SystemAllocator g_system = {&std::malloc, &std::realloc, &std::free};
+KeptMemoryRelease g_keptRelease = nullptr;
+
+// Gives back the memory kept for reuse; whether any was.
+bool releaseKept() { return g_keptRelease && g_keptRelease(); }
 
 // malloc(0) may answer null; a failure must mean that memory is short.
 size_t nonZero(size_t size) { return size ? size : 1; }
@@ -25,11 +29,16 @@ SystemAllocator setSystemAllocator(const SystemAllocator &a)
 
 const SystemAllocator &systemAllocator() { return g_system; }
 
+void memSetKeptRelease(KeptMemoryRelease release) { g_keptRelease = release; }
+
 void *allocWithReserve(size_t size)
 {
     size = nonZero(size);
     if (void *p = g_system.alloc(size))
         return p;
+    while (releaseKept())
+        if (void *p = g_system.alloc(size))
+            return p;
     for (;;) {
         QZGlobal::Env *env = QZGlobal::env;
         if (!env || !env->releaseMemory(size)) {
@@ -60,6 +69,8 @@ void *allocNoReserve(size_t size, Try attempt)
     for (;;) {
         if (void *p = attempt())
             return p;
+        if (releaseKept())
+            continue;
         QZGlobal::Env *env = QZGlobal::env;
         if (!env)
             throw ErrNoMemory;

@@ -36,6 +36,13 @@ size_t memLargePageBytes();
 // memLargePageBytes). What it holds is unchanged; a refusal changes nothing.
 void memAdviseLarge(void *p, size_t n);
 
+// Memory the framework keeps for its own reuse (the tile pools' emptied
+// pages) is given back by this handler when the system refuses a request,
+// before the environment is asked: the request is tried again whenever it
+// answers that it freed some. Null (the start) means none.
+using KeptMemoryRelease = bool (*)();
+void memSetKeptRelease(KeptMemoryRelease release);
+
 // The C library underneath the allocators. Tests replace it to make
 // allocations fail on purpose; the reserve blocks go through it too.
 struct SystemAllocator {

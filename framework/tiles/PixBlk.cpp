@@ -2,6 +2,7 @@
 #include "framework/tiles/PixBlk.h"
 
 #include "framework/core/Err.h"
+#include "framework/core/Memory.h"
 #include "framework/tiles/TileAliases.h"
 #include "framework/tiles/TilePool.h"
 #include "framework/tiles/codec/BlockCodec.h"
@@ -25,6 +26,16 @@ alignas(Array<TileBlock *>) unsigned char g_spares16[sizeof(Array<TileBlock *>)]
 
 TilePool &poolAt(unsigned char *p) { return *std::launder(reinterpret_cast<TilePool *>(p)); }
 Array<TileBlock *> &stackAt(unsigned char *p) { return *std::launder(reinterpret_cast<Array<TileBlock *> *>(p)); }
+
+// Both pools' kept pages, for the allocators when memory is short.
+bool releaseKeptPages()
+{
+    if (g_poolUsers <= 0)
+        return false;
+    const bool freed8 = poolAt(g_pool8).releaseKept();
+    const bool freed16 = poolAt(g_pool16).releaseKept();
+    return freed8 || freed16;
+}
 
 // The 16-bit form of a sample value.
 inline uint16_t widen(uint8_t s) { return static_cast<uint16_t>(s * 257); }
@@ -253,12 +264,14 @@ detail::TilePoolsInit::TilePoolsInit()
         new (g_pool8) TilePool(Tile8::kBlockBytes);
         new (g_spares16) Array<TileBlock *>(2048, 2048);
         new (g_spares8) Array<TileBlock *>(2048, 2048);
+        memSetKeptRelease(&releaseKeptPages);
     }
 }
 
 detail::TilePoolsInit::~TilePoolsInit()
 {
     if (--g_poolUsers == 0) {
+        memSetKeptRelease(nullptr);
         stackAt(g_spares8).~Array();
         stackAt(g_spares16).~Array();
         poolAt(g_pool8).~TilePool();

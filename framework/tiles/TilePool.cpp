@@ -26,6 +26,7 @@ TilePool::TilePool(int bytes) : pages(2048, 2048), chunks(2048, 2048), runs(64, 
 
 TilePool::~TilePool()
 {
+    releaseKept();
     for (TilePage *page : pages)
         if (page)
             destroyPage(page);
@@ -103,6 +104,14 @@ void TilePool::destroyPage(TilePage *page)
 
 TilePage *TilePool::newPage()
 {
+    if (TilePage *page = kept) {
+        // Emptied: no slot taken, every occupancy bit clear.
+        kept = page->nextKept;
+        --keptCount;
+        page->nextKept = nullptr;
+        std::memset(page->slots, 0, kPageBlocks * sizeof(TileBlock *));
+        return page;
+    }
     TilePage *page = new TilePage();
     try {
         givePageData(page);
@@ -245,11 +254,28 @@ void TilePool::freePage(TilePage *page)
 {
     for (int i = 0; i < pages.count; ++i) {
         if (pages[i] == page) {
-            destroyPage(page);
             pages[i] = nullptr;
+            if (keptCount < keepBound()) {
+                page->nextKept = kept;
+                kept = page;
+                ++keptCount;
+            } else {
+                destroyPage(page);
+            }
             return;
         }
     }
+}
+
+bool TilePool::releaseKept()
+{
+    const bool any = kept != nullptr;
+    while (TilePage *page = kept) {
+        kept = page->nextKept;
+        destroyPage(page);
+    }
+    keptCount = 0;
+    return any;
 }
 
 } // namespace QZ

@@ -39,6 +39,7 @@ struct TilePage {
     TileBlock **slots; // the header holding each slot
     TileRun *run;      // the run holding data, or null
     int32_t runSlot;
+    TilePage *nextKept; // the next emptied page kept for reuse
 };
 
 // Room for 4096 block headers; same bit order as a page.
@@ -49,20 +50,26 @@ struct TileBlockChunk {
     TileBlock *headers;
 };
 
-// The blocks of one sample depth. Pages are freed as soon as they empty
-// (their list entry becomes null and is reused by the next new page); chunks
-// live until the pool ends. No locks: one calling thread.
+// The blocks of one sample depth. A page leaves the list as soon as it
+// empties (its entry becomes null and is reused by the next new page); the
+// page itself is kept for the next new page while fewer than keepBound()
+// pages are kept, else freed. Chunks live until the pool ends. No locks: one
+// calling thread.
 class TilePool {
 public:
     static constexpr int kPageBlocks = 128;
     static constexpr int kChunkHeaders = 4096;
     static constexpr int kMaxSpares = 32;
     static constexpr int kRefill = 32;
+    // The most bytes of emptied pages kept for reuse. New pages take kept
+    // ones first, so the pool never holds more than at its peak.
+    static constexpr int kKeepBytes = 64 << 20;
 
     explicit TilePool(int blockBytes);
     TilePool(const TilePool &) = delete;
     TilePool &operator=(const TilePool &) = delete;
-    // Frees every page and chunk; tile records still alive are not released.
+    // Frees every page (kept ones too) and chunk; tile records still alive
+    // are not released.
     ~TilePool();
 
     // Pushes n fresh headers with blocks (refCount 0) onto the stack, taking
@@ -71,17 +78,23 @@ public:
     // slots not yet pushed are given back.
     void refill(Array<TileBlock *> &stack, int n);
     // Returns a block whose count reached 0 to its page and its header to its
-    // chunk; an emptied page is freed.
+    // chunk; an emptied page goes to freePage.
     void giveBack(TileBlock *header);
-    // Destroys an empty page and nulls its list entry; a page not in the
-    // list is left alone.
+    // Nulls an empty page's list entry and keeps the page for reuse (within
+    // keepBound()) or destroys it; a page not in the list is left alone.
     void freePage(TilePage *page);
+    // Frees every kept page; returns whether there was any.
+    bool releaseKept();
+    // The most emptied pages kept at once.
+    int keepBound() const { return kKeepBytes / (kPageBlocks * blockBytes); }
 
     Array<TilePage *> pages;
     Array<TileBlockChunk *> chunks;
     // Runs with a free slot or in use; a run is freed once its last page is.
     Array<TileRun *> runs;
     int blockBytes;
+    TilePage *kept = nullptr; // emptied pages, the last one first
+    int keptCount = 0;
 
 private:
     TilePage *newPage();

@@ -412,9 +412,10 @@ TEST(TilePools, AFailedRefillLeavesSharingAndHeaderSlotsIntact)
     Tile8 &a = *hold.take();
     Tile8 b(a);
     ASSERT_EQ(a.block->refCount, 2);
-    // Fewer than 32 free page slots and an empty stack: the refill takes
-    // those and then fails to get a page.
+    // Fewer than 32 free page slots, an empty stack and no kept page: the
+    // refill takes those and then fails to get a page.
     useFreeSlots(hold);
+    pool.releaseKept();
     const int free = freePageSlots(pool);
     const int headersUsed = chunkHeadersUsed(pool);
     const int pageEntries = pool.pages.count;
@@ -557,7 +558,8 @@ void checkRuns()
     b.release();
 
     // The run goes once its last page does (the spare stack full of other
-    // blocks, so that the run's blocks go home).
+    // blocks, so that the run's blocks go home): at once when its pages are
+    // not kept for reuse, else when the kept pages are freed.
     std::vector<Tile> others(TilePool::kMaxSpares);
     for (Tile &t : others) {
         t.allocBlock();
@@ -567,6 +569,7 @@ void checkRuns()
         t.release();
     for (Tile *t : mine)
         t->release();
+    pool.releaseKept();
     for (TileRun *r : pool.runs)
         EXPECT_NE(r, fresh);
 }
@@ -575,6 +578,265 @@ TEST(TilePools, PagesLieInRunsOfTheLargePageSizeWhereTheSystemHasThem)
 {
     checkRuns<Tile8>();
     checkRuns<Tile16>();
+}
+
+// Counts the system blocks of at least one page's data that are taken and
+// still held, and can refuse every request.
+struct CountingBlocks {
+    static size_t pageBytes;
+    static int taken;
+    static std::set<void *> *held; // every block taken and not yet freed
+    static bool failing;
+    static void *alloc(size_t n)
+    {
+        if (failing)
+            return nullptr;
+        void *p = std::malloc(n);
+        if (p && n >= pageBytes)
+            ++taken;
+        if (p && held)
+            held->insert(p);
+        return p;
+    }
+    static void *realloc(void *p, size_t n)
+    {
+        if (failing)
+            return nullptr;
+        void *q = std::realloc(p, n);
+        if (q && held) {
+            held->erase(p);
+            held->insert(q);
+        }
+        return q;
+    }
+    static void free(void *p)
+    {
+        if (p && held)
+            held->erase(p);
+        std::free(p);
+    }
+};
+size_t CountingBlocks::pageBytes = 0;
+int CountingBlocks::taken = 0;
+std::set<void *> *CountingBlocks::held = nullptr;
+bool CountingBlocks::failing = false;
+
+// A pool of its own with the counting allocator underneath for its life.
+struct CountedPool {
+    std::set<void *> held;
+    SystemAllocator old;
+    explicit CountedPool(int blockBytes)
+    {
+        CountingBlocks::pageBytes = static_cast<size_t>(TilePool::kPageBlocks) * blockBytes;
+        CountingBlocks::taken = 0;
+        CountingBlocks::failing = false;
+        CountingBlocks::held = &held;
+        old = setSystemAllocator({&CountingBlocks::alloc, &CountingBlocks::realloc, &CountingBlocks::free});
+    }
+    ~CountedPool()
+    {
+        setSystemAllocator(old);
+        CountingBlocks::held = nullptr;
+    }
+};
+
+// Takes whole pages of blocks from the pool (every header off the stack).
+std::vector<TileBlock *> takePages(TilePool &pool, Array<TileBlock *> &stack, int pageCount)
+{
+    std::vector<TileBlock *> got;
+    for (int i = 0; i < pageCount * TilePool::kPageBlocks / TilePool::kRefill; ++i) {
+        pool.refill(stack, TilePool::kRefill);
+        while (stack.count > 0)
+            got.push_back(stack.items[--stack.count]);
+    }
+    return got;
+}
+
+int listedPages(TilePool &pool)
+{
+    int n = 0;
+    for (TilePage *p : pool.pages)
+        n += p != nullptr;
+    return n;
+}
+
+int keptPages(TilePool &pool)
+{
+    int n = 0;
+    for (TilePage *p = pool.kept; p; p = p->nextKept) {
+        EXPECT_EQ(p->used, 0);
+        ++n;
+    }
+    EXPECT_EQ(n, pool.keptCount);
+    return n;
+}
+
+// Emptied pages leave the list at once but serve the next new pages without
+// new system memory, up to the bound; everything goes back at the pool's end.
+template <int Bytes>
+void checkKeptPages()
+{
+    CountedPool counted(Bytes);
+    {
+        TilePool pool(Bytes);
+        Array<TileBlock *> stack(2048, 2048);
+        const int bound = pool.keepBound();
+        ASSERT_EQ(bound, TilePool::kKeepBytes / (TilePool::kPageBlocks * Bytes));
+        const int n = bound + 4;
+        std::vector<TileBlock *> first = takePages(pool, stack, n);
+        ASSERT_EQ(listedPages(pool), n);
+        EXPECT_GT(CountingBlocks::taken, 0);
+        std::set<TilePage *> firstPages;
+        for (TileBlock *h : first)
+            firstPages.insert(h->page);
+        // Every block written, as a reader fills them.
+        for (TileBlock *h : first)
+            std::memset(h->page->data + h->pageSlot * Bytes, 0x5A, Bytes);
+        const size_t heldFull = counted.held.size();
+
+        for (TileBlock *h : first)
+            pool.giveBack(h);
+        EXPECT_EQ(listedPages(pool), 0);
+        EXPECT_EQ(keptPages(pool), bound);
+        // The pages past the bound went back to the system.
+        EXPECT_LT(counted.held.size(), heldFull);
+
+        // The second fill takes the kept pages: no new memory.
+        const int before = CountingBlocks::taken;
+        const size_t heldBefore = counted.held.size();
+        std::vector<TileBlock *> second = takePages(pool, stack, bound);
+        EXPECT_EQ(CountingBlocks::taken, before);
+        EXPECT_EQ(counted.held.size(), heldBefore);
+        EXPECT_EQ(keptPages(pool), 0);
+        std::set<TilePage *> secondPages;
+        for (TileBlock *h : second) {
+            secondPages.insert(h->page);
+            EXPECT_EQ(h->page->slots[h->pageSlot], h);
+            EXPECT_EQ(h->refCount, 0);
+        }
+        EXPECT_EQ(static_cast<int>(secondPages.size()), bound);
+        for (TilePage *p : secondPages) {
+            EXPECT_TRUE(firstPages.count(p));
+            EXPECT_EQ(p->used, TilePool::kPageBlocks);
+        }
+        // Each block is its own: no two headers share a slot.
+        std::set<uint8_t *> data;
+        for (TileBlock *h : second)
+            data.insert(h->page->data + h->pageSlot * Bytes);
+        EXPECT_EQ(data.size(), second.size());
+        EXPECT_FALSE(pool.releaseKept());
+
+        // Kept pages freed on request, and again kept ones freed by the end.
+        for (int i = 0; i < 3 * TilePool::kPageBlocks; ++i)
+            pool.giveBack(second[i]);
+        EXPECT_EQ(keptPages(pool), 3);
+        EXPECT_TRUE(pool.releaseKept());
+        EXPECT_EQ(keptPages(pool), 0);
+        for (size_t i = 3 * TilePool::kPageBlocks; i < second.size(); ++i)
+            pool.giveBack(second[i]);
+        EXPECT_EQ(keptPages(pool), bound - 3);
+        EXPECT_EQ(listedPages(pool), 0);
+    }
+    // The pool's end gave back every block it took, the kept pages' too.
+    EXPECT_TRUE(counted.held.empty()) << counted.held.size();
+}
+
+TEST(TilePools, EmptiedPagesServeTheNextFillWithinTheBound)
+{
+    checkKeptPages<4096>();
+    checkKeptPages<8192>();
+}
+
+// Refuses the first request and grants the rest.
+struct RefusedOnce {
+    static bool refused;
+    static void *alloc(size_t n)
+    {
+        if (!refused) {
+            refused = true;
+            return nullptr;
+        }
+        return std::malloc(n);
+    }
+};
+bool RefusedOnce::refused = false;
+
+// Memory that cannot be had: a refill that needs a new page fails and
+// leaves the pool as it was, kept pages are taken without asking the
+// system, and the allocators give the kept pages back before they fail.
+TEST(TilePools, AFailedNewPageLeavesThePoolAsItWasAndKeptPagesNeedNoMemory)
+{
+    CountedPool counted(4096);
+    {
+        TilePool pool(4096);
+        Array<TileBlock *> stack(2048, 2048);
+        std::vector<TileBlock *> got = takePages(pool, stack, 2);
+        pool.refill(stack, TilePool::kRefill); // a third page, a quarter used
+        const int entries = pool.pages.count;
+        const int runs = pool.runs.count;
+
+        CountingBlocks::failing = true;
+        // The third page's free slots first, then a new page is needed.
+        for (int i = 0; i < 3; ++i)
+            pool.refill(stack, TilePool::kRefill);
+        const int spares = stack.count;
+        const int headers = chunkHeadersUsed(pool);
+        bool threw = false;
+        try {
+            pool.refill(stack, TilePool::kRefill);
+        } catch (Err e) {
+            threw = e == ErrNoMemory;
+        }
+        EXPECT_TRUE(threw);
+        EXPECT_EQ(stack.count, spares);
+        EXPECT_EQ(chunkHeadersUsed(pool), headers);
+        EXPECT_EQ(pool.pages.count, entries);
+        EXPECT_EQ(listedPages(pool), 3);
+        EXPECT_EQ(pool.runs.count, runs);
+        EXPECT_EQ(keptPages(pool), 0);
+
+        // An emptied page is taken back while memory is still refused.
+        for (TileBlock *h : got)
+            pool.giveBack(h);
+        EXPECT_EQ(keptPages(pool), 2);
+        pool.refill(stack, TilePool::kRefill);
+        EXPECT_EQ(keptPages(pool), 1);
+        EXPECT_EQ(listedPages(pool), 2);
+        CountingBlocks::failing = false;
+    }
+    EXPECT_TRUE(counted.held.empty());
+
+    // The program's pools: a refused request frees their kept pages and is
+    // tried again.
+    TilePool &pool = Tile8::pool();
+    Holder<Tile8> hold;
+    hold.drainSpares();
+    pool.releaseKept();
+    std::vector<Tile8> tiles(4 * TilePool::kPageBlocks);
+    for (Tile8 &t : tiles)
+        t.allocBlock();
+    hold.drainSpares();
+    std::vector<Tile8> others(TilePool::kMaxSpares);
+    for (Tile8 &t : others)
+        t.allocBlock();
+    for (Tile8 &t : others)
+        t.release();
+    for (Tile8 &t : tiles)
+        t.release();
+    ASSERT_GT(pool.keptCount, 0);
+    RefusedOnce::refused = false;
+    const SystemAllocator old = setSystemAllocator({&RefusedOnce::alloc, &std::realloc, &std::free});
+    void *p = nullptr;
+    try {
+        p = memAlloc(1000);
+    } catch (...) {
+    }
+    setSystemAllocator(old);
+    EXPECT_NE(p, nullptr);
+    EXPECT_TRUE(RefusedOnce::refused);
+    EXPECT_EQ(pool.keptCount, 0);
+    EXPECT_EQ(pool.kept, nullptr);
+    memFree(p);
 }
 
 } // namespace
