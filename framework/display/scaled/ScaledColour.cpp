@@ -262,25 +262,6 @@ inline void interpolateLine(uint8_t *l, const uint8_t *x, const uint8_t *y, int 
         l[i] = static_cast<uint8_t>((w0 * x[i] + w1 * y[i]) >> 4);
 }
 
-// One masked pixel of fraction w1 between masks m0, m1 and colours s, t: the
-// masked kernels' arithmetic (BilinearKernels.h). At fraction 0 it is the
-// first pixel, colours under mask 0 gone, whatever its neighbour.
-inline void maskedMix(uint32_t w1, uint32_t m0, uint32_t m1, const uint32_t s[3], const uint32_t t[3],
-                      uint32_t out[4])
-{
-    const uint32_t w0 = 16 - w1;
-    if (w1 == 0 || m0 == m1) {
-        out[0] = m0;
-        for (int c = 0; c < 3; ++c)
-            out[c + 1] = m0 ? (w0 * s[c] + w1 * t[c]) >> 4 : 0;
-        return;
-    }
-    out[0] = (w0 * m0 + w1 * m1) >> 4;
-    const uint32_t a0 = m0 ? w0 : 0, a1 = m1 ? w1 : 0, sum = a0 + a1;
-    for (int c = 0; c < 3; ++c)
-        out[c + 1] = sum ? (a0 * s[c] + a1 * t[c]) / sum : 0;
-}
-
 template <class S>
 bool allEqual(const S *x, int count, S v)
 {

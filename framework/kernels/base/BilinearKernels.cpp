@@ -14,24 +14,6 @@ ScaledPixelState scaledPixelState = {nullptr, nullptr, nullptr, nullptr, 0};
 
 namespace {
 
-// One masked pixel: m0, m1 the masks, s[c], t[c] the colours; out[0] the
-// mask and out[1..3] the colours.
-template <int K>
-inline void maskedPixel(uint32_t m0, uint32_t m1, const uint32_t s[3], const uint32_t t[3], uint32_t out[4])
-{
-    constexpr uint32_t w0 = 16 - K, w1 = K;
-    if (m0 == m1) {
-        out[0] = m0;
-        for (int c = 0; c < 3; ++c)
-            out[c + 1] = m0 ? (w0 * s[c] + w1 * t[c]) >> 4 : 0;
-        return;
-    }
-    out[0] = (w0 * m0 + w1 * m1) >> 4;
-    const uint32_t a0 = m0 ? w0 : 0, a1 = m1 ? w1 : 0, sum = a0 + a1;
-    for (int c = 0; c < 3; ++c)
-        out[c + 1] = sum ? (a0 * s[c] + a1 * t[c]) / sum : 0;
-}
-
 template <class S, int K>
 void rowMasked(S *row, const S *src, int stride, int neighbour, int count)
 {
@@ -39,7 +21,7 @@ void rowMasked(S *row, const S *src, int stride, int neighbour, int count)
         const uint32_t s[3] = {src[stride], src[2 * stride], src[3 * stride]};
         const uint32_t t[3] = {src[stride + neighbour], src[2 * stride + neighbour], src[3 * stride + neighbour]};
         uint32_t out[4];
-        maskedPixel<K>(src[0], src[neighbour], s, t, out);
+        maskedMix(K, src[0], src[neighbour], s, t, out);
         for (int p = 0; p < 4; ++p)
             row[p] = static_cast<S>(out[p]);
     }
@@ -77,7 +59,7 @@ void pixelMasked()
     const int stride = scaledPixelState.planeStride;
     const uint32_t s[3] = {p[1], p[2], p[3]}, t[3] = {p[5], p[6], p[7]};
     uint32_t out[4];
-    maskedPixel<K>(p[0], p[4], s, t, out);
+    maskedMix(K, p[0], p[4], s, t, out);
     for (int c = 0; c < 4; ++c)
         o[c * stride] = static_cast<S>(out[c]);
 }

@@ -54,4 +54,23 @@ struct BilinearKernelTable {
 };
 extern const BilinearKernelTable bilinearKernels;
 
+// One masked pixel of fraction w1 (of 16) between masks m0, m1 and colours
+// s, t: out[0] the mask, out[1..3] the colours. At fraction 0 it is the
+// first pixel, colours under mask 0 gone, whatever its neighbour.
+inline void maskedMix(uint32_t w1, uint32_t m0, uint32_t m1, const uint32_t s[3], const uint32_t t[3],
+                      uint32_t out[4])
+{
+    const uint32_t w0 = 16 - w1;
+    if (w1 == 0 || m0 == m1) {
+        out[0] = m0;
+        for (int c = 0; c < 3; ++c)
+            out[c + 1] = m0 ? (w0 * s[c] + w1 * t[c]) >> 4 : 0;
+        return;
+    }
+    out[0] = (w0 * m0 + w1 * m1) >> 4;
+    const uint32_t a0 = m0 ? w0 : 0, a1 = m1 ? w1 : 0, sum = a0 + a1;
+    for (int c = 0; c < 3; ++c)
+        out[c + 1] = sum ? (a0 * s[c] + a1 * t[c]) / sum : 0;
+}
+
 } // namespace QZ

@@ -574,12 +574,7 @@ TEST_F(AlbumBookPhotos, APhotosCaptionTakesTheNewTextAndKeepsItsAttributes)
     ASSERT_TRUE(book->placePhotoFile(photo, CString(), CString(), true, true, nullptr));
     const uint32_t id = tagIds(page, kCategoryPhoto)[0];
     const KV::UnitInfo info(unitsOf(page, kCategoryPhoto)[0], kCategoryPhoto, id);
-    Unit *caption = nullptr;
-    QZ::Array<KV::UnitInfo> texts;
-    collectPageUnits(page->getVectorDocument(), texts, kCategoryTextObject);
-    for (const KV::UnitInfo &t : texts)
-        if (t.tagId == id)
-            caption = t.unit;
+    Unit *caption = captionUnit(page, id);
     ASSERT_NE(caption, nullptr);
     auto stringOf = [](Unit *u) { return static_cast<QZ::FStroke::AttrString *>(u->attr(0)); };
     QZ::FStroke::TextChipArray before;
@@ -622,12 +617,7 @@ TEST_F(AlbumBookPhotos, APhotoWithoutACaptionGetsOneCentredOnIt)
     const int undoBefore = undoable(1);
     ASSERT_TRUE(book->setPhotoCaption(page, &info, "ab"));
     EXPECT_EQ(captionText(page, id), "ab");
-    Unit *caption = nullptr;
-    QZ::Array<KV::UnitInfo> texts;
-    collectPageUnits(page->getVectorDocument(), texts, kCategoryTextObject);
-    for (const KV::UnitInfo &t : texts)
-        if (t.tagId == id)
-            caption = t.unit;
+    Unit *caption = captionUnit(page, id);
     ASSERT_NE(caption, nullptr);
     QZ::TmpPoint<float> corners[4];
     ASSERT_EQ(static_cast<QZ::FStroke::UnitMesh *>(caption)->getPoints4(corners, false), 4);

@@ -4,7 +4,9 @@
 // album roots with Japanese names, and file helpers.
 #include "album/model/AlbumFiles.h"
 #include "album/model/CAlbumBookInfo.h"
+#include "album/model/CAlbumPage.h"
 #include "album/model/LumoroHost.h"
+#include "album/model/UnitTags.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
 #include "framework/bitmap/imageio/YImageAccess.h"
@@ -28,6 +30,18 @@ inline bool startImageLibrary()
     static QZTest::TempDir *settings = new QZTest::TempDir;
     static const bool started = YImageAccess::initImageLibrary(settings->file("imagelib.ini").c_str());
     return started;
+}
+
+// The text object of the page tied to the unit tag id, or none.
+inline QZ::FStroke::Unit *captionUnit(CAlbumPage *page, uint32_t id)
+{
+    QZ::FStroke::Unit *caption = nullptr;
+    QZ::Array<KV::UnitInfo> texts;
+    collectPageUnits(page->getVectorDocument(), texts, kCategoryTextObject);
+    for (const KV::UnitInfo &t : texts)
+        if (t.tagId == id)
+            caption = t.unit;
+    return caption;
 }
 
 // A file of the program's data folder below the test program.

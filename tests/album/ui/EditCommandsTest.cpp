@@ -67,6 +67,7 @@
 
 namespace {
 
+using AlbumTest::captionUnit;
 using AlbumTest::dataPath;
 using AlbumTest::startImageLibrary;
 
@@ -970,12 +971,7 @@ TEST_F(EditCommands, APhotosNewCaptionTextGetsAFrameOfItsOwnExtentAtTheOldScale)
     Unit *placed = unitsOf(page, kCategoryPhoto)[0];
     const uint32_t id = getUnitTagId(placed);
     const KV::UnitInfo info(placed, kCategoryPhoto, id);
-    Unit *caption = nullptr;
-    QZ::Array<KV::UnitInfo> texts;
-    collectPageUnits(page->getVectorDocument(), texts, kCategoryTextObject);
-    for (const KV::UnitInfo &t : texts)
-        if (t.tagId == id)
-            caption = t.unit;
+    Unit *caption = captionUnit(page, id);
     ASSERT_NE(caption, nullptr);
     auto *mesh = static_cast<QZ::FStroke::UnitMesh *>(caption);
     // The frame's point at the anchor its text's alignment gives stays.
