@@ -501,7 +501,8 @@ struct WDC::OverlayCanvas {
                   int th, const BITMAPINFO *header, const void *bits, bool plain)
         : target(target), sourceWidth(sw), sourceHeight(sh), targetWidth(tw), targetHeight(th),
           targetX(areaOrigin.x + offset.x), targetY(areaOrigin.y + offset.y), areaX(areaOrigin.x),
-          areaY(areaOrigin.y), imageSurface(bits ? &imageDevice : target), xorSurface(&xorDevice), header(header),
+          areaY(areaOrigin.y), imageSurface(bits ? &imagePart.device : target), xorSurface(&layerPart.device),
+          header(header),
           bits(bits), plain(plain)
     {
     }
@@ -509,12 +510,8 @@ struct WDC::OverlayCanvas {
     {
         // A pass that failed leaves the target's origin and mix mode as found.
         endInverting();
-        if (imageOld)
-            imageDevice.SelectObject(imageOld);
-        if (xorOld)
-            xorDevice.SelectObject(xorOld);
-        keptImage().giveBack(imageKept);
-        keptLayer().giveBack(xorKept);
+        imagePart.finish(keptImage());
+        layerPart.finish(keptLayer());
     }
     OverlayCanvas(const OverlayCanvas &) = delete;
     OverlayCanvas &operator=(const OverlayCanvas &) = delete;
@@ -529,8 +526,43 @@ struct WDC::OverlayCanvas {
                               DIB_RGB_COLORS, SRCCOPY);
     }
 
-    CDC &image() { return imageKept ? *imageKept : imageDevice; }
-    CDC &layer() { return xorKept ? *xorKept : xorDevice; }
+    // A memory device over a bitmap: the kept one, or one made for the call.
+    struct Part {
+        CBitmap bitmap;
+        CDC device;
+        HGDIOBJ old = nullptr;
+        CDC *kept = nullptr;
+
+        CDC &dc() { return kept ? *kept : device; }
+        // store: where a kept device is taken from; null makes one.
+        CDC *make(KeptSurface *store, CDC *target, int width, int height)
+        {
+            if (store)
+                kept = store->take(target, width, height);
+            if (kept)
+                return kept;
+            bitmap.CreateCompatibleBitmap(target, width, height);
+            device.CreateCompatibleDC(target);
+            old = device.SelectObject(bitmap.m_hObject);
+            return &device;
+        }
+        // A kept device goes back to its store, a made one's bitmap away.
+        void finish(KeptSurface &store)
+        {
+            if (kept) {
+                store.giveBack(kept);
+                kept = nullptr;
+                return;
+            }
+            if (old)
+                device.SelectObject(old);
+            old = nullptr;
+            bitmap.DeleteObject();
+        }
+    };
+
+    CDC &image() { return imagePart.dc(); }
+    CDC &layer() { return layerPart.dc(); }
 
     void prepareImage()
     {
@@ -539,15 +571,7 @@ struct WDC::OverlayCanvas {
         imagePrepared = 1;
         if (!bits)
             return;
-        if (!plain)
-            imageKept = keptImage().take(target, targetWidth, targetHeight);
-        if (imageKept) {
-            imageSurface.device = imageKept;
-        } else {
-            imageBitmap.CreateCompatibleBitmap(target, targetWidth, targetHeight);
-            imageDevice.CreateCompatibleDC(target);
-            imageOld = imageDevice.SelectObject(imageBitmap.m_hObject);
-        }
+        imageSurface.device = imagePart.make(plain ? nullptr : &keptImage(), target, targetWidth, targetHeight);
         putPicture(&image(), 0, 0);
     }
 
@@ -561,15 +585,7 @@ struct WDC::OverlayCanvas {
         xorY = y;
         xorW = width;
         xorH = height;
-        if (!plain)
-            xorKept = keptLayer().take(target, width, height);
-        if (xorKept) {
-            xorSurface.device = xorKept;
-        } else {
-            xorBitmap.CreateCompatibleBitmap(target, width, height);
-            xorDevice.CreateCompatibleDC(target);
-            xorOld = xorDevice.SelectObject(xorBitmap.m_hObject);
-        }
+        xorSurface.device = layerPart.make(plain ? nullptr : &keptLayer(), target, width, height);
         layer().FillSolidRect(0, 0, width, height, 0);
         layer().SetViewportOrg(-areaX - x, -areaY - y);
     }
@@ -583,14 +599,7 @@ struct WDC::OverlayCanvas {
             image().BitBlt(xorX, xorY, xorW, xorH, &layer(), 0, 0, SRCINVERT);
         else
             target->BitBlt(targetX + xorX, targetY + xorY, xorW, xorH, &layer(), 0, 0, SRCINVERT);
-        if (xorKept) {
-            keptLayer().giveBack(xorKept);
-            xorKept = nullptr;
-            return;
-        }
-        xorDevice.SelectObject(xorOld);
-        xorOld = nullptr;
-        xorBitmap.DeleteObject();
+        layerPart.finish(keptLayer());
     }
 
     void beginInverting()
@@ -627,23 +636,12 @@ struct WDC::OverlayCanvas {
         if (!imagePrepared || !bits)
             return;
         target->BitBlt(targetX, targetY, targetWidth, targetHeight, &image(), 0, 0, SRCCOPY);
-        if (imageKept) {
-            keptImage().giveBack(imageKept);
-            imageKept = nullptr;
-            return;
-        }
-        imageDevice.SelectObject(imageOld);
-        imageOld = nullptr;
-        imageBitmap.DeleteObject();
+        imagePart.finish(keptImage());
     }
 
     uint8_t imagePrepared = 0, xorPrepared = 0, inverting = 0;
-    CBitmap imageBitmap;
-    CDC imageDevice;
-    HGDIOBJ imageOld = nullptr;
-    CBitmap xorBitmap;
-    CDC xorDevice;
-    HGDIOBJ xorOld = nullptr;
+    Part imagePart;
+    Part layerPart;
     CDC *target;
     int sourceWidth, sourceHeight, targetWidth, targetHeight;
     int targetX, targetY;
@@ -655,7 +653,6 @@ struct WDC::OverlayCanvas {
     CPoint savedOrigin;
     int savedMode = R2_COPYPEN;
     bool plain;
-    CDC *imageKept = nullptr, *xorKept = nullptr;
     int xorX = 0, xorY = 0, xorW = 0, xorH = 0;
 };
 
@@ -828,9 +825,7 @@ void WDC::composeOverlays(const TmpPoint<int> &areaOrigin, const TmpPoint<int> &
                 if (sv && sv->shown && sv->bitmap && sv->bitmap->visible)
                     overlays::collectStrokeViewXor(*sv, area, pass);
                 if (!pass.items.empty()) {
-                    if (plain) {
-                        canvas.prepareXor(0, 0, targetWidth, targetHeight);
-                    } else if (pass.box.unbounded) {
+                    if (plain || pass.box.unbounded) {
                         canvas.prepareXor(0, 0, targetWidth, targetHeight);
                     } else if (pass.box.any) {
                         // Two pixels of room for the pens' rounding, the box

@@ -561,12 +561,6 @@ inline void skipThree(In &in)
     in.exact(pad, 3);
 }
 
-// Reads a tile record into target (8- or 16-bit): value, modified flag, the
-// record's depth byte (the tile keeps its own), encoding, then the encoding's
-// data. `other` (encoding, tile) reads an encoding this function does not
-// know into the tile, from the archive itself, and answers false when it
-// does not know it either. The record is read into a tile of its own, so
-// that on any failure the target is left as it was.
 // A tile record of one coded block that is a single raw leaf (encoding 2,
 // split 0, method 0, the samples), whole in memory: the steps of the general
 // road below (a fresh block after the record's five bytes, the samples, the
@@ -585,6 +579,12 @@ inline bool readRawLeafRecord(Tile &target, MemoryBytes &in)
     return true;
 }
 
+// Reads a tile record into target (8- or 16-bit): value, modified flag, the
+// record's depth byte (the tile keeps its own), encoding, then the encoding's
+// data. `other` (encoding, tile) reads an encoding this function does not
+// know into the tile, from the archive itself, and answers false when it
+// does not know it either. The record is read into a tile of its own, so
+// that on any failure the target is left as it was.
 template <class Tile, class In, typename Other>
 void readTileRecordIn(Tile &target, In &in, Other other)
 {
