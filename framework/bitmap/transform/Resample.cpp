@@ -699,6 +699,14 @@ void shrinkVertical(Job &job)
     AlignedBuf ptrs;
     ptrs.alloc(ring.size, sizeof(const Rows *));
     const Rows **band = static_cast<const Rows **>(static_cast<void *>(ptrs.bytes()));
+    // The vector box's rows of one channel and their weights, as a word and
+    // eight times over.
+    AlignedBuf bandStore, weightStore;
+    bandStore.alloc(ring.size, sizeof(const uint16_t *) + sizeof(uint32_t));
+    weightStore.alloc(ring.size, sizeof(__m128i));
+    const uint16_t **rowsOf = static_cast<const uint16_t **>(static_cast<void *>(bandStore.bytes()));
+    uint32_t *rowWeights = static_cast<uint32_t *>(static_cast<void *>(rowsOf + ring.size));
+    __m128i *rowWeights8 = static_cast<__m128i *>(static_cast<void *>(weightStore.bytes()));
     AlignedBuf sumStore;
     sumStore.alloc(job.nw, sizeof(int64_t));
     int64_t *sums = static_cast<int64_t *>(static_cast<void *>(sumStore.bytes()));
@@ -715,48 +723,51 @@ void shrinkVertical(Job &job)
                 // The same box in 32 bits, the divisor a multiply, eight
                 // columns a step with SSE2: each 16-bit sample times its
                 // row's weight (at most 256) as the low and high halves of
-                // the 32-bit product, and the multiply of the division on
-                // two columns at a time (32 x 32 bits: m stays below 2^32).
+                // the 32-bit product, the band's rows summed in registers,
+                // and the multiply of the division on two columns at a time
+                // (32 x 32 bits: m stays below 2^32).
                 Divider div;
                 div.set(static_cast<uint32_t>(den));
-                uint32_t *acc = static_cast<uint32_t *>(static_cast<void *>(sums));
                 const __m128i mv = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(div.m)));
                 const __m128i count = _mm_cvtsi32_si128(div.shift);
-                const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
                 auto divide4 = [&](__m128i n) {
                     const __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, mv), count);
                     const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), mv), count);
                     return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
                 };
+                const int n = last - first + 1;
+                for (int r = 0; r < n; ++r) {
+                    rowWeights[r] = static_cast<uint32_t>(r == 0 ? wf : r == n - 1 ? wl : 256);
+                    rowWeights8[r] = _mm_set1_epi16(static_cast<int16_t>(rowWeights[r]));
+                }
                 for (int c = 0; c < job.channels; ++c) {
-                    for (int i = 0; i < job.nw; ++i)
-                        acc[i] = 0;
-                    for (int r = first; r <= last; ++r) {
-                        const uint32_t w = static_cast<uint32_t>(r == first ? wf : r == last ? wl : 256);
-                        const uint16_t *s = band[r - first]->row[c];
-                        const __m128i wv = _mm_set1_epi16(static_cast<int16_t>(w));
-                        int i = 0;
-                        for (; i + 8 <= job.nw; i += 8) {
-                            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-                            const __m128i lo = _mm_mullo_epi16(v, wv), hi = _mm_mulhi_epu16(v, wv);
-                            __m128i *a = reinterpret_cast<__m128i *>(acc + i);
-                            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, hi)));
-                            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, hi)));
-                        }
-                        for (; i < job.nw; ++i)
-                            acc[i] += w * s[i];
-                    }
+                    for (int r = 0; r < n; ++r)
+                        rowsOf[r] = band[r]->row[c];
                     uint16_t *o = out.row[c];
+                    const int nw = job.nw;
                     int i = 0;
-                    for (; i + 8 <= job.nw; i += 8) {
-                        const __m128i q0 = divide4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(acc + i)));
-                        const __m128i q1 = divide4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(acc + i + 4)));
+                    for (; i + 8 <= nw; i += 8) {
+                        __m128i lo = _mm_setzero_si128(), hi = lo;
+                        for (int r = 0; r < n; ++r) {
+                            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rowsOf[r] + i));
+                            const __m128i wv = _mm_load_si128(rowWeights8 + r);
+                            const __m128i pl = _mm_mullo_epi16(v, wv), ph = _mm_mulhi_epu16(v, wv);
+                            lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
+                            hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
+                        }
                         // Quotients of at most 65535 to 16 bits: signed pack around 32768.
-                        const __m128i q = _mm_packs_epi32(_mm_sub_epi32(q0, bias32), _mm_sub_epi32(q1, bias32));
-                        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm_xor_si128(q, bias16));
+                        const __m128i bias32 = _mm_set1_epi32(32768);
+                        const __m128i q = _mm_packs_epi32(_mm_sub_epi32(divide4(lo), bias32),
+                                                          _mm_sub_epi32(divide4(hi), bias32));
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i),
+                                         _mm_xor_si128(q, _mm_set1_epi16(static_cast<int16_t>(0x8000))));
                     }
-                    for (; i < job.nw; ++i)
-                        o[i] = static_cast<uint16_t>(div(acc[i]));
+                    for (; i < nw; ++i) {
+                        uint32_t sum = 0;
+                        for (int r = 0; r < n; ++r)
+                            sum += rowWeights[r] * rowsOf[r][i];
+                        o[i] = static_cast<uint16_t>(div(sum));
+                    }
                 }
                 job.writeRow(j, out);
                 continue;
