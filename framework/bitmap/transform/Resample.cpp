@@ -9,7 +9,9 @@
 #include "framework/core/QZGlobal.h"
 #include "framework/core/Progress.h"
 
+#include <cpuid.h>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +23,33 @@ namespace QZ {
 namespace resamplerows {
 namespace {
 bool allowRows = true;
+bool allowWide = true;
+
+// AVX2 in the processor, and XSAVE enabled by the system with the SSE and
+// AVX register state in it (bits 1 and 2 of XCR0).
+bool detectWide()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
+        return false;
+    unsigned lo = 0, hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 6) != 6)
+        return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
 }
+
+const bool kWideDetected = detectWide();
+} // namespace
 void allow(bool on) { allowRows = on; }
 bool allowed() { return allowRows; }
+bool allowWideForm(bool on)
+{
+    const bool was = allowWide;
+    allowWide = on;
+    return was;
+}
+bool wideForm() { return kWideDetected && allowWide; }
 } // namespace resamplerows
 
 namespace {
@@ -309,6 +335,17 @@ struct PlaneRows8 {
     }
 };
 
+// Two columns' eight samples from their first (t[0].index, t[1].index),
+// widened and weighed in pairs: the four partial sums of each column in its
+// half of the register.
+__attribute__((target("avx2"), always_inline)) inline __m256i weighPair(const uint8_t *s, const ResampleEntry *t,
+                                                                         const int16_t *w)
+{
+    const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + t[0].index)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + t[1].index)));
+    return _mm256_madd_epi16(_mm256_cvtepu8_epi16(x), _mm256_load_si256(reinterpret_cast<const __m256i *>(w)));
+}
+
 struct Job {
     FBitmap *src;
     FBitmap *dst;
@@ -482,6 +519,55 @@ struct Job {
         }
     }
 
+    // windowBox8From8 eight columns a step with AVX2: columns i and i + 1
+    // share a register (its two halves), the sums come out as the even
+    // columns in the low half and the odd ones in the high half, divided so
+    // with their multipliers put in that order, and interleaved back on the
+    // store. The columns left over take windowBox8From8's rules.
+    __attribute__((target("avx2"))) void windowBox8From8Wide(Rows &out) const
+    {
+        const ResampleEntry *const t = tx();
+        const int16_t *const w8 = weights8X;
+        const uint32_t *const mult = multipliersX;
+        const __m128i count = _mm_cvtsi32_si128(shiftX);
+        const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+        const int n = nw;
+        for (int c = 0; c < channels; ++c) {
+            const uint8_t *const s = in8[c] + 1;
+            uint16_t *const d = out.row[c];
+            int i = 0;
+            for (; i + 8 <= n; i += 8) {
+                const __m256i a01 = weighPair(s, t + i, w8 + 8 * i), a23 = weighPair(s, t + i + 2, w8 + 8 * (i + 2));
+                const __m256i u0 = _mm256_add_epi32(_mm256_unpacklo_epi32(a01, a23), _mm256_unpackhi_epi32(a01, a23));
+                const __m256i a45 = weighPair(s, t + i + 4, w8 + 8 * (i + 4)),
+                              a67 = weighPair(s, t + i + 6, w8 + 8 * (i + 6));
+                const __m256i u1 = _mm256_add_epi32(_mm256_unpacklo_epi32(a45, a67), _mm256_unpackhi_epi32(a45, a67));
+                __m256i sum = _mm256_add_epi32(_mm256_unpacklo_epi64(u0, u1), _mm256_unpackhi_epi64(u0, u1));
+                sum = _mm256_add_epi32(sum, _mm256_slli_epi32(sum, 8));
+                const __m256i m = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mult + i)), order);
+                const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(sum, m), count);
+                const __m256i odd = _mm256_srl_epi64(
+                    _mm256_mul_epu32(_mm256_srli_epi64(sum, 32), _mm256_srli_epi64(m, 32)), count);
+                const __m256i q = _mm256_sub_epi32(_mm256_or_si256(even, _mm256_slli_epi64(odd, 32)),
+                                                   _mm256_set1_epi32(32768));
+                const __m256i packed = _mm256_packs_epi32(q, q);
+                const __m128i mixed =
+                    _mm_unpacklo_epi16(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i),
+                                 _mm_xor_si128(mixed, _mm_set1_epi16(static_cast<int16_t>(0x8000))));
+            }
+            const uint16_t *wt = weightsX + static_cast<size_t>(i) * tapsX;
+            for (; i < n; ++i, wt += tapsX) {
+                const uint8_t *p = s + t[i].index;
+                uint32_t sum = 0;
+                for (int j = 0; j < tapsX; ++j)
+                    sum += static_cast<uint32_t>(wt[j]) * (p[j] * 257u);
+                d[i] = static_cast<uint16_t>(divX[i](sum));
+            }
+        }
+    }
+
     // Source row r (clamped) resampled across into out: through the tiles
     // as 8-bit samples where the job takes that road and the row's band
     // allows it, else through readSpan.
@@ -499,7 +585,10 @@ struct Job {
                     p[w + 1] = p[w];
                     p[w + 2] = p[w];
                 }
-                windowBox8From8(out);
+                if (resamplerows::wideForm())
+                    windowBox8From8Wide(out);
+                else
+                    windowBox8From8(out);
                 return;
             }
         }

@@ -11,5 +11,11 @@ namespace resamplerows {
 void allow(bool on);
 bool allowed();
 
+// Whether that road weighs eight columns a step with AVX2 where the
+// processor and the system have it (allowed by default; the call gives what
+// was allowed before), else four with SSE2; wideForm tells which it takes.
+bool allowWideForm(bool on);
+bool wideForm();
+
 } // namespace resamplerows
 } // namespace QZ

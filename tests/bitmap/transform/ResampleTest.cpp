@@ -102,8 +102,9 @@ TEST(Resample, TwoDimensionalShrinkAveragesBoxes)
 
 // The roads of the box: the plain box (the processor switches off), the box
 // in 32 bits with multiplied divisors on rows through readSpan, and the same
-// on 8-bit planes' rows taken straight from their tiles.
-enum Road { PlainBox, SpanRows, TileRows };
+// on 8-bit planes' rows taken straight from their tiles, weighed across with
+// AVX2 where the processor has it and with SSE2.
+enum Road { PlainBox, SpanRows, TileRows, TileRowsSse2 };
 
 // Every output sample of a resampling on one road.
 std::vector<int> onRoad(FBitmap &src, int w, int h, float xs, float ys, Road road)
@@ -112,11 +113,13 @@ std::vector<int> onRoad(FBitmap &src, int w, int h, float xs, float ys, Road roa
     const bool rows = resamplerows::allowed();
     theGlobal.useMMX = road != PlainBox;
     theGlobal.useSSE = road != PlainBox;
-    resamplerows::allow(road == TileRows);
+    resamplerows::allow(road == TileRows || road == TileRowsSse2);
+    const bool wide = resamplerows::allowWideForm(road != TileRowsSse2);
     std::unique_ptr<FBitmap> out(resample(src, w, h, false, 0, nullptr, xs, ys));
     theGlobal.useMMX = mmx;
     theGlobal.useSSE = keep;
     resamplerows::allow(rows);
+    resamplerows::allowWideForm(wide);
     std::vector<int> v;
     if (!out)
         return v;
@@ -177,7 +180,7 @@ TEST(Resample, ShrinkRoadsAgree)
                 }
                 const auto plain = onRoad(*src, z.nw, z.nh, z.xs, z.ys, PlainBox);
                 ASSERT_FALSE(plain.empty());
-                for (Road road : {SpanRows, TileRows})
+                for (Road road : {SpanRows, TileRows, TileRowsSse2})
                     EXPECT_EQ(plain, onRoad(*src, z.nw, z.nh, z.xs, z.ys, road))
                         << z.w << "x" << z.h << " -> " << z.nw << "x" << z.nh << " content " << content << " kind "
                         << kind << " road " << road;
@@ -240,7 +243,7 @@ TEST(Resample, TileRowsReadTheTilesAsReadSpan)
             ASSERT_TRUE(pack());
             const auto plain = onRoad(src, size.first, size.second, 0, 0, PlainBox);
             ASSERT_FALSE(plain.empty());
-            for (Road road : {SpanRows, TileRows}) {
+            for (Road road : {SpanRows, TileRows, TileRowsSse2}) {
                 ASSERT_TRUE(pack());
                 EXPECT_EQ(plain, onRoad(src, size.first, size.second, 0, 0, road))
                     << "variant " << variant << " -> " << size.first << "x" << size.second << " road " << road;
