@@ -216,6 +216,8 @@ struct Divider {
 // rendered, packed tiles unpacked, a uniform superblock or tile giving its
 // value).
 struct PlaneRows8 {
+    // Rows fetched ahead in each tile: two came out best here (of 1 to 8).
+    static constexpr int kAhead = 2;
     int channels = 0;
     int w = 0;
     int columns = 0;
@@ -288,6 +290,8 @@ struct PlaneRows8 {
                     if (const uint8_t *d = tile.data()) {
                         from[at] = d;
                         step[at] = 64;
+                        for (int r = 0; r < kAhead; ++r)
+                            __builtin_prefetch(d + r * 64);
                         continue;
                     }
                     value = tile.value;
@@ -318,7 +322,7 @@ struct PlaneRows8 {
                 const uint8_t *p = f[t] + r * st[t];
                 // Rows are read down many tiles at once, more streams than
                 // the processor follows: ask for this tile's next rows.
-                __builtin_prefetch(p + 4 * st[t]);
+                __builtin_prefetch(p + kAhead * st[t]);
                 const __m128i *q = reinterpret_cast<const __m128i *>(p);
                 __m128i *d = reinterpret_cast<__m128i *>(o);
                 const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1), e = _mm_loadu_si128(q + 2),
