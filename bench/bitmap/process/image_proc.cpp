@@ -20,6 +20,7 @@
 #include "framework/bitmap/jpeg/TileRows_p.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
 #include "framework/bitmap/transform/Resample.h"
+#include "framework/bitmap/transform/Resample_p.h"
 #include "framework/core/BuffArc.h"
 #include "framework/core/Err.h"
 #include "framework/core/QZGlobal.h"
@@ -323,12 +324,15 @@ int main(int argc, char **argv)
     // The plain forms take the coders' band roads as well.
     if (plainRoads())
         theGlobal.useSSE = 0;
-    // QZ_PROC_SSE2 keeps the JPEG coder's row moves on their SSE2 forms.
-    if (std::getenv("QZ_PROC_SSE2"))
+    // QZ_PROC_SSE2 keeps the JPEG coder's row moves and the resampler's
+    // weighing across on their SSE2 forms.
+    if (std::getenv("QZ_PROC_SSE2")) {
         jpegrows::ssse3::allow(false);
+        resamplerows::allowWideForm(false);
+    }
     if (std::getenv("QZ_PROC_PHASES"))
-        std::fprintf(stderr, "switches: mmx %d, sse %d, ssse3 rows %d\n", theGlobal.useMMX, theGlobal.useSSE,
-                     jpegrows::ssse3::available() ? 1 : 0);
+        std::fprintf(stderr, "switches: mmx %d, sse %d, ssse3 rows %d, avx2 resampling %d\n", theGlobal.useMMX,
+                     theGlobal.useSSE, jpegrows::ssse3::available() ? 1 : 0, resamplerows::wideForm() ? 1 : 0);
     const std::string step = argc > 1 ? argv[1] : "";
     if (step == "empty" && argc == 2)
         return 0;

@@ -1,19 +1,56 @@
 #include "framework/bitmap/transform/Resample.h"
+#include "framework/bitmap/transform/Resample_p.h"
 
 #include "framework/bitmap/base/FBitmap.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/AlignedBuf.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/Progress.h"
 
+#include <cpuid.h>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace QZ {
+
+namespace resamplerows {
+namespace {
+bool allowRows = true;
+bool allowWide = true;
+
+// AVX2 in the processor, and XSAVE enabled by the system with the SSE and
+// AVX register state in it (bits 1 and 2 of XCR0).
+bool detectWide()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
+        return false;
+    unsigned lo = 0, hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 6) != 6)
+        return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
+}
+
+const bool kWideDetected = detectWide();
+} // namespace
+void allow(bool on) { allowRows = on; }
+bool allowed() { return allowRows; }
+bool allowWideForm(bool on)
+{
+    const bool was = allowWide;
+    allowWide = on;
+    return was;
+}
+bool wideForm() { return kWideDetected && allowWide; }
+} // namespace resamplerows
 
 namespace {
 
@@ -173,6 +210,146 @@ struct Divider {
     uint32_t operator()(uint32_t n) const { return static_cast<uint32_t>((static_cast<uint64_t>(n) * m) >> shift); }
 };
 
+// The rows of 8-bit tiled planes straight from their tiles as their 8-bit
+// samples (readSpan gives each as v * 257): a band's tiles are looked up
+// once for its 64 rows, as readSpan looks them up (the stroke documents
+// rendered, packed tiles unpacked, a uniform superblock or tile giving its
+// value).
+struct PlaneRows8 {
+    // Rows fetched ahead in each tile: two came out best here (of 1 to 8).
+    static constexpr int kAhead = 2;
+    int channels = 0;
+    int w = 0;
+    int columns = 0;
+    FBitmap *source = nullptr;
+    FBitmapNBit8 *planes[4] = {};
+    int band = -1;
+    bool exact = true; // every uniform value of the band has an 8-bit form
+    AlignedBuf fromStore, stepStore, valueStore;
+    const uint8_t **from = nullptr; // channel c's samples of tile column t at c * columns + t
+    int *step = nullptr;            // 64 along a block, 0 on a run of one value
+    uint8_t *values = nullptr;      // those runs
+
+    // Channel c's plane when the source reads it through readSpan as an
+    // 8-bit tiled plane of its own size at its origin, else none.
+    static FBitmapNBit8 *plane(FBitmap &source, int c)
+    {
+        FBitmap *p = source.isMLT() ? source.childAt(c) : c == 0 ? &source : nullptr;
+        if (!p || (source.isMLT() && !p->visible) || p->offset.x != 0 || p->offset.y != 0 ||
+            p->width != source.width || p->height != source.height)
+            return nullptr;
+        return dynamic_cast<FBitmapNBit8 *>(p);
+    }
+    static bool fits(FBitmap &source, int channels)
+    {
+        if (source.isMLT() ? source.childCount() != channels : channels != 1)
+            return false;
+        for (int c = 0; c < channels; ++c)
+            if (!plane(source, c))
+                return false;
+        return true;
+    }
+
+    void start(FBitmap &src, int ch)
+    {
+        source = &src;
+        channels = ch;
+        w = src.width;
+        columns = (w + 63) / 64;
+        for (int c = 0; c < ch; ++c)
+            planes[c] = plane(src, c);
+        const int n = columns * ch;
+        fromStore.alloc(n, sizeof(const uint8_t *));
+        stepStore.allocInts(n);
+        valueStore.allocBytes(n * 64);
+        from = static_cast<const uint8_t **>(static_cast<void *>(fromStore.bytes()));
+        step = static_cast<int *>(static_cast<void *>(stepStore.bytes()));
+        values = valueStore.bytes();
+    }
+
+    void open(int b)
+    {
+        band = b;
+        exact = true;
+        const int y0 = b * 64;
+        source->renderStrokeDoc();
+        for (int c = 0; c < channels; ++c) {
+            FBitmapNBit8 *p = planes[c];
+            if (p != source)
+                p->renderStrokeDoc();
+            for (int t = 0; t < columns; ++t) {
+                const int at = c * columns + t, x = t * 64;
+                FBitmapNBit8::SuperBlk &sb = p->superBlock(x / 256, y0 / 256);
+                unsigned value;
+                if (sb.isUniform()) {
+                    value = sb.fillValue();
+                } else {
+                    const int k = (x % 256) / 64 + 4 * ((y0 % 256) / 64);
+                    sb.unpackTile(k);
+                    const PixBlk8<64, 64> &tile = sb.tiles[k];
+                    if (const uint8_t *d = tile.data()) {
+                        from[at] = d;
+                        step[at] = 64;
+                        for (int r = 0; r < kAhead; ++r)
+                            __builtin_prefetch(d + r * 64);
+                        continue;
+                    }
+                    value = tile.value;
+                }
+                exact = exact && value == (value >> 8) * 257;
+                std::memset(values + at * 64, static_cast<int>(value >> 8), 64);
+                from[at] = values + at * 64;
+                step[at] = 0;
+            }
+        }
+    }
+
+    // Row y (0 .. h - 1) of each channel into out[c][0 .. w); false (out
+    // undefined) when a uniform value of its band has no 8-bit form.
+    bool read(int y, uint8_t *const *out)
+    {
+        if (y / 64 != band)
+            open(y / 64);
+        if (!exact)
+            return false;
+        const int r = y % 64;
+        const int full = w / 64;
+        for (int c = 0; c < channels; ++c) {
+            const uint8_t *const *f = from + c * columns;
+            const int *st = step + c * columns;
+            uint8_t *o = out[c];
+            for (int t = 0; t < full; ++t, o += 64) {
+                const uint8_t *p = f[t] + r * st[t];
+                // Rows are read down many tiles at once, more streams than
+                // the processor follows: ask for this tile's next rows.
+                __builtin_prefetch(p + kAhead * st[t]);
+                const __m128i *q = reinterpret_cast<const __m128i *>(p);
+                __m128i *d = reinterpret_cast<__m128i *>(o);
+                const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1), e = _mm_loadu_si128(q + 2),
+                              g = _mm_loadu_si128(q + 3);
+                _mm_storeu_si128(d, a);
+                _mm_storeu_si128(d + 1, b);
+                _mm_storeu_si128(d + 2, e);
+                _mm_storeu_si128(d + 3, g);
+            }
+            if (full < columns)
+                std::memcpy(o, f[full] + r * st[full], static_cast<size_t>(w - full * 64));
+        }
+        return true;
+    }
+};
+
+// Two columns' eight samples from their first (t[0].index, t[1].index),
+// widened and weighed in pairs: the four partial sums of each column in its
+// half of the register.
+__attribute__((target("avx2"), always_inline)) inline __m256i weighPair(const uint8_t *s, const ResampleEntry *t,
+                                                                         const int16_t *w)
+{
+    const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + t[0].index)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + t[1].index)));
+    return _mm256_madd_epi16(_mm256_cvtepu8_epi16(x), _mm256_load_si256(reinterpret_cast<const __m256i *>(w)));
+}
+
 struct Job {
     FBitmap *src;
     FBitmap *dst;
@@ -193,6 +370,10 @@ struct Job {
     const uint32_t *multipliersX = nullptr; // each column's divisor multiplier, when
     int shiftX = -1;                        // every divisor has this one shift
     Rows in;  // one source row, x = -1 .. w + 1
+    bool rows8 = false; // the rows come as 8-bit samples through `tiles8` into `in8`
+    PlaneRows8 tiles8;
+    AlignedBuf in8Store; // per channel one source row of 8-bit samples, laid out as `in`
+    uint8_t *in8[4] = {};
     const ResampleEntry *tx() const { return reinterpret_cast<const ResampleEntry *>(tableX.bytes()); }
     const ResampleEntry *ty() const { return reinterpret_cast<const ResampleEntry *>(tableY.bytes()); }
 
@@ -289,6 +470,134 @@ struct Job {
                 d[i] = static_cast<uint16_t>(divX[i](sum));
             }
         }
+    }
+
+    // windowBox8 on rows of 8-bit samples v standing for v * 257: each
+    // column's eight samples widened and weighed in pairs (pmaddwd, no
+    // offset: they stay below 256), the four partial sums added across and
+    // the sum times 257: the same sums, and then the same division.
+    void windowBox8From8(Rows &out) const
+    {
+        const ResampleEntry *const t = tx();
+        const __m128i *const wv = reinterpret_cast<const __m128i *>(weights8X);
+        const uint32_t *const mult = multipliersX;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i count = _mm_cvtsi32_si128(shiftX);
+        const int n = nw;
+        for (int c = 0; c < channels; ++c) {
+            const uint8_t *const s = in8[c] + 1;
+            uint16_t *const d = out.row[c];
+            int i = 0;
+            for (; i + 4 <= n; i += 4) {
+                const __m128i a0 = _mm_madd_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + t[i].index)), zero),
+                    wv[i]);
+                const __m128i a1 = _mm_madd_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + t[i + 1].index)), zero),
+                    wv[i + 1]);
+                const __m128i a01 = _mm_add_epi32(_mm_unpacklo_epi32(a0, a1), _mm_unpackhi_epi32(a0, a1));
+                const __m128i a2 = _mm_madd_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + t[i + 2].index)), zero),
+                    wv[i + 2]);
+                const __m128i a3 = _mm_madd_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + t[i + 3].index)), zero),
+                    wv[i + 3]);
+                const __m128i a23 = _mm_add_epi32(_mm_unpacklo_epi32(a2, a3), _mm_unpackhi_epi32(a2, a3));
+                __m128i sum = _mm_add_epi32(_mm_unpacklo_epi64(a01, a23), _mm_unpackhi_epi64(a01, a23));
+                sum = _mm_add_epi32(sum, _mm_slli_epi32(sum, 8));
+                const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mult + i));
+                const __m128i even = _mm_srl_epi64(_mm_mul_epu32(sum, m), count);
+                const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(sum, 32), _mm_srli_epi64(m, 32)), count);
+                const __m128i q = _mm_sub_epi32(_mm_or_si128(even, _mm_slli_epi64(odd, 32)), _mm_set1_epi32(32768));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(d + i),
+                                 _mm_xor_si128(_mm_packs_epi32(q, q), _mm_set1_epi16(static_cast<int16_t>(0x8000))));
+            }
+            const uint16_t *wt = weightsX + static_cast<size_t>(i) * tapsX;
+            for (; i < n; ++i, wt += tapsX) {
+                const uint8_t *p = s + t[i].index;
+                uint32_t sum = 0;
+                for (int j = 0; j < tapsX; ++j)
+                    sum += static_cast<uint32_t>(wt[j]) * (p[j] * 257u);
+                d[i] = static_cast<uint16_t>(divX[i](sum));
+            }
+        }
+    }
+
+    // windowBox8From8 eight columns a step with AVX2: columns i and i + 1
+    // share a register (its two halves), the sums come out as the even
+    // columns in the low half and the odd ones in the high half, divided so
+    // with their multipliers put in that order, and interleaved back on the
+    // store. The columns left over take windowBox8From8's rules.
+    __attribute__((target("avx2"))) void windowBox8From8Wide(Rows &out) const
+    {
+        const ResampleEntry *const t = tx();
+        const int16_t *const w8 = weights8X;
+        const uint32_t *const mult = multipliersX;
+        const __m128i count = _mm_cvtsi32_si128(shiftX);
+        const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+        const int n = nw;
+        for (int c = 0; c < channels; ++c) {
+            const uint8_t *const s = in8[c] + 1;
+            uint16_t *const d = out.row[c];
+            int i = 0;
+            for (; i + 8 <= n; i += 8) {
+                const __m256i a01 = weighPair(s, t + i, w8 + 8 * i), a23 = weighPair(s, t + i + 2, w8 + 8 * (i + 2));
+                const __m256i u0 = _mm256_add_epi32(_mm256_unpacklo_epi32(a01, a23), _mm256_unpackhi_epi32(a01, a23));
+                const __m256i a45 = weighPair(s, t + i + 4, w8 + 8 * (i + 4)),
+                              a67 = weighPair(s, t + i + 6, w8 + 8 * (i + 6));
+                const __m256i u1 = _mm256_add_epi32(_mm256_unpacklo_epi32(a45, a67), _mm256_unpackhi_epi32(a45, a67));
+                __m256i sum = _mm256_add_epi32(_mm256_unpacklo_epi64(u0, u1), _mm256_unpackhi_epi64(u0, u1));
+                sum = _mm256_add_epi32(sum, _mm256_slli_epi32(sum, 8));
+                const __m256i m = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mult + i)), order);
+                const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(sum, m), count);
+                const __m256i odd = _mm256_srl_epi64(
+                    _mm256_mul_epu32(_mm256_srli_epi64(sum, 32), _mm256_srli_epi64(m, 32)), count);
+                const __m256i q = _mm256_sub_epi32(_mm256_or_si256(even, _mm256_slli_epi64(odd, 32)),
+                                                   _mm256_set1_epi32(32768));
+                const __m256i packed = _mm256_packs_epi32(q, q);
+                const __m128i mixed =
+                    _mm_unpacklo_epi16(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i),
+                                 _mm_xor_si128(mixed, _mm_set1_epi16(static_cast<int16_t>(0x8000))));
+            }
+            const uint16_t *wt = weightsX + static_cast<size_t>(i) * tapsX;
+            for (; i < n; ++i, wt += tapsX) {
+                const uint8_t *p = s + t[i].index;
+                uint32_t sum = 0;
+                for (int j = 0; j < tapsX; ++j)
+                    sum += static_cast<uint32_t>(wt[j]) * (p[j] * 257u);
+                d[i] = static_cast<uint16_t>(divX[i](sum));
+            }
+        }
+    }
+
+    // Source row r (clamped) resampled across into out: through the tiles
+    // as 8-bit samples where the job takes that road and the row's band
+    // allows it, else through readSpan.
+    void sourceRow(int r, Rows &out)
+    {
+        if (rows8) {
+            const int y = std::min(std::max(r, 0), h - 1);
+            uint8_t *at[4] = {};
+            for (int c = 0; c < channels; ++c)
+                at[c] = in8[c] + 1;
+            if (tiles8.read(y, at)) {
+                for (int c = 0; c < channels; ++c) {
+                    uint8_t *p = in8[c];
+                    p[0] = p[1];
+                    p[w + 1] = p[w];
+                    p[w + 2] = p[w];
+                }
+                if (resamplerows::wideForm())
+                    windowBox8From8Wide(out);
+                else
+                    windowBox8From8(out);
+                return;
+            }
+        }
+        readRow(r);
+        horizontal(out);
     }
 
     // `in` resampled across into out (nw samples a row).
@@ -412,8 +721,7 @@ struct RowRing {
     {
         const int slot = ((r % size) + size) % size;
         if (tags[slot] != r) {
-            job.readRow(r);
-            job.horizontal(rows[slot]);
+            job.sourceRow(r, rows[slot]);
             tags[slot] = r;
         }
         return rows[slot];
@@ -484,6 +792,14 @@ void shrinkVertical(Job &job)
     AlignedBuf ptrs;
     ptrs.alloc(ring.size, sizeof(const Rows *));
     const Rows **band = static_cast<const Rows **>(static_cast<void *>(ptrs.bytes()));
+    // The vector box's rows of one channel and their weights, as a word and
+    // eight times over.
+    AlignedBuf bandStore, weightStore;
+    bandStore.alloc(ring.size, sizeof(const uint16_t *) + sizeof(uint32_t));
+    weightStore.alloc(ring.size, sizeof(__m128i));
+    const uint16_t **rowsOf = static_cast<const uint16_t **>(static_cast<void *>(bandStore.bytes()));
+    uint32_t *rowWeights = static_cast<uint32_t *>(static_cast<void *>(rowsOf + ring.size));
+    __m128i *rowWeights8 = static_cast<__m128i *>(static_cast<void *>(weightStore.bytes()));
     AlignedBuf sumStore;
     sumStore.alloc(job.nw, sizeof(int64_t));
     int64_t *sums = static_cast<int64_t *>(static_cast<void *>(sumStore.bytes()));
@@ -500,48 +816,51 @@ void shrinkVertical(Job &job)
                 // The same box in 32 bits, the divisor a multiply, eight
                 // columns a step with SSE2: each 16-bit sample times its
                 // row's weight (at most 256) as the low and high halves of
-                // the 32-bit product, and the multiply of the division on
-                // two columns at a time (32 x 32 bits: m stays below 2^32).
+                // the 32-bit product, the band's rows summed in registers,
+                // and the multiply of the division on two columns at a time
+                // (32 x 32 bits: m stays below 2^32).
                 Divider div;
                 div.set(static_cast<uint32_t>(den));
-                uint32_t *acc = static_cast<uint32_t *>(static_cast<void *>(sums));
                 const __m128i mv = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(div.m)));
                 const __m128i count = _mm_cvtsi32_si128(div.shift);
-                const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
                 auto divide4 = [&](__m128i n) {
                     const __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, mv), count);
                     const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), mv), count);
                     return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
                 };
+                const int n = last - first + 1;
+                for (int r = 0; r < n; ++r) {
+                    rowWeights[r] = static_cast<uint32_t>(r == 0 ? wf : r == n - 1 ? wl : 256);
+                    rowWeights8[r] = _mm_set1_epi16(static_cast<int16_t>(rowWeights[r]));
+                }
                 for (int c = 0; c < job.channels; ++c) {
-                    for (int i = 0; i < job.nw; ++i)
-                        acc[i] = 0;
-                    for (int r = first; r <= last; ++r) {
-                        const uint32_t w = static_cast<uint32_t>(r == first ? wf : r == last ? wl : 256);
-                        const uint16_t *s = band[r - first]->row[c];
-                        const __m128i wv = _mm_set1_epi16(static_cast<int16_t>(w));
-                        int i = 0;
-                        for (; i + 8 <= job.nw; i += 8) {
-                            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-                            const __m128i lo = _mm_mullo_epi16(v, wv), hi = _mm_mulhi_epu16(v, wv);
-                            __m128i *a = reinterpret_cast<__m128i *>(acc + i);
-                            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, hi)));
-                            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, hi)));
-                        }
-                        for (; i < job.nw; ++i)
-                            acc[i] += w * s[i];
-                    }
+                    for (int r = 0; r < n; ++r)
+                        rowsOf[r] = band[r]->row[c];
                     uint16_t *o = out.row[c];
+                    const int nw = job.nw;
                     int i = 0;
-                    for (; i + 8 <= job.nw; i += 8) {
-                        const __m128i q0 = divide4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(acc + i)));
-                        const __m128i q1 = divide4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(acc + i + 4)));
+                    for (; i + 8 <= nw; i += 8) {
+                        __m128i lo = _mm_setzero_si128(), hi = lo;
+                        for (int r = 0; r < n; ++r) {
+                            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rowsOf[r] + i));
+                            const __m128i wv = _mm_load_si128(rowWeights8 + r);
+                            const __m128i pl = _mm_mullo_epi16(v, wv), ph = _mm_mulhi_epu16(v, wv);
+                            lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
+                            hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
+                        }
                         // Quotients of at most 65535 to 16 bits: signed pack around 32768.
-                        const __m128i q = _mm_packs_epi32(_mm_sub_epi32(q0, bias32), _mm_sub_epi32(q1, bias32));
-                        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm_xor_si128(q, bias16));
+                        const __m128i bias32 = _mm_set1_epi32(32768);
+                        const __m128i q = _mm_packs_epi32(_mm_sub_epi32(divide4(lo), bias32),
+                                                          _mm_sub_epi32(divide4(hi), bias32));
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i),
+                                         _mm_xor_si128(q, _mm_set1_epi16(static_cast<int16_t>(0x8000))));
                     }
-                    for (; i < job.nw; ++i)
-                        o[i] = static_cast<uint16_t>(div(acc[i]));
+                    for (; i < nw; ++i) {
+                        uint32_t sum = 0;
+                        for (int r = 0; r < n; ++r)
+                            sum += rowWeights[r] * rowsOf[r][i];
+                        o[i] = static_cast<uint16_t>(div(sum));
+                    }
                 }
                 job.writeRow(j, out);
                 continue;
@@ -740,6 +1059,17 @@ FBitmap *resample(FBitmap &source, int width, int height, bool withMask, int qua
                 }
             }
         }
+    }
+
+    if (!nearest && job.weights8X && job.multipliersX && resamplerows::allowed() &&
+        PlaneRows8::fits(source, job.channels)) {
+        job.rows8 = true;
+        job.tiles8.start(source, job.channels);
+        const int n = job.w + 3 + Job::kTapsMax;
+        job.in8Store.allocBytes(job.channels * n);
+        std::memset(job.in8Store.bytes(), 0, static_cast<size_t>(job.channels) * n);
+        for (int c = 0; c < job.channels; ++c)
+            job.in8[c] = job.in8Store.bytes() + static_cast<size_t>(c) * n;
     }
 
     {

@@ -2,7 +2,9 @@
 // mask handling, shortcuts and cancellation.
 #include "framework/bitmap/planes/FBitmapIndex.h"
 #include "framework/bitmap/planes/FBitmapMLT.h"
+#include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/transform/Resample.h"
+#include "framework/bitmap/transform/Resample_p.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/PixBlk.h"
@@ -98,16 +100,26 @@ TEST(Resample, TwoDimensionalShrinkAveragesBoxes)
     EXPECT_EQ(out->getSample(Pt(1, 1)), (10 + 11 + 14 + 15) * 250);
 }
 
-// Every output sample of both channel counts, the processor switches off
-// (the plain box) and on (the box in 32 bits with multiplied divisors).
-std::vector<int> bothRoads(FBitmap &src, int w, int h, float xs, float ys, bool sse)
+// The roads of the box: the plain box (the processor switches off), the box
+// in 32 bits with multiplied divisors on rows through readSpan, and the same
+// on 8-bit planes' rows taken straight from their tiles, weighed across with
+// AVX2 where the processor has it and with SSE2.
+enum Road { PlainBox, SpanRows, TileRows, TileRowsSse2 };
+
+// Every output sample of a resampling on one road.
+std::vector<int> onRoad(FBitmap &src, int w, int h, float xs, float ys, Road road)
 {
     const int mmx = theGlobal.useMMX, keep = theGlobal.useSSE;
-    theGlobal.useMMX = sse;
-    theGlobal.useSSE = sse;
+    const bool rows = resamplerows::allowed();
+    theGlobal.useMMX = road != PlainBox;
+    theGlobal.useSSE = road != PlainBox;
+    resamplerows::allow(road == TileRows || road == TileRowsSse2);
+    const bool wide = resamplerows::allowWideForm(road != TileRowsSse2);
     std::unique_ptr<FBitmap> out(resample(src, w, h, false, 0, nullptr, xs, ys));
     theGlobal.useMMX = mmx;
     theGlobal.useSSE = keep;
+    resamplerows::allow(rows);
+    resamplerows::allowWideForm(wide);
     std::vector<int> v;
     if (!out)
         return v;
@@ -141,10 +153,13 @@ TEST(Resample, ShrinkRoadsAgree)
     uint32_t seed = 7;
     for (const Size &z : sizes)
         for (int content : {Random, White, Stripes, Extremes})
-            for (int rgb = 0; rgb < 2; ++rgb) {
+            for (int kind = 0; kind < 3; ++kind) {
+                // A 16-bit plane, 8-bit RGB planes, one 8-bit plane.
                 std::unique_ptr<FBitmap> src;
-                if (rgb)
+                if (kind == 1)
                     src.reset(new FBitmapRGB(z.w, z.h, 0, 8, true));
+                else if (kind == 2)
+                    src.reset(FBitmap::newPlane(z.w, z.h, 0, 8, nullptr));
                 else
                     src = plane16(z.w, z.h);
                 const int channels = src->channelCount();
@@ -163,11 +178,78 @@ TEST(Resample, ShrinkRoadsAgree)
                         bufs[c] = row.data() + static_cast<size_t>(c) * z.w;
                     src->writeSpan(Pt(0, y), z.w, bufs, false);
                 }
-                const auto plain = bothRoads(*src, z.nw, z.nh, z.xs, z.ys, false);
+                const auto plain = onRoad(*src, z.nw, z.nh, z.xs, z.ys, PlainBox);
                 ASSERT_FALSE(plain.empty());
-                EXPECT_EQ(plain, bothRoads(*src, z.nw, z.nh, z.xs, z.ys, true))
-                    << z.w << "x" << z.h << " -> " << z.nw << "x" << z.nh << " content " << content << " rgb " << rgb;
+                for (Road road : {SpanRows, TileRows, TileRowsSse2})
+                    EXPECT_EQ(plain, onRoad(*src, z.nw, z.nh, z.xs, z.ys, road))
+                        << z.w << "x" << z.h << " -> " << z.nw << "x" << z.nh << " content " << content << " kind "
+                        << kind << " road " << road;
             }
+}
+
+// 8-bit planes of several superblocks and bands whose tiles take every form
+// the tile rows meet: blocks of noise and of gradients, uniform tiles of
+// several values, a superblock never written (uniform), one set uniform,
+// packed tiles, a uniform value without an 8-bit form; and a hidden plane,
+// which readSpan leaves out. Every road gives the same samples.
+TEST(Resample, TileRowsReadTheTilesAsReadSpan)
+{
+    const int w = 700, h = 330;
+    uint32_t seed = 11;
+    for (int variant = 0; variant < 4; ++variant) {
+        FBitmapRGB src(w, h, 0, 8, true);
+        std::vector<uint16_t> row(static_cast<size_t>(w) * 3);
+        for (int y = 0; y < h; ++y) {
+            for (int c = 0; c < 3; ++c)
+                for (int x = 0; x < w; ++x) {
+                    const int tx = x / 64, ty = y / 64;
+                    uint16_t v;
+                    if ((tx + ty + c) % 3 == 0)
+                        v = static_cast<uint16_t>(((tx * 37 + ty * 11 + c * 5) % 256) * 257); // uniform tile
+                    else if ((tx + ty + c) % 3 == 1)
+                        v = static_cast<uint16_t>(((x + 2 * y + c) % 256) * 257); // a gradient: packs small
+                    else
+                        v = static_cast<uint16_t>(nextRandom(seed));
+                    row[static_cast<size_t>(c) * w + x] = v;
+                }
+            const uint16_t *bufs[3] = {row.data(), row.data() + w, row.data() + 2 * w};
+            // Superblock (1, 0) stays as created, uniform.
+            src.writeSpan(Pt(0, y), 256, bufs, false);
+            const uint16_t *rest[3] = {bufs[0] + 512, bufs[1] + 512, bufs[2] + 512};
+            if (y >= 256 || variant == 0)
+                src.writeSpan(Pt(512, y), w - 512, rest, false);
+        }
+        for (int c = 0; c < 3; ++c) {
+            FBitmapNBit8 *p = dynamic_cast<FBitmapNBit8 *>(src.childAt(c));
+            ASSERT_NE(p, nullptr);
+            if (variant >= 1)
+                p->superBlock(2, 0).setUniform((40 + 60 * c) * 257); // a uniform superblock of a value
+            if (variant == 3)
+                p->superBlock(1, 1).setFillValue(0x1234); // a value with no 8-bit form
+        }
+        // Every read unpacks the tiles it meets: each road starts from packed
+        // ones.
+        auto pack = [&src, variant] {
+            bool packed = false;
+            for (int c = 0; c < 3 && variant == 2; ++c)
+                for (int sx = 0; sx < 3; ++sx)
+                    for (int sy = 0; sy < 2; ++sy)
+                        packed = static_cast<FBitmapNBit8 *>(src.childAt(c))->superBlock(sx, sy).packAll() || packed;
+            return packed || variant != 2;
+        };
+        if (variant == 2)
+            src.childAt(1)->visible = false;
+        for (const auto &size : {std::pair<int, int>(187, 89), {350, 165}, {233, 100}, {700, 100}}) {
+            ASSERT_TRUE(pack());
+            const auto plain = onRoad(src, size.first, size.second, 0, 0, PlainBox);
+            ASSERT_FALSE(plain.empty());
+            for (Road road : {SpanRows, TileRows, TileRowsSse2}) {
+                ASSERT_TRUE(pack());
+                EXPECT_EQ(plain, onRoad(src, size.first, size.second, 0, 0, road))
+                    << "variant " << variant << " -> " << size.first << "x" << size.second << " road " << road;
+            }
+        }
+    }
 }
 
 TEST(Resample, SameSizeSharesTiles)
