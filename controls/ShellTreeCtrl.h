@@ -12,7 +12,9 @@
 // until it is first painted or asked for its image list, an item's image or
 // its geometry: until then its items carry I_IMAGECALLBACK and note which
 // icon they are to show. Every answer and every drawing is the same as a
-// tree that looked its icons up at once.
+// tree that looked its icons up at once. Such a tree makes its hidden
+// desktop view (which is never shown) then too, when it is first shown, or
+// when the view itself is asked for.
 #include "controls/ShellHelpers.h"
 
 #include "platform/mfc/List.h"
@@ -125,11 +127,13 @@ public:
     INT_PTR changeHandleCount() const { return m_changeHandles.GetSize(); }
     IShellView *hiddenView() const { return m_hiddenView; }
     bool iconsDeferred() const { return m_iconsDeferred; } // the shell's icons not asked for yet
+    bool viewDeferred() const { return m_viewDeferred; }   // the hidden view not made yet
     void setOptions(int options) { m_options = options; }
 
 protected:
     ItemData *itemData(HTREEITEM item) const { return item ? reinterpret_cast<ItemData *>(GetItemData(item)) : nullptr; }
     void setUp(bool onScreen);
+    void makeHiddenView();
     int fillWholeTree();
     int overlayState(LPCITEMIDLIST list) const;
     void addWatchedPath(LPCITEMIDLIST list);
@@ -210,6 +214,7 @@ protected:
     bool m_creating = false;
     // Set up off screen and not drawn or asked since: see the class comment.
     bool m_iconsDeferred = false;
+    bool m_viewDeferred = false;
 
     DECLARE_MESSAGE_MAP()
 };

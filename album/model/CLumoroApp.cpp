@@ -80,12 +80,11 @@ void CLumoroApp::setUpFolders()
 void CLumoroApp::findPartnerDisc()
 {
     partnerDiscRoot = "C:\\";
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (isPartnerDiscDrive(letter)) {
-            const char drive[4] = {letter, ':', '\\', '\0'};
-            partnerDiscRoot = drive;
-            return;
-        }
+    // Only the letters that have a drive can hold the disc.
+    if (const char letter = firstPartnerDiscDrive(::GetLogicalDrives())) {
+        const char drive[4] = {letter, ':', '\\', '\0'};
+        partnerDiscRoot = drive;
+    }
 }
 
 void CLumoroApp::checkInstallDate()
