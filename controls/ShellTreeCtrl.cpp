@@ -517,10 +517,12 @@ int FShellTreeCtrl::SetRootFolder(LPCITEMIDLIST root)
             }
         }
     }
-    FillChildren(nullptr);
+    const bool filled = FillChildren(nullptr) != 0;
     if (HTREEITEM top = GetRootItem()) {
+        m_rootJustFilled = filled ? top : nullptr;
         Expand(top, TVE_EXPAND);
         SelectItem(top);
+        m_rootJustFilled = nullptr;
     }
     SetRedraw(TRUE);
     Invalidate();
@@ -546,6 +548,8 @@ int FShellTreeCtrl::FillChildren(HTREEITEM item)
     m_state &= ~kCurrent;
     if (m_state & kSuspended)
         return 0;
+    if (nested && item == m_rootJustFilled)
+        return 1;
     m_state |= kFilling;
     const bool paused = pauseWorker();
 
@@ -577,6 +581,8 @@ int FShellTreeCtrl::FillChildren(HTREEITEM item)
         IEnumIDList *items = enumFolderObjects(folders ? m_hWnd : nullptr, data->list, flags);
         if (!items)
             continue;
+        if (folders)
+            ++m_enumerations;
         LPITEMIDLIST id = nullptr;
         ULONG fetched = 0;
         while (items->Next(1, &id, &fetched) == S_OK && id) {

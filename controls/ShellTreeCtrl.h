@@ -123,6 +123,7 @@ public:
     INT_PTR shareWatchCount() const { return m_shareList.GetCount(); }
     bool notifierRunning() const { return m_notifierThread != nullptr; }
     int notifierStarts() const { return m_notifierStarts; } // change watches begun
+    int enumerations() const { return m_enumerations; }     // folders whose children were listed
     bool workerRunning() const;
     INT_PTR changeHandleCount() const { return m_changeHandles.GetSize(); }
     IShellView *hiddenView() const { return m_hiddenView; }
@@ -196,6 +197,11 @@ protected:
     CArray<void *, void *> m_changeHandles;
     HANDLE m_notifierRunning = nullptr;
     int m_notifierStarts = 0;
+    int m_enumerations = 0;
+    // While a root is being set: its item once filled; a refill of it nested
+    // in that setting (the expansion, an owner's refill on the selection)
+    // would list the same children again.
+    HTREEITEM m_rootJustFilled = nullptr;
     HANDLE m_notifierStop = nullptr;
     Variant m_variant;
     CStringArray m_watchedPaths;

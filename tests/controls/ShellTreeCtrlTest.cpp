@@ -179,6 +179,58 @@ public:
 // selection: the change watch begins once, over every folder shown, and not
 // again for each of those steps (each begin stops the last watch's thread
 // and starts another).
+// Setting the root lists its children once: the expansion and the owner's
+// refill of the selected root inside the setting would find the same ones.
+// A refill after the setting lists them again and finds what changed.
+TEST_F(ShellTree, SettingTheRootListsItsChildrenOnce)
+{
+    RefillingParent owner;
+    TestTree own, plain;
+    owner.tree = &own;
+    ASSERT_TRUE(own.Create(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(0, 0, 380, 580), &owner, 8));
+    ASSERT_TRUE(plain.Create(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(0, 0, 380, 580), &parent, 9));
+    ASSERT_EQ(own.SetRootFolder(rootList), 1);
+    ASSERT_EQ(plain.SetRootFolder(rootList), 1);
+    EXPECT_EQ(own.enumerations(), 1);
+    EXPECT_EQ(plain.enumerations(), 1);
+    const auto shown = [](const TestTree &t) {
+        std::vector<std::string> out;
+        for (HTREEITEM c = t.GetChildItem(t.GetRootItem()); c; c = t.GetNextSiblingItem(c)) {
+            TVITEMA item = {};
+            item.hItem = c;
+            item.mask = TVIF_CHILDREN | TVIF_STATE;
+            item.stateMask = 0xFFFF;
+            t.GetItem(&item);
+            out.push_back(std::string(static_cast<LPCSTR>(t.GetItemText(c))) + ":" + std::to_string(item.cChildren) +
+                          ":" + std::to_string(item.state & ~TVIS_SELECTED));
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(own), shown(plain));
+    EXPECT_EQ(shown(own).size(), 5u);
+    EXPECT_EQ(own.GetSelectedItem(), own.GetRootItem());
+    EXPECT_EQ(own.shareWatchCount(), plain.shareWatchCount());
+    ASSERT_EQ(own.watchedPaths().GetSize(), plain.watchedPaths().GetSize());
+    EXPECT_TRUE(own.state() & FShellTreeCtrl::kCurrent);
+
+    // A folder made since: the next refill of the root lists and shows it.
+    ShellTest::makeFolder(root.file("e"));
+    ASSERT_EQ(own.FillChildren(own.GetRootItem()), 1);
+    EXPECT_EQ(own.enumerations(), 2);
+    std::vector<std::string> names;
+    for (HTREEITEM c = own.GetChildItem(own.GetRootItem()); c; c = own.GetNextSiblingItem(c))
+        names.push_back(static_cast<LPCSTR>(own.GetItemText(c)));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "e", "empty"}));
+    // The owner's refill of another selection lists that folder.
+    HTREEITEM a = own.GetChildItem(own.GetRootItem());
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(own.GetItemText(a), "a");
+    own.SelectItem(a);
+    EXPECT_EQ(own.enumerations(), 3);
+    own.DestroyWindow();
+    plain.DestroyWindow();
+}
+
 TEST_F(ShellTree, SettingTheRootBeginsTheChangeWatchOnce)
 {
     RefillingParent owner;
