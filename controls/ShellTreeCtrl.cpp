@@ -165,6 +165,7 @@ HRESULT FShellTreeCtrl::QueryActiveShellView(IShellView **view)
 {
     if (!view)
         return E_POINTER;
+    makeHiddenView();
     *view = m_hiddenView;
     if (!m_hiddenView)
         return E_FAIL;
@@ -246,6 +247,17 @@ void FShellTreeCtrl::setUp(bool onScreen)
     m_iconsDeferred = !onScreen;
     if (!m_iconsDeferred)
         TreeView_SetImageList(m_hWnd, getSystemImageList(false), TVSIL_NORMAL);
+    // The hidden view enumerates the desktop: off screen it waits as well.
+    m_viewDeferred = !onScreen;
+    if (!m_viewDeferred)
+        makeHiddenView();
+}
+
+void FShellTreeCtrl::makeHiddenView()
+{
+    m_viewDeferred = false;
+    if (m_hiddenView || !m_hWnd || (m_state & kDestroying))
+        return;
     IShellFolder *desktop = getDesktopFolder();
     if (!desktop)
         return;
@@ -333,11 +345,19 @@ bool wantsIcons(HWND tree, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL FShellTreeCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
-    if (m_iconsDeferred) {
-        if (message == TVM_SETIMAGELIST && wParam == TVSIL_NORMAL)
-            m_iconsDeferred = false;
-        else if (wantsIcons(m_hWnd, message, wParam, lParam))
-            attachIcons();
+    if (m_iconsDeferred || m_viewDeferred) {
+        const bool wanted = wantsIcons(m_hWnd, message, wParam, lParam);
+        if (m_iconsDeferred) {
+            if (message == TVM_SETIMAGELIST && wParam == TVSIL_NORMAL)
+                m_iconsDeferred = false;
+            else if (wanted)
+                attachIcons();
+        }
+        // Shown, it is on screen when its parent is.
+        const bool shown = message == WM_SHOWWINDOW && wParam &&
+                           (!(GetStyle() & WS_CHILD) || ::IsWindowVisible(::GetParent(m_hWnd)));
+        if (m_viewDeferred && (wanted || shown))
+            makeHiddenView();
     }
     // An item's image asked for while its icon waits: looked up now.
     if ((message == TVM_GETITEMA || message == TVM_GETITEMW) && lParam) {
@@ -497,10 +517,12 @@ int FShellTreeCtrl::SetRootFolder(LPCITEMIDLIST root)
             }
         }
     }
-    FillChildren(nullptr);
+    const bool filled = FillChildren(nullptr) != 0;
     if (HTREEITEM top = GetRootItem()) {
+        m_rootJustFilled = filled ? top : nullptr;
         Expand(top, TVE_EXPAND);
         SelectItem(top);
+        m_rootJustFilled = nullptr;
     }
     SetRedraw(TRUE);
     Invalidate();
@@ -526,6 +548,8 @@ int FShellTreeCtrl::FillChildren(HTREEITEM item)
     m_state &= ~kCurrent;
     if (m_state & kSuspended)
         return 0;
+    if (nested && item == m_rootJustFilled)
+        return 1;
     m_state |= kFilling;
     const bool paused = pauseWorker();
 
@@ -557,6 +581,8 @@ int FShellTreeCtrl::FillChildren(HTREEITEM item)
         IEnumIDList *items = enumFolderObjects(folders ? m_hWnd : nullptr, data->list, flags);
         if (!items)
             continue;
+        if (folders)
+            ++m_enumerations;
         LPITEMIDLIST id = nullptr;
         ULONG fetched = 0;
         while (items->Next(1, &id, &fetched) == S_OK && id) {
@@ -1051,6 +1077,7 @@ void FShellTreeCtrl::OnKeyDown(NMHDR *header, LRESULT *result)
     const NMTVKEYDOWN *key = reinterpret_cast<const NMTVKEYDOWN *>(header);
     *result = 0;
     if (key->wVKey == VK_F5 && !TreeView_GetEditControl(m_hWnd)) {
+        makeHiddenView();
         if (m_hiddenView)
             m_hiddenView->Refresh();
         *result = 1;

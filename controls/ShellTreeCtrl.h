@@ -12,7 +12,9 @@
 // until it is first painted or asked for its image list, an item's image or
 // its geometry: until then its items carry I_IMAGECALLBACK and note which
 // icon they are to show. Every answer and every drawing is the same as a
-// tree that looked its icons up at once.
+// tree that looked its icons up at once. Such a tree makes its hidden
+// desktop view (which is never shown) then too, when it is first shown, or
+// when the view itself is asked for.
 #include "controls/ShellHelpers.h"
 
 #include "platform/mfc/List.h"
@@ -121,15 +123,18 @@ public:
     INT_PTR shareWatchCount() const { return m_shareList.GetCount(); }
     bool notifierRunning() const { return m_notifierThread != nullptr; }
     int notifierStarts() const { return m_notifierStarts; } // change watches begun
+    int enumerations() const { return m_enumerations; }     // folders whose children were listed
     bool workerRunning() const;
     INT_PTR changeHandleCount() const { return m_changeHandles.GetSize(); }
     IShellView *hiddenView() const { return m_hiddenView; }
     bool iconsDeferred() const { return m_iconsDeferred; } // the shell's icons not asked for yet
+    bool viewDeferred() const { return m_viewDeferred; }   // the hidden view not made yet
     void setOptions(int options) { m_options = options; }
 
 protected:
     ItemData *itemData(HTREEITEM item) const { return item ? reinterpret_cast<ItemData *>(GetItemData(item)) : nullptr; }
     void setUp(bool onScreen);
+    void makeHiddenView();
     int fillWholeTree();
     int overlayState(LPCITEMIDLIST list) const;
     void addWatchedPath(LPCITEMIDLIST list);
@@ -192,6 +197,11 @@ protected:
     CArray<void *, void *> m_changeHandles;
     HANDLE m_notifierRunning = nullptr;
     int m_notifierStarts = 0;
+    int m_enumerations = 0;
+    // While a root is being set: its item once filled; a refill of it nested
+    // in that setting (the expansion, an owner's refill on the selection)
+    // would list the same children again.
+    HTREEITEM m_rootJustFilled = nullptr;
     HANDLE m_notifierStop = nullptr;
     Variant m_variant;
     CStringArray m_watchedPaths;
@@ -210,6 +220,7 @@ protected:
     bool m_creating = false;
     // Set up off screen and not drawn or asked since: see the class comment.
     bool m_iconsDeferred = false;
+    bool m_viewDeferred = false;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -116,6 +116,24 @@ bool isPartnerDiscDrive(char letter)
     return true;
 }
 
+char firstPartnerDiscDrive(unsigned long drives, bool (*isPartner)(char))
+{
+    if (!drives)
+        return firstPartnerDiscDrivePlain(isPartner);
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (((drives >> (letter - 'A')) & 1) && isPartner(letter))
+            return letter;
+    return 0;
+}
+
+char firstPartnerDiscDrivePlain(bool (*isPartner)(char))
+{
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (isPartner(letter))
+            return letter;
+    return 0;
+}
+
 int getFileSize(const CString &path)
 {
     int32_t time = 0, size = 0;

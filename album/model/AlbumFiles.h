@@ -21,6 +21,13 @@ bool getUserEnvFolder(CString &out, const CString &subFolder);
 // Whether drive letter ('A' to 'Z') is a CD-ROM drive whose root holds
 // CDDATA.INF: the partner product's data disc.
 bool isPartnerDiscDrive(char letter);
+// The first letter from A to Z that isPartner accepts, asking only the
+// letters set in drives (bit 0 for A, as GetLogicalDrives reports them): a
+// letter without a drive holds no disc. A mask of 0 asks every letter. 0
+// when none is accepted.
+char firstPartnerDiscDrive(unsigned long drives, bool (*isPartner)(char) = isPartnerDiscDrive);
+// The same asking every letter from A to Z in turn.
+char firstPartnerDiscDrivePlain(bool (*isPartner)(char) = isPartnerDiscDrive);
 
 // Files.
 // 0 for an empty path, a missing file or a failed status.

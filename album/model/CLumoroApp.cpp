@@ -80,12 +80,11 @@ void CLumoroApp::setUpFolders()
 void CLumoroApp::findPartnerDisc()
 {
     partnerDiscRoot = "C:\\";
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (isPartnerDiscDrive(letter)) {
-            const char drive[4] = {letter, ':', '\\', '\0'};
-            partnerDiscRoot = drive;
-            return;
-        }
+    // Only the letters that have a drive can hold the disc.
+    if (const char letter = firstPartnerDiscDrive(::GetLogicalDrives())) {
+        const char drive[4] = {letter, ':', '\\', '\0'};
+        partnerDiscRoot = drive;
+    }
 }
 
 void CLumoroApp::checkInstallDate()
@@ -142,11 +141,6 @@ BOOL CLumoroApp::InitInstance()
         return FALSE;
     }
 
-    // The window's icons (the parts palette's folder tree and the shell
-    // view it holds) need the shell's icon cache: it is built meanwhile.
-    if (!iconCacheThread_)
-        iconCacheThread_ = startShellIconCache();
-
     SetRegistryKey("Morlang");
     checkInstallDate();
 
@@ -189,6 +183,11 @@ BOOL CLumoroApp::InitInstance()
     m_pMainWnd->SetMenu(nullptr);
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
+    // The icons of the parts palette's folder tree and its hidden shell view
+    // need the shell's icon cache; nothing drawn at start does (the palette
+    // is hidden): it is built beside the program from here on.
+    if (!iconCacheThread_)
+        iconCacheThread_ = startShellIconCache();
     exitCode_ = 0;
     showBookTitle();
     if (CFrameWnd *frame = getFrameWnd()) {

@@ -45,6 +45,9 @@ public:
 
     CLumoroMainFrame *getMainFrame();
     CFrameWnd *getFrameWnd();
+    // Whether the shell's icon cache is being built (started once the main
+    // window is drawn).
+    bool shellIconCacheStarted() const { return iconCacheThread_ != nullptr; }
     // The album book of the main frame's active document.
     CAlbumBook *getBook();
     CLumoroDoc *getDoc();

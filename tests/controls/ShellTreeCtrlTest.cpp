@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,7 +133,9 @@ TEST_F(ShellTree, TheRootAndItsChildren)
     EXPECT_FALSE(tree.state() & FShellTreeCtrl::kFilling);
     EXPECT_TRUE(tree.notifierRunning());
     EXPECT_TRUE(tree.workerRunning());
-    EXPECT_NE(tree.hiddenView(), nullptr);
+    // Its parent is off screen: the hidden view waits until it is wanted.
+    EXPECT_TRUE(tree.viewDeferred());
+    EXPECT_EQ(tree.hiddenView(), nullptr);
     // The folders shown are watched through the folder holding them.
     ASSERT_EQ(tree.watchedPaths().GetSize(), 1);
     EXPECT_TRUE(pathsEqual(tree.watchedPaths()[0], getParentFolderPath(root.path.c_str())));
@@ -176,6 +179,58 @@ public:
 // selection: the change watch begins once, over every folder shown, and not
 // again for each of those steps (each begin stops the last watch's thread
 // and starts another).
+// Setting the root lists its children once: the expansion and the owner's
+// refill of the selected root inside the setting would find the same ones.
+// A refill after the setting lists them again and finds what changed.
+TEST_F(ShellTree, SettingTheRootListsItsChildrenOnce)
+{
+    RefillingParent owner;
+    TestTree own, plain;
+    owner.tree = &own;
+    ASSERT_TRUE(own.Create(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(0, 0, 380, 580), &owner, 8));
+    ASSERT_TRUE(plain.Create(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(0, 0, 380, 580), &parent, 9));
+    ASSERT_EQ(own.SetRootFolder(rootList), 1);
+    ASSERT_EQ(plain.SetRootFolder(rootList), 1);
+    EXPECT_EQ(own.enumerations(), 1);
+    EXPECT_EQ(plain.enumerations(), 1);
+    const auto shown = [](const TestTree &t) {
+        std::vector<std::string> out;
+        for (HTREEITEM c = t.GetChildItem(t.GetRootItem()); c; c = t.GetNextSiblingItem(c)) {
+            TVITEMA item = {};
+            item.hItem = c;
+            item.mask = TVIF_CHILDREN | TVIF_STATE;
+            item.stateMask = 0xFFFF;
+            t.GetItem(&item);
+            out.push_back(std::string(static_cast<LPCSTR>(t.GetItemText(c))) + ":" + std::to_string(item.cChildren) +
+                          ":" + std::to_string(item.state & ~TVIS_SELECTED));
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(own), shown(plain));
+    EXPECT_EQ(shown(own).size(), 5u);
+    EXPECT_EQ(own.GetSelectedItem(), own.GetRootItem());
+    EXPECT_EQ(own.shareWatchCount(), plain.shareWatchCount());
+    ASSERT_EQ(own.watchedPaths().GetSize(), plain.watchedPaths().GetSize());
+    EXPECT_TRUE(own.state() & FShellTreeCtrl::kCurrent);
+
+    // A folder made since: the next refill of the root lists and shows it.
+    ShellTest::makeFolder(root.file("e"));
+    ASSERT_EQ(own.FillChildren(own.GetRootItem()), 1);
+    EXPECT_EQ(own.enumerations(), 2);
+    std::vector<std::string> names;
+    for (HTREEITEM c = own.GetChildItem(own.GetRootItem()); c; c = own.GetNextSiblingItem(c))
+        names.push_back(static_cast<LPCSTR>(own.GetItemText(c)));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "e", "empty"}));
+    // The owner's refill of another selection lists that folder.
+    HTREEITEM a = own.GetChildItem(own.GetRootItem());
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(own.GetItemText(a), "a");
+    own.SelectItem(a);
+    EXPECT_EQ(own.enumerations(), 3);
+    own.DestroyWindow();
+    plain.DestroyWindow();
+}
+
 TEST_F(ShellTree, SettingTheRootBeginsTheChangeWatchOnce)
 {
     RefillingParent owner;
@@ -782,6 +837,63 @@ TEST_F(ShellTree, ATreeFilledOffScreenTakesItsIconsWhenDrawnAndShowsWhatAShownOn
     EXPECT_EQ(differing, 0);
     shown.DestroyWindow();
     later.DestroyWindow();
+    window.DestroyWindow();
+}
+
+// The hidden desktop view of a tree made off screen is made when the tree
+// is shown, painted or asked for the view; a tree made on screen makes it
+// at once. Each is a view of the desktop held in a window of the tree.
+TEST_F(ShellTree, ATreeOffScreenMakesItsHiddenViewWhenShownOrAsked)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "trees", WS_POPUP | WS_VISIBLE, 20, 20, 520, 300, nullptr,
+                                nullptr));
+    TestTree shown, later, asked, keyed;
+    ASSERT_TRUE(shown.Create(WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 120, 300), &window, 1));
+    ASSERT_TRUE(later.Create(TVS_HASBUTTONS, CRect(130, 0, 250, 300), &window, 2));
+    ASSERT_TRUE(asked.Create(TVS_HASBUTTONS, CRect(260, 0, 380, 300), &window, 3));
+    ASSERT_TRUE(keyed.Create(TVS_HASBUTTONS, CRect(390, 0, 510, 300), &window, 4));
+    EXPECT_FALSE(shown.viewDeferred());
+    EXPECT_NE(shown.hiddenView(), nullptr);
+    for (TestTree *t : {&shown, &later, &asked, &keyed})
+        ASSERT_EQ(t->SetRootFolder(rootList), 1);
+    for (TestTree *t : {&later, &asked, &keyed}) {
+        EXPECT_TRUE(t->viewDeferred());
+        EXPECT_EQ(t->hiddenView(), nullptr) << "filled off screen";
+    }
+    // The view's window is a child of its tree.
+    const auto viewWindows = [](const CWnd &tree) {
+        int n = 0;
+        for (HWND c = ::GetWindow(tree.m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            char name[64] = {};
+            ::GetClassNameA(c, name, sizeof name);
+            n += std::strcmp(name, "SHELLDLL_DefView") == 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(viewWindows(shown), 1);
+    EXPECT_EQ(viewWindows(later), 0);
+
+    later.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(later.viewDeferred());
+    EXPECT_NE(later.hiddenView(), nullptr);
+    EXPECT_EQ(viewWindows(later), 1);
+
+    IShellBrowser *browser = &asked;
+    IShellView *view = nullptr;
+    EXPECT_EQ(browser->QueryActiveShellView(&view), S_OK);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view, asked.hiddenView());
+    view->Release();
+    EXPECT_TRUE(::IsWindowVisible(asked.m_hWnd) == FALSE) << "asked, the tree stays as it was";
+    EXPECT_EQ(viewWindows(asked), 1);
+
+    // F5 refreshes the view: a tree off screen makes it first.
+    keyed.SendMessage(WM_KEYDOWN, VK_F5, 0);
+    EXPECT_NE(keyed.hiddenView(), nullptr);
+    EXPECT_EQ(viewWindows(keyed), 1);
+    for (TestTree *t : {&shown, &later, &asked, &keyed})
+        t->DestroyWindow();
     window.DestroyWindow();
 }
 

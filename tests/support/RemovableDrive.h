@@ -1,9 +1,10 @@
 #pragma once
 // A drive letter mapped, for the length of a test, to a folder as a
-// removable drive of Wine's mount manager: it makes the prefix's dosdevices
-// link and the drive's "floppy" type at once, without restarting the server
-// (which reads HKLM\Software\Wine\Drives only when it starts). Windows tree
-// under Wine only.
+// removable drive of Wine's mount manager (or a CD-ROM drive when asked): it
+// makes the prefix's dosdevices link and the drive's "floppy" (or "cdrom")
+// type at once, without restarting the server (which reads
+// HKLM\Software\Wine\Drives only when it starts). Windows tree under Wine
+// only.
 #include <windows.h>
 #include <winioctl.h>
 
@@ -14,8 +15,12 @@ namespace QZTest {
 
 class RemovableDrive {
 public:
-    // folder: a Windows path of an existing folder.
-    RemovableDrive(char letter, const std::string &folder) : letter_(letter) { ok_ = define(unixPath(folder)); }
+    // folder: a Windows path of an existing folder; type DRIVE_REMOVABLE or
+    // DRIVE_CDROM.
+    RemovableDrive(char letter, const std::string &folder, UINT type = DRIVE_REMOVABLE) : letter_(letter), type_(type)
+    {
+        ok_ = define(unixPath(folder));
+    }
     ~RemovableDrive()
     {
         if (ok_)
@@ -62,7 +67,7 @@ private:
         // Removal asks for no drive at all: a removable type without a
         // mount point would leave an empty removable drive (a card reader
         // without a card) that every later process of the prefix lists.
-        request->type = mountPoint.empty() ? DRIVE_NO_ROOT_DIR : DRIVE_REMOVABLE;
+        request->type = mountPoint.empty() ? DRIVE_NO_ROOT_DIR : type_;
         request->letter = static_cast<WCHAR>(letter_ | 0x20);
         if (!mountPoint.empty()) {
             if (mountPoint.size() >= MAX_PATH * 4)
@@ -84,6 +89,7 @@ private:
         return done != FALSE;
     }
     char letter_;
+    UINT type_;
     bool ok_ = false;
 };
 

@@ -2,6 +2,7 @@
 #include "album/model/AlbumHelpers.h"
 
 #include "controls/PathHelpers.h"
+#include "tests/support/RemovableDrive.h"
 #include "tests/support/TestPaths.h"
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -186,3 +188,102 @@ TEST(AlbumHelpers, Units)
 }
 
 } // namespace
+
+namespace {
+
+// The letters a probe was asked about and the ones it accepts.
+std::string askedLetters;
+std::set<char> partnerLetters;
+bool probePartner(char letter)
+{
+    askedLetters += letter;
+    return partnerLetters.count(letter) != 0;
+}
+
+unsigned long maskOf(const char *letters)
+{
+    unsigned long mask = 0;
+    for (const char *c = letters; *c; ++c)
+        mask |= 1ul << (*c - 'A');
+    return mask;
+}
+
+} // namespace
+
+// The start-up's search asks only the letters that have a drive, in order,
+// and stops at the first disc: the letter the search over A to Z finds,
+// whose every other letter has no drive and so no disc.
+TEST(AlbumHelpers, PartnerDiscSearchAsksOnlyTheLettersWithADrive)
+{
+    struct Case {
+        const char *drives, *partners;
+        char found;
+        const char *asked;
+    } cases[] = {
+        {"CZ", "", 0, "CZ"},
+        {"CDRZ", "R", 'R', "CDR"},
+        {"CDRSTZ", "TR", 'R', "CDR"},
+        {"CDEZ", "E", 'E', "CDE"},
+        {"ACZ", "A", 'A', "A"},
+        {"CYZ", "Z", 'Z', "CYZ"},
+    };
+    for (const Case &c : cases) {
+        partnerLetters = std::set<char>(c.partners, c.partners + std::strlen(c.partners));
+        askedLetters.clear();
+        EXPECT_EQ(firstPartnerDiscDrive(maskOf(c.drives), probePartner), c.found) << c.drives;
+        EXPECT_EQ(askedLetters, c.asked) << c.drives;
+        askedLetters.clear();
+        EXPECT_EQ(firstPartnerDiscDrivePlain(probePartner), c.found) << c.drives;
+        EXPECT_EQ(askedLetters, std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(0, c.found ? c.found - 'A' + 1 : 26));
+    }
+    // No mask: every letter, as the plain search.
+    partnerLetters = {'Q'};
+    askedLetters.clear();
+    EXPECT_EQ(firstPartnerDiscDrive(0, probePartner), 'Q');
+    EXPECT_EQ(askedLetters, "ABCDEFGHIJKLMNOPQ");
+}
+
+// Real CD-ROM drives of the mount manager: the drive list names them, and
+// the search through it finds what the search over every letter finds.
+TEST(AlbumHelpers, PartnerDiscOnCdRomDrivesFoundThroughTheDriveList)
+{
+    std::string free;
+    for (char c = 'W'; c > 'H' && free.size() < 3; --c)
+        if (!((::GetLogicalDrives() >> (c - 'A')) & 1))
+            free += c;
+    ASSERT_EQ(free.size(), 3u);
+    QZTest::TempDir low, high, card;
+    // The lower CD-ROM drive holds another disc, the higher the partner's;
+    // a removable drive with the marker file is no CD-ROM drive.
+    for (const QZTest::TempDir *d : {&high, &card}) {
+        HANDLE f = ::CreateFileA(d->file("CDDATA.INF").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        ::CloseHandle(f);
+    }
+    const char lowLetter = free[2], highLetter = free[0], cardLetter = free[1];
+    {
+        QZTest::RemovableDrive a(lowLetter, low.path(), DRIVE_CDROM), b(highLetter, high.path(), DRIVE_CDROM),
+            c(cardLetter, card.path());
+        ASSERT_TRUE(a.ok() && b.ok() && c.ok());
+        const char lowRoot[] = {lowLetter, ':', '\\', 0}, cardRoot[] = {cardLetter, ':', '\\', 0};
+        ASSERT_EQ(::GetDriveTypeA(lowRoot), static_cast<UINT>(DRIVE_CDROM));
+        ASSERT_EQ(::GetDriveTypeA(cardRoot), static_cast<UINT>(DRIVE_REMOVABLE));
+        const unsigned long drives = ::GetLogicalDrives();
+        for (char letter : free)
+            EXPECT_TRUE((drives >> (letter - 'A')) & 1) << letter;
+        EXPECT_FALSE(isPartnerDiscDrive(lowLetter));
+        EXPECT_FALSE(isPartnerDiscDrive(cardLetter));
+        EXPECT_TRUE(isPartnerDiscDrive(highLetter));
+        EXPECT_EQ(firstPartnerDiscDrive(drives), highLetter);
+        EXPECT_EQ(firstPartnerDiscDrivePlain(), highLetter);
+
+        // With the marker on the lower drive too, the lower letter.
+        HANDLE f = ::CreateFileA(low.file("CDDATA.INF").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        ::CloseHandle(f);
+        EXPECT_EQ(firstPartnerDiscDrive(::GetLogicalDrives()), lowLetter);
+        EXPECT_EQ(firstPartnerDiscDrivePlain(), lowLetter);
+    }
+    for (char letter : free)
+        EXPECT_FALSE((::GetLogicalDrives() >> (letter - 'A')) & 1) << letter << " removed";
+}

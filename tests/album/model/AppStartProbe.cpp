@@ -30,10 +30,22 @@ public:
 };
 IMPLEMENT_DYNCREATE(ProbeFrame, CFrameWnd)
 
+void logLine(const char *what, const char *text);
+
 class ProbeView : public CView {
     DECLARE_DYNCREATE(ProbeView)
 public:
-    void OnDraw(CDC *) override {}
+    // The first drawing, inside the start-up, says whether the shell's icon
+    // cache was being built by then.
+    void OnDraw(CDC *) override
+    {
+        static bool drawn = false;
+        if (drawn)
+            return;
+        drawn = true;
+        const CLumoroApp *app = CLumoroApp::get();
+        logLine("first drawing, icon cache ", app && app->shellIconCacheStarted() ? "started" : "waiting");
+    }
 };
 IMPLEMENT_DYNCREATE(ProbeView, CView)
 
@@ -64,8 +76,13 @@ public:
         log("box ", prompt);
         return IDOK;
     }
-
-private:
+    BOOL InitInstance() override
+    {
+        const BOOL started = CLumoroApp::InitInstance();
+        if (started)
+            log("started, icon cache ", shellIconCacheStarted() ? "started" : "waiting");
+        return started;
+    }
     void log(const char *what, const char *text)
     {
         HANDLE h = ::CreateFileA(userFolder + "probe.log", FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
@@ -81,6 +98,8 @@ private:
 
 ProbeApp theApp;
 ProbeFrameHost frameHost;
+
+void logLine(const char *what, const char *text) { theApp.log(what, text); }
 
 struct Installer {
     Installer() { LumoroFrameHost::install(&frameHost); }

@@ -195,6 +195,15 @@ TEST_P(AppStart, ColdStartSecondStartAndClose)
     EXPECT_EQ(::FindWindowA(kFrameClass, nullptr), window);
     EXPECT_FALSE(::IsIconic(window));
 
+    // The shell's icon cache, which nothing drawn at start needs, is built
+    // only once the window is drawn.
+    if (std::string(current->name) != "Lumoro") {
+        const std::string log = QZTest::readFileBytes(userFolder() + "probe.log");
+        const size_t drawn = log.find("first drawing, icon cache waiting\n");
+        EXPECT_NE(drawn, std::string::npos) << log;
+        EXPECT_NE(log.find("started, icon cache started\n", drawn), std::string::npos) << log;
+    }
+
     DWORD code = 0;
     ASSERT_TRUE(closeAndWait(first, window, code));
     EXPECT_EQ(code, 0u);
