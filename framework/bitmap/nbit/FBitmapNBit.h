@@ -10,6 +10,17 @@ class ARCBase;
 class PlaneValues;
 class Progress;
 
+// A page of packed tile records shared by the entries referring to it: the
+// records lie side by side after this header. A body read fills it; it goes
+// back (kept for the next read within a bound, NBitPacking.cpp) when its
+// last entry is cleared, wherever the entries have moved.
+struct NBitRecordPage {
+    static constexpr int kBytes = 64 << 10; // header included
+    int32_t live;             // entries referring to it, and its writer
+    NBitRecordPage *nextKept; // while kept
+};
+class NBitRecordWriter;
+
 // A single-plane tiled bitmap of 1, 8 or 16 bits per sample (kinds 5, 6 and
 // 7): selection channels and masks, grey and index planes, the colour planes
 // of the containers. The samples lie in a grid of 256 x 256 super-blocks,
@@ -25,17 +36,6 @@ class Progress;
 // them first. Allocation failures throw ErrNoMemory or ErrNoTileMemory;
 // packed bytes that do not decode throw the tile reader's ErrBadData out of
 // the operation that touches them. One calling thread.
-// A page of packed tile records shared by the entries referring to it: the
-// records lie side by side after this header. A body read fills it; it goes
-// back (kept for the next read within a bound, NBitPacking.cpp) when its
-// last entry is cleared, wherever the entries have moved.
-struct NBitRecordPage {
-    static constexpr int kBytes = 64 << 10; // header included
-    int32_t live;             // entries referring to it, and its writer
-    NBitRecordPage *nextKept; // while kept
-};
-class NBitRecordWriter;
-
 template <class Tile, int Bits>
 class FBitmapNBit : public FBitmap {
 public:
