@@ -11,9 +11,17 @@ namespace {
 
 SystemAllocator g_system = {&std::malloc, &std::realloc, &std::free};
 KeptMemoryRelease g_keptRelease = nullptr;
+KeptMemoryRelease g_moreKeptRelease[3] = {};
 
 // Gives back the memory kept for reuse; whether any was.
-bool releaseKept() { return g_keptRelease && g_keptRelease(); }
+bool releaseKept()
+{
+    bool any = g_keptRelease && g_keptRelease();
+    for (KeptMemoryRelease r : g_moreKeptRelease)
+        if (r && r())
+            any = true;
+    return any;
+}
 
 // malloc(0) may answer null; a failure must mean that memory is short.
 size_t nonZero(size_t size) { return size ? size : 1; }
@@ -30,6 +38,26 @@ SystemAllocator setSystemAllocator(const SystemAllocator &a)
 const SystemAllocator &systemAllocator() { return g_system; }
 
 void memSetKeptRelease(KeptMemoryRelease release) { g_keptRelease = release; }
+
+bool memAddKeptRelease(KeptMemoryRelease release)
+{
+    for (KeptMemoryRelease r : g_moreKeptRelease)
+        if (r == release)
+            return true;
+    for (KeptMemoryRelease &r : g_moreKeptRelease)
+        if (!r) {
+            r = release;
+            return true;
+        }
+    return false;
+}
+
+void memRemoveKeptRelease(KeptMemoryRelease release)
+{
+    for (KeptMemoryRelease &r : g_moreKeptRelease)
+        if (r == release)
+            r = nullptr;
+}
 
 void *allocWithReserve(size_t size)
 {

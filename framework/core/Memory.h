@@ -42,6 +42,10 @@ void memAdviseLarge(void *p, size_t n);
 // answers that it freed some. Null (the start) means none.
 using KeptMemoryRelease = bool (*)();
 void memSetKeptRelease(KeptMemoryRelease release);
+// Further handlers of the same kind (up to three), asked after that one in
+// the order added. Adding one twice keeps one; false when no slot is left.
+bool memAddKeptRelease(KeptMemoryRelease release);
+void memRemoveKeptRelease(KeptMemoryRelease release);
 
 // The C library underneath the allocators. Tests replace it to make
 // allocations fail on purpose; the reserve blocks go through it too.

@@ -10,6 +10,17 @@ class ARCBase;
 class PlaneValues;
 class Progress;
 
+// A page of packed tile records shared by the entries referring to it: the
+// records lie side by side after this header. A body read fills it; it goes
+// back (kept for the next read within a bound, NBitPacking.cpp) when its
+// last entry is cleared, wherever the entries have moved.
+struct NBitRecordPage {
+    static constexpr int kBytes = 64 << 10; // header included
+    int32_t live;             // entries referring to it, and its writer
+    NBitRecordPage *nextKept; // while kept
+};
+class NBitRecordWriter;
+
 // A single-plane tiled bitmap of 1, 8 or 16 bits per sample (kinds 5, 6 and
 // 7): selection channels and masks, grey and index planes, the colour planes
 // of the containers. The samples lie in a grid of 256 x 256 super-blocks,
@@ -35,22 +46,27 @@ public:
 
     // The coded record of one packed tile, or nothing.
     struct PackedTile {
-        PackedTile() : bytes(nullptr), count(0) {}
+        PackedTile() : bytes(nullptr), count(0), page(nullptr) {}
         ~PackedTile() { clear(); }
         PackedTile(const PackedTile &) = delete;
         PackedTile &operator=(const PackedTile &) = delete;
 
-        // Frees the bytes; the entry is empty. No failure.
+        // Frees the bytes (a shared page goes back with its last entry);
+        // the entry is empty. No failure.
         void clear();
-        // Keeps a copy of count bytes (none: the entry becomes empty). The old
-        // bytes go only once the copy is made; ErrNoMemory leaves the entry
-        // as it was.
+        // Keeps a copy of count bytes in a block of its own (none: the entry
+        // becomes empty). The old bytes go only once the copy is made;
+        // ErrNoMemory leaves the entry as it was.
         void assign(const uint8_t *from, int n);
+        // Refers to n bytes at from inside page in, which counts the entry.
+        // The old bytes go first. No failure.
+        void share(NBitRecordPage *in, uint8_t *from, int n);
         // Exchanges the bytes with other. No failure.
         void swap(PackedTile &other);
 
         uint8_t *bytes;
         int32_t count;
+        NBitRecordPage *page; // the shared page bytes lie in, or null: a block of their own
     };
 
     // One 256 x 256 area.
@@ -122,6 +138,9 @@ public:
         // data (a tile entry length outside 1..8200 included), ErrNoTileMemory
         // when no block can be had; the area is then left uniform 0.
         void read(ARCBase &archive);
+        // read, with the records it keeps packed placed side by side in the
+        // writer's shared pages (none: each in a block of its own).
+        void read(ARCBase &archive, NBitRecordWriter *records);
         // write, without the packing attempt of unpacked tiles (the body
         // writer has just made it).
         void writeRecord(ARCBase &archive, int level, bool quadrantForm, bool tryPacking);

@@ -3,6 +3,7 @@
 // below version 1) and the end marker.
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/nbit/NBitDepth_p.h"
+#include "framework/bitmap/nbit/NBitRecords_p.h"
 #include "framework/core/Err.h"
 #include "framework/core/LittleEndian.h"
 #include "framework/core/Memory.h"
@@ -118,11 +119,43 @@ void writeQuadrants(ARCBase &a, Tile1 *tiles, int)
         }
 }
 
+// The length of a tile entry's record; outside 1..kMaxRecord is bad data.
+int readEntryLength(ARCBase &a)
+{
+    int32_t n;
+    a.readLong(&n);
+    if (n < 1 || n > kMaxRecord)
+        QZGlobal::throwError(ErrBadData);
+    return n;
+}
+
+static_assert(kMaxRecord <= kRecordPageRoom, "a record fits in a record page");
+
+// Whether n bytes are below the packing threshold of the block they replace.
+bool belowThreshold(int n, int blockBytes) { return n * 100 / blockBytes < theGlobal.packThreshold; }
+
+// Whether a record read from a body stays packed: below the threshold, with
+// samples, and no fill record.
+bool staysPacked(const uint8_t *record, int n, int blockBytes)
+{
+    const bool fillBlock = n >= 7 && record[4] == 2 && record[5] == 0 && record[6] == 127;
+    return belowThreshold(n, blockBytes) && n >= 5 && record[4] != 0 && !fillBlock;
+}
+
+bool g_sharePages = true;
+
 void readTileRecord(Tile1 &t, ARCBase &a) { t.read(a); }
 void readTileRecord(Tile8 &t, ARCBase &a) { t.read(a); }
 void readTileRecord(Tile16 &t, ARCBase &a) { t.read(a); }
 
 } // namespace
+
+bool nbit::shareRecordPages(bool on)
+{
+    const bool was = g_sharePages;
+    g_sharePages = on;
+    return was;
+}
 
 template <class Tile, int Bits>
 void FBitmapNBit<Tile, Bits>::SuperBlk::writeRecord(ARCBase &a, int level, bool quadrantForm, bool tryPacking)
@@ -180,6 +213,12 @@ void FBitmapNBit<Tile, Bits>::SuperBlk::writeRecord(ARCBase &a, int level, bool 
 template <class Tile, int Bits>
 void FBitmapNBit<Tile, Bits>::SuperBlk::read(ARCBase &a)
 {
+    read(a, nullptr);
+}
+
+template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::SuperBlk::read(ARCBase &a, NBitRecordWriter *records)
+{
     setUniform(0);
     try {
         int16_t f;
@@ -199,21 +238,25 @@ void FBitmapNBit<Tile, Bits>::SuperBlk::read(ARCBase &a)
         tiles = new Tile[16];
         if (mode & 2) {
             makePackedTable();
+            // With a writer, records short enough to stay packed are read
+            // straight into its shared pages (the room of one that does not
+            // stay is reused); the others, or all without, into record.
+            const bool share = records && g_sharePages;
             uint8_t record[kMaxRecord];
             for (int k = 0; k < 16; ++k) {
-                int32_t n;
-                a.readLong(&n);
-                if (n < 1 || n > kMaxRecord)
-                    QZGlobal::throwError(ErrBadData);
-                a.readExact(record, n);
+                const int n = readEntryLength(a);
+                uint8_t *at = share && belowThreshold(n, kBlockBytes) ? records->room(n) : record;
+                a.readExact(at, n);
                 packed[k].clear();
-                const bool fillBlock = n >= 7 && record[4] == 2 && record[5] == 0 && record[6] == 127;
-                if (n * 100 / kBlockBytes < theGlobal.packThreshold && n >= 5 && record[4] != 0 && !fillBlock) {
-                    packed[k].assign(record, n);
+                if (staysPacked(at, n, kBlockBytes)) {
+                    if (at == record)
+                        packed[k].assign(record, n);
+                    else
+                        records->keep(packed[k], n);
                     tiles[k].setUniform(0);
                     continue;
                 }
-                MemArc in(record, n);
+                MemArc in(at, n);
                 readTileRecord(tiles[k], in);
             }
         } else {
@@ -303,10 +346,11 @@ void FBitmapNBit<Tile, Bits>::readBody(ARCBase &a, Progress *progress)
     const int n = c * r;
     ProgressStage stage(progress, n);
     std::unique_ptr<SuperBlk[]> grid(n > 0 ? new SuperBlk[static_cast<size_t>(n)] : nullptr);
+    NBitRecordWriter records;
     for (int s = 0; s < n; ++s) {
         if (progress)
             progress->advance(1);
-        grid[s].read(a);
+        grid[s].read(a, &records);
     }
     a.readEndMarker();
     delete[] superBlocks;
@@ -318,6 +362,7 @@ void FBitmapNBit<Tile, Bits>::readBody(ARCBase &a, Progress *progress)
 #define QZ_NBIT_BODY(T, B) \
     template void FBitmapNBit<T, B>::SuperBlk::writeRecord(ARCBase &, int, bool, bool); \
     template void FBitmapNBit<T, B>::SuperBlk::read(ARCBase &); \
+    template void FBitmapNBit<T, B>::SuperBlk::read(ARCBase &, NBitRecordWriter *); \
     template void FBitmapNBit<T, B>::saveBody(ARCBase &, Progress *, PaletteWriteTable *); \
     template void FBitmapNBit<T, B>::readBody(ARCBase &, Progress *);
 QZ_NBIT_FOR_EACH_DEPTH(QZ_NBIT_BODY)

@@ -16,6 +16,11 @@ namespace nbit {
 
 using Point = TmpPoint<int>;
 
+// Whether a body read keeps the records it leaves packed side by side in
+// shared pages (on, the default) or each in a block of its own (the plain
+// form); returns the previous setting. For the tests comparing the two.
+bool shareRecordPages(bool on);
+
 template <class Tile>
 struct Depth;
 

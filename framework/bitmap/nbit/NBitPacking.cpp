@@ -2,6 +2,8 @@
 // packing threshold of its block size keeps only the record.
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/bitmap/nbit/NBitDepth_p.h"
+#include "framework/bitmap/nbit/NBitRecords_p.h"
+#include "framework/core/Memory.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/tiles/MemArc.h"
 #include "framework/tiles/StackArc.h"
@@ -13,10 +15,74 @@ namespace QZ {
 
 using namespace nbit;
 
+// ---- Shared record pages -----------------------------------------------------
+
+namespace {
+
+// Emptied pages, the last one first. Plain data: usable at any time of the
+// program's start and end. One calling thread, as the tile pools.
+struct KeptPages {
+    NBitRecordPage *first;
+    int count;
+    bool hooked;
+};
+KeptPages g_keptPages = {nullptr, 0, false};
+
+} // namespace
+
+NBitRecordPage *nbit::takeRecordPage()
+{
+    NBitRecordPage *page = g_keptPages.first;
+    if (page) {
+        g_keptPages.first = page->nextKept;
+        --g_keptPages.count;
+    } else {
+        page = static_cast<NBitRecordPage *>(::operator new(NBitRecordPage::kBytes));
+        if (!g_keptPages.hooked)
+            g_keptPages.hooked = memAddKeptRelease(&releaseKeptRecordPages);
+    }
+    page->live = 1;
+    page->nextKept = nullptr;
+    return page;
+}
+
+void nbit::dropRecordPage(NBitRecordPage *page)
+{
+    if (--page->live > 0)
+        return;
+    if (g_keptPages.count < kKeptRecordPages) {
+        page->nextKept = g_keptPages.first;
+        g_keptPages.first = page;
+        ++g_keptPages.count;
+    } else {
+        ::operator delete(page);
+    }
+}
+
+bool nbit::releaseKeptRecordPages()
+{
+    const bool any = g_keptPages.first != nullptr;
+    while (NBitRecordPage *page = g_keptPages.first) {
+        g_keptPages.first = page->nextKept;
+        ::operator delete(page);
+    }
+    g_keptPages.count = 0;
+    return any;
+}
+
+int nbit::keptRecordPages() { return g_keptPages.count; }
+
+// ---- Packed entries ----------------------------------------------------------
+
 template <class Tile, int Bits>
 void FBitmapNBit<Tile, Bits>::PackedTile::clear()
 {
-    delete[] bytes;
+    if (page) {
+        dropRecordPage(page);
+        page = nullptr;
+    } else {
+        delete[] bytes;
+    }
     bytes = nullptr;
     count = 0;
 }
@@ -30,8 +96,18 @@ void FBitmapNBit<Tile, Bits>::PackedTile::assign(const uint8_t *from, int n)
     }
     uint8_t *copy = new uint8_t[static_cast<size_t>(n)];
     std::memcpy(copy, from, static_cast<size_t>(n));
-    delete[] bytes;
+    clear();
     bytes = copy;
+    count = n;
+}
+
+template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::PackedTile::share(NBitRecordPage *in, uint8_t *from, int n)
+{
+    ++in->live; // first: the old bytes may lie in the same page
+    clear();
+    page = in;
+    bytes = from;
     count = n;
 }
 
@@ -40,6 +116,7 @@ void FBitmapNBit<Tile, Bits>::PackedTile::swap(PackedTile &other)
 {
     std::swap(bytes, other.bytes);
     std::swap(count, other.count);
+    std::swap(page, other.page);
 }
 
 template <class Tile, int Bits>
@@ -111,6 +188,7 @@ void FBitmapNBit<Tile, Bits>::compressIdleTiles()
 #define QZ_NBIT_PACKING(T, B) \
     template void FBitmapNBit<T, B>::PackedTile::clear(); \
     template void FBitmapNBit<T, B>::PackedTile::assign(const uint8_t *, int); \
+    template void FBitmapNBit<T, B>::PackedTile::share(NBitRecordPage *, uint8_t *, int); \
     template void FBitmapNBit<T, B>::PackedTile::swap(PackedTile &); \
     template void FBitmapNBit<T, B>::SuperBlk::makePackedTable(); \
     template bool FBitmapNBit<T, B>::SuperBlk::packTile(int); \
