@@ -512,14 +512,22 @@ struct Job {
                 _mm_storel_epi64(reinterpret_cast<__m128i *>(d + i),
                                  _mm_xor_si128(_mm_packs_epi32(q, q), _mm_set1_epi16(static_cast<int16_t>(0x8000))));
             }
-            const uint16_t *wt = weightsX + static_cast<size_t>(i) * tapsX;
-            for (; i < n; ++i, wt += tapsX) {
-                const uint8_t *p = s + t[i].index;
-                uint32_t sum = 0;
-                for (int j = 0; j < tapsX; ++j)
-                    sum += static_cast<uint32_t>(wt[j]) * (p[j] * 257u);
-                d[i] = static_cast<uint16_t>(divX[i](sum));
-            }
+            boxTail8From8(s, d, i);
+        }
+    }
+
+    // The columns from i on that the vector steps leave, one at a time by
+    // the plain rule on the 8-bit row (each sample weighed as v * 257).
+    void boxTail8From8(const uint8_t *s, uint16_t *d, int i) const
+    {
+        const ResampleEntry *const t = tx();
+        const uint16_t *wt = weightsX + static_cast<size_t>(i) * tapsX;
+        for (; i < nw; ++i, wt += tapsX) {
+            const uint8_t *p = s + t[i].index;
+            uint32_t sum = 0;
+            for (int j = 0; j < tapsX; ++j)
+                sum += static_cast<uint32_t>(wt[j]) * (p[j] * 257u);
+            d[i] = static_cast<uint16_t>(divX[i](sum));
         }
     }
 
@@ -561,14 +569,7 @@ struct Job {
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i),
                                  _mm_xor_si128(mixed, _mm_set1_epi16(static_cast<int16_t>(0x8000))));
             }
-            const uint16_t *wt = weightsX + static_cast<size_t>(i) * tapsX;
-            for (; i < n; ++i, wt += tapsX) {
-                const uint8_t *p = s + t[i].index;
-                uint32_t sum = 0;
-                for (int j = 0; j < tapsX; ++j)
-                    sum += static_cast<uint32_t>(wt[j]) * (p[j] * 257u);
-                d[i] = static_cast<uint16_t>(divX[i](sum));
-            }
+            boxTail8From8(s, d, i);
         }
     }
 
