@@ -4,12 +4,12 @@
 #include "framework/bitmap/base/FBitmap.h"
 #include "framework/bitmap/nbit/FBitmapNBit.h"
 #include "framework/core/AlignedBuf.h"
+#include "framework/core/CpuAvx.h"
 #include "framework/core/OwnPtr.h"
 #include "framework/core/PlaneValues.h"
 #include "framework/core/QZGlobal.h"
 #include "framework/core/Progress.h"
 
-#include <cpuid.h>
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -25,21 +25,7 @@ namespace {
 bool allowRows = true;
 bool allowWide = true;
 
-// AVX2 in the processor, and XSAVE enabled by the system with the SSE and
-// AVX register state in it (bits 1 and 2 of XCR0).
-bool detectWide()
-{
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
-        return false;
-    unsigned lo = 0, hi = 0;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    if ((lo & 6) != 6)
-        return false;
-    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
-}
-
-const bool kWideDetected = detectWide();
+const bool kWideDetected = cpuAvx2Usable();
 } // namespace
 void allow(bool on) { allowRows = on; }
 bool allowed() { return allowRows; }

@@ -2,7 +2,8 @@
 // lies and four stores a step.
 #include "framework/tiles/codec/BlockCopy_p.h"
 
-#include <cpuid.h>
+#include "framework/core/CpuAvx.h"
+
 #include <immintrin.h>
 
 namespace QZ {
@@ -11,19 +12,7 @@ namespace avx {
 
 namespace {
 
-// AVX in the processor, and XSAVE enabled by the system with the SSE and
-// AVX register state in it (bits 1 and 2 of XCR0).
-bool detect()
-{
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
-        return false;
-    unsigned lo = 0, hi = 0;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    return (lo & 6) == 6;
-}
-
-const bool kDetected = detect();
+const bool kDetected = cpuAvxUsable();
 bool allowed = true;
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace QZTest;
@@ -122,19 +123,23 @@ TYPED_TEST_SUITE(RecordPages, Depths);
 // areas: several pages of records.
 constexpr int kW = 1100, kH = 780;
 
+// A picture painted from seed, its version-3 body read with shared pages
+// (first) and with the plain form (second).
+template <class B>
+std::pair<std::unique_ptr<B>, std::unique_ptr<B>> readBothWays(uint32_t seed)
+{
+    B source(kW, kH, 0);
+    paintRecords(source, seed);
+    const std::string body = bodyOf(source, 3);
+    std::unique_ptr<B> shared = readBodyAs<B>(body, kW, kH, 3);
+    PlainRecords off;
+    return {std::move(shared), readBodyAs<B>(body, kW, kH, 3)};
+}
+
 TYPED_TEST(RecordPages, SharedAndOwnRecordsReadWriteAndChangeAlike)
 {
     using B = TypeParam;
-    B source(kW, kH, 0);
-    paintRecords(source, 7);
-    const std::string body = bodyOf(source, 3);
-
-    std::unique_ptr<B> shared = readBodyAs<B>(body, kW, kH, 3);
-    std::unique_ptr<B> plain;
-    {
-        PlainRecords off;
-        plain = readBodyAs<B>(body, kW, kH, 3);
-    }
+    auto [shared, plain] = readBothWays<B>(7);
     { SCOPED_TRACE(__LINE__); expectSameEntries(*shared, *plain, B::kBits != 1); }
     expectSameContent(*shared, *plain, false);
 
@@ -160,15 +165,7 @@ TYPED_TEST(RecordPages, SharedAndOwnRecordsReadWriteAndChangeAlike)
 
     // Entries moved into another bitmap outlive the bitmap whose read
     // filled their pages.
-    B painted(kW, kH, 0);
-    paintRecords(painted, 9);
-    const std::string otherBody = bodyOf(painted, 3);
-    std::unique_ptr<B> other = readBodyAs<B>(otherBody, kW, kH, 3);
-    std::unique_ptr<B> otherPlain;
-    {
-        PlainRecords off;
-        otherPlain = readBodyAs<B>(otherBody, kW, kH, 3);
-    }
+    auto [other, otherPlain] = readBothWays<B>(9);
     for (int ty = 0; ty < kH / 64; ty += 2)
         for (int tx = ty % 3; tx < kW / 64; tx += 3) {
             shared->swapTileWithImpl(tx, ty, other.get());
