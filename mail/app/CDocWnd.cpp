@@ -117,7 +117,8 @@ CDocWnd::CDocWnd() : FHText::View(new FHText, true), fontNames(0, 16)
 
 CDocWnd::~CDocWnd()
 {
-    stopLayout();
+    // The thread may be laying out a line of the document freed below.
+    endLayoutThread();
     content.reset();
     for (auto &p : panels)
         p.reset();

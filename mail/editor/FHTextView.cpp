@@ -46,9 +46,7 @@ FHText::View::View(FHText *doc, bool startThread)
 
 FHText::View::~View()
 {
-    stop = 1;
-    if (thread_.joinable())
-        thread_.join();
+    endLayoutThread();
     if (document)
         document->removeView(this);
     dropPageBitmap();
@@ -129,6 +127,13 @@ void FHText::View::restartLayout(int item, int line, int y)
 }
 
 void FHText::View::stopLayout() { pending = 0; }
+
+void FHText::View::endLayoutThread()
+{
+    stop = 1;
+    if (thread_.joinable())
+        thread_.join();
+}
 
 FHText::View::LineSummary FHText::View::summarise(int item, Line &line) const
 {

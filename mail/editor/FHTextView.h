@@ -87,6 +87,9 @@ public:
     void pauseLayout(bool on);
     void restartLayout(int item, int line, int y);
     void stopLayout();
+    // Stops the thread and waits for it; later calls do nothing. A derived
+    // window calls it before it takes its document apart.
+    void endLayoutThread();
     // Whether the thread runs.
     bool layoutThreadRunning() const { return thread_.joinable(); }
 

@@ -369,6 +369,36 @@ TEST(DocWnd, LayoutWithoutTheMenuBar)
     ::DeleteObject(region);
 }
 
+// A window ended while its layout thread lays out a long unwrapped line:
+// the end waits for the thread before the document goes.
+TEST(DocWnd, EndsWhileItsLayoutThreadLaysOutALine)
+{
+    CWinApp app("end test");
+    Desk desk;
+    const int lineDelay = FHText::View::lineDelayMs;
+    FHText::View::lineDelayMs = 0;
+    const std::string line(200000, 'x');
+    CRect client;
+    desk.pane.GetClientRect(&client);
+    for (int round = 0; round < 10; ++round) {
+        desk.doc.reset(new CDocWnd);
+        desk.doc->create(&desk.pane, client);
+        currentDocWnd = desk.doc.get();
+        {
+            CDocWnd::LayoutPause pause(desk.doc.get());
+            desk.doc->wrap = 0;
+            desk.doc->document->insertText(0, line.c_str(), nullptr);
+            desk.doc->restartLayout(0, 0, 0);
+        }
+        for (int i = 0; i < 2000 && !desk.doc->busy; ++i)
+            ::Sleep(1);
+        ASSERT_TRUE(desk.doc->busy) << "round " << round;
+        currentDocWnd = nullptr;
+        desk.doc.reset();
+    }
+    FHText::View::lineDelayMs = lineDelay;
+}
+
 TEST(DocWnd, TypedTextReachesTheEditorAndTheSubjectField)
 {
     CWinApp app("typing test");
