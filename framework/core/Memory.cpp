@@ -10,14 +10,13 @@ namespace QZ {
 namespace {
 
 SystemAllocator g_system = {&std::malloc, &std::realloc, &std::free};
-KeptMemoryRelease g_keptRelease = nullptr;
-KeptMemoryRelease g_moreKeptRelease[3] = {};
+KeptMemoryRelease g_keptRelease[4] = {};
 
 // Gives back the memory kept for reuse; whether any was.
 bool releaseKept()
 {
-    bool any = g_keptRelease && g_keptRelease();
-    for (KeptMemoryRelease r : g_moreKeptRelease)
+    bool any = false;
+    for (KeptMemoryRelease r : g_keptRelease)
         if (r && r())
             any = true;
     return any;
@@ -37,14 +36,12 @@ SystemAllocator setSystemAllocator(const SystemAllocator &a)
 
 const SystemAllocator &systemAllocator() { return g_system; }
 
-void memSetKeptRelease(KeptMemoryRelease release) { g_keptRelease = release; }
-
 bool memAddKeptRelease(KeptMemoryRelease release)
 {
-    for (KeptMemoryRelease r : g_moreKeptRelease)
+    for (KeptMemoryRelease r : g_keptRelease)
         if (r == release)
             return true;
-    for (KeptMemoryRelease &r : g_moreKeptRelease)
+    for (KeptMemoryRelease &r : g_keptRelease)
         if (!r) {
             r = release;
             return true;
@@ -54,7 +51,7 @@ bool memAddKeptRelease(KeptMemoryRelease release)
 
 void memRemoveKeptRelease(KeptMemoryRelease release)
 {
-    for (KeptMemoryRelease &r : g_moreKeptRelease)
+    for (KeptMemoryRelease &r : g_keptRelease)
         if (r == release)
             r = nullptr;
 }

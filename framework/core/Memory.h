@@ -37,13 +37,12 @@ size_t memLargePageBytes();
 void memAdviseLarge(void *p, size_t n);
 
 // Memory the framework keeps for its own reuse (the tile pools' emptied
-// pages) is given back by this handler when the system refuses a request,
-// before the environment is asked: the request is tried again whenever it
-// answers that it freed some. Null (the start) means none.
+// pages, the record pages of body reads) is given back by these handlers
+// when the system refuses a request, before the environment is asked: the
+// request is tried again whenever one answers that it freed some. Up to
+// four, each asked in turn; adding one twice keeps one; false when no slot
+// is left.
 using KeptMemoryRelease = bool (*)();
-void memSetKeptRelease(KeptMemoryRelease release);
-// Further handlers of the same kind (up to three), asked after that one in
-// the order added. Adding one twice keeps one; false when no slot is left.
 bool memAddKeptRelease(KeptMemoryRelease release);
 void memRemoveKeptRelease(KeptMemoryRelease release);
 

@@ -264,14 +264,14 @@ detail::TilePoolsInit::TilePoolsInit()
         new (g_pool8) TilePool(Tile8::kBlockBytes);
         new (g_spares16) Array<TileBlock *>(2048, 2048);
         new (g_spares8) Array<TileBlock *>(2048, 2048);
-        memSetKeptRelease(&releaseKeptPages);
+        memAddKeptRelease(&releaseKeptPages);
     }
 }
 
 detail::TilePoolsInit::~TilePoolsInit()
 {
     if (--g_poolUsers == 0) {
-        memSetKeptRelease(nullptr);
+        memRemoveKeptRelease(&releaseKeptPages);
         stackAt(g_spares8).~Array();
         stackAt(g_spares16).~Array();
         poolAt(g_pool8).~TilePool();
