@@ -42,26 +42,6 @@ private:
     int rows_ = 0;
 };
 
-// A few bytes may claim a picture of 65535 x 65535, every row of which is
-// then made up and stored in tiles: the roads are the same for a small one.
-// Streams whose frame headers (any SOFn marker, wherever it stands) claim
-// more pixels than this are not passed on, so that each input stays quick.
-constexpr long kMaxPixels = 1L << 16;
-
-bool claimsLargeFrame(const uint8_t *p, size_t n)
-{
-    for (size_t i = 0; i + 8 < n; ++i) {
-        if (p[i] != 0xFF || p[i + 1] < 0xC0 || p[i + 1] > 0xCF || p[i + 1] == 0xC4 || p[i + 1] == 0xC8 ||
-            p[i + 1] == 0xCC)
-            continue;
-        // FF Cn, length (2), precision (1), height (2), width (2).
-        const long height = p[i + 5] << 8 | p[i + 6], width = p[i + 7] << 8 | p[i + 8];
-        if (width * height > kMaxPixels)
-            return true;
-    }
-    return false;
-}
-
 // Every sample of every channel, row by row.
 std::vector<uint16_t> samples(FBitmap &b)
 {
@@ -115,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const int call = data[0] % 4;
-    if (call != 3 && claimsLargeFrame(data + 1, size - 1))
+    if (call != 3 && QZFuzz::claimsLargeJpegFrame(data + 1, size - 1))
         return 0;
     if (call == 3) {
         MemArc a(const_cast<uint8_t *>(data + 1), static_cast<int>(size - 1));
