@@ -19,6 +19,24 @@
 
 namespace EditorTest {
 
+// The layout thread without its pauses between lines and with a short idle
+// wait, for the scope of a test.
+struct FastThread {
+    FastThread() : line(FHText::View::lineDelayMs), idle(FHText::View::idleDelayMs)
+    {
+        FHText::View::lineDelayMs = 0;
+        FHText::View::idleDelayMs = 1;
+    }
+    ~FastThread()
+    {
+        FHText::View::lineDelayMs = line;
+        FHText::View::idleDelayMs = idle;
+    }
+    FastThread(const FastThread &) = delete;
+    FastThread &operator=(const FastThread &) = delete;
+    int line, idle;
+};
+
 // A fake owner: records the selections and scroll reports it is told and
 // says whether Shift is held. Without a layout thread unless asked.
 class RecordingView : public FHText::View {

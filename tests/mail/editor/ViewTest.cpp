@@ -13,6 +13,7 @@
 namespace {
 
 using EditorTest::FakeMeasure;
+using EditorTest::FastThread;
 using EditorTest::RecordingView;
 using EditorTest::shape;
 using View = FHText::View;
@@ -277,20 +278,6 @@ TEST(View, EditsThroughTheView)
 }
 
 // ---- The layout thread -----------------------------------------------------
-
-struct FastThread {
-    FastThread() : line(View::lineDelayMs), idle(View::idleDelayMs)
-    {
-        View::lineDelayMs = 0;
-        View::idleDelayMs = 1;
-    }
-    ~FastThread()
-    {
-        View::lineDelayMs = line;
-        View::idleDelayMs = idle;
-    }
-    int line, idle;
-};
 
 TEST(ViewThread, PausingWaitsForTheThreadUnderEdits)
 {

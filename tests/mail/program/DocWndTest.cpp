@@ -31,6 +31,7 @@
 #include "mail/skin/SkinGraphics.h"
 #include "mail/skin/Value.h"
 #include "mail/skin/win32/FDialog.h"
+#include "tests/mail/editor/EditorTestKit.h"
 #include "tests/mail/editor/PreviewFailsScreen.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/TestPaths.h"
@@ -375,8 +376,7 @@ TEST(DocWnd, EndsWhileItsLayoutThreadLaysOutALine)
 {
     CWinApp app("end test");
     Desk desk;
-    const int lineDelay = FHText::View::lineDelayMs;
-    FHText::View::lineDelayMs = 0;
+    EditorTest::FastThread fast;
     const std::string line(200000, 'x');
     CRect client;
     desk.pane.GetClientRect(&client);
@@ -396,7 +396,6 @@ TEST(DocWnd, EndsWhileItsLayoutThreadLaysOutALine)
         currentDocWnd = nullptr;
         desk.doc.reset();
     }
-    FHText::View::lineDelayMs = lineDelay;
 }
 
 TEST(DocWnd, TypedTextReachesTheEditorAndTheSubjectField)
